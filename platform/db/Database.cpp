@@ -1,0 +1,975 @@
+#include "platform/db/Database.h"
+
+#include <firebird/Interface.h>
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTime>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned kDialect = 1;
+constexpr int kCharsetUtf8 = 4;
+constexpr int kCharsetOctets = 1;
+
+// The engine reads its lock folder once, at the first attach: when the default
+// one cannot be written, a per-user folder takes its place.
+void prepareEnvironment() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+            return;
+        const QString def = QDir::tempPath() + "/firebird";
+        QDir().mkpath(def);
+        QFileInfo info(def);
+        if (info.isDir() && info.isWritable())
+            return;
+        QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
+        if (cache.isEmpty())
+            cache = QDir::homePath() + "/.cache";
+        const QString own = cache + "/ravlo/firebird-lock";
+        QDir().mkpath(own);
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
+    });
+}
+
+IMaster* master() {
+    prepareEnvironment();
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+IUtil* util() {
+    static IUtil* u = master()->getUtilInterface();
+    return u;
+}
+
+// Owns one status object for one call sequence.
+class Status {
+public:
+    Status() : m_status(master()->getStatus()), m_wrap(m_status) {}
+    ~Status() { m_status->dispose(); }
+    ThrowStatusWrapper* operator&() { return &m_wrap; }
+    ThrowStatusWrapper* get() { return &m_wrap; }
+
+private:
+    IStatus* m_status;
+    ThrowStatusWrapper m_wrap;
+};
+
+DbError toError(const FbException& e, const QString& context = {}) {
+    char buf[4096];
+    util()->formatStatus(buf, sizeof buf, e.getStatus());
+    QString text = QString::fromUtf8(buf).trimmed();
+    const intptr_t* v = e.getStatus()->getErrors();
+    long code = (v && v[0] == isc_arg_gds) ? static_cast<long>(v[1]) : 0;
+    if (!context.isEmpty() && !text.contains(context))
+        text = QStringLiteral("%1: %2").arg(context, text);
+    return DbError(text, code);
+}
+
+bool isRemotePath(const QString& path) {
+    // "host:path" or "host/port:path"; a Windows drive letter is not a host.
+    const int colon = path.indexOf(':');
+    if (colon <= 1)
+        return false;
+    const QString host = path.left(colon);
+    return !host.contains('/') || host.indexOf('/') > 0;
+}
+
+ISC_TIMESTAMP toTimestamp(const QDateTime& dt) {
+    ISC_TIMESTAMP ts;
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    ts.timestamp_date = util()->encodeDate(d.year(), d.month(), d.day());
+    ts.timestamp_time = util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+    return ts;
+}
+
+QDate fromIscDate(ISC_DATE d) {
+    unsigned y, m, day;
+    util()->decodeDate(d, &y, &m, &day);
+    return QDate(y, m, day);
+}
+
+QTime fromIscTime(ISC_TIME t) {
+    unsigned h, mi, s, frac;
+    util()->decodeTime(t, &h, &mi, &s, &frac);
+    return QTime(h, mi, s, frac / 10);
+}
+
+ColumnType columnType(unsigned type, int subType, int scale) {
+    switch (type) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            return ColumnType::Text;
+        case SQL_SHORT:
+        case SQL_LONG:
+            return scale < 0 ? ColumnType::Float : ColumnType::Integer;
+        case SQL_INT64:
+            return scale < 0 ? ColumnType::Float : ColumnType::BigInt;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return ColumnType::Float;
+        case SQL_TIMESTAMP:
+            return ColumnType::DateTime;
+        case SQL_TYPE_DATE:
+            return ColumnType::Date;
+        case SQL_TYPE_TIME:
+            return ColumnType::Time;
+        case SQL_BLOB:
+            return subType == 1 ? ColumnType::Memo : ColumnType::Blob;
+        case SQL_BOOLEAN:
+            return ColumnType::Boolean;
+        default:
+            return ColumnType::Unknown;
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database& db) : m_db(db) {}
+
+Transaction::~Transaction() {
+    // Work not committed explicitly is not kept.
+    if (m_handle) {
+        try {
+            Status st;
+            m_handle->rollback(&st);
+        } catch (const FbException&) {
+            m_handle->release();
+        }
+        m_handle = nullptr;
+    }
+}
+
+void Transaction::start() {
+    if (m_handle)
+        return;
+    if (!m_db.m_att)
+        throw DbError(QStringLiteral("The database is not open."));
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                        isc_tpb_rec_version, isc_tpb_nowait};
+    try {
+        Status st;
+        m_handle = m_db.m_att->startTransaction(&st, sizeof tpb, tpb);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+ITransaction* Transaction::handle() {
+    start();
+    return m_handle;
+}
+
+void Transaction::commit() {
+    if (!m_handle)
+        return;
+    try {
+        Status st;
+        m_handle->commit(&st);
+        m_handle = nullptr;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::commitRetaining() {
+    if (!m_handle)
+        return;
+    try {
+        Status st;
+        m_handle->commitRetaining(&st);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::rollback() {
+    if (!m_handle)
+        return;
+    try {
+        Status st;
+        m_handle->rollback(&st);
+        m_handle = nullptr;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::rollbackRetaining() {
+    if (!m_handle)
+        return;
+    try {
+        Status st;
+        m_handle->rollbackRetaining(&st);
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Transaction::detach() {
+    if (m_handle) {
+        m_handle->release();
+        m_handle = nullptr;
+    }
+}
+
+TransactionScope::TransactionScope(Database& db) : m_tr(db) {
+    m_tr.start();
+}
+
+TransactionScope::~TransactionScope() {
+    if (!m_done) {
+        try {
+            m_tr.rollback();
+        } catch (const RavloError&) {
+        }
+    }
+}
+
+void TransactionScope::commit() {
+    m_tr.commit();
+    m_done = true;
+}
+
+// ------------------------------------------------------------------- Database
+
+Database::Database(QObject* parent) : QObject(parent), m_default(std::make_unique<Transaction>(*this)) {
+    m_idle.setSingleShot(true);
+    m_idle.setInterval(m_idleMs);
+    connect(&m_idle, &QTimer::timeout, this, [this] {
+        // Work left pending by a window becomes durable even when nobody saves.
+        if (m_att && m_default->isActive()) {
+            try {
+                m_default->commitRetaining();
+            } catch (const RavloError&) {
+            }
+        }
+    });
+}
+
+Database::~Database() {
+    try {
+        close();
+    } catch (const RavloError&) {
+        releaseStatements();
+        m_default->detach();
+        if (m_att) {
+            m_att->release();
+            m_att = nullptr;
+        }
+    }
+}
+
+void Database::open(const QString& path) {
+    attach(path, false, 0);
+}
+
+void Database::create(const QString& path, int pageSize) {
+    if (!isRemotePath(path) && QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
+    attach(path, true, pageSize);
+}
+
+void Database::attach(const QString& path, bool createNew, int pageSize) {
+    if (m_att)
+        close();
+    if (!createNew && !isRemotePath(path) && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    IXpbBuilder* dpb = nullptr;
+    try {
+        Status st;
+        dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
+        dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        if (!isRemotePath(path)) {
+            // A plain path always means the embedded engine, never a server
+            // that may happen to run on this machine.
+            dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
+        }
+        if (createNew) {
+            dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
+            dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
+            if (pageSize > 0)
+                dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+        }
+        IProvider* prov = master()->getDispatcher();
+        const QByteArray p = QFile::encodeName(path);
+        try {
+            m_att = createNew ? prov->createDatabase(&st, p.constData(), dpb->getBufferLength(&st),
+                                                     dpb->getBuffer(&st))
+                              : prov->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st),
+                                                     dpb->getBuffer(&st));
+        } catch (...) {
+            prov->release();
+            throw;
+        }
+        prov->release();
+        dpb->dispose();
+        dpb = nullptr;
+    } catch (const FbException& e) {
+        if (dpb)
+            dpb->dispose();
+        throw toError(e, path);
+    }
+    m_path = path;
+    touch();
+    emit opened();
+}
+
+void Database::close() {
+    if (!m_att)
+        return;
+    emit aboutToClose();
+    m_idle.stop();
+    releaseStatements();
+    m_default->commit();
+    try {
+        Status st;
+        m_att->detach(&st);
+        m_att = nullptr;
+    } catch (const FbException& e) {
+        m_att->release();
+        m_att = nullptr;
+        throw toError(e);
+    }
+}
+
+void Database::releaseStatements() {
+    qDeleteAll(m_cache);
+    m_cache.clear();
+    const auto live = m_live;
+    for (Statement* s : live)
+        s->release();
+}
+
+void Database::setIdleCommitInterval(int ms) {
+    m_idleMs = ms;
+    if (ms <= 0) {
+        m_idle.stop();
+        return;
+    }
+    m_idle.setInterval(ms);
+}
+
+void Database::touch() {
+    if (m_idleMs > 0)
+        m_idle.start();
+}
+
+Statement& Database::cached(const QString& sql) {
+    auto it = m_cache.find(sql);
+    if (it != m_cache.end())
+        return **it;
+    if (m_cache.size() >= 64) {
+        qDeleteAll(m_cache);
+        m_cache.clear();
+    }
+    auto* s = new Statement(*this, sql);
+    m_cache.insert(sql, s);
+    return *s;
+}
+
+qint64 Database::execute(const QString& sql, const Params& params, Transaction* tr) {
+    Statement& s = cached(sql);
+    s.setTransaction(tr);
+    s.clearBindings();
+    s.bind(params);
+    s.execute();
+    const qint64 n = s.rowsAffected();
+    s.closeCursor();
+    return n;
+}
+
+QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {
+    Statement& s = cached(sql);
+    s.setTransaction(tr);
+    s.clearBindings();
+    s.bind(params);
+    s.execute();
+    QVariant v;
+    if (s.next() && s.columnCount() > 0)
+        v = s.value(0);
+    s.closeCursor();
+    return v;
+}
+
+bool Database::exists(const QString& sql, const Params& params, Transaction* tr) {
+    Statement& s = cached(sql);
+    s.setTransaction(tr);
+    s.clearBindings();
+    s.bind(params);
+    s.execute();
+    const bool any = s.next();
+    s.closeCursor();
+    return any;
+}
+
+QList<QVariantList> Database::rows(const QString& sql, const Params& params, Transaction* tr) {
+    Statement& s = cached(sql);
+    s.setTransaction(tr);
+    s.clearBindings();
+    s.bind(params);
+    s.execute();
+    QList<QVariantList> out;
+    while (s.next())
+        out.append(s.row());
+    s.closeCursor();
+    return out;
+}
+
+QStringList Database::tableNames() {
+    QStringList out;
+    for (const auto& r : rows(QStringLiteral(
+             "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_NAME")))
+        out.append(r.value(0).toString());
+    return out;
+}
+
+bool Database::tableExists(const QString& table) {
+    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
+                  {{"T", table.trimmed().toUpper()}});
+}
+
+QStringList Database::columnNames(const QString& table) {
+    QStringList out;
+    for (const auto& r : rows(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                                             "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
+                              {{"T", table.trimmed().toUpper()}}))
+        out.append(r.value(0).toString());
+    return out;
+}
+
+bool Database::columnExists(const QString& table, const QString& column) {
+    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
+                                 "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"),
+                  {{"T", table.trimmed().toUpper()}, {"C", column.trimmed().toUpper()}});
+}
+
+QStringList Database::primaryKey(const QString& table) {
+    QStringList out;
+    for (const auto& r : rows(QStringLiteral(
+             "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+             "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+             "ORDER BY S.RDB$FIELD_POSITION"),
+                              {{"T", table.trimmed().toUpper()}}))
+        out.append(r.value(0).toString());
+    return out;
+}
+
+QString Database::checkedTable(const QString& table) {
+    if (!tableExists(table))
+        throw DbError(QStringLiteral("Table \"%1\" does not exist.").arg(table));
+    return table.trimmed().toUpper();
+}
+
+QString Database::checkedColumn(const QString& table, const QString& column) {
+    if (!columnExists(table, column))
+        throw DbError(QStringLiteral("Column \"%1\" does not exist in table \"%2\".").arg(column, table));
+    return column.trimmed().toUpper();
+}
+
+// ------------------------------------------------------------------ Statement
+
+struct Statement::Impl {
+    IStatement* stmt = nullptr;
+    IResultSet* cursor = nullptr;
+    IMessageMetadata* inMeta = nullptr;   // as described by the engine
+    IMessageMetadata* outMeta = nullptr;
+    std::vector<unsigned char> outBuf;
+    unsigned type = 0;
+
+    void freeCursor() {
+        if (cursor) {
+            try {
+                Status st;
+                cursor->close(&st);
+            } catch (const FbException&) {
+                cursor->release();
+            }
+            cursor = nullptr;
+        }
+    }
+    void freeAll() {
+        freeCursor();
+        if (inMeta)
+            inMeta->release();
+        if (outMeta)
+            outMeta->release();
+        inMeta = outMeta = nullptr;
+        if (stmt) {
+            try {
+                Status st;
+                stmt->free(&st);
+            } catch (const FbException&) {
+                stmt->release();
+            }
+            stmt = nullptr;
+        }
+    }
+};
+
+QString Statement::parseParams(const QString& sql, QList<QString>* positional) {
+    QString out;
+    out.reserve(sql.size());
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == '\'' || c == '"') {
+            // Quoted text: copied unchanged, doubled quotes included.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += sql.mid(i, j - i + 1);
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            int j = sql.indexOf('\n', i);
+            if (j < 0)
+                j = n;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            int j = sql.indexOf("*/", i + 2);
+            j = j < 0 ? n : j + 2;
+            out += sql.mid(i, j - i);
+            i = j;
+        } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
+            int j = i + 1;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
+                ++j;
+            if (positional)
+                positional->append(sql.mid(i + 1, j - i - 1).toUpper());
+            out += '?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+Statement::Statement(Database& db, const QString& sql, Transaction* tr)
+    : m_db(&db), m_tr(tr), m_sql(sql), d(std::make_unique<Impl>()) {
+    if (!db.m_att)
+        throw DbError(QStringLiteral("The database is not open."));
+    const QString text = parseParams(sql, &m_positional);
+    for (const QString& p : m_positional)
+        if (!m_paramNames.contains(p))
+            m_paramNames.append(p);
+    Transaction& t = m_tr ? *m_tr : db.defaultTransaction();
+    try {
+        Status st;
+        const QByteArray utf = text.toUtf8();
+        d->stmt = db.m_att->prepare(&st, t.handle(), utf.size(), utf.constData(), kDialect,
+                                    IStatement::PREPARE_PREFETCH_METADATA);
+        d->type = d->stmt->getType(&st);
+        d->inMeta = d->stmt->getInputMetadata(&st);
+        d->outMeta = d->stmt->getOutputMetadata(&st);
+        const unsigned count = d->outMeta->getCount(&st);
+        d->outBuf.resize(d->outMeta->getMessageLength(&st));
+        for (unsigned i = 0; i < count; ++i) {
+            ColumnInfo c;
+            c.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
+            c.field = QString::fromUtf8(d->outMeta->getField(&st, i));
+            c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
+            c.sqlType = d->outMeta->getType(&st, i) & ~1u;
+            c.subType = d->outMeta->getSubType(&st, i);
+            c.length = d->outMeta->getLength(&st, i);
+            c.scale = d->outMeta->getScale(&st, i);
+            c.nullable = d->outMeta->isNullable(&st, i);
+            c.type = columnType(c.sqlType, c.subType, c.scale);
+            const unsigned cs = d->outMeta->getCharSet(&st, i);
+            c.charLength = (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
+            m_columns.append(c);
+        }
+    } catch (const FbException& e) {
+        d->freeAll();
+        throw toError(e);
+    }
+    m_isSelect = d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+    db.m_live.insert(this);
+}
+
+Statement::~Statement() {
+    release();
+}
+
+void Statement::release() {
+    if (d)
+        d->freeAll();
+    if (m_db) {
+        m_db->m_live.remove(this);
+        m_db = nullptr;
+    }
+}
+
+bool Statement::hasParam(const QString& name) const {
+    return m_paramNames.contains(name.toUpper());
+}
+
+void Statement::bind(const QString& name, const QVariant& value) {
+    m_values.insert(name.toUpper(), value);
+}
+
+void Statement::bind(const Params& params) {
+    for (auto it = params.begin(); it != params.end(); ++it)
+        m_values.insert(it.key().toUpper(), it.value());
+}
+
+void Statement::clearBindings() {
+    m_values.clear();
+}
+
+namespace {
+
+// Writes one blob and returns its id.
+ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
+    Status st;
+    ISC_QUAD id;
+    IBlob* blob = att->createBlob(&st, tr, &id, 0, nullptr);
+    try {
+        constexpr int kSegment = 32 * 1024 - 1;
+        for (qsizetype off = 0; off < data.size(); off += kSegment) {
+            const unsigned len = static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - off));
+            blob->putSegment(&st, len, data.constData() + off);
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+QByteArray readBlob(IAttachment* att, ITransaction* tr, ISC_QUAD id) {
+    Status st;
+    IBlob* blob = att->openBlob(&st, tr, &id, 0, nullptr);
+    QByteArray out;
+    try {
+        char buf[32 * 1024];
+        for (;;) {
+            unsigned got = 0;
+            const int rc = blob->getSegment(&st, sizeof buf, buf, &got);
+            if (rc == IStatus::RESULT_NO_DATA)
+                break;
+            out.append(buf, got);
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return out;
+}
+
+}  // namespace
+
+void Statement::execute() {
+    if (!m_db || !d->stmt)
+        throw DbError(QStringLiteral("The statement is no longer prepared: the database was closed."));
+    d->freeCursor();
+    m_row.clear();
+    m_affected = 0;
+    Transaction& t = m_tr ? *m_tr : m_db->defaultTransaction();
+    IAttachment* att = m_db->m_att;
+    m_db->touch();
+    try {
+        Status st;
+        ITransaction* tra = t.handle();
+        const unsigned count = d->inMeta->getCount(&st);
+        // The message is built to fit each value: its natural type, and the
+        // engine converts to the column's type (as it would for a literal).
+        IMetadataBuilder* builder = count ? d->inMeta->getBuilder(&st) : nullptr;
+        std::vector<QByteArray> texts(count);
+        std::vector<QVariant> vals(count);
+        for (unsigned i = 0; i < count; ++i) {
+            const QString name = i < unsigned(m_positional.size()) ? m_positional[i] : QString();
+            const QVariant v = m_values.value(name);
+            vals[i] = v;
+            const unsigned described = d->inMeta->getType(&st, i) & ~1u;
+            if (described == SQL_BLOB) {
+                builder->setType(&st, i, SQL_BLOB + 1);
+                continue;
+            }
+            unsigned type = SQL_VARYING;
+            unsigned length = 1;
+            switch (v.typeId()) {
+                case QMetaType::Int:
+                case QMetaType::Short:
+                case QMetaType::UShort:
+                case QMetaType::UInt:
+                case QMetaType::Long:
+                case QMetaType::LongLong:
+                case QMetaType::ULong:
+                case QMetaType::ULongLong:
+                    type = SQL_INT64;
+                    length = sizeof(ISC_INT64);
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    type = SQL_DOUBLE;
+                    length = sizeof(double);
+                    break;
+                case QMetaType::QDateTime:
+                case QMetaType::QDate:
+                    type = SQL_TIMESTAMP;
+                    length = sizeof(ISC_TIMESTAMP);
+                    break;
+                case QMetaType::QTime:
+                    type = SQL_TYPE_TIME;
+                    length = sizeof(ISC_TIME);
+                    break;
+                case QMetaType::Bool:
+                    type = SQL_SHORT;
+                    length = sizeof(short);
+                    break;
+                case QMetaType::QByteArray:
+                    texts[i] = v.toByteArray();
+                    length = std::max<unsigned>(1, texts[i].size());
+                    break;
+                default:
+                    texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+                    length = std::max<unsigned>(1, texts[i].size());
+                    break;
+            }
+            builder->setType(&st, i, type + 1);
+            builder->setSubType(&st, i, 0);
+            builder->setScale(&st, i, 0);
+            builder->setLength(&st, i, length);
+            if (type == SQL_VARYING)
+                builder->setCharSet(&st, i, v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8);
+        }
+        IMessageMetadata* meta = builder ? builder->getMetadata(&st) : nullptr;
+        if (builder)
+            builder->release();
+        std::vector<unsigned char> inBuf(meta ? meta->getMessageLength(&st) : 0);
+        try {
+            for (unsigned i = 0; i < count; ++i) {
+                const QVariant& v = vals[i];
+                unsigned char* p = inBuf.data() + meta->getOffset(&st, i);
+                short* null = reinterpret_cast<short*>(inBuf.data() + meta->getNullOffset(&st, i));
+                *null = v.isNull() ? -1 : 0;
+                if (v.isNull())
+                    continue;
+                switch (meta->getType(&st, i) & ~1u) {
+                    case SQL_INT64: {
+                        bool ok = false;
+                        const qlonglong n = v.toLongLong(&ok);
+                        *reinterpret_cast<ISC_INT64*>(p) = n;
+                        break;
+                    }
+                    case SQL_DOUBLE:
+                        *reinterpret_cast<double*>(p) = v.toDouble();
+                        break;
+                    case SQL_TIMESTAMP: {
+                        const QDateTime dt = v.typeId() == QMetaType::QDate
+                                                 ? QDateTime(v.toDate(), QTime(0, 0))
+                                                 : v.toDateTime();
+                        *reinterpret_cast<ISC_TIMESTAMP*>(p) = toTimestamp(dt);
+                        break;
+                    }
+                    case SQL_TYPE_TIME: {
+                        const QTime t0 = v.toTime();
+                        *reinterpret_cast<ISC_TIME*>(p) =
+                            util()->encodeTime(t0.hour(), t0.minute(), t0.second(), t0.msec() * 10);
+                        break;
+                    }
+                    case SQL_SHORT:
+                        *reinterpret_cast<short*>(p) = v.toBool() ? 1 : 0;
+                        break;
+                    case SQL_BLOB: {
+                        const QByteArray data = v.typeId() == QMetaType::QByteArray
+                                                    ? v.toByteArray()
+                                                    : v.toString().toUtf8();
+                        *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, data);
+                        break;
+                    }
+                    default: {
+                        const QByteArray& b = texts[i];
+                        *reinterpret_cast<unsigned short*>(p) = static_cast<unsigned short>(b.size());
+                        std::memcpy(p + 2, b.constData(), b.size());
+                        break;
+                    }
+                }
+            }
+            if (m_isSelect) {
+                d->cursor = d->stmt->openCursor(&st, tra, meta, meta ? inBuf.data() : nullptr,
+                                                d->outMeta, 0);
+            } else {
+                d->stmt->execute(&st, tra, meta, meta ? inBuf.data() : nullptr, d->outMeta,
+                                 d->outBuf.empty() ? nullptr : d->outBuf.data());
+                m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
+            }
+        } catch (...) {
+            if (meta)
+                meta->release();
+            throw;
+        }
+        if (meta)
+            meta->release();
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    // EXECUTE PROCEDURE and INSERT ... RETURNING give their one row at once.
+    if (!m_isSelect && !m_columns.isEmpty())
+        decodeRow();
+}
+
+bool Statement::next() {
+    m_row.clear();
+    if (!d->cursor)
+        return false;
+    try {
+        Status st;
+        const int rc = d->cursor->fetchNext(&st, d->outBuf.data());
+        if (rc != IStatus::RESULT_OK) {
+            d->freeCursor();
+            return false;
+        }
+    } catch (const FbException& e) {
+        d->freeCursor();
+        throw toError(e);
+    }
+    decodeRow();
+    return true;
+}
+
+void Statement::decodeRow() {
+    m_row.clear();
+    m_row.reserve(m_columns.size());
+    Transaction& t = m_tr ? *m_tr : m_db->defaultTransaction();
+    try {
+        Status st;
+        const unsigned char* base = d->outBuf.data();
+        for (int c = 0; c < m_columns.size(); ++c) {
+            const ColumnInfo& col = m_columns[c];
+            if (*reinterpret_cast<const short*>(base + d->outMeta->getNullOffset(&st, c))) {
+                m_row.append(QVariant());
+                continue;
+            }
+            const unsigned char* p = base + d->outMeta->getOffset(&st, c);
+            const double scale = col.scale < 0 ? std::pow(10.0, -col.scale) : 1.0;
+            const bool octets = d->outMeta->getCharSet(&st, c) == unsigned(kCharsetOctets);
+            switch (col.sqlType) {
+                case SQL_TEXT: {
+                    const char* s = reinterpret_cast<const char*>(p);
+                    int len = col.length;
+                    if (octets) {
+                        m_row.append(QByteArray(s, len));
+                        break;
+                    }
+                    // CHAR pads with blanks; the padding is not part of the value.
+                    while (len > 0 && s[len - 1] == ' ')
+                        --len;
+                    m_row.append(QString::fromUtf8(s, len));
+                    break;
+                }
+                case SQL_VARYING: {
+                    const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
+                    const char* s = reinterpret_cast<const char*>(p + 2);
+                    if (octets)
+                        m_row.append(QByteArray(s, len));
+                    else
+                        m_row.append(QString::fromUtf8(s, len));
+                    break;
+                }
+                case SQL_SHORT: {
+                    const short v = *reinterpret_cast<const short*>(p);
+                    m_row.append(col.scale < 0 ? QVariant(v / scale) : QVariant(int(v)));
+                    break;
+                }
+                case SQL_LONG: {
+                    const ISC_LONG v = *reinterpret_cast<const ISC_LONG*>(p);
+                    m_row.append(col.scale < 0 ? QVariant(v / scale) : QVariant(int(v)));
+                    break;
+                }
+                case SQL_INT64: {
+                    const ISC_INT64 v = *reinterpret_cast<const ISC_INT64*>(p);
+                    m_row.append(col.scale < 0 ? QVariant(double(v) / scale) : QVariant(qlonglong(v)));
+                    break;
+                }
+                case SQL_FLOAT:
+                    m_row.append(double(*reinterpret_cast<const float*>(p)));
+                    break;
+                case SQL_DOUBLE:
+                case SQL_D_FLOAT:
+                    m_row.append(*reinterpret_cast<const double*>(p));
+                    break;
+                case SQL_TIMESTAMP: {
+                    const ISC_TIMESTAMP* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+                    m_row.append(QDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
+                    break;
+                }
+                case SQL_TYPE_DATE:
+                    m_row.append(fromIscDate(*reinterpret_cast<const ISC_DATE*>(p)));
+                    break;
+                case SQL_TYPE_TIME:
+                    m_row.append(fromIscTime(*reinterpret_cast<const ISC_TIME*>(p)));
+                    break;
+                case SQL_BOOLEAN:
+                    m_row.append(bool(*reinterpret_cast<const unsigned char*>(p)));
+                    break;
+                case SQL_BLOB: {
+                    const QByteArray data =
+                        readBlob(m_db->m_att, t.handle(), *reinterpret_cast<const ISC_QUAD*>(p));
+                    if (col.subType == 1)
+                        m_row.append(QString::fromUtf8(data));
+                    else
+                        m_row.append(data);
+                    break;
+                }
+                default:
+                    m_row.append(QVariant());
+                    break;
+            }
+        }
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+}
+
+void Statement::closeCursor() {
+    if (d)
+        d->freeCursor();
+}
+
+int Statement::columnIndex(const QString& name) const {
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(int column) const {
+    return m_row.value(column);
+}
+
+QVariant Statement::value(const QString& column) const {
+    return m_row.value(columnIndex(column));
+}

@@ -1,0 +1,191 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <memory>
+
+#include "platform/db/DbError.h"
+#include "platform/db/DbTypes.h"
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+}  // namespace Firebird
+
+class Database;
+class Statement;
+
+// A transaction of one attachment. Statements start it on first use.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void start();
+    bool isActive() const { return m_handle != nullptr; }
+    void commit();
+    void commitRetaining();
+    void rollback();
+    void rollbackRetaining();
+
+    Database& database() const { return m_db; }
+    // The engine's handle, starting the transaction when it is not active.
+    Firebird::ITransaction* handle();
+
+private:
+    friend class Database;
+    void detach();  // the attachment is going away
+    Database& m_db;
+    Firebird::ITransaction* m_handle = nullptr;
+};
+
+// A scoped transaction for work that must succeed or fail as one: rolled back
+// by the destructor unless commit() ran.
+class TransactionScope {
+public:
+    explicit TransactionScope(Database& db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+    Transaction& transaction() { return m_tr; }
+    void commit();
+
+private:
+    Transaction m_tr;
+    bool m_done = false;
+};
+
+// One attachment to a Firebird database file (embedded for a plain path, a
+// server for "host:path"), always as SYSDBA in SQL dialect 1 with UTF8 text,
+// and its one long-lived default transaction.
+//
+// Values reach SQL only as bound parameters (":NAME" in the text).
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject* parent = nullptr);
+    ~Database() override;
+
+    // Attaches; throws DbError naming the path with the server's text.
+    void open(const QString& path);
+    // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
+    // a path that exists.
+    void create(const QString& path, int pageSize = 8192);
+    // Commits the default transaction and detaches.
+    void close();
+    bool isOpen() const { return m_att != nullptr; }
+    QString path() const { return m_path; }
+
+    Transaction& defaultTransaction() { return *m_default; }
+    void commit() { m_default->commit(); }
+    void commitRetaining() { m_default->commitRetaining(); }
+    void rollback() { m_default->rollback(); }
+    void rollbackRetaining() { m_default->rollbackRetaining(); }
+
+    // The default transaction commits-retaining by itself after this many
+    // milliseconds without database activity (0 turns it off).
+    void setIdleCommitInterval(int ms);
+    int idleCommitInterval() const { return m_idleMs; }
+
+    // Runs one statement; returns the rows it changed.
+    qint64 execute(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
+    // The first column of the first row, or a null QVariant without rows.
+    QVariant value(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
+    bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
+    QList<QVariantList> rows(const QString& sql, const Params& params = {},
+                             Transaction* tr = nullptr);
+
+    // Metadata. Names are compared without regard to case and returned upper-case.
+    QStringList tableNames();
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+    QStringList primaryKey(const QString& table);
+    // An identifier that came from data, checked against the metadata before it
+    // is placed in SQL text; throws when there is no such table (or column).
+    QString checkedTable(const QString& table);
+    QString checkedColumn(const QString& table, const QString& column);
+
+    // Marks activity (restarts the idle timer).
+    void touch();
+
+    Firebird::IAttachment* attachment() const { return m_att; }
+
+signals:
+    void aboutToClose();
+    void opened();
+
+private:
+    friend class Statement;
+    friend class Transaction;
+    void attach(const QString& path, bool createNew, int pageSize);
+    Statement& cached(const QString& sql);
+    void releaseStatements();
+
+    QString m_path;
+    Firebird::IAttachment* m_att = nullptr;
+    std::unique_ptr<Transaction> m_default;
+    QSet<Statement*> m_live;
+    QHash<QString, Statement*> m_cache;
+    QTimer m_idle;
+    int m_idleMs = 120000;
+};
+
+// A prepared statement with named parameters. Reusable: bind, execute, fetch,
+// and execute again.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql, Transaction* tr = nullptr);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    const QString& sql() const { return m_sql; }
+    // Distinct parameter names in order of first appearance, upper-case.
+    const QStringList& paramNames() const { return m_paramNames; }
+    bool hasParam(const QString& name) const;
+    void bind(const QString& name, const QVariant& value);
+    void bind(const Params& params);  // unnamed parameters stay as they are
+    void clearBindings();
+
+    void setTransaction(Transaction* tr) { m_tr = tr; }
+
+    // Executes; a select opens its cursor and next() walks it.
+    void execute();
+    bool next();
+    void closeCursor();
+    bool isSelect() const { return m_isSelect; }
+    qint64 rowsAffected() const { return m_affected; }
+
+    int columnCount() const { return m_columns.size(); }
+    const QList<ColumnInfo>& columns() const { return m_columns; }
+    int columnIndex(const QString& name) const;  // -1 when absent
+    QVariant value(int column) const;
+    QVariant value(const QString& column) const;
+    QVariantList row() const { return m_row; }
+
+    // Splits ":NAME" parameters out of SQL text; exposed for tests.
+    static QString parseParams(const QString& sql, QList<QString>* positional);
+
+private:
+    friend class Database;
+    struct Impl;
+    void release();
+    void decodeRow();
+    Database* m_db;
+    Transaction* m_tr;
+    QString m_sql;
+    QList<QString> m_positional;  // parameter name of each '?'
+    QStringList m_paramNames;
+    QHash<QString, QVariant> m_values;
+    QList<ColumnInfo> m_columns;
+    QVariantList m_row;
+    bool m_isSelect = false;
+    qint64 m_affected = 0;
+    std::unique_ptr<Impl> d;
+};

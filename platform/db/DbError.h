@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/io/RavloError.h"
+
+// A failure reported by the database engine. The text is the server's message
+// unchanged; the code is the engine's primary error code (0 when not known).
+class DbError : public RavloError {
+public:
+    DbError(const QString& message, long code = 0, int sqlCode = 0)
+        : RavloError(message), m_code(code), m_sqlCode(sqlCode) {}
+    long code() const noexcept { return m_code; }
+    int sqlCode() const noexcept { return m_sqlCode; }
+
+private:
+    long m_code;
+    int m_sqlCode;
+};

@@ -1,0 +1,245 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestDb.h"
+#include "platform/db/SqlScript.h"
+
+class TestDatabase : public QObject {
+    Q_OBJECT
+private slots:
+    void roundTripsEveryType_data();
+    void roundTripsEveryType();
+    void largeBlob();
+    void dialectOne();
+    void commitRetainingIsVisibleToSecondAttachment();
+    void rollbackDiscards();
+    void scopedTransactionRollsBack();
+    void serverErrorTextPassesThrough();
+    void missingFileNamesPath();
+    void namedParameters();
+    void metadata();
+    void splitScript_data();
+    void splitScript();
+    void mkdbBuildsAndRefusesOverwrite();
+};
+
+static void makeTable(Database& db) {
+    db.execute(
+        "CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(60), C CHAR(5), SM SMALLINT, "
+        "BI NUMERIC(18,0), D DOUBLE PRECISION, N NUMERIC(15,2), DT DATE, M BLOB SUB_TYPE 1, "
+        "B BLOB SUB_TYPE 0)");
+    db.commitRetaining();
+}
+
+void TestDatabase::roundTripsEveryType_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("expected");
+    QTest::newRow("text quotes") << "S" << QVariant("O'Brien's \"Best\"") << QVariant("O'Brien's \"Best\"");
+    QTest::newRow("text non-ascii") << "S" << QVariant("Müller – Ça ñ 日本") << QVariant("Müller – Ça ñ 日本");
+    QTest::newRow("text empty") << "S" << QVariant("") << QVariant("");
+    QTest::newRow("char padded") << "C" << QVariant("AB") << QVariant("AB");
+    QTest::newRow("smallint") << "SM" << QVariant(-123) << QVariant(-123);
+    QTest::newRow("int64") << "BI" << QVariant(qlonglong(9000000000000LL)) << QVariant(9000000000000.0);
+    QTest::newRow("double") << "D" << QVariant(3.25) << QVariant(3.25);
+    QTest::newRow("numeric") << "N" << QVariant(1234.56) << QVariant(1234.56);
+    QTest::newRow("date with time") << "DT" << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)))
+                                    << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)));
+    QTest::newRow("date only") << "DT" << QVariant(QDate(1999, 2, 28))
+                               << QVariant(QDateTime(QDate(1999, 2, 28), QTime(0, 0)));
+    QTest::newRow("memo") << "M" << QVariant("line 1\r\nline 2 ü") << QVariant("line 1\r\nline 2 ü");
+    QTest::newRow("blob") << "B" << QVariant(QByteArray("\x00\x01\xff", 3)) << QVariant(QByteArray("\x00\x01\xff", 3));
+    for (const char* c : {"S", "C", "SM", "BI", "D", "N", "DT", "M", "B"})
+        QTest::newRow(qPrintable(QString("null %1").arg(c))) << QString(c) << QVariant() << QVariant();
+}
+
+void TestDatabase::roundTripsEveryType() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, expected);
+    EmptyDb e;
+    makeTable(e.db());
+    e.db().execute(QString("INSERT INTO T (ID, %1) VALUES (1, :V)").arg(column), {{"V", value}});
+    const QVariant got = e.db().value(QString("SELECT %1 FROM T WHERE ID = :ID").arg(column), {{"ID", 1}});
+    QCOMPARE(got.isNull(), expected.isNull());
+    if (!expected.isNull()) {
+        if (expected.typeId() == QMetaType::Double)
+            QCOMPARE(got.toDouble(), expected.toDouble());
+        else
+            QCOMPARE(got, expected);
+    }
+}
+
+void TestDatabase::largeBlob() {
+    EmptyDb e;
+    makeTable(e.db());
+    QByteArray big(1024 * 1024 + 17, Qt::Uninitialized);
+    for (int i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7 % 251);
+    QString text(300000, QChar(0x00e9));
+    e.db().execute("INSERT INTO T (ID, B, M) VALUES (1, :B, :M)", {{"B", big}, {"M", text}});
+    QCOMPARE(e.db().value("SELECT B FROM T").toByteArray(), big);
+    QCOMPARE(e.db().value("SELECT M FROM T").toString(), text);
+}
+
+void TestDatabase::dialectOne() {
+    EmptyDb e;
+    // In dialect 1 a double-quoted word is a string literal and DATE keeps the time.
+    QCOMPARE(e.db().value("SELECT \"abc\" FROM RDB$DATABASE").toString(), QString("abc"));
+    const QVariant now = e.db().value("SELECT CAST('2026-01-02 03:04:05' AS DATE) FROM RDB$DATABASE");
+    QCOMPARE(now.toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+    QVERIFY(e.db().value("SELECT COUNT(*) FROM RDB$DATABASE").toLongLong() == 1);
+}
+
+void TestDatabase::commitRetainingIsVisibleToSecondAttachment() {
+    TestDb t;
+    makeTable(t.db());
+    auto other = t.attachAgain();
+    t.db().execute("INSERT INTO T (ID, S) VALUES (1, 'x')");
+    QCOMPARE(other->value("SELECT COUNT(*) FROM T").toLongLong(), 0LL);
+    t.db().commitRetaining();
+    QCOMPARE(other->value("SELECT COUNT(*) FROM T").toLongLong(), 1LL);
+    // The transaction is still usable after commit-retaining.
+    t.db().execute("INSERT INTO T (ID, S) VALUES (2, 'y')");
+    t.db().commitRetaining();
+    QCOMPARE(other->value("SELECT COUNT(*) FROM T").toLongLong(), 2LL);
+}
+
+void TestDatabase::rollbackDiscards() {
+    EmptyDb e;
+    makeTable(e.db());
+    e.db().execute("INSERT INTO T (ID) VALUES (1)");
+    e.db().rollback();
+    QCOMPARE(e.db().value("SELECT COUNT(*) FROM T").toLongLong(), 0LL);
+}
+
+void TestDatabase::scopedTransactionRollsBack() {
+    EmptyDb e;
+    makeTable(e.db());
+    {
+        TransactionScope scope(e.db());
+        e.db().execute("INSERT INTO T (ID) VALUES (1)", {}, &scope.transaction());
+    }
+    {
+        TransactionScope scope(e.db());
+        e.db().execute("INSERT INTO T (ID) VALUES (2)", {}, &scope.transaction());
+        scope.commit();
+    }
+    QCOMPARE(e.db().value("SELECT LIST(ID) FROM T").toString(), QString("2"));
+}
+
+void TestDatabase::serverErrorTextPassesThrough() {
+    EmptyDb e;
+    makeTable(e.db());
+    e.db().execute("INSERT INTO T (ID) VALUES (1)");
+    try {
+        e.db().execute("INSERT INTO T (ID) VALUES (1)");
+        QFAIL("duplicate key accepted");
+    } catch (const DbError& err) {
+        QVERIFY2(err.message().contains("violation of PRIMARY or UNIQUE KEY constraint"),
+                 qPrintable(err.message()));
+    }
+    try {
+        e.db().execute("SELEC 1 FROM RDB$DATABASE");
+        QFAIL("bad SQL accepted");
+    } catch (const DbError& err) {
+        QVERIFY2(err.message().contains("Token unknown"), qPrintable(err.message()));
+    }
+}
+
+void TestDatabase::missingFileNamesPath() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("nothing.gdb");
+    Database db;
+    try {
+        db.open(path);
+        QFAIL("opened a missing file");
+    } catch (const DbError& err) {
+        QVERIFY(err.message().contains(path));
+    }
+    QVERIFY(!QFile::exists(path));
+    // A server that does not answer names the path too.
+    try {
+        db.open("127.0.0.1/1:" + path);
+        QFAIL("opened through a server that is not there");
+    } catch (const DbError& err) {
+        QVERIFY2(err.message().contains(path), qPrintable(err.message()));
+    }
+}
+
+void TestDatabase::namedParameters() {
+    EmptyDb e;
+    makeTable(e.db());
+    Statement ins(e.db(), "INSERT INTO T (ID, S, C) VALUES (:ID, :S, :S) -- :NOTAPARAM");
+    QCOMPARE(ins.paramNames(), QStringList({"ID", "S"}));
+    for (int i = 1; i <= 3; ++i) {
+        ins.bind("id", i);
+        ins.bind("S", QString("v%1").arg(i));
+        ins.execute();
+    }
+    QCOMPARE(e.db().value("SELECT C FROM T WHERE ID = :ID AND S = ':x' OR ID = :ID", {{"ID", 2}}).toString(),
+             QString("v2"));
+    Statement sel(e.db(), "SELECT ID, S FROM T ORDER BY ID");
+    sel.execute();
+    int n = 0;
+    while (sel.next())
+        ++n;
+    QCOMPARE(n, 3);
+    QCOMPARE(sel.columns().at(1).charLength, 60);
+    // Re-executing a prepared statement works.
+    sel.execute();
+    QVERIFY(sel.next());
+    QCOMPARE(sel.value("S").toString(), QString("v1"));
+}
+
+void TestDatabase::metadata() {
+    EmptyDb e;
+    makeTable(e.db());
+    QVERIFY(e.db().tableExists("t"));
+    QVERIFY(!e.db().tableExists("T'; DROP TABLE T"));
+    QCOMPARE(e.db().primaryKey("T"), QStringList{"ID"});
+    QVERIFY(e.db().columnNames("T").contains("DT"));
+    QVERIFY_THROWS_EXCEPTION(DbError, e.db().checkedTable("NOPE"));
+}
+
+void TestDatabase::splitScript_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("two") << "A;\nB;\n" << QStringList{"A", "B"};
+    QTest::newRow("quoted") << "INSERT 'a;b';\n" << QStringList{"INSERT 'a;b'"};
+    QTest::newRow("comment") << "A -- x;y\n;B /* ; */;" << QStringList{"A -- x;y", "B /* ; */"};
+    QTest::newRow("set term") << "SET TERM ^ ;\nCREATE P AS BEGIN X; END^\nSET TERM ; ^\nC;"
+                              << QStringList{"CREATE P AS BEGIN X; END", "C"};
+    QTest::newRow("blank tail") << "A;\n  \n\t" << QStringList{"A"};
+    QTest::newRow("comment only") << "-- nothing\n" << QStringList{};
+}
+
+void TestDatabase::splitScript() {
+    QFETCH(QString, script);
+    QFETCH(QStringList, statements);
+    QCOMPARE(splitSqlScript(script), statements);
+}
+
+void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
+    QTemporaryDir dir;
+    const QString tool = QFileInfo(QString(RAVLO_SHIPPED_DB)).absolutePath() + "/ravlo-mkdb";
+    const QString path = dir.filePath("new.gdb");
+    QCOMPARE(QProcess::execute(tool, {path}), 0);
+    {
+        Database db;
+        db.open(path);
+        QVERIFY(!db.tableNames().isEmpty());
+        for (const QString& t : db.tableNames())
+            db.value(QString("SELECT COUNT(*) FROM %1").arg(db.checkedTable(t)));
+        db.close();
+    }
+    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    QCOMPARE(QProcess::execute(tool, {path}), 1);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"

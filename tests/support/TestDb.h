@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/db/Database.h"
+
+// A clean copy of the shipped database in a temporary folder, opened. Every
+// test that needs the database starts from one of these.
+class TestDb {
+public:
+    TestDb();
+    ~TestDb();
+    Database& db() { return *m_db; }
+    QString path() const { return m_path; }
+    QString folder() const { return m_dir.path(); }
+    // A second, independent attachment to the same file.
+    std::unique_ptr<Database> attachAgain() const;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+};
+
+// A new, empty database (no schema) in a temporary folder, opened.
+class EmptyDb {
+public:
+    EmptyDb();
+    Database& db() { return *m_db; }
+    QString path() const { return m_path; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<Database> m_db;
+};
+
+// Path of a file under tests/data.
+QString testDataPath(const QString& name);
