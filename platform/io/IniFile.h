@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+// The settings file ("Ravlo.ini"). Sections and keys are matched without
+// regard to case, the file's order is kept (some sections are read in file
+// order), "General" is an ordinary section, and every write goes to disk at
+// once. Malformed lines are skipped, never fatal.
+class IniFile {
+public:
+    explicit IniFile(const QString& fileName);
+
+    const QString& fileName() const { return m_fileName; }
+    // Reads the file again (another writer may have changed it).
+    void reload();
+
+    QString readString(const QString& section, const QString& key, const QString& def = {}) const;
+    int readInteger(const QString& section, const QString& key, int def = 0) const;
+    // "1"/"0"; any other integer text counts as true when non-zero; other text gives def.
+    bool readBool(const QString& section, const QString& key, bool def = false) const;
+    // Dates are kept as "MM/dd/yyyy".
+    QDate readDate(const QString& section, const QString& key, const QDate& def = {}) const;
+
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, int value);
+    void writeBool(const QString& section, const QString& key, bool value);
+    void writeDate(const QString& section, const QString& key, const QDate& value);
+
+    bool sectionExists(const QString& section) const;
+    bool valueExists(const QString& section, const QString& key) const;
+    QStringList sections() const;                     // file order
+    QStringList keys(const QString& section) const;   // file order
+    QList<QPair<QString, QString>> values(const QString& section) const;  // file order
+    void eraseSection(const QString& section);
+    void deleteKey(const QString& section, const QString& key);
+
+private:
+    struct Section {
+        QString name;
+        QList<QPair<QString, QString>> entries;
+    };
+    const Section* find(const QString& section) const;
+    Section* find(const QString& section);
+    void save() const;
+
+    QString m_fileName;
+    QList<Section> m_sections;
+};
