@@ -39,7 +39,7 @@ void IniFile::reload() {
         if (eq <= 0 || !current)
             continue;
         const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1);
+        const QString value = line.mid(eq + 1).trimmed();
         bool replaced = false;
         for (auto& e : current->entries)
             if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
