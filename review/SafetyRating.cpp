@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/io/IniFile.h"
+#include "app/RavloHelpers.h"
 #include "platform/io/ProgramFolder.h"
 
 namespace rating {
@@ -83,24 +83,23 @@ void showMissingAnswer(const MessageDialog& dialog, const QString& question) {
 
 }  // namespace
 
-RatingSettings RatingSettings::read(const IniFile& ini) {
-    RatingSettings s;
-    s.rateFed = ini.readBool(kRatingSection, QStringLiteral("RateFed"), false);
-    s.rateStateHM = ini.readBool(kRatingSection, QStringLiteral("RateStateHM"), false);
-    s.rateStateNonHM = ini.readBool(kRatingSection, QStringLiteral("RateStateNonHM"), false);
-    s.includeStateCA = ini.readBool(kRatingSection, QStringLiteral("IncludeStateCA"), false);
-    return s;
-}
-
 RatingSettings RatingSettings::load() {
-    return read(IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini"))));
+    // Through the kept-open reader the rest of the program shares.
+    const QString file = ProgramFolder::file(QStringLiteral("Ravlo.ini"));
+    const auto flag = [&file](const char* key) {
+        return CachedIniReadBool(file, kRatingSection, QLatin1String(key), false);
+    };
+    RatingSettings s;
+    s.rateFed = flag("RateFed");
+    s.rateStateHM = flag("RateStateHM");
+    s.rateStateNonHM = flag("RateStateNonHM");
+    s.includeStateCA = flag("IncludeStateCA");
+    return s;
 }
 
 int FactorOfViolationKey(const QString& vkey) {
     const QString part = vkey.left(3);
-    if (part.size() != 3 || !std::all_of(part.begin(), part.end(), [](QChar c) {
-            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        }))
+    if (part.size() != 3 || !IsAllDigits(part))
         return 0;
     switch (part.toInt()) {
         case 387:

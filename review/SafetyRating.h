@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-class IniFile;
-
 // The safety fitness rating of a compliance review, the safety audit result of
 // a safety audit, the acute and critical marks of a review's violations and
 // the unfit-rule code. Everything here works on plain rows; RatingStore reads
@@ -24,14 +22,13 @@ struct RatingSettings {
     bool rateStateNonHM = false;  // rate intrastate carriers of other goods
     bool includeStateCA = false;  // mark state violations acute/critical as well
 
-    static RatingSettings read(const IniFile& ini);
-    // From "Ravlo.ini" in the program folder.
+    // From "Ravlo.ini" in the program folder, through the kept-open reader.
     static RatingSettings load();
 };
 
-// The REVIEW columns the rating reads and writes. Text columns hold their
-// value without trailing blanks, except UNFIT_PLAC, which holds " " for a
-// stored blank (the placard question does not apply) and "" for null.
+// The REVIEW columns the rating reads and writes; an empty text is a null
+// column. UNFIT_PLAC keeps a stored single blank: the carrier's placard
+// question was never answered.
 struct RatingReview {
     QString revType, revType2, place;
     QString carOper1, carOper2, carOper3, carOper4, shpOper1;

@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include "app/RavloHelpers.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
 #include "review/SafetyRating.h"
 
 using namespace rating;
@@ -118,14 +120,16 @@ private slots:
 
 void TestRating::settingsDefaultToFalse() {
     QTemporaryDir dir;
-    const QString path = dir.filePath("Ravlo.ini");
+    ProgramFolder::setPath(dir.path());
     {
-        IniFile ini(path);
+        IniFile ini(dir.filePath("Ravlo.ini"));
         ini.writeString("Rating", "RateFed", "1");
         ini.writeString("Rating", "IncludeStateCA", "yes");  // not a number: default
         ini.writeString("Rating", "RateStateNonHM", "0");
     }
-    const RatingSettings s = RatingSettings::read(IniFile(path));
+    CloseCachedIni();
+    const RatingSettings s = RatingSettings::load();
+    CloseCachedIni();
     QCOMPARE(s.rateFed, true);
     QCOMPARE(s.rateStateHM, false);
     QCOMPARE(s.rateStateNonHM, false);
