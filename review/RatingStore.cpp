@@ -1,6 +1,7 @@
 #include "review/RatingStore.h"
 
 #include <array>
+#include <type_traits>
 
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
@@ -9,10 +10,8 @@ using namespace rating;
 
 namespace {
 
-const QString kRevKey = QStringLiteral("REVKEY");
-
-const QString kCountFailed = QStringLiteral(
-    "The violations of this review could not be counted, so the review was not rated.\r\r");
+constexpr char kCountFailed[] =
+    "The violations of this review could not be counted, so the review was not rated.\r\r";
 
 // Text columns compare without trailing blanks.
 QString text(const QVariant& v) {
@@ -84,7 +83,7 @@ RatingReview RatingStore::loadReview(const QString& revKey) {
             "FACTOR3_A, FACTOR3_C, FACTOR4, FACTOR4_A, FACTOR4_C, FACTOR5, FACTOR5_A, FACTOR5_C, "
             "FACTOR6, P_RATING, ACC_PRATE1, DATE_TIME, UNFIT_RULE, S_A, S_B, S_EXPL "
             "FROM REVIEW WHERE REVKEY = :REVKEY"));
-    st.bind(kRevKey, revKey);
+    st.bind(QStringLiteral("REVKEY"), revKey);
     st.execute();
     if (!st.next())
         throw RavloError(QStringLiteral("The review %1 was not found.").arg(revKey));
@@ -138,13 +137,13 @@ RatingReview RatingStore::loadReview(const QString& revKey) {
     st.closeCursor();
     r.hasPassengerCargo = m_db.exists(
         QStringLiteral("SELECT 1 FROM PTACARGO WHERE REVKEY = :REVKEY AND CARGOCODE = 'PS'"),
-        {{kRevKey, revKey}});
+        {{QStringLiteral("REVKEY"), revKey}});
     return r;
 }
 
 RatingStore::Violations RatingStore::loadViolations(const QString& revKey) {
     Violations v;
-    const Params key{{kRevKey, revKey}};
+    const Params key{{QStringLiteral("REVKEY"), revKey}};
     for (const QVariantList& row : m_db.rows(
              QStringLiteral("SELECT FEDSTATE, VKEY, SOURCE, MODSECT, MODDESC, VIOLDSCV, VIOLCHKD, "
                             "CRITICAL FROM VIOLDATA WHERE REVKEY = :REVKEY "
@@ -176,7 +175,7 @@ bool RatingStore::UsesPriorAuditQuestions(const QString& revKey) {
         QStringLiteral("SELECT SAKEY FROM SADATA WHERE ANSWER <> '' AND REVKEY = :REVKEY "
                        "AND SAKEY IN (SELECT SAKEY FROM SAREF WHERE STATUS = 'I' "
                        "AND PRIOR_STATUS = 'A')"),
-        {{kRevKey, revKey}});
+        {{QStringLiteral("REVKEY"), revKey}});
 }
 
 QList<AuditAnswer> RatingStore::loadAuditAnswers(const QString& revKey) {
@@ -190,7 +189,7 @@ QList<AuditAnswer> RatingStore::loadAuditAnswers(const QString& revKey) {
                                   "WHERE d.ANSWER <> '' AND d.REVKEY = :REVKEY AND %1 "
                                   "ORDER BY r.FACTOR, r.ORDER_")
                        .arg(set),
-                   {{kRevKey, revKey}}))
+                   {{QStringLiteral("REVKEY"), revKey}}))
         answers << AuditAnswer{text(row[0]), text(row[1]), text(row[2]), text(row[3])};
     return answers;
 }
@@ -218,7 +217,7 @@ void RatingStore::saveReview(const QString& revKey, const RatingReview& before,
     const auto was = resultColumns(before);
     const auto now = resultColumns(after);
     QStringList sets;
-    Params params{{kRevKey, revKey}};
+    Params params{{QStringLiteral("REVKEY"), revKey}};
     for (int i = 0; i < now.size(); ++i) {
         if (was[i].second == now[i].second)
             continue;
@@ -241,7 +240,7 @@ void RatingStore::saveMarks(const QString& revKey, const Violations& before,
                                     ":FEDSTATE AND VKEY IS NOT DISTINCT FROM :VKEY "
                                     "AND SOURCE IS NOT DISTINCT FROM :SOURCE"),
                      {{QStringLiteral("CRITICAL"), textValue(after[i].critical)},
-                      {kRevKey, revKey},
+                      {QStringLiteral("REVKEY"), revKey},
                       {QStringLiteral("FEDSTATE"), before.keys[i][0]},
                       {QStringLiteral("VKEY"), before.keys[i][1]},
                       {QStringLiteral("SOURCE"), before.keys[i][2]}});
@@ -249,11 +248,15 @@ void RatingStore::saveMarks(const QString& revKey, const Violations& before,
 }
 
 template <class Change>
-void RatingStore::changeReview(const QString& revKey, Change change) {
+bool RatingStore::changeReview(const QString& revKey, Change change) {
     const RatingReview before = loadReview(revKey);
     RatingReview after = before;
-    change(after);
+    if constexpr (std::is_void_v<decltype(change(after))>)
+        change(after);
+    else if (!change(after))
+        return false;  // refused: nothing to store
     writeAsOne([&] { saveReview(revKey, before, after); });
+    return true;
 }
 
 template <class Change>
@@ -272,8 +275,8 @@ bool RatingStore::rate(const QString& revKey, bool always) {
         v = loadViolations(revKey);
     } catch (const RavloError& e) {
         // Rating on counts that could not be refreshed would give a wrong result.
-        m_dialog(kCountFailed + e.message(), QStringLiteral("Error"), MessageIcon::Error,
-                 {QStringLiteral("OK")});
+        m_dialog(QLatin1String(kCountFailed) + e.message(), QStringLiteral("Error"),
+                 MessageIcon::Error, {QStringLiteral("OK")});
         return false;
     }
     RatingReview after = before;
@@ -296,34 +299,27 @@ bool RatingStore::RateReviewAlways(const QString& revKey) {
 }
 
 bool RatingStore::RunRatingMethod(const QString& revKey, const QString& type) {
-    const RatingReview before = loadReview(revKey);
     const QList<AuditAnswer> answers =
         type == QLatin1String("A") ? loadAuditAnswers(revKey) : QList<AuditAnswer>();
-    RatingReview after = before;
-    if (!rating::RunRatingMethod(type, after, answers, m_dialog))
-        return false;
-    writeAsOne([&] { saveReview(revKey, before, after); });
-    return true;
+    return changeReview(revKey, [&](RatingReview& r) {
+        return rating::RunRatingMethod(type, r, answers, m_dialog);
+    });
 }
 
 bool RatingStore::ComputeFitnessRating(const QString& revKey) {
-    const RatingReview before = loadReview(revKey);
-    RatingReview after = before;
-    if (!rating::ComputeFitnessRating(after, m_dialog))
-        return false;
-    writeAsOne([&] { saveReview(revKey, before, after); });
-    return true;
+    return changeReview(
+        revKey, [this](RatingReview& r) { return rating::ComputeFitnessRating(r, m_dialog); });
 }
 
 bool RatingStore::ComputeAuditResult(const QString& revKey) {
     const QList<AuditAnswer> answers = loadAuditAnswers(revKey);
-    changeReview(revKey, [&](RatingReview& r) { rating::ComputeAuditResult(r, answers); });
-    return true;
+    return changeReview(revKey,
+                        [&](RatingReview& r) { return rating::ComputeAuditResult(r, answers); });
 }
 
 bool RatingStore::IsReviewRatable(const QString& revKey) {
     if (!m_db.exists(QStringLiteral("SELECT 1 FROM REVIEW WHERE REVKEY = :REVKEY"),
-                     {{kRevKey, revKey}}))
+                     {{QStringLiteral("REVKEY"), revKey}}))
         return false;
     return rating::IsReviewRatable(loadReview(revKey), m_settings);
 }

@@ -56,8 +56,10 @@ private:
                    const QList<rating::RatingViolation>& after);
     template <class Work>
     void writeAsOne(Work work);
+    // Applies change to the review's row and stores it; a change that returns
+    // false refuses and stores nothing.
     template <class Change>
-    void changeReview(const QString& revKey, Change change);
+    bool changeReview(const QString& revKey, Change change);
     template <class Change>
     void changeMarks(const QString& revKey, Change change);
 

@@ -9,8 +9,6 @@ namespace rating {
 
 namespace {
 
-const QString kRatingSection = QStringLiteral("Rating");
-
 bool isSet(const QString& v) {
     return !v.isEmpty();
 }
@@ -61,23 +59,23 @@ void setNoHazardousMaterials(RatingReview& r) {
     r.critical[4] = 0;
 }
 
-const QString kInspectionQuestion = QStringLiteral(
+constexpr char kInspectionQuestion[] =
     "The vehicle inspection information is used in the\rrating methodology.  There are no "
     "vehicle inspections listed\rin Part A.\r\rDo you want to cancel the report and change "
-    "this information?");
-const QString kAccidentQuestion = QStringLiteral(
+    "this information?";
+constexpr char kAccidentQuestion[] =
     "The total number of recordable accidents is used in the rating/scoring \rmethodology.  "
     "There are no recordable accidents listed in Part A.\r\rDo you want to cancel the report "
-    "and change this information?");
-const QString kCannotPrint = QStringLiteral("This report cannot be printed until the\r\n");
+    "and change this information?";
+constexpr char kCannotPrint[] = "This report cannot be printed until the\r\n";
 
-bool askCancel(const MessageDialog& dialog, const QString& text) {
-    return dialog(text, QStringLiteral("Confirm"), MessageIcon::Question,
+bool askCancel(const MessageDialog& dialog, const char* text) {
+    return dialog(QString::fromLatin1(text), QStringLiteral("Confirm"), MessageIcon::Question,
                   {QStringLiteral("Yes"), QStringLiteral("No")}) == 0;
 }
 
 void showMissingAnswer(const MessageDialog& dialog, const QString& question) {
-    dialog(kCannotPrint + question, QStringLiteral("Error"), MessageIcon::Error,
+    dialog(QLatin1String(kCannotPrint) + question, QStringLiteral("Error"), MessageIcon::Error,
            {QStringLiteral("OK")});
 }
 
@@ -87,7 +85,7 @@ RatingSettings RatingSettings::load() {
     // Through the kept-open reader the rest of the program shares.
     const QString file = ProgramFolder::file(QStringLiteral("Ravlo.ini"));
     const auto flag = [&file](const char* key) {
-        return CachedIniReadBool(file, kRatingSection, QLatin1String(key), false);
+        return CachedIniReadBool(file, QStringLiteral("Rating"), QLatin1String(key), false);
     };
     RatingSettings s;
     s.rateFed = flag("RateFed");
