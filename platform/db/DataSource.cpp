@@ -73,6 +73,12 @@ void DataSource::deliver(Dataset::Notice n, Field* f, int row) {
         case Dataset::Notice::RecordChanged:
             emit recordChanged(f);
             break;
+        case Dataset::Notice::RowAboutToBeInserted:
+            emit rowAboutToBeInserted(row);
+            break;
+        case Dataset::Notice::RowAboutToBeRemoved:
+            emit rowAboutToBeRemoved(row);
+            break;
         case Dataset::Notice::RowInserted:
             emit rowInserted(row);
             break;

@@ -36,7 +36,10 @@ signals:
     void scrolled();
     // A value of the current row changed; field is null when the whole row did.
     void recordChanged(Field* field);
+    // Announced before the row appears or goes, then confirmed.
+    void rowAboutToBeInserted(int row);
     void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
     void rowRemoved(int row);
 
 private:

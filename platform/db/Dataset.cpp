@@ -484,6 +484,7 @@ void Dataset::beginInsert(int pos) {
         beforeInsert(*this);
     if (beforeScroll)
         beforeScroll(*this);
+    notify(Notice::RowAboutToBeInserted, nullptr, pos);
     m_curBeforeInsert = m_cur;
     m_old = QVariantList(m_fields.size());
     m_buffer = m_old;
@@ -582,6 +583,8 @@ void Dataset::cancel() {
         beforeCancel(*this);
     const bool inserting = m_state == State::Insert;
     const int pos = m_cur;
+    if (inserting)
+        notify(Notice::RowAboutToBeRemoved, nullptr, pos);
     m_state = State::Browse;
     m_buffer.clear();
     m_old.clear();
@@ -631,6 +634,7 @@ void Dataset::remove() {
         }
     }
     const int pos = m_cur;
+    notify(Notice::RowAboutToBeRemoved, nullptr, pos);
     m_records.removeAt(recIndex);
     m_view.removeAt(pos);
     for (int& v : m_view)

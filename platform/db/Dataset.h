@@ -181,7 +181,9 @@ public:
         StateChanged,
         Scrolled,
         RecordChanged,
+        RowAboutToBeInserted,
         RowInserted,
+        RowAboutToBeRemoved,
         RowRemoved
     };
 
