@@ -35,7 +35,7 @@ QPixmap collapsePicture(bool expanded) {
             }
         }
     }
-    pixmap.setMask(pixmap.createMaskFromColor(Qt::magenta, Qt::MaskOutColor));
+    pixmap.setMask(pixmap.createMaskFromColor(Qt::magenta, Qt::MaskInColor));
     return pixmap;
 }
 }  // namespace

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyle>
-#include <QStyleOptionSlider>
+#include <QStyleOptionButton>
 
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/ThemePainting.h"
@@ -114,14 +114,12 @@ void TThemedPanel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect r = rect();
     if (m_themed && ThemePainting::usesVisualStyle(this)) {
-        // A disabled scroll-bar thumb stretched over the panel: a quiet raised surface.
-        QStyleOptionSlider option;
+        // A quiet raised surface: the style's button panel in its disabled state.
+        QStyleOptionButton option;
         option.initFrom(this);
         option.rect = r;
-        option.orientation = Qt::Vertical;
-        option.state &= ~(QStyle::State_Enabled | QStyle::State_MouseOver | QStyle::State_HasFocus);
-        option.state |= QStyle::State_Raised;
-        style()->drawControl(QStyle::CE_ScrollBarSlider, &option, &painter, this);
+        option.state = QStyle::State_Raised;
+        style()->drawPrimitive(QStyle::PE_PanelButtonCommand, &option, &painter, this);
         return;
     }
     const QPalette& pal = palette();

@@ -58,7 +58,7 @@ QPixmap transparentGlyph(const QPixmap& glyph, const QPoint& keyPixel) {
         return glyph;
     const QColor key = glyph.toImage().pixelColor(keyPixel);
     QPixmap result = glyph;
-    result.setMask(glyph.createMaskFromColor(key, Qt::MaskOutColor));
+    result.setMask(glyph.createMaskFromColor(key, Qt::MaskInColor));
     return result;
 }
 

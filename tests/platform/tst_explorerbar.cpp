@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -7,6 +9,7 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "platform/ui/TGroupTitleBar.h"
+#include "platform/ui/ThemePainting.h"
 
 using Ints = QList<int>;
 
@@ -48,6 +51,9 @@ private slots:
     void selectionIsOnePerBar();
     void labelClickActivatesPageOrAction();
     void labelCopiesAction();
+    void hoverComesAndGoes();
+    void plainBarColour_data();
+    void plainBarColour();
 };
 
 void TestExplorerBar::placesGroupsAndLabels_data() {
@@ -212,6 +218,58 @@ void TestExplorerBar::labelCopiesAction() {
     label.setAction(&action);
     QCOMPARE(label.caption(), QString("&Print"));
     QCOMPARE(label.toolTip(), QString("Print the report (Ctrl+P)"));
+}
+
+static void sendHover(QWidget* w, bool enter) {
+    if (enter) {
+        QEnterEvent event(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QCoreApplication::sendEvent(w, &event);
+    } else {
+        QEvent event(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &event);
+    }
+}
+
+void TestExplorerBar::hoverComesAndGoes() {
+    BarFixture f({1});
+    TGroupTitleBar* title = f.groups[0]->titleBar();
+    const QColor normal = title->palette().color(QPalette::Highlight);
+    sendHover(title, true);
+    QVERIFY(title->isHot());
+    QCOMPARE(title->textColor(), ThemePainting::gradientActiveCaption());
+    QCOMPARE(title->cursor().shape(), Qt::PointingHandCursor);
+    sendHover(title, false);
+    QVERIFY(!title->isHot());
+    QCOMPARE(title->textColor(), normal);
+
+    TExplorerGroupLabel* label = f.labels[0];
+    const QColor linkColour = label->palette().color(QPalette::Highlight);
+    sendHover(label, true);
+    QVERIFY(label->isUnderlined());
+    QCOMPARE(label->fontColor(), ThemePainting::gradientActiveCaption());
+    sendHover(label, false);
+    QVERIFY(!label->isUnderlined());
+    QCOMPARE(label->fontColor(), linkColour);
+}
+
+void TestExplorerBar::plainBarColour_data() {
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("buttonFace");
+    QTest::newRow("caption text colour becomes button face")
+        << ThemePainting::inactiveCaptionText() << true;
+    QTest::newRow("other colours stay") << QColor(Qt::darkGreen) << false;
+}
+
+void TestExplorerBar::plainBarColour() {
+    QFETCH(QColor, color);
+    QFETCH(bool, buttonFace);
+    std::unique_ptr<QStyle> classic(QStyleFactory::create("Windows"));
+    TExplorerBar bar;
+    bar.setStyle(classic.get());
+    bar.resize(100, 100);
+    bar.setColor(color);
+    const QColor shown = bar.grab().toImage().pixelColor(50, 2);
+    QCOMPARE(shown, buttonFace ? bar.palette().color(QPalette::Button) : color);
 }
 
 QTEST_MAIN(TestExplorerBar)

@@ -1,3 +1,4 @@
+#include <QPainter>
 #include <QPrinterInfo>
 #include <QSignalSpy>
 #include <QtTest>
@@ -8,6 +9,7 @@
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
 #include "platform/ui/TTransparentPanel.h"
+#include "platform/ui/ThemePainting.h"
 
 using Ints = QList<int>;
 
@@ -23,6 +25,8 @@ private slots:
     void checkingIsExclusivePerOwnerAndGroup();
     void vetoKeepsStateButClicks();
     void getButtonOutOfRange();
+    void transparentGlyph_data();
+    void transparentGlyph();
     void mix_data();
     void mix();
     void transparentPanelShowsParent_data();
@@ -237,6 +241,34 @@ void TestThemed::getButtonOutOfRange() {
     QCOMPARE(panel.getButton(-1), nullptr);
     QCOMPARE(panel.getButton(2), nullptr);
     QCOMPARE(panel.getButton(0), buttons[0]);
+}
+
+void TestThemed::transparentGlyph_data() {
+    QTest::addColumn<bool>("withAlpha");
+    QTest::addColumn<QPoint>("key");
+    QTest::addColumn<bool>("cornerClear");
+    QTest::addColumn<bool>("centreClear");
+    QTest::newRow("bottom-left key") << false << QPoint(0, 15) << true << false;
+    QTest::newRow("key outside the picture") << false << QPoint(0, 16) << false << false;
+    QTest::newRow("own alpha kept") << true << QPoint(0, 15) << false << false;
+}
+
+void TestThemed::transparentGlyph() {
+    QFETCH(bool, withAlpha);
+    QFETCH(QPoint, key);
+    QFETCH(bool, cornerClear);
+    QFETCH(bool, centreClear);
+    QImage picture(16, 16, withAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    picture.fill(Qt::magenta);
+    picture.setPixelColor(8, 8, Qt::blue);
+    if (withAlpha)
+        picture.setPixelColor(15, 0, Qt::transparent);
+    const QPixmap glyph = ThemePainting::transparentGlyph(QPixmap::fromImage(picture), key);
+    QImage shown(16, 16, QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    QPainter(&shown).drawPixmap(0, 0, glyph);
+    QCOMPARE(shown.pixelColor(0, 0) == QColor(Qt::white), cornerClear);
+    QCOMPARE(shown.pixelColor(8, 8) == QColor(Qt::white), centreClear);
 }
 
 void TestThemed::mix_data() {
