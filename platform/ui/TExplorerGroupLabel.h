@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/ClickTracker.h"
+
 class QAction;
 
 // Link-like label of an explorer group: a click selects it (bold) and activates its tab page
@@ -73,5 +75,5 @@ private:
     QColor m_captionColor = Qt::black;
     QColor m_fontColor;
     bool m_underlined = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };

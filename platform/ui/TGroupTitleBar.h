@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "platform/ui/ClickTracker.h"
+
 // Title bar of an explorer group: title, optional glyph and the collapse/expand button.
 // A click toggles the group.
 class TGroupTitleBar : public QWidget {
@@ -40,7 +42,7 @@ private:
     bool m_expanded = true;
     bool m_special = false;
     bool m_hot = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
     QPixmap m_glyph;
     QColor m_color;
 };

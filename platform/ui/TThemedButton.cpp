@@ -148,17 +148,12 @@ void TThemedButton::leaveEvent(QEvent* event) {
 }
 
 void TThemedButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton)
-        m_pressed = true;
+    m_click.press(event);
     QWidget::mousePressEvent(event);
 }
 
 void TThemedButton::mouseReleaseEvent(QMouseEvent* event) {
-    const bool clicked = m_pressed && event->button() == Qt::LeftButton &&
-                         rect().contains(event->position().toPoint());
-    if (event->button() == Qt::LeftButton)
-        m_pressed = false;
-    if (clicked)
+    if (m_click.release(event, this))
         click();
 }
 

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ui/ClickTracker.h"
+
 class QAction;
 class TThemedPanel;
 
@@ -98,5 +100,5 @@ private:
     bool m_themed = true;
     bool m_member = false;
     bool m_hot = false;
-    bool m_pressed = false;
+    ClickTracker m_click;
 };
