@@ -60,8 +60,13 @@ void TTransparentPanel::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+void TTransparentPanel::mousePressEvent(QMouseEvent* event) {
+    m_click.press(event);
+    QWidget::mousePressEvent(event);
+}
+
 void TTransparentPanel::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (m_click.release(event, this))
         emit clicked();
     QWidget::mouseReleaseEvent(event);
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QWidget>
 
+#include "platform/ui/ClickTracker.h"
 #include "platform/ui/ThemePainting.h"
 
 // Panel with a two-colour gradient and a caption through which a share of the parent's picture
@@ -48,6 +49,7 @@ signals:
 protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
@@ -63,5 +65,5 @@ private:
     int m_captionTop = 0;
     QImage m_background;
     bool m_captureNeeded = true;
-    bool m_capturing = false;
+    ClickTracker m_click;
 };
