@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextList>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <unordered_map>
@@ -13,16 +14,13 @@
 #include <vector>
 
 #include "platform/io/RtfCodePage.h"
+#include "platform/io/RtfCommon.h"
 
 namespace {
 
 // Groups nested deeper than this are skipped whole: real documents stay far
 // below it, and it bounds the memory a hostile text can take.
 constexpr std::size_t kMaxDepth = 400;
-constexpr int kTwipsPerPixel = 15;  // 1440 twips an inch at 96 pixels an inch
-// Room for the bullet of a list item; the hanging first-line indent that word
-// processors write for it is this space.
-constexpr int kBulletHang = 360;
 constexpr int kMaxTwips = 31680;  // 22 inches
 constexpr std::size_t kMaxTabStops = 64;
 constexpr std::size_t kMaxTableEntries = 4096;
@@ -194,90 +192,23 @@ struct ListOverride {
     int number = 0;
 };
 
+// clang-format off
 enum class Kw {
     Unknown,
     // destinations
-    FontTbl,
-    ColorTbl,
-    ListTable,
-    ListOverrideTable,
-    Pn,
-    PnText,
-    ListText,
-    FldRslt,
-    Upr,
-    Ud,
-    SkipDest,
-    Bin,
+    FontTbl, ColorTbl, ListTable, ListOverrideTable, Pn, PnText, ListText, FldRslt, Upr, Ud,
+    SkipDest, Bin,
     // document and font table
-    Ansi,
-    Mac,
-    Pc,
-    Pca,
-    AnsiCpg,
-    Deff,
-    Uc,
-    U,
-    F,
-    FCharset,
-    Cpg,
-    Red,
-    Green,
-    Blue,
+    Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, F, FCharset, Cpg, Red, Green, Blue,
     // lists
-    List,
-    ListLevel,
-    LevelNfc,
-    ListId,
-    ListOverride,
-    Ls,
-    Ilvl,
-    PnLvlBlt,
-    PnLvlBody,
-    PnLvlCont,
-    PnDec,
-    PnUcLtr,
-    PnLcLtr,
-    PnUcRm,
-    PnLcRm,
+    List, ListLevel, LevelNfc, ListId, ListOverride, Ls, Ilvl,
+    PnLvlBlt, PnLvlBody, PnLvlCont, PnDec, PnUcLtr, PnLcLtr, PnUcRm, PnLcRm,
     // character formatting
-    Plain,
-    B,
-    I,
-    Ul,
-    UlNone,
-    Strike,
-    Fs,
-    Cf,
-    Highlight,
-    Super,
-    Sub,
-    NoSuperSub,
-    V,
+    Plain, B, I, Ul, UlNone, Strike, Fs, Cf, Highlight, Super, Sub, NoSuperSub, V,
     // paragraph formatting
-    Pard,
-    Ql,
-    Qc,
-    Qr,
-    Qj,
-    Fi,
-    Li,
-    Ri,
-    Sb,
-    Sa,
-    Tx,
-    Tqr,
-    Tqc,
-    Tqdec,
+    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, Sb, Sa, Tx, Tqr, Tqc, Tqdec,
     // special characters
-    Par,
-    Line,
-    Tab,
-    Page,
-    Sect,
-    Cell,
-    Row,
-    Char
+    Par, Line, Tab, Page, Sect, Cell, Row, Char
 };
 
 struct KwInfo {
@@ -291,192 +222,71 @@ const KeywordMap& keywords() {
     static const KeywordMap map = [] {
         KeywordMap m;
         const std::pair<const char16_t*, Kw> words[] = {
-            {u"fonttbl", Kw::FontTbl},
-            {u"colortbl", Kw::ColorTbl},
-            {u"listtable", Kw::ListTable},
-            {u"listoverridetable", Kw::ListOverrideTable},
-            {u"pn", Kw::Pn},
-            {u"pntext", Kw::PnText},
-            {u"listtext", Kw::ListText},
-            {u"fldrslt", Kw::FldRslt},
-            {u"upr", Kw::Upr},
-            {u"ud", Kw::Ud},
-            {u"bin", Kw::Bin},
-            {u"ansi", Kw::Ansi},
-            {u"mac", Kw::Mac},
-            {u"pc", Kw::Pc},
-            {u"pca", Kw::Pca},
-            {u"ansicpg", Kw::AnsiCpg},
-            {u"deff", Kw::Deff},
-            {u"uc", Kw::Uc},
-            {u"u", Kw::U},
-            {u"f", Kw::F},
-            {u"fcharset", Kw::FCharset},
-            {u"cpg", Kw::Cpg},
-            {u"red", Kw::Red},
-            {u"green", Kw::Green},
-            {u"blue", Kw::Blue},
-            {u"list", Kw::List},
-            {u"listlevel", Kw::ListLevel},
-            {u"levelnfc", Kw::LevelNfc},
-            {u"levelnfcn", Kw::LevelNfc},
-            {u"listid", Kw::ListId},
-            {u"listoverride", Kw::ListOverride},
-            {u"ls", Kw::Ls},
-            {u"ilvl", Kw::Ilvl},
-            {u"pnlvlblt", Kw::PnLvlBlt},
-            {u"pnlvlbody", Kw::PnLvlBody},
-            {u"pnlvl", Kw::PnLvlBody},
-            {u"pnlvlcont", Kw::PnLvlCont},
-            {u"pndec", Kw::PnDec},
-            {u"pnucltr", Kw::PnUcLtr},
-            {u"pnlcltr", Kw::PnLcLtr},
-            {u"pnucrm", Kw::PnUcRm},
-            {u"pnlcrm", Kw::PnLcRm},
-            {u"plain", Kw::Plain},
-            {u"b", Kw::B},
-            {u"i", Kw::I},
-            {u"ulnone", Kw::UlNone},
-            {u"strike", Kw::Strike},
-            {u"striked", Kw::Strike},
-            {u"fs", Kw::Fs},
-            {u"cf", Kw::Cf},
-            {u"highlight", Kw::Highlight},
-            {u"cb", Kw::Highlight},
-            {u"chcbpat", Kw::Highlight},
-            {u"super", Kw::Super},
-            {u"sub", Kw::Sub},
-            {u"nosupersub", Kw::NoSuperSub},
+            {u"fonttbl", Kw::FontTbl}, {u"colortbl", Kw::ColorTbl},
+            {u"listtable", Kw::ListTable}, {u"listoverridetable", Kw::ListOverrideTable},
+            {u"pn", Kw::Pn}, {u"pntext", Kw::PnText}, {u"listtext", Kw::ListText},
+            {u"fldrslt", Kw::FldRslt}, {u"upr", Kw::Upr}, {u"ud", Kw::Ud}, {u"bin", Kw::Bin},
+            {u"ansi", Kw::Ansi}, {u"mac", Kw::Mac}, {u"pc", Kw::Pc}, {u"pca", Kw::Pca},
+            {u"ansicpg", Kw::AnsiCpg}, {u"deff", Kw::Deff}, {u"uc", Kw::Uc}, {u"u", Kw::U},
+            {u"f", Kw::F}, {u"fcharset", Kw::FCharset}, {u"cpg", Kw::Cpg}, {u"red", Kw::Red},
+            {u"green", Kw::Green}, {u"blue", Kw::Blue},
+            {u"list", Kw::List}, {u"listlevel", Kw::ListLevel}, {u"levelnfc", Kw::LevelNfc},
+            {u"levelnfcn", Kw::LevelNfc}, {u"listid", Kw::ListId},
+            {u"listoverride", Kw::ListOverride}, {u"ls", Kw::Ls}, {u"ilvl", Kw::Ilvl},
+            {u"pnlvlblt", Kw::PnLvlBlt}, {u"pnlvlbody", Kw::PnLvlBody}, {u"pnlvl", Kw::PnLvlBody},
+            {u"pnlvlcont", Kw::PnLvlCont}, {u"pndec", Kw::PnDec}, {u"pnucltr", Kw::PnUcLtr},
+            {u"pnlcltr", Kw::PnLcLtr}, {u"pnucrm", Kw::PnUcRm}, {u"pnlcrm", Kw::PnLcRm},
+            {u"plain", Kw::Plain}, {u"b", Kw::B}, {u"i", Kw::I}, {u"ulnone", Kw::UlNone},
+            {u"strike", Kw::Strike}, {u"striked", Kw::Strike}, {u"fs", Kw::Fs}, {u"cf", Kw::Cf},
+            {u"highlight", Kw::Highlight}, {u"cb", Kw::Highlight}, {u"chcbpat", Kw::Highlight},
+            {u"super", Kw::Super}, {u"sub", Kw::Sub}, {u"nosupersub", Kw::NoSuperSub},
             {u"v", Kw::V},
-            {u"pard", Kw::Pard},
-            {u"ql", Kw::Ql},
-            {u"qc", Kw::Qc},
-            {u"qr", Kw::Qr},
-            {u"qj", Kw::Qj},
-            {u"qd", Kw::Qj},
-            {u"fi", Kw::Fi},
-            {u"li", Kw::Li},
-            {u"lin", Kw::Li},
-            {u"ri", Kw::Ri},
-            {u"rin", Kw::Ri},
-            {u"sb", Kw::Sb},
-            {u"sa", Kw::Sa},
-            {u"tx", Kw::Tx},
-            {u"tb", Kw::Tx},
-            {u"tqr", Kw::Tqr},
-            {u"tqc", Kw::Tqc},
-            {u"tqdec", Kw::Tqdec},
-            {u"par", Kw::Par},
-            {u"line", Kw::Line},
-            {u"tab", Kw::Tab},
-            {u"page", Kw::Page},
-            {u"sect", Kw::Sect},
-            {u"cell", Kw::Cell},
-            {u"nestcell", Kw::Cell},
-            {u"row", Kw::Row},
-            {u"nestrow", Kw::Row},
+            {u"pard", Kw::Pard}, {u"ql", Kw::Ql}, {u"qc", Kw::Qc}, {u"qr", Kw::Qr},
+            {u"qj", Kw::Qj}, {u"qd", Kw::Qj}, {u"fi", Kw::Fi}, {u"li", Kw::Li},
+            {u"lin", Kw::Li}, {u"ri", Kw::Ri}, {u"rin", Kw::Ri}, {u"sb", Kw::Sb},
+            {u"sa", Kw::Sa}, {u"tx", Kw::Tx}, {u"tb", Kw::Tx}, {u"tqr", Kw::Tqr},
+            {u"tqc", Kw::Tqc}, {u"tqdec", Kw::Tqdec},
+            {u"par", Kw::Par}, {u"line", Kw::Line}, {u"tab", Kw::Tab}, {u"page", Kw::Page},
+            {u"sect", Kw::Sect}, {u"cell", Kw::Cell}, {u"nestcell", Kw::Cell},
+            {u"row", Kw::Row}, {u"nestrow", Kw::Row},
         };
-        for (const auto& [name, kw] : words) m.emplace(name, KwInfo{kw});
+        for (const auto& [name, kw] : words)
+            m.emplace(name, KwInfo{kw});
         for (const char16_t* name :
              {u"ul", u"uld", u"uldash", u"uldashd", u"uldashdd", u"uldb", u"ulhwave", u"ulldash",
               u"ulth", u"ulthd", u"ulthdash", u"ulthdashd", u"ulthdashdd", u"ulthldash",
               u"ululdbwave", u"ulw", u"ulwave"})
             m.emplace(name, KwInfo{Kw::Ul});
         const std::pair<const char16_t*, char16_t> chars[] = {
-            {u"emdash", 0x2014},    {u"endash", 0x2013},  {u"emspace", 0x2003},
-            {u"enspace", 0x2002},   {u"qmspace", 0x2005}, {u"bullet", 0x2022},
-            {u"lquote", 0x2018},    {u"rquote", 0x2019},  {u"ldblquote", 0x201C},
-            {u"rdblquote", 0x201D}, {u"zwj", 0x200D},     {u"zwnj", 0x200C},
-            {u"ltrmark", 0x200E},   {u"rtlmark", 0x200F}};
-        for (const auto& [name, ch] : chars) m.emplace(name, KwInfo{Kw::Char, ch});
+            {u"emdash", 0x2014}, {u"endash", 0x2013}, {u"emspace", 0x2003},
+            {u"enspace", 0x2002}, {u"qmspace", 0x2005}, {u"bullet", 0x2022},
+            {u"lquote", 0x2018}, {u"rquote", 0x2019}, {u"ldblquote", 0x201C},
+            {u"rdblquote", 0x201D}, {u"zwj", 0x200D}, {u"zwnj", 0x200C},
+            {u"ltrmark", 0x200E}, {u"rtlmark", 0x200F}};
+        for (const auto& [name, ch] : chars)
+            m.emplace(name, KwInfo{Kw::Char, ch});
         // Destinations whose content is not part of the text, written by
         // some producers without the \* that marks them as skippable.
-        for (const char16_t* name : {u"info",
-                                     u"stylesheet",
-                                     u"pict",
-                                     u"header",
-                                     u"headerl",
-                                     u"headerr",
-                                     u"headerf",
-                                     u"footer",
-                                     u"footerl",
-                                     u"footerr",
-                                     u"footerf",
-                                     u"footnote",
-                                     u"fldinst",
-                                     u"xe",
-                                     u"tc",
-                                     u"tcn",
-                                     u"txe",
-                                     u"rxe",
-                                     u"filetbl",
-                                     u"revtbl",
-                                     u"objdata",
-                                     u"objclass",
-                                     u"pntxta",
-                                     u"pntxtb",
-                                     u"template",
-                                     u"do",
-                                     u"shpinst",
-                                     u"shptxt",
-                                     u"nonshppict",
-                                     u"annotation",
-                                     u"atnid",
-                                     u"atnauthor",
-                                     u"bkmkstart",
-                                     u"bkmkend",
-                                     u"author",
-                                     u"operator",
-                                     u"title",
-                                     u"subject",
-                                     u"keywords",
-                                     u"comment",
-                                     u"doccomm",
-                                     u"company",
-                                     u"creatim",
-                                     u"revtim",
-                                     u"printim",
-                                     u"buptim",
-                                     u"private",
-                                     u"themedata",
-                                     u"colorschememapping",
-                                     u"datastore",
-                                     u"latentstyles",
-                                     u"xmlnstbl",
-                                     u"rsidtbl",
-                                     u"generator",
-                                     u"listpicture",
-                                     u"pgdsctbl",
-                                     u"userprops",
-                                     u"docvar",
-                                     u"falt",
-                                     u"panose",
-                                     u"fontemb",
-                                     u"fontfile",
-                                     u"listname",
-                                     u"leveltext",
-                                     u"levelnumbers",
-                                     u"ftnsep",
-                                     u"ftnsepc",
-                                     u"ftncn",
-                                     u"aftnsep",
-                                     u"aftnsepc",
-                                     u"aftncn",
-                                     u"protusertbl",
-                                     u"formfield",
-                                     u"datafield",
-                                     u"sp",
-                                     u"sn",
-                                     u"sv",
-                                     u"picprop",
-                                     u"mmathPr",
-                                     u"wgrffmtfilter",
-                                     u"passwordhash"})
+        for (const char16_t* name :
+             {u"info", u"stylesheet", u"pict", u"header", u"headerl", u"headerr", u"headerf",
+              u"footer", u"footerl", u"footerr", u"footerf", u"footnote", u"fldinst", u"xe",
+              u"tc", u"tcn", u"txe", u"rxe", u"filetbl", u"revtbl", u"objdata", u"objclass",
+              u"pntxta", u"pntxtb", u"template", u"do", u"shpinst", u"shptxt", u"nonshppict",
+              u"annotation", u"atnid", u"atnauthor", u"bkmkstart", u"bkmkend", u"author",
+              u"operator", u"title", u"subject", u"keywords", u"comment", u"doccomm",
+              u"company", u"creatim", u"revtim", u"printim", u"buptim", u"private",
+              u"themedata", u"colorschememapping", u"datastore", u"latentstyles", u"xmlnstbl",
+              u"rsidtbl", u"generator", u"listpicture", u"pgdsctbl", u"userprops", u"docvar",
+              u"falt", u"panose", u"fontemb", u"fontfile", u"listname", u"leveltext",
+              u"levelnumbers", u"ftnsep", u"ftnsepc", u"ftncn", u"aftnsep", u"aftnsepc",
+              u"aftncn", u"protusertbl", u"formfield", u"datafield", u"sp", u"sn", u"sv",
+              u"picprop", u"mmathPr", u"wgrffmtfilter", u"passwordhash"})
             m.emplace(name, KwInfo{Kw::SkipDest});
         return m;
     }();
     return map;
 }
+// clang-format on
 
 KwInfo keywordOf(QStringView word) {
     const KeywordMap& map = keywords();
@@ -505,11 +315,18 @@ int hexValue(QChar c) {
     return -1;
 }
 
-// Characters that must not reach a QTextDocument as text: control characters
-// (other than tab), object and frame markers, non-characters.
-bool isUnwanted(char16_t u) {
-    return (u < 0x20 && u != '\t') || u == 0xFFFC || (u >= 0xFDD0 && u <= 0xFDEF) || u == 0xFFFE ||
-           u == 0xFFFF;
+// Appends s without unwanted characters, up to limit; a paragraph separator
+// inside text is a line break.
+void appendClean(QString& out, QStringView s, qsizetype limit) {
+    for (const QChar c : s) {
+        if (out.size() >= limit)
+            return;
+        const char16_t u = c.unicode();
+        if (u == 0x2029)
+            out.append(QChar::LineSeparator);
+        else if (!rtfDropsChar(u))
+            out.append(c);
+    }
 }
 
 class Parser {
@@ -1073,12 +890,11 @@ void Parser::route(QStringView s) {
                 appendText(s, st.chr);
             break;
         case Dest::FontTable:
-            if (m_fontOpen && m_fontName.size() < kMaxNameLength)
-                m_fontName += s;
+            if (m_fontOpen)
+                appendClean(m_fontName, s, kMaxNameLength);
             break;
         case Dest::ListText:
-            if (m_para.listText.size() < kMaxNameLength)
-                m_para.listText += s;
+            appendClean(m_para.listText, s, kMaxNameLength);
             break;
         default:
             break;
@@ -1089,13 +905,7 @@ void Parser::appendText(QStringView s, const CharProps& chr) {
     if (m_para.runs.empty() || !(m_para.runs.back().chr == chr))
         m_para.runs.push_back({QString(), chr});
     QString& out = m_para.runs.back().text;
-    for (const QChar c : s) {
-        const char16_t u = c.unicode();
-        if (u == 0x2029)
-            out.append(QChar::LineSeparator);
-        else if (!isUnwanted(u))
-            out.append(c);
-    }
+    appendClean(out, s, std::numeric_limits<qsizetype>::max());
     if (out.isEmpty())
         m_para.runs.pop_back();
 }
@@ -1202,23 +1012,23 @@ QTextBlockFormat blockFormat(const Paragraph& p) {
     int left = std::max(pp.leftIndent, 0);
     if (p.numbering != Numbering::None) {
         first = std::max(first, 0);
-        left = std::max(left, kBulletHang);
+        left = std::max(left, kRtfBulletHang);
     }
     if (left != 0)
-        b.setLeftMargin(double(left) / kTwipsPerPixel);
+        b.setLeftMargin(double(left) / kRtfTwipsPerPixel);
     if (pp.rightIndent > 0)
-        b.setRightMargin(double(pp.rightIndent) / kTwipsPerPixel);
+        b.setRightMargin(double(pp.rightIndent) / kRtfTwipsPerPixel);
     if (first != 0)
-        b.setTextIndent(double(first) / kTwipsPerPixel);
+        b.setTextIndent(double(first) / kRtfTwipsPerPixel);
     if (pp.spaceBefore > 0)
-        b.setTopMargin(double(pp.spaceBefore) / kTwipsPerPixel);
+        b.setTopMargin(double(pp.spaceBefore) / kRtfTwipsPerPixel);
     if (pp.spaceAfter > 0)
-        b.setBottomMargin(double(pp.spaceAfter) / kTwipsPerPixel);
+        b.setBottomMargin(double(pp.spaceAfter) / kRtfTwipsPerPixel);
     if (!pp.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
         for (const TabStop& t : pp.tabs)
             tabs.append(
-                QTextOption::Tab(double(t.twips) / kTwipsPerPixel, t.type,
+                QTextOption::Tab(double(t.twips) / kRtfTwipsPerPixel, t.type,
                                  t.type == QTextOption::DelimiterTab ? QChar(u'.') : QChar()));
         b.setTabPositions(tabs);
     }

@@ -6,14 +6,12 @@
 #include <cmath>
 
 #include "platform/io/RtfCodePage.h"
+#include "platform/io/RtfCommon.h"
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;  // 1440 twips an inch at 96 pixels an inch
-constexpr int kBulletHang = 360;
-
 int twips(double pixels) {
-    return static_cast<int>(std::lround(std::clamp(pixels, -1e6, 1e6) * kTwipsPerPixel));
+    return static_cast<int>(std::lround(std::clamp(pixels, -1e6, 1e6) * kRtfTwipsPerPixel));
 }
 
 QString familyOf(const QTextCharFormat& f, const QTextDocument& doc) {
@@ -59,9 +57,8 @@ void RtfWriter::appendEscaped(QString& out, QStringView text) {
             out += u"\\line ";
         } else if (u == QChar::Nbsp) {
             out += u"\\~";
-        } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter ||
-                   (u >= 0xFDD0 && u <= 0xFDEF)) {
-            // control characters, pictures and frame marks carry no text
+        } else if (rtfDropsChar(u)) {
+            // pictures and frame marks carry no text
         } else if (u < 0x80) {
             out += c;
         } else if (const int b = RtfCodePage::windows1252Byte(c); b >= 0) {
@@ -186,7 +183,7 @@ void RtfWriter::writeBlock(const QTextBlock& block) {
     const int li = twips(left);
     int fi = twips(bf.textIndent());
     if (list && fi == 0)
-        fi = -std::min(kBulletHang, li);
+        fi = -std::min(kRtfBulletHang, li);
     if (fi != 0)
         m_out += QStringLiteral("\\fi%1").arg(fi);
     if (li != 0)

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -63,6 +64,7 @@ private slots:
     void readsFileBytesInCodePage();
     void malformedInputKeepsText_data();
     void malformedInputKeepsText();
+    void fuzzFindingsRoundTrip();
 };
 
 void TestRtf::detectsRtf_data() {
@@ -472,6 +474,23 @@ void TestRtf::malformedInputKeepsText() {
     QTextDocument again;
     roundTrip(doc, &again);
     QCOMPARE(again.toPlainText(), doc.toPlainText());
+}
+
+void TestRtf::fuzzFindingsRoundTrip() {
+    // Inputs the fuzzer found; what the writer makes of them reads back the same.
+    const QDir dir(testDataPath(QStringLiteral("rtf")));
+    const QStringList files = dir.entryList({QStringLiteral("fuzz-*.rtf")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& name : files) {
+        QFile f(dir.filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        RtfReader(bytes).toPlainText();
+        const QString text = QString::fromUtf8(bytes);
+        QTextDocument doc;
+        rtfToDocument(text, &doc);
+        QCOMPARE(rtfToPlainText(documentToRtf(doc)), rtfToPlainText(text));
+    }
 }
 
 QTEST_MAIN(TestRtf)
