@@ -73,6 +73,7 @@ struct Paragraph {
     CharProps mark;    // the formatting of the paragraph mark
     QString listText;  // the bullet or number as the writer spelled it
     Numbering numbering = Numbering::None;
+    int listKey = 0;  // paragraphs of one list share it (the \lsN; 0 for \pn)
 };
 
 struct FontEntry {
@@ -936,6 +937,7 @@ void Parser::endParagraph(const GroupState& st) {
     p.para = st.para;
     p.mark = st.chr;
     p.numbering = numberingOf(p.para);
+    p.listKey = p.para.listOverride;
     if (p.numbering == Numbering::None && !p.listText.isEmpty()) {
         // A bullet spelled out without list formatting stays as text.
         const CharProps chr = p.runs.empty() ? p.mark : p.runs.front().chr;
@@ -1054,6 +1056,7 @@ void RtfReader::toDocument(QTextDocument* doc) const {
     cur.beginEditBlock();
     QTextList* list = nullptr;
     Numbering listKind = Numbering::None;
+    int listKey = 0;
     bool first = true;
     for (const Paragraph& p : m_content->paragraphs) {
         const QTextBlockFormat bf = blockFormat(p);
@@ -1068,7 +1071,7 @@ void RtfReader::toDocument(QTextDocument* doc) const {
         for (const Run& r : p.runs) cur.insertText(r.text, m_content->charFormat(r.chr));
         if (p.numbering == Numbering::None) {
             list = nullptr;
-        } else if (list && listKind == p.numbering) {
+        } else if (list && listKind == p.numbering && listKey == p.listKey) {
             list->add(cur.block());
         } else {
             // Indents live in the block format; the list adds none of its own.
@@ -1077,6 +1080,7 @@ void RtfReader::toDocument(QTextDocument* doc) const {
             lf.setIndent(0);
             list = cur.createList(lf);
             listKind = p.numbering;
+            listKey = p.listKey;
         }
     }
     cur.endEditBlock();

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader, as memo text and as file bytes,
-// and checks that what the writer makes of the result reads back to the same
-// text.
+// and checks that what the writer makes of the result is plain ASCII and
+// reads back to the same text.
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -30,9 +30,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QTextDocument doc;
     rtfToDocument(text, &doc);
     const QString rtf = documentToRtf(doc);
+    for (const QChar c : rtf) {
+        if (c.unicode() >= 0x80) {
+            std::fprintf(stderr, "written RTF is not ASCII\n");
+            std::abort();
+        }
+    }
     if (isRtfText(text) && rtfToPlainText(rtf) != plain) {
-        std::fprintf(stderr, "text changed on a round trip:\n%s\n---\n%s\n",
-                     qPrintable(plain), qPrintable(rtfToPlainText(rtf)));
+        std::fprintf(stderr, "text changed on a round trip:\n%s\n---\n%s\n", qPrintable(plain),
+                     qPrintable(rtfToPlainText(rtf)));
         std::abort();
     }
     return 0;

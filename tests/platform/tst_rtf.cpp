@@ -403,6 +403,11 @@ void TestRtf::readsWordProcessorOutput() {
     QCOMPARE(numbers->format().style(), QTextListFormat::ListDecimal);
     QCOMPARE(blockAt(doc, 4).textList(), numbers);
     QVERIFY(!blockAt(doc, 5).textList());
+    // Adjacent lists of the same kind stay apart.
+    QTextDocument two;
+    rtfToDocument(QStringLiteral("{\\rtf1\\ls1 a\\par\\ls2 b\\par\\ls2 c\\par}"), &two);
+    QVERIFY(blockAt(two, 0).textList() != blockAt(two, 1).textList());
+    QCOMPARE(blockAt(two, 1).textList(), blockAt(two, 2).textList());
     QCOMPARE(formatOf(doc, "Lights").foreground().color(), QColor(0, 128, 0));
     QVERIFY(!formatOf(doc, " working").hasProperty(QTextFormat::ForegroundBrush));
     QVERIFY(formatOf(doc, "the web site").fontUnderline());
