@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -183,14 +184,16 @@ struct GroupState {
     int uc = 1;
 };
 
+// The list or list override being read; each is stored under its number as
+// soon as that is known, and again whenever it changes.
 struct ListDef {
-    int id = 0;
-    std::vector<int> levelFormats;
+    std::optional<int> id;
+    std::vector<int> levelFormats;  // \levelnfcN of each level
 };
 
 struct ListOverride {
-    int listId = 0;
-    int number = 0;
+    std::optional<int> listId;
+    int number = 0;  // \lsN
 };
 
 // clang-format off
@@ -358,6 +361,8 @@ private:
     void finishColor();
     int currentCodePage() const;
     Numbering numberingOf(const ParaProps& p) const;
+    void storeList();
+    void storeOverride();
     bool consumeSkip();
 
     QStringView m_text;
@@ -381,8 +386,10 @@ private:
     QString m_fontName;
     int m_rgb[3] = {0, 0, 0};
     bool m_colorGiven = false;
-    std::vector<ListDef> m_lists;
-    std::vector<ListOverride> m_overrides;
+    ListDef m_list;
+    ListOverride m_override;
+    std::unordered_map<int, std::vector<int>> m_listLevels;  // by list id
+    std::unordered_map<int, int> m_overrideLists;            // list id by \lsN
     Paragraph m_para;
 };
 
@@ -616,33 +623,38 @@ void Parser::controlWord(QStringView word, bool hasParam, int param) {
             }
             break;
         case Kw::List:
-            if (st.dest == Dest::ListTable && m_lists.size() < kMaxTableEntries)
-                m_lists.emplace_back();
+            if (st.dest == Dest::ListTable)
+                m_list = ListDef{};
             break;
         case Kw::ListLevel:
-            if (st.dest == Dest::ListTable && !m_lists.empty() &&
-                m_lists.back().levelFormats.size() < 9)
-                m_lists.back().levelFormats.push_back(0);
+            if (st.dest == Dest::ListTable && m_list.levelFormats.size() < 9) {
+                m_list.levelFormats.push_back(0);
+                storeList();
+            }
             break;
         case Kw::LevelNfc:
-            if (st.dest == Dest::ListTable && !m_lists.empty() &&
-                !m_lists.back().levelFormats.empty())
-                m_lists.back().levelFormats.back() = param;
+            if (st.dest == Dest::ListTable && !m_list.levelFormats.empty()) {
+                m_list.levelFormats.back() = param;
+                storeList();
+            }
             break;
         case Kw::ListId:
-            if (st.dest == Dest::ListTable && !m_lists.empty())
-                m_lists.back().id = param;
-            else if (st.dest == Dest::ListOverrides && !m_overrides.empty())
-                m_overrides.back().listId = param;
+            if (st.dest == Dest::ListTable) {
+                m_list.id = param;
+                storeList();
+            } else if (st.dest == Dest::ListOverrides) {
+                m_override.listId = param;
+                storeOverride();
+            }
             break;
         case Kw::ListOverride:
-            if (st.dest == Dest::ListOverrides && m_overrides.size() < kMaxTableEntries)
-                m_overrides.emplace_back();
+            if (st.dest == Dest::ListOverrides)
+                m_override = ListOverride{};
             break;
         case Kw::Ls:
             if (st.dest == Dest::ListOverrides) {
-                if (!m_overrides.empty())
-                    m_overrides.back().number = param;
+                m_override.number = param;
+                storeOverride();
             } else {
                 st.para.listOverride = std::max(param, 0);
             }
@@ -913,23 +925,35 @@ void Parser::appendText(QStringView s, const CharProps& chr) {
 
 Numbering Parser::numberingOf(const ParaProps& p) const {
     if (p.listOverride > 0) {
-        const auto ov =
-            std::find_if(m_overrides.begin(), m_overrides.end(),
-                         [&](const ListOverride& o) { return o.number == p.listOverride; });
-        if (ov == m_overrides.end())
+        // A list the tables do not describe still shows as a list.
+        const auto ov = m_overrideLists.find(p.listOverride);
+        if (ov == m_overrideLists.end())
             return Numbering::Bullet;
-        const auto list = std::find_if(m_lists.begin(), m_lists.end(),
-                                       [&](const ListDef& l) { return l.id == ov->listId; });
-        if (list == m_lists.end() || list->levelFormats.empty())
+        const auto list = m_listLevels.find(ov->second);
+        if (list == m_listLevels.end() || list->second.empty())
             return Numbering::Bullet;
-        const auto level = std::min<std::size_t>(p.listLevel, list->levelFormats.size() - 1);
-        return fromLevelFormat(list->levelFormats[level]);
+        const auto level = std::min<std::size_t>(p.listLevel, list->second.size() - 1);
+        return fromLevelFormat(list->second[level]);
     }
     if (p.pnKind == 1)
         return Numbering::Bullet;
     if (p.pnKind == 2)
         return p.pnStyle;
     return Numbering::None;
+}
+
+void Parser::storeList() {
+    if (!m_list.id)
+        return;
+    if (m_listLevels.size() < kMaxTableEntries || m_listLevels.contains(*m_list.id))
+        m_listLevels[*m_list.id] = m_list.levelFormats;
+}
+
+void Parser::storeOverride() {
+    if (!m_override.listId || m_override.number <= 0)
+        return;
+    if (m_overrideLists.size() < kMaxTableEntries || m_overrideLists.contains(m_override.number))
+        m_overrideLists[m_override.number] = *m_override.listId;
 }
 
 void Parser::endParagraph(const GroupState& st) {

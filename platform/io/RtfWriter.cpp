@@ -70,20 +70,21 @@ void RtfWriter::appendEscaped(QString& out, QStringView text) {
 }
 
 int RtfWriter::fontIndex(const QString& family) {
-    const int i = m_fonts.indexOf(family);
-    if (i >= 0)
-        return i;
+    const auto found = m_fontIndex.constFind(family);
+    if (found != m_fontIndex.constEnd())
+        return *found;
     m_fonts.append(family);
+    m_fontIndex.insert(family, m_fonts.size() - 1);
     return m_fonts.size() - 1;
 }
 
 int RtfWriter::colorIndex(const QColor& color) {
-    const QRgb rgb = color.rgb();
-    for (int i = 0; i < m_colors.size(); ++i) {
-        if (m_colors[i].rgb() == rgb)
-            return i + 1;
-    }
+    const QRgb rgb = color.rgb() & RGB_MASK;
+    const auto found = m_colorIndex.constFind(rgb);
+    if (found != m_colorIndex.constEnd())
+        return *found;
     m_colors.append(QColor(rgb));
+    m_colorIndex.insert(rgb, m_colors.size());
     return m_colors.size();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,8 +51,10 @@ private:
 
     const QTextDocument& m_doc;
     QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
     int m_symbolFont = -1;
     QList<QColor> m_colors;  // written from index 1; 0 stands for "automatic"
+    QHash<QRgb, int> m_colorIndex;
     CharState m_state;
     QString m_out;
 };
