@@ -163,12 +163,15 @@ void RtfWriter::writeListPrefix(const QTextBlock& block) {
                      .arg(m_symbolFont);
         return;
     }
+    // Each item names its own number, so a reader that starts counting anew
+    // at every \pn group shows the same numbers as one that counts on.
     QString number;
     appendEscaped(number, list->itemText(block));
     m_out += QStringLiteral(
-                 "{\\pntext\\f0 %1\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1%2"
+                 "{\\pntext\\f0 %1\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart%2%3"
                  "{\\pntxta.}}")
-                 .arg(number, QLatin1String(numberingWord(style)));
+                 .arg(number, QString::number(list->itemNumber(block) + 1),
+                      QLatin1String(numberingWord(style)));
 }
 
 void RtfWriter::writeBlock(const QTextBlock& block) {

@@ -307,7 +307,8 @@ void TestRtf::listsRoundTrip() {
 
     QTextDocument back;
     const QString rtf = roundTrip(doc, &back);
-    QVERIFY(rtf.contains(QStringLiteral("{\\pntext\\f0 2.\\tab}")));
+    QVERIFY(rtf.contains(QStringLiteral(
+        "{\\pntext\\f0 2.\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec")));
     QCOMPARE(rtfToPlainText(rtf),
              QStringLiteral("intro\r\none\r\ntwo\r\nbetween\r\nfirst\r\nsecond\r\nend"));
     QCOMPARE(back.blockCount(), 7);
