@@ -200,12 +200,12 @@ QString TApplicationOptions::GetWinComputerName() {
     return QSysInfo::machineHostName();
 }
 
-void TApplicationOptions::GetAppInfo(QStringList& lines) const {
+void TApplicationOptions::AppInfoLines(const QString& version, QStringList& lines) {
     lines << QStringLiteral("Application Name   : ") + QCoreApplication::applicationFilePath()
-          << QStringLiteral("Application Version: ") + AppVersion;
+          << QStringLiteral("Application Version: ") + version;
 }
 
-void TApplicationOptions::GetOsInfo(QStringList& lines) const {
+void TApplicationOptions::GetOsInfo(QStringList& lines) {
     lines << QStringLiteral("OS Version   : ") + QSysInfo::prettyProductName()
           << buildLine(QStringLiteral("OS Build     : "))
           << QStringLiteral("Computer Name: ") + GetWinComputerName()

@@ -62,9 +62,10 @@ public:
     void LogControl(QWidget* control);
 
     // "Application Name   : ..." and "Application Version: ...".
-    void GetAppInfo(QStringList& lines) const;
+    void GetAppInfo(QStringList& lines) const { AppInfoLines(AppVersion, lines); }
+    static void AppInfoLines(const QString& version, QStringList& lines);
     // The operating-system lines with padded labels.
-    void GetOsInfo(QStringList& lines) const;
+    static void GetOsInfo(QStringList& lines);
     static QString GetWinUserName();
     static QString GetWinComputerName();
 

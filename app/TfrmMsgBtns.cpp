@@ -5,8 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStyle>
+
+#include "app/RavloHelpers.h"
 
 namespace {
 
@@ -127,11 +128,7 @@ void TfrmMsgBtns::Build(const QString& message, const QString& caption, int butt
         m_buttons.first()->setFocus();
     }
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CenterInWorkArea(this);
 }
 
 void TfrmMsgBtns::ButtonClick() {

@@ -4,8 +4,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "app/RavloHelpers.h"
 
 TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmProgress"));
@@ -46,11 +47,7 @@ void TfrmProgress::Start(int max, const QString& caption, const QString& message
     m_bar->setValue(0);
     m_lblMax->setText(QString::number(m_bar->maximum()));
     showPosition();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(), size());
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    CenterInWorkArea(this);
     show();
     QApplication::processEvents();
 }
