@@ -50,6 +50,7 @@ TdlgErrorMsg::TdlgErrorMsg(QWidget* parent) : QDialog(parent) {
     text->setReadOnly(true);
     text->setFrameShape(QFrame::NoFrame);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    text->setFixedHeight(100);
     text->setPlainText(QStringLiteral(
         "An error has occured during this programs execution.\n\n"
         "You can Continue program execution, but its is recommended that you save your work and "
@@ -110,8 +111,8 @@ TdlgErrorMsg::TdlgErrorMsg(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(m_btnDetails);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addWidget(m_pages, 3);
+    layout->addLayout(top);
+    layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
     setFixedSize(kWidth, kHeightSmall);
 }

@@ -90,8 +90,9 @@ void TfrmProgress::showPosition() {
 
 void TfrmProgress::closeEvent(QCloseEvent* event) {
     // Only its owner closes it; the user's close request is refused.
+    // (QDialog's own handling would go through reject(), which does nothing here.)
     if (event->spontaneous())
         event->ignore();
     else
-        QDialog::closeEvent(event);
+        event->accept();
 }
