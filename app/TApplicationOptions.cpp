@@ -327,6 +327,11 @@ void TApplicationOptions::HandleException(const QString& message, const QStringL
     TdlgErrorMsg dlg;
     dlg.SetReport(
         {message, app, mem, os, callStack, UsageLog, EmailHandling.Recipient, mailSubject()});
+    if (MainForm && MainForm->isVisible()) {
+        QRect r(QPoint(), dlg.size());
+        r.moveCenter(MainForm->frameGeometry().center());
+        dlg.move(r.topLeft());
+    }
     const int result = ShowDialog ? ShowDialog(dlg) : int(TdlgErrorMsg::Continue);
     UsageLog.clear();
     if (result == TdlgErrorMsg::Terminate || result == TdlgErrorMsg::SendToSupport)

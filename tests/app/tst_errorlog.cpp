@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -54,6 +55,7 @@ private slots:
     void keyFormat();
     void reportSections();
     void usageTree();
+    void supportMailBody();
 
 private:
     QList<QVariantList> exceptionRows(Database& db);
@@ -268,6 +270,23 @@ void TestErrorLog::usageTree() {
     }
     QCOMPARE(shape, (QStringList{"Control Focused", "Form Activated > c1(QLineEdit)",
                                  "Action executed", "Form Activated > c2(QLineEdit)"}));
+}
+
+void TestErrorLog::supportMailBody() {
+    TdlgErrorMsg dlg;
+    dlg.SetReport({"Boom",
+                   {"app"},
+                   {"mem"},
+                   {"os"},
+                   {"stack 1", "stack 2"},
+                   {"usage"},
+                   "support@example.org",
+                   "APP ERROR: RAVLO"});
+    dlg.findChild<QPlainTextEdit*>("mComments")->setPlainText("I pressed Save.");
+    QCOMPARE(dlg.SupportBody(),
+             QString("Boom\n\napp\nmem\nos\nusage\nstack 1\nstack 2\nI pressed Save."));
+    QCOMPARE(dlg.findChild<QPlainTextEdit*>("mCallStack")->toPlainText(),
+             QString("stack 1\nstack 2"));
 }
 
 int main(int argc, char** argv) {
