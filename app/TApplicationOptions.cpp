@@ -106,10 +106,12 @@ TApplicationOptions::TApplicationOptions(QObject* parent) : QObject(parent) {
 TApplicationOptions::~TApplicationOptions() {
     if (ApplicationOptions == this)
         ApplicationOptions = nullptr;
-    GuardedApplication::setExceptionHandler({});
+    if (m_hooked)
+        GuardedApplication::setExceptionHandler({});
 }
 
 void TApplicationOptions::InstallCrashHook() {
+    m_hooked = true;
     GuardedApplication::setExceptionHandler(
         [this](const QString& message, const QStringList& stack, bool fatal) {
             bool handled = false;

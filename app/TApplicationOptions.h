@@ -105,6 +105,7 @@ private:
     QString m_lastKey;
     QPointer<QWidget> m_lastForm;
     bool m_busy = false;
+    bool m_hooked = false;
 };
 
 // The one options component of the program (set by its constructor).

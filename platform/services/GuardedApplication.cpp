@@ -4,6 +4,7 @@
 #include <execinfo.h>
 
 #include <QDebug>
+#include <QThread>
 #include <cstdlib>
 #include <exception>
 
@@ -107,7 +108,10 @@ void GuardedApplication::reportCurrentException(bool fatal) {
 }
 
 void GuardedApplication::report(const QString& text, const QStringList& stack, bool fatal) {
-    if (handlerSlot()) {
+    // The handler shows windows: only the GUI thread may run it.
+    const bool guiThread = QCoreApplication::instance() &&
+                           QThread::currentThread() == QCoreApplication::instance()->thread();
+    if (handlerSlot() && guiThread) {
         try {
             handlerSlot()(text, stack, fatal);
             return;

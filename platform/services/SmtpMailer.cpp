@@ -264,13 +264,17 @@ QStringList SmtpMailer::send(const MailMessage& message) const {
         curl_easy_setopt(curl, CURLOPT_PASSWORD, pass.constData());
     }
     const CURLcode rc = curl_easy_perform(curl);
+    // A time-out before the connection stood counts as a failure to connect.
+    curl_off_t connected = 0;
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+    const bool neverConnected = rc == CURLE_OPERATION_TIMEDOUT && connected == 0;
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
     if (rc != CURLE_OK) {
         QString text = QString::fromUtf8(err).trimmed();
         if (text.isEmpty())
             text = QString::fromUtf8(curl_easy_strerror(rc));
-        throw MailError(text, isConnectFailure(rc));
+        throw MailError(text, neverConnected || isConnectFailure(rc));
     }
     return skipped;
 }

@@ -16,7 +16,7 @@
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
 
-// A window with two edits and an action whose handler fails.
+// A window with two edits and an action; its handler of a posted event fails.
 class BoomWindow : public QWidget {
 public:
     BoomWindow() {
@@ -31,13 +31,21 @@ public:
         action = new QAction("&Boom", this);
         action->setObjectName("acBoom");
         addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this] { throw RavloError(QString("Boom failed %1").arg(++count)); });
     }
     QLineEdit* first;
     QLineEdit* second;
     QAction* action;
     int count = 0;
+
+protected:
+    // A posted user event runs the action, as a menu command would, and fails.
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) {
+            action->trigger();
+            throw RavloError(QString("Boom failed %1").arg(++count));
+        }
+        return QWidget::event(e);
+    }
 };
 
 class TestErrorLog : public QObject {
@@ -111,7 +119,7 @@ void TestErrorLog::exceptionInEventHandlerWritesOneRowEach() {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.first->setFocus();
     w.second->setFocus();
-    QTimer::singleShot(0, w.action, &QAction::trigger);  // thrown inside event delivery
+    QCoreApplication::postEvent(&w, new QEvent(QEvent::User));  // thrown inside its handler
     QTRY_COMPARE(m_shown.size(), 1);
 
     const QStringList usage{
@@ -123,7 +131,7 @@ void TestErrorLog::exceptionInEventHandlerWritesOneRowEach() {
 
     // The second error's log holds only what happened after the first report.
     w.first->setFocus();
-    QTimer::singleShot(0, w.action, &QAction::trigger);
+    QCoreApplication::postEvent(&w, new QEvent(QEvent::User));
     QTRY_COMPARE(m_shown.size(), 2);
 
     // Committed at once: another attachment sees both rows.
