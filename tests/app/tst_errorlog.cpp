@@ -1,6 +1,9 @@
+#include <sys/resource.h>
+
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -64,6 +67,7 @@ private slots:
     void reportSections();
     void usageTree();
     void supportMailBody();
+    void uncaughtErrorIsLoggedBeforeTheEnd();
 
 private:
     QList<QVariantList> exceptionRows(Database& db);
@@ -297,8 +301,46 @@ void TestErrorLog::supportMailBody() {
              QString("stack 1\nstack 2"));
 }
 
+// Runs this program again with "--throw-outside DB FOLDER": an error that no
+// event handler catches must still leave its row and its log entry.
+void TestErrorLog::uncaughtErrorIsLoggedBeforeTheEnd() {
+    TestDb t;
+    t.db().close();  // the child process needs the file to itself
+    QTemporaryDir folder;
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--throw-outside", t.path(), folder.path()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);  // it ends, and not normally
+
+    auto db = t.attachAgain();
+    const QList<QVariantList> rows = exceptionRows(*db);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][5].toString(), QString("Fatal boom"));
+    QCOMPARE(rows[0][1].toString(), QString("ZZ0000"));
+    QFile log(folder.filePath("ErrorLog.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(log.readAll().contains("Error: Fatal boom"));
+}
+
+static int throwOutside(const QString& dbPath, const QString& folder) {
+    const rlimit noCore{0, 0};  // the abort that follows leaves no core file
+    setrlimit(RLIMIT_CORE, &noCore);
+    ProgramFolder::setPath(folder);
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.open(dbPath);
+    TApplicationOptions options;
+    options.UserName = "ZZ0000";
+    options.ExceptionHandling.ErrorLogDatabase = &db;
+    options.InstallCrashHook();
+    throw RavloError("Fatal boom");
+}
+
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--throw-outside")
+        return throwOutside(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestErrorLog test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
