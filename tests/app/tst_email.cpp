@@ -204,6 +204,7 @@ void TestEmail::quickEmailAppendsDetails() {
     QPointer<TdlgQuickEmail> guard(dlg);
     QTimer::singleShot(0, dlg, [dlg] {
         dlg->Memo()->setPlainText("Please add a field.");
+        dlg->grab().save(QDir::temp().filePath("ravlo_quickemail.png"));
         dlg->acSend()->trigger();
     });
     QCOMPARE(

@@ -105,6 +105,8 @@ void TestHelp::contextOpensItsTopic() {
     QVERIFY(help.window());
     QVERIFY(help.window()->isVisible());
     QCOMPARE(help.window()->currentTopic(), shown);
+    if (QTest::currentDataTag() == QByteArray("context"))
+        help.window()->grab().save(QDir::temp().filePath("ravlo_help.png"));
     QVERIFY(!help.window()->browser()->toPlainText().isEmpty());
     QCOMPARE(notices.size(), notFoundMessage ? 1 : 0);
     if (notFoundMessage)
