@@ -6,6 +6,9 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
+// Looked-up texts are bound as long VARCHARs: a value longer than its column
+// is then simply not found instead of being refused by the engine.
+
 namespace {
 
 bool isDigit(QChar c) {
@@ -85,16 +88,17 @@ bool IsValidPhoneNumber(const QString& phone, const QString& country, bool& isEm
 bool IsValidSiCode(Database& db, const QString& code) {
     const QString prefix = code.left(2);
     if (prefix != u"US" && prefix != u"XX" &&
-        !db.exists(QStringLiteral("select 1 from STATES where STATE = :STATE"),
-                   {{QStringLiteral("STATE"), prefix}}))
+        !db.exists(
+            QStringLiteral("select 1 from STATES where STATE = cast(:STATE as varchar(255))"),
+            {{QStringLiteral("STATE"), prefix}}))
         return false;
     return allDigits(QStringView(code).mid(qMin(qsizetype(3), code.size())));
 }
 
 bool IsStateOfCountry(Database& db, const QString& state, const QString& country) {
-    return db.exists(
-        QStringLiteral("select 1 from STATES where STATE = :STATE and COUNTRY = :COUNTRY"),
-        {{QStringLiteral("STATE"), state}, {QStringLiteral("COUNTRY"), country}});
+    return db.exists(QStringLiteral("select 1 from STATES where STATE = cast(:STATE as "
+                                    "varchar(255)) and COUNTRY = cast(:COUNTRY as varchar(255))"),
+                     {{QStringLiteral("STATE"), state}, {QStringLiteral("COUNTRY"), country}});
 }
 
 bool CheckAllowedChars(const QString& text, const QString& iniKey, QString& message,
@@ -170,8 +174,9 @@ bool CheckSectionNumber(const QString& section, QString& message, const SectionP
 
 bool CheckSectionNumber(Database& db, const QString& section, QString& message) {
     return CheckSectionNumber(section, message, [&db](const QString& part) -> std::optional<bool> {
-        const auto found = db.rows(QStringLiteral("select NODEC from SECTCHK where PART = :PART"),
-                                   {{QStringLiteral("PART"), part}});
+        const auto found = db.rows(
+            QStringLiteral("select NODEC from SECTCHK where PART = cast(:PART as varchar(255))"),
+            {{QStringLiteral("PART"), part}});
         if (found.isEmpty())
             return std::nullopt;
         return found.first().value(0).toString() == u"1";

@@ -6,6 +6,9 @@
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
 
+// Looked-up texts are bound as long VARCHARs: a value longer than its column
+// is then simply not found instead of being refused by the engine.
+
 namespace {
 
 constexpr int kTimeKeyWidth = 6;
@@ -106,8 +109,9 @@ QString MakeReviewKey(const QString& siPrefix, qint64 siNumber, qint64 sequence,
 QString MakeReviewKey(Database& db, const QString& siPrefix, qint64 siNumber, qint64 sequence) {
     return MakeReviewKey(
         siPrefix, siNumber, sequence, QDateTime::currentDateTime(), [&db](const QString& key) {
-            return db.exists(QStringLiteral("select 1 from REVIEW where REVKEY = :KEY"),
-                             {{QStringLiteral("KEY"), key}});
+            return db.exists(
+                QStringLiteral("select 1 from REVIEW where REVKEY = cast(:KEY as varchar(255))"),
+                {{QStringLiteral("KEY"), key}});
         });
 }
 
@@ -171,10 +175,11 @@ QString MakeViolationKey(Database& db, const QString& section) {
     const QString stem = ViolationKeyStem(section);
     QSet<QString> taken;
     for (const char* table : {"VIOLUS", "VIOLST", "VIOLCM", "VIOLDATA"}) {
-        const auto found =
-            db.rows(QStringLiteral("select VKEY from %1 where VKEY like :PREFIX escape '\\'")
-                        .arg(QLatin1String(table)),
-                    {{QStringLiteral("PREFIX"), EscapeLike(stem) + u'%'}});
+        const auto found = db.rows(
+            QStringLiteral(
+                "select VKEY from %1 where VKEY like cast(:PREFIX as varchar(255)) escape '\\'")
+                .arg(QLatin1String(table)),
+            {{QStringLiteral("PREFIX"), EscapeLike(stem) + u'%'}});
         for (const QVariantList& row : found) taken.insert(row.value(0).toString());
     }
     return MakeViolationKey(section, [&taken](const QString& key) { return taken.contains(key); });

@@ -4,6 +4,9 @@
 
 #include "platform/db/Database.h"
 
+// Looked-up texts are bound as long VARCHARs: a value longer than its column
+// is then simply not found instead of being refused by the engine.
+
 namespace {
 
 bool isSet(const QString& column) {
@@ -50,13 +53,14 @@ QStringList GetReviewParts(const QString& revType, const QString& revType2, QStr
 
 QString GetReviewTypeDescription(Database& db, const QString& revKey) {
     const auto found = db.rows(
-        QStringLiteral("select t.TypeDescription || ' - ' || a.TypeDescription as FullDesc, "
-                       "t.TypeDescription as PartDesc "
-                       "from Review R "
-                       "left join Review_Types T on r.RevType = t.KeyReviewType "
-                       "left join Audit_Types A on r.RevType = a.KeyReviewType "
-                       "and r.RevType2 = a.KeyAuditType "
-                       "where r.RevKey = :REVKEY"),
+        QStringLiteral(
+            "select trim(t.TypeDescription) || ' - ' || trim(a.TypeDescription) as FullDesc, "
+            "t.TypeDescription as PartDesc "
+            "from Review R "
+            "left join Review_Types T on r.RevType = t.KeyReviewType "
+            "left join Audit_Types A on r.RevType = a.KeyReviewType "
+            "and r.RevType2 = a.KeyAuditType "
+            "where r.RevKey = cast(:REVKEY as varchar(255))"),
         {{QStringLiteral("REVKEY"), revKey}});
     if (found.isEmpty())
         return QStringLiteral("Review Type Not Set");
@@ -90,9 +94,10 @@ ReviewOperations ReviewOperations::fromValues(const QVariantMap& row) {
 }
 
 ReviewOperations ReviewOperations::load(Database& db, const QString& revKey) {
-    const auto found = db.rows(QStringLiteral("select CAROPER1, CAROPER2, CAROPER4, SHPOPER1, "
-                                              "SHPOPER2 from REVIEW where REVKEY = :REVKEY"),
-                               {{QStringLiteral("REVKEY"), revKey}});
+    const auto found =
+        db.rows(QStringLiteral("select CAROPER1, CAROPER2, CAROPER4, SHPOPER1, "
+                               "SHPOPER2 from REVIEW where REVKEY = cast(:REVKEY as varchar(255))"),
+                {{QStringLiteral("REVKEY"), revKey}});
     if (found.isEmpty())
         return {};
     const QVariantList& r = found.first();
@@ -123,11 +128,14 @@ bool HasInterstateOperation(const ReviewOperations& o) {
 int RemoveHmRole(Database& db, const QString& revKey, const QString& role) {
     const QString other = role == u"C" ? QStringLiteral("S") : QStringLiteral("C");
     const Params key{{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("ROLE"), role}};
-    qint64 changed = db.execute(
-        QStringLiteral("delete from PTAHM where REVKEY = :REVKEY and HMCARRSHIP = :ROLE"), key);
-    changed += db.execute(QStringLiteral("update PTAHM set HMCARRSHIP = :OTHER "
-                                         "where REVKEY = :REVKEY and HMCARRSHIP = 'B'"),
-                          {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("OTHER"), other}});
+    qint64 changed =
+        db.execute(QStringLiteral("delete from PTAHM where REVKEY = cast(:REVKEY as varchar(255)) "
+                                  "and HMCARRSHIP = cast(:ROLE as varchar(255))"),
+                   key);
+    changed += db.execute(
+        QStringLiteral("update PTAHM set HMCARRSHIP = :OTHER "
+                       "where REVKEY = cast(:REVKEY as varchar(255)) and HMCARRSHIP = 'B'"),
+        {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("OTHER"), other}});
     return int(changed);
 }
 
@@ -179,15 +187,17 @@ void StampTranDate(ReviewDataset* table) {
 }
 
 QString GetSpellCheckPart(Database& db, const QString& filterValue) {
-    const auto found =
-        db.rows(QStringLiteral("select REVIEWPART from SPELL_CHECK where FILTERVALUE = :VALUE"),
-                {{QStringLiteral("VALUE"), filterValue}});
+    const auto found = db.rows(
+        QStringLiteral(
+            "select REVIEWPART from SPELL_CHECK where FILTERVALUE = cast(:VALUE as varchar(255))"),
+        {{QStringLiteral("VALUE"), filterValue}});
     return found.isEmpty() ? QStringLiteral(" ") : found.first().value(0).toString();
 }
 
 QString GetSpellCheckFilter(Database& db, const QString& reviewPart) {
-    const auto found =
-        db.rows(QStringLiteral("select FILTERVALUE from SPELL_CHECK where REVIEWPART = :PART"),
-                {{QStringLiteral("PART"), reviewPart}});
+    const auto found = db.rows(
+        QStringLiteral(
+            "select FILTERVALUE from SPELL_CHECK where REVIEWPART = cast(:PART as varchar(255))"),
+        {{QStringLiteral("PART"), reviewPart}});
     return found.isEmpty() ? QString() : found.first().value(0).toString();
 }
