@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include "app/RavloHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -19,13 +20,6 @@ bool isUpper(QChar c) {
 }
 bool isLower(QChar c) {
     return c >= u'a' && c <= u'z';
-}
-
-bool allDigits(QStringView s) {
-    for (QChar c : s)
-        if (!isDigit(c))
-            return false;
-    return true;
 }
 
 // Upper case of a-z only, whatever the locale.
@@ -66,7 +60,7 @@ bool CheckDigitsOnly(const QString& text, QString& message) {
 }
 
 bool IsDigitsMinLength(int minLength, const QString& text) {
-    return text.size() >= minLength && allDigits(text);
+    return text.size() >= minLength && (text.isEmpty() || IsAllDigits(text));
 }
 
 bool IsValidPhoneNumber(const QString& phone, const QString& country, bool& isEmpty) {
@@ -92,7 +86,8 @@ bool IsValidSiCode(Database& db, const QString& code) {
             QStringLiteral("select 1 from STATES where STATE = cast(:STATE as varchar(255))"),
             {{QStringLiteral("STATE"), prefix}}))
         return false;
-    return allDigits(QStringView(code).mid(qMin(qsizetype(3), code.size())));
+    const QString rest = code.mid(3);
+    return rest.isEmpty() || IsAllDigits(rest);
 }
 
 bool IsStateOfCountry(Database& db, const QString& state, const QString& country) {
@@ -188,7 +183,7 @@ bool IsValidZipCode(const QString& zip, const QString& country) {
         return true;
     if (country.isEmpty())
         return false;
-    const QString z = asciiUpper(QString(zip).remove(u' '));
+    const QString z = asciiUpper(RemoveChar(zip, u' '));
     const QString c = asciiUpper(country);
     if (c == u"CA") {
         if (z.size() != 6)
@@ -199,18 +194,18 @@ bool IsValidZipCode(const QString& zip, const QString& country) {
         return true;
     }
     if (QStringLiteral("US MX AS GU MP PR VI").contains(c)) {
-        if (z.isEmpty() || !allDigits(QStringView(z).left(5)))
+        if (!IsAllDigits(z.left(5)))
             return false;
         if (z.size() == 5)
             return true;
         return z.size() == 10 && QStringLiteral("US AS GU MP PR VI").contains(c) &&
-               z.at(5) == u'-' && allDigits(QStringView(z).mid(6, 4));
+               z.at(5) == u'-' && IsAllDigits(z.mid(6, 4));
     }
     return true;
 }
 
 bool IsValidTimeText(const QString& text) {
-    const QString t = text.rightJustified(5, u'0');
+    const QString t = PadLeft(text, u'0', 5);
     if (t.size() > 5 || !isDigit(t.at(0)) || !isDigit(t.at(1)) || t.at(2) != u':' ||
         !isDigit(t.at(3)) || !isDigit(t.at(4)))
         return false;

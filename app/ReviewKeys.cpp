@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include "app/RavloHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
 
@@ -67,7 +68,7 @@ bool IntToLetters(qint64 n, int width, QString& text) {
         out.prepend(QChar(u'A' + int(n % 26)));
         n /= 26;
     } while (n > 0);
-    text = out.rightJustified(width, u'A');
+    text = PadLeft(out, u'A', width);
     return text.size() <= width;
 }
 
@@ -96,7 +97,7 @@ void ResetTimeKey() {
 
 QString MakeReviewKey(const QString& siPrefix, qint64 siNumber, qint64 sequence,
                       const QDateTime& now, const KeyInUse& inUse) {
-    const QString number = IntToBase36(siNumber).rightJustified(2, u'0');
+    const QString number = PadLeft(IntToBase36(siNumber), u'0', 2);
     QString letters;
     IntToLetters(sequence, 2, letters);
     for (;;) {
@@ -127,7 +128,7 @@ QString MakeReviewKeyForUser(Database& db, const QString& userCode) {
 }
 
 QString ViolationKeyStem(const QString& section) {
-    const QString s = section.leftJustified(kStemWidth, u' ');
+    const QString s = PadRight(section, u' ', kStemWidth);
     // 1-based like the positions of a section number; past the end reads as a blank
     auto at = [&s](int i) { return i >= 1 && i <= s.size() ? s.at(i - 1) : QChar(u' '); };
 
@@ -155,13 +156,13 @@ QString ViolationKeyStem(const QString& section) {
 
     QString key = insertAt ? prefix + s.mid(4, insertAt - 4) + fill + s.mid(insertAt, kStemWidth)
                            : prefix + s.mid(4, 19);
-    return key.size() > kStemWidth ? key.left(kStemWidth) : key.leftJustified(kStemWidth, u' ');
+    return key.size() > kStemWidth ? key.left(kStemWidth) : PadRight(key, u' ', kStemWidth);
 }
 
 QString MakeViolationKey(const QString& section, const KeyInUse& inUse) {
     const QString stem = ViolationKeyStem(section);
     for (int n = 1; n <= kLastSequence; ++n) {
-        const QString candidate = stem + QString::number(n).rightJustified(2, u' ');
+        const QString candidate = stem + PadLeft(QString::number(n), u' ', 2);
         if (!inUse || !inUse(candidate))
             return candidate;
     }
