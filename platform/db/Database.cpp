@@ -296,6 +296,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
         dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        if (isRemotePath(path) && !m_password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
         if (!isRemotePath(path)) {
             // A plain path always means the embedded engine, never a server
             // that may happen to run on this machine.

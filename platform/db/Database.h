@@ -73,6 +73,8 @@ public:
 
     // Attaches; throws DbError naming the path with the server's text.
     void open(const QString& path);
+    // The password sent to a server ("host:path"); the embedded engine needs none.
+    void setServerPassword(const QString& password) { m_password = password; }
     // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
     // a path that exists.
     void create(const QString& path, int pageSize = 8192);
@@ -131,6 +133,7 @@ private:
     void releaseStatements();
 
     QString m_path;
+    QString m_password;
     Firebird::IAttachment* m_att = nullptr;
     std::unique_ptr<Transaction> m_default;
     QSet<Statement*> m_live;
