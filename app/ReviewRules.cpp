@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 
 // Looked-up texts are bound as long VARCHARs: a value longer than its column
 // is then simply not found instead of being refused by the engine.
@@ -125,24 +126,32 @@ bool HasInterstateOperation(const ReviewOperations& o) {
     return isSet(o.carOper1) || isSet(o.carOper4) || isSet(o.shpOper1);
 }
 
-int RemoveHmRole(Database& db, const QString& revKey, const QString& role) {
+void RemoveHmRole(Dataset& ptaHm, const QString& role) {
     const QString other = role == u"C" ? QStringLiteral("S") : QStringLiteral("C");
-    const Params key{{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("ROLE"), role}};
-    qint64 changed =
-        db.execute(QStringLiteral("delete from PTAHM where REVKEY = cast(:REVKEY as varchar(255)) "
-                                  "and HMCARRSHIP = cast(:ROLE as varchar(255))"),
-                   key);
-    changed += db.execute(
-        QStringLiteral("update PTAHM set HMCARRSHIP = :OTHER "
-                       "where REVKEY = cast(:REVKEY as varchar(255)) and HMCARRSHIP = 'B'"),
-        {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("OTHER"), other}});
-    return int(changed);
+    const QString column = QStringLiteral("HMCARRSHIP");
+    if (!ptaHm.isActive())
+        ptaHm.open();
+    ptaHm.first();
+    while (!ptaHm.eof()) {
+        const QString current = ptaHm.value(column).toString();
+        if (current == role) {
+            ptaHm.remove();  // the following row becomes current
+            continue;
+        }
+        if (current == u"B") {
+            if (!ptaHm.isEditing())
+                ptaHm.edit();
+            ptaHm.setValue(column, other);
+            ptaHm.post();
+        }
+        ptaHm.next();
+    }
 }
 
-void SetReviewFilter(Database& db, const QString& revKey, const QList<ReviewDataset*>& dataSets,
+void SetReviewFilter(Database& db, const QString& revKey, const QList<Dataset*>& dataSets,
                      bool open) {
     const QString revKeyField = QStringLiteral("RevKey");
-    for (ReviewDataset* ds : dataSets) {
+    for (Dataset* ds : dataSets) {
         if (!ds)
             continue;
         const bool disable = open && !ds->controlsDisabled();
@@ -152,14 +161,16 @@ void SetReviewFilter(Database& db, const QString& revKey, const QList<ReviewData
             if (open) {
                 if (!ds->isActive())
                     ds->open();
-                else if (ds->isModifying())
+                else if (ds->isEditing())
                     ds->post();
-                if (ds->hasField(revKeyField) && !revKey.isEmpty())
-                    ds->setEqualityFilter(revKeyField, revKey);
-                else
-                    ds->clearFilter();
+                if (ds->findField(revKeyField) && !revKey.isEmpty()) {
+                    ds->setFilterValues({{revKeyField, revKey}});
+                    ds->setFiltered(true);
+                } else {
+                    ds->setFiltered(false);
+                }
             } else {
-                if (ds->isModifying())
+                if (ds->isEditing())
                     ds->post();
                 ds->close();
                 ds->clearFilter();
@@ -174,15 +185,15 @@ void SetReviewFilter(Database& db, const QString& revKey, const QList<ReviewData
     db.commitRetaining();
 }
 
-void StampTranDate(ReviewDataset* table, const QDate& today) {
+void StampTranDate(Dataset* table, const QDate& today) {
     if (!table)
         return;
-    if (!table->isModifying())
+    if (!table->isEditing())
         table->edit();
-    table->setFieldValue(QStringLiteral("TRANDATE"), QDateTime(today, QTime(0, 0)));
+    table->setValue(QStringLiteral("TRANDATE"), QDateTime(today, QTime(0, 0)));
 }
 
-void StampTranDate(ReviewDataset* table) {
+void StampTranDate(Dataset* table) {
     StampTranDate(table, QDate::currentDate());
 }
 

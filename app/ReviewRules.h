@@ -7,6 +7,7 @@
 #include <QVariant>
 
 class Database;
+class Dataset;
 
 // The rules that follow from a review's type and operation, and the small
 // review-data helpers the part windows share.
@@ -51,42 +52,21 @@ bool IsInterstateCarrierReview(const ReviewOperations& ops);
 bool HasInterstateOperation(const ReviewOperations& ops);
 
 // Takes one hazardous-materials role ("C" carrier or "S" shipper) away from the
-// review's PTAHM rows: rows of that role go, rows of both roles ("B") keep the
-// other one. Returns the rows changed; the caller refreshes its own view.
-int RemoveHmRole(Database& db, const QString& revKey, const QString& role);
-
-// What SetReviewFilter and StampTranDate need of a dataset.
-class ReviewDataset {
-public:
-    virtual ~ReviewDataset() = default;
-    virtual bool isActive() const = 0;
-    virtual void open() = 0;
-    virtual void close() = 0;
-    // Editing, inserting or in key-search state.
-    virtual bool isModifying() const = 0;
-    virtual void edit() = 0;
-    virtual void post() = 0;
-    virtual bool hasField(const QString& name) const = 0;
-    virtual void setFieldValue(const QString& name, const QVariant& value) = 0;
-    // Shows only the rows whose field equals value.
-    virtual void setEqualityFilter(const QString& field, const QVariant& value) = 0;
-    virtual void clearFilter() = 0;
-    virtual bool controlsDisabled() const = 0;
-    virtual void disableControls() = 0;
-    virtual void enableControls() = 0;
-};
+// rows of ptaHm (the open review's PTAHM rows; opened when closed): rows of
+// that role are deleted, rows of both roles ("B") keep the other one.
+void RemoveHmRole(Dataset& ptaHm, const QString& role);
 
 // Opens each dataset filtered on the review (unfiltered without a key, or
 // without a RevKey field), or closes them all, then commits the database's
 // work keeping its transaction. A failure on one dataset does not stop the
 // others.
-void SetReviewFilter(Database& db, const QString& revKey, const QList<ReviewDataset*>& dataSets,
+void SetReviewFilter(Database& db, const QString& revKey, const QList<Dataset*>& dataSets,
                      bool open);
 
-// Puts the row into edit state when it is not being edited and sets its
-// TRANDATE to today (no time); nothing without a table.
-void StampTranDate(ReviewDataset* table, const QDate& today);
-void StampTranDate(ReviewDataset* table);
+// Puts the row into edit state when it is not being edited or inserted and
+// sets its TRANDATE to today (no time); nothing without a table.
+void StampTranDate(Dataset* table, const QDate& today);
+void StampTranDate(Dataset* table);
 
 // The review part whose notes a spell-check filter value stands for, " " when
 // none; and the other way round, empty when none.

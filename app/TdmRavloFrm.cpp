@@ -24,7 +24,8 @@ bool isServerPath(const QString& path) {
 
 }  // namespace
 
-TdmRavloFrm::TdmRavloFrm(QObject* parent) : QObject(parent), m_db(std::make_unique<Database>(this)) {
+TdmRavloFrm::TdmRavloFrm(QObject* parent)
+    : QObject(parent), m_db(std::make_unique<Database>(this)) {
     m_db->setObjectName(QStringLiteral("dbRavloData"));
 }
 
@@ -38,7 +39,8 @@ TdmRavloFrm::~TdmRavloFrm() {
 void TdmRavloFrm::OpenDatabase(const QString& path) {
     if (!DatabaseFolder.isEmpty() && path.compare(DatabaseFolder, Qt::CaseInsensitive) == 0)
         return;
-    if (!DatabaseFolderExists(isServerPath(path) ? path : AddBackslash(path, false) + DatabaseFileName))
+    if (!DatabaseFolderExists(isServerPath(path) ? path
+                                                 : AddBackslash(path, false) + DatabaseFileName))
         return;
     m_db->close();
     QString name;
@@ -54,15 +56,17 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
         // The administrator password matters only for a server; it lives in
         // the settings, never in the program, and is not shown or logged.
         IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-        m_db->setServerPassword(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"),
-                                               QStringLiteral("lumbricon")));
+        m_db->setServerPassword(ini.readString(
+            QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("lumbricon")));
         m_db->open(name);
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         DatabaseFolder.clear();
-        throw RavloError(QStringLiteral("Cannot start the RAVLO database.\rMake sure the Firebird database engine "
-                                        "is installed\r") +
-                         e.message());
+        throw RavloError(
+            QStringLiteral(
+                "Cannot start the RAVLO database.\rMake sure the Firebird database engine "
+                "is installed\r") +
+            e.message());
     }
 }
 
@@ -85,13 +89,15 @@ void ExecuteSql(const QString& sql, const Params& params) {
     AppDatabase->commitRetaining();
 }
 
-QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName, const Params& params) {
+QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName,
+                                    const Params& params) {
     Statement s(*m_db, sql);
     s.bind(params);
     s.execute();
     const int col = s.columnIndex(fieldName);
     if (col < 0)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(QStringLiteral("Query"), fieldName));
+        throw DbError(
+            QStringLiteral("%1: Field '%2' not found").arg(QStringLiteral("Query"), fieldName));
     QVariant v;
     if (s.next()) {
         const QVariant got = s.value(col);
@@ -102,15 +108,17 @@ QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName
     return v;
 }
 
-QVariant TdmRavloFrm::GetFieldValueOrZero(const QString& sql, const QString& fieldName, const Params& params) {
+QVariant TdmRavloFrm::GetFieldValueOrZero(const QString& sql, const QString& fieldName,
+                                          const Params& params) {
     const QVariant v = GetFieldValue(sql, fieldName, params);
     return v.isValid() ? v : QVariant(0);
 }
 
 bool TdmRavloFrm::ReviewExists(const QString& revKey) {
     try {
-        return m_db->value(QStringLiteral("select count(*) as Num from Review where RevKey = :REVKEY"),
-                           {{QStringLiteral("REVKEY"), revKey}})
+        return m_db->value(
+                       QStringLiteral("select count(*) as Num from Review where RevKey = :REVKEY"),
+                       {{QStringLiteral("REVKEY"), revKey}})
                    .toLongLong() == 1;
     } catch (const RavloError&) {
         return false;
@@ -124,8 +132,9 @@ QString TdmRavloFrm::GetReviewName(const QString& revKey) {
 }
 
 void TdmRavloFrm::LoadDocumentText(QStringList& lines, const QString& documentName) {
-    const auto rows = m_db->rows(QStringLiteral("select Document_text from Documents where Document_Name = :NAME"),
-                                 {{QStringLiteral("NAME"), documentName}});
+    const auto rows = m_db->rows(
+        QStringLiteral("select Document_text from Documents where Document_Name = :NAME"),
+        {{QStringLiteral("NAME"), documentName}});
     if (rows.isEmpty())
         return;
     QString text = rows.first().value(0).toString();
@@ -134,20 +143,22 @@ void TdmRavloFrm::LoadDocumentText(QStringList& lines, const QString& documentNa
 }
 
 bool TdmRavloFrm::TableExists(const QString& tableName) {
-    return GetFieldValueOrZero(QStringLiteral("select Count(*) as Num from TableInfo where TableName = :NAME"),
-                               QStringLiteral("NUM"), {{QStringLiteral("NAME"), tableName.toUpper()}})
+    return GetFieldValueOrZero(
+               QStringLiteral("select Count(*) as Num from TableInfo where TableName = :NAME"),
+               QStringLiteral("NUM"), {{QStringLiteral("NAME"), tableName.toUpper()}})
                .toInt() > 0;
 }
 
 int TdmRavloFrm::NextAddressKey() {
-    const QVariant v = GetFieldValue(QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"),
-                                     QStringLiteral("NUM"));
+    const QVariant v = GetFieldValue(
+        QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"), QStringLiteral("NUM"));
     return v.isValid() ? v.toInt() : 1;
 }
 
 int TdmRavloFrm::NextPdfSequence(const QString& revKey) {
     const QVariant v = m_db->value(
-        QStringLiteral("Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
+        QStringLiteral(
+            "Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
         {{QStringLiteral("REVKEY"), revKey}});
     const int n = v.toInt();
     return n >= 1 ? n + 1 : 1;
@@ -167,10 +178,9 @@ void TdmRavloFrm::PrepareZarvoTable(const QString& folder) {
         char type;
         int width;
     };
-    static const FieldDef fields[] = {{"DRFNAME", 'C', 15}, {"DRLNAME", 'C', 20}, {"DRMI", 'C', 1},
-                                      {"DRDOB", 'D', 8},    {"DRLICNUM", 'C', 24}, {"DRLICSTATE", 'C', 2},
-                                      {"SSN", 'C', 9},      {"STATUS", 'C', 7}};
-    for (const FieldDef& f : fields)
-        DBFAddNativeFieldType(h, f.name, f.type, f.width, 0);
+    static const FieldDef fields[] = {
+        {"DRFNAME", 'C', 15},  {"DRLNAME", 'C', 20},   {"DRMI", 'C', 1}, {"DRDOB", 'D', 8},
+        {"DRLICNUM", 'C', 24}, {"DRLICSTATE", 'C', 2}, {"SSN", 'C', 9},  {"STATUS", 'C', 7}};
+    for (const FieldDef& f : fields) DBFAddNativeFieldType(h, f.name, f.type, f.width, 0);
     DBFClose(h);
 }

@@ -3,6 +3,7 @@
 #include "TestDb.h"
 #include "app/ReviewKeys.h"
 #include "app/ReviewRules.h"
+#include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
 
 namespace {
@@ -13,51 +14,20 @@ QDateTime localTime(int y, int m, int d, int h, int min, int s, int ms = 0) {
 
 const QDateTime kNoon = localTime(2004, 2, 12, 12, 0, 0);  // 1,076,587,200 seconds
 
-// A dataset that records what is done to it.
-class FakeDataset : public ReviewDataset {
-public:
-    explicit FakeDataset(bool hasRevKey = true) : m_hasRevKey(hasRevKey) {}
-    bool isActive() const override { return active; }
-    void open() override {
-        if (failOpen)
-            throw RavloError("cannot open");
-        active = true;
-        log << "open";
-    }
-    void close() override {
-        active = false;
-        log << "close";
-    }
-    bool isModifying() const override { return modifying; }
-    void edit() override {
-        modifying = true;
-        log << "edit";
-    }
-    void post() override {
-        modifying = false;
-        log << "post";
-    }
-    bool hasField(const QString& name) const override {
-        return m_hasRevKey && name.compare("RevKey", Qt::CaseInsensitive) == 0;
-    }
-    void setFieldValue(const QString& name, const QVariant& value) override {
-        log << QString("set %1=%2").arg(name, value.toDateTime().toString("yyyy-MM-dd hh:mm:ss"));
-    }
-    void setEqualityFilter(const QString& field, const QVariant& value) override {
-        log << QString("filter %1=%2").arg(field, value.toString());
-    }
-    void clearFilter() override { log << "unfiltered"; }
-    bool controlsDisabled() const override { return disabled > 0; }
-    void disableControls() override { ++disabled; }
-    void enableControls() override { --disabled; }
+// The PTAHM rows of the reviews, as "<revkey><code><role>".
+QStringList hmRows(Database& db) {
+    QStringList out;
+    for (const auto& r : db.rows("select REVKEY, HMCODE, HMCARRSHIP from PTAHM "
+                                 "order by REVKEY, HMCODE"))
+        out << r.value(0).toString() + r.value(1).toString() + r.value(2).toString();
+    return out;
+}
 
-    bool active = false, modifying = false, failOpen = false;
-    int disabled = 0;
-    QStringList log;
-
-private:
-    bool m_hasRevKey;
-};
+void addHmRows(Database& db, const QStringList& rows) {
+    for (const QString& r : rows)
+        db.execute("insert into PTAHM (REVKEY, HMCODE, HMCARRSHIP) values (:K, :C, :R)",
+                   {{"K", r.left(2)}, {"C", r.mid(2, 1)}, {"R", r.mid(3)}});
+}
 
 }  // namespace
 
@@ -467,64 +437,83 @@ void TestReviewKeys::reviewTypeDescription() {
 void TestReviewKeys::removeHmRole() {
     TestDb t;
     Database& db = t.db();
-    auto roles = [&db](const QString& revKey) {
-        QStringList out;
-        for (const auto& r : db.rows("select HMCODE, HMCARRSHIP from PTAHM where REVKEY = :K "
-                                     "order by HMCODE",
-                                     {{"K", revKey}}))
-            out << r.value(0).toString() + r.value(1).toString();
-        return out;
-    };
-    for (const auto& [key, code, role] :
-         {std::tuple{"R1", "1", "C"}, {"R1", "2", "S"}, {"R1", "3", "B"}, {"R2", "1", "C"}})
-        db.execute("insert into PTAHM (REVKEY, HMCODE, HMCARRSHIP) values (:K, :C, :R)",
-                   {{"K", key}, {"C", code}, {"R", role}});
-    QCOMPARE(RemoveHmRole(db, "R1", "C"), 2);
-    QCOMPARE(roles("R1"), QStringList({"2S", "3S"}));
-    QCOMPARE(roles("R2"), QStringList({"1C"}));  // another review is left alone
-    QCOMPARE(RemoveHmRole(db, "R1", "S"), 2);
-    QCOMPARE(roles("R1"), QStringList());
+    addHmRows(db, {"R11C", "R12S", "R13B", "R14C", "R21C"});
+    Table ptaHm(db, "PTAHM");
+    ptaHm.setIndexFieldNames("REVKEY;HMCODE");
+    SetReviewFilter(db, "R1", {&ptaHm}, true);
+    ptaHm.close();  // closed tables are opened for the walk, keeping their filter
+
+    RemoveHmRole(ptaHm, "C");
+    QCOMPARE(ptaHm.recordCount(), 2);
+    QCOMPARE(hmRows(db), QStringList({"R12S", "R13S", "R21C"}));  // R2 is left alone
+    RemoveHmRole(ptaHm, "S");
+    QVERIFY(ptaHm.isEmpty());
+    QCOMPARE(hmRows(db), QStringList({"R21C"}));
 }
 
 void TestReviewKeys::reviewFilterOpensAndCloses() {
     TestDb t;
-    FakeDataset review, reference(false), editing, failing;
-    reference.active = true;
-    editing.active = true;
-    editing.modifying = true;
-    failing.failOpen = true;
-    const QList<ReviewDataset*> all{&failing, &review, nullptr, &reference, &editing};
+    Database& db = t.db();
+    addHmRows(db, {"R11C", "R12S", "R21B"});
+    Table ptaHm(db, "PTAHM"), states(db, "STATES"), missing(db, "NO_SUCH_TABLE");
+    ptaHm.setIndexFieldNames("REVKEY;HMCODE");
 
-    SetReviewFilter(t.db(), "K'1", all, true);
-    QCOMPARE(review.log, QStringList({"open", "filter RevKey=K'1"}));
-    QCOMPARE(reference.log, QStringList({"unfiltered"}));
-    QCOMPARE(editing.log, QStringList({"post", "filter RevKey=K'1"}));
-    QVERIFY(failing.log.isEmpty());
-    for (const FakeDataset* d : {&review, &reference, &editing, &failing}) QCOMPARE(d->disabled, 0);
+    SetReviewFilter(db, "R1", {&missing, &ptaHm, nullptr, &states}, true);
+    QVERIFY(!missing.isActive());
+    QCOMPARE(ptaHm.recordCount(), 2);
+    QVERIFY(states.isActive() && !states.isFiltered());
+    for (const Dataset* d : {&ptaHm, &states, &missing}) QVERIFY(!d->controlsDisabled());
 
-    review.log.clear();
-    review.modifying = true;
-    SetReviewFilter(t.db(), "K1", {&review}, false);
-    QCOMPARE(review.log, QStringList({"post", "close", "unfiltered"}));
+    // An open dataset being edited is posted before it follows the next review.
+    ptaHm.edit();
+    ptaHm.setValue("HMPACKAGE", "N");
+    SetReviewFilter(db, "R2", {&ptaHm}, true);
+    QCOMPARE(ptaHm.state(), Dataset::State::Browse);
+    QCOMPARE(ptaHm.recordCount(), 1);
+    QCOMPARE(db.value("select HMPACKAGE from PTAHM where REVKEY = 'R1' and HMCODE = '1'"), "N");
 
-    review.log.clear();
-    SetReviewFilter(t.db(), "", {&review}, true);
-    QCOMPARE(review.log, QStringList({"open", "unfiltered"}));
+    // A key with a quote is a value like any other.
+    SetReviewFilter(db, "R'1", {&ptaHm}, true);
+    QVERIFY(ptaHm.isEmpty());
 
-    // Controls that the caller disabled stay disabled.
-    review.log.clear();
-    review.disabled = 1;
-    SetReviewFilter(t.db(), "K1", {&review}, true);
-    QCOMPARE(review.disabled, 1);
+    // Without a key the rows are not filtered.
+    SetReviewFilter(db, "", {&ptaHm}, true);
+    QCOMPARE(ptaHm.recordCount(), 3);
+
+    // Closing posts pending edits and drops the filter.
+    SetReviewFilter(db, "R1", {&ptaHm}, true);
+    ptaHm.edit();
+    ptaHm.setValue("HMPACKAGE", "A");
+    SetReviewFilter(db, "R1", {&ptaHm}, false);
+    QVERIFY(!ptaHm.isActive() && !ptaHm.isFiltered());
+    QCOMPARE(db.value("select HMPACKAGE from PTAHM where REVKEY = 'R1' and HMCODE = '1'"), "A");
+
+    // Controls the caller disabled stay disabled.
+    ptaHm.disableControls();
+    SetReviewFilter(db, "R1", {&ptaHm}, true);
+    QVERIFY(ptaHm.controlsDisabled());
+    ptaHm.enableControls();
 }
 
 void TestReviewKeys::stampTranDate() {
-    FakeDataset browsing, inserting;
-    inserting.modifying = true;
-    StampTranDate(&browsing, QDate(2026, 3, 4));
-    QCOMPARE(browsing.log, QStringList({"edit", "set TRANDATE=2026-03-04 00:00:00"}));
-    StampTranDate(&inserting, QDate(2026, 3, 4));
-    QCOMPARE(inserting.log, QStringList({"set TRANDATE=2026-03-04 00:00:00"}));
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY) values ('R1')");
+    Table review(db, "REVIEW");
+    review.open();
+    StampTranDate(&review, QDate(2026, 3, 4));
+    QCOMPARE(review.state(), Dataset::State::Edit);
+    review.post();
+    QCOMPARE(db.value("select TRANDATE from REVIEW where REVKEY = 'R1'"),
+             QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+
+    review.append();  // a row being inserted stays in insert state
+    review.setValue("REVKEY", "R2");
+    StampTranDate(&review, QDate(2026, 3, 5));
+    QCOMPARE(review.state(), Dataset::State::Insert);
+    review.post();
+    QCOMPARE(db.value("select TRANDATE from REVIEW where REVKEY = 'R2'"),
+             QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
     StampTranDate(nullptr);  // nothing happens
 }
 
