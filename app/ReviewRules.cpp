@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 
 // Looked-up texts are bound as long VARCHARs: a value longer than its column
 // is then simply not found instead of being refused by the engine.
@@ -90,6 +91,14 @@ ReviewOperations ReviewOperations::fromValues(const QVariantMap& row) {
             if (it.key().compare(QLatin1String(column), Qt::CaseInsensitive) == 0)
                 return it.value().toString();
         return QString();
+    };
+    return {get("CAROPER1"), get("CAROPER2"), get("CAROPER4"), get("SHPOPER1"), get("SHPOPER2")};
+}
+
+ReviewOperations ReviewOperations::fromDataset(const Dataset& review) {
+    auto get = [&review](const char* column) {
+        const Field* f = review.findField(QLatin1String(column));
+        return f ? f->value().toString() : QString();
     };
     return {get("CAROPER1"), get("CAROPER2"), get("CAROPER4"), get("SHPOPER1"), get("SHPOPER2")};
 }

@@ -41,6 +41,8 @@ struct ReviewOperations {
 
     // From a row given as column name -> value (names in any case).
     static ReviewOperations fromValues(const QVariantMap& row);
+    // The current row of a REVIEW dataset.
+    static ReviewOperations fromDataset(const Dataset& review);
     // Read from REVIEW.
     static ReviewOperations load(Database& db, const QString& revKey);
 };

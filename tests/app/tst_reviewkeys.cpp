@@ -58,6 +58,7 @@ private slots:
     void carrierName();
     void operationTests_data();
     void operationTests();
+    void operationsOfReviewRow();
     void reviewTypeDescription_data();
     void reviewTypeDescription();
     void removeHmRole();
@@ -397,6 +398,21 @@ void TestReviewKeys::operationTests() {
     QCOMPARE(IsHmShipperReview(ops), hmShipper);
     QCOMPARE(IsInterstateCarrierReview(ops), interstateCarrier);
     QCOMPARE(HasInterstateOperation(ops), interstate);
+}
+
+void TestReviewKeys::operationsOfReviewRow() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, CAROPER2, SHPOPER1) values ('R1', 'X', 'X')");
+    Table review(db, "REVIEW");
+    review.open();
+    QVERIFY(review.locate("REVKEY", "R1"));
+    for (const ReviewOperations& ops :
+         {ReviewOperations::fromDataset(review), ReviewOperations::load(db, "R1")}) {
+        QVERIFY(IsHmCarrierReview(ops) && IsHmShipperReview(ops) && HasInterstateOperation(ops));
+        QVERIFY(!IsInterstateCarrierReview(ops));
+    }
+    QVERIFY(!HasHmOperation(ReviewOperations::load(db, "R9")));
 }
 
 void TestReviewKeys::reviewTypeDescription_data() {
