@@ -5,7 +5,10 @@
 #include <QVariant>
 #include <memory>
 
+#include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
 
 class QWidget;
 
@@ -53,9 +56,52 @@ public:
     // The connect that runs upgrade scripts; a hook for the data-aware layer.
     std::function<void()> AfterConnect;
 
+    // Posts pending edits of the module's tables, closes them and, with
+    // clearFilters, drops their filters. A failing post reaches the caller.
+    void CloseTables(bool clearFilters);
+    // Posts every table with pending edits and commits-retaining. A failing post
+    // is reported (thrown) after the others were tried, and nothing is
+    // committed over it: the edits stay for the user to mend.
+    void PostTables();
+    void EnableTableControls(bool enable);
+    // Closes and reopens the connection; every open dataset of every window is
+    // reopened with its parameters. With postEdits, pending edits are posted and
+    // committed first; when that commit fails the error is reported and the
+    // connection is kept as it is (nothing is rolled back).
+    void ReconnectKeepingState(bool postEdits);
+    QVariant FindSavedValue(const QString& ownerName, const QString& dataSetName,
+                            const QString& paramName) const;
+
+    // The shared tables (not opened until a window opens them).
+    Table *tblReview, *tblMemo, *tblViolData, *tblViolUS, *tblViolST, *tblViolCm, *tblRcmdData,
+        *tblRcmdStd, *tblRcmdCust, *tblDrData, *tblSiLog, *tblQordaLog, *tblStates, *tblPtaCargo,
+        *tblPtaHM, *tblPtaClass, *tblClass_Types, *tblHMRef, *tblFileList, *tblLocally_Defined_Data,
+        *tblSectChk, *tblNote, *tblSaRef, *tblSAData, *tblSADocData, *tblSADocRef, *tblCtfr,
+        *tblCtfrEng, *tblCtfrDce, *tblCtfrPers, *tblCtfr_AI, *tblCtfr_RI, *tblCtfrAct, *tblCtfrDtl,
+        *tblTankRef, *tblTestProc, *tblReasonsForReview, *tbViolTemplates, *tblHHGQuestions,
+        *tblHrsFalse, *tblHrsFDoc, *tblHrsFm, *tblHrsData, *tblHrsDaily, *tblExceptions, *tblAddresses;
+    Query *qyRevStatus, *qyPDFTracking, *qyPDF;
+    DataSource *dsReview, *dsMemo, *dsViolData, *dsViolUS, *dsViolSt, *dsViolCm, *dsRcmdData,
+        *dsRcmdStd, *dsRcmdCust, *dsDrData, *dsSiLog, *dsQordaLog, *dsHMRef, *dsNote, *dsSaRef,
+        *dsSADocRef, *dsCtfr, *dsCtfrEng, *dsCtfrDce, *dsCtfrPers, *dsCtfr_AI, *dsCtfr_RI, *dsTankRef,
+        *dsTestProc, *dsReasonsForReview;
+    const QList<Table*>& tables() const { return m_tables; }
+
+    // Shows a message to the user (a message box in the program; tests replace it).
+    std::function<void(const QString&)> ShowMessage;
+
 private:
+    struct SavedParam {
+        QString owner, dataset, param;
+        QVariant value;
+    };
     void dbRavloDataAfterConnect();
+    void createComponents();
+    Table* addTable(const QString& objectName, const QString& tableName, const QString& indexFields = {});
+    DataSource* addSource(const QString& objectName, Dataset* ds);
     std::unique_ptr<Database> m_db;
+    QList<Table*> m_tables;
+    QList<SavedParam> m_savedParams;
 };
 
 // The application's data module and database (set once at start-up).

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "TestDb.h"
+#include "app/RavloGlobals.h"
 #include "app/TdmRavloFrm.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -16,6 +17,9 @@ private slots:
     void nextKeys();
     void reviewLookups();
     void zarvoTable();
+    void tableEvents();
+    void postTablesReportsFailure();
+    void reconnectRestoresParameters();
 
 private:
     std::unique_ptr<TestDb> m_t;
@@ -123,6 +127,90 @@ void TestDataModule::zarvoTable() {
     QCOMPARE(DBFGetFieldCount(h), 8);
     QCOMPARE(DBFGetFieldIndex(h, "DRLICSTATE"), 5);
     DBFClose(h);
+}
+
+void TestDataModule::tableEvents() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    CurrentRevKey = "K9";
+    // S_EXPL: empty or "I" becomes "N", anything else stays.
+    dm.tblReview->open();
+    for (const char* s : {"", "I", "C"}) {
+        dm.tblReview->append();
+        dm.tblReview->setValue("REVKEY", QString("R%1").arg(s));
+        if (*s)
+            dm.tblReview->setValue("S_EXPL", QString(s));
+        dm.tblReview->post();
+    }
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'R'").toString(), QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RI'").toString(), QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RC'").toString(), QString("C"));
+    // A new cargo tank facility row carries its defaults.
+    dm.tblCtfr->open();
+    dm.tblCtfr->append();
+    QCOMPARE(dm.tblCtfr->value("REVKEY").toString(), QString("K9"));
+    QCOMPARE(dm.tblCtfr->value("CTF_TYPE6").toString(), QString("X"));
+    QCOMPARE(dm.tblCtfr->value("REG_UPD").toString(), QString("X"));
+    QCOMPARE(dm.tblCtfr->value("INSP_M_REG").toString(), QString("0"));
+    QCOMPARE(dm.tblCtfr->value("ENGANAL").toString(), QString("0"));
+    dm.tblCtfr->cancel();
+    // Nameless person rows go when their table closes.
+    dm.tblCtfrPers->open();
+    dm.tblCtfrPers->append();
+    dm.tblCtfrPers->setValue("REVKEY", "K9");
+    dm.tblCtfrPers->setValue("NAME_", "Ann");
+    dm.tblCtfrPers->post();
+    dm.tblCtfrPers->append();
+    dm.tblCtfrPers->setValue("REVKEY", "K9");
+    dm.tblCtfrPers->post();
+    dm.tblCtfrPers->close();
+    QCOMPARE(dm.dbRavloData().value("select count(*) from CTFRPERS").toInt(), 1);
+    // Driver full name is calculated.
+    dm.tblDrData->open();
+    dm.tblDrData->append();
+    dm.tblDrData->setValue("REVKEY", "K9");
+    dm.tblDrData->setValue("DRKEY", "00001");
+    dm.tblDrData->setValue("LNAME", "Doe");
+    dm.tblDrData->setValue("FNAME", "Jo");
+    dm.tblDrData->post();
+    QCOMPARE(dm.tblDrData->value("FullName").toString(), QString("Doe, Jo"));
+    CurrentRevKey.clear();
+}
+
+void TestDataModule::postTablesReportsFailure() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    dm.tblAddresses->open();
+    dm.tblAddresses->append();
+    dm.tblAddresses->setValue("KEY_ADDRESS", 1);  // REVKEY is required: the post fails
+    dm.tblMemo->open();
+    dm.tblMemo->append();
+    dm.tblMemo->setValue("REVKEY", "M1");
+    QVERIFY_THROWS_EXCEPTION(RavloError, dm.PostTables());
+    QVERIFY(dm.tblAddresses->isEditing());  // the user's values are kept
+    QCOMPARE(dm.tblAddresses->value("KEY_ADDRESS").toInt(), 1);
+    auto other = m_t->attachAgain();
+    QCOMPARE(other->value("select count(*) from MEMO").toInt(), 0);  // nothing committed over it
+    dm.tblAddresses->cancel();
+    dm.PostTables();
+    QCOMPARE(other->value("select count(*) from MEMO").toInt(), 1);
+}
+
+void TestDataModule::reconnectRestoresParameters() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    dm.ExecSQL("insert into Review (RevKey, Name_) values ('K1', 'One')");
+    dm.ExecSQL("insert into Review (RevKey, Name_) values ('K2', 'Two')");
+    QObject owner;
+    owner.setObjectName("frmSomething");
+    Query q(dm.dbRavloData(), "select Name_ from Review where RevKey = :REVKEY", &owner);
+    q.setObjectName("qyName");
+    q.setParam("REVKEY", "K2");
+    q.open();
+    dm.ReconnectKeepingState(false);
+    QVERIFY(q.isActive());
+    QCOMPARE(q.param("REVKEY").toString(), QString("K2"));
+    QCOMPARE(q.value("NAME_").toString(), QString("Two"));
 }
 
 QTEST_MAIN(TestDataModule)
