@@ -279,13 +279,13 @@ void Database::open(const QString& path) {
     attach(path, false, 0);
 }
 
-void Database::create(const QString& path, int pageSize) {
+void Database::create(const QString& path, int pageSize, bool forcedWrites) {
     if (!isRemotePath(path) && QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
-    attach(path, true, pageSize);
+    attach(path, true, pageSize, forcedWrites);
 }
 
-void Database::attach(const QString& path, bool createNew, int pageSize) {
+void Database::attach(const QString& path, bool createNew, int pageSize, bool forcedWrites) {
     if (m_att)
         close();
     if (!createNew && !isRemotePath(path) && !QFileInfo::exists(path))
@@ -308,6 +308,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
             if (pageSize > 0)
                 dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            if (!forcedWrites)
+                dpb->insertInt(&st, isc_dpb_force_write, 0);
         }
         IProvider* prov = master()->getDispatcher();
         const QByteArray p = QFile::encodeName(path);

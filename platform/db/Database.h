@@ -77,7 +77,9 @@ public:
     void setServerPassword(const QString& password) { m_password = password; }
     // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
     // a path that exists.
-    void create(const QString& path, int pageSize = 8192);
+    // Without forced writes the engine leaves flushing to the system: faster,
+    // for scratch databases only.
+    void create(const QString& path, int pageSize = 8192, bool forcedWrites = true);
     // Commits the default transaction and detaches.
     void close();
     bool isOpen() const { return m_att != nullptr; }
@@ -128,7 +130,7 @@ signals:
 private:
     friend class Statement;
     friend class Transaction;
-    void attach(const QString& path, bool createNew, int pageSize);
+    void attach(const QString& path, bool createNew, int pageSize, bool forcedWrites = true);
     Statement& cached(const QString& sql);
     void releaseStatements();
 
