@@ -141,7 +141,8 @@ void ListFiles(QStringList* list, const QString& folder, const QString& mask) {
 void DeleteFiles(const QString& folder, const QString& mask) {
     QStringList files;
     ListFiles(&files, folder, mask);
-    for (const QString& f : files) QFile::remove(f);
+    for (const QString& f : files)
+        QFile::remove(f);
 }
 
 bool DatabaseFolderExists(const QString& path) {
@@ -166,8 +167,7 @@ bool IsValidFileName(const QString& name) {
 }
 
 void TrySetFocus(QWidget* control) {
-    if (control && control->isEnabled() && control->isVisible() &&
-        control->focusPolicy() != Qt::NoFocus)
+    if (control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
         control->setFocus();
 }
 
@@ -192,8 +192,7 @@ void FlushActiveControl() {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !focused->parentWidget() || qobject_cast<QRadioButton*>(focused))
         return;
-    for (QWidget* sibling :
-         focused->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* sibling : focused->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (sibling == focused || !sibling->isEnabled() || !sibling->isVisible() ||
             sibling->focusPolicy() == Qt::NoFocus)
             continue;
@@ -216,10 +215,8 @@ void CenterInWorkArea(QWidget* form) {
         return;
     const QRect area = FitToWorkArea();
     // Halves round to even, and the work area's own offset is not added.
-    const int left =
-        int(std::nearbyint(area.width() / 2.0)) - int(std::nearbyint(form->width() / 2.0));
-    const int top =
-        int(std::nearbyint(area.height() / 2.0)) - int(std::nearbyint(form->height() / 2.0));
+    const int left = int(std::nearbyint(area.width() / 2.0)) - int(std::nearbyint(form->width() / 2.0));
+    const int top = int(std::nearbyint(area.height() / 2.0)) - int(std::nearbyint(form->height() / 2.0));
     form->move(left, top);
 }
 
@@ -247,8 +244,7 @@ void WaitWithMessages(int milliseconds) {
     } while (t.elapsed() < milliseconds);
 }
 
-bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder,
-                bool wait) {
+bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait) {
     if (!QFileInfo::exists(fileName))
         return false;
     if (!wait) {
@@ -274,8 +270,7 @@ QString ReadRegistryString(const QString& keyPath, const QString& valueName) {
 
 void RegisterProgramLocation() {
     try {
-        const QString config =
-            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDir().mkpath(config);
         IniFile apps(config + QStringLiteral("/qzvApps.Ini"));
         apps.writeString(QStringLiteral("Ravlo"), QStringLiteral("Ravlo6Location"),
@@ -285,22 +280,17 @@ void RegisterProgramLocation() {
     }
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     if (ini.readString(QStringLiteral("General"), QStringLiteral("WebServiceName2")).isEmpty()) {
-        ini.writeString(QStringLiteral("General"), QStringLiteral("WebserviceVersion"),
-                        QStringLiteral("1"));
-        ini.writeString(QStringLiteral("General"), QStringLiteral("ZOLTATarget"),
-                        QStringLiteral("P"));
-        ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceName2"),
-                        QStringLiteral("RWS.dll"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("WebserviceVersion"), QStringLiteral("1"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("ZOLTATarget"), QStringLiteral("P"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceName2"), QStringLiteral("RWS.dll"));
         // The review transfer service's address is a deployment setting.
         if (!ini.valueExists(QStringLiteral("General"), QStringLiteral("WebServiceHost2")))
-            ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceHost2"),
-                            QString());
+            ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceHost2"), QString());
     }
 }
 
 QString GetPelvoExePath() {
-    const QString root =
-        ReadRegistryString(QStringLiteral("software\\qzv\\pelvo"), QStringLiteral("ROOTDIR"));
+    const QString root = ReadRegistryString(QStringLiteral("software\\qzv\\pelvo"), QStringLiteral("ROOTDIR"));
     if (root.isEmpty())
         return QString();
     return AddBackslash(root, false) + QStringLiteral("Pelvo.exe");
@@ -308,7 +298,8 @@ QString GetPelvoExePath() {
 
 QString ScrambleText(const QString& text, unsigned char key) {
     QString out = text;
-    for (QChar& c : out) c = QChar(c.unicode() ^ key);
+    for (QChar& c : out)
+        c = QChar(c.unicode() ^ key);
     return out;
 }
 
@@ -348,9 +339,8 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
         QPDFWriter w(merged, QFile::encodeName(out).constData());
         w.write();
     } catch (const std::exception& e) {
-        throw RavloError(
-            QStringLiteral("Cannot merge the PDF file \"%1\": %2")
-                .arg(current.isEmpty() ? out : current, QString::fromLocal8Bit(e.what())));
+        throw RavloError(QStringLiteral("Cannot merge the PDF file \"%1\": %2")
+                             .arg(current.isEmpty() ? out : current, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -367,12 +357,9 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
     const QLocale loc;
     QString timeFormat = loc.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QStringLiteral(" t")).remove('t');
-    v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' +
-                     loc.toString(when.time(), timeFormat.trimmed());
-    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText +
-                    QStringLiteral(" PUBLIC - ") + v.FileDateText;
-    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText +
-                       QStringLiteral(" PUBLIC - ") + v.FileDateText;
+    v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' + loc.toString(when.time(), timeFormat.trimmed());
+    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText + QStringLiteral(" PUBLIC - ") + v.FileDateText;
+    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText + QStringLiteral(" PUBLIC - ") + v.FileDateText;
     v.ShortVersionText = QStringLiteral("Ravlo ") + v.VersionNumber + '.' + build;
     return v;
 }
@@ -391,8 +378,7 @@ void OpenCachedIni(const QString& fileName) {
         g_cachedIni = std::make_unique<IniFile>(fileName);
 }
 
-bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key,
-                       bool def) {
+bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key, bool def) {
     OpenCachedIni(fileName);
     return g_cachedIni->readBool(section, key, def);
 }

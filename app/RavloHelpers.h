@@ -49,8 +49,7 @@ void RefreshReviewBrowses();
 void WaitWithMessages(int milliseconds);
 // Starts fileName with an argument list (never through a shell); with wait,
 // blocks until it ends. False when the file is missing or does not start.
-bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder,
-                bool wait);
+bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait);
 // Opens a document or folder with the desktop's default program.
 bool OpenDocument(const QString& fileName);
 // Registry values live in "Ravlo.ini", in a section named after the key path.
@@ -82,6 +81,5 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
 
 // One settings file kept open for repeated Boolean reads.
 void OpenCachedIni(const QString& fileName);
-bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key,
-                       bool def);
+bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key, bool def);
 void CloseCachedIni();

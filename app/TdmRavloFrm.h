@@ -41,8 +41,7 @@ public:
     // text or no row.
     QVariant GetFieldValue(const QString& sql, const QString& fieldName, const Params& params = {});
     // As GetFieldValue, with 0 in place of "nothing".
-    QVariant GetFieldValueOrZero(const QString& sql, const QString& fieldName,
-                                 const Params& params = {});
+    QVariant GetFieldValueOrZero(const QString& sql, const QString& fieldName, const Params& params = {});
     bool ReviewExists(const QString& revKey);
     QString GetReviewName(const QString& revKey);
     // Replaces lines with the text of a DOCUMENTS row; no row leaves them.

@@ -30,9 +30,7 @@ UpgradeResult RunUpgradeScripts(Database& db, const QString& folder, bool showUi
         script.DialogParent = parent;
         script.Sql = text.split(QRegularExpression(QStringLiteral("\r?\n")));
         // A failure ends the script: it is applied whole or not at all.
-        script.OnScriptError = [](const QString&, bool& cont, const QString&, int) {
-            cont = false;
-        };
+        script.OnScriptError = [](const QString&, bool& cont, const QString&, int) { cont = false; };
         bool nothingToRun = false;
         script.OnBeforeProcess = [&] { nothingToRun = script.statements().isEmpty(); };
         if (text.trimmed().isEmpty()) {
@@ -45,9 +43,7 @@ UpgradeResult RunUpgradeScripts(Database& db, const QString& folder, bool showUi
         if (!complete) {
             // scope's destructor rolls the script back
             result.failed.append(name);
-            result.log.append(
-                QStringLiteral("Script \"%1\" was not applied; it runs again at the next start.")
-                    .arg(name));
+            result.log.append(QStringLiteral("Script \"%1\" was not applied; it runs again at the next start.").arg(name));
             result.log.append(script.errorLog());
             if (script.cancelled())
                 result.log.append(QStringLiteral("Cancelled by the user."));

@@ -69,9 +69,7 @@ void TestDataModule::failedConnectGivesStartMessage() {
         m_dm->OpenDatabase(dir.path());
         QFAIL("connected to a broken file");
     } catch (const RavloError& e) {
-        QVERIFY(
-            e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird "
-                                   "database engine is installed\r"));
+        QVERIFY(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database engine is installed\r"));
     }
     QVERIFY(m_dm->DatabaseFolder.isEmpty());
 }
@@ -80,12 +78,10 @@ void TestDataModule::fieldValues() {
     m_dm->OpenDatabase(m_t->folder());
     TdmRavloFrm& dm = *m_dm;
     QCOMPARE(dm.GetFieldValueOrZero("select count(*) as Num from Addresses", "NUM").toInt(), 0);
-    QCOMPARE(dm.GetFieldValueOrZero("select max(Key_Address) as Num from Addresses", "NUM").toInt(),
-             0);
+    QCOMPARE(dm.GetFieldValueOrZero("select max(Key_Address) as Num from Addresses", "NUM").toInt(), 0);
     QVERIFY(!dm.GetFieldValue("select max(Key_Address) as Num from Addresses", "NUM").isValid());
     QVERIFY_THROWS_EXCEPTION(RavloError, dm.GetFieldValue("select 1 as A from RDB$DATABASE", "B"));
-    dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, :R)",
-               {{"K", 3}, {"R", "O'Brien"}});
+    dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, :R)", {{"K", 3}, {"R", "O'Brien"}});
     auto other = m_t->attachAgain();
     QCOMPARE(other->value("select RevKey from Addresses").toString(), QString("O'Brien"));
 }
@@ -99,9 +95,7 @@ void TestDataModule::nextKeys() {
     QCOMPARE(dm.NextAddressKey(), 8);
     QCOMPARE(dm.NextPdfSequence("R1"), 1);
     for (int s = 1; s <= 3; ++s)
-        dm.ExecSQL(
-            "insert into PdfTracking (RevKey, Sequence_Number, Report_Part) values ('R1', :S, 'A')",
-            {{"S", s}});
+        dm.ExecSQL("insert into PdfTracking (RevKey, Sequence_Number, Report_Part) values ('R1', :S, 'A')", {{"S", s}});
     QCOMPARE(dm.NextPdfSequence("R1"), 4);
     QCOMPARE(dm.NextPdfSequence("R2"), 1);
 }
@@ -111,8 +105,7 @@ void TestDataModule::reviewLookups() {
     TdmRavloFrm& dm = *m_dm;
     QVERIFY(!dm.ReviewExists("NOPE"));
     QCOMPARE(dm.GetReviewName("NOPE"), QString("Unknown"));
-    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, :N)",
-               {{"K", "K1"}, {"N", "Smith's Trucking"}});
+    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, :N)", {{"K", "K1"}, {"N", "Smith's Trucking"}});
     QVERIFY(dm.ReviewExists("K1"));
     QVERIFY(!dm.ReviewExists("K1' OR '1'='1"));
     QCOMPARE(dm.GetReviewName("K1"), QString("Smith's Trucking"));
