@@ -12,12 +12,11 @@
 
 namespace {
 
-constexpr int kTimeKeyWidth = 6;
 constexpr qint64 kTimeKeyLimit = 2176782336LL;  // 36^6: the first count of seven digits
 constexpr int kStemWidth = 24;
 constexpr int kLastSequence = 99;
 
-QString s_lastTimeKey;
+// The second of the last time key made in this run; -1 before the first.
 qint64 s_lastSeconds = -1;
 
 // Seconds from 1970-01-01 00:00 to the local wall-clock time of now, rounded
@@ -82,8 +81,7 @@ QString MakeTimeKey(const QDateTime& now) {
                 "The date %1 lies beyond the range of review keys.  Please check the system clock.")
                 .arg(now.toLocalTime().toString(QStringLiteral("MM/dd/yyyy"))));
     s_lastSeconds = seconds;
-    s_lastTimeKey = IntToBase36(seconds);
-    return s_lastTimeKey;
+    return IntToBase36(seconds);
 }
 
 QString MakeTimeKey() {
@@ -91,7 +89,6 @@ QString MakeTimeKey() {
 }
 
 void ResetTimeKey() {
-    s_lastTimeKey.clear();
     s_lastSeconds = -1;
 }
 
