@@ -28,6 +28,7 @@
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/services/SingleInstance.h"
 #include "platform/io/RavloError.h"
 
 QString PadRight(const QString& s, QChar ch, int len) {
@@ -242,6 +243,14 @@ void WaitWithMessages(int milliseconds) {
     do {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     } while (t.elapsed() < milliseconds);
+}
+
+bool IsAlreadyRunning(const QString& name) {
+    if (SingleInstance* held = SingleInstance::held())
+        return !held->owns() && !held->tryOwn();
+    auto* instance = new SingleInstance(name, QCoreApplication::instance());
+    SingleInstance::setHeld(instance);
+    return !instance->tryOwn();
 }
 
 bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait) {
