@@ -130,6 +130,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     agency->setReadOnly(true);
     agency->setPlainText(QStringLiteral("Developed for the Qorda agency."));
     agency->setMaximumHeight(48);
+    m_description->setMaximumHeight(96);
     layout->addWidget(agency);
     addLabel("lblSupport", QStringLiteral("FOR SUPPORT AND ASSISTANCE:"));
     addLabel("lblSupportLines",

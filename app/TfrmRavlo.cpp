@@ -132,6 +132,14 @@ protected:
     }
 };
 
+QString CollisionMessage(const QStringList& keys) {
+    return QStringLiteral(
+               "These custom recommendation keys were left unchanged because the same key "
+               "without its leading \"C\" exists already: %1.\rRenumber one of each pair in "
+               "Tools, Custom Recommendations.")
+        .arg(keys.join(QStringLiteral(", ")));
+}
+
 }  // namespace
 
 QString AdminListCommand(int code) {
@@ -200,6 +208,8 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
         QMessageBox::information(this, QStringLiteral("Information"), DisplayText(t));
     };
 
+    StartupError = [](const QString& t) { ReportStartupError(t); };
+
     auto* mdi = new RavloMdiArea(this);
     m_mdi = mdi;
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
@@ -227,7 +237,12 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
         m_panels[i]->setFixedWidth(widths[i]);
         m_panels[i]->setFrameShape(QFrame::Panel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(m_panels[i]);
+        // The last panel takes what is left, so the time is never cut off.
+        if (i == 3) {
+            m_panels[i]->setMinimumWidth(widths[i]);
+            m_panels[i]->setMaximumWidth(QWIDGETSIZE_MAX);
+        }
+        bar->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     setStatusBar(bar);
 
@@ -647,13 +662,13 @@ bool TfrmRavlo::openDatabase(const QString& dbFileName) {
     dmRavloFrm->DatabaseFileName = dbFileName;
     const QString folder = LocateDatabaseFolder(RemoteDatabase, ProgramFolder::path(), dbFileName);
     if (folder.isEmpty()) {
-        ReportStartupError(NoDatabaseMessage);
+        StartupError(NoDatabaseMessage);
         return false;
     }
     try {
         dmRavloFrm->OpenDatabase(folder);
     } catch (const RavloError& e) {
-        ReportStartupError(e.message());
+        StartupError(e.message());
         return false;
     }
     return true;
@@ -676,7 +691,7 @@ void TfrmRavlo::finishCreation() {
     // always were; the reason is shown and logged instead of being lost.
     const QString pdf = ProgramFolder::file(QStringLiteral("PDF/"));
     if (!QDir().mkpath(pdf)) {
-        ReportStartupError(QStringLiteral("Cannot create ") + pdf);
+        StartupError(QStringLiteral("Cannot create ") + pdf);
         return;
     }
     if (dmRavloFrm && dmRavloFrm->isConnected()) {
@@ -687,15 +702,9 @@ void TfrmRavlo::finishCreation() {
                     QStringLiteral("Table RCMDCUST is missing; custom recommendation keys were not "
                                    "checked."));
             if (!r.collisions.isEmpty())
-                ReportStartupError(
-                    QStringLiteral(
-                        "These custom recommendation keys were left unchanged because the same key "
-                        "without its leading \"C\" exists already: %1.\rRenumber one of each pair "
-                        "in "
-                        "Tools, Custom Recommendations.")
-                        .arg(r.collisions.join(QStringLiteral(", "))));
+                StartupError(CollisionMessage(r.collisions));
         } catch (const RavloError& e) {
-            ReportStartupError(e.message());
+            StartupError(e.message());
         }
     }
     locateQox();

@@ -86,6 +86,8 @@ public:
     std::function<bool(const QString& question)> Ask;
     std::function<void(const QString& text)> Warn;
     std::function<void(const QString& text)> Inform;
+    // Errors before the first activation: shown in a plain box and logged.
+    std::function<void(const QString& text)> StartupError;
 
 protected:
     bool event(QEvent* e) override;
