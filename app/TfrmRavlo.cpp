@@ -189,6 +189,7 @@ QHash<QString, CommandState> ComputeCommandStates(const ShellState& s) {
     set(QStringLiteral("acHelpSoftwareDownload"), true);
     set(QStringLiteral("acHelpAbout"), true);
     set(QStringLiteral("miExport"), true);
+    set(QStringLiteral("miRecentReviews"), s.hasRecentReviews);
     if (s.publicEdition)
         for (const char* name : kPublicHidden) st[QLatin1String(name)].visible = false;
     return st;
@@ -534,6 +535,7 @@ ShellState TfrmRavlo::currentState() const {
     s.mdiChildCount = int(m_mdi->subWindowList().size());
     s.qoxFound = m_qoxFound;
     s.auditStatusReportEnabled = m_auditStatusEnabled;
+    s.hasRecentReviews = !miRecentReviews()->isEmpty();
     const QStringList names = CommandRegistry::registeredCommands();
     s.registered = QSet<QString>(names.begin(), names.end());
     s.openLists = m_openLists;

@@ -24,8 +24,9 @@ struct ShellState {
     int mdiChildCount = 0;
     bool qoxFound = false;
     bool auditStatusReportEnabled = true;
-    QSet<QString> registered;  // commands with a handler
-    QSet<QString> openLists;   // administration lists that are open
+    bool hasRecentReviews = false;  // the recent-reviews menu has items
+    QSet<QString> registered;       // commands with a handler
+    QSet<QString> openLists;        // administration lists that are open
 };
 
 struct CommandState {

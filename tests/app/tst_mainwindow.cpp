@@ -13,6 +13,7 @@
 #include "app/RavloStartup.h"
 #include "app/TdmRavloFrm.h"
 #include "app/TfrmRavlo.h"
+#include "platform/io/DateWindow.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/MenuMerger.h"
@@ -35,6 +36,8 @@ private slots:
     void recentReviewClick_data();
     void recentReviewClick();
     void firstRunIniWrites();
+    void twoDigitYears_data();
+    void twoDigitYears();
     void clockCheck_data();
     void clockCheck();
     void databaseLocation_data();
@@ -119,6 +122,8 @@ void TestMainWindow::commandStates_data() {
         << false << false << false << zz << 0 << true << "acExportBrimholt" << false << false;
     QTest::newRow("user worksheets") << false << false << true << zz << 0 << true
                                      << "miUserDesignedWorksheets" << false << false;
+    QTest::newRow("no recent reviews")
+        << false << false << true << zz << 0 << true << "miRecentReviews" << false << true;
     QTest::newRow("qox not found")
         << false << false << true << zz << 0 << true << "QOX1" << false << true;
     // Review open.
@@ -461,6 +466,25 @@ void TestMainWindow::firstRunIniWrites() {
     QVERIFY(!ApplyStartupSettings(f).ScaleForms);
 }
 
+void TestMainWindow::twoDigitYears_data() {
+    QTest::addColumn<int>("typed");
+    QTest::addColumn<int>("currentYear");
+    QTest::addColumn<int>("year");
+    QTest::newRow("15 in 2010") << 15 << 2010 << 1915;
+    QTest::newRow("99 in 2010") << 99 << 2010 << 1999;
+    QTest::newRow("00 in 2010") << 0 << 2010 << 2000;
+    QTest::newRow("14 in 2010") << 14 << 2010 << 2014;
+    QTest::newRow("30 in 2026") << 30 << 2026 << 2030;
+    QTest::newRow("31 in 2026") << 31 << 2026 << 1931;
+}
+
+void TestMainWindow::twoDigitYears() {
+    QFETCH(int, typed);
+    QFETCH(int, currentYear);
+    QFETCH(int, year);
+    QCOMPARE(ExpandTwoDigitYear(typed, currentYear), year);
+}
+
 void TestMainWindow::clockCheck_data() {
     QTest::addColumn<QDate>("today");
     QTest::addColumn<bool>("wrong");
@@ -615,6 +639,11 @@ void TestMainWindow::mainWindowShows() {
     QStatusTipEvent tip("Leave RAVLO.");
     QCoreApplication::sendEvent(w.get(), &tip);
     QCOMPARE(w->statusPanel(0)->text(), QString("Leave RAVLO."));
+    // A later start's request restores a minimised window.
+    w->showMinimized();
+    QTRY_VERIFY(w->isMinimized());
+    QCoreApplication::postEvent(w.get(), new ShellMessage(ShellMessage::BringToFront, 0));
+    QTRY_VERIFY(!w->isMinimized());
     if (!qEnvironmentVariableIsEmpty("RAVLO_GRAB"))
         w->grab().save(qEnvironmentVariable("RAVLO_GRAB"));
 }
