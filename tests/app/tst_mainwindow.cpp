@@ -42,7 +42,10 @@ private slots:
     void clockCheck();
     void databaseLocation_data();
     void databaseLocation();
-    void missingDatabaseEndsStart();
+    void startupErrors_data();
+    void startupErrors();
+    void qoxLookup_data();
+    void qoxLookup();
     void customRecommendationKeys();
     void menuMerge();
     void mainWindowShows();
@@ -535,18 +538,88 @@ void TestMainWindow::databaseLocation() {
     QCOMPARE(LocateDatabaseFolder(remote, dir.path(), "RavloIBData.GDB"), expected);
 }
 
-void TestMainWindow::missingDatabaseEndsStart() {
-    QTemporaryDir empty;
-    ProgramFolder::setPath(empty.path());
+void TestMainWindow::startupErrors_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no database") << "none" << false << NoDatabaseMessage;
+    QTest::newRow("broken database") << "broken" << false << "Cannot start the RAVLO database.";
+    QTest::newRow("PDF folder cannot be made") << "pdf" << true << "Cannot create ";
+}
+
+void TestMainWindow::startupErrors() {
+    QFETCH(QString, setup);
+    QFETCH(bool, starts);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    if (setup == "pdf") {
+        QVERIFY(QFile::copy(m_t->path(), dir.filePath("RavloIBData.GDB")));
+        QFile::setPermissions(dir.filePath("RavloIBData.GDB"),
+                              QFile::ReadOwner | QFile::WriteOwner);
+        QFile pdf(dir.filePath("PDF"));  // a file where the folder belongs
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+    } else if (setup == "broken") {
+        QFile f(dir.filePath("RavloIBData.GDB"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a database");
+    }
+    ProgramFolder::setPath(dir.path());
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Software\\ZEJ", "ZEJPATH", "/opt/qox");
     auto w = createWindow();
-    QVERIFY(!w->FormCreate());
-    QCOMPARE(m_errors, QStringList{NoDatabaseMessage});
-    QVERIFY(!m_dm->isConnected());
+    QCOMPARE(w->FormCreate(), starts);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(message), qPrintable(m_errors.first()));
+    // The steps after the folder are skipped for this start.
+    QVERIFY(w->QoxPath.isEmpty());
     // Start-up errors are kept in a log beside the settings.
     WriteStartupLog("probe line");
     QFile log(ProgramFolder::file("RavloStartup.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("probe line"));
+}
+
+void TestMainWindow::qoxLookup_data() {
+    QTest::addColumn<QString>("wow");    // "-" no section
+    QTest::addColumn<QString>("plain");  // "-" no section
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("clickMessage");
+    QTest::newRow("none") << "-"
+                          << "-" << false << ""
+                          << "";
+    QTest::newRow("64-bit view wins") << "/opt/a"
+                                      << "/opt/b" << true << "/opt/a"
+                                      << "Could not start QOX.";
+    QTest::newRow("empty 64-bit value falls back") << ""
+                                                   << "/opt/b" << true << "/opt/b"
+                                                   << "Could not start QOX.";
+    QTest::newRow("plain only") << "-"
+                                << "/opt/b" << true << "/opt/b"
+                                << "Could not start QOX.";
+    QTest::newRow("key without value") << ""
+                                       << "-" << true << ""
+                                       << "Unable to find QOX executable.";
+}
+
+void TestMainWindow::qoxLookup() {
+    QFETCH(QString, wow);
+    QFETCH(QString, plain);
+    QFETCH(bool, enabled);
+    QFETCH(QString, path);
+    QFETCH(QString, clickMessage);
+    {
+        IniFile f = ini();
+        if (wow != "-")
+            f.writeString("Software\\Wow6432Node\\ZEJ", "ZEJPATH", wow);
+        if (plain != "-")
+            f.writeString("Software\\ZEJ", "ZEJPATH", plain);
+    }
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    QCOMPARE(w->QoxPath, path);
+    QCOMPARE(w->action("QOX1")->isEnabled(), enabled);
+    w->action("QOX1")->trigger();
+    QCOMPARE(m_warnings.join(','), clickMessage);
 }
 
 void TestMainWindow::customRecommendationKeys() {
@@ -639,6 +712,9 @@ void TestMainWindow::mainWindowShows() {
     QStatusTipEvent tip("Leave RAVLO.");
     QCoreApplication::sendEvent(w.get(), &tip);
     QCOMPARE(w->statusPanel(0)->text(), QString("Leave RAVLO."));
+    w->action("acWindowList")->trigger();
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY(m_warnings.first().startsWith("Current Window List: \rfrmRavlo  -  TfrmRavlo\r"));
     // A later start's request restores a minimised window.
     w->showMinimized();
     QTRY_VERIFY(w->isMinimized());
