@@ -440,29 +440,8 @@ void TfrmRavlo::bindCommands() {
     on("acExit", [this] { close(); });
     on("acImportLocalFields", [this] { importLocalFields(); });
     on("QOX1", [this] { startQox(); });
-    on("acWindowTileVertical", [this] {
-        // Side by side: each child takes the full height and an equal width.
-        const auto list = m_mdi->subWindowList();
-        const QRect r = m_mdi->viewport()->rect();
-        int x = 0;
-        for (int i = 0; i < list.size(); ++i) {
-            const int w = r.width() / list.size() + (i < r.width() % list.size() ? 1 : 0);
-            list[i]->showNormal();
-            list[i]->setGeometry(x, 0, w, r.height());
-            x += w;
-        }
-    });
-    on("acWindowTileHorizontal", [this] {
-        const auto list = m_mdi->subWindowList();
-        const QRect r = m_mdi->viewport()->rect();
-        int y = 0;
-        for (int i = 0; i < list.size(); ++i) {
-            const int h = r.height() / list.size() + (i < r.height() % list.size() ? 1 : 0);
-            list[i]->showNormal();
-            list[i]->setGeometry(0, y, r.width(), h);
-            y += h;
-        }
-    });
+    on("acWindowTileVertical", [this] { tile(true); });
+    on("acWindowTileHorizontal", [this] { tile(false); });
     on("acWindowNext", [this] { m_mdi->cascadeSubWindows(); });
     on("acWindowCloseAll", [this] {
         for (QMdiSubWindow* w : m_mdi->subWindowList(QMdiArea::CreationOrder)) w->close();
@@ -474,6 +453,26 @@ void TfrmRavlo::bindCommands() {
         TfrmAbout about(this);
         about.exec();
     });
+}
+
+void TfrmRavlo::tile(bool sideBySide) {
+    // Each child takes an equal share of the width (side by side) or of the height.
+    const auto list = m_mdi->subWindowList();
+    if (list.isEmpty())
+        return;
+    const QRect r = m_mdi->viewport()->rect();
+    const int total = sideBySide ? r.width() : r.height();
+    const int n = int(list.size());
+    int pos = 0;
+    for (int i = 0; i < n; ++i) {
+        const int share = total / n + (i < total % n ? 1 : 0);
+        list[i]->showNormal();
+        if (sideBySide)
+            list[i]->setGeometry(pos, 0, share, r.height());
+        else
+            list[i]->setGeometry(0, pos, r.width(), share);
+        pos += share;
+    }
 }
 
 void TfrmRavlo::runCommand(const QString& name, bool refreshAfter, bool disableWhileOpen) {

@@ -109,6 +109,7 @@ private:
     void openWebPage(const QString& page);
     void importLocalFields();
     void showWindowList();
+    void tile(bool sideBySide);
     void closeTaggedWindows();
     void refreshIdlePanels();
     void bringToFront();

@@ -691,6 +691,17 @@ void TestMainWindow::menuMerge() {
     QTRY_COMPARE(barTitles(),
                  (QStringList{"&File", "&Edit", "&Tools", "Reports", "Window", "&Help"}));
     QVERIFY(w->action("acWindowTileVertical")->isEnabled());
+    auto* second = w->mdiArea()->addSubWindow(new QWidget);
+    second->show();
+    const QRect area = w->mdiArea()->viewport()->rect();
+    w->action("acWindowTileVertical")->trigger();
+    QCOMPARE(sub->geometry().height(), area.height());
+    QCOMPARE(sub->geometry().width() + second->geometry().width(), area.width());
+    w->action("acWindowTileHorizontal")->trigger();
+    QCOMPARE(sub->geometry().width(), area.width());
+    QCOMPARE(sub->geometry().height() + second->geometry().height(), area.height());
+    delete second;
+    w->mdiArea()->setActiveSubWindow(sub);
     sub->close();
     delete sub;
     QTRY_COMPARE(barTitles(), own);
