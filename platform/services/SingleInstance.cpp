@@ -38,8 +38,11 @@ bool SingleInstance::tryOwn() {
     auto* server = new QLocalServer(this);
     server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(socketName)) {
+        // Nobody else runs; not being reachable must not stop this start.
+        qWarning("Cannot listen on %s: %s", qPrintable(socketName),
+                 qPrintable(server->errorString()));
         delete server;
-        return false;
+        return true;
     }
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);

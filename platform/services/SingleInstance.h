@@ -17,8 +17,10 @@ public:
     explicit SingleInstance(const QString& name, QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process now holds the name; false when another process
-    // holds it. A socket left behind by a crashed process is taken over.
+    // False when another process holds the name (it answered); true
+    // otherwise, and this process then listens for later starts unless the
+    // socket could not be made (owns() tells). A socket left behind by a
+    // crashed process is taken over.
     bool tryOwn();
     bool owns() const { return m_server != nullptr; }
 
