@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "app/RavloHelpers.h"
+#include "app/RavloStartup.h"
 #include "app/TdlgLogoSplash.h"
 #include "app/TdmRavloFrm.h"
 #include "app/TfrmRavlo.h"
+#include "platform/io/RavloError.h"
 #include "platform/services/SingleInstance.h"
 
 namespace {
@@ -35,7 +37,14 @@ int main(int argc, char** argv) {
 
     TfrmRavlo mainWindow;
     frmRavlo = &mainWindow;
-    if (!mainWindow.FormCreate()) {
+    bool created = false;
+    try {
+        created = mainWindow.FormCreate();
+    } catch (const RavloError& e) {
+        // Nothing may end the start without a word.
+        ReportStartupError(e.message());
+    }
+    if (!created) {
         delete dlgLogoSplash;
         dlgLogoSplash = nullptr;
         return 1;

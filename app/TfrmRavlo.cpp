@@ -209,7 +209,12 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
         QMessageBox::information(this, QStringLiteral("Information"), DisplayText(t));
     };
 
-    StartupError = [](const QString& t) { ReportStartupError(t); };
+    StartupError = [](const QString& t) {
+        // The logo window would stand over the message.
+        if (dlgLogoSplash)
+            dlgLogoSplash->hide();
+        ReportStartupError(t);
+    };
 
     auto* mdi = new RavloMdiArea(this);
     m_mdi = mdi;
