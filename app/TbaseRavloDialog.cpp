@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -179,8 +180,11 @@ void TbaseRavloDialog::BuildControls() {
             width = f->displayWidth() * charWidth;
         } else if (f->type() == ColumnType::Blob) {
             width = height = kImageSize;
+            if (auto* frame = qobject_cast<QFrame*>(control))
+                frame->setFrameShape(QFrame::StyledPanel);
         }
         control->setGeometry(labelWidth + 12, y, width, height);
+        control->show();  // made while the dialog is being shown
         maxControlWidth = std::max(maxControlWidth, width);
         if (f->type() == ColumnType::Boolean)
             SetStrProp(control, "text", QString());
@@ -196,6 +200,7 @@ void TbaseRavloDialog::BuildControls() {
         label->setPalette(pal);
         label->move(8, y + 2);
         label->adjustSize();
+        label->show();
         y += height + 5;
     }
     // The buttons stay whole however narrow the fields are.
