@@ -209,38 +209,32 @@ void TbaseRavloDialog::BuildControls() {
     resize(width, y + 80);
 }
 
-bool TbaseRavloDialog::FlushControls() {
-    Dataset* ds = dataset();
-    if (!ds || !ds->isEditing())
-        return true;
+bool TbaseRavloDialog::Attempt(const std::function<void()>& step) {
     try {
-        ds->updateRecord();
+        step();
         return true;
     } catch (const OperationAborted&) {
-        return false;
+        return false;  // the handler that aborted told the user
     } catch (const RavloError& e) {
         FieldLink::showError(this, e);
         return false;
     }
 }
 
+bool TbaseRavloDialog::FlushControls() {
+    Dataset* ds = dataset();
+    return !ds || !ds->isEditing() || Attempt([ds] { ds->updateRecord(); });
+}
+
 bool TbaseRavloDialog::SaveRecord() {
     Dataset* ds = dataset();
-    if (!ds)
-        return true;
-    try {
+    // On failure the row keeps its state and the user's values, to be mended or cancelled.
+    return !ds || Attempt([ds] {
         if (ds->isEditing())
             ds->post();
         if (Database* db = ds->database())
             db->commitRetaining();
-        return true;
-    } catch (const OperationAborted&) {
-        return false;
-    } catch (const RavloError& e) {
-        // The row keeps its state and the user's values, to be mended or cancelled.
-        FieldLink::showError(this, e);
-        return false;
-    }
+    });
 }
 
 void TbaseRavloDialog::acOkExecute() {
@@ -253,12 +247,7 @@ void TbaseRavloDialog::acOkExecute() {
 void TbaseRavloDialog::acAddExecute() {
     if (!FlushControls() || !ValidateRecord() || !SaveRecord())
         return;
-    try {
-        dataset()->append();
-    } catch (const OperationAborted&) {
-    } catch (const RavloError& e) {
-        FieldLink::showError(this, e);
-    }
+    Attempt([this] { dataset()->append(); });
 }
 
 void TbaseRavloDialog::CancelEdit() {
