@@ -7,11 +7,11 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/db/Database.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Field.h"
 #include "platform/io/RavloError.h"
 
-class Database;
 class DataSource;
 
 // Raised when an event handler chose to abort an operation after it told the
@@ -250,7 +250,7 @@ private:
     bool matches(const QVariantList& values, const QList<Field*>& fields,
                  const QVariantList& wanted, LocateOptions options) const;
 
-    Database* m_db;
+    QPointer<Database> m_db;  // a dataset may outlive its database at shutdown
     State m_state = State::Inactive;
     QList<Field*> m_fields;
     int m_dataFieldCount = 0;

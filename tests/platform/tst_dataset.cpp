@@ -36,6 +36,7 @@ private slots:
     void controlsDisabledAreCounted();
     void reconnectReopensWithParameters();
     void memTableKeepsRowsAndSorts();
+    void datasetOutlivesDatabase();
     void twoDigitYears_data();
     void twoDigitYears();
 };
@@ -666,6 +667,19 @@ void TestDataset::memTableKeepsRowsAndSorts() {
     t.emptyTable();
     QVERIFY(t.isEmpty());
     QVERIFY_THROWS_EXCEPTION(RavloError, t.addField("LATE", ColumnType::Text));
+}
+
+void TestDataset::datasetOutlivesDatabase() {
+    QTemporaryDir dir;
+    auto db = std::make_unique<Database>();
+    db->create(dir.filePath("x.fdb"));
+    makeParts(*db);
+    auto t = std::make_unique<Table>(*db, "PART");
+    t->open();
+    db.reset();
+    QVERIFY(!t->database());
+    QCOMPARE(t->recordCount(), 3);  // the rows already read stay readable
+    t.reset();
 }
 
 void TestDataset::twoDigitYears_data() {
