@@ -77,6 +77,12 @@ public:
     // A field whose value onCalcFields computes for every row. Kept across
     // close and open; add before opening.
     Field* addCalculatedField(const QString& name, ColumnType type, int size = 0);
+    // A field showing resultField of the row of lookupDataset whose
+    // lookupKeyFields equal this row's keyFields (names separated by ';').
+    // Read-only; computed with the calculated fields.
+    Field* addLookupField(const QString& name, ColumnType type, int size, Dataset* lookupDataset,
+                          const QString& keyFields, const QString& lookupKeyFields,
+                          const QString& resultField);
     QVariant value(const QString& fieldName) const { return fieldByName(fieldName)->value(); }
     void setValue(const QString& fieldName, const QVariant& v) {
         fieldByName(fieldName)->setValue(v);
@@ -133,6 +139,9 @@ public:
     void setFilter(FilterPredicate predicate);
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
+    QVariantMap filterValues() const { return m_filterValues; }
+    bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
+    FilterPredicate filter() const { return m_filter; }
     void clearFilter();
 
     // ---- bound controls

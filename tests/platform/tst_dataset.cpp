@@ -28,6 +28,7 @@ private slots:
     void locate();
     void filtersAndBookmarks();
     void calculatedFields();
+    void lookupField();
     void masterDetailQuery();
     void masterDetailTable();
     void masterDetailMemTable();
@@ -497,6 +498,29 @@ void TestDataset::calculatedFields() {
     t.open();
     QCOMPARE(t.fieldByName("LABEL"), label);
     QCOMPARE(label->displayLabel(), QString("Label"));
+}
+
+void TestDataset::lookupField() {
+    MemTable types;
+    types.addField("CODE", ColumnType::Integer);
+    types.addField("DESCRIPTION", ColumnType::Text, 32);
+    types.open();
+    types.appendRecord({1, "Principal"});
+    types.appendRecord({2, "Mailing"});
+    MemTable addresses;
+    addresses.addField("KEY_ADDRESS_TYPE", ColumnType::Integer);
+    addresses.addLookupField("TYPE_DESCRIPTION", ColumnType::Text, 32, &types, "KEY_ADDRESS_TYPE",
+                             "CODE", "DESCRIPTION");
+    addresses.open();
+    addresses.appendRecord({2});
+    addresses.appendRecord({7});
+    QCOMPARE(columnOf(addresses, "TYPE_DESCRIPTION"), QStringList({"Mailing", ""}));
+    addresses.first();
+    addresses.edit();
+    addresses.fieldByName("KEY_ADDRESS_TYPE")->setValue(1);
+    QCOMPARE(addresses.fieldByName("TYPE_DESCRIPTION")->asString(), QString("Principal"));
+    QVERIFY(addresses.fieldByName("TYPE_DESCRIPTION")->isLookup());
+    QVERIFY_THROWS_EXCEPTION(RavloError, addresses.fieldByName("TYPE_DESCRIPTION")->setValue("x"));
 }
 
 void TestDataset::masterDetailQuery() {
