@@ -637,8 +637,14 @@ void Dataset::remove() {
                  .arg(displayName()));
     if (!canModify())
         fail(QStringLiteral("%1: Cannot modify a read-only dataset.").arg(displayName()));
-    if (m_state == State::Edit)
-        cancel();
+    if (m_state == State::Edit) {
+        // The row goes; its unposted changes go with it.
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_old.clear();
+        m_modified = false;
+        notify(Notice::StateChanged);
+    }
     if (beforeDelete)
         beforeDelete(*this);
     if (beforeScroll)
