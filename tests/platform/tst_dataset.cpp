@@ -610,6 +610,16 @@ void TestDataset::editableQuery() {
     q.fieldByName("NAME")->setValue("Seven");
     q.post();
     QCOMPARE(e.db().value("SELECT QTY FROM PART WHERE ID = 7").toInt(), 20);
+    // A key made by the server comes back through RETURNING.
+    q.setInsertSql(
+        "INSERT INTO PART (ID, NAME, QTY) VALUES ((SELECT MAX(ID) + 1 FROM PART), "
+        ":NAME, :MINQTY) RETURNING ID");
+    q.append();
+    q.fieldByName("NAME")->setValue("Next");
+    q.post();
+    QCOMPARE(q.fieldByName("ID")->asInteger(), 21);
+    QCOMPARE(q.fieldByName("NAME")->asString(), QString("Next!"));
+    q.remove();
     q.first();
     q.remove();
     QVERIFY(!e.db().exists("SELECT 1 FROM PART WHERE ID = 20"));
