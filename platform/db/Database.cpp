@@ -279,13 +279,13 @@ void Database::open(const QString& path) {
     attach(path, false, 0);
 }
 
-void Database::create(const QString& path, int pageSize) {
+void Database::create(const QString& path, int pageSize, bool forcedWrites) {
     if (!isRemotePath(path) && QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
-    attach(path, true, pageSize);
+    attach(path, true, pageSize, forcedWrites);
 }
 
-void Database::attach(const QString& path, bool createNew, int pageSize) {
+void Database::attach(const QString& path, bool createNew, int pageSize, bool forcedWrites) {
     if (m_att)
         close();
     if (!createNew && !isRemotePath(path) && !QFileInfo::exists(path))
@@ -296,6 +296,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
         dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        if (isRemotePath(path) && !m_password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
         if (!isRemotePath(path)) {
             // A plain path always means the embedded engine, never a server
             // that may happen to run on this machine.
@@ -306,6 +308,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
             if (pageSize > 0)
                 dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            if (!forcedWrites)
+                dpb->insertInt(&st, isc_dpb_force_write, 0);
         }
         IProvider* prov = master()->getDispatcher();
         const QByteArray p = QFile::encodeName(path);
@@ -393,6 +397,12 @@ qint64 Database::execute(const QString& sql, const Params& params, Transaction* 
     const qint64 n = s.rowsAffected();
     s.closeCursor();
     return n;
+}
+
+qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
+    Statement s(*this, sql, tr, Statement::Parsing::Raw);
+    s.execute();
+    return s.rowsAffected();
 }
 
 QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {
@@ -574,11 +584,11 @@ QString Statement::parseParams(const QString& sql, QList<QString>* positional) {
     return out;
 }
 
-Statement::Statement(Database& db, const QString& sql, Transaction* tr)
+Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing parsing)
     : m_db(&db), m_tr(tr), m_sql(sql), d(std::make_unique<Impl>()) {
     if (!db.m_att)
         throw DbError(QStringLiteral("The database is not open."));
-    const QString text = parseParams(sql, &m_positional);
+    const QString text = parsing == Parsing::Raw ? sql : parseParams(sql, &m_positional);
     for (const QString& p : m_positional)
         if (!m_paramNames.contains(p))
             m_paramNames.append(p);
@@ -613,6 +623,7 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr)
         throw toError(e);
     }
     m_isSelect = d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+    m_isDdl = d->type == isc_info_sql_stmt_ddl;
     db.m_live.insert(this);
 }
 

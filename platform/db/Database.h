@@ -73,9 +73,13 @@ public:
 
     // Attaches; throws DbError naming the path with the server's text.
     void open(const QString& path);
+    // The password sent to a server ("host:path"); the embedded engine needs none.
+    void setServerPassword(const QString& password) { m_password = password; }
     // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
     // a path that exists.
-    void create(const QString& path, int pageSize = 8192);
+    // Without forced writes the engine leaves flushing to the system: faster,
+    // for scratch databases only.
+    void create(const QString& path, int pageSize = 8192, bool forcedWrites = true);
     // Commits the default transaction and detaches.
     void close();
     bool isOpen() const { return m_att != nullptr; }
@@ -94,6 +98,9 @@ public:
 
     // Runs one statement; returns the rows it changed.
     qint64 execute(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
+    // Runs SQL text as it stands, without looking for ":NAME" parameters
+    // (scripts, where ":" is plain text). Not for text holding outside values.
+    qint64 executeRaw(const QString& sql, Transaction* tr = nullptr);
     // The first column of the first row, or a null QVariant without rows.
     QVariant value(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
@@ -123,11 +130,12 @@ signals:
 private:
     friend class Statement;
     friend class Transaction;
-    void attach(const QString& path, bool createNew, int pageSize);
+    void attach(const QString& path, bool createNew, int pageSize, bool forcedWrites = true);
     Statement& cached(const QString& sql);
     void releaseStatements();
 
     QString m_path;
+    QString m_password;
     Firebird::IAttachment* m_att = nullptr;
     std::unique_ptr<Transaction> m_default;
     QSet<Statement*> m_live;
@@ -140,7 +148,9 @@ private:
 // and execute again.
 class Statement {
 public:
-    Statement(Database& db, const QString& sql, Transaction* tr = nullptr);
+    enum class Parsing { NamedParams, Raw };
+    Statement(Database& db, const QString& sql, Transaction* tr = nullptr,
+              Parsing parsing = Parsing::NamedParams);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -160,6 +170,7 @@ public:
     bool next();
     void closeCursor();
     bool isSelect() const { return m_isSelect; }
+    bool isDdl() const { return m_isDdl; }
     qint64 rowsAffected() const { return m_affected; }
 
     int columnCount() const { return m_columns.size(); }
@@ -186,6 +197,7 @@ private:
     QList<ColumnInfo> m_columns;
     QVariantList m_row;
     bool m_isSelect = false;
+    bool m_isDdl = false;
     qint64 m_affected = 0;
     std::unique_ptr<Impl> d;
 };
