@@ -18,6 +18,7 @@ private slots:
     void deleteWalkEndsAtEof();
     void fieldConversion_data();
     void fieldConversion();
+    void validateAndChangeCallbacks();
     void postWritesOnlyChangedColumns();
     void insertReadsBackTriggerValues();
     void constraintErrorKeepsEdit();
@@ -285,6 +286,30 @@ void TestDataset::fieldConversion() {
         QVERIFY(f->isNull());
     else
         QCOMPARE(f->value(), stored);
+}
+
+void TestDataset::validateAndChangeCallbacks() {
+    MemTable t;
+    fillMem(t);
+    Field* qty = t.fieldByName("QTY");
+    QStringList changes;
+    qty->onValidate = [](Field& f, const QVariant& v) {
+        if (v.toInt() > 100)
+            throw RavloError(QString("%1 may not exceed 100.").arg(f.displayLabel()));
+    };
+    qty->onChange = [&changes](Field& f) { changes << f.asString(); };
+    t.edit();
+    qty->setValue(50);
+    QVERIFY_THROWS_EXCEPTION(RavloError, qty->setValue(500));
+    QCOMPARE(qty->asInteger(), 50);
+    QCOMPARE(changes, QStringList({"50"}));
+    // Get-text and set-text: the field shows and takes another form of its value.
+    Field* name = t.fieldByName("NAME");
+    name->onGetText = [](const Field& f) { return f.asString().toUpper(); };
+    name->onSetText = [](Field& f, const QString& s) { f.setValue(s.toLower()); };
+    name->setText("MIXED Case");
+    QCOMPARE(name->asString(), QString("mixed case"));
+    QCOMPARE(name->text(), QString("MIXED CASE"));
 }
 
 void TestDataset::postWritesOnlyChangedColumns() {
