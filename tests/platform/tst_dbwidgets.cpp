@@ -319,6 +319,20 @@ void TestDbWidgets::readOnlyDatasetMakesWidgetsReadOnly() {
     q.open();
     QVERIFY(name.QLineEdit::isReadOnly());
     QVERIFY(!cdl.isEnabled());
+    // A window making its controls read-only by property name reaches the link.
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 10);
+    t.open();
+    t.appendRecord({"a"});
+    DataSource ts(&t);
+    DbEdit other;
+    other.setProperty("dataField", "NAME");
+    other.setDataSource(&ts);
+    QVERIFY(!other.QLineEdit::isReadOnly());
+    other.setProperty("readOnly", true);
+    t.next();
+    QVERIFY(other.QLineEdit::isReadOnly());
+    QCOMPARE(other.text(), QString("a"));
     QTest::keyClicks(&name, "zz");
     QCOMPARE(q.state(), Dataset::State::Browse);
     DatasetModel m(&ds);
