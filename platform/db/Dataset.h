@@ -228,7 +228,7 @@ protected:
     // Master detail names and the master's current values (null without a row).
     QStringList detailNames() const { return m_detailNames; }
     QVariantList masterValues() const { return m_masterValues; }
-    // Ends the current edit of a field's slot (used by subclasses' writeRow).
+    // Data fields come first; calculated and lookup fields follow them.
     int dataFieldCount() const { return m_dataFieldCount; }
     [[noreturn]] void fail(const QString& message) const;
     QString displayName() const;
