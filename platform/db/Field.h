@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/db/DbTypes.h"
 
@@ -26,6 +28,7 @@ public:
     // Position in the dataset's field list.
     int index() const { return m_index; }
     bool isCalculated() const { return m_calculated; }
+    bool isLookup() const { return m_lookup != nullptr; }
     // The table column behind the field, when there is one (upper-case).
     const QString& originTable() const { return m_originTable; }
     const QString& originColumn() const { return m_originColumn; }
@@ -80,6 +83,13 @@ public:
 
 private:
     friend class Dataset;
+    struct Lookup {
+        QPointer<Dataset> dataset;
+        QString keyFields;
+        QString lookupKeyFields;
+        QString resultField;
+    };
+    std::unique_ptr<Lookup> m_lookup;
     [[noreturn]] void invalid(const QVariant& value, const char* what) const;
 
     Dataset* m_dataset;

@@ -41,6 +41,7 @@ private:
         int size;
     };
     void sortRows(QList<QVariantList>& rows) const;
+    QList<ColumnInfo> columns() const;
     QList<Def> m_defs;
     QList<QVariantList> m_kept;
     QString m_indexFields;
