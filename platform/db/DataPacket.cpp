@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
+#include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 #include <algorithm>
@@ -470,8 +471,11 @@ private:
         const int number = int(m_packet.fields.size()) + 1;
         if (f.name.isEmpty())
             fail(QStringLiteral("field definition %1 has no name").arg(number));
-        if (m_byName.contains(f.name))
+        if (!isPlainName(f.name))
+            fail(QStringLiteral("the field name '%1' cannot be used").arg(f.name));
+        if (m_lowerNames.contains(f.name.toLower()))
             fail(QStringLiteral("the field '%1' is defined twice").arg(f.name));
+        m_lowerNames.insert(f.name.toLower());
         const QStringView word = attrValue(attrs, QLatin1String("fieldtype"));
         f.subtype = attrValue(attrs, QLatin1String("SUBTYPE")).toString();
         if (word.compare(QLatin1String("nested"), Qt::CaseInsensitive) == 0)
@@ -621,6 +625,7 @@ private:
     QXmlStreamReader* m_xr = nullptr;
     DataPacket m_packet;
     QHash<QString, int> m_byName;
+    QSet<QString> m_lowerNames;
     QList<int> m_states;
     QString m_changeLog;
 };

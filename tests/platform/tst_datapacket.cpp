@@ -149,9 +149,14 @@ void TestDataPacket::badPackets_data() {
     QTest::newRow("twice")
         << head +
                "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
-               "<FIELD attrname=\"A\" fieldtype=\"i2\"/></FIELDS></METADATA><ROWDATA/>"
+               "<FIELD attrname=\"a\" fieldtype=\"i2\"/></FIELDS></METADATA><ROWDATA/>"
                "</DATAPACKET>"
         << "defined twice";
+    QTest::newRow("bad name")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A B\" fieldtype=\"i4\"/></FIELDS>"
+               "</METADATA><ROWDATA/></DATAPACKET>"
+        << "field name 'A B' cannot be used";
     QTest::newRow("unknown field")
         << rows("<ROW A=\"1\"/><ROW C=\"2\"/>") << "row 2 has a value for the unknown field 'C'";
     QTest::newRow("bad number") << rows("<ROW A=\"12x\"/>") << "row 1, field 'A': '12x'";
