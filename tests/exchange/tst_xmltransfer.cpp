@@ -154,6 +154,18 @@ void TestXmlTransfer::copySkipsMissingColumns() {
     QCOMPARE(back.recordCount(), 2);
     QCOMPARE(back.valueAt(0, back.field(1)), QVariant(12));
     QVERIFY(back.valueAt(1, back.field(1)).isNull());
+
+    // A row the target refuses ends the copy with -1; rows posted before stay
+    // and the target is not left half-way through an insert.
+    MemTable more;
+    more.addField("ID", ColumnType::Integer);
+    more.open();
+    more.appendRecord({3});
+    more.appendRecord({1});  // the key is taken
+    more.appendRecord({4});
+    QCOMPARE(CopyDatasetRows(more, copy), -1);
+    QCOMPARE(copy.state(), Dataset::State::Browse);
+    QCOMPARE(m_db->db().value("select count(*) from PKT_COPY").toInt(), 3);
 }
 
 void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
