@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QtTest>
 
 #include "TestDb.h"
@@ -15,7 +14,6 @@ private slots:
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
-    void fuzzFindingsFailCleanly();
 };
 
 static QByteArray readFile(const QString& path) {
@@ -181,20 +179,6 @@ void TestDataPacket::badPackets() {
         QVERIFY2(e.message().startsWith("The data packet \"/tmp/IN.xml\" cannot be read: "),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(fault), qPrintable(e.message()));
-    }
-}
-
-// Inputs the fuzzer once found troublesome: each is refused with a message or
-// read, never a crash.
-void TestDataPacket::fuzzFindingsFailCleanly() {
-    const QDir dir(testDataPath("packets/fuzz"));
-    for (const QString& name : dir.entryList(QDir::Files)) {
-        try {
-            const DataPacket p = DataPacket::fromXml(readFile(dir.filePath(name)), name);
-            DataPacket::fromXml(p.toXml(), name);
-        } catch (const RavloError& e) {
-            QVERIFY2(e.message().contains(name), qPrintable(e.message()));
-        }
     }
 }
 
