@@ -145,6 +145,7 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
         }
         f->m_originTable = c.relation.trimmed().toUpper();
         f->m_originColumn = c.field.trimmed().toUpper();
+        f->m_column = c;
         out.append(f);
     }
     qDeleteAll(data);

@@ -32,6 +32,9 @@ public:
     // The table column behind the field, when there is one (upper-case).
     const QString& originTable() const { return m_originTable; }
     const QString& originColumn() const { return m_originColumn; }
+    // The column as the database described it (type code, scale, nullability);
+    // a default description for memory tables and calculated fields.
+    const ColumnInfo& column() const { return m_column; }
 
     QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void setDisplayLabel(const QString& label) { m_label = label; }
@@ -101,6 +104,7 @@ private:
     bool m_calculated = false;
     QString m_originTable;
     QString m_originColumn;
+    ColumnInfo m_column;
     QString m_label;
     int m_displayWidth = 0;
     bool m_required = false;

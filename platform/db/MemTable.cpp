@@ -55,6 +55,13 @@ void MemTable::emptyTable() {
     }
 }
 
+void MemTable::loadRows(QList<QVariantList> rows) {
+    if (isActive())
+        fail(QStringLiteral("%1: Rows are loaded while the table is closed.").arg(displayName()));
+    for (QVariantList& r : rows) r.resize(m_defs.size());
+    m_kept = std::move(rows);
+}
+
 void MemTable::setIndexFieldNames(const QString& names, bool descending) {
     m_indexFields = names;
     m_descending = descending;
