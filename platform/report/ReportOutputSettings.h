@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+// Where a report goes, chosen by the device's name.
+struct ReportOutputSettings {
+    enum class Duplex { None, Horizontal, Vertical };
+    // "Screen", "Printer", "PDFFile", "GraphicFile", "HTMLFile", "RTFFile",
+    // "TextFile", "ExcelFile", "QuattroFile", "LotusFile".
+    QString deviceType = QStringLiteral("Screen");
+    QString fileName;  // file devices; "Printer" prints to this PDF file when set
+    QString printerName;
+    int copies = 1;
+    Duplex duplex = Duplex::None;
+    QString pageList;  // printer only: "1,3-5"; empty prints every page
+    bool showPrintDialog = true;
+};
