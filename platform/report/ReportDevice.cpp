@@ -99,7 +99,8 @@ public:
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
         const double scale = kDpi / ReportUnits::kPerInch;
-        const QSize size(qCeil(doc.pageSize.width() * scale), qCeil(doc.pageSize.height() * scale));
+        const QSize size(qRound(doc.pageSize.width() * scale),
+                         qRound(doc.pageSize.height() * scale));
         for (int i = 0; i < doc.pageCount(); ++i) {
             QImage image(size, QImage::Format_RGB32);
             const int dotsPerMeter = qRound(kDpi / 0.0254);
@@ -136,7 +137,7 @@ public:
         requireFileName(settings);
         QString html;
         QTextStream out(&html);
-        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>"
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>"
             << doc.title.toHtmlEscaped()
             << "</title>\n<style>div.page{position:relative;overflow:hidden;background:#fff;"
                "margin:8px auto;border:1px solid #999}div.page *{position:absolute;white-space:pre;"
@@ -182,7 +183,7 @@ public:
                         buffer.open(QIODevice::WriteOnly);
                         item.image.save(&buffer, "PNG");
                         out << "<img style=\"" << box << "\" alt=\"\" src=\"data:image/png;base64,"
-                            << QString::fromLatin1(png.toBase64()) << "\">\n";
+                            << QString::fromLatin1(png.toBase64()) << "\"/>\n";
                         break;
                     }
                     case ReportItem::Text:

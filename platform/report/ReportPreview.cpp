@@ -101,6 +101,9 @@ void ReportPreview::setPage(int page) {
 
 void ReportPreview::setZoom(double zoom) {
     m_zoom = std::clamp(zoom, 0.1, 8.0);
+    const auto* fixed = std::find(std::begin(kZooms), std::end(kZooms), zoom);
+    if (fixed != std::end(kZooms))
+        m_zoomBox->setCurrentIndex(2 + int(fixed - std::begin(kZooms)));
     render();
 }
 
@@ -108,11 +111,13 @@ void ReportPreview::fitWholePage() {
     const QSize view = m_scroll->viewport()->size();
     setZoom(std::min((view.width() - 16) / m_doc.pageSize.width(),
                      (view.height() - 16) / m_doc.pageSize.height()));
+    m_zoomBox->setCurrentIndex(0);
 }
 
 void ReportPreview::fitPageWidth() {
     const int bar = m_scroll->verticalScrollBar()->sizeHint().width();
     setZoom((m_scroll->viewport()->width() - 16 - bar) / m_doc.pageSize.width());
+    m_zoomBox->setCurrentIndex(1);
 }
 
 void ReportPreview::render() {
