@@ -395,6 +395,12 @@ qint64 Database::execute(const QString& sql, const Params& params, Transaction* 
     return n;
 }
 
+qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
+    Statement s(*this, sql, tr, Statement::Parsing::Raw);
+    s.execute();
+    return s.rowsAffected();
+}
+
 QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {
     Statement& s = cached(sql);
     s.setTransaction(tr);
@@ -574,11 +580,11 @@ QString Statement::parseParams(const QString& sql, QList<QString>* positional) {
     return out;
 }
 
-Statement::Statement(Database& db, const QString& sql, Transaction* tr)
+Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing parsing)
     : m_db(&db), m_tr(tr), m_sql(sql), d(std::make_unique<Impl>()) {
     if (!db.m_att)
         throw DbError(QStringLiteral("The database is not open."));
-    const QString text = parseParams(sql, &m_positional);
+    const QString text = parsing == Parsing::Raw ? sql : parseParams(sql, &m_positional);
     for (const QString& p : m_positional)
         if (!m_paramNames.contains(p))
             m_paramNames.append(p);
@@ -613,6 +619,7 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr)
         throw toError(e);
     }
     m_isSelect = d->type == isc_info_sql_stmt_select || d->type == isc_info_sql_stmt_select_for_upd;
+    m_isDdl = d->type == isc_info_sql_stmt_ddl;
     db.m_live.insert(this);
 }
 

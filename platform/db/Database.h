@@ -94,6 +94,9 @@ public:
 
     // Runs one statement; returns the rows it changed.
     qint64 execute(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
+    // Runs SQL text as it stands, without looking for ":NAME" parameters
+    // (scripts, where ":" is plain text). Not for text holding outside values.
+    qint64 executeRaw(const QString& sql, Transaction* tr = nullptr);
     // The first column of the first row, or a null QVariant without rows.
     QVariant value(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
@@ -140,7 +143,9 @@ private:
 // and execute again.
 class Statement {
 public:
-    Statement(Database& db, const QString& sql, Transaction* tr = nullptr);
+    enum class Parsing { NamedParams, Raw };
+    Statement(Database& db, const QString& sql, Transaction* tr = nullptr,
+              Parsing parsing = Parsing::NamedParams);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -160,6 +165,7 @@ public:
     bool next();
     void closeCursor();
     bool isSelect() const { return m_isSelect; }
+    bool isDdl() const { return m_isDdl; }
     qint64 rowsAffected() const { return m_affected; }
 
     int columnCount() const { return m_columns.size(); }
@@ -186,6 +192,7 @@ private:
     QList<ColumnInfo> m_columns;
     QVariantList m_row;
     bool m_isSelect = false;
+    bool m_isDdl = false;
     qint64 m_affected = 0;
     std::unique_ptr<Impl> d;
 };

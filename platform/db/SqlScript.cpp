@@ -2,9 +2,9 @@
 
 #include <QRegularExpression>
 
-QStringList splitSqlScript(const QString& script) {
+QStringList splitSqlScript(const QString& script, const QString& separator) {
     QStringList out;
-    QString term = QStringLiteral(";");
+    QString term = separator.isEmpty() ? QStringLiteral(";") : separator;
     QString current;
     const int n = script.size();
     int i = 0;

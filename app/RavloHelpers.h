@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// Small shared routines for text, numbers, files, windows and processes.
+
+// Text and lists (positions 1-based, comparisons exact).
+QString PadRight(const QString& s, QChar ch, int len);
+QString PadLeft(const QString& s, QChar ch, int len);
+QString RightChars(const QString& s, int count);
+QString RemoveChar(const QString& s, QChar ch);
+QString RemoveChars(const QString& s, const QString& chars);
+bool IsAllDigits(const QString& s);
+bool IsNumericText(const QString& s);
+int IndexOfString(const QStringList& values, const QString& s);
+int IndexOfContained(const QString& text, const QStringList& values);
+void SplitText(const QString& text, QStringList& list, const QString& separator, bool keepEmpty);
+QString ZeroPad3(int n);
+
+// Numbers. CompareRounded decides at the given decimals after rounding, so
+// 0.29 and 0.28 differ and 4.35 equals 4.349 at two decimals.
+int CompareRounded(int decimals, double a, double b);
+// mode > 0 up, 0 nearest, < 0 down; step 0 leaves value as it is.
+double RoundToStep(int mode, double value, double step);
+
+// Files and folders. Paths use '/'.
+QString AddBackslash(const QString& path, bool mustExist);
+void ListFiles(QStringList* list, const QString& folder, const QString& mask);
+void DeleteFiles(const QString& folder, const QString& mask);
+bool DatabaseFolderExists(const QString& path);
+bool IsValidFileName(const QString& name);
+
+// Windows and controls.
+void TrySetFocus(QWidget* control);
+void EnableChildControls(QWidget* parent, bool enable);
+void FlushActiveControl();
+void CenterInWorkArea(QWidget* form);
+QRect FitToWorkArea();  // reads the desktop's work area; changes nothing
+void ScaleForm(QWidget* form, int screenWidth, bool a = false, bool b = false);
+// Hook filled by the review list: refreshes every open review list window.
+void SetRefreshReviewBrowsesHook(void (*hook)());
+void RefreshReviewBrowses();
+
+// Processes and settings.
+void WaitWithMessages(int milliseconds);
+// Starts fileName with an argument list (never through a shell); with wait,
+// blocks until it ends. False when the file is missing or does not start.
+bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait);
+// Opens a document or folder with the desktop's default program.
+bool OpenDocument(const QString& fileName);
+// Registry values live in "Ravlo.ini", in a section named after the key path.
+QString ReadRegistryString(const QString& keyPath, const QString& valueName);
+void RegisterProgramLocation();
+QString GetPelvoExePath();
+
+// Scrambling kept for the file formats that use it.
+QString ScrambleText(const QString& text, unsigned char key);
+QString UnscrambleText(const QString& text, unsigned char key);
+
+// Merges PDF files, in order, into folder + baseName + ".pdf". A single file
+// is copied as the merged file, so every review gets its combined PDF.
+// Throws RavloError naming the file that failed.
+void MergePdfFiles(const QStringList& files, const QString& folder, const QString& baseName);
+
+// Version texts, made once at start.
+struct VersionTexts {
+    QString VersionNumber;
+    QString BuildText;
+    QString FileDateText;
+    QString VersionText;
+    QString AppVersionText;
+    QString ShortVersionText;
+    QString FullVersionNumber;
+};
+const VersionTexts& Versions();
+VersionTexts BuildVersionStrings(const QString& version, const QString& executable);
+
+// One settings file kept open for repeated Boolean reads.
+void OpenCachedIni(const QString& fileName);
+bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key, bool def);
+void CloseCachedIni();
