@@ -368,9 +368,9 @@ public:
             for (int p = 1; p <= doc.pageCount(); ++p) pages.push_back(p);
         }
         QPrinter printer(QPrinter::HighResolution);
-        if (!settings.fileName.isEmpty()) {
+        if (!settings.printerFile.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(settings.fileName);
+            printer.setOutputFileName(settings.printerFile);
         } else if (!settings.printerName.isEmpty()) {
             if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
                 throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
@@ -392,7 +392,7 @@ public:
         }
         printer.setFullPage(true);
         printer.setPageLayout(pageLayoutOf(doc));
-        if (settings.showPrintDialog && settings.fileName.isEmpty()) {
+        if (settings.showPrintDialog && settings.printerFile.isEmpty()) {
             QPrintDialog dialog(&printer);
             if (dialog.exec() != QDialog::Accepted)
                 return;

@@ -23,7 +23,8 @@ private slots:
     void richTextStretchesAndSplits();
     void noCursorPrintsDetailOnce();
     void groupsBreakCountAndStartPages();
-    void groupHeaderKeptWithFirstRecord();
+    void groupsKeepTogether_data();
+    void groupsKeepTogether();
     void subReportsStretchTheirBand();
     void eventsChangeBandsAndText();
     void missingImageLeavesElementEmpty();
@@ -218,16 +219,31 @@ void TestReport::groupsBreakCountAndStartPages() {
     QCOMPARE(group.groupCount(), 3);
 }
 
-void TestReport::groupHeaderKeptWithFirstRecord() {
+void TestReport::groupsKeepTogether_data() {
+    QTest::addColumn<int>("firstGroupRows");
+    QTest::addColumn<bool>("keepTogether");
+    QTest::addColumn<QStringList>("secondPage");
     // A 30 px header and 47 rows of 20 px leave 38 px: room for the second
     // group's header but not for its first record.
+    QTest::newRow("header stays with first record")
+        << 47 << false << QStringList{"B", "1", "2", "3"};
+    // 45 rows leave 78 px: the header and two records would fit.
+    QTest::newRow("group broken across pages") << 45 << false << QStringList{"3"};
+    QTest::newRow("group kept together") << 45 << true << QStringList{"B", "1", "2", "3"};
+}
+
+void TestReport::groupsKeepTogether() {
+    QFETCH(int, firstGroupRows);
+    QFETCH(bool, keepTogether);
+    QFETCH(QStringList, secondPage);
     QList<QVariantMap> data;
-    for (int i = 0; i < 47; ++i) data << QVariantMap{{"G", "A"}, {"N", i}};
-    data << QVariantMap{{"G", "B"}, {"N", 99}};
+    for (int i = 0; i < firstGroupRows; ++i) data << QVariantMap{{"G", "A"}, {"N", 100 + i}};
+    for (int i = 1; i <= 3; ++i) data << QVariantMap{{"G", "B"}, {"N", i}};
     ReportRowsCursor rows(data);
     Report report;
     report.setCursor(&rows);
     ReportGroup& group = report.addGroup([](const ReportCursor& c) { return c.value("G"); });
+    group.setKeepTogether(keepTogether);
     group.header().setHeight(30);
     group.header().add<ReportDataText>("G", "G")->setGeometry(0, 0, 100, 20);
     report.detailBand().setHeight(20);
@@ -235,7 +251,7 @@ void TestReport::groupHeaderKeptWithFirstRecord() {
     const ReportDocument& doc = report.render();
 
     QCOMPARE(doc.pageCount(), 2);
-    QCOMPARE(pageTexts(doc, 1), (QStringList{"B", "99"}));
+    QCOMPARE(pageTexts(doc, 1), secondPage);
 }
 
 void TestReport::subReportsStretchTheirBand() {

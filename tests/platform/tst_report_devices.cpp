@@ -301,14 +301,17 @@ void TestReportDevices::unknownDeviceRefused() {
 void TestReportDevices::printerPrintsPageList() {
     Report& r = *m_report;
     r.output().deviceType = "Printer";
-    r.output().fileName = m_dir->filePath("printed.pdf");
+    r.output().fileName = m_dir->filePath("not for the printer.pdf");
+    r.output().printerFile = m_dir->filePath("printed.pdf");
     r.output().showPrintDialog = false;
     r.output().duplex = ReportOutputSettings::Duplex::Vertical;
     r.output().pageList = "3,2-2";
     r.print();
     QCOMPARE(r.pageCount(), 3);
-    QCOMPARE(pdfPages(r.output().fileName), 2);
-    const QStringList pages = run("pdftotext", {"-layout", r.output().fileName, "-"}).split('\f');
+    QCOMPARE(pdfPages(r.output().printerFile), 2);
+    QVERIFY(!QFile::exists(r.output().fileName));
+    const QStringList pages =
+        run("pdftotext", {"-layout", r.output().printerFile, "-"}).split('\f');
     QVERIFY(pages[0].contains("Page 3 of 3"));
     QVERIFY(pages[1].contains("Page 2 of 3"));
 
