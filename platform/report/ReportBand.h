@@ -8,7 +8,7 @@
 // summary), per page (page header and footer), per group, or per record
 // (detail). The before-print event runs each time, before the band is laid
 // out, so it may change the band's height and its elements.
-class ReportBand {
+class ReportBand : public ReportElementOwner {
 public:
     enum Type { Title, PageHeader, GroupHeader, Detail, GroupFooter, Summary, PageFooter };
     explicit ReportBand(Type type, double height = 0) : m_type(type), m_height(height) {}
@@ -25,17 +25,6 @@ public:
     void setNewPage(bool on) { m_newPage = on; }
     void setBeforePrint(std::function<void()> handler) { m_beforePrint = std::move(handler); }
 
-    template <class T, class... Args>
-    T* add(Args&&... args) {
-        auto e = std::make_unique<T>(std::forward<Args>(args)...);
-        T* raw = e.get();
-        m_elements.push_back(std::move(e));
-        return raw;
-    }
-    const ReportElements& elements() const { return m_elements; }
-    // Searches regions too; null when no element has the name.
-    ReportElement* element(const QString& name) const { return findElement(m_elements, name); }
-
     // Runs the before-print event; false when the band is hidden afterwards.
     bool prepare() {
         if (m_beforePrint)
@@ -43,7 +32,7 @@ public:
         return m_visible;
     }
     ElementLayout layout(ReportContext& ctx) const {
-        return layoutElements(m_elements, m_height, ctx);
+        return layoutElements(elements(), m_height, ctx);
     }
 
 private:
@@ -52,5 +41,4 @@ private:
     bool m_visible = true;
     bool m_newPage = false;
     std::function<void()> m_beforePrint;
-    ReportElements m_elements;
 };

@@ -98,20 +98,8 @@ public:
     static constexpr double kDpi = 150;
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
-        const double scale = kDpi / ReportUnits::kPerInch;
-        const QSize size(qRound(doc.pageSize.width() * scale),
-                         qRound(doc.pageSize.height() * scale));
         for (int i = 0; i < doc.pageCount(); ++i) {
-            QImage image(size, QImage::Format_RGB32);
-            const int dotsPerMeter = qRound(kDpi / 0.0254);
-            image.setDotsPerMeterX(dotsPerMeter);
-            image.setDotsPerMeterY(dotsPerMeter);
-            image.fill(Qt::white);
-            {
-                QPainter painter(&image);
-                ReportDocument::beginPage(painter, scale);
-                doc.paintPage(painter, i);
-            }
+            const QImage image = doc.pageImage(i, kDpi / ReportUnits::kPerInch);
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);

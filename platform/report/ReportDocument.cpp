@@ -9,15 +9,19 @@
 
 namespace ReportText {
 
+namespace {
+QImage imageAt(const QSize& size, double dpi) {
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(dpi / 0.0254);
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    return image;
+}
+}  // namespace
+
 QPaintDevice* measureDevice() {
     // 96 dpi exactly, so that a pixel of the layout is a pixel of the report.
-    static QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
-        const int dotsPerMeter = qRound(ReportUnits::kPerInch / 0.0254);
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
+    static QImage device = imageAt(QSize(1, 1), ReportUnits::kPerInch);
     return &device;
 }
 
@@ -75,6 +79,17 @@ void ReportDocument::beginPage(QPainter& painter, double scale) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+}
+
+QImage ReportDocument::pageImage(int index, double scale) const {
+    QImage image = ReportText::imageAt(
+        QSize(qRound(pageSize.width() * scale), qRound(pageSize.height() * scale)),
+        ReportUnits::kPerInch * scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    beginPage(painter, scale);
+    paintPage(painter, index);
+    return image;
 }
 
 void ReportDocument::paintPage(QPainter& painter, int index) const {

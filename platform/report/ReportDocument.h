@@ -79,6 +79,8 @@ public:
     void paintPage(QPainter& painter, int index) const;
     // Scales the painter so that one unit is one page pixel on its device.
     static void beginPage(QPainter& painter, double scale);
+    // A picture of one page on white, scale device pixels per page pixel.
+    QImage pageImage(int index, double scale) const;
     // The texts of a page, one item per line (rich text split into its lines),
     // for the devices that write text rather than pictures.
     std::vector<ReportItem> textItems(int index) const;

@@ -68,11 +68,28 @@ private:
 
 using ReportElements = std::vector<std::unique_ptr<ReportElement>>;
 
+ReportElement* findElement(const ReportElements& elements, const QString& name);
+
+// Owns the elements of a band or a region.
+class ReportElementOwner {
+public:
+    template <class T, class... Args>
+    T* add(Args&&... args) {
+        auto e = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = e.get();
+        m_elements.push_back(std::move(e));
+        return raw;
+    }
+    const ReportElements& elements() const { return m_elements; }
+    // Searches regions and sub-reports too; null when no element has the name.
+    ReportElement* element(const QString& name) const { return findElement(m_elements, name); }
+
+private:
+    ReportElements m_elements;
+};
+
 // Lays out elements that share one box (a band or a region) of designHeight:
 // stretching elements push the elements that start below their designed
 // bottom, and the box grows or shrinks by as much as its lowest content.
 ElementLayout layoutElements(const ReportElements& elements, double designHeight,
                              ReportContext& ctx);
-
-// The element named name among elements (and the regions within), or null.
-ReportElement* findElement(const ReportElements& elements, const QString& name);

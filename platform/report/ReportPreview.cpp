@@ -129,18 +129,7 @@ void ReportPreview::render() {
     m_next->setEnabled(m_page < count);
     m_last->setEnabled(m_page < count);
     const qreal ratio = devicePixelRatioF();
-    const QSize size(qCeil(m_doc.pageSize.width() * m_zoom * ratio),
-                     qCeil(m_doc.pageSize.height() * m_zoom * ratio));
-    QImage image(size, QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(ReportUnits::kPerInch * m_zoom * ratio / 0.0254);
-    image.setDotsPerMeterX(dotsPerMeter);
-    image.setDotsPerMeterY(dotsPerMeter);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        ReportDocument::beginPage(painter, m_zoom * ratio);
-        m_doc.paintPage(painter, m_page - 1);
-    }
+    const QImage image = m_doc.pageImage(m_page - 1, m_zoom * ratio);
     QPixmap pixmap = QPixmap::fromImage(image);
     pixmap.setDevicePixelRatio(ratio);
     m_canvas->setPixmap(pixmap);
