@@ -81,6 +81,49 @@ void ReportDocument::beginPage(QPainter& painter, double scale) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 }
 
+namespace {
+
+// Paints the part of a rich text that belongs to this page. Paragraphs wholly
+// inside are drawn by the document's layout; of a paragraph cut by the page
+// edge only the lines on this page are drawn, so that no line is written
+// twice into a PDF (clipped text still counts as text there).
+void paintDocumentSlice(QPainter& painter, const ReportItem& item) {
+    const double top = item.docOffset;
+    const double bottom = item.docOffset + item.rect.height();
+    painter.save();
+    painter.translate(item.rect.left(), item.rect.top() - top);
+    painter.setClipRect(QRectF(0, top, item.rect.width(), item.rect.height()));
+    auto* layout = item.doc->documentLayout();
+    double wholeTop = bottom, wholeBottom = top;
+    for (QTextBlock block = item.doc->begin(); block.isValid(); block = block.next()) {
+        const QRectF br = layout->blockBoundingRect(block);
+        if (br.bottom() <= top + 0.5 || br.top() >= bottom - 0.5)
+            continue;
+        if (br.top() >= top - 0.5 && br.bottom() <= bottom + 0.5) {
+            wholeTop = std::min(wholeTop, br.top());
+            wholeBottom = std::max(wholeBottom, br.bottom());
+            continue;
+        }
+        const QTextLayout* tl = block.layout();
+        painter.setPen(block.charFormat().foreground().color());
+        for (int i = 0; tl && i < tl->lineCount(); ++i) {
+            const QTextLine line = tl->lineAt(i);
+            const double y = br.top() + line.y();
+            if (y >= top - 0.5 && y + line.height() <= bottom + 0.5)
+                line.draw(&painter, br.topLeft());
+        }
+    }
+    if (wholeTop < wholeBottom) {
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = QRectF(0, wholeTop + 0.5, item.rect.width(), wholeBottom - wholeTop - 1);
+        context.palette.setColor(QPalette::Text, Qt::black);
+        layout->draw(&painter, context);
+    }
+    painter.restore();
+}
+
+}  // namespace
+
 QImage ReportDocument::pageImage(int index, double scale) const {
     QImage image = ReportText::imageAt(
         QSize(qRound(pageSize.width() * scale), qRound(pageSize.height() * scale)),
@@ -132,14 +175,8 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
                     painter.drawImage(item.rect, item.image);
                 break;
             case ReportItem::Document:
-                if (item.doc) {
-                    painter.save();
-                    painter.translate(item.rect.left(), item.rect.top() - item.docOffset);
-                    const QRectF clip(0, item.docOffset, item.rect.width(), item.rect.height());
-                    painter.setClipRect(clip);
-                    item.doc->drawContents(&painter, clip);
-                    painter.restore();
-                }
+                if (item.doc)
+                    paintDocumentSlice(painter, item);
                 break;
         }
     }

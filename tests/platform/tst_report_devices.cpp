@@ -20,6 +20,7 @@
 #include "platform/report/ReportMemo.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
+#include "platform/report/ReportRichText.h"
 #include "platform/report/ReportShape.h"
 #include "platform/report/ReportSystemVariable.h"
 
@@ -29,6 +30,7 @@ class TestReportDevices : public QObject {
 private slots:
     void init();
     void pdfKeepsTextAndPages();
+    void richTextSplitsCleanlyInPdf();
     void devicesWriteReadableFiles_data();
     void devicesWriteReadableFiles();
     void unwritableFileNamesIt_data();
@@ -155,6 +157,45 @@ void TestReportDevices::pdfKeepsTextAndPages() {
     const QString prefix = m_dir->filePath("page");
     run("pdftoppm", {"-png", "-r", "60", r.output().fileName, prefix});
     QCOMPARE(QDir(m_dir->path()).entryList({"page*.png"}).size(), 3);
+}
+
+void TestReportDevices::richTextSplitsCleanlyInPdf() {
+    QStringList paragraphs;
+    QStringList words;
+    for (int i = 1; i <= 130; ++i) {
+        paragraphs << QStringLiteral("Note paragraph %1 ends here.").arg(i);
+        // Long paragraphs that a page edge may cut between their lines.
+        if (i % 10 == 0) {
+            words << QStringLiteral("w%1x").arg(i);
+            paragraphs << QString(words.last() + ' ').repeated(250).trimmed();
+        }
+    }
+    Report report;
+    report.detailBand().setHeight(20);
+    report.detailBand()
+        .add<ReportRichText>("Notes", paragraphs.join('\n'))
+        ->setGeometry(0, 0, 700, 20);
+    report.pageFooterBand().setHeight(20);
+    report.pageFooterBand().add<ReportSystemVariable>("P")->setGeometry(0, 0, 200, 20);
+    report.output().deviceType = "PDFFile";
+    report.output().fileName = m_dir->filePath("notes.pdf");
+    report.print();
+    QVERIFY(report.pageCount() >= 2);
+    QCOMPARE(pdfPages(report.output().fileName), report.pageCount());
+
+    // Every line once, none cut in half or painted on two pages.
+    const QString text = run("pdftotext", {report.output().fileName, "-"});
+    for (const QString& p : paragraphs)
+        if (p.startsWith("Note"))
+            QVERIFY2(text.count(p + "\n") == 1, qPrintable(p));
+    for (const QString& w : words) QVERIFY2(text.count(w) == 250, qPrintable(w));
+    // The case that matters did happen: a paragraph continued on the next page.
+    const QStringList pages = text.split('\f');
+    QVERIFY(std::any_of(words.begin(), words.end(), [&](const QString& w) {
+        return std::count_if(pages.begin(), pages.end(),
+                             [&](const QString& p) { return p.contains(w); }) == 2;
+    }));
+    QVERIFY(text.contains(QStringLiteral("Page %1 of %1").arg(report.pageCount())));
 }
 
 void TestReportDevices::devicesWriteReadableFiles_data() {
