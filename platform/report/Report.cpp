@@ -25,6 +25,8 @@ constexpr double kEpsilon = 0.01;
 // Cuts the items of a band at height cut (or higher, so that no line of text
 // is cut through). Returns the part above the cut; band keeps the rest, moved
 // up to start at 0.
+ElementLayout splitBand(ElementLayout& band, double cut, bool keepWhole);
+
 ElementLayout cutBand(ElementLayout& band, double avail) {
     double cut = avail;
     for (bool changed = true; changed;) {
@@ -44,9 +46,13 @@ ElementLayout cutBand(ElementLayout& band, double avail) {
     }
     // Nothing fits on an empty page: keep whatever starts on it whole.
     const bool force = cut <= kEpsilon;
-    if (force)
-        cut = avail;
+    return splitBand(band, force ? avail : cut, force);
+}
 
+// Splits a band at cut: items that start above it go to the part returned
+// (a rich text crossing it is divided, unless keepWhole), the others stay in
+// band, moved up.
+ElementLayout splitBand(ElementLayout& band, double cut, bool keepWhole) {
     ElementLayout head;
     head.height = cut;
     ElementLayout rest;
@@ -59,7 +65,8 @@ ElementLayout cutBand(ElementLayout& band, double avail) {
             rest.items.push_back(std::move(item));
             continue;
         }
-        if (item.rect.bottom() <= cut + kEpsilon || force || item.kind != ReportItem::Document) {
+        if (item.rect.bottom() <= cut + kEpsilon || keepWhole ||
+            item.kind != ReportItem::Document) {
             head.items.push_back(std::move(item));
             continue;
         }
@@ -201,6 +208,26 @@ private:
         ensureOpen();
         if (newPage && !m_fresh)
             nextPage();
+        // Elements that start a new page (a sub-report) divide the band.
+        for (;;) {
+            auto mark = std::min_element(
+                band.items.begin(), band.items.end(), [](const ReportItem& a, const ReportItem& b) {
+                    return (a.kind == ReportItem::PageBreak ? a.rect.top() : 1e18) <
+                           (b.kind == ReportItem::PageBreak ? b.rect.top() : 1e18);
+                });
+            if (mark == band.items.end() || mark->kind != ReportItem::PageBreak)
+                break;
+            const double at = mark->rect.top();
+            band.items.erase(mark);
+            ElementLayout head = splitBand(band, at, false);
+            placeFlowing(std::move(head));
+            if (!m_fresh)
+                nextPage();
+        }
+        placeFlowing(std::move(band));
+    }
+
+    void placeFlowing(ElementLayout&& band) {
         for (;;) {
             const double avail = bottom() - m_y;
             if (band.height <= avail + kEpsilon) {

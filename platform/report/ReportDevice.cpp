@@ -176,6 +176,7 @@ public:
                     }
                     case ReportItem::Text:
                     case ReportItem::Document:
+                    case ReportItem::PageBreak:
                         break;
                 }
             }

@@ -178,6 +178,8 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
                 if (item.doc)
                     paintDocumentSlice(painter, item);
                 break;
+            case ReportItem::PageBreak:
+                break;
         }
     }
 }

@@ -36,7 +36,8 @@ enum class PageVariable { None, PageNumber, PageCount, PageNofM };
 // One thing drawn on a finished page; positions are relative to the page's
 // top-left corner (or to a band's while it is being laid out).
 struct ReportItem {
-    enum Kind { Text, Line, Rect, Ellipse, RoundRect, Image, Document };
+    // PageBreak: the content below starts on a new page; never drawn.
+    enum Kind { Text, Line, Rect, Ellipse, RoundRect, Image, Document, PageBreak };
     Kind kind = Text;
     QRectF rect;
     // Text: one line, never wrapped again when painted.

@@ -13,12 +13,21 @@ public:
         m_report.setSkipWhenNoRecords(true);
     }
     Report& report() { return m_report; }
+    // Start on a new page (when it prints anything).
+    void setNewPage(bool on) { m_newPage = on; }
 
     bool stretches() const override { return true; }
     ElementLayout layout(ReportContext& ctx) override {
-        return m_report.renderStrip(ctx.printDateTime);
+        ElementLayout strip = m_report.renderStrip(ctx.printDateTime);
+        if (m_newPage && strip.height > 0) {
+            ReportItem mark;
+            mark.kind = ReportItem::PageBreak;
+            strip.items.insert(strip.items.begin(), mark);
+        }
+        return strip;
     }
 
 private:
     Report m_report;
+    bool m_newPage = false;
 };

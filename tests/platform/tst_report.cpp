@@ -26,6 +26,8 @@ private slots:
     void groupsKeepTogether_data();
     void groupsKeepTogether();
     void subReportsStretchTheirBand();
+    void subReportStartsNewPage_data();
+    void subReportStartsNewPage();
     void eventsChangeBandsAndText();
     void missingImageLeavesElementEmpty();
 };
@@ -291,6 +293,42 @@ void TestReport::subReportsStretchTheirBand() {
     hidden->setVisible(true);
     report.render();
     QVERIFY(pageTexts(report.document(), 0).contains("Hidden text"));
+}
+
+void TestReport::subReportStartsNewPage_data() {
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<QStringList>>("pages");
+    QTest::newRow("with rows") << 2
+                               << QList<QStringList>{{"Before", "Page 1 of 2"},
+                                                     {"S1", "S2", "After", "Page 2 of 2"}};
+    QTest::newRow("empty, no break") << 0 << QList<QStringList>{{"Before", "After", "Page 1 of 1"}};
+}
+
+void TestReport::subReportStartsNewPage() {
+    QFETCH(int, rows);
+    QFETCH(QList<QStringList>, pages);
+    QList<QVariantMap> data;
+    for (int i = 1; i <= rows; ++i) data << QVariantMap{{"S", QStringLiteral("S%1").arg(i)}};
+    ReportRowsCursor cursor(data);
+    Report report;
+    report.pageFooterBand().setHeight(20);
+    report.pageFooterBand().add<ReportSystemVariable>("P")->setGeometry(0, 0, 200, 20);
+    ReportBand& band = report.detailBand();
+    band.setHeight(60);
+    band.add<ReportLabel>("Before", "Before")->setGeometry(0, 0, 100, 20);
+    auto* sub = band.add<ReportSubReport>("Second");
+    sub->setGeometry(0, 20, 400, 20);
+    sub->setNewPage(true);
+    sub->report().setCursor(&cursor);
+    sub->report().detailBand().setHeight(20);
+    sub->report().detailBand().add<ReportDataText>("S", "S")->setGeometry(0, 0, 100, 20);
+    band.add<ReportLabel>("After", "After")->setGeometry(0, 40, 100, 20);
+    const ReportDocument& doc = report.render();
+
+    QCOMPARE(doc.pageCount(), int(pages.size()));
+    for (int p = 0; p < doc.pageCount(); ++p) QCOMPARE(pageTexts(doc, p), pages[p]);
+    if (rows > 0)
+        QCOMPARE(findText(doc, 1, "S1")->rect.top(), ReportUnits::fromMm(6.35));
 }
 
 void TestReport::eventsChangeBandsAndText() {
