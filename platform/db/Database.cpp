@@ -279,13 +279,13 @@ void Database::open(const QString& path) {
     attach(path, false, 0);
 }
 
-void Database::create(const QString& path, int pageSize) {
+void Database::create(const QString& path, int pageSize, bool forcedWrites) {
     if (!isRemotePath(path) && QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
-    attach(path, true, pageSize);
+    attach(path, true, pageSize, forcedWrites);
 }
 
-void Database::attach(const QString& path, bool createNew, int pageSize) {
+void Database::attach(const QString& path, bool createNew, int pageSize, bool forcedWrites) {
     if (m_att)
         close();
     if (!createNew && !isRemotePath(path) && !QFileInfo::exists(path))
@@ -296,6 +296,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
         dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+        if (isRemotePath(path) && !m_password.isEmpty())
+            dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
         if (!isRemotePath(path)) {
             // A plain path always means the embedded engine, never a server
             // that may happen to run on this machine.
@@ -306,6 +308,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize) {
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
             if (pageSize > 0)
                 dpb->insertInt(&st, isc_dpb_page_size, pageSize);
+            if (!forcedWrites)
+                dpb->insertInt(&st, isc_dpb_force_write, 0);
         }
         IProvider* prov = master()->getDispatcher();
         const QByteArray p = QFile::encodeName(path);

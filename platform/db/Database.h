@@ -73,9 +73,13 @@ public:
 
     // Attaches; throws DbError naming the path with the server's text.
     void open(const QString& path);
+    // The password sent to a server ("host:path"); the embedded engine needs none.
+    void setServerPassword(const QString& password) { m_password = password; }
     // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
     // a path that exists.
-    void create(const QString& path, int pageSize = 8192);
+    // Without forced writes the engine leaves flushing to the system: faster,
+    // for scratch databases only.
+    void create(const QString& path, int pageSize = 8192, bool forcedWrites = true);
     // Commits the default transaction and detaches.
     void close();
     bool isOpen() const { return m_att != nullptr; }
@@ -126,11 +130,12 @@ signals:
 private:
     friend class Statement;
     friend class Transaction;
-    void attach(const QString& path, bool createNew, int pageSize);
+    void attach(const QString& path, bool createNew, int pageSize, bool forcedWrites = true);
     Statement& cached(const QString& sql);
     void releaseStatements();
 
     QString m_path;
+    QString m_password;
     Firebird::IAttachment* m_att = nullptr;
     std::unique_ptr<Transaction> m_default;
     QSet<Statement*> m_live;

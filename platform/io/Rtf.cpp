@@ -2,19 +2,27 @@
 
 #include <QTextDocument>
 
-// Interim implementation: plain text only, until the RTF reader lands.
+#include "platform/io/RtfReader.h"
+#include "platform/io/RtfWriter.h"
+
 bool isRtfText(const QString& text) {
     return text.startsWith(QStringLiteral("{\\rtf"));
 }
 
 void rtfToDocument(const QString& text, QTextDocument* doc) {
-    doc->setPlainText(text);
+    if (!isRtfText(text)) {
+        doc->setPlainText(text);
+        return;
+    }
+    RtfReader(text).toDocument(doc);
 }
 
 QString documentToRtf(const QTextDocument& doc) {
-    return doc.toPlainText();
+    return RtfWriter(doc).write();
 }
 
 QString rtfToPlainText(const QString& text) {
-    return text;
+    if (!isRtfText(text))
+        return text;
+    return RtfReader(text).toPlainText();
 }

@@ -6,6 +6,8 @@
 class TestSchema : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { m_shared = std::make_unique<TestDb>(); }
+    void cleanupTestCase() { m_shared.reset(); }
     void tablesExistAndSelect_data();
     void tablesExistAndSelect();
     void duplicateKeysRefused_data();
@@ -14,30 +16,173 @@ private slots:
     void referenceRows();
     void textKeepsBlanks();
     void catalogueViews();
+    void archiveTableList();
+    void generatedKeys_data();
+    void generatedKeys();
+    void hoursRules();
+    void drugFindingsAndRules();
+    void profileDriversAndAuditStatus();
+
+private:
+    // One copy for the checks that only read.
+    std::unique_ptr<TestDb> m_shared;
 };
 
+// Every table and view of the shipped schema.
 static const QStringList kTables = {
-    // review data
-    "REVIEW", "MEMO", "NOTE", "NOTE_TEMP", "ADDRESSES", "PDFTRACKING", "PTACARGO", "VIOLDATA",
-    "DRDATA", "RCMDDATA", "SADATA",
-    // catalogues and reference data
-    "VIOLUS", "VIOLST", "VIOLCM", "SAREF", "STATES", "REVIEW_TYPES", "AUDIT_TYPES", "STATUS_TYPES",
-    "SECTCHK", "SPELL_CHECK",
-    // housekeeping
-    "EXCEPTIONS", "FILELIST"};
+    "ACCIDENTWKS_DATA",
+    "ADDRESSES",
+    "ADDRESS_TYPES",
+    "ANSWERS",
+    "AUDIT_TYPES",
+    "BRIM_OFFICE_ADDRESS",
+    "CARGO_TYPES",
+    "CLASS_TYPES",
+    "COMPANY_WKS_DATA",
+    "CTFR",
+    "CTFRACT",
+    "CTFRDCE",
+    "CTFRDTL",
+    "CTFRENG",
+    "CTFRPERS",
+    "CTFR_AI",
+    "CTFR_POSITIONS",
+    "CTFR_QUESTIONS",
+    "CTFR_RI",
+    "DB_VERSION",
+    "DOCUMENTS",
+    "DQWORKSHEET_ANSWERLIST",
+    "DQWORKSHEET_ANSWERS",
+    "DQWORKSHEET_QUESTIONS",
+    "DRDATA",
+    "DRUGWKS_ANSWERS",
+    "DRUGWKS_DATA",
+    "DRUGWKS_DRIVERVIOLATIONS",
+    "DRUGWKS_FINDINGS",
+    "DRUGWKS_QUESTIONS",
+    "DRUGWKS_TESTING",
+    "EXCEPTIONS",
+    "FALSE_DOCUMENTS",
+    "FIELD_ADMINISTRATORS",
+    "FILELIST",
+    "HFTEMP",
+    "HHGWKS_ANSWERLIST",
+    "HHGWKS_ANSWERS",
+    "HHGWKS_LOSSDAMAGE_DATA",
+    "HHGWKS_QUESTIONS",
+    "HHGWKS_SHIPMENT_DATA",
+    "HMREF",
+    "HMWKS_ANSWERS",
+    "HMWKS_QUESTIONS",
+    "HMWKS_SHIPPING_PAPER_DATA",
+    "HMWKS_TRAINING_DATA",
+    "HOS_VTYPES",
+    "HRSDAILY",
+    "HRSDATA",
+    "HRSFALSE",
+    "HRSFDOC",
+    "HRSFM",
+    "HRSONDUTY",
+    "ISO_COUNTRIES",
+    "LOCALLY_DEFINED_DATA",
+    "MEMO",
+    "NOTE",
+    "NOTE_TEMP",
+    "PDFINFO",
+    "PDFTRACKING",
+    "PLANNED_ACTIONS",
+    "PROFILE_CARGO",
+    "PROFILE_CLASSES",
+    "PROFILE_COMPANIES",
+    "PROFILE_CRASHES",
+    "PROFILE_CRASHES_DRIVERS",
+    "PROFILE_CRASHES_VEHICLES",
+    "PROFILE_ENFORCEMENTS",
+    "PROFILE_INSPECTIONS",
+    "PROFILE_INSPECTIONS_DRIVERS",
+    "PROFILE_INSPECTIONS_VEHICLES",
+    "PROFILE_INSURANCE",
+    "PROFILE_RATINGS",
+    "PTACARGO",
+    "PTACLASS",
+    "PTAHM",
+    "QORDALOG",
+    "QUESTIONS",
+    "QUESTION_CATEGORIES",
+    "RCMDCUST",
+    "RCMDDATA",
+    "RCMDSTD",
+    "REASONS_FOR_REVIEW",
+    "RECOMMENDATION_GROUPS",
+    "REPORTPAGECOUNTS",
+    "REVIEW",
+    "REVIEW_TYPES",
+    "REVIEW_TYPE_ADDRESSES",
+    "SADATA",
+    "SADOCDAT",
+    "SADOCREF",
+    "SAREF",
+    "SECTCHK",
+    "SILOG",
+    "SPELL_CHECK",
+    "STATES",
+    "STATUS_TYPES",
+    "TANKREF",
+    "TESTPROC",
+    "UPLOAD_ERRORS",
+    "VEHICLE_DATA",
+    "VEHICLE_TYPES",
+    "VIOLATIONS_DISCOVERED",
+    "VIOLATIONTEMPLATES",
+    "VIOLATION_GROUPS",
+    "VIOLCM",
+    "VIOLDATA",
+    "VIOLST",
+    "VIOLUS",
+};
+
+static const QStringList kViews = {
+    "ACCIDENT_VIOLATIONS",
+    "DQVIOLATIONS",
+    "DQVIOLATIONS_CHECKED",
+    "DQVIOLATIONS_NOTAPPLICABLE",
+    "DQWORKSHEET_ANSWERVIOLATIONS",
+    "DRIVERS_DQWORKSHEET",
+    "DRIVERS_DRUGWORKSHEET",
+    "DRIVERS_HOURSWORKSHEET",
+    "DRUGWKS_DETAIL",
+    "DRUGWKS_FINDING_ROWS",
+    "DRUGWKS_VIOLATIONS",
+    "HHGWKS_VIOLATIONS",
+    "HMWKS_VIOLATIONS",
+    "HOS_VIOLATIONS",
+    "PROFILE_DRIVERS",
+    "PROFILE_VEHICLES",
+    "RAVLOCOLUMNINFO",
+    "RAVLOTABLEINFO",
+    "REVIEW_FOR_UPLOAD",
+    "RPTSAFTYAUDITSTATUS",
+    "TABLEINFO",
+    "VIOLATIONEXAMPLESTATUS",
+    "VIOLDATA_FED",
+    "VIOLDATA_ST",
+};
 
 void TestSchema::tablesExistAndSelect_data() {
-    QTest::addColumn<QString>("table");
-    for (const QString& t : kTables) QTest::newRow(qPrintable(t)) << t;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("isTable");
+    for (const QString& t : kTables) QTest::newRow(qPrintable(t)) << t << true;
+    for (const QString& v : kViews) QTest::newRow(qPrintable(v)) << v << false;
 }
 
 void TestSchema::tablesExistAndSelect() {
-    QFETCH(QString, table);
-    TestDb t;
-    QVERIFY(t.db().tableExists(table));
-    QVERIFY(t.db().exists("SELECT 1 FROM TABLEINFO WHERE TABLENAME = :T", {{"T", table}}));
-    const QVariant n =
-        t.db().value(QString("SELECT COUNT(*) FROM %1").arg(t.db().checkedTable(table)));
+    QFETCH(QString, name);
+    QFETCH(bool, isTable);
+    Database& db = m_shared->db();
+    QVERIFY(db.tableExists(name));
+    QCOMPARE(db.exists("SELECT 1 FROM TABLEINFO WHERE TABLENAME = :T", {{"T", name}}), isTable);
+    QVERIFY(db.exists("SELECT 1 FROM RAVLOTABLEINFO WHERE TABLENAME = :T", {{"T", name}}));
+    const QVariant n = db.value(QString("SELECT COUNT(*) FROM %1").arg(db.checkedTable(name)));
     QVERIFY(n.isValid());
 }
 
@@ -143,8 +288,8 @@ void TestSchema::referenceRows() {
     QFETCH(QString, sql);
     QFETCH(QVariantMap, params);
     QFETCH(QVariant, expected);
-    TestDb t;
-    const QVariant got = t.db().value(sql, params);
+    Database& db = m_shared->db();
+    const QVariant got = db.value(sql, params);
     if (expected.typeId() == QMetaType::Int)
         QCOMPARE(got.toInt(), expected.toInt());
     else
@@ -187,6 +332,169 @@ void TestSchema::catalogueViews() {
     db.execute("CREATE TABLE LATE_ONE (A INTEGER)");
     db.commitRetaining();
     QVERIFY(db.exists("SELECT 1 FROM TABLEINFO WHERE TABLENAME = 'LATE_ONE'"));
+}
+
+// FILELIST names every table archives carry, review tables carry REVKEY (a
+// transfer selects them by it), and only work tables and local logs stay out.
+void TestSchema::archiveTableList() {
+    TestDb t;
+    Database& db = t.db();
+    QStringList unknown;
+    for (const auto& r : db.rows("SELECT F.FILENAME FROM FILELIST F WHERE NOT EXISTS "
+                                 "(SELECT 1 FROM TABLEINFO T WHERE T.TABLENAME = F.FILENAME)"))
+        unknown << r.value(0).toString();
+    QCOMPARE(unknown, QStringList());
+    QStringList left;
+    for (const auto& r :
+         db.rows("SELECT T.TABLENAME FROM TABLEINFO T WHERE NOT EXISTS "
+                 "(SELECT 1 FROM FILELIST F WHERE F.FILENAME = T.TABLENAME) ORDER BY 1"))
+        left << r.value(0).toString();
+    QCOMPARE(left, QStringList({"DB_VERSION", "EXCEPTIONS", "HFTEMP", "HRSONDUTY", "NOTE_TEMP"}));
+    QStringList noKey;
+    for (const auto& r :
+         db.rows("SELECT F.FILENAME FROM FILELIST F WHERE F.BACKUP = 'Y' AND NOT EXISTS "
+                 "(SELECT 1 FROM RAVLOCOLUMNINFO C WHERE C.TABLENAME = F.FILENAME "
+                 "AND C.COLUMNNAME = 'REVKEY')"))
+        noKey << r.value(0).toString();
+    QCOMPARE(noKey, QStringList());
+    // Reference data loads before the reviews, REVIEW before its child tables.
+    QVERIFY(db.value("SELECT MAX(IMPORTORDER) FROM FILELIST WHERE BACKUP = 'N'").toInt() <
+            db.value("SELECT MIN(IMPORTORDER) FROM FILELIST WHERE BACKUP = 'Y'").toInt());
+    QCOMPARE(
+        db.value("SELECT FIRST 1 FILENAME FROM FILELIST WHERE BACKUP = 'Y' ORDER BY IMPORTORDER")
+            .toString(),
+        QString("REVIEW"));
+}
+
+// Rows inserted without their key get distinct keys from a generator.
+void TestSchema::generatedKeys_data() {
+    QTest::addColumn<QString>("insert");
+    QTest::addColumn<QString>("keyQuery");
+    QTest::newRow("table of violations")
+        << "INSERT INTO VIOLATIONS_DISCOVERED (REVKEY, SECTION1) VALUES ('K1', '392.2')"
+        << "SELECT VIOL_DISC_ID FROM VIOLATIONS_DISCOVERED WHERE REVKEY = 'K1'";
+    QTest::newRow("false-log documents")
+        << "INSERT INTO HRSFDOC (REVKEY, DRKEY, DOCTYPE) VALUES ('K1', '00001', 'Fuel')"
+        << "SELECT DOC_ID FROM HRSFDOC WHERE REVKEY = 'K1'";
+    QTest::newRow("drug findings")
+        << "INSERT INTO DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY) VALUES ('K1', '00001')"
+        << "SELECT REC_ID FROM DRUGWKS_DRIVERVIOLATIONS WHERE REVKEY = 'K1'";
+}
+
+void TestSchema::generatedKeys() {
+    QFETCH(QString, insert);
+    QFETCH(QString, keyQuery);
+    TestDb t;
+    t.db().execute(insert);
+    t.db().execute(insert);
+    const auto rows = t.db().rows(keyQuery);
+    QCOMPARE(rows.size(), 2);
+    QVERIFY(!rows[0].value(0).isNull() && !rows[1].value(0).isNull());
+    QVERIFY(rows[0].value(0).toInt() != rows[1].value(0).toInt());
+}
+
+// One hours rule per finding kind for a review with hours drivers: the
+// checked count sums the hours drivers' checked column only.
+void TestSchema::hoursRules() {
+    TestDb t;
+    Database& db = t.db();
+    const char* ins =
+        "INSERT INTO DRDATA (REVKEY, DRKEY, HRS, C10F, V10F) VALUES ('K1', :D, :H, :C, :V)";
+    db.execute(ins, {{"D", "00001"}, {"H", "T"}, {"C", 3}, {"V", 1}});
+    db.execute(ins, {{"D", "00002"}, {"H", "T"}, {"C", 4}, {"V", 0}});
+    db.execute(ins, {{"D", "00003"}, {"H", "F"}, {"C", 9}, {"V", 9}});
+    const auto rows = db.rows(
+        "SELECT WORKSHEETTABLE, WORKSHEETFIELDVALUE, COUNTVIOLDSCFLD, VKEY FROM HOS_VIOLATIONS "
+        "WHERE REVKEY = 'K1' AND WORKSHEETFIELDNAME = 'C10F'");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].value(0).toString(), QString("HOS_VIOLATIONS"));
+    QCOMPARE(rows[0].value(1).toString(), QString("7"));
+    QCOMPARE(rows[0].value(2).toString(), QString("V10F"));
+    QCOMPARE(
+        rows[0].value(3).toString(),
+        db.value("SELECT VKEY FROM HOS_VTYPES WHERE VTYPE = '10' AND ALASKA = '0'").toString());
+    // The nominal false-log rule carries its special field name.
+    QVERIFY(db.exists(
+        "SELECT 1 FROM HOS_VIOLATIONS WHERE REVKEY = 'K1' AND WORKSHEETFIELDNAME = 'CFLNF'"));
+    QVERIFY(!db.exists("SELECT 1 FROM HOS_VIOLATIONS WHERE REVKEY = 'OTHER'"));
+}
+
+// A drug finding holds only while its condition does; a questionnaire answer
+// "T" gives a rule without a count table.
+void TestSchema::drugFindingsAndRules() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute(
+        "INSERT INTO DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
+        "COLLECTALCOHOL) "
+        "VALUES ('K1', '00001', 'A', :T, :T)",
+        {{"T", QDate(2026, 3, 2)}});
+    db.execute(
+        "INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, DRKEY) VALUES ('K1', 12, 'T', "
+        "'00001')");
+    db.execute("INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER) VALUES ('K1', 1, 'F')");
+    QStringList findings;
+    for (const auto& r :
+         db.rows("SELECT WORKSHEETFIELDVALUE FROM DRUGWKS_VIOLATIONS WHERE REVKEY = 'K1' "
+                 "AND COUNTTABLENAME = 'DRUGWKS_DRIVERVIOLATIONS' ORDER BY 1"))
+        findings << r.value(0).toString();
+    QCOMPARE(findings, QStringList({"COLLECTDRUG"}));  // the alcohol specimen was collected
+    const QString randomKey =
+        db.value("SELECT VKEY FROM DRUGWKS_QUESTIONS WHERE KEYQUESTION = 12").toString();
+    QVERIFY(
+        db.exists("SELECT 1 FROM DRUGWKS_VIOLATIONS WHERE REVKEY = 'K1' AND VKEY = :V AND "
+                  "COUNTTABLENAME IS NULL",
+                  {{"V", randomKey}}));
+    QCOMPARE(db.value("SELECT COUNT(*) FROM DRUGWKS_VIOLATIONS WHERE REVKEY = 'K1' AND "
+                      "COUNTTABLENAME IS NULL")
+                 .toInt(),
+             1);
+    QCOMPARE(db.value("SELECT COUNT(*) FROM DRUGWKS_DETAIL WHERE REVKEY = 'K1'").toInt(), 2);
+    db.execute("UPDATE DRUGWKS_DRIVERVIOLATIONS SET COLLECTDRUG = TRIPDATE WHERE REVKEY = 'K1'");
+    QVERIFY(!db.exists("SELECT 1 FROM DRUGWKS_FINDING_ROWS WHERE REVKEY = 'K1'"));
+}
+
+void TestSchema::profileDriversAndAuditStatus() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute(
+        "INSERT INTO PROFILE_CRASHES_DRIVERS (REVKEY, KEY_CRASH_DRIVER, REPORT_NUMBER, "
+        "DRIVER_LAST_NAME, "
+        "DRIVER_FIRST_NAME) VALUES ('K1', 1000, 'R1', 'DOE', 'JANE')");
+    db.execute(
+        "INSERT INTO PROFILE_INSPECTIONS (REVKEY, KEY_INSPECTION, REPORT_NUMBER, INSP_LEVEL_CODE, "
+        "TOTAL_OOS) "
+        "VALUES ('K1', 1, 'I1', '2', 1)");
+    db.execute(
+        "INSERT INTO PROFILE_INSPECTIONS_DRIVERS (REVKEY, KEY_INSPECTION_DRIVER, REPORT_NUMBER, "
+        "DRIVER_LAST_NAME, DRIVER_FIRST_NAME) VALUES ('K1', 10000, 'I1', 'ROE', 'RICHARD')");
+    db.execute(
+        "INSERT INTO DRDATA (REVKEY, DRKEY, PROFILE_SOURCE, PROFILE_KEY) VALUES ('K1', '00007', "
+        "'Accident', 1000)");
+    const auto rows = db.rows(
+        "SELECT SOURCE, DRIVER_NAME, DRKEY, INSPECTION_LEVEL, TOTAL_OOS FROM PROFILE_DRIVERS "
+        "WHERE REVKEY = 'K1' ORDER BY KEY_DRIVER");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value(0).toString(), QString("Accident"));
+    QCOMPARE(rows[0].value(1).toString(), QString("DOE, JANE"));
+    QCOMPARE(rows[0].value(2).toString(), QString("00007"));
+    QCOMPARE(rows[1].value(0).toString(), QString("Inspection"));
+    QVERIFY(rows[1].value(2).isNull());
+    QCOMPARE(rows[1].value(3).toString(), QString("2"));
+    QCOMPARE(rows[1].value(4).toInt(), 1);
+
+    // Audits only; uploaded audits count as printed.
+    const char* ins =
+        "INSERT INTO REVIEW (REVKEY, REVTYPE, REVTYPE2, S_COMPLETE) VALUES (:K, :T, 'N', :S)";
+    db.execute(ins, {{"K", "A1"}, {"T", "A"}, {"S", "M"}});
+    db.execute(ins, {{"K", "A2"}, {"T", "A"}, {"S", "I"}});
+    db.execute(ins, {{"K", "C1"}, {"T", "C"}, {"S", "P"}});
+    const auto audits =
+        db.rows("SELECT REVKEY, STATUSCODE, AUDITTYPE FROM RPTSAFTYAUDITSTATUS ORDER BY REVKEY");
+    QCOMPARE(audits.size(), 2);
+    QCOMPARE(audits[0].value(1).toString(), QString("P"));
+    QCOMPARE(audits[1].value(1).toString(), QString(""));
+    QCOMPARE(audits[0].value(2).toString(), QString("N"));
 }
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -33,7 +33,7 @@ EmptyDb::EmptyDb() {
     m_path = m_dir.filePath(QStringLiteral("empty.fdb"));
     m_db = std::make_unique<Database>();
     m_db->setIdleCommitInterval(0);
-    m_db->create(m_path);
+    m_db->create(m_path, 8192, false);
 }
 
 QString testDataPath(const QString& name) {

@@ -1,0 +1,3 @@
+#include "app/RavloGlobals.h"
+
+QString CurrentRevKey;

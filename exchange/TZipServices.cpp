@@ -1,0 +1,96 @@
+#include "exchange/TZipServices.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/ZipArchive.h"
+
+namespace {
+
+void showError(const QString& text) {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+    else
+        qWarning("%s", qPrintable(text));
+}
+
+}  // namespace
+
+TZipServices::TZipServices(QObject* parent) : QObject(parent) {}
+
+TZipServices* ZipServices() {
+    static TZipServices* service = new TZipServices(QCoreApplication::instance());
+    return service;
+}
+
+bool TZipServices::OpenArchive(const QString& zipFileName) {
+    if (m_open) {
+        const QString text = QStringLiteral("Cannot open archive, another archive is still open. ");
+        if (ShowErrors)
+            showError(text);
+        else
+            m_errors.append(text);
+        return false;
+    }
+    if (ZipProvider != zpXceed)
+        return false;
+    m_errors.clear();
+    m_archive = ProgramFolder::translate(zipFileName);
+    m_open = true;
+    return true;
+}
+
+void TZipServices::CloseArchive() {
+    m_archive.clear();
+    m_open = false;
+}
+
+void TZipServices::SetUnzipFolder(const QString& folder) {
+    m_unzipFolder = ProgramFolder::translate(folder);
+}
+
+void TZipServices::begin() {
+    if (ShowErrors)
+        m_errors.clear();
+}
+
+bool TZipServices::finish(int code, const QString& text) {
+    const bool ok = code == 0 || code == ZipResult::NothingToDo;
+    if (!ok)
+        m_errors.append(QStringLiteral("Zip Error %1: %2").arg(code).arg(text));
+    if (ShowErrors)
+        for (const QString& line : m_errors)
+            showError(line);
+    return ok;
+}
+
+bool TZipServices::Zip(const QString& fileSpec) {
+    if (ZipProvider != zpXceed || !m_open)
+        return false;
+    begin();
+    const QString spec = ProgramFolder::translate(fileSpec);
+    const QFileInfo fi(spec);
+    const ZipResult r = ZipArchive::add(m_archive, fi.path(), fi.fileName());
+    return finish(r.code, r.text);
+}
+
+bool TZipServices::Unzip(const QString& entrySpec) {
+    if (ZipProvider != zpXceed || !m_open)
+        return false;
+    begin();
+    const ZipResult r = ZipArchive::extract(m_archive, entrySpec, m_unzipFolder);
+    return finish(r.code, r.text);
+}
+
+bool TZipServices::ArchiveContains(const QString& fileName) {
+    if (ZipProvider != zpXceed || !m_open)
+        return false;
+    begin();
+    QStringList names;
+    const ZipResult r = ZipArchive::list(m_archive, &names);
+    if (!finish(r.code, r.text))
+        return false;
+    return names.contains(fileName, Qt::CaseSensitive);
+}

@@ -1,0 +1,290 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "platform/db/DbTypes.h"
+#include "platform/db/Field.h"
+#include "platform/io/RavloError.h"
+
+class Database;
+class DataSource;
+
+// Raised when an event handler chose to abort an operation after it told the
+// user why (a post-error handler answering Abort). Shows nothing.
+class OperationAborted : public RavloError {
+public:
+    OperationAborted() : RavloError(QStringLiteral("Operation aborted.")) {}
+};
+
+// A stable mark of one row; survives inserts, deletes and filtering.
+using Bookmark = qint64;
+
+// Rows held in memory with a current row, fields and the states inactive,
+// browse, edit and insert. Subclasses fetch the rows (Table, Query) or keep
+// them (MemTable) and write posted rows where they belong.
+//
+// Events are callbacks that run in this order:
+//   open:   beforeOpen, afterOpen, afterScroll (when there are rows)
+//   close:  beforeClose, afterClose
+//   insert: beforeInsert, beforeScroll, onNewRecord, afterInsert, afterScroll
+//   edit:   beforeEdit, afterEdit
+//   post:   beforePost, (onPostError on failure), afterPost
+//   cancel: beforeCancel, afterCancel
+//   delete: beforeDelete, beforeScroll, (onDeleteError on failure), afterDelete, afterScroll
+//   move:   beforeScroll, afterScroll
+// A callback may throw to stop the operation. Moving to another row, refreshing
+// and inserting first post a modified edit (and drop an unmodified one).
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum class ErrorAction { Fail, Abort, Retry };
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+    Q_DECLARE_FLAGS(LocateOptions, LocateOption)
+
+    using Event = std::function<void(Dataset&)>;
+    using ErrorEvent = std::function<ErrorAction(Dataset&, const RavloError&)>;
+    using FilterPredicate = std::function<bool(Dataset&)>;
+
+    // Registers with db's dataset registry when db is given.
+    explicit Dataset(Database* db, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    Database* database() const { return m_db; }
+
+    // ---- life cycle
+    void open();
+    void close();
+    void setActive(bool on) { on ? open() : close(); }
+    bool isActive() const { return m_state != State::Inactive; }
+    // Fetches the rows again and stays on the same row when it is still there.
+    void refresh();
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+
+    // ---- fields (data fields in column order, then calculated fields)
+    const QList<Field*>& fields() const { return m_fields; }
+    int fieldCount() const { return m_fields.size(); }
+    Field* field(int index) const { return m_fields.value(index); }
+    Field* findField(const QString& name) const;    // null when absent
+    Field* fieldByName(const QString& name) const;  // throws when absent
+    Field* operator[](const QString& name) const { return fieldByName(name); }
+    // A field whose value onCalcFields computes for every row. Kept across
+    // close and open; add before opening.
+    Field* addCalculatedField(const QString& name, ColumnType type, int size = 0);
+    QVariant value(const QString& fieldName) const { return fieldByName(fieldName)->value(); }
+    void setValue(const QString& fieldName, const QVariant& v) {
+        fieldByName(fieldName)->setValue(v);
+    }
+
+    // ---- navigation over the rows that pass the filters
+    void first();
+    void last();
+    void next();
+    void prior();
+    int moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return rowCount() == 0; }
+    int recordCount() const { return m_view.size(); }
+    int recNo() const { return m_cur + 1; }  // 1-based; 0 without rows
+    void setRecNo(int recNo);
+    Bookmark bookmark() const;  // -1 without a current row
+    bool isBookmarkValid(Bookmark b) const;
+    void gotoBookmark(Bookmark b);  // throws when the row is gone
+    // Fields separated by ';'. Moves to the first matching row and returns
+    // true, or stays and returns false.
+    bool locate(const QString& fields, const QVariantList& values, LocateOptions options = {});
+    bool locate(const QString& field, const QVariant& value, LocateOptions options = {}) {
+        return locate(field, QVariantList{value}, options);
+    }
+    // The values of resultFields of the first row matching keyFields, without
+    // moving; empty when no row matches.
+    QVariantList lookup(const QString& keyFields, const QVariantList& keyValues,
+                        const QString& resultFields);
+
+    // ---- editing
+    void edit();
+    void insert();  // a new row before the current one
+    void append();  // a new row at the end
+    void post();
+    void cancel();
+    void remove();                                  // deletes the current row
+    void appendRecord(const QVariantList& values);  // values in field order, null skipped
+    bool isModified() const { return m_modified; }
+    // Posts a modified edit, drops an unmodified one.
+    void checkBrowseMode();
+    // Asks bound controls to write what the user typed into their fields.
+    void updateRecord();
+    bool canModify() const { return !m_readOnly && defaultCanModify(); }
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+
+    // ---- filters (applied on open and whenever they change)
+    // Rows whose fields equal the given values (text compared case-insensitively
+    // when asked).
+    void setFilterValues(const QVariantMap& fieldValues, bool caseInsensitive = false);
+    // Rows for which the predicate is true; it reads the row through the fields.
+    void setFilter(FilterPredicate predicate);
+    void setFiltered(bool on);
+    bool isFiltered() const { return m_filtered; }
+    void clearFilter();
+
+    // ---- bound controls
+    // Counted: controls hear nothing until every disable has its enable, then
+    // they refresh once.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disabled > 0; }
+
+    // ---- master-detail: the rows follow the master's current row. For a query
+    // the detail names are parameters (by default those named like master
+    // fields); for a table and a memory table they are columns. Names are
+    // separated by ';'.
+    void setMasterSource(DataSource* master, const QString& masterFields,
+                         const QString& detailFields = {});
+    DataSource* masterSource() const;
+
+    // ---- parameters (queries); kept across a reconnect by the registry
+    virtual QStringList paramNames() const { return {}; }
+    virtual QVariant param(const QString& name) const;
+    virtual void setParam(const QString& name, const QVariant& value);
+    Params params() const;
+    void setParams(const Params& params);
+
+    // ---- rows for grids. Row r counts the row being inserted, which sits at
+    // insertRow() while the state is insert.
+    int rowCount() const { return m_view.size() + (m_state == State::Insert ? 1 : 0); }
+    int currentRow() const { return m_cur; }
+    int insertRow() const { return m_state == State::Insert ? m_cur : -1; }
+    QVariant valueAt(int row, const Field* field) const;
+    QString textAt(int row, const Field* field);
+    // Makes row r current (posting a pending edit of another row first).
+    void moveToRow(int row);
+
+    // ---- events
+    Event beforeOpen, afterOpen, beforeClose, afterClose;
+    Event beforeInsert, onNewRecord, afterInsert;
+    Event beforeEdit, afterEdit, beforePost, afterPost, beforeCancel, afterCancel;
+    Event beforeDelete, afterDelete, beforeScroll, afterScroll, beforeRefresh, afterRefresh;
+    Event onCalcFields;
+    ErrorEvent onPostError, onDeleteError;
+
+    // What bound controls hear (through DataSource).
+    enum class Notice {
+        DataChanged,
+        StateChanged,
+        Scrolled,
+        RecordChanged,
+        RowAboutToBeInserted,
+        RowInserted,
+        RowAboutToBeRemoved,
+        RowRemoved
+    };
+
+protected:
+    struct Record {
+        QVariantList values;
+        Bookmark id;
+    };
+
+    // Fetches the rows. Columns become the data fields; each row holds one value
+    // per column.
+    virtual void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) = 0;
+    // Writes a posted row. changed[i] tells whether data field i was assigned.
+    // May replace values with the row as stored (forced refresh).
+    virtual void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
+                          const QList<bool>& changed) = 0;
+    virtual void deleteRow(const QVariantList& values) = 0;
+    virtual bool defaultCanModify() const { return true; }
+    // Refuses an insert before it starts (a query without an insert statement).
+    virtual void checkCanInsert() const {}
+    // Key fields by which refresh finds the current row again.
+    virtual QStringList keyFieldNames() const { return {}; }
+    // Runs after close() dropped the state; a memory table keeps its rows here.
+    virtual void rowsClosing(QList<Record>& records) { Q_UNUSED(records); }
+    // Master values changed while open: the default reopens.
+    virtual void masterChanged();
+    // Detail names are fields (set on new rows) rather than parameters.
+    virtual bool detailNamesAreFields() const { return false; }
+    // The view keeps only the master's rows (rows are not fetched per master).
+    virtual bool filtersByMaster() const { return false; }
+    // Rebuilds the visible rows after a filter changed, staying on the same row.
+    void applyFilters();
+    // Master detail names and the master's current values (null without a row).
+    QStringList detailNames() const { return m_detailNames; }
+    QVariantList masterValues() const { return m_masterValues; }
+    // Ends the current edit of a field's slot (used by subclasses' writeRow).
+    int dataFieldCount() const { return m_dataFieldCount; }
+    [[noreturn]] void fail(const QString& message) const;
+    QString displayName() const;
+    // Every stored row's data values, in storage order.
+    QList<QVariantList> storedRows() const;
+    // Makes the data fields match the columns, keeping field objects by name.
+    void buildFields(const QList<ColumnInfo>& columns);
+
+private:
+    friend class Field;
+    friend class DataSource;
+    void attach(DataSource* ds);
+    void detach(DataSource* ds);
+    void notify(Notice n, Field* f = nullptr, int row = -1);
+    void checkActive() const;
+    void calculate(QVariantList& values);
+    bool passes(int recordIndex);
+    void rebuildView();
+    const QVariantList* activeValues() const;
+    const QVariantList* rowValues(int row) const;
+    void storeFieldValue(Field* f, const QVariant& v);
+    void scrollTo(int pos, bool first, bool last);
+    void beginInsert(int pos);
+    int viewPosOf(Bookmark b) const;
+    void doOpen(bool keepPosition);
+    void readMaster();  // the master moved or changed
+    QVariantList currentMasterValues() const;
+    bool matches(const QVariantList& values, const QList<Field*>& fields,
+                 const QVariantList& wanted, LocateOptions options) const;
+
+    Database* m_db;
+    State m_state = State::Inactive;
+    QList<Field*> m_fields;
+    int m_dataFieldCount = 0;
+    QList<Record> m_records;
+    QList<int> m_view;  // record index of each visible row
+    int m_cur = -1;
+    bool m_bof = true;
+    bool m_eof = true;
+    Bookmark m_nextId = 1;
+    // edit and insert
+    QVariantList m_buffer;
+    QVariantList m_old;
+    QList<bool> m_changed;
+    bool m_modified = false;
+    int m_curBeforeInsert = -1;
+    // calculation and filtering look at a row through the fields
+    const QVariantList* m_peek = nullptr;
+    QVariantList* m_calcTarget = nullptr;
+    bool m_readOnly = false;
+    // filters
+    bool m_filtered = false;
+    QVariantMap m_filterValues;
+    bool m_filterCaseInsensitive = false;
+    FilterPredicate m_filter;
+    // controls
+    QList<DataSource*> m_sources;
+    int m_disabled = 0;
+    bool m_pendingNotice = false;
+    // master-detail
+    QPointer<DataSource> m_master;
+    QStringList m_masterNames;
+    QStringList m_detailNames;
+    QVariantList m_masterValues;
+    bool m_masterKnown = false;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

@@ -1,0 +1,68 @@
+#include "platform/db/DatasetRegistry.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+
+DatasetRegistry::DatasetRegistry(Database& db) : QObject(&db), m_db(db) {
+    setObjectName(QStringLiteral("DatasetRegistry"));
+}
+
+DatasetRegistry& DatasetRegistry::of(Database& db) {
+    auto* r = db.findChild<DatasetRegistry*>(QStringLiteral("DatasetRegistry"),
+                                             Qt::FindDirectChildrenOnly);
+    if (!r)
+        r = new DatasetRegistry(db);
+    return *r;
+}
+
+QList<Dataset*> DatasetRegistry::datasets() const {
+    return m_datasets;
+}
+
+void DatasetRegistry::add(Dataset* ds) {
+    if (!m_datasets.contains(ds))
+        m_datasets.append(ds);
+}
+
+void DatasetRegistry::remove(Dataset* ds) {
+    m_datasets.removeAll(ds);
+}
+
+void DatasetRegistry::reconnect(bool postEdits) {
+    const QList<Dataset*> all = m_datasets;
+    for (Dataset* ds : all) ds->disableControls();
+    struct Enable {
+        const QList<Dataset*>& list;
+        ~Enable() {
+            for (Dataset* ds : list) ds->enableControls();
+        }
+    } enable{all};
+
+    if (postEdits)
+        for (Dataset* ds : all)
+            if (ds->isEditing())
+                ds->post();
+    QList<QPair<QPointer<Dataset>, Params>> reopen;
+    for (Dataset* ds : all) {
+        if (!ds->isActive())
+            continue;
+        reopen.append({ds, ds->params()});
+        ds->close();
+    }
+    if (postEdits) {
+        try {
+            m_db.commitRetaining();
+        } catch (const RavloError&) {
+            m_db.rollback();
+        }
+    }
+    const QString path = m_db.path();
+    m_db.close();
+    m_db.open(path);
+    for (auto& [ds, params] : reopen) {
+        if (!ds)
+            continue;
+        ds->setParams(params);
+        ds->open();
+    }
+}

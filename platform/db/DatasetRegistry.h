@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class Database;
+class Dataset;
+
+// The datasets that work on one database, in the order they were made, so that
+// a reconnect can close them and open them again with their parameters.
+class DatasetRegistry : public QObject {
+    Q_OBJECT
+public:
+    // The registry of db, made on first use and owned by db.
+    static DatasetRegistry& of(Database& db);
+
+    QList<Dataset*> datasets() const;
+    void add(Dataset* ds);
+    void remove(Dataset* ds);
+
+    // Closes the database and opens it again; datasets that were open are
+    // opened again with the parameters they had. With postEdits, pending edits
+    // are posted and committed first (a failing commit is rolled back and the
+    // reconnect goes on); without it they are dropped. A failing post stops the
+    // reconnect with its error and leaves every dataset as it was.
+    void reconnect(bool postEdits);
+
+private:
+    explicit DatasetRegistry(Database& db);
+    Database& m_db;
+    QList<Dataset*> m_datasets;
+};

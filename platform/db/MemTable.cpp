@@ -1,0 +1,110 @@
+#include "platform/db/MemTable.h"
+
+#include <algorithm>
+
+MemTable::MemTable(QObject* parent) : Dataset(nullptr, parent) {}
+
+Field* MemTable::addField(const QString& name, ColumnType type, int size, bool required) {
+    if (isActive())
+        fail(
+            QStringLiteral("%1: Fields are defined while the table is closed.").arg(displayName()));
+    if (name.trimmed().isEmpty() || findField(name))
+        fail(QStringLiteral("%1: Duplicate or empty field name '%2'.").arg(displayName(), name));
+    m_defs.append({name.trimmed(), type, size});
+    for (QVariantList& r : m_kept) r.resize(m_defs.size());
+    QList<ColumnInfo> cols;
+    for (const Def& d : std::as_const(m_defs)) {
+        ColumnInfo c;
+        c.name = d.name;
+        c.type = d.type;
+        c.charLength = d.size;
+        cols.append(c);
+    }
+    // Field objects exist from the definition on, so settings can be made at once.
+    buildFields(cols);
+    Field* f = findField(name);
+    f->setRequired(required);
+    return f;
+}
+
+void MemTable::clearFields() {
+    if (isActive())
+        fail(
+            QStringLiteral("%1: Fields are defined while the table is closed.").arg(displayName()));
+    m_defs.clear();
+    m_kept.clear();
+    buildFields({});
+}
+
+void MemTable::emptyTable() {
+    m_kept.clear();
+    if (isActive()) {
+        checkBrowseMode();
+        m_dropRows = true;
+        try {
+            refresh();
+        } catch (...) {
+            m_dropRows = false;
+            throw;
+        }
+        m_dropRows = false;
+    }
+}
+
+void MemTable::setIndexFieldNames(const QString& names, bool descending) {
+    m_indexFields = names;
+    m_descending = descending;
+    if (isActive())
+        refresh();
+}
+
+void MemTable::sortRows(QList<QVariantList>& rows) const {
+    QList<int> sortSlots;
+    for (const QString& n : m_indexFields.split(';', Qt::SkipEmptyParts)) {
+        const Field* f = fieldByName(n.trimmed());
+        sortSlots.append(f->index());
+    }
+    if (sortSlots.isEmpty())
+        return;
+    std::stable_sort(rows.begin(), rows.end(), [&](const QVariantList& a, const QVariantList& b) {
+        for (int s : sortSlots) {
+            const QVariant& x = a.value(s);
+            const QVariant& y = b.value(s);
+            if (x.isNull() != y.isNull())
+                return m_descending ? !x.isNull() : x.isNull();
+            if (x.isNull())
+                continue;
+            const auto c = QVariant::compare(x, y);
+            if (c == QPartialOrdering::Equivalent || c == QPartialOrdering::Unordered)
+                continue;
+            return m_descending ? c == QPartialOrdering::Greater : c == QPartialOrdering::Less;
+        }
+        return false;
+    });
+}
+
+void MemTable::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
+    for (const Def& d : std::as_const(m_defs)) {
+        ColumnInfo c;
+        c.name = d.name;
+        c.type = d.type;
+        c.charLength = d.size;
+        columns.append(c);
+    }
+    if (isActive()) {
+        // A refresh keeps the rows as they are (re-sorted), unless they are emptied.
+        if (!m_dropRows)
+            rows = storedRows();
+    } else {
+        rows = std::move(m_kept);
+    }
+    m_kept.clear();
+    for (QVariantList& r : rows) r.resize(m_defs.size());
+    sortRows(rows);
+}
+
+void MemTable::rowsClosing(QList<Record>& records) {
+    m_kept.clear();
+    m_kept.reserve(records.size());
+    for (const Record& r : std::as_const(records)) m_kept.append(r.values.mid(0, m_defs.size()));
+}

@@ -1,0 +1,136 @@
+#include "platform/db/Query.h"
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+QStringList parameterNames(const QString& sql) {
+    QList<QString> positional;
+    Statement::parseParams(sql, &positional);
+    QStringList out;
+    for (const QString& p : positional)
+        if (!out.contains(p))
+            out.append(p);
+    return out;
+}
+
+}  // namespace
+
+Query::Query(Database& db, const QString& sql, QObject* parent)
+    : Dataset(&db, parent), m_database(db) {
+    setSql(sql);
+}
+
+void Query::setSql(const QString& sql) {
+    if (isActive())
+        close();
+    m_sql = sql;
+    m_paramNames = parameterNames(sql);
+    Params kept;
+    for (const QString& n : std::as_const(m_paramNames))
+        if (m_params.contains(n))
+            kept.insert(n, m_params.value(n));
+    m_params = kept;
+}
+
+QVariant Query::param(const QString& name) const {
+    return m_params.value(name.trimmed().toUpper());
+}
+
+void Query::setParam(const QString& name, const QVariant& value) {
+    const QString n = name.trimmed().toUpper();
+    if (!m_paramNames.contains(n))
+        fail(QStringLiteral("%1: Parameter '%2' not found.").arg(displayName(), name));
+    m_params.insert(n, value);
+}
+
+Params Query::boundParams() const {
+    Params p = m_params;
+    // A detail query takes the master's values for its parameters.
+    const QStringList detail = detailNames();
+    if (masterSource()) {
+        const QVariantList values = masterValues();
+        for (int i = 0; i < detail.size(); ++i) p.insert(detail[i].toUpper(), values.value(i));
+    }
+    return p;
+}
+
+qint64 Query::execSql() {
+    Statement s(m_database, m_sql);
+    s.bind(boundParams());
+    s.execute();
+    const qint64 n = s.rowsAffected();
+    s.closeCursor();
+    return n;
+}
+
+void Query::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
+    if (m_sql.trimmed().isEmpty())
+        fail(QStringLiteral("%1: No SQL statement given.").arg(displayName()));
+    m_params = boundParams();
+    Statement s(m_database, m_sql);
+    s.bind(m_params);
+    s.execute();
+    columns = s.columns();
+    while (s.next()) rows.append(s.row());
+}
+
+bool Query::defaultCanModify() const {
+    return !m_insertSql.trimmed().isEmpty() || !m_modifySql.trimmed().isEmpty() ||
+           !m_deleteSql.trimmed().isEmpty();
+}
+
+void Query::checkCanInsert() const {
+    if (m_insertSql.trimmed().isEmpty())
+        fail(QStringLiteral("%1: Rows cannot be added: there is no insert statement.")
+                 .arg(displayName()));
+}
+
+Params Query::rowParams(const QString& sql, const QVariantList& oldValues,
+                        const QVariantList& values) const {
+    Params p;
+    for (const QString& name : parameterNames(sql)) {
+        if (name.startsWith(QLatin1String("OLD_"))) {
+            if (Field* f = findField(name.mid(4))) {
+                p.insert(name, oldValues.value(f->index()));
+                continue;
+            }
+        }
+        if (Field* f = findField(name))
+            p.insert(name, values.value(f->index()));
+        else
+            p.insert(name, m_params.value(name));
+    }
+    return p;
+}
+
+void Query::writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
+                     const QList<bool>& changed) {
+    Q_UNUSED(changed);
+    const QString& sql = inserting ? m_insertSql : m_modifySql;
+    if (sql.trimmed().isEmpty())
+        fail(inserting ? QStringLiteral("%1: Rows cannot be added: there is no insert statement.")
+                             .arg(displayName())
+                       : QStringLiteral("%1: Rows cannot be changed: there is no modify statement.")
+                             .arg(displayName()));
+    m_database.execute(sql, rowParams(sql, oldValues, values));
+    if (m_refreshSql.trimmed().isEmpty())
+        return;
+    Statement s(m_database, m_refreshSql);
+    s.bind(rowParams(m_refreshSql, values, values));
+    s.execute();
+    if (s.next()) {
+        for (int c = 0; c < s.columnCount(); ++c)
+            if (Field* f = findField(s.columns()[c].name); f && !f->isCalculated())
+                values[f->index()] = s.value(c);
+    }
+    s.closeCursor();
+}
+
+void Query::deleteRow(const QVariantList& values) {
+    if (m_deleteSql.trimmed().isEmpty())
+        fail(QStringLiteral("%1: Rows cannot be deleted: there is no delete statement.")
+                 .arg(displayName()));
+    m_database.execute(m_deleteSql, rowParams(m_deleteSql, values, values));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+// The rows of a select statement with ":NAME" parameters. Read-only unless
+// statements to insert, modify or delete a row are given; those name the new
+// values as ":FIELD" and the values before the edit as ":OLD_FIELD". A refresh
+// statement (same parameters) reads a posted row back.
+class Query : public Dataset {
+    Q_OBJECT
+public:
+    explicit Query(Database& db, const QString& sql = {}, QObject* parent = nullptr);
+
+    QString sql() const { return m_sql; }
+    // Keeps the values of parameters that the new statement still has.
+    void setSql(const QString& sql);
+
+    QStringList paramNames() const override { return m_paramNames; }
+    QVariant param(const QString& name) const override;
+    void setParam(const QString& name, const QVariant& value) override;
+
+    QString insertSql() const { return m_insertSql; }
+    QString modifySql() const { return m_modifySql; }
+    QString deleteSql() const { return m_deleteSql; }
+    QString refreshSql() const { return m_refreshSql; }
+    void setInsertSql(const QString& sql) { m_insertSql = sql; }
+    void setModifySql(const QString& sql) { m_modifySql = sql; }
+    void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
+    void setRefreshSql(const QString& sql) { m_refreshSql = sql; }
+
+    // Runs the statement (an insert, update, delete or procedure) with the
+    // parameters; returns the rows it changed.
+    qint64 execSql();
+
+protected:
+    void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) override;
+    void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
+                  const QList<bool>& changed) override;
+    void deleteRow(const QVariantList& values) override;
+    bool defaultCanModify() const override;
+    void checkCanInsert() const override;
+
+private:
+    Params boundParams() const;
+    Params rowParams(const QString& sql, const QVariantList& oldValues,
+                     const QVariantList& values) const;
+
+    Database& m_database;
+    QString m_sql;
+    QStringList m_paramNames;
+    Params m_params;
+    QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
+};

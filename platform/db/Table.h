@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Dataset.h"
+
+// All rows of one database table. The table and its ordering columns are
+// checked against the database's metadata before they reach SQL text; posts
+// address the row by its primary key (or, without one, by every column's old
+// value), write only the assigned columns as bound parameters and read the
+// stored row back (values set by triggers and defaults show at once).
+class Table : public Dataset {
+    Q_OBJECT
+public:
+    explicit Table(Database& db, const QString& tableName = {}, QObject* parent = nullptr);
+
+    QString tableName() const { return m_table; }
+    void setTableName(const QString& name);
+    // Ordering: column names separated by ';'.
+    QString indexFieldNames() const { return m_indexFields; }
+    void setIndexFieldNames(const QString& names);
+    // Ordering by the columns of a named index.
+    void setIndexName(const QString& indexName);
+    QStringList primaryKey() const { return m_key; }
+
+protected:
+    void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) override;
+    void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
+                  const QList<bool>& changed) override;
+    void deleteRow(const QVariantList& values) override;
+    QStringList keyFieldNames() const override { return m_key; }
+    bool detailNamesAreFields() const override { return true; }
+
+private:
+    void requireKey(const QVariantList& values, QString* where, Params* params) const;
+    void readBack(QVariantList& values);
+    void reopenIfActive();
+
+    Database& m_database;
+    QString m_table;
+    QString m_indexFields;
+    QStringList m_key;
+    QStringList m_columns;  // as fetched, in field order
+};

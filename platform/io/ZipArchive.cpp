@@ -1,0 +1,146 @@
+#include "platform/io/ZipArchive.h"
+
+#include <zip.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+namespace {
+
+QString zipErrorText(zip_t* z) {
+    return QString::fromUtf8(zip_strerror(z));
+}
+
+QString openErrorText(int err) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, err);
+    const QString text = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+ZipResult fail(int code, const QString& text) {
+    return ZipResult{code, text};
+}
+
+bool isUnsafeEntry(const QString& name) {
+    return name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")) ||
+           name.contains(':') || name.startsWith('.');
+}
+
+}  // namespace
+
+namespace ZipArchive {
+
+bool matchesMask(const QString& name, const QString& mask) {
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion).prepend(QStringLiteral("\\A")).append(QStringLiteral("\\z")),
+                                QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch();
+}
+
+ZipResult add(const QString& zipFile, const QString& folder, const QString& mask, QStringList* added) {
+    QDir dir(folder);
+    QStringList files;
+    if (dir.exists())
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name))
+            if (matchesMask(fi.fileName(), mask))
+                files.append(fi.fileName());
+    if (files.isEmpty())
+        return fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE, &err);
+    if (!z)
+        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+    for (const QString& f : files) {
+        const QByteArray path = QFile::encodeName(dir.filePath(f));
+        zip_source_t* src = zip_source_file(z, path.constData(), 0, -1);
+        if (!src || zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            if (src)
+                zip_source_free(src);
+            const ZipResult r = fail(ZipResult::CannotRead, QStringLiteral("Cannot add \"%1\": %2").arg(f, zipErrorText(z)));
+            zip_discard(z);
+            return r;
+        }
+        if (added)
+            added->append(f);
+    }
+    if (zip_close(z) < 0) {
+        const ZipResult r = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\": %2").arg(zipFile, zipErrorText(z)));
+        zip_discard(z);
+        return r;
+    }
+    return {};
+}
+
+ZipResult list(const QString& zipFile, QStringList* names) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
+        if (name && names)
+            names->append(QString::fromUtf8(name));
+    }
+    zip_discard(z);
+    return {};
+}
+
+ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder, QStringList* extracted) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+    QDir().mkpath(folder);
+    ZipResult result = fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
+    QStringList refused;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* raw = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
+        const QString name = raw ? QString::fromUtf8(raw) : QString();
+        const QString leaf = name.section('/', -1).section('\\', -1);
+        if (!matchesMask(name, mask) && !matchesMask(leaf, mask))
+            continue;
+        if (isUnsafeEntry(name)) {
+            refused.append(name);
+            continue;
+        }
+        zip_file_t* zf = zip_fopen_index(z, i, 0);
+        if (!zf) {
+            result = fail(ZipResult::CannotRead, QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
+            break;
+        }
+        QSaveFile out(QDir(folder).filePath(name));
+        bool ok = out.open(QIODevice::WriteOnly);
+        char buf[64 * 1024];
+        zip_int64_t got = 0;
+        while (ok && (got = zip_fread(zf, buf, sizeof buf)) > 0)
+            ok = out.write(buf, got) == got;
+        if (got < 0) {
+            zip_fclose(zf);
+            out.cancelWriting();
+            result = fail(ZipResult::CannotRead, QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
+            break;
+        }
+        zip_fclose(zf);
+        if (!ok || !out.commit()) {
+            result = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(QDir(folder).filePath(name)));
+            break;
+        }
+        if (extracted)
+            extracted->append(name);
+        result = {};
+    }
+    zip_discard(z);
+    if (result.ok() && !refused.isEmpty())
+        return fail(ZipResult::UnsafeEntry,
+                    QStringLiteral("Entries that would be written outside the target folder were refused: %1")
+                        .arg(refused.join(QStringLiteral(", "))));
+    return result;
+}
+
+}  // namespace ZipArchive

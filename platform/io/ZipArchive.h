@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A zip file on disk, opened for one operation at a time. Failures come back
+// as a code and a text (never as exceptions), so callers can collect them.
+struct ZipResult {
+    int code = 0;       // 0 success; see the constants below
+    QString text;
+    bool ok() const { return code == 0 || code == NothingToDo; }
+    static constexpr int NothingToDo = 526;  // no file or entry matched
+    static constexpr int CannotOpen = 11;
+    static constexpr int CannotRead = 12;
+    static constexpr int CannotWrite = 13;
+    static constexpr int UnsafeEntry = 14;   // an entry that would land outside the target folder
+};
+
+namespace ZipArchive {
+
+// Adds the files of folder matching mask (wildcards, case-insensitive) as flat
+// entries; an entry of the same name is replaced. The archive is created when
+// missing. added receives the entry names.
+ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
+              QStringList* added = nullptr);
+// Extracts the entries matching mask into folder, overwriting files. Entries
+// holding folders, "..", or absolute paths are refused and reported.
+ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
+                  QStringList* extracted = nullptr);
+// The entry names of the archive, in archive order.
+ZipResult list(const QString& zipFile, QStringList* names);
+
+// True when name matches a Windows-style mask ("*.xml", "Manifest.xml").
+bool matchesMask(const QString& name, const QString& mask);
+
+}  // namespace ZipArchive

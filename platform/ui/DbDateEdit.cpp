@@ -1,0 +1,81 @@
+#include "platform/ui/DbDateEdit.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/db/DateText.h"
+
+DbDateEdit::DbDateEdit(QWidget* parent)
+    : DbControl<QWidget>(parent, false),
+      m_edit(new QLineEdit(this)),
+      m_button(new QToolButton(this)),
+      m_popup(new QWidget(this, Qt::Popup)),
+      m_calendar(new QCalendarWidget(m_popup)) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_edit);
+    row->addWidget(m_button);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_edit->setObjectName(QStringLiteral("edit"));
+    m_button->setObjectName(QStringLiteral("dropDown"));
+    auto* pl = new QVBoxLayout(m_popup);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(m_calendar);
+    setFocusProxy(m_edit);
+    link()->watchFocus(m_edit);
+    connect(m_edit, &QLineEdit::textEdited, this, &DbDateEdit::valueChanged);
+    connect(m_button, &QToolButton::clicked, this, &DbDateEdit::showCalendar);
+    connect(m_calendar, &QCalendarWidget::clicked, this, &DbDateEdit::pick);
+    connect(m_calendar, &QCalendarWidget::activated, this, &DbDateEdit::pick);
+    link()->setReadOnlyApplier([this](bool ro) {
+        m_edit->setReadOnly(ro);
+        m_button->setEnabled(!ro);
+    });
+}
+
+QVariant DbDateEdit::value() const {
+    const QString t = m_edit->text().trimmed();
+    if (t.isEmpty())
+        return {};
+    QDateTime dt = parseDateText(t);
+    if (!dt.isValid())
+        return t;
+    if (dt.time() == QTime(0, 0) && m_time.isValid())
+        dt.setTime(m_time);
+    return dt;
+}
+
+void DbDateEdit::setValue(const QVariant& v) {
+    QDateTime dt;
+    if (v.typeId() == QMetaType::QDateTime)
+        dt = v.toDateTime();
+    else if (v.typeId() == QMetaType::QDate)
+        dt = QDateTime(v.toDate(), QTime(0, 0));
+    else if (!v.isNull())
+        dt = parseDateText(v.toString());
+    m_time = dt.isValid() ? dt.time() : QTime();
+    m_edit->setText(dt.isValid() ? dt.date().toString(QStringLiteral("MM/dd/yyyy")) : QString());
+}
+
+void DbDateEdit::showCalendar() {
+    const QVariant v = value();
+    m_calendar->setSelectedDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+                                                                   : QDate::currentDate());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus();
+}
+
+void DbDateEdit::pick(const QDate& date) {
+    m_popup->hide();
+    m_edit->setText(date.toString(QStringLiteral("MM/dd/yyyy")));
+    m_edit->setFocus();
+    emit valueChanged();
+    link()->flushShowingErrors();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+#include "platform/ui/FieldLink.h"
+
+class QCalendarWidget;
+class QLineEdit;
+class QToolButton;
+
+// A date typed as month/day/year (two-digit years by the program's century
+// window) or picked from a calendar that drops down. An empty text stores
+// null; a text that is no date is refused by the field with its message.
+class DbDateEdit : public DbControl<QWidget> {
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit DbDateEdit(QWidget* parent = nullptr);
+    // A QDateTime, null for an empty text, or the text itself when it is no date.
+    QVariant value() const;
+    void setValue(const QVariant& v);
+    QLineEdit* lineEdit() const { return m_edit; }
+    QCalendarWidget* calendar() const { return m_calendar; }
+    // Opens the calendar below the edit.
+    void showCalendar();
+
+signals:
+    void valueChanged();
+
+private:
+    void pick(const QDate& date);
+    QLineEdit* m_edit;
+    QToolButton* m_button;
+    QWidget* m_popup;
+    QCalendarWidget* m_calendar;
+    QTime m_time;  // kept when only the date is typed
+};

@@ -1,0 +1,156 @@
+#include "platform/ui/DbGrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMetaMethod>
+
+#include "platform/ui/FieldLink.h"
+
+DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(nullptr, this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // While rows come and go the view moves its current index by itself; the
+    // dataset is already where it belongs.
+    auto hold = [this] { m_following = true; };
+    auto release = [this] {
+        m_following = false;
+        followDataset();
+    };
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followDataset();
+    });
+}
+
+void DbGrid::setDataSource(DataSource* source) {
+    for (const auto& c : std::as_const(m_conns)) disconnect(c);
+    m_conns.clear();
+    m_model->setDataSource(source);
+    if (source) {
+        m_conns << connect(source, &DataSource::scrolled, this, &DbGrid::followDataset);
+    }
+    followDataset();
+}
+
+void DbGrid::setColumns(const QList<DbGridColumn>& columns) {
+    m_model->setColumns(columns);
+}
+
+QList<DbGridColumn> DbGrid::columns() const {
+    QList<DbGridColumn> out = m_model->columns();
+    for (int i = 0; i < out.size(); ++i) out[i].width = columnWidth(i);
+    return out;
+}
+
+void DbGrid::applyWidths() {
+    const QList<DbGridColumn> cols = m_model->columns();
+    const int zero = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < cols.size(); ++i) {
+        int w = cols[i].width;
+        if (w <= 0) {
+            const Field* f = m_model->fieldAt(i);
+            w = (f ? f->displayWidth() : 10) * zero + 4;
+        }
+        setColumnWidth(i, w);
+    }
+}
+
+int DbGrid::fieldColumnWidth(const QString& fieldName) const {
+    int w = 10;
+    const QList<DbGridColumn> cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            w = columnWidth(i);
+    return w;
+}
+
+void DbGrid::setFieldColumnWidth(const QString& fieldName, int width) {
+    const QList<DbGridColumn> cols = m_model->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            setColumnWidth(i, width);
+}
+
+Field* DbGrid::selectedField() const {
+    return m_model->fieldAt(currentIndex().isValid() ? currentIndex().column() : 0);
+}
+
+void DbGrid::setReadOnly(bool on) {
+    m_readOnly = on;
+    setEditTriggers(on ? QAbstractItemView::NoEditTriggers
+                       : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+}
+
+void DbGrid::followDataset() {
+    Dataset* ds = m_model->dataset();
+    if (m_following)
+        return;
+    if (!ds || !ds->isActive() || ds->currentRow() < 0 || m_model->columnCount() == 0)
+        return;
+    const int row = ds->currentRow();
+    if (row >= m_model->rowCount())
+        return;
+    if (currentIndex().row() == row)
+        return;
+    m_following = true;
+    const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+    setCurrentIndex(m_model->index(row, col));
+    m_following = false;
+}
+
+void DbGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QTableView::currentChanged(current, previous);
+    if (m_following || m_model->isChangingRows() || !current.isValid() ||
+        current.row() == previous.row())
+        return;
+    Dataset* ds = m_model->dataset();
+    if (!ds || !ds->isActive())
+        return;
+    try {
+        ds->moveToRow(current.row());
+    } catch (const RavloError& e) {
+        // The row that could not be posted stays current.
+        FieldLink::showError(this, e);
+    }
+    followDataset();
+}
+
+void DbGrid::keyPressEvent(QKeyEvent* event) {
+    Dataset* ds = m_model->dataset();
+    if (ds && ds->isActive() && !m_readOnly && state() != QAbstractItemView::EditingState) {
+        try {
+            if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier &&
+                ds->canModify()) {
+                ds->insert();
+                return;
+            }
+            if (event->key() == Qt::Key_Escape && ds->isEditing()) {
+                ds->cancel();
+                return;
+            }
+        } catch (const RavloError& e) {
+            FieldLink::showError(this, e);
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+    // A window that acts on a double click (open the row) takes it from editing.
+    const QModelIndex i = indexAt(event->position().toPoint());
+    if (i.isValid() && isSignalConnected(QMetaMethod::fromSignal(&DbGrid::rowDoubleClicked))) {
+        emit rowDoubleClicked(i.row());
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLabel>
+
+#include "platform/ui/FieldLink.h"
+
+// A picture held in a binary field (any format Qt reads), scaled to fit.
+class DbImage : public DbControl<QLabel> {
+    Q_OBJECT
+    Q_PROPERTY(QByteArray value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit DbImage(QWidget* parent = nullptr);
+    QByteArray value() const { return m_data; }
+    void setValue(const QByteArray& data);
+    // Replaces the picture with a file's content, as the user's edit.
+    void loadFromFile(const QString& path);
+
+signals:
+    void valueChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void showScaled();
+    QByteArray m_data;
+    QPixmap m_pixmap;
+};

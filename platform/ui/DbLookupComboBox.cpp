@@ -1,0 +1,81 @@
+#include "platform/ui/DbLookupComboBox.h"
+
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTableView>
+
+DbLookupComboBox::DbLookupComboBox(QWidget* parent)
+    : DbControl<QComboBox>(parent, true), m_model(new QStandardItemModel(this)) {
+    auto* view = new QTableView(this);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->horizontalHeader()->hide();
+    view->verticalHeader()->hide();
+    view->setShowGrid(false);
+    setModel(m_model);
+    setView(view);
+    connect(this, &QComboBox::activated, this, [this](int i) {
+        m_value = m_model->index(i, 0).data(Qt::UserRole);
+        emit valueChanged();
+    });
+    link()->setReadOnlyApplier([this](bool ro) { setEnabled(!ro); });
+}
+
+void DbLookupComboBox::setListSource(DataSource* list, const QString& keyField,
+                                     const QString& displayFields) {
+    for (const auto& c : std::as_const(m_conns)) disconnect(c);
+    m_conns.clear();
+    m_list = list;
+    m_keyField = keyField;
+    m_displayFields.clear();
+    for (const QString& f : displayFields.split(';', Qt::SkipEmptyParts))
+        m_displayFields.append(f.trimmed());
+    if (m_list) {
+        m_conns << connect(m_list, &DataSource::dataChanged, this, &DbLookupComboBox::fill)
+                << connect(m_list, &DataSource::stateChanged, this, [this](Dataset::State s) {
+                       if (s == Dataset::State::Browse)
+                           fill();
+                   });
+    }
+    fill();
+}
+
+void DbLookupComboBox::fill() {
+    const QVariant keep = m_value;
+    m_model->clear();
+    Dataset* ds = m_list ? m_list->dataset() : nullptr;
+    if (ds && ds->isActive()) {
+        const Field* key = ds->fieldByName(m_keyField);
+        QList<const Field*> shown;
+        for (const QString& n : std::as_const(m_displayFields)) shown.append(ds->fieldByName(n));
+        if (shown.isEmpty())
+            shown.append(key);
+        for (int r = 0; r < ds->rowCount(); ++r) {
+            if (r == ds->insertRow())
+                continue;
+            QList<QStandardItem*> items;
+            for (const Field* f : std::as_const(shown))
+                items.append(new QStandardItem(ds->textAt(r, f)));
+            items[0]->setData(ds->valueAt(r, key), Qt::UserRole);
+            m_model->appendRow(items);
+        }
+    }
+    if (auto* v = qobject_cast<QTableView*>(view()))
+        v->resizeColumnsToContents();
+    setValue(keep);
+}
+
+QVariant DbLookupComboBox::value() const {
+    return m_value;
+}
+
+void DbLookupComboBox::setValue(const QVariant& v) {
+    m_value = v;
+    int found = -1;
+    if (!v.isNull()) {
+        const QString key = v.toString();
+        for (int r = 0; r < m_model->rowCount() && found < 0; ++r)
+            if (m_model->index(r, 0).data(Qt::UserRole).toString() == key)
+                found = r;
+    }
+    setCurrentIndex(found);
+}

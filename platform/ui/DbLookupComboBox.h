@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QComboBox>
+
+#include "platform/ui/FieldLink.h"
+
+class QStandardItemModel;
+
+// A choice among the rows of a second dataset: the field stores the row's key
+// field; the combo shows the first display field and the drop-down lists all
+// display fields (separated by ';') in columns.
+class DbLookupComboBox : public DbControl<QComboBox> {
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit DbLookupComboBox(QWidget* parent = nullptr);
+    void setListSource(DataSource* list, const QString& keyField, const QString& displayFields);
+    DataSource* listSource() const { return m_list; }
+    QVariant value() const;
+    void setValue(const QVariant& v);
+
+signals:
+    void valueChanged();
+
+private:
+    void fill();
+    QPointer<DataSource> m_list;
+    QString m_keyField;
+    QStringList m_displayFields;
+    QStandardItemModel* m_model;
+    QVariant m_value;
+    QList<QMetaObject::Connection> m_conns;
+};

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include "platform/ui/FieldLink.h"
+
+// Plain text of several lines. Written on leaving and before a post.
+class DbMemo : public DbControl<QPlainTextEdit> {
+    Q_OBJECT
+    Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+public:
+    explicit DbMemo(QWidget* parent = nullptr);
+    QString value() const { return toPlainText(); }
+    void setValue(const QString& v) { setPlainText(v); }
+
+signals:
+    void valueChanged();
+};

@@ -1,0 +1,211 @@
+#include "platform/ui/FieldLink.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMessageBox>
+#include <QWidget>
+
+#include "platform/io/RavloError.h"
+
+namespace {
+
+std::function<void(QWidget*, const RavloError&)>& errorHandler() {
+    static std::function<void(QWidget*, const RavloError&)> h;
+    return h;
+}
+
+}  // namespace
+
+FieldLink::FieldLink(QWidget* widget, bool writeOnChange)
+    : QObject(widget), m_widget(widget), m_writeOnChange(writeOnChange) {
+    watchFocus(widget);
+}
+
+FieldLink::~FieldLink() {
+    if (m_source && m_flushId)
+        m_source->removeFlushHandler(m_flushId);
+}
+
+void FieldLink::setErrorHandler(std::function<void(QWidget*, const RavloError&)> handler) {
+    errorHandler() = std::move(handler);
+}
+
+void FieldLink::showError(QWidget* w, const RavloError& e) {
+    if (errorHandler()) {
+        errorHandler()(w, e);
+        return;
+    }
+    QMessageBox::warning(w ? w->window() : nullptr, QApplication::applicationName(), e.message());
+}
+
+QMetaProperty FieldLink::property() const {
+    return m_widget->metaObject()->userProperty();
+}
+
+void FieldLink::setDataSource(DataSource* source) {
+    if (m_source == source)
+        return;
+    if (m_source && m_flushId)
+        m_source->removeFlushHandler(m_flushId);
+    for (const auto& c : std::as_const(m_conns)) disconnect(c);
+    m_conns.clear();
+    m_flushId = 0;
+    m_source = source;
+    connectSource();
+    load();
+}
+
+void FieldLink::setFieldName(const QString& name) {
+    m_fieldName = name;
+    connectSource();
+    load();
+}
+
+void FieldLink::connectSource() {
+    if (!m_notifyConnected) {
+        // The widget is fully built by the time it is bound.
+        const QMetaProperty p = property();
+        if (p.hasNotifySignal()) {
+            const int slot = metaObject()->indexOfSlot("userEdited()");
+            QMetaObject::connect(m_widget, p.notifySignalIndex(), this, slot);
+        }
+        m_notifyConnected = true;
+    }
+    if (!m_source || !m_conns.isEmpty())
+        return;
+    m_conns << connect(m_source, &DataSource::dataChanged, this, &FieldLink::load)
+            << connect(m_source, &DataSource::scrolled, this, &FieldLink::load)
+            << connect(m_source, &DataSource::stateChanged, this,
+                       [this] {
+                           updateReadOnly();
+                           if (m_source && !m_source->dataset()->isEditing())
+                               load();
+                       })
+            << connect(m_source, &DataSource::recordChanged, this, [this](Field* f) {
+                   if (m_writing)
+                       return;
+                   if (!f || f == field())
+                       load();
+               });
+    m_flushId = m_source->addFlushHandler([this] { flush(); });
+}
+
+Field* FieldLink::field() const {
+    Dataset* ds = m_source ? m_source->dataset() : nullptr;
+    if (!ds || !ds->isActive() || m_fieldName.isEmpty())
+        return nullptr;
+    return ds->findField(m_fieldName);
+}
+
+void FieldLink::setReadOnly(bool on) {
+    m_readOnly = on;
+    updateReadOnly();
+}
+
+void FieldLink::setReadOnlyApplier(std::function<void(bool)> apply) {
+    m_applyReadOnly = std::move(apply);
+    updateReadOnly();
+}
+
+void FieldLink::updateReadOnly() {
+    if (!m_applyReadOnly)
+        return;
+    Field* f = field();
+    const bool ro =
+        m_readOnly || !f || f->isReadOnly() || f->isCalculated() || !f->dataset()->canModify();
+    m_applyReadOnly(ro);
+}
+
+void FieldLink::watchFocus(QWidget* w) {
+    w->installEventFilter(this);
+}
+
+bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
+    Q_UNUSED(watched);
+    if (event->type() == QEvent::FocusOut && m_dirty)
+        flushShowingErrors();
+    return false;
+}
+
+void FieldLink::load() {
+    updateReadOnly();
+    const QMetaProperty p = property();
+    if (!p.isValid())
+        return;
+    Field* f = field();
+    QVariant v;
+    if (p.metaType().id() == QMetaType::QString)
+        v = f ? f->text() : QString();
+    else
+        v = f ? f->value() : QVariant();
+    m_loading = true;
+    p.write(m_widget,
+            v.isNull() && p.metaType().id() != QMetaType::QVariant ? QVariant(p.metaType()) : v);
+    m_loading = false;
+    m_dirty = false;
+}
+
+void FieldLink::userEdited() {
+    if (m_loading || m_writing)
+        return;
+    Field* f = field();
+    if (!f)
+        return;
+    Dataset* ds = f->dataset();
+    if (!ds->isEditing()) {
+        if (!m_source->autoEdit() || m_readOnly) {
+            load();
+            return;
+        }
+        try {
+            // The row a user starts typing into goes into edit state, as a typed
+            // key would do.
+            m_writing = true;
+            ds->edit();
+            m_writing = false;
+        } catch (const RavloError& e) {
+            m_writing = false;
+            showError(m_widget, e);
+            load();
+            return;
+        }
+    }
+    m_dirty = true;
+    if (m_writeOnChange)
+        flushShowingErrors();
+}
+
+void FieldLink::flush() {
+    if (!m_dirty)
+        return;
+    Field* f = field();
+    if (!f) {
+        m_dirty = false;
+        return;
+    }
+    const QMetaProperty p = property();
+    const QVariant v = p.read(m_widget);
+    m_writing = true;
+    try {
+        if (p.metaType().id() == QMetaType::QString)
+            f->setText(v.toString());
+        else
+            f->setValue(v);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    m_dirty = false;
+}
+
+bool FieldLink::flushShowingErrors() {
+    try {
+        flush();
+        return true;
+    } catch (const RavloError& e) {
+        // What the user typed stays to be corrected; a post meets the same refusal.
+        showError(m_widget, e);
+        return false;
+    }
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QMetaProperty>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+#include "platform/db/DataSource.h"
+
+class QWidget;
+class RavloError;
+
+// The one place where a data-aware widget meets its field. The widget exposes
+// its value as its USER property; the link writes the field's value into that
+// property whenever the row, the field or the state changes, and writes the
+// property back into the field: at once for widgets that change by a click, on
+// leaving the widget and before every post for widgets that are typed into.
+// A QString property travels as the field's text (get-text and set-text
+// handlers apply), any other type as the field's value.
+class FieldLink : public QObject {
+    Q_OBJECT
+public:
+    FieldLink(QWidget* widget, bool writeOnChange);
+    ~FieldLink() override;
+
+    DataSource* dataSource() const { return m_source; }
+    void setDataSource(DataSource* source);
+    QString fieldName() const { return m_fieldName; }
+    void setFieldName(const QString& name);
+    // The bound field; null while the dataset is closed or has no such field.
+    Field* field() const;
+    void setWriteOnChange(bool on) { m_writeOnChange = on; }
+
+    // The widget's own read-only setting; the field, the dataset and a missing
+    // field make it read-only too.
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool on);
+    // How the effective read-only state reaches the widget.
+    void setReadOnlyApplier(std::function<void(bool)> apply);
+    // Focus leaving any of these widgets writes the pending edit.
+    void watchFocus(QWidget* w);
+
+    // Writes a pending edit into the field; throws what the field refuses.
+    void flush();
+    // flush(), showing a refusal to the user; the typed value stays.
+    bool flushShowingErrors();
+    // Shows the field's current value (drops a pending edit).
+    void load();
+    bool isModified() const { return m_dirty; }
+
+    // How refusals reach the user; tests and the application may replace it.
+    static void setErrorHandler(std::function<void(QWidget*, const RavloError&)> handler);
+    static void showError(QWidget* w, const RavloError& e);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void userEdited();
+
+private:
+    void connectSource();
+    void updateReadOnly();
+    QMetaProperty property() const;
+
+    QWidget* m_widget;
+    bool m_writeOnChange;
+    QPointer<DataSource> m_source;
+    QString m_fieldName;
+    bool m_readOnly = false;
+    bool m_loading = false;
+    bool m_writing = false;
+    bool m_dirty = false;
+    bool m_notifyConnected = false;
+    int m_flushId = 0;
+    std::function<void(bool)> m_applyReadOnly;
+    QList<QMetaObject::Connection> m_conns;
+};
+
+// The data-binding surface shared by every data-aware widget.
+template <class Base>
+class DbControl : public Base {
+public:
+    explicit DbControl(QWidget* parent, bool writeOnChange)
+        : Base(parent), m_link(new FieldLink(this, writeOnChange)) {}
+    DataSource* dataSource() const { return m_link->dataSource(); }
+    void setDataSource(DataSource* source) { m_link->setDataSource(source); }
+    QString dataField() const { return m_link->fieldName(); }
+    void setDataField(const QString& name) { m_link->setFieldName(name); }
+    Field* field() const { return m_link->field(); }
+    bool isReadOnly() const { return m_link->isReadOnly(); }
+    void setReadOnly(bool on) { m_link->setReadOnly(on); }
+    FieldLink* link() const { return m_link; }
+
+private:
+    FieldLink* m_link;
+};

@@ -1,0 +1,141 @@
+#include <zip.h>
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "exchange/TZipServices.h"
+
+class TestZipServices : public QObject {
+    Q_OBJECT
+private slots:
+    void createAddReplaceExtract();
+    void masksAndContains();
+    void secondArchiveRefused();
+    void nothingMatches();
+    void zipSlip_data();
+    void zipSlip();
+    void corruptArchive();
+};
+
+static void writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+static QByteArray readFile(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void TestZipServices::createAddReplaceExtract() {
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("src"));
+    writeFile(dir.filePath("src/REVIEW.xml"), "<a/>");
+    writeFile(dir.filePath("src/Manifest.xml"), "<m/>");
+    writeFile(dir.filePath("src/r.pdf"), "%PDF");
+    TZipServices z;
+    z.ShowErrors = false;
+    const QString zip = dir.filePath("t.zip");
+    QVERIFY(z.OpenArchive(zip));
+    QVERIFY(z.Zip(dir.filePath("src/*.xml")));
+    QVERIFY(z.ArchiveContains("REVIEW.xml"));
+    QVERIFY(!z.ArchiveContains("r.pdf"));
+    writeFile(dir.filePath("src/REVIEW.xml"), "<b/>");
+    QVERIFY(z.Zip(dir.filePath("src/*")));  // replaces REVIEW.xml, adds r.pdf
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY(z.Unzip("*.xml"));
+    QCOMPARE(readFile(dir.filePath("out/REVIEW.xml")), QByteArray("<b/>"));
+    QVERIFY(!QFile::exists(dir.filePath("out/r.pdf")));
+    QVERIFY(z.Unzip("r.pdf"));
+    QVERIFY(QFile::exists(dir.filePath("out/r.pdf")));
+    z.CloseArchive();
+    QVERIFY(z.Errors().isEmpty());
+}
+
+void TestZipServices::masksAndContains() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("CENCR1.DAT"), "x");
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(dir.filePath("a.zip"));
+    QVERIFY(z.Zip(dir.filePath("*.dat")));  // masks match without regard to case
+    QVERIFY(z.ArchiveContains("CENCR1.DAT"));
+    QVERIFY(!z.ArchiveContains("cencr1.dat"));  // names compare exactly
+    QVERIFY(!z.ArchiveContains("CENCR1"));
+    z.CloseArchive();
+}
+
+void TestZipServices::secondArchiveRefused() {
+    QTemporaryDir dir;
+    TZipServices z;
+    z.ShowErrors = false;
+    QVERIFY(z.OpenArchive(dir.filePath("a.zip")));
+    QVERIFY(!z.OpenArchive(dir.filePath("b.zip")));
+    QVERIFY(z.isOpen());
+    z.CloseArchive();
+    QVERIFY(z.OpenArchive(dir.filePath("b.zip")));
+}
+
+void TestZipServices::nothingMatches() {
+    QTemporaryDir dir;
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(dir.filePath("a.zip"));
+    QVERIFY(z.Zip(dir.filePath("*.none")));
+    QVERIFY(!QFile::exists(dir.filePath("a.zip")));
+    QVERIFY(z.Errors().isEmpty());
+}
+
+void TestZipServices::zipSlip_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("parent") << "../evil.xml";
+    QTest::newRow("absolute") << "/tmp/evil.xml";
+    QTest::newRow("folder") << "sub/evil.xml";
+    QTest::newRow("backslash") << "..\\evil.xml";
+}
+
+void TestZipServices::zipSlip() {
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("evil.zip");
+    int err = 0;
+    zip_t* a = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE, &err);
+    static const char data[] = "<x/>";
+    zip_source_t* src = zip_source_buffer(a, data, 4, 0);
+    QVERIFY(zip_file_add(a, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+    zip_source_t* ok = zip_source_buffer(a, data, 4, 0);
+    zip_file_add(a, "good.xml", ok, 0);
+    QCOMPARE(zip_close(a), 0);
+
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(zip);
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY(!z.Unzip("*.xml"));
+    QCOMPARE(z.Errors().size(), 1);
+    QVERIFY(z.Errors().first().startsWith("Zip Error "));
+    QVERIFY(z.Errors().first().contains(entry));
+    QVERIFY(!QFile::exists(dir.filePath("evil.xml")));
+    QVERIFY(!QFile::exists(dir.filePath("out/sub/evil.xml")));
+    QVERIFY(QFile::exists(dir.filePath("out/good.xml")));
+    z.CloseArchive();
+}
+
+void TestZipServices::corruptArchive() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("bad.zip"), "PK\x03\x04 this is not really a zip file");
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(dir.filePath("bad.zip"));
+    QVERIFY(!z.ArchiveContains("x"));
+    QCOMPARE(z.Errors().size(), 1);
+    QVERIFY(z.Errors().first().contains("bad.zip"));
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY(!z.Unzip("*"));
+    z.CloseArchive();
+}
+
+QTEST_MAIN(TestZipServices)
+#include "tst_zipservices.moc"

@@ -1,0 +1,370 @@
+#include <QAbstractItemModelTester>
+#include <QCalendarWidget>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "TestDb.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbCheckBox.h"
+#include "platform/ui/DbComboBox.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/DbImage.h"
+#include "platform/ui/DbLabel.h"
+#include "platform/ui/DbLookupComboBox.h"
+#include "platform/ui/DbMemo.h"
+#include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/DbRichMemo.h"
+
+class TestDbWidgets : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void modelContract();
+    void gridEditsReachDatabase();
+    void widgetsFollowCurrentRow_data();
+    void widgetsFollowCurrentRow();
+    void widgetsWriteBackOnPost();
+    void refusedValueKeepsTyping();
+    void readOnlyDatasetMakesWidgetsReadOnly();
+    void checkBoxValues_data();
+    void checkBoxValues();
+
+private:
+    QStringList m_errors;
+};
+
+namespace {
+
+void makeDriver(Database& db) {
+    db.execute("CREATE TABLE STATES (CODE CHAR(2) NOT NULL PRIMARY KEY, NAME VARCHAR(30))");
+    db.execute(
+        "CREATE TABLE DRIVER (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(30), "
+        "CDL CHAR(1), RULE VARCHAR(3), KIND CHAR(1), HIRED DATE, STATE CHAR(2), "
+        "NOTE BLOB SUB_TYPE 1, QTY INTEGER)");
+    db.commitRetaining();
+    db.execute("INSERT INTO STATES VALUES ('MD', 'Maryland')");
+    db.execute("INSERT INTO STATES VALUES ('VA', 'Virginia')");
+    db.execute(
+        "INSERT INTO DRIVER VALUES (1, 'Ann', 'T', '60', '1', '2020-03-04', 'MD', 'first', 5)");
+    db.execute("INSERT INTO DRIVER VALUES (2, 'Bob', 'F', '70', '2', NULL, 'VA', NULL, NULL)");
+    db.commitRetaining();
+}
+
+// A form with one widget of each kind on DRIVER and a state list.
+struct Form {
+    explicit Form(Database& db)
+        : drivers(db, "DRIVER"), states(db, "STATES"), ds(&drivers), ss(&states) {
+        drivers.setIndexFieldNames("ID");
+        states.setIndexFieldNames("CODE");
+        auto* l = new QFormLayout(&w);
+        l->addRow("Name", name = new DbEdit);
+        l->addRow("Note", note = new DbMemo);
+        l->addRow("Rich", rich = new DbRichMemo);
+        l->addRow("CDL", cdl = new DbCheckBox("CDL"));
+        l->addRow("Rule", rule = new DbComboBox);
+        l->addRow("Kind", kind = new DbRadioGroup("Kind"));
+        l->addRow("Hired", hired = new DbDateEdit);
+        l->addRow("State", state = new DbLookupComboBox);
+        l->addRow("Qty", qty = new DbLabel);
+        rule->setItems({"60 hours", "70 hours"}, {"60", "70"});
+        kind->setItems({"Local", "Long haul"}, {"1", "2"});
+        state->setListSource(&ss, "CODE", "NAME;CODE");
+        const QList<QPair<QWidget*, const char*>> binds = {
+            {name, "NAME"}, {note, "NOTE"},   {rich, "NOTE"},   {cdl, "CDL"}, {rule, "RULE"},
+            {kind, "KIND"}, {hired, "HIRED"}, {state, "STATE"}, {qty, "QTY"}};
+        for (const auto& [widget, fieldName] : binds) {
+            auto* link = widget->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
+            link->setDataSource(&ds);
+            link->setFieldName(fieldName);
+        }
+        states.open();
+        drivers.open();
+        w.resize(420, 480);
+    }
+    QWidget* byName(const QString& n) const {
+        const QMap<QString, QWidget*> m = {{"edit", name},  {"memo", note},    {"rich", rich},
+                                           {"check", cdl},  {"combo", rule},   {"radio", kind},
+                                           {"date", hired}, {"lookup", state}, {"label", qty}};
+        return m.value(n);
+    }
+    Table drivers, states;
+    DataSource ds, ss;
+    QWidget w;
+    DbEdit* name;
+    DbMemo* note;
+    DbRichMemo* rich;
+    DbCheckBox* cdl;
+    DbComboBox* rule;
+    DbRadioGroup* kind;
+    DbDateEdit* hired;
+    DbLookupComboBox* state;
+    DbLabel* qty;
+};
+
+QVariant userValue(QWidget* w) {
+    return w->metaObject()->userProperty().read(w);
+}
+
+}  // namespace
+
+void TestDbWidgets::init() {
+    m_errors.clear();
+    FieldLink::setErrorHandler([this](QWidget*, const RavloError& e) { m_errors << e.message(); });
+}
+
+void TestDbWidgets::modelContract() {
+    MemTable t;
+    t.addField("ID", ColumnType::Integer);
+    t.addField("NAME", ColumnType::Text, 20);
+    t.addField("FLAG", ColumnType::Text, 1);
+    DataSource ds(&t);
+    DatasetModel model(&ds);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    t.open();
+    for (int i = 1; i <= 5; ++i) t.appendRecord({i, QString("Row %1").arg(i), i % 2 ? "T" : "F"});
+    QCOMPARE(model.rowCount(), 5);
+    t.setRecNo(2);
+    t.insert();
+    QCOMPARE(model.rowCount(), 6);
+    QCOMPARE(model.index(1, 1).data().toString(), QString());  // the new row
+    t.fieldByName("NAME")->setValue("New");
+    QCOMPARE(model.index(1, 1).data().toString(), QString("New"));
+    t.post();
+    t.append();
+    t.cancel();
+    QCOMPARE(model.rowCount(), 6);
+    t.last();
+    t.remove();
+    QCOMPARE(model.rowCount(), 5);
+    t.setFilterValues({{"FLAG", "T"}});
+    t.setFiltered(true);
+    QCOMPARE(model.rowCount(), 2);
+    t.close();
+    QCOMPARE(model.rowCount(), 0);
+    t.open();
+    model.setColumns({DbGridColumn{"NAME", "Name", 80}, DbGridColumn{"FLAG", "", 0, false, true}});
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Name"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("FLAG"));
+    QCOMPARE(model.index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestDbWidgets::gridEditsReachDatabase() {
+    EmptyDb e;
+    makeDriver(e.db());
+    Table t(e.db(), "DRIVER");
+    t.setIndexFieldNames("ID");
+    DataSource ds(&t);
+    DbGrid grid;
+    grid.setDataSource(&ds);
+    grid.setColumns({DbGridColumn{"ID", "Id", 40, true}, DbGridColumn{"NAME", "Driver", 120},
+                     DbGridColumn{"CDL", "CDL", 40, false, true}});
+    t.open();
+    grid.resize(300, 150);
+    grid.show();
+    DatasetModel* m = grid.datasetModel();
+    QVERIFY(!(m->flags(m->index(0, 0)) & Qt::ItemIsEditable));
+    QVERIFY(m->setData(m->index(1, 1), "Bobby"));
+    QCOMPARE(t.recNo(), 2);
+    QCOMPARE(grid.currentIndex().row(), 1);
+    QVERIFY(m->setData(m->index(1, 2), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    grid.setCurrentIndex(m->index(0, 1));  // leaving the row posts it
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    QCOMPARE(e.db().rows("SELECT NAME, CDL FROM DRIVER WHERE ID = 2"),
+             QList<QVariantList>({{"Bobby", "T"}}));
+    // The dataset moving moves the grid.
+    t.last();
+    QCOMPARE(grid.currentIndex().row(), 1);
+    // Insert key adds a row in the grid.
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    QCOMPARE(m->rowCount(), 3);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QCOMPARE(m->rowCount(), 2);
+    QVERIFY(m_errors.isEmpty());
+    grid.grab().save("/tmp/dbgrid.png");
+}
+
+void TestDbWidgets::widgetsFollowCurrentRow_data() {
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("second");
+    QTest::addColumn<QVariant>("closed");
+    const QVariant none;
+    QTest::newRow("edit") << "edit" << QVariant("Ann") << QVariant("Bob") << QVariant("");
+    QTest::newRow("memo") << "memo" << QVariant("first") << QVariant("") << QVariant("");
+    QTest::newRow("check") << "check" << QVariant("T") << QVariant("F") << QVariant("F");
+    QTest::newRow("combo") << "combo" << QVariant("60") << QVariant("70") << QVariant("");
+    QTest::newRow("radio") << "radio" << QVariant("1") << QVariant("2") << QVariant("");
+    QTest::newRow("date") << "date" << QVariant(QDateTime(QDate(2020, 3, 4), QTime(0, 0))) << none
+                          << none;
+    QTest::newRow("lookup") << "lookup" << QVariant("MD") << QVariant("VA") << none;
+    QTest::newRow("label") << "label" << QVariant("5") << QVariant("") << QVariant("");
+}
+
+void TestDbWidgets::widgetsFollowCurrentRow() {
+    QFETCH(QString, widget);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, second);
+    QFETCH(QVariant, closed);
+    EmptyDb e;
+    makeDriver(e.db());
+    Form f(e.db());
+    QWidget* w = f.byName(widget);
+    QCOMPARE(userValue(w), first);
+    f.drivers.next();
+    QCOMPARE(userValue(w), second);
+    f.drivers.first();
+    QCOMPARE(userValue(w), first);
+    f.drivers.close();
+    QCOMPARE(userValue(w), closed);
+}
+
+void TestDbWidgets::widgetsWriteBackOnPost() {
+    EmptyDb e;
+    makeDriver(e.db());
+    Form f(e.db());
+    f.w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+    f.drivers.next();
+    // Typing puts the row into edit state; the text is written when the row is posted.
+    f.name->setFocus();
+    f.name->selectAll();
+    QTest::keyClicks(f.name, "Robert");
+    QCOMPARE(f.drivers.state(), Dataset::State::Edit);
+    f.cdl->click();
+    f.rule->setCurrentIndex(0);
+    emit f.rule->activated(0);
+    f.kind->findChild<QRadioButton*>("item0")->click();
+    f.hired->lineEdit()->setFocus();
+    QTest::keyClicks(f.hired->lineEdit(), "1/2/30");
+    f.state->setCurrentIndex(0);
+    emit f.state->activated(0);
+    f.note->setFocus();
+    QTest::keyClicks(f.note, "second");
+    f.drivers.post();
+    QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
+    QCOMPARE(
+        e.db().rows("SELECT NAME, CDL, RULE, KIND, HIRED, STATE, NOTE FROM DRIVER WHERE ID = 2"),
+        QList<QVariantList>({{"Robert", "T", "60", "1", QDateTime(QDate(2030, 1, 2), QTime(0, 0)),
+                              "MD", "second"}}));
+    // The rich memo shows what the plain memo stored.
+    QCOMPARE(f.rich->toPlainText(), QString("second"));
+    // Cancel restores what the widgets show.
+    f.name->setFocus();
+    QTest::keyClicks(f.name, "xyz");
+    f.drivers.cancel();
+    QCOMPARE(f.name->text(), QString("Robert"));
+    f.w.grab().save("/tmp/dbwidgets.png");
+}
+
+void TestDbWidgets::refusedValueKeepsTyping() {
+    MemTable t;
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("DAY", ColumnType::DateTime);
+    t.open();
+    t.appendRecord({1});
+    DataSource ds(&t);
+    DbEdit qty;
+    qty.setDataSource(&ds);
+    qty.setDataField("QTY");
+    DbDateEdit day;
+    day.setDataSource(&ds);
+    day.setDataField("DAY");
+    qty.end(false);
+    QTest::keyClicks(&qty, "x");
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    try {
+        t.post();
+        QFAIL("posted");
+    } catch (const RavloError& e) {
+        QCOMPARE(e.message(), QString("'1x' is not a valid integer value for field 'QTY'."));
+    }
+    QCOMPARE(qty.text(), QString("1x"));
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    qty.setText("7");
+    emit qty.valueChanged();
+    QTest::keyClicks(day.lineEdit(), "13/45/2026");
+    QVERIFY_THROWS_EXCEPTION(RavloError, t.post());
+    day.lineEdit()->clear();
+    emit day.valueChanged();
+    t.post();
+    QCOMPARE(t.fieldByName("QTY")->asInteger(), 7);
+    QVERIFY(t.fieldByName("DAY")->isNull());
+}
+
+void TestDbWidgets::readOnlyDatasetMakesWidgetsReadOnly() {
+    EmptyDb e;
+    makeDriver(e.db());
+    Query q(e.db(), "SELECT * FROM DRIVER");
+    DataSource ds(&q);
+    DbEdit name;
+    name.setDataSource(&ds);
+    name.setDataField("NAME");
+    DbCheckBox cdl;
+    cdl.setDataSource(&ds);
+    cdl.setDataField("CDL");
+    q.open();
+    QVERIFY(name.QLineEdit::isReadOnly());
+    QVERIFY(!cdl.isEnabled());
+    QTest::keyClicks(&name, "zz");
+    QCOMPARE(q.state(), Dataset::State::Browse);
+    DatasetModel m(&ds);
+    QVERIFY(!(m.flags(m.index(0, 1)) & Qt::ItemIsEditable));
+}
+
+void TestDbWidgets::checkBoxValues_data() {
+    QTest::addColumn<QString>("checkedValues");
+    QTest::addColumn<QString>("uncheckedValues");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("writtenWhenToggled");
+    QTest::newRow("T/F") << "T"
+                         << "F"
+                         << "T" << true << "F";
+    QTest::newRow("lower t") << "T"
+                             << "F"
+                             << "t" << true << "F";
+    QTest::newRow("1/0") << "1"
+                         << "0"
+                         << "0" << false << "1";
+    QTest::newRow("Y/N list") << "Y;T;1"
+                              << "N"
+                              << "1" << true << "N";
+    QTest::newRow("unknown shows unchecked") << "Y"
+                                             << "N"
+                                             << "?" << false << "Y";
+}
+
+void TestDbWidgets::checkBoxValues() {
+    QFETCH(QString, checkedValues);
+    QFETCH(QString, uncheckedValues);
+    QFETCH(QString, stored);
+    QFETCH(bool, shown);
+    QFETCH(QString, writtenWhenToggled);
+    MemTable t;
+    t.addField("FLAG", ColumnType::Text, 1);
+    t.open();
+    t.appendRecord({stored});
+    DataSource ds(&t);
+    DbCheckBox box;
+    box.setCheckedValues(checkedValues);
+    box.setUncheckedValues(uncheckedValues);
+    box.setDataSource(&ds);
+    box.setDataField("FLAG");
+    QCOMPARE(box.isChecked(), shown);
+    box.click();
+    QCOMPARE(t.fieldByName("FLAG")->asString(), writtenWhenToggled);
+}
+
+QTEST_MAIN(TestDbWidgets)
+#include "tst_dbwidgets.moc"
