@@ -339,6 +339,18 @@ void Report::runBands(BandSink& sink, ReportContext& ctx) {
         return;
     }
     ReportCursor& cur = *m_cursor;
+    struct Walk {
+        ReportCursor& c;
+        explicit Walk(ReportCursor& cursor) : c(cursor) { c.beginWalk(); }
+        ~Walk() {
+            // Restoring the cursor's position is a courtesy; it must not
+            // replace the error that may be unwinding.
+            try {
+                c.endWalk();
+            } catch (...) {
+            }
+        }
+    } walk(cur);
     const size_t levels = m_groups.size();
     std::vector<QVariant> values(levels);
     size_t startLevel = 0;

@@ -7,10 +7,14 @@
 
 // What the bands need of their data: a forward walk over records with values
 // by field name, and one step back so that a group footer still sees the last
-// record of its group.
+// record of its group. After next() past the last record eof() is true and
+// prior() returns to the last record.
 class ReportCursor {
 public:
     virtual ~ReportCursor() = default;
+    // Around each walk of the report over the data.
+    virtual void beginWalk() {}
+    virtual void endWalk() {}
     virtual void first() = 0;
     virtual void next() = 0;
     virtual void prior() = 0;

@@ -1,8 +1,11 @@
 #include <QtTest>
 
+#include "platform/db/MemTable.h"
+#include "platform/io/RavloError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportCursor.h"
 #include "platform/report/ReportDataText.h"
+#include "platform/report/ReportDatasetCursor.h"
 #include "platform/report/ReportImage.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportLine.h"
@@ -30,6 +33,7 @@ private slots:
     void subReportStartsNewPage();
     void eventsChangeBandsAndText();
     void missingImageLeavesElementEmpty();
+    void datasetPipeline();
 };
 
 namespace {
@@ -381,6 +385,49 @@ void TestReport::missingImageLeavesElementEmpty() {
     QCOMPARE(doc.pages[0].items.size(), size_t(1));
     // Proportions kept, centred in the box.
     QCOMPARE(doc.pages[0].items[0].rect.size(), QSizeF(50, 100));
+}
+
+void TestReport::datasetPipeline() {
+    MemTable table;
+    table.addField("DRIVER", ColumnType::Text, 20);
+    table.addField("DAY", ColumnType::Integer);
+    table.open();
+    table.appendRecord({"Ann", 1});
+    table.appendRecord({"Ann", 2});
+    table.appendRecord({"Bob", 3});
+    table.first();
+    table.next();  // the user's current row
+    ReportDatasetCursor cursor(table);
+    Report report;
+    report.setCursor(&cursor);
+    ReportGroup& group = report.addGroup("DRIVER");
+    group.header().setHeight(20);
+    group.header().add<ReportDataText>("G", "DRIVER")->setGeometry(0, 0, 100, 20);
+    group.footer().setHeight(20);
+    auto* last = group.footer().add<ReportDataText>("Last", "DAY");
+    last->setGeometry(0, 0, 100, 20);
+    last->setOnGetText([](QString& t) { t = "last " + t; });
+    report.detailBand().setHeight(20);
+    report.detailBand().add<ReportDataText>("D", "DAY")->setGeometry(0, 0, 100, 20);
+    QStringList seen;
+    report.detailBand().setBeforePrint([&] { seen << table.value("DRIVER").toString(); });
+    const ReportDocument& doc = report.render();
+
+    QCOMPARE(pageTexts(doc, 0), (QStringList{"Ann", "1", "2", "last 2", "Bob", "3", "last 3"}));
+    QCOMPARE(seen, (QStringList{"Ann", "Ann", "Bob"}));
+    QCOMPARE(table.recNo(), 2);
+    QVERIFY(!table.controlsDisabled());
+
+    // A misspelt field is an error, not a blank column.
+    report.detailBand().add<ReportDataText>("Bad", "NO_SUCH_FIELD")->setGeometry(200, 0, 100, 20);
+    QVERIFY_THROWS_EXCEPTION(RavloError, report.render());
+    QVERIFY(!table.controlsDisabled());
+
+    table.close();
+    report.detailBand().element("Bad")->setVisible(false);
+    report.render();
+    QVERIFY(table.isActive());
+    QCOMPARE(report.document().pageCount(), 1);
 }
 
 QTEST_MAIN(TestReport)
