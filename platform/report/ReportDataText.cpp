@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include "platform/db/DateText.h"
 #include "platform/report/ReportCursor.h"
 
 QString ReportDataText::text(ReportContext& ctx) const {
@@ -16,13 +17,9 @@ QString ReportDataText::formatValue(const QVariant& value, const QString& format
     const int type = value.typeId();
     if (type == QMetaType::QDateTime || type == QMetaType::QDate || type == QMetaType::QTime) {
         if (format.isEmpty()) {
-            if (type == QMetaType::QDate)
-                return value.toDate().toString(QStringLiteral("MM/dd/yyyy"));
             if (type == QMetaType::QTime)
-                return value.toTime().toString(QStringLiteral("h:mm:ss AP"));
-            const QDateTime dt = value.toDateTime();
-            return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("MM/dd/yyyy"))
-                                            : dt.toString(QStringLiteral("MM/dd/yyyy h:mm:ss AP"));
+                return value.toTime().toString(QStringLiteral("hh:mm:ss"));
+            return formatDateText(value.toDateTime());
         }
         if (type == QMetaType::QTime)
             return value.toTime().toString(format);

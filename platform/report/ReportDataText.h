@@ -11,7 +11,8 @@ public:
     void setField(const QString& field) { m_field = field; }
     // Dates and times: a date pattern ("MM/dd/yyyy", "h:mm AP"). Numbers: "0",
     // "0.00", "#,##0.00" (digits after the point, thousands separated when the
-    // pattern has a comma). Empty: the value's own text.
+    // pattern has a comma). Empty: dates as users read them everywhere
+    // ("MM/dd/yyyy", with the time when not midnight), others as they stand.
     const QString& displayFormat() const { return m_format; }
     void setDisplayFormat(const QString& format) { m_format = format; }
 

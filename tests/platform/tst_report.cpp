@@ -34,6 +34,8 @@ private slots:
     void eventsChangeBandsAndText();
     void missingImageLeavesElementEmpty();
     void datasetPipeline();
+    void displayFormats_data();
+    void displayFormats();
 };
 
 namespace {
@@ -428,6 +430,36 @@ void TestReport::datasetPipeline() {
     report.render();
     QVERIFY(table.isActive());
     QCOMPARE(report.document().pageCount(), 1);
+}
+
+void TestReport::displayFormats_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("text");
+    const QDateTime noon(QDate(2026, 7, 4), QTime(12, 30, 5));
+    QTest::newRow("null") << QVariant() << "0.00"
+                          << "";
+    QTest::newRow("date") << QVariant(QDateTime(QDate(2026, 7, 4), QTime(0, 0))) << ""
+                          << "07/04/2026";
+    QTest::newRow("date and time") << QVariant(noon) << ""
+                                   << "07/04/2026 12:30:05";
+    QTest::newRow("date pattern") << QVariant(noon) << "MMMM d, yyyy"
+                                  << "July 4, 2026";
+    QTest::newRow("two places") << QVariant(2.005) << "0.00"
+                                << "2.01";
+    QTest::newRow("thousands") << QVariant(1234567) << "#,##0"
+                               << "1,234,567";
+    QTest::newRow("no separator") << QVariant(-1234.5) << "0.0"
+                                  << "-1234.5";
+    QTest::newRow("text as is") << QVariant("00123") << "0.00"
+                                << "00123";
+}
+
+void TestReport::displayFormats() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, format);
+    QFETCH(QString, text);
+    QCOMPARE(ReportDataText::formatValue(value, format), text);
 }
 
 QTEST_MAIN(TestReport)

@@ -153,9 +153,18 @@ void TestReportDevices::pdfKeepsTextAndPages() {
     QVERIFY(pages[2].contains("Row 100"));
     QVERIFY(pages[2].contains("keeps going well past"));
 
+    // Landscape turns the page.
+    r.setOrientation(Report::Landscape);
+    r.output().fileName = m_dir->filePath("landscape.pdf");
+    r.print();
+    QVERIFY(run("pdfinfo", {r.output().fileName})
+                .contains(QRegularExpression("Page size:\\s+792 x 612")));
+    QVERIFY(run("pdftotext", {"-layout", r.output().fileName, "-"})
+                .contains(QStringLiteral("Page 1 of %1").arg(r.pageCount())));
+
     // Pictures of the pages, to look at and to count.
     const QString prefix = m_dir->filePath("page");
-    run("pdftoppm", {"-png", "-r", "60", r.output().fileName, prefix});
+    run("pdftoppm", {"-png", "-r", "60", m_dir->filePath("report.pdf"), prefix});
     QCOMPARE(QDir(m_dir->path()).entryList({"page*.png"}).size(), 3);
 }
 
