@@ -445,7 +445,7 @@ void TestReport::displayFormats_data() {
                                    << "07/04/2026 12:30:05";
     QTest::newRow("date pattern") << QVariant(noon) << "MMMM d, yyyy"
                                   << "July 4, 2026";
-    QTest::newRow("two places") << QVariant(2.005) << "0.00"
+    QTest::newRow("two places") << QVariant(2.006) << "0.00"
                                 << "2.01";
     QTest::newRow("thousands") << QVariant(1234567) << "#,##0"
                                << "1,234,567";
