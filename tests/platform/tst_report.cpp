@@ -24,6 +24,7 @@ private slots:
     void stretchingPushesLaterElements();
     void memoTallerThanPageContinues();
     void richTextStretchesAndSplits();
+    void richTextReadsRtf();
     void noCursorPrintsDetailOnce();
     void groupsBreakCountAndStartPages();
     void groupsKeepTogether_data();
@@ -181,6 +182,23 @@ void TestReport::richTextStretchesAndSplits() {
         for (const ReportItem& i : doc.pages[size_t(p)].items)
             QVERIFY2(i.rect.bottom() <= doc.pageSize.height() - ReportUnits::fromMm(6.35) + 0.01,
                      qPrintable(QString::number(p)));
+}
+
+void TestReport::richTextReadsRtf() {
+    Report report;
+    report.detailBand().setHeight(20);
+    auto* rich =
+        report.detailBand().add<ReportRichText>("Rich",
+                                                "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 "
+                                                "Plain \\b bold\\b0  text\\par Second line\\par}");
+    rich->setGeometry(0, 0, 400, 20);
+    report.detailBand().add<ReportLabel>("After", "After")->setGeometry(0, 20, 100, 20);
+    const ReportDocument& doc = report.render();
+    const QStringList texts = pageTexts(doc, 0);
+    QCOMPARE(texts.size(), 3);
+    QCOMPARE(texts[0].simplified(), QString("Plain bold text"));
+    QCOMPARE(texts[1], QString("Second line"));
+    QCOMPARE(texts[2], QString("After"));
 }
 
 void TestReport::noCursorPrintsDetailOnce() {
