@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/io/RavloError.h"
 #include "platform/report/ReportCursor.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportSystemVariable.h"
@@ -244,7 +245,10 @@ private:
                 nextPage();
                 continue;
             }
-            ElementLayout head = cutBand(band, std::max(avail, 1.0));
+            if (avail < 1)
+                throw RavloError(QStringLiteral(
+                    "The page header and footer of the report leave no room for its other bands."));
+            ElementLayout head = cutBand(band, avail);
             addItems(m_doc.pages.back(), std::move(head), m_content.left(), m_y);
             m_fresh = false;
             nextPage();
@@ -411,8 +415,13 @@ const ReportDocument& Report::render() {
     ReportContext ctx;
     ctx.printDateTime = m_printDateTime.isValid() ? m_printDateTime : QDateTime::currentDateTime();
     PageBuilder builder(*this, ctx, doc, m_currentPage);
-    runBands(builder, ctx);
-    builder.finish();
+    try {
+        runBands(builder, ctx);
+        builder.finish();
+    } catch (...) {
+        m_currentPage = 0;
+        throw;
+    }
     m_currentPage = 0;
     m_document = std::move(doc);
     return m_document;

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,13 @@ ReportPreview::ReportPreview(const ReportDocument& doc, QWidget* parent)
     connect(m_next, &QToolButton::clicked, this, [this] { setPage(m_page + 1); });
     connect(m_last, &QToolButton::clicked, this, [this] { setPage(m_doc.pageCount()); });
     connect(m_pageBox, &QSpinBox::valueChanged, this, &ReportPreview::setPage);
+    const auto key = [this](QKeySequence seq, auto slot) {
+        connect(new QShortcut(seq, this), &QShortcut::activated, this, slot);
+    };
+    key(QKeySequence(Qt::Key_PageDown), [this] { setPage(m_page + 1); });
+    key(QKeySequence(Qt::Key_PageUp), [this] { setPage(m_page - 1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { setPage(1); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_End), [this] { setPage(m_doc.pageCount()); });
     m_zoomBox->setCurrentIndex(2 + 2);
     connect(m_zoomBox, &QComboBox::activated, this, &ReportPreview::zoomChosen);
     render();

@@ -203,8 +203,12 @@ void TestReport::richTextReadsRtf() {
 
 void TestReport::noCursorPrintsDetailOnce() {
     Report report;
+    // A header that fills the page leaves no room: an error, not endless pages.
+    report.pageHeaderBand().setHeight(1100);
     report.detailBand().setHeight(20);
     report.detailBand().add<ReportLabel>("L", "Once")->setGeometry(0, 0, 100, 20);
+    QVERIFY_THROWS_EXCEPTION(RavloError, report.render());
+    report.pageHeaderBand().setHeight(0);
     ReportRowsCursor empty;
     report.render();
     QCOMPARE(pageTexts(report.document(), 0), QStringList{"Once"});
