@@ -55,7 +55,8 @@ public:
     // The report's data; not owned. The detail band prints once per record.
     void setCursor(ReportCursor* cursor) { m_cursor = cursor; }
     ReportCursor* cursor() const { return m_cursor; }
-    // With a cursor that has no records nothing prints (used by sub-reports).
+    // As a sub-report: print nothing at all when the cursor has no records
+    // (the default for sub-reports).
     void setSkipWhenNoRecords(bool on) { m_skipWhenEmpty = on; }
     bool skipWhenNoRecords() const { return m_skipWhenEmpty; }
 
