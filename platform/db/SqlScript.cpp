@@ -15,7 +15,11 @@ QStringList splitSqlScript(const QString& script, const QString& separator) {
         current.clear();
         if (s.isEmpty())
             return;
-        const auto m = setTerm.match(s);
+        // Comments before a SET TERM do not hide it.
+        static const QRegularExpression leadingComments(
+            QStringLiteral("^(\\s|--[^\\n]*(\\n|$)|/\\*.*?\\*/)*"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const auto m = setTerm.match(QString(s).remove(leadingComments));
         if (m.hasMatch()) {
             term = m.captured(1);
             return;

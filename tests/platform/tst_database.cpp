@@ -220,6 +220,8 @@ void TestDatabase::splitScript_data() {
     QTest::newRow("comment") << "A -- x;y\n;B /* ; */;" << QStringList{"A -- x;y", "B /* ; */"};
     QTest::newRow("set term") << "SET TERM ^ ;\nCREATE P AS BEGIN X; END^\nSET TERM ; ^\nC;"
                               << QStringList{"CREATE P AS BEGIN X; END", "C"};
+    QTest::newRow("comment before set term") << "-- procs\nSET TERM ^ ;\nP;^\nSET TERM ; ^"
+                                             << QStringList{"P;"};
     QTest::newRow("blank tail") << "A;\n  \n\t" << QStringList{"A"};
     QTest::newRow("comment only") << "-- nothing\n" << QStringList{};
 }

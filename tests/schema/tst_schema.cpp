@@ -373,9 +373,9 @@ void TestSchema::generatedKeys_data() {
     QTest::newRow("table of violations")
         << "INSERT INTO VIOLATIONS_DISCOVERED (REVKEY, SECTION1) VALUES ('K1', '392.2')"
         << "SELECT VIOL_DISC_ID FROM VIOLATIONS_DISCOVERED WHERE REVKEY = 'K1'";
-    QTest::newRow("false-log documents")
-        << "INSERT INTO HRSFDOC (REVKEY, DRKEY, DOCTYPE) VALUES ('K1', '00001', 'Fuel')"
-        << "SELECT DOC_ID FROM HRSFDOC WHERE REVKEY = 'K1'";
+    QTest::newRow("false-log documents") << "INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE) "
+                                            "VALUES ('K1', '00001', '2026-03-02', 'Fuel')"
+                                         << "SELECT DOC_ID FROM HRSFDOC WHERE REVKEY = 'K1'";
     QTest::newRow("drug findings")
         << "INSERT INTO DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY) VALUES ('K1', '00001')"
         << "SELECT REC_ID FROM DRUGWKS_DRIVERVIOLATIONS WHERE REVKEY = 'K1'";
