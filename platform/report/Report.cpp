@@ -23,12 +23,12 @@ namespace {
 
 constexpr double kEpsilon = 0.01;
 
-// Cuts the items of a band at height cut (or higher, so that no line of text
-// is cut through). Returns the part above the cut; band keeps the rest, moved
-// up to start at 0.
+// Cuts the items of a band at height avail (or higher, so that no line of
+// text is cut through). Returns the part above the cut; band keeps the rest,
+// moved up to start at 0.
 ElementLayout splitBand(ElementLayout& band, double cut, bool keepWhole);
 
-ElementLayout cutBand(ElementLayout& band, double avail) {
+ElementLayout cutBand(ElementLayout& band, double avail, bool mayForce) {
     double cut = avail;
     for (bool changed = true; changed;) {
         changed = false;
@@ -45,8 +45,11 @@ ElementLayout cutBand(ElementLayout& band, double avail) {
             }
         }
     }
-    // Nothing fits on an empty page: keep whatever starts on it whole.
+    // Nothing fits: on an empty page keep whatever starts on it whole, else
+    // leave the band for the next page.
     const bool force = cut <= kEpsilon;
+    if (force && !mayForce)
+        return {};
     return splitBand(band, force ? avail : cut, force);
 }
 
@@ -241,16 +244,18 @@ private:
             }
             // A band moves whole to the next page; a band taller than a page
             // is cut, starting on this one.
-            if (!m_fresh && band.height <= bottom() - m_freshTop + kEpsilon) {
+            if (avail < 1 && m_fresh)
+                throw RavloError(QStringLiteral(
+                    "The page header and footer of the report leave no room for its other bands."));
+            if (avail < 1 || (!m_fresh && band.height <= bottom() - m_freshTop + kEpsilon)) {
                 nextPage();
                 continue;
             }
-            if (avail < 1)
-                throw RavloError(QStringLiteral(
-                    "The page header and footer of the report leave no room for its other bands."));
-            ElementLayout head = cutBand(band, avail);
-            addItems(m_doc.pages.back(), std::move(head), m_content.left(), m_y);
-            m_fresh = false;
+            ElementLayout head = cutBand(band, avail, m_fresh);
+            if (!head.items.empty()) {
+                addItems(m_doc.pages.back(), std::move(head), m_content.left(), m_y);
+                m_fresh = false;
+            }
             nextPage();
         }
     }

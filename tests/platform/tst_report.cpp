@@ -23,6 +23,7 @@ private slots:
     void stretchingPushesLaterElements_data();
     void stretchingPushesLaterElements();
     void memoTallerThanPageContinues();
+    void tallBandAfterFullPage();
     void richTextStretchesAndSplits();
     void richTextReadsRtf();
     void noCursorPrintsDetailOnce();
@@ -160,6 +161,26 @@ void TestReport::memoTallerThanPageContinues() {
     QCOMPARE(all, QStringList() << "Title" << numbered << "The end");
     // The first page is used, not left empty for the tall band.
     QCOMPARE(pageTexts(doc, 0).at(1), QString("Line 1"));
+}
+
+void TestReport::tallBandAfterFullPage() {
+    // 50 rows leave 8 px, less than a line of the memo that follows.
+    ReportRowsCursor rows(numberedRows(50));
+    QStringList numbered;
+    for (int i = 1; i <= 80; ++i) numbered << QStringLiteral("Line %1").arg(i);
+    Report report;
+    report.setCursor(&rows);
+    report.detailBand().setHeight(20);
+    report.detailBand().add<ReportDataText>("Name", "NAME")->setGeometry(0, 0, 300, 20);
+    report.summaryBand().setHeight(20);
+    report.summaryBand().add<ReportMemo>("Memo", numbered.join('\n'))->setGeometry(0, 0, 400, 20);
+    const ReportDocument& doc = report.render();
+
+    QCOMPARE(pageTexts(doc, 0).last(), QString("Row 50"));
+    QCOMPARE(pageTexts(doc, 1).first(), QString("Line 1"));
+    const double bottom = doc.pageSize.height() - ReportUnits::fromMm(6.35);
+    for (const ReportPage& page : doc.pages)
+        for (const ReportItem& i : page.items) QVERIFY(i.rect.bottom() <= bottom + 0.01);
 }
 
 void TestReport::richTextStretchesAndSplits() {
