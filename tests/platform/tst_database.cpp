@@ -36,22 +36,29 @@ void TestDatabase::roundTripsEveryType_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("text quotes") << "S" << QVariant("O'Brien's \"Best\"") << QVariant("O'Brien's \"Best\"");
-    QTest::newRow("text non-ascii") << "S" << QVariant("Müller – Ça ñ 日本") << QVariant("Müller – Ça ñ 日本");
+    QTest::newRow("text quotes") << "S" << QVariant("O'Brien's \"Best\"")
+                                 << QVariant("O'Brien's \"Best\"");
+    QTest::newRow("text non-ascii")
+        << "S" << QVariant("Müller – Ça ñ 日本") << QVariant("Müller – Ça ñ 日本");
     QTest::newRow("text empty") << "S" << QVariant("") << QVariant("");
     QTest::newRow("char padded") << "C" << QVariant("AB") << QVariant("AB");
     QTest::newRow("smallint") << "SM" << QVariant(-123) << QVariant(-123);
-    QTest::newRow("int64") << "BI" << QVariant(qlonglong(9000000000000LL)) << QVariant(9000000000000.0);
+    QTest::newRow("int64") << "BI" << QVariant(qlonglong(9000000000000LL))
+                           << QVariant(9000000000000.0);
     QTest::newRow("double") << "D" << QVariant(3.25) << QVariant(3.25);
     QTest::newRow("numeric") << "N" << QVariant(1234.56) << QVariant(1234.56);
-    QTest::newRow("date with time") << "DT" << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)))
-                                    << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)));
+    QTest::newRow("date with time")
+        << "DT" << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)))
+        << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)));
     QTest::newRow("date only") << "DT" << QVariant(QDate(1999, 2, 28))
                                << QVariant(QDateTime(QDate(1999, 2, 28), QTime(0, 0)));
-    QTest::newRow("memo") << "M" << QVariant("line 1\r\nline 2 ü") << QVariant("line 1\r\nline 2 ü");
-    QTest::newRow("blob") << "B" << QVariant(QByteArray("\x00\x01\xff", 3)) << QVariant(QByteArray("\x00\x01\xff", 3));
+    QTest::newRow("memo") << "M" << QVariant("line 1\r\nline 2 ü")
+                          << QVariant("line 1\r\nline 2 ü");
+    QTest::newRow("blob") << "B" << QVariant(QByteArray("\x00\x01\xff", 3))
+                          << QVariant(QByteArray("\x00\x01\xff", 3));
     for (const char* c : {"S", "C", "SM", "BI", "D", "N", "DT", "M", "B"})
-        QTest::newRow(qPrintable(QString("null %1").arg(c))) << QString(c) << QVariant() << QVariant();
+        QTest::newRow(qPrintable(QString("null %1").arg(c)))
+            << QString(c) << QVariant() << QVariant();
 }
 
 void TestDatabase::roundTripsEveryType() {
@@ -61,7 +68,8 @@ void TestDatabase::roundTripsEveryType() {
     EmptyDb e;
     makeTable(e.db());
     e.db().execute(QString("INSERT INTO T (ID, %1) VALUES (1, :V)").arg(column), {{"V", value}});
-    const QVariant got = e.db().value(QString("SELECT %1 FROM T WHERE ID = :ID").arg(column), {{"ID", 1}});
+    const QVariant got =
+        e.db().value(QString("SELECT %1 FROM T WHERE ID = :ID").arg(column), {{"ID", 1}});
     QCOMPARE(got.isNull(), expected.isNull());
     if (!expected.isNull()) {
         if (expected.typeId() == QMetaType::Double)
@@ -75,8 +83,7 @@ void TestDatabase::largeBlob() {
     EmptyDb e;
     makeTable(e.db());
     QByteArray big(1024 * 1024 + 17, Qt::Uninitialized);
-    for (int i = 0; i < big.size(); ++i)
-        big[i] = char(i * 7 % 251);
+    for (int i = 0; i < big.size(); ++i) big[i] = char(i * 7 % 251);
     QString text(300000, QChar(0x00e9));
     e.db().execute("INSERT INTO T (ID, B, M) VALUES (1, :B, :M)", {{"B", big}, {"M", text}});
     QCOMPARE(e.db().value("SELECT B FROM T").toByteArray(), big);
@@ -87,7 +94,8 @@ void TestDatabase::dialectOne() {
     EmptyDb e;
     // In dialect 1 a double-quoted word is a string literal and DATE keeps the time.
     QCOMPARE(e.db().value("SELECT \"abc\" FROM RDB$DATABASE").toString(), QString("abc"));
-    const QVariant now = e.db().value("SELECT CAST('2026-01-02 03:04:05' AS DATE) FROM RDB$DATABASE");
+    const QVariant now =
+        e.db().value("SELECT CAST('2026-01-02 03:04:05' AS DATE) FROM RDB$DATABASE");
     QCOMPARE(now.toDateTime(), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
     QVERIFY(e.db().value("SELECT COUNT(*) FROM RDB$DATABASE").toLongLong() == 1);
 }
@@ -178,13 +186,14 @@ void TestDatabase::namedParameters() {
         ins.bind("S", QString("v%1").arg(i));
         ins.execute();
     }
-    QCOMPARE(e.db().value("SELECT C FROM T WHERE ID = :ID AND S = ':x' OR ID = :ID", {{"ID", 2}}).toString(),
+    QCOMPARE(e.db()
+                 .value("SELECT C FROM T WHERE ID = :ID AND S = ':x' OR ID = :ID", {{"ID", 2}})
+                 .toString(),
              QString("v2"));
     Statement sel(e.db(), "SELECT ID, S FROM T ORDER BY ID");
     sel.execute();
     int n = 0;
-    while (sel.next())
-        ++n;
+    while (sel.next()) ++n;
     QCOMPARE(n, 3);
     QCOMPARE(sel.columns().at(1).charLength, 60);
     // Re-executing a prepared statement works.
@@ -236,7 +245,11 @@ void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
             db.value(QString("SELECT COUNT(*) FROM %1").arg(db.checkedTable(t)));
         db.close();
     }
-    const QByteArray before = [&] { QFile f(path); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     QCOMPARE(QProcess::execute(tool, {path}), 1);
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));

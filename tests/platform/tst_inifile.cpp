@@ -58,7 +58,8 @@ void TestIniFile::writeThroughAndTypes() {
 
 void TestIniFile::malformedLinesSkipped() {
     QTemporaryDir dir;
-    IniFile ini(writeFile(dir, "orphan=1\n[General\nbroken=1\n[Ok]\nno equals sign\n=novalue\n k = v \n"));
+    IniFile ini(
+        writeFile(dir, "orphan=1\n[General\nbroken=1\n[Ok]\nno equals sign\n=novalue\n k = v \n"));
     QCOMPARE(ini.sections(), QStringList({"Ok"}));
     QCOMPARE(ini.readString("Ok", "k"), QString("v"));
     QCOMPARE(ini.keys("Ok"), QStringList({"k"}));
@@ -97,10 +98,14 @@ void TestIniFile::programFolder() {
 void TestIniFile::translate_data() {
     QTest::addColumn<QString>("windows");
     QTest::addColumn<QString>("posix");
-    QTest::newRow("folder") << "Scripts\\" << "Scripts/";
-    QTest::newRow("nested") << "Backup\\Temp\\" << "Backup/Temp/";
-    QTest::newRow("file") << "PDF\\x.pdf" << "PDF/x.pdf";
-    QTest::newRow("dot") << ".\\Data\\" << "Data/";
+    QTest::newRow("folder") << "Scripts\\"
+                            << "Scripts/";
+    QTest::newRow("nested") << "Backup\\Temp\\"
+                            << "Backup/Temp/";
+    QTest::newRow("file") << "PDF\\x.pdf"
+                          << "PDF/x.pdf";
+    QTest::newRow("dot") << ".\\Data\\"
+                         << "Data/";
 }
 
 void TestIniFile::translate() {

@@ -1,0 +1,466 @@
+#include "platform/report/ReportDevice.h"
+
+#include <xlsxwriter.h>
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cmath>
+
+#include "platform/io/RavloError.h"
+#include "platform/report/ReportPageList.h"
+#include "platform/report/ReportPreview.h"
+#include "platform/report/ReportTextGrid.h"
+
+namespace {
+
+[[noreturn]] void cannotWrite(const QString& fileName, const QString& why) {
+    throw RavloError(
+        QStringLiteral("The report could not be written to \"%1\": %2").arg(fileName, why));
+}
+
+void requireFileName(const ReportOutputSettings& settings) {
+    if (settings.fileName.trimmed().isEmpty())
+        throw RavloError(QStringLiteral("No output file name was given for the report."));
+}
+
+// Opens a file that replaces the old one only when everything was written.
+void openFile(QSaveFile& file) {
+    if (!file.open(QIODevice::WriteOnly))
+        cannotWrite(file.fileName(), file.errorString());
+}
+
+void commitFile(QSaveFile& file) {
+    if (!file.commit())
+        cannotWrite(file.fileName(), file.errorString());
+}
+
+void writeFile(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    openFile(file);
+    if (file.write(bytes) != bytes.size())
+        cannotWrite(fileName, file.errorString());
+    commitFile(file);
+}
+
+QPageLayout::Orientation orientationOf(const ReportDocument& doc) {
+    return doc.pageSize.width() > doc.pageSize.height() ? QPageLayout::Landscape
+                                                        : QPageLayout::Portrait;
+}
+
+QPageLayout pageLayoutOf(const ReportDocument& doc) {
+    QSizeF portrait = doc.pageSize;
+    if (portrait.width() > portrait.height())
+        portrait.transpose();
+    const QPageSize size(
+        QSizeF(ReportUnits::toPoints(portrait.width()), ReportUnits::toPoints(portrait.height())),
+        QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, orientationOf(doc), QMarginsF(0, 0, 0, 0));
+}
+
+class PdfDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        QSaveFile file(settings.fileName);
+        openFile(file);
+        {
+            QPdfWriter writer(&file);
+            writer.setTitle(doc.title);
+            writer.setCreator(QStringLiteral("Ravlo"));
+            writer.setResolution(1200);
+            writer.setPageLayout(pageLayoutOf(doc));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                cannotWrite(settings.fileName, QStringLiteral("the PDF could not be started."));
+            ReportDocument::beginPage(painter, writer.resolution() / ReportUnits::kPerInch);
+            for (int i = 0; i < doc.pageCount(); ++i) {
+                if (i > 0)
+                    writer.newPage();
+                doc.paintPage(painter, i);
+            }
+            if (!painter.end())
+                cannotWrite(settings.fileName, QStringLiteral("the PDF could not be finished."));
+        }
+        commitFile(file);
+    }
+};
+
+class GraphicDevice final : public ReportDevice {
+public:
+    static constexpr double kDpi = 150;
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        for (int i = 0; i < doc.pageCount(); ++i) {
+            const QImage image = doc.pageImage(i, kDpi / ReportUnits::kPerInch);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            const QString name = graphicFileName(settings.fileName, i, doc.pageCount());
+            if (!image.save(&buffer, "PNG"))
+                cannotWrite(name, QStringLiteral("the picture could not be encoded."));
+            writeFile(name, bytes);
+        }
+    }
+};
+
+QString htmlFont(const QFont& f) {
+    return QStringLiteral("font-family:'%1';font-size:%2pt;%3%4")
+        .arg(f.family().toHtmlEscaped())
+        .arg(f.pointSizeF())
+        .arg(f.bold() ? QStringLiteral("font-weight:bold;") : QString())
+        .arg(f.italic() ? QStringLiteral("font-style:italic;") : QString());
+}
+
+class HtmlDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        QString html;
+        QTextStream out(&html);
+        out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"/><title>"
+            << doc.title.toHtmlEscaped()
+            << "</title>\n<style>div.page{position:relative;overflow:hidden;background:#fff;"
+               "margin:8px auto;border:1px solid #999}div.page *{position:absolute;white-space:pre;"
+               "margin:0}</style></head>\n<body style=\"background:#ddd\">\n";
+        auto px = [](double v) { return QString::number(v, 'f', 1) + QStringLiteral("px"); };
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            out << "<div class=\"page\" style=\"width:" << px(doc.pageSize.width())
+                << ";height:" << px(doc.pageSize.height()) << "\">\n";
+            for (const ReportItem& item : doc.pages[size_t(p)].items) {
+                const QString box = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+                                        .arg(px(item.rect.left()), px(item.rect.top()),
+                                             px(item.rect.width()), px(item.rect.height()));
+                switch (item.kind) {
+                    case ReportItem::Line: {
+                        const QRectF r = QRectF(item.line.p1(), item.line.p2()).normalized();
+                        const bool horizontal = r.height() < r.width();
+                        out << "<div style=\"left:" << px(r.left()) << ";top:" << px(r.top())
+                            << ";width:" << px(horizontal ? r.width() : 0)
+                            << ";height:" << px(horizontal ? 0 : r.height()) << ";border-"
+                            << (horizontal ? "top" : "left") << ":" << px(item.pen.widthF())
+                            << " solid " << item.pen.color().name() << "\"></div>\n";
+                        break;
+                    }
+                    case ReportItem::Rect:
+                    case ReportItem::Ellipse:
+                    case ReportItem::RoundRect: {
+                        out << "<div style=\"" << box << "box-sizing:border-box;";
+                        if (item.pen.style() != Qt::NoPen)
+                            out << "border:" << px(item.pen.widthF()) << " solid "
+                                << item.pen.color().name() << ";";
+                        if (item.brush.style() != Qt::NoBrush)
+                            out << "background:" << item.brush.color().name() << ";";
+                        if (item.kind == ReportItem::Ellipse)
+                            out << "border-radius:50%;";
+                        else if (item.kind == ReportItem::RoundRect)
+                            out << "border-radius:8px;";
+                        out << "\"></div>\n";
+                        break;
+                    }
+                    case ReportItem::Image: {
+                        QByteArray png;
+                        QBuffer buffer(&png);
+                        buffer.open(QIODevice::WriteOnly);
+                        item.image.save(&buffer, "PNG");
+                        out << "<img style=\"" << box << "\" alt=\"\" src=\"data:image/png;base64,"
+                            << QString::fromLatin1(png.toBase64()) << "\"/>\n";
+                        break;
+                    }
+                    case ReportItem::Text:
+                    case ReportItem::Document:
+                    case ReportItem::PageBreak:
+                        break;
+                }
+            }
+            for (const ReportItem& item : doc.textItems(p)) {
+                const int a = item.alignment;
+                const char* align = (a & Qt::AlignRight)     ? "right"
+                                    : (a & Qt::AlignHCenter) ? "center"
+                                                             : "left";
+                out << "<p style=\"left:" << px(item.rect.left()) << ";top:" << px(item.rect.top())
+                    << ";width:" << px(item.rect.width()) << ";text-align:" << align << ";"
+                    << htmlFont(item.font) << "color:" << item.color.name() << "\">"
+                    << item.text.toHtmlEscaped() << "</p>\n";
+            }
+            out << "</div>\n";
+        }
+        out << "</body></html>\n";
+        out.flush();
+        writeFile(settings.fileName, html.toUtf8());
+    }
+};
+
+QString rtfEscape(const QString& text) {
+    QString out;
+    for (QChar c : text) {
+        if (c == QChar('\\') || c == QChar('{') || c == QChar('}'))
+            out += QChar('\\') + QString(c);
+        else if (c.unicode() < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(int(qint16(c.unicode())));
+    }
+    return out;
+}
+
+class RtfDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        const ReportTextGrid grid(doc);
+        QString rtf = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n");
+        QSizeF portrait = doc.pageSize;
+        rtf += QStringLiteral("\\paperw%1\\paperh%2\\margl360\\margr360\\margt360\\margb360%3\n")
+                   .arg(qRound(doc.pageSize.width() * 15))
+                   .arg(qRound(doc.pageSize.height() * 15))
+                   .arg(portrait.width() > portrait.height() ? QStringLiteral("\\landscape")
+                                                             : QString());
+        int page = 0;
+        for (const ReportTextGrid::Row& row : grid.rows()) {
+            for (; page < row.page; ++page) rtf += QStringLiteral("\\page\n");
+            // Each text at a tab stop where it stood on the page (1 px = 15 twips).
+            rtf += QStringLiteral("\\pard\\plain\\f0\\fs18");
+            for (size_t i = 1; i < row.cells.size(); ++i)
+                rtf += QStringLiteral("\\tx%1").arg(qMax(0, qRound((row.cells[i].left - 24) * 15)));
+            rtf += QChar(' ');
+            for (size_t i = 0; i < row.cells.size(); ++i) {
+                if (i > 0)
+                    rtf += QStringLiteral("\\tab ");
+                rtf += rtfEscape(row.cells[i].text);
+            }
+            rtf += QStringLiteral("\\par\n");
+        }
+        rtf += QStringLiteral("}\n");
+        writeFile(settings.fileName, rtf.toLatin1());
+    }
+};
+
+class TextDevice final : public ReportDevice {
+public:
+    static constexpr double kColumnWidth = 7.0;  // pixels per character
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        const ReportTextGrid grid(doc);
+        QString text;
+        int page = 0;
+        for (const ReportTextGrid::Row& row : grid.rows()) {
+            for (; page < row.page; ++page) text += QChar('\f');
+            QString line;
+            for (const ReportTextGrid::Cell& cell : row.cells) {
+                const int column = qMax(0, qRound(cell.left / kColumnWidth));
+                if (!line.isEmpty())
+                    line += QChar(' ');
+                if (line.size() < column)
+                    line += QString(column - line.size(), QChar(' '));
+                line += cell.text;
+            }
+            text += line + QChar('\n');
+        }
+        writeFile(settings.fileName, text.toUtf8());
+    }
+};
+
+QString csvField(const QString& text) {
+    if (!text.contains(QRegularExpression(QStringLiteral("[\",\\r\\n]"))))
+        return text;
+    return QChar('"') + QString(text).replace(QChar('"'), QStringLiteral("\"\"")) + QChar('"');
+}
+
+// Quattro and Lotus files have no library here; both devices write the
+// laid-out texts as comma-separated rows, which every spreadsheet reads.
+class CsvDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        const ReportTextGrid grid(doc);
+        QString csv;
+        for (const ReportTextGrid::Row& row : grid.rows()) {
+            QStringList fields;
+            for (const QString& t : grid.rowTexts(row)) fields << csvField(t);
+            csv += fields.join(QChar(',')) + QStringLiteral("\r\n");
+        }
+        writeFile(settings.fileName, csv.toUtf8());
+    }
+};
+
+class ExcelDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        requireFileName(settings);
+        const ReportTextGrid grid(doc);
+        // The workbook is written in full to a temporary file first, so a
+        // failure leaves an older file as it was.
+        QSaveFile target(settings.fileName);
+        openFile(target);
+        const QString temp = settings.fileName + QStringLiteral(".part");
+        const QByteArray path = QFile::encodeName(temp);
+        lxw_workbook* book = workbook_new(path.constData());
+        if (!book)
+            cannotWrite(settings.fileName, QStringLiteral("the workbook could not be created."));
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        static const QRegularExpression number(
+            QStringLiteral("^-?(0|[1-9][0-9]{0,14})(\\.[0-9]+)?$"));
+        std::vector<int> widths(size_t(grid.columnCount()), 8);
+        lxw_row_t r = 0;
+        for (const ReportTextGrid::Row& row : grid.rows()) {
+            const QStringList texts = grid.rowTexts(row);
+            for (int c = 0; c < texts.size(); ++c) {
+                const QString& t = texts[c];
+                if (t.isEmpty())
+                    continue;
+                if (number.match(t).hasMatch())
+                    worksheet_write_number(sheet, r, lxw_col_t(c), t.toDouble(), nullptr);
+                else
+                    worksheet_write_string(sheet, r, lxw_col_t(c), t.toUtf8().constData(), nullptr);
+                widths[size_t(c)] = std::max(widths[size_t(c)], std::min(int(t.size()) + 1, 80));
+            }
+            ++r;
+        }
+        for (size_t c = 0; c < widths.size(); ++c)
+            worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        const lxw_error rc = workbook_close(book);
+        if (rc != LXW_NO_ERROR) {
+            QFile::remove(temp);
+            cannotWrite(settings.fileName, QString::fromUtf8(lxw_strerror(rc)));
+        }
+        QFile part(temp);
+        const bool read = part.open(QIODevice::ReadOnly);
+        const QByteArray bytes = read ? part.readAll() : QByteArray();
+        part.close();
+        QFile::remove(temp);
+        if (!read || target.write(bytes) != bytes.size())
+            cannotWrite(settings.fileName, target.errorString());
+        commitFile(target);
+    }
+};
+
+class PrinterDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
+        std::vector<int> pages = parsePageList(settings.pageList);
+        if (!pages.empty()) {
+            std::erase_if(pages, [&](int p) { return p > doc.pageCount(); });
+            if (pages.empty())
+                throw RavloError(
+                    QStringLiteral("The page list \"%1\" names no page of this report (it has %2).")
+                        .arg(settings.pageList)
+                        .arg(doc.pageCount()));
+        } else {
+            for (int p = 1; p <= doc.pageCount(); ++p) pages.push_back(p);
+        }
+        QPrinter printer(QPrinter::HighResolution);
+        if (!settings.printerFile.isEmpty()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(settings.printerFile);
+        } else if (!settings.printerName.isEmpty()) {
+            if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
+                throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
+                                     .arg(settings.printerName));
+            printer.setPrinterName(settings.printerName);
+        }
+        printer.setDocName(doc.title);
+        printer.setCopyCount(std::max(1, settings.copies));
+        switch (settings.duplex) {
+            case ReportOutputSettings::Duplex::None:
+                printer.setDuplex(QPrinter::DuplexNone);
+                break;
+            case ReportOutputSettings::Duplex::Horizontal:
+                printer.setDuplex(QPrinter::DuplexShortSide);
+                break;
+            case ReportOutputSettings::Duplex::Vertical:
+                printer.setDuplex(QPrinter::DuplexLongSide);
+                break;
+        }
+        printer.setFullPage(true);
+        printer.setPageLayout(pageLayoutOf(doc));
+        if (settings.showPrintDialog && settings.printerFile.isEmpty()) {
+            QPrintDialog dialog(&printer);
+            if (dialog.exec() != QDialog::Accepted)
+                return;
+        }
+        printReportPages(doc, printer, pages);
+    }
+};
+
+class ScreenDevice final : public ReportDevice {
+public:
+    void write(const ReportDocument& doc, const ReportOutputSettings&) override {
+        ReportPreview preview(doc);
+        preview.setWindowState(preview.windowState() | Qt::WindowMaximized);
+        preview.exec();
+    }
+};
+
+}  // namespace
+
+void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages) {
+    const QString where =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw RavloError(QStringLiteral("The printer \"%1\" could not be opened.").arg(where));
+    ReportDocument::beginPage(painter, printer.resolution() / ReportUnits::kPerInch);
+    bool first = true;
+    for (int p : pages) {
+        if (p < 1 || p > doc.pageCount())
+            continue;
+        if (!first && !printer.newPage())
+            throw RavloError(
+                QStringLiteral("The printer \"%1\" stopped after page %2.").arg(where).arg(p - 1));
+        doc.paintPage(painter, p - 1);
+        first = false;
+    }
+    if (!painter.end())
+        throw RavloError(
+            QStringLiteral("The printer \"%1\" could not finish the report.").arg(where));
+}
+
+QStringList ReportDevice::names() {
+    return {QStringLiteral("Screen"),      QStringLiteral("Printer"),
+            QStringLiteral("PDFFile"),     QStringLiteral("GraphicFile"),
+            QStringLiteral("HTMLFile"),    QStringLiteral("RTFFile"),
+            QStringLiteral("TextFile"),    QStringLiteral("ExcelFile"),
+            QStringLiteral("QuattroFile"), QStringLiteral("LotusFile")};
+}
+
+std::unique_ptr<ReportDevice> ReportDevice::create(const QString& name) {
+    if (name == QLatin1String("Screen"))
+        return std::make_unique<ScreenDevice>();
+    if (name == QLatin1String("Printer"))
+        return std::make_unique<PrinterDevice>();
+    if (name == QLatin1String("PDFFile"))
+        return std::make_unique<PdfDevice>();
+    if (name == QLatin1String("GraphicFile"))
+        return std::make_unique<GraphicDevice>();
+    if (name == QLatin1String("HTMLFile"))
+        return std::make_unique<HtmlDevice>();
+    if (name == QLatin1String("RTFFile"))
+        return std::make_unique<RtfDevice>();
+    if (name == QLatin1String("TextFile"))
+        return std::make_unique<TextDevice>();
+    if (name == QLatin1String("ExcelFile"))
+        return std::make_unique<ExcelDevice>();
+    if (name == QLatin1String("QuattroFile") || name == QLatin1String("LotusFile"))
+        return std::make_unique<CsvDevice>();
+    throw RavloError(QStringLiteral("There is no report output device named \"%1\".").arg(name));
+}
+
+QString ReportDevice::graphicFileName(const QString& fileName, int index, int pageCount) {
+    if (pageCount <= 1)
+        return fileName;
+    const QFileInfo info(fileName);
+    const QString suffix = info.suffix();
+    QString base = fileName;
+    if (!suffix.isEmpty())
+        base.chop(suffix.size() + 1);
+    return base + QStringLiteral("_%1").arg(index + 1) +
+           (suffix.isEmpty() ? QString() : QChar('.') + suffix);
+}

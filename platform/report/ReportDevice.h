@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "platform/report/ReportDocument.h"
+#include "platform/report/ReportOutputSettings.h"
+
+class QPrinter;
+
+// Writes finished pages somewhere. Every failure to write is a RavloError
+// naming the file or printer; nothing is reported as written that was not.
+class ReportDevice {
+public:
+    virtual ~ReportDevice() = default;
+    virtual void write(const ReportDocument& doc, const ReportOutputSettings& settings) = 0;
+
+    // The device of that name (see ReportOutputSettings::deviceType); throws
+    // RavloError for an unknown name.
+    static std::unique_ptr<ReportDevice> create(const QString& name);
+    static QStringList names();
+
+    // The file of page index (from 0) of the graphic device: the name itself
+    // for a one-page report, else the name with "_<page>" before its suffix.
+    static QString graphicFileName(const QString& fileName, int index, int pageCount);
+};
+
+// Paints pages (numbers from 1) on a printer that is set up already.
+void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages);
