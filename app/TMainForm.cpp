@@ -96,6 +96,40 @@ QIcon linesIcon(int tag, bool bullets = false) {
     return QIcon(pm);
 }
 
+// Simple outlines for the print and clipboard commands.
+enum class Picture { Print, Copy, Paste };
+
+QIcon pictureIcon(Picture kind) {
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setPen(Qt::black);
+    switch (kind) {
+        case Picture::Print:
+            p.fillRect(4, 1, 8, 5, Qt::white);
+            p.drawRect(4, 1, 7, 5);
+            p.fillRect(1, 6, 14, 6, Qt::lightGray);
+            p.drawRect(1, 6, 13, 6);
+            p.fillRect(4, 10, 8, 5, Qt::white);
+            p.drawRect(4, 10, 7, 5);
+            break;
+        case Picture::Copy:
+            p.fillRect(1, 1, 8, 10, Qt::white);
+            p.drawRect(1, 1, 8, 10);
+            p.fillRect(6, 5, 8, 10, Qt::white);
+            p.drawRect(6, 5, 8, 10);
+            break;
+        case Picture::Paste:
+            p.fillRect(2, 2, 10, 13, QColor(0xC8, 0xA0, 0x60));
+            p.drawRect(2, 2, 10, 13);
+            p.fillRect(5, 1, 4, 3, Qt::gray);
+            p.fillRect(7, 6, 7, 9, Qt::white);
+            p.drawRect(7, 6, 7, 9);
+            break;
+    }
+    return QIcon(pm);
+}
+
 QAction* separator(QObject* parent) {
     auto* a = new QAction(parent);
     a->setSeparator(true);
@@ -223,6 +257,8 @@ TMainForm::TMainForm(QWidget* owner, bool asMdiChild, bool useMaximized)
     connect(Editor, &QTextEdit::currentCharFormatChanged, this, [this] { SelectionChange(); });
     connect(Editor->document(), &QTextDocument::modificationChanged, this,
             &TMainForm::UpdateModified);
+    // Clearing resets the flag without a signal.
+    connect(Editor, &QTextEdit::textChanged, this, &TMainForm::UpdateModified);
     connect(Editor, &QTextEdit::undoAvailable, EditUndoCmd, &QAction::setEnabled);
     connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::UpdateEditCommands);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
@@ -289,17 +325,15 @@ void TMainForm::buildActions() {
     FileOpenCmd->setIcon(s->standardIcon(QStyle::SP_DialogOpenButton));
     FileSaveCmd->setIcon(s->standardIcon(QStyle::SP_DialogSaveButton));
     FilePrintCmd->setIcon(
-        QIcon::fromTheme(QStringLiteral("document-print"),
-                         glyphIcon(QStringLiteral("\u2399"), false, false, false)));
+        QIcon::fromTheme(QStringLiteral("document-print"), pictureIcon(Picture::Print)));
     SpellCheckCmd->setIcon(glyphIcon(QStringLiteral("\u2713"), true, false, false));
     EditUndoCmd->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"),
                                           glyphIcon(QStringLiteral("\u21b6"), true, false, false)));
     EditCutCmd->setIcon(QIcon::fromTheme(QStringLiteral("edit-cut"),
                                          glyphIcon(QStringLiteral("\u2702"), false, false, false)));
-    EditCopyCmd->setIcon(QIcon::fromTheme(
-        QStringLiteral("edit-copy"), glyphIcon(QStringLiteral("\u2398"), false, false, false)));
-    EditPasteCmd->setIcon(QIcon::fromTheme(
-        QStringLiteral("edit-paste"), glyphIcon(QStringLiteral("\u2399"), false, false, false)));
+    EditCopyCmd->setIcon(QIcon::fromTheme(QStringLiteral("edit-copy"), pictureIcon(Picture::Copy)));
+    EditPasteCmd->setIcon(
+        QIcon::fromTheme(QStringLiteral("edit-paste"), pictureIcon(Picture::Paste)));
     BoldButton->setIcon(glyphIcon(QStringLiteral("B"), true, false, false));
     ItalicButton->setIcon(glyphIcon(QStringLiteral("I"), false, true, false));
     UnderlineButton->setIcon(glyphIcon(QStringLiteral("U"), false, false, true));

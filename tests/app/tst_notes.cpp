@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTextBlock>
@@ -16,6 +17,7 @@
 #include "app/TSpellCheckServices.h"
 #include "app/TdlgSpellCheck.h"
 #include "app/TdmRavloFrm.h"
+#include "app/TfrmMsgBtns.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/Rtf.h"
@@ -311,6 +313,8 @@ void TestNotes::statusTexts() {
     m_form->OpenNote("ZZ0000-00001", "PB", "");
     m_form->resize(600, 300);
     m_form->show();
+    QApplication::setActiveWindow(m_form);
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
     m_form->Editor->setValue("first line\r\nsecond");
     QCOMPARE(m_form->StatusPanels[1]->text(), QString());
     QTextCursor c(m_form->Editor->document());
@@ -320,6 +324,19 @@ void TestNotes::statusTexts() {
     QTest::keyClicks(m_form->Editor, "x");
     QCOMPARE(m_form->StatusPanels[1]->text(), QString("Modified"));
     QCOMPARE(m_form->StatusPanels[0]->text(), QString("Line:   2   Col:   8"));
+
+    // Ctrl+N asks about the changes first; "No" clears the text.
+    QString asked;
+    QTimer::singleShot(0, this, [&] {
+        auto* dlg = qobject_cast<TfrmMsgBtns*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        asked = dlg->lblMessage()->text();
+        dlg->buttons().at(1)->click();
+    });
+    QTest::keyClick(m_form->Editor, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(asked, QString("Save changes to Untitled?"));
+    QCOMPARE(m_form->Editor->toPlainText(), QString());
+    QCOMPARE(m_form->StatusPanels[1]->text(), QString());
 }
 
 void TestNotes::fileRoundTrip() {
@@ -363,6 +380,19 @@ void TestNotes::grab() {
     f->Editor->moveCursor(QTextCursor::Start);
     f->SelectionChange();
     QVERIFY(f->grab().save("/tmp/notes_editor.png"));
+
+    // Embedded as a plain-text editor: no menu, no formatting controls.
+    QWidget host;
+    host.resize(500, 200);
+    auto* plain = new TMainForm(&host, false, false);
+    plain->MakePlainTextEditor();
+    plain->EmbedIn(&host);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QVERIFY(!plain->MainMenu->isVisible());
+    QVERIFY(!plain->FontName->isVisible());
+    plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
+    QVERIFY(host.grab().save("/tmp/notes_plain.png"));
 }
 
 QTEST_MAIN(TestNotes)
