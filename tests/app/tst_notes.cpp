@@ -33,6 +33,7 @@ private slots:
     void richTextSurvivesSaveAndReopen();
     void plainTextStoredWithCrLf();
     void closePostsAndCommits();
+    void failedWriteKeepsWindowAndText();
     void rulerGeometry_data();
     void rulerGeometry();
     void rulerMarkersFollowParagraph();
@@ -156,6 +157,11 @@ void TestNotes::richTextSurvivesSaveAndReopen() {
     f->BoldButton->trigger();
     f->ItalicButton->trigger();
     QTest::keyClicks(f->Editor, " italic");
+    QTest::keyClick(f->Editor, Qt::Key_Return);
+    f->ItalicButton->trigger();
+    f->BulletsButton->trigger();
+    f->CenterAlign->trigger();
+    QTest::keyClicks(f->Editor, "point");
     f->close();
     const QString stored = noteRow("PB", "X").value(2).toString();
     QVERIFY(isRtfText(stored));
@@ -164,7 +170,7 @@ void TestNotes::richTextSurvivesSaveAndReopen() {
 
     f = openNote("PB", "");
     QTextDocument* doc = f->Editor->document();
-    QCOMPARE(doc->toPlainText(), QString("plain bold italic"));
+    QCOMPARE(doc->toPlainText(), QString("plain bold italic\npoint"));
     const auto formatAt = [doc](int pos) {
         QTextCursor c(doc);
         c.setPosition(pos + 1);
@@ -175,7 +181,16 @@ void TestNotes::richTextSurvivesSaveAndReopen() {
     QVERIFY(!formatAt(6).fontItalic());
     QVERIFY(formatAt(11).fontItalic());
     QCOMPARE(formatAt(11).fontWeight(), int(QFont::Normal));
+    const QTextBlock second = doc->lastBlock();
+    QVERIFY(!doc->firstBlock().textList());
+    QVERIFY(second.textList());
+    QCOMPARE(second.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(second.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(!doc->isModified());
+    // The tool bar follows the caret.
+    f->Editor->setTextCursor(QTextCursor(second));
+    QVERIFY(f->BulletsButton->isChecked());
+    QVERIFY(f->CenterAlign->isChecked());
 }
 
 void TestNotes::plainTextStoredWithCrLf() {
@@ -203,6 +218,23 @@ void TestNotes::closePostsAndCommits() {
     QVERIFY(noteRow("PA", "X").isEmpty());  // nothing written before the close
     f->close();
     QCOMPARE(rtfToPlainText(noteRow("PA", "X").value(2).toString()), QString("Seen elsewhere"));
+}
+
+void TestNotes::failedWriteKeepsWindowAndText() {
+    TMainForm* f = openNote("PA", "");
+    QTest::keyClicks(f->Editor, "Mine");
+    // Another installation's copy took the note's key meanwhile.
+    const auto other = m_t->attachAgain();
+    other->execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('ZZ0000-00001', 'PA', 'X', "
+        "'theirs')");
+    other->defaultTransaction().commit();
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Unhandled error:.*"));
+    QVERIFY(!f->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_form);
+    QCOMPARE(m_form->Editor->toPlainText(), QString("Mine"));
+    m_form->tbNotes->cancel();
 }
 
 void TestNotes::rulerGeometry_data() {
