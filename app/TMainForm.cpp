@@ -744,8 +744,11 @@ void TMainForm::UpdateEditCommands() {
 
 void TMainForm::EmbedIn(QWidget* parent) {
     TbaseMdiChildForm::EmbedIn(parent);
-    // A window inside another has no menu of its own.
+    // A window inside another has no menu of its own, and its file commands
+    // and Exit would act on the host's text or leave a hole in it.
     MainMenu->hide();
+    for (QAction* a : {FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExitCmd})
+        a->setEnabled(false);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -423,6 +423,7 @@ void TestNotes::grab() {
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     QVERIFY(!plain->MainMenu->isVisible());
     QVERIFY(!plain->FontName->isVisible());
+    QVERIFY(!plain->FileExitCmd->isEnabled());
     plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
     QVERIFY(host.grab().save("/tmp/notes_plain.png"));
 }
