@@ -7,7 +7,9 @@
 #include "app/TBrowseLayout.h"
 #include "app/TBrowseToolBar.h"
 #include "app/TbaseRavloBrowse.h"
+#include "app/TbaseRavloDialog.h"
 #include "app/TwwDBgridEx.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -36,6 +38,22 @@ public:
     }
 };
 
+// A record dialog that does its work without showing itself.
+class QuietDialog : public TbaseRavloDialog {
+public:
+    explicit QuietDialog(QWidget* owner, QStringList* log) : TbaseRavloDialog(owner), m_log(log) {}
+    int EditRecord(Dataset* ds, int mode, QObject* module) override {
+        *m_log << QStringLiteral("%1:%2:%3")
+                      .arg(mode)
+                      .arg(module ? "module" : "none", ds->value("NAME").toString());
+        deleteLater();
+        return mrOk;
+    }
+
+private:
+    QStringList* m_log;
+};
+
 }  // namespace
 
 class TestBrowse : public QObject {
@@ -55,6 +73,8 @@ private slots:
     void emptyListAndSelection();
     void titleClicksSortAndFlip();
     void headerClickWithoutSelectListItem();
+    void memTableSort();
+    void editAndAddThroughDialog();
     void deleteSeveralRows();
     void deleteRefusals();
     void selectRange();
@@ -344,6 +364,54 @@ void TestBrowse::headerClickWithoutSelectListItem() {
     list->BrowseGridTitleButtonClick("NAME");
     QCOMPARE(list->OrderByItem, QStringLiteral("NAME desc"));
     QCOMPARE(ds->textAt(0, ds->fieldByName("NAME")), QStringLiteral("O'BRIEN"));
+}
+
+void TestBrowse::memTableSort() {
+    auto* list = new TbaseRavloBrowse(nullptr, true, true);
+    m_windows << list;
+    list->ShowDataset(
+        [](QObject* owner) {
+            auto* module = new QObject(owner);
+            auto* t = new MemTable(module);
+            t->setObjectName("mtNames");
+            t->addField("NAME", ColumnType::Text, 10);
+            t->open();
+            for (const char* n : {"b", "c", "a"}) t->appendRecord({n});
+            return module;
+        },
+        "mtNames");
+    Dataset* ds = list->BrowseDataset();
+    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("a"));
+    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAME"));
+    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("c"));
+    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAMEdesc"));
+}
+
+void TestBrowse::editAndAddThroughDialog() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST order by A, B");
+    QStringList log;
+    list->DialogClass = [&log](QWidget* owner) { return new QuietDialog(owner, &log); };
+    list->BrowseDataset()->setRecNo(3);
+    list->BrowseGrid->selectRowNumber(0);
+    list->acEdit->trigger();
+    list->acAdd->trigger();
+    QCOMPARE(log, QStringList({"0:module:CLARK", "1:module:CLARK"}));
+    // The list was reopened on the same row, the selection cleared.
+    QCOMPARE(list->BrowseDataset()->recNo(), 3);
+    QCOMPARE(list->BrowseGrid->selectedCount(), 0);
+    // A double click in the title area opens nothing; the owner's handler wins.
+    list->TitleAreaPressed = true;
+    list->BrowseGridDblClick();
+    QCOMPARE(log.size(), 2);
+    list->TitleAreaPressed = false;
+    int picked = 0;
+    list->setOnRowDblClick([&] { ++picked; });
+    list->BrowseGridDblClick();
+    QCOMPARE(picked, 1);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(list->GetFieldText("NAME"), QStringLiteral("CLARK"));
 }
 
 void TestBrowse::deleteSeveralRows() {
