@@ -26,9 +26,15 @@
 #include <cmath>
 #include <memory>
 
+#include <shapefil.h>
+
+#include "app/TdmRavloFrm.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/Rtf.h"
 
 QString PadRight(const QString& s, QChar ch, int len) {
     return s.size() >= len ? s : s + QString(len - s.size(), ch);
@@ -141,8 +147,7 @@ void ListFiles(QStringList* list, const QString& folder, const QString& mask) {
 void DeleteFiles(const QString& folder, const QString& mask) {
     QStringList files;
     ListFiles(&files, folder, mask);
-    for (const QString& f : files)
-        QFile::remove(f);
+    for (const QString& f : files) QFile::remove(f);
 }
 
 bool DatabaseFolderExists(const QString& path) {
@@ -167,7 +172,8 @@ bool IsValidFileName(const QString& name) {
 }
 
 void TrySetFocus(QWidget* control) {
-    if (control && control->isEnabled() && control->isVisible() && control->focusPolicy() != Qt::NoFocus)
+    if (control && control->isEnabled() && control->isVisible() &&
+        control->focusPolicy() != Qt::NoFocus)
         control->setFocus();
 }
 
@@ -192,7 +198,8 @@ void FlushActiveControl() {
     QWidget* focused = QApplication::focusWidget();
     if (!focused || !focused->parentWidget() || qobject_cast<QRadioButton*>(focused))
         return;
-    for (QWidget* sibling : focused->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* sibling :
+         focused->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (sibling == focused || !sibling->isEnabled() || !sibling->isVisible() ||
             sibling->focusPolicy() == Qt::NoFocus)
             continue;
@@ -215,8 +222,10 @@ void CenterInWorkArea(QWidget* form) {
         return;
     const QRect area = FitToWorkArea();
     // Halves round to even, and the work area's own offset is not added.
-    const int left = int(std::nearbyint(area.width() / 2.0)) - int(std::nearbyint(form->width() / 2.0));
-    const int top = int(std::nearbyint(area.height() / 2.0)) - int(std::nearbyint(form->height() / 2.0));
+    const int left =
+        int(std::nearbyint(area.width() / 2.0)) - int(std::nearbyint(form->width() / 2.0));
+    const int top =
+        int(std::nearbyint(area.height() / 2.0)) - int(std::nearbyint(form->height() / 2.0));
     form->move(left, top);
 }
 
@@ -244,7 +253,8 @@ void WaitWithMessages(int milliseconds) {
     } while (t.elapsed() < milliseconds);
 }
 
-bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait) {
+bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder,
+                bool wait) {
     if (!QFileInfo::exists(fileName))
         return false;
     if (!wait) {
@@ -270,7 +280,8 @@ QString ReadRegistryString(const QString& keyPath, const QString& valueName) {
 
 void RegisterProgramLocation() {
     try {
-        const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+        const QString config =
+            QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
         QDir().mkpath(config);
         IniFile apps(config + QStringLiteral("/qzvApps.Ini"));
         apps.writeString(QStringLiteral("Ravlo"), QStringLiteral("Ravlo6Location"),
@@ -280,17 +291,22 @@ void RegisterProgramLocation() {
     }
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     if (ini.readString(QStringLiteral("General"), QStringLiteral("WebServiceName2")).isEmpty()) {
-        ini.writeString(QStringLiteral("General"), QStringLiteral("WebserviceVersion"), QStringLiteral("1"));
-        ini.writeString(QStringLiteral("General"), QStringLiteral("ZOLTATarget"), QStringLiteral("P"));
-        ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceName2"), QStringLiteral("RWS.dll"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("WebserviceVersion"),
+                        QStringLiteral("1"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("ZOLTATarget"),
+                        QStringLiteral("P"));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceName2"),
+                        QStringLiteral("RWS.dll"));
         // The review transfer service's address is a deployment setting.
         if (!ini.valueExists(QStringLiteral("General"), QStringLiteral("WebServiceHost2")))
-            ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceHost2"), QString());
+            ini.writeString(QStringLiteral("General"), QStringLiteral("WebServiceHost2"),
+                            QString());
     }
 }
 
 QString GetPelvoExePath() {
-    const QString root = ReadRegistryString(QStringLiteral("software\\qzv\\pelvo"), QStringLiteral("ROOTDIR"));
+    const QString root =
+        ReadRegistryString(QStringLiteral("software\\qzv\\pelvo"), QStringLiteral("ROOTDIR"));
     if (root.isEmpty())
         return QString();
     return AddBackslash(root, false) + QStringLiteral("Pelvo.exe");
@@ -298,8 +314,7 @@ QString GetPelvoExePath() {
 
 QString ScrambleText(const QString& text, unsigned char key) {
     QString out = text;
-    for (QChar& c : out)
-        c = QChar(c.unicode() ^ key);
+    for (QChar& c : out) c = QChar(c.unicode() ^ key);
     return out;
 }
 
@@ -339,8 +354,9 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
         QPDFWriter w(merged, QFile::encodeName(out).constData());
         w.write();
     } catch (const std::exception& e) {
-        throw RavloError(QStringLiteral("Cannot merge the PDF file \"%1\": %2")
-                             .arg(current.isEmpty() ? out : current, QString::fromLocal8Bit(e.what())));
+        throw RavloError(
+            QStringLiteral("Cannot merge the PDF file \"%1\": %2")
+                .arg(current.isEmpty() ? out : current, QString::fromLocal8Bit(e.what())));
     }
 }
 
@@ -357,9 +373,12 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
     const QLocale loc;
     QString timeFormat = loc.timeFormat(QLocale::LongFormat);
     timeFormat.remove(QStringLiteral(" t")).remove('t');
-    v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' + loc.toString(when.time(), timeFormat.trimmed());
-    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText + QStringLiteral(" PUBLIC - ") + v.FileDateText;
-    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText + QStringLiteral(" PUBLIC - ") + v.FileDateText;
+    v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' +
+                     loc.toString(when.time(), timeFormat.trimmed());
+    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText +
+                    QStringLiteral(" PUBLIC - ") + v.FileDateText;
+    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText +
+                       QStringLiteral(" PUBLIC - ") + v.FileDateText;
     v.ShortVersionText = QStringLiteral("Ravlo ") + v.VersionNumber + '.' + build;
     return v;
 }
@@ -378,11 +397,109 @@ void OpenCachedIni(const QString& fileName) {
         g_cachedIni = std::make_unique<IniFile>(fileName);
 }
 
-bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key, bool def) {
+bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key,
+                       bool def) {
     OpenCachedIni(fileName);
     return g_cachedIni->readBool(section, key, def);
 }
 
 void CloseCachedIni() {
     g_cachedIni.reset();
+}
+
+void SafeAppend(Dataset& ds) {
+    if (ds.state() != Dataset::State::Insert)
+        ds.append();
+}
+
+void SafeEdit(Dataset& ds) {
+    if (!ds.isEditing() && ds.isActive() && ds.recNo() > 0)
+        ds.edit();
+}
+
+void SafePost(Dataset& ds) {
+    if (ds.isEditing())
+        ds.post();
+}
+
+bool BeginControlEdit(QWidget* control) {
+    if (!control)
+        return false;
+    const QVariant ro = control->property("readOnly");
+    if (!ro.isValid())
+        return false;
+    if (ro.toBool())
+        return false;
+    if (auto* source = control->property("dataSource").value<DataSource*>())
+        if (Dataset* ds = source->dataset())
+            SafeEdit(*ds);
+    return true;
+}
+
+QString RtfToPlainText(const QString& rtf) {
+    return rtfToPlainText(rtf);
+}
+
+bool ExportDriversToZarvo(const QString& revKey, const QString& folder,
+                          const QStringList& driverKeys, const QString& mode) {
+    if (!dmRavloFrm)
+        throw RavloError(QStringLiteral("The database is not open."));
+    const QString dir = AddBackslash(folder, false);
+    dmRavloFrm->PrepareZarvoTable(dir);
+    QString path;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files))
+        if (fi.fileName().compare(QStringLiteral("ZARVOTMP.DBF"), Qt::CaseInsensitive) == 0)
+            path = fi.absoluteFilePath();
+    // Emptied by writing it anew: the hand-off holds only this export.
+    QFile::remove(path);
+    dmRavloFrm->PrepareZarvoTable(dir);
+    path = dir + QStringLiteral("ZARVOTMP.DBF");
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb+");
+    if (!h)
+        throw RavloError(QStringLiteral("Cannot open the file \"%1\".").arg(path));
+    const QString status = mode.startsWith('H')   ? QStringLiteral("HISTORY")
+                           : mode.startsWith('S') ? QStringLiteral("STATUS")
+                                                  : QString();
+    Database& db = dmRavloFrm->dbRavloData();
+    int rows = 0;
+    try {
+        for (const QString& key : driverKeys) {
+            const auto found = db.rows(
+                QStringLiteral("select LNAME, FNAME, DOB, CDLSTATE, CDLNUM, SSN from DRDATA "
+                               "where REVKEY = :R and DRKEY = :K"),
+                {{QStringLiteral("R"), revKey}, {QStringLiteral("K"), key}});
+            if (found.isEmpty())
+                continue;
+            const QVariantList& r = found.first();
+            // dBase text is written in the hand-off program's code page.
+            auto text = [](const QVariant& v) { return v.toString().toLatin1(); };
+            const int rec = DBFGetRecordCount(h);
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "STATUS"),
+                                    status.toLatin1().constData());
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "DRLNAME"), text(r[0]).constData());
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "DRFNAME"), text(r[1]).constData());
+            const QDate dob = r[2].toDateTime().date();
+            if (dob.isValid()) {
+                // A dBase date is the eight characters yyyymmdd, stored as they are.
+                QByteArray d = dob.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+                DBFWriteAttributeDirectly(h, rec, DBFGetFieldIndex(h, "DRDOB"), d.data());
+            } else
+                DBFWriteNULLAttribute(h, rec, DBFGetFieldIndex(h, "DRDOB"));
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "DRLICSTATE"),
+                                    text(r[3]).constData());
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "DRLICNUM"),
+                                    text(r[4]).constData());
+            DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "SSN"), text(r[5]).constData());
+            db.execute(
+                QStringLiteral("update DRDATA set ZARVO = '1' where REVKEY = :R and DRKEY = :K"),
+                {{QStringLiteral("R"), revKey}, {QStringLiteral("K"), key}});
+        }
+        rows = DBFGetRecordCount(h);
+        DBFClose(h);
+    } catch (...) {
+        DBFClose(h);
+        throw;
+    }
+    db.commitRetaining();
+    return rows > 0;
 }

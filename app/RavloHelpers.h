@@ -45,6 +45,23 @@ void ScaleForm(QWidget* form, int screenWidth, bool a = false, bool b = false);
 void SetRefreshReviewBrowsesHook(void (*hook)());
 void RefreshReviewBrowses();
 
+// Datasets. Unlike a silent helper, these let a failure through: a post that
+// fails is reported and the edits stay for the user to mend.
+class Dataset;
+void SafeAppend(Dataset& ds);
+void SafeEdit(Dataset& ds);
+void SafePost(Dataset& ds);
+// Puts the control's dataset into edit state unless the control is read-only;
+// true when the control has a ReadOnly property (which is false).
+bool BeginControlEdit(QWidget* control);
+QString RtfToPlainText(const QString& rtf);
+
+// Writes the chosen drivers of a review to the hand-off table "ZARVOTmp.Dbf"
+// of folder (mode "H…" history, "S…" status) and marks them ZARVO "1".
+// True when the table holds at least one row.
+bool ExportDriversToZarvo(const QString& revKey, const QString& folder, const QStringList& driverKeys,
+                          const QString& mode);
+
 // Processes and settings.
 void WaitWithMessages(int milliseconds);
 // Starts fileName with an argument list (never through a shell); with wait,

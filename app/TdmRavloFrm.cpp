@@ -9,8 +9,8 @@
 
 #include "app/RavloGlobals.h"
 #include "app/RavloHelpers.h"
-#include "platform/db/DatasetRegistry.h"
 #include "app/UpgradeScripts.h"
+#include "platform/db/DatasetRegistry.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -33,7 +33,8 @@ TdmRavloFrm::TdmRavloFrm(QObject* parent) : QObject(parent), m_db(std::make_uniq
     createComponents();
 }
 
-Table* TdmRavloFrm::addTable(const QString& objectName, const QString& tableName, const QString& indexFields) {
+Table* TdmRavloFrm::addTable(const QString& objectName, const QString& tableName,
+                             const QString& indexFields) {
     auto* t = new Table(*m_db, tableName, this);
     t->setObjectName(objectName);
     if (!indexFields.isEmpty())
@@ -85,7 +86,8 @@ void TdmRavloFrm::createComponents() {
     tblCtfrDtl = addTable("tblCtfrDtl", "CTFRDTL");
     tblTankRef = addTable("tblTankRef", "TANKREF");
     tblTestProc = addTable("tblTestProc", "TESTPROC");
-    tblReasonsForReview = addTable("tblReasonsForReview", "REASONS_FOR_REVIEW", "KEY_REASON_FOR_REVIEW");
+    tblReasonsForReview =
+        addTable("tblReasonsForReview", "REASONS_FOR_REVIEW", "KEY_REASON_FOR_REVIEW");
     tbViolTemplates = addTable("tbViolTemplates", "VIOLATIONTEMPLATES");
     tblHHGQuestions = addTable("tblHHGQuestions", "HHGWKS_QUESTIONS");
     tblHrsFalse = addTable("tblHrsFalse", "HRSFALSE");
@@ -96,29 +98,40 @@ void TdmRavloFrm::createComponents() {
     tblExceptions = addTable("tblExceptions", "EXCEPTIONS");
     tblAddresses = addTable("tblAddresses", "ADDRESSES");
 
-    qyRevStatus = new Query(*m_db,
-                            QStringLiteral("select name_ as LegalName, RevType, RevType2, CarShp, CarOper1,CarOper2,"
-                                           "CarOper3,CarOper4,ShpOper1,shpOper2 from review where RevKey = :RevKey"),
-                            this);
+    qyRevStatus = new Query(
+        *m_db,
+        QStringLiteral("select name_ as LegalName, RevType, RevType2, CarShp, CarOper1,CarOper2,"
+                       "CarOper3,CarOper4,ShpOper1,shpOper2 from review where RevKey = :RevKey"),
+        this);
     qyRevStatus->setObjectName(QStringLiteral("qyRevStatus"));
     qyPDFTracking = new Query(
-        *m_db, QStringLiteral("select * from PDFTracking where RevKey = :REVKEY order by sequence_number DESC"), this);
+        *m_db,
+        QStringLiteral(
+            "select * from PDFTracking where RevKey = :REVKEY order by sequence_number DESC"),
+        this);
     qyPDFTracking->setObjectName(QStringLiteral("qyPDFTracking"));
-    qyPDFTracking->setInsertSql(QStringLiteral(
-        "insert into PDFTracking (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, DATE_UPLOADED, DATE_CREATED, "
-        "REPORT_PART) values (:REVKEY, :SEQUENCE_NUMBER, :FILENAME, :UPLOADED, :DATE_UPLOADED, :DATE_CREATED, "
-        ":REPORT_PART)"));
+    qyPDFTracking->setInsertSql(
+        QStringLiteral("insert into PDFTracking (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
+                       "DATE_UPLOADED, DATE_CREATED, "
+                       "REPORT_PART) values (:REVKEY, :SEQUENCE_NUMBER, :FILENAME, :UPLOADED, "
+                       ":DATE_UPLOADED, :DATE_CREATED, "
+                       ":REPORT_PART)"));
     qyPDFTracking->setModifySql(QStringLiteral(
-        "update PDFTracking set REVKEY = :REVKEY, SEQUENCE_NUMBER = :SEQUENCE_NUMBER, FILENAME = :FILENAME, "
+        "update PDFTracking set REVKEY = :REVKEY, SEQUENCE_NUMBER = :SEQUENCE_NUMBER, FILENAME = "
+        ":FILENAME, "
         "UPLOADED = :UPLOADED, DATE_UPLOADED = :DATE_UPLOADED, DATE_CREATED = :DATE_CREATED, "
-        "REPORT_PART = :REPORT_PART where REVKEY = :OLD_REVKEY and SEQUENCE_NUMBER = :OLD_SEQUENCE_NUMBER"));
-    qyPDFTracking->setDeleteSql(QStringLiteral(
-        "delete from PDFTracking where REVKEY = :OLD_REVKEY and SEQUENCE_NUMBER = :OLD_SEQUENCE_NUMBER"));
+        "REPORT_PART = :REPORT_PART where REVKEY = :OLD_REVKEY and SEQUENCE_NUMBER = "
+        ":OLD_SEQUENCE_NUMBER"));
+    qyPDFTracking->setDeleteSql(
+        QStringLiteral("delete from PDFTracking where REVKEY = :OLD_REVKEY and SEQUENCE_NUMBER = "
+                       ":OLD_SEQUENCE_NUMBER"));
     qyPDFTracking->setRefreshSql(QStringLiteral(
         "select * from PDFTracking where REVKEY = :REVKEY and SEQUENCE_NUMBER = :SEQUENCE_NUMBER"));
-    qyPDF = new Query(*m_db,
-                      QStringLiteral("Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
-                      this);
+    qyPDF = new Query(
+        *m_db,
+        QStringLiteral(
+            "Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
+        this);
     qyPDF->setObjectName(QStringLiteral("qyPDF"));
 
     dsReview = addSource("dsReview", tblReview);
@@ -157,7 +170,9 @@ void TdmRavloFrm::createComponents() {
         if (ds.fieldByName(QStringLiteral("REVKEY"))->asString().isEmpty())
             ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey);
     };
-    const Dataset::Event stampRevKey = [](Dataset& ds) { ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey); };
+    const Dataset::Event stampRevKey = [](Dataset& ds) {
+        ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey);
+    };
     tblCtfrEng->beforePost = stampRevKey;
     tblHHGQuestions->beforePost = stampRevKey;
     tblCtfrDce->afterInsert = stampRevKey;
@@ -177,8 +192,8 @@ void TdmRavloFrm::createComponents() {
     };
     tblCtfr_RI->afterInsert = [](Dataset& ds) {
         ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey);
-        for (const char* f : {"QUALIFIED", "INSP_V", "INSP_I", "INSP_K", "INSP_L", "INSP_T", "INSP_P", "INSP_REP",
-                              "INSP_MOD", "INSP_MAN"})
+        for (const char* f : {"QUALIFIED", "INSP_V", "INSP_I", "INSP_K", "INSP_L", "INSP_T",
+                              "INSP_P", "INSP_REP", "INSP_MOD", "INSP_MAN"})
             ds.setValue(QLatin1String(f), QStringLiteral("0"));
     };
     // Person rows without a name never outlive the closing of their table.
@@ -206,9 +221,9 @@ void TdmRavloFrm::createComponents() {
 
     tblDrData->addCalculatedField(QStringLiteral("FullName"), ColumnType::Text, 32);
     tblDrData->onCalcFields = [](Dataset& ds) {
-        ds.setValue(QStringLiteral("FullName"), ds.fieldByName(QStringLiteral("LNAME"))->asString() +
-                                                    QStringLiteral(", ") +
-                                                    ds.fieldByName(QStringLiteral("FNAME"))->asString());
+        ds.setValue(QStringLiteral("FullName"),
+                    ds.fieldByName(QStringLiteral("LNAME"))->asString() + QStringLiteral(", ") +
+                        ds.fieldByName(QStringLiteral("FNAME"))->asString());
     };
     tblRcmdData->addCalculatedField(QStringLiteral("Group1"), ColumnType::Text, 32);
     tblRcmdData->onCalcFields = [this](Dataset& ds) {
@@ -251,8 +266,7 @@ void TdmRavloFrm::CloseTables(bool clearFilters) {
 }
 
 void TdmRavloFrm::EnableTableControls(bool enable) {
-    for (Table* t : m_tables)
-        enable ? t->enableControls() : t->disableControls();
+    for (Table* t : m_tables) enable ? t->enableControls() : t->disableControls();
 }
 
 void TdmRavloFrm::PostTables() {
@@ -345,7 +359,8 @@ TdmRavloFrm::~TdmRavloFrm() {
 void TdmRavloFrm::OpenDatabase(const QString& path) {
     if (!DatabaseFolder.isEmpty() && path.compare(DatabaseFolder, Qt::CaseInsensitive) == 0)
         return;
-    if (!DatabaseFolderExists(isServerPath(path) ? path : AddBackslash(path, false) + DatabaseFileName))
+    if (!DatabaseFolderExists(isServerPath(path) ? path
+                                                 : AddBackslash(path, false) + DatabaseFileName))
         return;
     m_db->close();
     QString name;
@@ -361,15 +376,17 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
         // The administrator password matters only for a server; it lives in
         // the settings, never in the program, and is not shown or logged.
         IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-        m_db->setServerPassword(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"),
-                                               QStringLiteral("lumbricon")));
+        m_db->setServerPassword(ini.readString(
+            QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("lumbricon")));
         m_db->open(name);
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         DatabaseFolder.clear();
-        throw RavloError(QStringLiteral("Cannot start the RAVLO database.\rMake sure the Firebird database engine "
-                                        "is installed\r") +
-                         e.message());
+        throw RavloError(
+            QStringLiteral(
+                "Cannot start the RAVLO database.\rMake sure the Firebird database engine "
+                "is installed\r") +
+            e.message());
     }
 }
 
@@ -392,13 +409,15 @@ void ExecuteSql(const QString& sql, const Params& params) {
     AppDatabase->commitRetaining();
 }
 
-QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName, const Params& params) {
+QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName,
+                                    const Params& params) {
     Statement s(*m_db, sql);
     s.bind(params);
     s.execute();
     const int col = s.columnIndex(fieldName);
     if (col < 0)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(QStringLiteral("Query"), fieldName));
+        throw DbError(
+            QStringLiteral("%1: Field '%2' not found").arg(QStringLiteral("Query"), fieldName));
     QVariant v;
     if (s.next()) {
         const QVariant got = s.value(col);
@@ -409,15 +428,17 @@ QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName
     return v;
 }
 
-QVariant TdmRavloFrm::GetFieldValueOrZero(const QString& sql, const QString& fieldName, const Params& params) {
+QVariant TdmRavloFrm::GetFieldValueOrZero(const QString& sql, const QString& fieldName,
+                                          const Params& params) {
     const QVariant v = GetFieldValue(sql, fieldName, params);
     return v.isValid() ? v : QVariant(0);
 }
 
 bool TdmRavloFrm::ReviewExists(const QString& revKey) {
     try {
-        return m_db->value(QStringLiteral("select count(*) as Num from Review where RevKey = :REVKEY"),
-                           {{QStringLiteral("REVKEY"), revKey}})
+        return m_db->value(
+                       QStringLiteral("select count(*) as Num from Review where RevKey = :REVKEY"),
+                       {{QStringLiteral("REVKEY"), revKey}})
                    .toLongLong() == 1;
     } catch (const RavloError&) {
         return false;
@@ -431,8 +452,9 @@ QString TdmRavloFrm::GetReviewName(const QString& revKey) {
 }
 
 void TdmRavloFrm::LoadDocumentText(QStringList& lines, const QString& documentName) {
-    const auto rows = m_db->rows(QStringLiteral("select Document_text from Documents where Document_Name = :NAME"),
-                                 {{QStringLiteral("NAME"), documentName}});
+    const auto rows = m_db->rows(
+        QStringLiteral("select Document_text from Documents where Document_Name = :NAME"),
+        {{QStringLiteral("NAME"), documentName}});
     if (rows.isEmpty())
         return;
     QString text = rows.first().value(0).toString();
@@ -441,20 +463,22 @@ void TdmRavloFrm::LoadDocumentText(QStringList& lines, const QString& documentNa
 }
 
 bool TdmRavloFrm::TableExists(const QString& tableName) {
-    return GetFieldValueOrZero(QStringLiteral("select Count(*) as Num from TableInfo where TableName = :NAME"),
-                               QStringLiteral("NUM"), {{QStringLiteral("NAME"), tableName.toUpper()}})
+    return GetFieldValueOrZero(
+               QStringLiteral("select Count(*) as Num from TableInfo where TableName = :NAME"),
+               QStringLiteral("NUM"), {{QStringLiteral("NAME"), tableName.toUpper()}})
                .toInt() > 0;
 }
 
 int TdmRavloFrm::NextAddressKey() {
-    const QVariant v = GetFieldValue(QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"),
-                                     QStringLiteral("NUM"));
+    const QVariant v = GetFieldValue(
+        QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"), QStringLiteral("NUM"));
     return v.isValid() ? v.toInt() : 1;
 }
 
 int TdmRavloFrm::NextPdfSequence(const QString& revKey) {
     const QVariant v = m_db->value(
-        QStringLiteral("Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
+        QStringLiteral(
+            "Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
         {{QStringLiteral("REVKEY"), revKey}});
     const int n = v.toInt();
     return n >= 1 ? n + 1 : 1;
@@ -474,10 +498,9 @@ void TdmRavloFrm::PrepareZarvoTable(const QString& folder) {
         char type;
         int width;
     };
-    static const FieldDef fields[] = {{"DRFNAME", 'C', 15}, {"DRLNAME", 'C', 20}, {"DRMI", 'C', 1},
-                                      {"DRDOB", 'D', 8},    {"DRLICNUM", 'C', 24}, {"DRLICSTATE", 'C', 2},
-                                      {"SSN", 'C', 9},      {"STATUS", 'C', 7}};
-    for (const FieldDef& f : fields)
-        DBFAddNativeFieldType(h, f.name, f.type, f.width, 0);
+    static const FieldDef fields[] = {
+        {"DRFNAME", 'C', 15},  {"DRLNAME", 'C', 20},   {"DRMI", 'C', 1}, {"DRDOB", 'D', 8},
+        {"DRLICNUM", 'C', 24}, {"DRLICSTATE", 'C', 2}, {"SSN", 'C', 9},  {"STATUS", 'C', 7}};
+    for (const FieldDef& f : fields) DBFAddNativeFieldType(h, f.name, f.type, f.width, 0);
     DBFClose(h);
 }

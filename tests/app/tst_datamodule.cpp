@@ -4,7 +4,9 @@
 
 #include "TestDb.h"
 #include "app/RavloGlobals.h"
+#include "app/RavloHelpers.h"
 #include "app/TdmRavloFrm.h"
+#include "app/TdmRavloMain.h"
 #include "platform/io/ProgramFolder.h"
 
 class TestDataModule : public QObject {
@@ -20,6 +22,10 @@ private slots:
     void tableEvents();
     void postTablesReportsFailure();
     void reconnectRestoresParameters();
+    void listDatasetsOpen();
+    void passwordsAreHashed();
+    void safeHelpersReportFailures();
+    void zarvoExport();
 
 private:
     std::unique_ptr<TestDb> m_t;
@@ -204,6 +210,83 @@ void TestDataModule::reconnectRestoresParameters() {
     QVERIFY(q.isActive());
     QCOMPARE(q.param("REVKEY").toString(), QString("K2"));
     QCOMPARE(q.value("NAME_").toString(), QString("Two"));
+}
+
+void TestDataModule::listDatasetsOpen() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloMain main(m_dm->dbRavloData());
+    // Every statement of the list windows prepares against the shipped schema.
+    for (Query* q : main.findChildren<Query*>()) {
+        try {
+            if (q->paramNames().contains("REVKEY"))
+                q->setParam("REVKEY", "X");
+            q->open();
+        } catch (const RavloError& e) {
+            QFAIL(qPrintable(q->objectName() + ": " + e.message()));
+        }
+    }
+    main.qyRcmdCust->append();
+    QCOMPARE(main.qyRcmdCust->value("RCMDKEY").toString(), QString("0"));
+    main.qyRcmdCust->setValue("SHORTTEXT", "first");
+    main.qyRcmdCust->post();
+    main.qyRcmdCust->append();
+    QCOMPARE(main.qyRcmdCust->value("RCMDKEY").toString(), QString("1"));
+    main.qyRcmdCust->cancel();
+}
+
+void TestDataModule::passwordsAreHashed() {
+    const QString stored = HashPassword("s3cret");
+    QVERIFY(!stored.contains("s3cret"));
+    QVERIFY(stored.size() <= 128);
+    QVERIFY(VerifyPassword("s3cret", stored));
+    QVERIFY(!VerifyPassword("S3cret", stored));
+    QVERIFY(HashPassword("s3cret") != stored);  // salted
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloMain main(m_dm->dbRavloData());
+    main.qyUsers->open();
+    main.qyUsers->append();
+    main.qyUsers->setValue("SICODE", "MD1234");
+    main.qyUsers->fieldByName("PASSWRD")->setText("pw");
+    main.qyUsers->post();
+    QCOMPARE(main.qyUsers->fieldByName("PASSWRD")->text(), QString("********"));
+    const QString saved = m_dm->dbRavloData().value("select PASSWRD from SILOG where SICODE = 'MD1234'").toString();
+    QVERIFY(VerifyPassword("pw", saved));
+}
+
+void TestDataModule::safeHelpersReportFailures() {
+    m_dm->OpenDatabase(m_t->folder());
+    Table& t = *m_dm->tblAddresses;
+    t.open();
+    SafeEdit(t);  // an empty table is left alone
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    SafeAppend(t);
+    SafeAppend(t);  // already inserting: nothing more
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    t.setValue("KEY_ADDRESS", 5);
+    QVERIFY_THROWS_EXCEPTION(RavloError, SafePost(t));  // REVKEY missing
+    QCOMPARE(t.value("KEY_ADDRESS").toInt(), 5);
+    t.setValue("REVKEY", "R");
+    SafePost(t);
+    QCOMPARE(t.state(), Dataset::State::Browse);
+}
+
+void TestDataModule::zarvoExport() {
+    m_dm->OpenDatabase(m_t->folder());
+    dmRavloFrm = m_dm.get();
+    m_dm->ExecSQL("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDLSTATE, CDLNUM, SSN) "
+                  "values ('R1', '00001', 'Doe', 'Jo', '1970-05-06', 'MD', 'X1', '123456789')");
+    QTemporaryDir dir;
+    QVERIFY(!ExportDriversToZarvo("R1", dir.path(), {"99999"}, "H"));
+    QVERIFY(ExportDriversToZarvo("R1", dir.path(), {"00001", "99999"}, "H"));
+    DBFHandle h = DBFOpen(QFile::encodeName(dir.filePath("ZARVOTMP.DBF")).constData(), "rb");
+    QVERIFY(h);
+    QCOMPARE(DBFGetRecordCount(h), 1);
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STATUS"))), QString("HISTORY"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRLNAME"))), QString("Doe"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRDOB"))), QString("19700506"));
+    DBFClose(h);
+    QCOMPARE(m_dm->dbRavloData().value("select ZARVO from DRDATA where DRKEY = '00001'").toString(), QString("1"));
+    dmRavloFrm = nullptr;
 }
 
 QTEST_MAIN(TestDataModule)

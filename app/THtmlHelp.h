@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <functional>
+
+#include "platform/services/HelpIndex.h"
+
+class HelpWindow;
+class QWidget;
+
+// Connects the program's help requests to its HTML help topics: the topics are
+// the files of the "Help" folder of the program folder, and "HelpIds.dat" (in
+// the program folder) maps help context numbers to them. A widget's help
+// context is its "HelpContext" property, or that of the nearest parent with one.
+class THtmlHelp : public QObject {
+    Q_OBJECT
+public:
+    // Help commands.
+    enum Command {
+        HELP_CONTEXT = 1,
+        HELP_QUIT = 2,
+        HELP_CONTENTS = 3,
+        HELP_FINDER = 11,
+        HELP_KEY = 0x101,
+        HELP_COMMAND = 0x102
+    };
+
+    // Loads "HelpIds.dat"; when it or the help folder's "Contents.htm" is
+    // missing, warns the user once and leaves help unconnected.
+    explicit THtmlHelp(QObject* parent = nullptr);
+    ~THtmlHelp() override;
+
+    bool isConnected() const { return m_connected; }
+    QString helpFolder() const { return m_folder; }
+
+    // Handles a help request; always reports it as handled.
+    bool HelpHandler(int command, const QVariant& data);
+    QString TopicForContext(int contextNumber) const;
+    // Shows a topic (HELP_CONTEXT and the like) or closes the help window
+    // (HELP_QUIT); returns 1 when something was shown, 0 otherwise.
+    int CallHtmlHelp(int command, const QString& topic);
+
+    // The help context of a widget (0 when none is set on it or its parents).
+    static int ContextOf(const QWidget* widget);
+    // F1 on a widget.
+    void ShowHelpFor(const QWidget* widget);
+
+    HelpWindow* window() const;
+
+    // Shows a warning box; tests replace it.
+    std::function<void(const QString& title, const QString& text)> Notify;
+
+private:
+    QString findTopicByKeyword(const QString& keyword) const;
+
+    HelpIndex m_index;
+    QString m_folder;
+    bool m_connected = false;
+    QPointer<HelpWindow> m_window;
+};
