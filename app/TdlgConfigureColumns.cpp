@@ -17,7 +17,7 @@ TdlgConfigureColumns::TdlgConfigureColumns(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgConfigureColumns"));
     setWindowTitle(QStringLiteral("Configure Browse Window"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setProperty("helpContext", 110);
+    setProperty("HelpContext", 110);
 
     auto* layout = new QVBoxLayout(this);
     auto* barGroup = new QGroupBox(QStringLiteral("Button Bar "), this);

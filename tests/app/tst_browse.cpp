@@ -1,4 +1,6 @@
 #include <QHeaderView>
+#include <QPrinter>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include "TestDb.h"
@@ -8,6 +10,7 @@
 #include "app/TBrowseToolBar.h"
 #include "app/TbaseRavloBrowse.h"
 #include "app/TbaseRavloDialog.h"
+#include "app/TdlgHtmlPrint.h"
 #include "app/TwwDBgridEx.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -559,6 +562,18 @@ void TestBrowse::printExport() {
     QVERIFY(html.contains("<td>O'BRIEN</td><td>Boston</td>"));
     QCOMPARE(html.count("<tr>"), 6);
     QCOMPARE(TbaseRavloBrowse::BrowseReportFile(), m_t->folder() + "/browsereport.htm");
+
+    // The preview shows the file and prints it page by page.
+    QPointer<TdlgHtmlPrint> preview = new TdlgHtmlPrint(list);
+    preview->LoadFile(file);
+    QVERIFY(preview->WebBrowser->toPlainText().contains("O'BRIEN"));
+    QVERIFY(preview->grab().save(QDir::temp().filePath("ravlo_preview.png")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_t->folder() + "/preview.pdf");
+    preview->PrintTo(printer);
+    QVERIFY(QFileInfo(m_t->folder() + "/preview.pdf").size() > 1000);
+    delete preview.data();
     QVERIFY_THROWS_EXCEPTION(RavloError, WriteBrowseHtml(m_t->folder() + "/no/such/dir/x.htm", "x",
                                                          *list->BrowseDataset(), {}));
 }
