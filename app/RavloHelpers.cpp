@@ -32,6 +32,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
@@ -502,4 +503,65 @@ bool ExportDriversToZarvo(const QString& revKey, const QString& folder,
     }
     db.commitRetaining();
     return rows > 0;
+}
+
+namespace {
+
+QString tableFile(const QString& folder, const QString& name) {
+    for (const QFileInfo& fi : QDir(folder).entryInfoList(QDir::Files))
+        if (fi.fileName().compare(name, Qt::CaseInsensitive) == 0)
+            return fi.absoluteFilePath();
+    return QDir(folder).filePath(name);
+}
+
+}  // namespace
+
+bool LinkPelvoProfile(const QString& revKey) {
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    const QString folder = ini.readString(QStringLiteral("Aliases"), QStringLiteral("PROFILEDATA"));
+    if (folder.isEmpty() || !dmRavloFrm)
+        return false;
+    const QString profileName =
+        dmRavloFrm->dbRavloData()
+            .value(QStringLiteral("select Profile_Filename from Review where RevKey = :R"),
+                   {{QStringLiteral("R"), revKey}})
+            .toString()
+            .left(13);
+    if (profileName.isEmpty())
+        return false;
+    ParadoxTable profiles;
+    profiles.open(tableFile(folder, QStringLiteral("Profiles.db")));
+    const int pProfile = profiles.fieldIndex(QStringLiteral("Profile"));
+    const int pName = profiles.fieldIndex(QStringLiteral("ProfileName"));
+    if (pProfile < 0 || pName < 0)
+        throw RavloError(QStringLiteral("The profile table has no Profile or ProfileName field."));
+    QStringList subjectProfiles;
+    for (int i = 0; i < profiles.recordCount(); ++i) {
+        const QVariantList r = profiles.record(i);
+        if (r.value(pProfile).toString() == profileName)
+            subjectProfiles.append(r.value(pName).toString());
+    }
+    profiles.close();
+    if (subjectProfiles.isEmpty())
+        return false;
+    ParadoxTable subject;
+    subject.open(tableFile(folder, QStringLiteral("Subject.db")), true);
+    const int sProfile = subject.fieldIndex(QStringLiteral("Profile"));
+    const int sRevKey = subject.fieldIndex(QStringLiteral("RevKey"));
+    if (sProfile < 0 || sRevKey < 0)
+        throw RavloError(QStringLiteral("The subject table has no Profile or RevKey field."));
+    int match = -1;
+    for (int i = 0; i < subject.recordCount() && match < 0; ++i)
+        if (subjectProfiles.contains(subject.record(i).value(sProfile).toString()))
+            match = i;
+    if (match < 0)
+        return false;
+    const QVariantList row = subject.record(match);
+    if (row.value(sRevKey).toString().isEmpty()) {
+        const QString profile = row.value(sProfile).toString();
+        for (int i = 0; i < subject.recordCount(); ++i)
+            if (subject.record(i).value(sProfile).toString() == profile)
+                subject.setText(i, QStringLiteral("RevKey"), revKey);
+    }
+    return true;
 }

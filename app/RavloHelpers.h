@@ -62,6 +62,11 @@ QString RtfToPlainText(const QString& rtf);
 bool ExportDriversToZarvo(const QString& revKey, const QString& folder, const QStringList& driverKeys,
                           const QString& mode);
 
+// Links a review to its carrier profile in the profile viewer's tables (the
+// folder of the "PROFILEDATA" alias, [Aliases] in "Ravlo.ini"). False when the
+// alias, the review's profile or the profile rows are missing.
+bool LinkPelvoProfile(const QString& revKey);
+
 // Processes and settings.
 void WaitWithMessages(int milliseconds);
 // Starts fileName with an argument list (never through a shell); with wait,

@@ -7,6 +7,8 @@
 #include "app/RavloHelpers.h"
 #include "app/TdmRavloFrm.h"
 #include "app/TdmRavloMain.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
 
 class TestDataModule : public QObject {
@@ -26,6 +28,7 @@ private slots:
     void passwordsAreHashed();
     void safeHelpersReportFailures();
     void zarvoExport();
+    void pelvoLink();
 
 private:
     std::unique_ptr<TestDb> m_t;
@@ -286,6 +289,28 @@ void TestDataModule::zarvoExport() {
     QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRDOB"))), QString("19700506"));
     DBFClose(h);
     QCOMPARE(m_dm->dbRavloData().value("select ZARVO from DRDATA where DRKEY = '00001'").toString(), QString("1"));
+    dmRavloFrm = nullptr;
+}
+
+void TestDataModule::pelvoLink() {
+    m_dm->OpenDatabase(m_t->folder());
+    dmRavloFrm = m_dm.get();
+    QTemporaryDir pelvo;
+    ParadoxTable::create(pelvo.filePath("Profiles.db"), {{"Profile", 20}, {"ProfileName", 20}},
+                         {{"1234567_PRF01", "P-77"}, {"OTHER", "P-88"}});
+    ParadoxTable::create(pelvo.filePath("Subject.db"),
+                         {{"Census", 10}, {"RevKey", 15}, {"Name", 40}, {"Profile", 20}},
+                         {{"1234567", "", "Acme Haulage", "P-77"}, {"7654321", "", "Other Co", "P-88"}});
+    m_dm->ExecSQL("insert into Review (RevKey, Profile_Filename) values ('RK1', '1234567_PRF01.xml')");
+    QVERIFY(!LinkPelvoProfile("RK1"));  // no alias yet
+    IniFile(m_t->folder() + "/Ravlo.ini").writeString("Aliases", "PROFILEDATA", pelvo.path());
+    QVERIFY(LinkPelvoProfile("RK1"));
+    ParadoxTable subject;
+    subject.open(pelvo.filePath("Subject.db"));
+    QCOMPARE(subject.record(0).value(1).toString(), QString("RK1"));
+    QCOMPARE(subject.record(1).value(1).toString(), QString());
+    subject.close();
+    QVERIFY(!LinkPelvoProfile("NOREVIEW"));
     dmRavloFrm = nullptr;
 }
 
