@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+
+#include "platform/db/DbTypes.h"
+
+class QWidget;
+
+// Which data-aware control the plain record dialog makes for a field type.
+class TDialogControls {
+public:
+    // Makes a control of one class as a child of parent.
+    using ControlClass = QWidget* (*)(QWidget* parent);
+    struct TControlEntry {
+        ColumnType FieldType;
+        ControlClass Control;
+    };
+
+    // Filled with the standard table: text and numbers in a one-line edit,
+    // dates in a date edit, Booleans in a check box, text blobs in a memo and
+    // binary blobs in an image.
+    TDialogControls();
+
+    // Replaces the class of every entry of that type, or adds an entry.
+    void RegisterControl(ColumnType fieldType, ControlClass controlClass);
+    // The class of the first entry of that type; null when none is registered.
+    ControlClass ControlClassFor(ColumnType fieldType) const;
+    const QList<TControlEntry>& entries() const { return m_entries; }
+
+    // The class for W: DialogControls().RegisterControl(t, &TDialogControls::make<W>).
+    template <class W>
+    static QWidget* make(QWidget* parent) {
+        return new W(parent);
+    }
+
+private:
+    QList<TControlEntry> m_entries;
+};
+
+// The one registry, made on first use and kept for the life of the program.
+TDialogControls& DialogControls();
