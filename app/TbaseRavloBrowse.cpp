@@ -276,11 +276,17 @@ void TbaseRavloBrowse::buildWindow() {
 }
 
 void TbaseRavloBrowse::layoutButtonbar() {
-    EditToolbar->adjustSize();
-    OptionToolbar->adjustSize();
-    int bottom = EditToolbar->geometry().bottom() + 1;
-    if (OptionToolbar->isVisibleTo(BrowseButtonbar))
-        bottom = std::max(bottom, OptionToolbar->geometry().bottom() + 1);
+    // The tool bars sit where the layout put them, each as large as its buttons.
+    int bottom = 0;
+    for (TBrowseToolBar* bar : {EditToolbar, OptionToolbar}) {
+        if (bar->layout()) {
+            bar->layout()->invalidate();
+            bar->layout()->activate();
+        }
+        bar->resize(bar->sizeHint());
+        if (bar->isVisibleTo(BrowseButtonbar))
+            bottom = std::max(bottom, bar->geometry().bottom() + 1);
+    }
     BrowseButtonbar->setFixedHeight(bottom + 2);
 }
 

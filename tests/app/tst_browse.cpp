@@ -1,4 +1,5 @@
 #include <QHeaderView>
+#include <QMdiArea>
 #include <QPrinter>
 #include <QTextBrowser>
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include "app/TBrowseToolBar.h"
 #include "app/TbaseRavloBrowse.h"
 #include "app/TbaseRavloDialog.h"
+#include "app/TbaseRavloLookupDialog.h"
 #include "app/TdlgHtmlPrint.h"
 #include "app/TwwDBgridEx.h"
 #include "platform/db/MemTable.h"
@@ -78,6 +80,7 @@ private slots:
     void headerClickWithoutSelectListItem();
     void memTableSort();
     void editAndAddThroughDialog();
+    void lookupDialogPicksRow();
     void deleteSeveralRows();
     void deleteRefusals();
     void selectRange();
@@ -417,6 +420,39 @@ void TestBrowse::editAndAddThroughDialog() {
     QCOMPARE(list->GetFieldText("NAME"), QStringLiteral("CLARK"));
 }
 
+void TestBrowse::lookupDialogPicksRow() {
+    Database* db = &m_t->db();
+    QPointer<TbaseRavloLookupDialog> dlg = new TbaseRavloLookupDialog;
+    m_windows << dlg.data();
+    bool editHidden = false, rangeHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = static_cast<TbaseRavloBrowse*>(dlg->LookupBrowse);
+        editHidden = !list->acEdit->isVisible() && !list->btnSep5->isVisible();
+        rangeHidden = !list->acSelectRange->isVisible();
+        QVERIFY(list->IsEmbedded());
+        QVERIFY(!list->acClose->isVisible());
+        list->BrowseDataset()->setRecNo(3);
+        list->BrowseGridDblClick();
+    });
+    const int result = dlg->Execute<TbaseRavloBrowse>(
+        [db](TbaseRavloBrowse* b) {
+            b->ShowWithDialog(
+                nullptr,
+                [db](QObject* owner) {
+                    auto* m = new QObject(owner);
+                    auto* q = new Query(*db, "select A, B, NAME from BRWTEST order by NAME", m);
+                    q->setObjectName("qyPick");
+                    return m;
+                },
+                "qyPick");
+        },
+        false, false);
+    QCOMPARE(result, int(mrOk));
+    QVERIFY(editHidden);
+    QVERIFY(rangeHidden);
+    QCOMPARE(dlg->GetFieldText("NAME"), QStringLiteral("CLARK"));
+}
+
 void TestBrowse::deleteSeveralRows() {
     TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST order by A, B");
     list->DeleteTable = "BRWTEST";
@@ -588,6 +624,21 @@ void TestBrowse::grabWindow() {
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
     QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));
+
+    // As an MDI child of the main window's area, with captions on the buttons.
+    QMdiArea area;
+    area.resize(760, 360);
+    TbaseMdiChildForm::setMdiArea(&area);
+    area.show();
+    {
+        IniFile ini(ProgramFolder::file("Ravlo.ini"));
+        ini.writeBool("brwCountries", "ShowCaptions", true);
+    }
+    TbaseRavloBrowse* child = openList("select A, NAME, CITY from BRWTEST", "Countries");
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    QVERIFY(child->subWindow());
+    QVERIFY(child->EditToolbar->ShowCaptions());
+    QVERIFY(area.grab().save(QDir::temp().filePath("ravlo_browse_mdi.png")));
 }
 
 QTEST_MAIN(TestBrowse)
