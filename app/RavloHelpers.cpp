@@ -34,6 +34,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/services/SingleInstance.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
 
@@ -252,6 +253,14 @@ void WaitWithMessages(int milliseconds) {
     do {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     } while (t.elapsed() < milliseconds);
+}
+
+bool IsAlreadyRunning(const QString& name) {
+    if (SingleInstance* held = SingleInstance::held())
+        return !held->owns() && !held->tryOwn();
+    auto* instance = new SingleInstance(name, QCoreApplication::instance());
+    SingleInstance::setHeld(instance);
+    return !instance->tryOwn();
 }
 
 bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder,

@@ -69,6 +69,9 @@ bool LinkPelvoProfile(const QString& revKey);
 
 // Processes and settings.
 void WaitWithMessages(int milliseconds);
+// True when another process of this user holds name; otherwise this process
+// now holds it until it ends (SingleInstance::held() then answers requests).
+bool IsAlreadyRunning(const QString& name);
 // Starts fileName with an argument list (never through a shell); with wait,
 // blocks until it ends. False when the file is missing or does not start.
 bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait);

@@ -142,7 +142,8 @@ void TbaseForm::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    for (QPushButton* b : findChildren<QPushButton*>()) {
+    // The window's own buttons: an embedded form's buttons belong to that form.
+    for (QPushButton* b : ComponentOwner::componentsOfType<QPushButton>(this)) {
         if (b->isDefault() && b->isVisible() && b->isEnabled()) {
             b->click();
             event->accept();

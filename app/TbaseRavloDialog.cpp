@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -179,8 +180,11 @@ void TbaseRavloDialog::BuildControls() {
             width = f->displayWidth() * charWidth;
         } else if (f->type() == ColumnType::Blob) {
             width = height = kImageSize;
+            if (auto* frame = qobject_cast<QFrame*>(control))
+                frame->setFrameShape(QFrame::StyledPanel);
         }
         control->setGeometry(labelWidth + 12, y, width, height);
+        control->show();  // made while the dialog is being shown
         maxControlWidth = std::max(maxControlWidth, width);
         if (f->type() == ColumnType::Boolean)
             SetStrProp(control, "text", QString());
@@ -196,6 +200,7 @@ void TbaseRavloDialog::BuildControls() {
         label->setPalette(pal);
         label->move(8, y + 2);
         label->adjustSize();
+        label->show();
         y += height + 5;
     }
     // The buttons stay whole however narrow the fields are.
@@ -204,38 +209,32 @@ void TbaseRavloDialog::BuildControls() {
     resize(width, y + 80);
 }
 
-bool TbaseRavloDialog::FlushControls() {
-    Dataset* ds = dataset();
-    if (!ds || !ds->isEditing())
-        return true;
+bool TbaseRavloDialog::Attempt(const std::function<void()>& step) {
     try {
-        ds->updateRecord();
+        step();
         return true;
     } catch (const OperationAborted&) {
-        return false;
+        return false;  // the handler that aborted told the user
     } catch (const RavloError& e) {
         FieldLink::showError(this, e);
         return false;
     }
 }
 
+bool TbaseRavloDialog::FlushControls() {
+    Dataset* ds = dataset();
+    return !ds || !ds->isEditing() || Attempt([ds] { ds->updateRecord(); });
+}
+
 bool TbaseRavloDialog::SaveRecord() {
     Dataset* ds = dataset();
-    if (!ds)
-        return true;
-    try {
+    // On failure the row keeps its state and the user's values, to be mended or cancelled.
+    return !ds || Attempt([ds] {
         if (ds->isEditing())
             ds->post();
         if (Database* db = ds->database())
             db->commitRetaining();
-        return true;
-    } catch (const OperationAborted&) {
-        return false;
-    } catch (const RavloError& e) {
-        // The row keeps its state and the user's values, to be mended or cancelled.
-        FieldLink::showError(this, e);
-        return false;
-    }
+    });
 }
 
 void TbaseRavloDialog::acOkExecute() {
@@ -248,12 +247,7 @@ void TbaseRavloDialog::acOkExecute() {
 void TbaseRavloDialog::acAddExecute() {
     if (!FlushControls() || !ValidateRecord() || !SaveRecord())
         return;
-    try {
-        dataset()->append();
-    } catch (const OperationAborted&) {
-    } catch (const RavloError& e) {
-        FieldLink::showError(this, e);
-    }
+    Attempt([this] { dataset()->append(); });
 }
 
 void TbaseRavloDialog::CancelEdit() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "app/TbaseForm.h"
 #include "platform/db/DbTypes.h"
 
@@ -77,6 +79,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Runs step; a failure is shown to the user and gives false.
+    bool Attempt(const std::function<void()>& step);
     bool FlushControls();
     bool SaveRecord();
     void CancelEdit();

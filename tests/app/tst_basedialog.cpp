@@ -32,6 +32,7 @@ private slots:
     void okKeepsDialogWhenSaveFails_data();
     void okKeepsDialogWhenSaveFails();
     void cancelDropsTheEdit();
+    void editRecordRunsModally();
     void duplicateExists_data();
     void duplicateExists();
     void propertyHelpers();
@@ -191,6 +192,7 @@ void TestBaseDialog::buildControlsLayout() {
     QWidget* c = control<QWidget>(dlg, "db_" + field);
     QVERIFY(c);
     QCOMPARE(QString(c->metaObject()->className()), className);
+    QVERIFY(c->isVisible());
     QCOMPARE(c->x(), labelWidth + 12);
     QFETCH(int, width);
     if (width > 0)
@@ -207,6 +209,7 @@ void TestBaseDialog::buildControlsLayout() {
     }
     auto* label = control<QLabel>(dlg, "lbl_" + field);
     QVERIFY(label);
+    QVERIFY(label->isVisible());
     QCOMPARE(label->text(), field);
     QCOMPARE(label->pos(), QPoint(8, c->y() + 2));
     if (auto* box = qobject_cast<DbCheckBox*>(c))
@@ -322,6 +325,29 @@ void TestBaseDialog::cancelDropsTheEdit() {
     QCOMPARE(table.fieldByName("NAME")->asString(), QString("Alpha"));
     QCOMPARE(rowsNamed(m_t->db(), "Changed"), 0);
     delete dlg;
+}
+
+void TestBaseDialog::editRecordRunsModally() {
+    Table table(m_t->db(), "DLGTEST");
+    table.setIndexFieldNames("ID");
+    table.open();
+    QPointer<TbaseRavloDialog> dlg = newDialog("Thing");
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        wasModal = dlg->isModalRunning() && dlg->isVisible() && QTest::qWaitForWindowActive(dlg);
+        if (!wasModal) {
+            dlg->close();
+            return;
+        }
+        auto* qty = control<DbEdit>(dlg, "db_QTY");
+        qty->selectAll();
+        QTest::keyClicks(qty, "42");
+        QTest::keyClick(dlg, Qt::Key_F11);
+    });
+    QCOMPARE(dlg->EditRecord(&table, 0), int(mrOk));
+    QVERIFY(wasModal);
+    QCOMPARE(m_t->db().value("select QTY from DLGTEST where ID = 1").toInt(), 42);
+    QTRY_VERIFY(!dlg);  // freed after its run
 }
 
 void TestBaseDialog::duplicateExists_data() {

@@ -183,7 +183,8 @@ void TestMdiChild::placementSavedAndRestored() {
     auto* w = new Child("Drivers", true, false);
     w->ShowForm();
     // No section: the defaults fill the main window's client area.
-    QCOMPARE(w->subWindow()->geometry(), QRect(0, 0, m_area->viewport()->width() - 5, m_main->frameGeometry().height() - 80));
+    QCOMPARE(w->subWindow()->geometry(),
+             QRect(0, 0, m_area->viewport()->width() - 5, m_main->frameGeometry().height() - 80));
     w->subWindow()->setGeometry(10, 20, 300, 200);
     w->setWindowTitle("Drivers (3)");  // the placement stays under the first caption
     w->SavePlacement();

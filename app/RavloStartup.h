@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+class Database;
+class IniFile;
+
+// The start-up rules of the program, kept apart from the main window so that
+// they can be checked without one.
+
+// The settings the main window reads at creation.
+struct StartupSettings {
+    bool ScaleForms = true;
+    QString FontName = QStringLiteral("MS Sans Serif");
+    int FontSize = 10;
+    bool FontBold = false;
+    bool BoldEdit = false;
+    int AutoStart = 1;
+    QString RemoteDatabase;
+    QString DBFileName = QStringLiteral("RavloIBData.GDB");
+};
+
+// Writes the first-run and every-start keys, then reads the settings, in that
+// order: [Rating] IncludeStateCA/IncludeUpdated once, [General] CHR_NAME always.
+StartupSettings ApplyStartupSettings(IniFile& ini);
+
+// The folder (or "server:path") of the database: RemoteDatabase when set, else
+// the program folder, else its "Data" subfolder; empty when the file is in
+// neither.
+QString LocateDatabaseFolder(const QString& remoteDatabase, const QString& programFolder,
+                             const QString& dbFileName);
+extern const QString NoDatabaseMessage;
+
+// A system date before 12 February 2004 means a clock that was never set.
+bool ClockIsWrong(const QDate& today);
+extern const QString ClockMessage;
+
+enum class AutoStartWindow { None, StartPage, ReviewList, LastReview };
+AutoStartWindow AutoStartFor(int autoStart);
+// [General] ExitWarning: the close question is asked only for "1".
+bool ExitWarningAsks(const QString& exitWarning);
+
+// Cuts a leading "C" from custom recommendation keys, one character per start.
+// A key whose shortened form already exists is left as it is and listed in
+// collisions, so one such pair does not stop the others or fail every start.
+struct KeyStripResult {
+    bool tableMissing = false;
+    QStringList renamed;     // old keys that were shortened
+    QStringList collisions;  // old keys left because the short key exists
+};
+KeyStripResult StripCustomRecommendationPrefix(Database& db);
+
+// Errors before the main window runs: appended to "RavloStartup.log" in the
+// program folder and shown in a plain message box (unless quiet).
+void WriteStartupLog(const QString& text);
+void ReportStartupError(const QString& text, bool showBox = true);
+
+// Message texts keep the "\r" line breaks of the stored texts; widgets want "\n".
+QString DisplayText(const QString& text);
