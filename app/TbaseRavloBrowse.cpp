@@ -30,6 +30,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/MenuMerger.h"
 #include "platform/ui/ShellMessage.h"
 
 QPointer<QObject> TbaseRavloBrowse::CloseNotifyWindow;
@@ -247,6 +248,8 @@ void TbaseRavloBrowse::buildWindow() {
     OptionsMenu = new QMenu(QStringLiteral("&Options"), this);
     OptionsMenu->setObjectName(QStringLiteral("OptionsMenu"));
     OptionsMenu->menuAction()->setVisible(false);
+    // While the list is the active MDI child its menus join the main menu bar.
+    MenuMerger::setWindowMenus(this, {{EditMenu, 1}, {OptionsMenu, 4}});
     GridPopupMenu = new QMenu(this);
     GridPopupMenu->setObjectName(QStringLiteral("GridPopupMenu"));
     GridPopupMenu->addActions({acEdit, acAdd, acDelete, acFirst, acLast, acSearch, acFilter});
