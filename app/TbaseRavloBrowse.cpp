@@ -29,6 +29,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/services/GuardedApplication.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/MenuMerger.h"
 #include "platform/ui/ShellMessage.h"
@@ -52,14 +53,20 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
     return QIcon(pm);
 }
 
-// Runs a handler; a failure is shown to the user instead of leaving the
+// Runs a handler at an event boundary: a failure goes to the application's
+// error handler (or, without one, to a message box) instead of leaving the
 // event loop.
 template <class F>
 void guarded(QWidget* w, F&& f) {
     try {
         f();
-    } catch (const RavloError& e) {
-        FieldLink::showError(w, e);
+    } catch (const std::exception& e) {
+        if (GuardedApplication::hasExceptionHandler())
+            GuardedApplication::reportCurrentException(false);
+        else if (const auto* re = dynamic_cast<const RavloError*>(&e))
+            FieldLink::showError(w, *re);
+        else
+            FieldLink::showError(w, RavloError(QString::fromUtf8(e.what())));
     }
 }
 
