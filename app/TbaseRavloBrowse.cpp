@@ -399,6 +399,7 @@ void TbaseRavloBrowse::InitBrowse() {
         ds->open();
     LoadLayout();
     UpdateRecordCount();
+    BrowseGrid->setTitleColor(Qt::black);
     ApplyUserRights();
 }
 

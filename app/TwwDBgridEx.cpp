@@ -29,10 +29,7 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     header->setHighlightSections(false);
     header->setSortIndicatorShown(false);
     header->setMinimumSectionSize(10);
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { color: white; background: %1; "
-                       "border: 1px solid %2; padding: 2px; }")
-            .arg(pal.color(QPalette::Dark).name(), pal.color(QPalette::Mid).name()));
+    setTitleColor(Qt::white);
     // A title is a button that sorts, not a column selector.
     disconnect(header, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
     disconnect(header, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
@@ -57,6 +54,14 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TwwDBgridEx::rowSelectionChanged);
     setProportionalColumns(true);
+}
+
+void TwwDBgridEx::setTitleColor(const QColor& colour) {
+    const QPalette pal = palette();
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { color: %1; background: %2; border: 1px solid %3; "
+                       "padding: 2px; }")
+            .arg(colour.name(), pal.color(QPalette::Dark).name(), pal.color(QPalette::Mid).name()));
 }
 
 QString TwwDBgridEx::fieldOfColumn(int column) const {

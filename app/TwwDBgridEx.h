@@ -31,6 +31,9 @@ public:
     bool ProportionalColumns() const { return m_autosize; }
     void setProportionalColumns(bool on);
 
+    // The colour of the column titles (on the button-shadow colour).
+    void setTitleColor(const QColor& colour);
+
     // The sort mark on the title of a field's column (1 ascending, 2
     // descending, 0 none).
     void setSortMark(const QString& fieldName, int direction);
