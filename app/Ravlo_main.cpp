@@ -1,13 +1,19 @@
 // The program block: one running copy, the logo while starting, the data
 // module, then the main window and the message loop.
 #include <QApplication>
+#include <QShortcut>
 
+#include "app/CommandRegistry.h"
 #include "app/RavloHelpers.h"
+#include "app/TApplicationOptions.h"
+#include "app/THtmlHelp.h"
+#include "app/TbaseMdiChildForm.h"
 #include "app/RavloStartup.h"
 #include "app/TdlgLogoSplash.h"
 #include "app/TdmRavloFrm.h"
 #include "app/TfrmRavlo.h"
 #include "platform/io/RavloError.h"
+#include "platform/services/GuardedApplication.h"
 #include "platform/services/SingleInstance.h"
 
 namespace {
@@ -15,7 +21,7 @@ const QString kInstanceName = QStringLiteral("Ravlo62Mutex");
 }
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     if (IsAlreadyRunning(kInstanceName)) {
         // The running copy comes to the front; this one shows nothing.
         SingleInstance::notifyRunning(kInstanceName);
@@ -37,6 +43,27 @@ int main(int argc, char** argv) {
 
     TfrmRavlo mainWindow;
     frmRavlo = &mainWindow;
+    TbaseForm::setMainForm(&mainWindow);
+
+    // Unhandled errors: logged to EXCEPTIONS once the database is attached,
+    // to the log file before; "Terminate" runs the normal close path.
+    TApplicationOptions options;
+    options.MainForm = &mainWindow;
+    QObject::connect(&options, &TApplicationOptions::TerminateRequested, &mainWindow, &QWidget::close);
+    ShellHooks& hooks = shellHooks();
+    hooks.installCrashHook = [&options] {
+        options.InstallCrashHook();
+        return true;
+    };
+    hooks.attachErrorLog = [&options, &dataModule](const QString& user, const QString& version) {
+        options.ExceptionHandling.ErrorLogDatabase = &dataModule.dbRavloData();
+        options.UserName = user;
+        options.AppVersion = version;
+    };
+    hooks.handleError = [&options](const std::exception& e) {
+        bool handled = false;
+        options.HandleException(QString::fromLocal8Bit(e.what()), GuardedApplication::callStack(), handled);
+    };
     bool created = false;
     try {
         created = mainWindow.FormCreate();
@@ -49,6 +76,17 @@ int main(int argc, char** argv) {
         dlgLogoSplash = nullptr;
         return 1;
     }
+    TbaseMdiChildForm::setMdiArea(mainWindow.mdiArea());
+    TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
+
+    // F1 shows the help topic of the focused control's window.
+    THtmlHelp help;
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, &mainWindow);
+    f1->setContext(Qt::ApplicationShortcut);
+    QObject::connect(f1, &QShortcut::activated, &help, [&help] { help.ShowHelpFor(QApplication::focusWidget()); });
+    CommandRegistry::registerCommand(QStringLiteral("acHelpContents"),
+                                     [&help] { help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant()); });
+
     mainWindow.show();
     return app.exec();
 }

@@ -93,7 +93,7 @@ void Dataset::doOpen(bool keepPosition) {
     m_records.clear();
     m_records.reserve(rows.size());
     const int slotCount = m_fields.size();
-    const bool calc = slotCount > m_dataFieldCount && onCalcFields;
+    const bool calc = slotCount > m_dataFieldCount;
     for (QVariantList& r : rows) {
         if (slotCount != m_dataFieldCount)
             r.resize(slotCount);
@@ -145,6 +145,7 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
         }
         f->m_originTable = c.relation.trimmed().toUpper();
         f->m_originColumn = c.field.trimmed().toUpper();
+        f->m_column = c;
         out.append(f);
     }
     qDeleteAll(data);
@@ -152,6 +153,15 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
     out.append(calc);
     for (int i = 0; i < out.size(); ++i) out[i]->m_index = out[i]->m_slot = i;
     m_fields = out;
+}
+
+Field* Dataset::addLookupField(const QString& name, ColumnType type, int size,
+                               Dataset* lookupDataset, const QString& keyFields,
+                               const QString& lookupKeyFields, const QString& resultField) {
+    Field* f = addCalculatedField(name, type, size);
+    f->m_lookup = std::make_unique<Field::Lookup>(
+        Field::Lookup{lookupDataset, keyFields, lookupKeyFields, resultField});
+    return f;
 }
 
 QList<QVariantList> Dataset::storedRows() const {
@@ -254,7 +264,7 @@ void Dataset::storeFieldValue(Field* f, const QVariant& v) {
     m_buffer[f->m_slot] = v;
     m_changed[f->m_slot] = true;
     m_modified = true;
-    if (m_fields.size() > m_dataFieldCount && onCalcFields)
+    if (m_fields.size() > m_dataFieldCount)
         calculate(m_buffer);
     if (f->onChange)
         f->onChange(*f);
@@ -262,12 +272,27 @@ void Dataset::storeFieldValue(Field* f, const QVariant& v) {
 }
 
 void Dataset::calculate(QVariantList& values) {
-    if (!onCalcFields)
+    if (m_fields.size() == m_dataFieldCount)
         return;
     for (int i = m_dataFieldCount; i < values.size(); ++i) values[i] = QVariant();
     Restore<const QVariantList*> peek(m_peek, &values);
     Restore<QVariantList*> target(m_calcTarget, &values);
-    onCalcFields(*this);
+    for (int i = m_dataFieldCount; i < m_fields.size(); ++i) {
+        const Field* f = m_fields[i];
+        if (!f->m_lookup)
+            continue;
+        Dataset* other = f->m_lookup->dataset;
+        if (!other || !other->isActive())
+            continue;
+        QVariantList keys;
+        for (const QString& k : splitNames(f->m_lookup->keyFields))
+            keys.append(fieldByName(k)->value());
+        const QVariantList found =
+            other->lookup(f->m_lookup->lookupKeyFields, keys, f->m_lookup->resultField);
+        values[f->m_slot] = found.value(0);
+    }
+    if (onCalcFields)
+        onCalcFields(*this);
 }
 
 // ----------------------------------------------------------------- navigation
@@ -512,7 +537,7 @@ void Dataset::beginInsert(int pos) {
         throw;
     }
     m_modified = false;
-    if (m_fields.size() > m_dataFieldCount && onCalcFields)
+    if (m_fields.size() > m_dataFieldCount)
         calculate(m_buffer);
     notify(Notice::RecordChanged);
     if (afterInsert)
@@ -613,8 +638,14 @@ void Dataset::remove() {
                  .arg(displayName()));
     if (!canModify())
         fail(QStringLiteral("%1: Cannot modify a read-only dataset.").arg(displayName()));
-    if (m_state == State::Edit)
-        cancel();
+    if (m_state == State::Edit) {
+        // The row goes; its unposted changes go with it.
+        m_state = State::Browse;
+        m_buffer.clear();
+        m_old.clear();
+        m_modified = false;
+        notify(Notice::StateChanged);
+    }
     if (beforeDelete)
         beforeDelete(*this);
     if (beforeScroll)

@@ -7,11 +7,11 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/db/Database.h"
 #include "platform/db/DbTypes.h"
 #include "platform/db/Field.h"
 #include "platform/io/RavloError.h"
 
-class Database;
 class DataSource;
 
 // Raised when an event handler chose to abort an operation after it told the
@@ -77,6 +77,12 @@ public:
     // A field whose value onCalcFields computes for every row. Kept across
     // close and open; add before opening.
     Field* addCalculatedField(const QString& name, ColumnType type, int size = 0);
+    // A field showing resultField of the row of lookupDataset whose
+    // lookupKeyFields equal this row's keyFields (names separated by ';').
+    // Read-only; computed with the calculated fields.
+    Field* addLookupField(const QString& name, ColumnType type, int size, Dataset* lookupDataset,
+                          const QString& keyFields, const QString& lookupKeyFields,
+                          const QString& resultField);
     QVariant value(const QString& fieldName) const { return fieldByName(fieldName)->value(); }
     void setValue(const QString& fieldName, const QVariant& v) {
         fieldByName(fieldName)->setValue(v);
@@ -133,6 +139,9 @@ public:
     void setFilter(FilterPredicate predicate);
     void setFiltered(bool on);
     bool isFiltered() const { return m_filtered; }
+    QVariantMap filterValues() const { return m_filterValues; }
+    bool filterCaseInsensitive() const { return m_filterCaseInsensitive; }
+    FilterPredicate filter() const { return m_filter; }
     void clearFilter();
 
     // ---- bound controls
@@ -219,7 +228,7 @@ protected:
     // Master detail names and the master's current values (null without a row).
     QStringList detailNames() const { return m_detailNames; }
     QVariantList masterValues() const { return m_masterValues; }
-    // Ends the current edit of a field's slot (used by subclasses' writeRow).
+    // Data fields come first; calculated and lookup fields follow them.
     int dataFieldCount() const { return m_dataFieldCount; }
     [[noreturn]] void fail(const QString& message) const;
     QString displayName() const;
@@ -250,7 +259,7 @@ private:
     bool matches(const QVariantList& values, const QList<Field*>& fields,
                  const QVariantList& wanted, LocateOptions options) const;
 
-    Database* m_db;
+    QPointer<Database> m_db;  // a dataset may outlive its database at shutdown
     State m_state = State::Inactive;
     QList<Field*> m_fields;
     int m_dataFieldCount = 0;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 #include "platform/db/DbTypes.h"
 
@@ -26,9 +28,13 @@ public:
     // Position in the dataset's field list.
     int index() const { return m_index; }
     bool isCalculated() const { return m_calculated; }
+    bool isLookup() const { return m_lookup != nullptr; }
     // The table column behind the field, when there is one (upper-case).
     const QString& originTable() const { return m_originTable; }
     const QString& originColumn() const { return m_originColumn; }
+    // The column as the database described it (type code, scale, nullability);
+    // a default description for memory tables and calculated fields.
+    const ColumnInfo& column() const { return m_column; }
 
     QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
     void setDisplayLabel(const QString& label) { m_label = label; }
@@ -80,6 +86,13 @@ public:
 
 private:
     friend class Dataset;
+    struct Lookup {
+        QPointer<Dataset> dataset;
+        QString keyFields;
+        QString lookupKeyFields;
+        QString resultField;
+    };
+    std::unique_ptr<Lookup> m_lookup;
     [[noreturn]] void invalid(const QVariant& value, const char* what) const;
 
     Dataset* m_dataset;
@@ -91,6 +104,7 @@ private:
     bool m_calculated = false;
     QString m_originTable;
     QString m_originColumn;
+    ColumnInfo m_column;
     QString m_label;
     int m_displayWidth = 0;
     bool m_required = false;

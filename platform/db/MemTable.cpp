@@ -12,19 +12,23 @@ Field* MemTable::addField(const QString& name, ColumnType type, int size, bool r
         fail(QStringLiteral("%1: Duplicate or empty field name '%2'.").arg(displayName(), name));
     m_defs.append({name.trimmed(), type, size});
     for (QVariantList& r : m_kept) r.resize(m_defs.size());
-    QList<ColumnInfo> cols;
-    for (const Def& d : std::as_const(m_defs)) {
+    // Field objects exist from the definition on, so settings can be made at once.
+    buildFields(columns());
+    Field* f = findField(name);
+    f->setRequired(required);
+    return f;
+}
+
+QList<ColumnInfo> MemTable::columns() const {
+    QList<ColumnInfo> out;
+    for (const Def& d : m_defs) {
         ColumnInfo c;
         c.name = d.name;
         c.type = d.type;
         c.charLength = d.size;
-        cols.append(c);
+        out.append(c);
     }
-    // Field objects exist from the definition on, so settings can be made at once.
-    buildFields(cols);
-    Field* f = findField(name);
-    f->setRequired(required);
-    return f;
+    return out;
 }
 
 void MemTable::clearFields() {
@@ -49,6 +53,13 @@ void MemTable::emptyTable() {
         }
         m_dropRows = false;
     }
+}
+
+void MemTable::loadRows(QList<QVariantList> rows) {
+    if (isActive())
+        fail(QStringLiteral("%1: Rows are loaded while the table is closed.").arg(displayName()));
+    for (QVariantList& r : rows) r.resize(m_defs.size());
+    m_kept = std::move(rows);
 }
 
 void MemTable::setIndexFieldNames(const QString& names, bool descending) {
@@ -84,13 +95,7 @@ void MemTable::sortRows(QList<QVariantList>& rows) const {
 }
 
 void MemTable::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
-    for (const Def& d : std::as_const(m_defs)) {
-        ColumnInfo c;
-        c.name = d.name;
-        c.type = d.type;
-        c.charLength = d.size;
-        columns.append(c);
-    }
+    columns = this->columns();
     if (isActive()) {
         // A refresh keeps the rows as they are (re-sorted), unless they are emptied.
         if (!m_dropRows)

@@ -21,6 +21,9 @@ public:
     void clearFields();
     // Removes every row (open or closed).
     void emptyTable();
+    // Replaces the rows of a closed table at once (values in field order, of
+    // the fields' types); they show when the table opens.
+    void loadRows(QList<QVariantList> rows);
     // Orders the rows by fields separated by ';'.
     void setIndexFieldNames(const QString& names, bool descending = false);
     QString indexFieldNames() const { return m_indexFields; }
@@ -41,6 +44,7 @@ private:
         int size;
     };
     void sortRows(QList<QVariantList>& rows) const;
+    QList<ColumnInfo> columns() const;
     QList<Def> m_defs;
     QList<QVariantList> m_kept;
     QString m_indexFields;

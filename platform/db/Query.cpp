@@ -114,7 +114,16 @@ void Query::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                              .arg(displayName())
                        : QStringLiteral("%1: Rows cannot be changed: there is no modify statement.")
                              .arg(displayName()));
-    m_database.execute(sql, rowParams(sql, oldValues, values));
+    {
+        // "... RETURNING" hands back what the server set (keys from generators).
+        Statement w(m_database, sql);
+        w.bind(rowParams(sql, oldValues, values));
+        w.execute();
+        const QVariantList ret = w.row();
+        for (int c = 0; c < ret.size() && c < w.columnCount(); ++c)
+            if (Field* f = findField(w.columns()[c].name); f && !f->isCalculated())
+                values[f->index()] = ret[c];
+    }
     if (m_refreshSql.trimmed().isEmpty())
         return;
     Statement s(m_database, m_refreshSql);

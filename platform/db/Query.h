@@ -5,7 +5,8 @@
 // The rows of a select statement with ":NAME" parameters. Read-only unless
 // statements to insert, modify or delete a row are given; those name the new
 // values as ":FIELD" and the values before the edit as ":OLD_FIELD". A refresh
-// statement (same parameters) reads a posted row back.
+// statement (same parameters) reads a posted row back; so does a RETURNING
+// clause of the insert or modify statement.
 class Query : public Dataset {
     Q_OBJECT
 public:

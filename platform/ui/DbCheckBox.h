@@ -10,6 +10,9 @@
 class DbCheckBox : public DbControl<QCheckBox> {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbCheckBox(QWidget* parent = nullptr);
     DbCheckBox(const QString& text, QWidget* parent = nullptr);

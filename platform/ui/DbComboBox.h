@@ -9,6 +9,9 @@
 class DbComboBox : public DbControl<QComboBox> {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbComboBox(QWidget* parent = nullptr);
     void setItems(const QStringList& texts, const QStringList& values = {});

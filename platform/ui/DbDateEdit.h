@@ -15,6 +15,9 @@ class QToolButton;
 class DbDateEdit : public DbControl<QWidget> {
     Q_OBJECT
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbDateEdit(QWidget* parent = nullptr);
     // A QDateTime, null for an empty text, or the text itself when it is no date.

@@ -8,6 +8,9 @@
 class DbEdit : public DbControl<QLineEdit> {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbEdit(QWidget* parent = nullptr);
     QString value() const { return text(); }

@@ -9,6 +9,9 @@
 class DbImage : public DbControl<QLabel> {
     Q_OBJECT
     Q_PROPERTY(QByteArray value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbImage(QWidget* parent = nullptr);
     QByteArray value() const { return m_data; }

@@ -44,12 +44,15 @@ void DbLookupComboBox::fill() {
     m_model->clear();
     Dataset* ds = m_list ? m_list->dataset() : nullptr;
     if (ds && ds->isActive()) {
-        const Field* key = ds->fieldByName(m_keyField);
+        // Names that the list lacks show nothing rather than fail inside a signal.
+        const Field* key = ds->findField(m_keyField);
         QList<const Field*> shown;
-        for (const QString& n : std::as_const(m_displayFields)) shown.append(ds->fieldByName(n));
-        if (shown.isEmpty())
+        for (const QString& n : std::as_const(m_displayFields))
+            if (const Field* f = ds->findField(n))
+                shown.append(f);
+        if (shown.isEmpty() && key)
             shown.append(key);
-        for (int r = 0; r < ds->rowCount(); ++r) {
+        for (int r = 0; key && r < ds->rowCount(); ++r) {
             if (r == ds->insertRow())
                 continue;
             QList<QStandardItem*> items;

@@ -12,6 +12,9 @@ class QStandardItemModel;
 class DbLookupComboBox : public DbControl<QComboBox> {
     Q_OBJECT
     Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbLookupComboBox(QWidget* parent = nullptr);
     void setListSource(DataSource* list, const QString& keyField, const QString& displayFields);

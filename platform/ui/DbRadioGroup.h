@@ -10,6 +10,9 @@
 class DbRadioGroup : public DbControl<QGroupBox> {
     Q_OBJECT
     Q_PROPERTY(QString value READ value WRITE setValue NOTIFY valueChanged USER true)
+    // Read-only as the widget's own setting, and the bound field's name.
+    Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
+    Q_PROPERTY(QString dataField READ dataField WRITE setDataField)
 public:
     explicit DbRadioGroup(QWidget* parent = nullptr);
     DbRadioGroup(const QString& title, QWidget* parent = nullptr);

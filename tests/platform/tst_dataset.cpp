@@ -18,6 +18,7 @@ private slots:
     void deleteWalkEndsAtEof();
     void fieldConversion_data();
     void fieldConversion();
+    void validateAndChangeCallbacks();
     void postWritesOnlyChangedColumns();
     void insertReadsBackTriggerValues();
     void constraintErrorKeepsEdit();
@@ -28,6 +29,7 @@ private slots:
     void locate();
     void filtersAndBookmarks();
     void calculatedFields();
+    void lookupField();
     void masterDetailQuery();
     void masterDetailTable();
     void masterDetailMemTable();
@@ -36,6 +38,7 @@ private slots:
     void controlsDisabledAreCounted();
     void reconnectReopensWithParameters();
     void memTableKeepsRowsAndSorts();
+    void datasetOutlivesDatabase();
     void twoDigitYears_data();
     void twoDigitYears();
 };
@@ -285,6 +288,30 @@ void TestDataset::fieldConversion() {
         QCOMPARE(f->value(), stored);
 }
 
+void TestDataset::validateAndChangeCallbacks() {
+    MemTable t;
+    fillMem(t);
+    Field* qty = t.fieldByName("QTY");
+    QStringList changes;
+    qty->onValidate = [](Field& f, const QVariant& v) {
+        if (v.toInt() > 100)
+            throw RavloError(QString("%1 may not exceed 100.").arg(f.displayLabel()));
+    };
+    qty->onChange = [&changes](Field& f) { changes << f.asString(); };
+    t.edit();
+    qty->setValue(50);
+    QVERIFY_THROWS_EXCEPTION(RavloError, qty->setValue(500));
+    QCOMPARE(qty->asInteger(), 50);
+    QCOMPARE(changes, QStringList({"50"}));
+    // Get-text and set-text: the field shows and takes another form of its value.
+    Field* name = t.fieldByName("NAME");
+    name->onGetText = [](const Field& f) { return f.asString().toUpper(); };
+    name->onSetText = [](Field& f, const QString& s) { f.setValue(s.toLower()); };
+    name->setText("MIXED Case");
+    QCOMPARE(name->asString(), QString("mixed case"));
+    QCOMPARE(name->text(), QString("MIXED CASE"));
+}
+
 void TestDataset::postWritesOnlyChangedColumns() {
     EmptyDb e;
     makeParts(e.db());
@@ -498,6 +525,29 @@ void TestDataset::calculatedFields() {
     QCOMPARE(label->displayLabel(), QString("Label"));
 }
 
+void TestDataset::lookupField() {
+    MemTable types;
+    types.addField("CODE", ColumnType::Integer);
+    types.addField("DESCRIPTION", ColumnType::Text, 32);
+    types.open();
+    types.appendRecord({1, "Principal"});
+    types.appendRecord({2, "Mailing"});
+    MemTable addresses;
+    addresses.addField("KEY_ADDRESS_TYPE", ColumnType::Integer);
+    addresses.addLookupField("TYPE_DESCRIPTION", ColumnType::Text, 32, &types, "KEY_ADDRESS_TYPE",
+                             "CODE", "DESCRIPTION");
+    addresses.open();
+    addresses.appendRecord({2});
+    addresses.appendRecord({7});
+    QCOMPARE(columnOf(addresses, "TYPE_DESCRIPTION"), QStringList({"Mailing", ""}));
+    addresses.first();
+    addresses.edit();
+    addresses.fieldByName("KEY_ADDRESS_TYPE")->setValue(1);
+    QCOMPARE(addresses.fieldByName("TYPE_DESCRIPTION")->asString(), QString("Principal"));
+    QVERIFY(addresses.fieldByName("TYPE_DESCRIPTION")->isLookup());
+    QVERIFY_THROWS_EXCEPTION(RavloError, addresses.fieldByName("TYPE_DESCRIPTION")->setValue("x"));
+}
+
 void TestDataset::masterDetailQuery() {
     EmptyDb e;
     makeParts(e.db());
@@ -585,6 +635,16 @@ void TestDataset::editableQuery() {
     q.fieldByName("NAME")->setValue("Seven");
     q.post();
     QCOMPARE(e.db().value("SELECT QTY FROM PART WHERE ID = 7").toInt(), 20);
+    // A key made by the server comes back through RETURNING.
+    q.setInsertSql(
+        "INSERT INTO PART (ID, NAME, QTY) VALUES ((SELECT MAX(ID) + 1 FROM PART), "
+        ":NAME, :MINQTY) RETURNING ID");
+    q.append();
+    q.fieldByName("NAME")->setValue("Next");
+    q.post();
+    QCOMPARE(q.fieldByName("ID")->asInteger(), 21);
+    QCOMPARE(q.fieldByName("NAME")->asString(), QString("Next!"));
+    q.remove();
     q.first();
     q.remove();
     QVERIFY(!e.db().exists("SELECT 1 FROM PART WHERE ID = 20"));
@@ -666,6 +726,19 @@ void TestDataset::memTableKeepsRowsAndSorts() {
     t.emptyTable();
     QVERIFY(t.isEmpty());
     QVERIFY_THROWS_EXCEPTION(RavloError, t.addField("LATE", ColumnType::Text));
+}
+
+void TestDataset::datasetOutlivesDatabase() {
+    QTemporaryDir dir;
+    auto db = std::make_unique<Database>();
+    db->create(dir.filePath("x.fdb"));
+    makeParts(*db);
+    auto t = std::make_unique<Table>(*db, "PART");
+    t->open();
+    db.reset();
+    QVERIFY(!t->database());
+    QCOMPARE(t->recordCount(), 3);  // the rows already read stay readable
+    t.reset();
 }
 
 void TestDataset::twoDigitYears_data() {

@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QBuffer>
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -35,6 +36,8 @@ private slots:
     void readOnlyDatasetMakesWidgetsReadOnly();
     void checkBoxValues_data();
     void checkBoxValues();
+    void calendarPickWritesDate();
+    void imageShowsBlob();
 
 private:
     QStringList m_errors;
@@ -316,6 +319,20 @@ void TestDbWidgets::readOnlyDatasetMakesWidgetsReadOnly() {
     q.open();
     QVERIFY(name.QLineEdit::isReadOnly());
     QVERIFY(!cdl.isEnabled());
+    // A window making its controls read-only by property name reaches the link.
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 10);
+    t.open();
+    t.appendRecord({"a"});
+    DataSource ts(&t);
+    DbEdit other;
+    other.setProperty("dataField", "NAME");
+    other.setDataSource(&ts);
+    QVERIFY(!other.QLineEdit::isReadOnly());
+    other.setProperty("readOnly", true);
+    t.next();
+    QVERIFY(other.QLineEdit::isReadOnly());
+    QCOMPARE(other.text(), QString("a"));
     QTest::keyClicks(&name, "zz");
     QCOMPARE(q.state(), Dataset::State::Browse);
     DatasetModel m(&ds);
@@ -364,6 +381,50 @@ void TestDbWidgets::checkBoxValues() {
     QCOMPARE(box.isChecked(), shown);
     box.click();
     QCOMPARE(t.fieldByName("FLAG")->asString(), writtenWhenToggled);
+}
+
+void TestDbWidgets::calendarPickWritesDate() {
+    MemTable t;
+    t.addField("DAY", ColumnType::DateTime);
+    t.open();
+    t.appendRecord({QDateTime(QDate(2026, 1, 5), QTime(8, 30))});
+    DataSource ds(&t);
+    DbDateEdit day;
+    day.setDataSource(&ds);
+    day.setDataField("DAY");
+    day.show();
+    QCOMPARE(day.lineEdit()->text(), QString("01/05/2026"));
+    day.showCalendar();
+    QCOMPARE(day.calendar()->selectedDate(), QDate(2026, 1, 5));
+    day.calendar()->window()->grab().save("/tmp/dbdateedit-calendar.png");
+    emit day.calendar()->clicked(QDate(2026, 2, 7));
+    QVERIFY(!day.calendar()->isVisible());
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    // The time of day the field held stays.
+    QCOMPARE(t.fieldByName("DAY")->asDateTime(), QDateTime(QDate(2026, 2, 7), QTime(8, 30)));
+}
+
+void TestDbWidgets::imageShowsBlob() {
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    QByteArray png;
+    QBuffer buf(&png);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    MemTable t;
+    t.addField("PIC", ColumnType::Blob);
+    t.open();
+    t.appendRecord({png});
+    t.appendRecord({QVariant()});
+    t.first();
+    DataSource ds(&t);
+    DbImage image;
+    image.resize(40, 30);
+    image.setDataSource(&ds);
+    image.setDataField("PIC");
+    QVERIFY(!image.pixmap().isNull());
+    t.next();
+    QVERIFY(image.pixmap().isNull());
 }
 
 QTEST_MAIN(TestDbWidgets)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class Dataset;
+
+// Whole tables written to and read from XML data packet files.
+
+// Writes every row of the dataset (opened first when closed; it stays open) to
+// fileName as a packet in the UTF-8 variant. Returns true; a failure raises
+// the error that caused it.
+bool SaveQueryAsXml(Dataset& query, const QString& fileName);
+
+// Reads the whole packet file (either variant) and then appends its rows to
+// the target with CopyDatasetRows. Returns true. A file that cannot be read
+// or is not a sound packet raises a RavloError naming the file and the fault,
+// and the target is not touched; failures of the copy do not raise.
+bool LoadXmlIntoDataset(const QString& fileName, Dataset& target);
+
+// Appends every source row to the target, field by field by name. A value the
+// target field refuses becomes null; a null floating-point value arrives as 0;
+// source fields the target lacks are skipped. Returns the number of source
+// rows, or -1 when the copy stopped on an error (rows posted before stay).
+int CopyDatasetRows(Dataset& source, Dataset& target);

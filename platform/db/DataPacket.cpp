@@ -1,0 +1,826 @@
+#include "platform/db/DataPacket.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "platform/db/Dataset.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/RavloError.h"
+
+namespace {
+
+constexpr int kSqlShort = 500;  // Firebird's SMALLINT
+
+// ---------------------------------------------------------------- type words
+
+struct TypeWord {
+    const char* word;
+    ColumnType type;
+};
+
+// The type words a packet may carry and the type their values take here.
+constexpr TypeWord kTypeWords[] = {
+    {"string", ColumnType::Text},
+    {"string.uni", ColumnType::Text},
+    {"i1", ColumnType::Integer},
+    {"i2", ColumnType::Integer},
+    {"i4", ColumnType::Integer},
+    {"ui1", ColumnType::Integer},
+    {"ui2", ColumnType::Integer},
+    {"ui4", ColumnType::BigInt},
+    {"i8", ColumnType::BigInt},
+    {"r8", ColumnType::Float},
+    {"fixed", ColumnType::Float},
+    {"fixedFMT", ColumnType::Float},
+    {"date", ColumnType::Date},
+    {"dateTime", ColumnType::DateTime},
+    {"SQLdateTime", ColumnType::DateTime},
+    {"time", ColumnType::Time},
+    {"boolean", ColumnType::Boolean},
+    {"bin.hex", ColumnType::Blob},
+};
+
+bool typeFromWord(QStringView word, QStringView subtype, ColumnType* type, QString* canonical) {
+    for (const TypeWord& t : kTypeWords) {
+        if (word.compare(QLatin1String(t.word), Qt::CaseInsensitive) != 0)
+            continue;
+        *canonical = QLatin1String(t.word);
+        *type = t.type;
+        if (t.type == ColumnType::Blob &&
+            (subtype.compare(QLatin1String("Text"), Qt::CaseInsensitive) == 0 ||
+             subtype.compare(QLatin1String("WideText"), Qt::CaseInsensitive) == 0))
+            *type = ColumnType::Memo;
+        return true;
+    }
+    return false;
+}
+
+// An attribute or element name that XML accepts as it is.
+bool isPlainName(const QString& name) {
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t c = name[i].unicode();
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+        const bool other = (c >= '0' && c <= '9') || c == '.' || c == '-';
+        if (!letter && !(i > 0 && other))
+            return false;
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------- writing
+
+void appendCharRef(QByteArray& out, char32_t cp) {
+    char buf[16];
+    const int n = std::snprintf(buf, sizeof buf, "&#%03u;", unsigned(cp));
+    out.append(buf, n);
+}
+
+void appendUtf8(QByteArray& out, char32_t cp) {
+    if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+// Attribute text: markup characters as entities, line breaks and tabs as
+// character references (attribute values lose them otherwise); beyond ASCII
+// as UTF-8 or, in the plain variant, as character references.
+void appendEscaped(QByteArray& out, QStringView s, bool utf8) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c < 0x80) {
+            switch (c) {
+                case '&':
+                    out += "&amp;";
+                    break;
+                case '<':
+                    out += "&lt;";
+                    break;
+                case '>':
+                    out += "&gt;";
+                    break;
+                case '"':
+                    out += "&quot;";
+                    break;
+                case '\'':
+                    out += "&apos;";
+                    break;
+                default:
+                    if (c < 0x20)
+                        appendCharRef(out, c);
+                    else
+                        out += char(c);
+            }
+            continue;
+        }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, s[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            cp = 0xFFFD;  // half a pair cannot be written
+        }
+        if (utf8)
+            appendUtf8(out, cp);
+        else
+            appendCharRef(out, cp);
+    }
+}
+
+void appendDigits(QByteArray& out, int value, int width) {
+    char buf[12];
+    for (int i = width - 1; i >= 0; --i) {
+        buf[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    out.append(buf, width);
+}
+
+void appendDate(QByteArray& out, const QDate& d) {
+    appendDigits(out, d.year(), 4);
+    appendDigits(out, d.month(), 2);
+    appendDigits(out, d.day(), 2);
+}
+
+// Hours and minutes, then seconds and milliseconds as five digits.
+void appendTime(QByteArray& out, const QTime& t) {
+    appendDigits(out, t.hour(), 2);
+    out += ':';
+    appendDigits(out, t.minute(), 2);
+    out += ':';
+    appendDigits(out, t.second(), 2);
+    appendDigits(out, t.msec(), 3);
+}
+
+// The shortest text that reads back to the same double; plain decimals for
+// ordinary magnitudes so that amounts stay readable.
+void appendDouble(QByteArray& out, double d) {
+    char buf[400];
+    const double a = std::fabs(d);
+    const auto fmt = (a == 0 || (a >= 1e-5 && a < 1e16)) ? std::chars_format::fixed
+                                                         : std::chars_format::scientific;
+    const auto r = std::to_chars(buf, buf + sizeof buf, d, fmt);
+    for (char* p = buf; p != r.ptr; ++p)
+        if (*p == 'e')
+            *p = 'E';
+    out.append(buf, r.ptr - buf);
+}
+
+void appendValue(QByteArray& out, const PacketField& f, const QVariant& v, bool utf8) {
+    switch (f.type) {
+        case ColumnType::Integer:
+        case ColumnType::BigInt:
+            out += QByteArray::number(v.toLongLong());
+            break;
+        case ColumnType::Float:
+            appendDouble(out, v.toDouble());
+            break;
+        case ColumnType::DateTime: {
+            const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
+                                                                : v.toDateTime();
+            appendDate(out, dt.date());
+            out += 'T';
+            appendTime(out, dt.time());
+            break;
+        }
+        case ColumnType::Date:
+            appendDate(out,
+                       v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+            break;
+        case ColumnType::Time:
+            appendTime(out,
+                       v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime());
+            break;
+        case ColumnType::Boolean:
+            out += v.toBool() ? "TRUE" : "FALSE";
+            break;
+        case ColumnType::Blob:
+            out += v.toByteArray().toBase64();
+            break;
+        default:
+            appendEscaped(out, v.toString(), utf8);
+    }
+}
+
+void appendAttr(QByteArray& out, const char* name, const QString& value, bool utf8) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    appendEscaped(out, value, utf8);
+    out += '"';
+}
+
+// ------------------------------------------------------------------- reading
+
+[[noreturn]] void packetFault(const QString& source, const QString& fault) {
+    throw RavloError(
+        QStringLiteral("The data packet \"%1\" cannot be read: %2.").arg(source, fault));
+}
+
+bool parseFixedDigits(QStringView s, qsizetype at, int count, int* out) {
+    if (at + count > s.size())
+        return false;
+    int v = 0;
+    for (int i = 0; i < count; ++i) {
+        const char16_t c = s[at + i].unicode();
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    *out = v;
+    return true;
+}
+
+// "hh:nn:ss" followed by up to three digits of milliseconds (the packet's own
+// form is "hh:nn:sssss"; a '.' before them is accepted too).
+bool parseTime(QStringView s, QTime* out) {
+    int h = 0, m = 0, sec = 0;
+    if (!parseFixedDigits(s, 0, 2, &h) || s.size() < 8 || s[2] != ':' ||
+        !parseFixedDigits(s, 3, 2, &m) || s[5] != ':' || !parseFixedDigits(s, 6, 2, &sec))
+        return false;
+    QStringView rest = s.mid(8);
+    if (rest.startsWith(u'.'))
+        rest = rest.mid(1);
+    if (rest.size() > 3)
+        return false;
+    int ms = 0;
+    if (!rest.isEmpty() && !parseFixedDigits(rest, 0, int(rest.size()), &ms))
+        return false;
+    for (qsizetype i = rest.size(); i < 3; ++i) ms *= 10;
+    *out = QTime(h, m, sec, ms);
+    return out->isValid();
+}
+
+bool parseDate(QStringView s, QDate* out) {
+    int y = 0, m = 0, d = 0;
+    if (s.size() != 8 || !parseFixedDigits(s, 0, 4, &y) || !parseFixedDigits(s, 4, 2, &m) ||
+        !parseFixedDigits(s, 6, 2, &d))
+        return false;
+    *out = QDate(y, m, d);
+    return out->isValid();
+}
+
+bool parseDateTime(QStringView s, QDateTime* out) {
+    QDate d;
+    if (!parseDate(s.left(8), &d))
+        return false;
+    QTime t(0, 0);
+    if (s.size() > 8) {
+        if (s[8] != u'T' && s[8] != u't')
+            return false;
+        if (!parseTime(s.mid(9), &t))
+            return false;
+    }
+    *out = QDateTime(d, t);
+    return true;
+}
+
+// The value of one attribute as the field's type; false when it is not one.
+bool parseValue(const PacketField& f, QStringView text, QVariant* out) {
+    switch (f.type) {
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            *out = text.toString();
+            return true;
+        default:
+            break;
+    }
+    if (text.trimmed().isEmpty()) {
+        *out = QVariant();
+        return true;
+    }
+    const QStringView t = text.trimmed();
+    bool ok = false;
+    switch (f.type) {
+        case ColumnType::Integer: {
+            const qlonglong n = t.toLongLong(&ok);
+            if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                return false;
+            *out = int(n);
+            return true;
+        }
+        case ColumnType::BigInt: {
+            const qlonglong n = t.toLongLong(&ok);
+            *out = n;
+            return ok;
+        }
+        case ColumnType::Float: {
+            const double d = t.toDouble(&ok);
+            *out = d;
+            return ok && std::isfinite(d);
+        }
+        case ColumnType::Date: {
+            QDateTime dt;
+            if (!parseDateTime(t, &dt))
+                return false;
+            *out = dt.date();
+            return true;
+        }
+        case ColumnType::DateTime: {
+            QDateTime dt;
+            if (!parseDateTime(t, &dt))
+                return false;
+            *out = dt;
+            return true;
+        }
+        case ColumnType::Time: {
+            QTime tm;
+            if (!parseTime(t.size() > 9 && t[8] == u'T' ? t.mid(9) : t, &tm))
+                return false;
+            *out = tm;
+            return true;
+        }
+        case ColumnType::Boolean:
+            if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || t == u"1")
+                *out = true;
+            else if (t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0 || t == u"0")
+                *out = false;
+            else
+                return false;
+            return true;
+        case ColumnType::Blob: {
+            auto r = QByteArray::fromBase64Encoding(t.toLatin1(),
+                                                    QByteArray::AbortOnBase64DecodingErrors);
+            if (!r)
+                return false;
+            *out = std::move(*r);
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+QStringView attrValue(const QXmlStreamAttributes& attrs, QLatin1String name) {
+    for (const QXmlStreamAttribute& a : attrs)
+        if (a.name().compare(name, Qt::CaseInsensitive) == 0)
+            return a.value();
+    return {};
+}
+
+bool hasAttr(const QXmlStreamAttributes& attrs, QLatin1String name) {
+    for (const QXmlStreamAttribute& a : attrs)
+        if (a.name().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+class PacketReader {
+public:
+    PacketReader(const QByteArray& xml, const QString& source) : m_xml(xml), m_source(source) {}
+
+    DataPacket read() {
+        QXmlStreamReader xr(m_xml);
+        m_xr = &xr;
+        if (!xr.readNextStartElement())
+            fail(xr.hasError() ? xmlFault() : QStringLiteral("the file holds no XML element"));
+        if (xr.name() != u"DATAPACKET")
+            fail(QStringLiteral("it is not a data packet (its first element is <%1>)")
+                     .arg(xr.name().toString()));
+        bool haveFields = false;
+        bool haveRows = false;
+        while (xr.readNextStartElement()) {
+            if (xr.name() == u"METADATA") {
+                readMetadata(&haveFields);
+            } else if (xr.name() == u"ROWDATA") {
+                if (!haveFields)
+                    fail(QStringLiteral("the rows come before the field definitions"));
+                if (haveRows)
+                    fail(QStringLiteral("it holds two sets of rows"));
+                readRows();
+                haveRows = true;
+            } else {
+                xr.skipCurrentElement();
+            }
+        }
+        while (!xr.atEnd()) xr.readNext();
+        if (xr.hasError())
+            fail(xmlFault());
+        if (!haveFields)
+            fail(QStringLiteral("it has no field definitions"));
+        if (!haveRows)
+            fail(QStringLiteral("it has no ROWDATA element"));
+        applyChangeLog();
+        return std::move(m_packet);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& fault) const { packetFault(m_source, fault); }
+
+    QString xmlFault() const {
+        if (m_xr->error() == QXmlStreamReader::PrematureEndOfDocumentError)
+            return QStringLiteral("the file ends early (it may be truncated)");
+        return QStringLiteral("it is not well-formed XML (line %1, column %2: %3)")
+            .arg(m_xr->lineNumber())
+            .arg(m_xr->columnNumber())
+            .arg(m_xr->errorString());
+    }
+
+    void readMetadata(bool* haveFields) {
+        QXmlStreamReader& xr = *m_xr;
+        while (xr.readNextStartElement()) {
+            if (xr.name() == u"FIELDS") {
+                if (*haveFields)
+                    fail(QStringLiteral("it holds two sets of field definitions"));
+                while (xr.readNextStartElement()) {
+                    if (xr.name() == u"FIELD")
+                        readField();
+                    xr.skipCurrentElement();
+                }
+                *haveFields = true;
+            } else if (xr.name() == u"PARAMS") {
+                for (const QXmlStreamAttribute& a : xr.attributes()) {
+                    if (a.name() == u"CHANGE_LOG")
+                        m_changeLog = a.value().toString();
+                    else
+                        m_packet.params.append({a.name().toString(), a.value().toString()});
+                }
+                xr.skipCurrentElement();
+            } else {
+                xr.skipCurrentElement();
+            }
+        }
+        if (xr.hasError())
+            fail(xmlFault());
+    }
+
+    void readField() {
+        const QXmlStreamAttributes attrs = m_xr->attributes();
+        PacketField f;
+        f.name = attrValue(attrs, QLatin1String("attrname")).toString();
+        const int number = int(m_packet.fields.size()) + 1;
+        if (f.name.isEmpty())
+            fail(QStringLiteral("field definition %1 has no name").arg(number));
+        if (!isPlainName(f.name))
+            fail(QStringLiteral("the field name '%1' cannot be used").arg(f.name));
+        if (m_lowerNames.contains(f.name.toLower()))
+            fail(QStringLiteral("the field '%1' is defined twice").arg(f.name));
+        m_lowerNames.insert(f.name.toLower());
+        const QStringView word = attrValue(attrs, QLatin1String("fieldtype"));
+        f.subtype = attrValue(attrs, QLatin1String("SUBTYPE")).toString();
+        if (word.compare(QLatin1String("nested"), Qt::CaseInsensitive) == 0)
+            fail(QStringLiteral("the field '%1' holds a nested table, which is not supported")
+                     .arg(f.name));
+        if (!typeFromWord(word, f.subtype, &f.type, &f.typeWord))
+            fail(QStringLiteral("the field '%1' has the unknown type '%2'")
+                     .arg(f.name, word.toString()));
+        f.width = number_(attrs, QLatin1String("WIDTH"), f.name);
+        f.decimals = number_(attrs, QLatin1String("DECIMALS"), f.name);
+        f.required = attrValue(attrs, QLatin1String("required"))
+                         .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        f.readOnly = attrValue(attrs, QLatin1String("readonly"))
+                         .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        m_byName.insert(f.name, int(m_packet.fields.size()));
+        m_packet.fields.append(std::move(f));
+    }
+
+    int number_(const QXmlStreamAttributes& attrs, QLatin1String name, const QString& field) {
+        if (!hasAttr(attrs, name))
+            return 0;
+        bool ok = false;
+        const int n = attrValue(attrs, name).toInt(&ok);
+        if (!ok || n < 0)
+            fail(QStringLiteral("the %1 of field '%2' is not a number").arg(name, field));
+        return n;
+    }
+
+    int fieldOf(QStringView name, int expected) const {
+        const auto& fields = m_packet.fields;
+        if (expected < fields.size() && fields[expected].name == name)
+            return expected;
+        const auto it = m_byName.constFind(name.toString());
+        if (it != m_byName.constEnd())
+            return it.value();
+        for (int i = 0; i < fields.size(); ++i)
+            if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+
+    void readRows() {
+        QXmlStreamReader& xr = *m_xr;
+        const auto& fields = m_packet.fields;
+        const int count = int(fields.size());
+        while (xr.readNextStartElement()) {
+            const int rowNo = int(m_packet.rows.size()) + 1;
+            if (xr.name() != u"ROW")
+                fail(QStringLiteral("row %1 is an unexpected <%2> element")
+                         .arg(rowNo)
+                         .arg(xr.name().toString()));
+            QVariantList row(count);
+            int state = 0;
+            int expected = 0;
+            for (const QXmlStreamAttribute& a : xr.attributes()) {
+                if (a.name() == u"RowState") {
+                    bool ok = false;
+                    state = a.value().toInt(&ok);
+                    if (!ok)
+                        fail(QStringLiteral("row %1 has the row state '%2'")
+                                 .arg(rowNo)
+                                 .arg(a.value().toString()));
+                    continue;
+                }
+                const int i = fieldOf(a.name(), expected);
+                if (i < 0)
+                    fail(QStringLiteral("row %1 has a value for the unknown field '%2'")
+                             .arg(rowNo)
+                             .arg(a.name().toString()));
+                expected = i + 1;
+                if (!parseValue(fields[i], a.value(), &row[i]))
+                    fail(QStringLiteral("row %1, field '%2': '%3' is not a valid %4 value")
+                             .arg(rowNo)
+                             .arg(fields[i].name, a.value().left(40).toString(),
+                                  fields[i].typeWord));
+            }
+            xr.skipCurrentElement();
+            m_packet.rows.append(std::move(row));
+            m_states.append(state);
+        }
+        if (xr.hasError())
+            fail(xmlFault());
+    }
+
+    // A packet saved with pending edits lists them as triples "row original
+    // kind" (kind 2 deleted, 4 inserted, 8 modified; rows counted from 1). The
+    // reader keeps the rows as the edits leave them: deleted rows go, a
+    // modified row takes the place of the row it changes (the values it does
+    // not carry stay as they were).
+    void applyChangeLog() {
+        const int n = int(m_packet.rows.size());
+        bool logged = false;
+        for (int s : std::as_const(m_states)) logged = logged || s != 0;
+        if (!logged && m_changeLog.trimmed().isEmpty())
+            return;
+        const QStringList parts = m_changeLog.split(u' ', Qt::SkipEmptyParts);
+        if (parts.size() % 3 != 0)
+            fail(QStringLiteral("its change log is incomplete"));
+        QList<int> replacedBy(n, -1);
+        QList<bool> gone(n, false);
+        QList<bool> version(n, false);
+        for (int i = 0; i < n; ++i)
+            if (m_states[i] & 2)
+                gone[i] = true;
+        for (qsizetype k = 0; k < parts.size(); k += 3) {
+            bool ok1 = false, ok2 = false, ok3 = false;
+            const int row = parts[k].toInt(&ok1);
+            const int orig = parts[k + 1].toInt(&ok2);
+            const int kind = parts[k + 2].toInt(&ok3);
+            if (!ok1 || !ok2 || !ok3 || row < 1 || row > n || orig < 0 || orig > n)
+                fail(QStringLiteral("its change log names rows that it does not hold"));
+            const int r = row - 1;
+            const int o = orig - 1;
+            if (kind & 2) {
+                gone[r] = true;
+                if (o >= 0)
+                    gone[o] = true;
+            } else if (kind & 8) {
+                if (o < 0 || o == r || replacedBy[o] >= 0)
+                    fail(QStringLiteral("its change log is inconsistent at row %1").arg(row));
+                QVariantList& values = m_packet.rows[r];
+                const QVariantList& before = m_packet.rows[o];
+                for (int c = 0; c < values.size(); ++c)
+                    if (values[c].isNull())
+                        values[c] = before[c];
+                replacedBy[o] = r;
+                version[r] = true;
+            }
+        }
+        QList<QVariantList> out;
+        out.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            if (version[i] || gone[i])
+                continue;
+            int j = i;
+            int steps = 0;
+            while (replacedBy[j] >= 0 && !gone[j] && ++steps <= n) j = replacedBy[j];
+            if (gone[j])
+                continue;
+            out.append(m_packet.rows[j]);
+        }
+        m_packet.rows = std::move(out);
+    }
+
+    const QByteArray& m_xml;
+    QString m_source;
+    QXmlStreamReader* m_xr = nullptr;
+    DataPacket m_packet;
+    QHash<QString, int> m_byName;
+    QSet<QString> m_lowerNames;
+    QList<int> m_states;
+    QString m_changeLog;
+};
+
+// A plain packet from an older writer may carry single-byte characters
+// instead of references; such a file is read as Latin-1.
+QByteArray decodedForReading(const QByteArray& xml) {
+    const qsizetype end = xml.indexOf("?>");
+    const QByteArray decl = end > 0 && xml.startsWith("<?xml") ? xml.left(end) : QByteArray();
+    if (decl.contains("encoding"))
+        return xml;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(xml);
+    if (!utf8.hasError())
+        return xml;
+    return QString::fromLatin1(xml).toUtf8();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- PacketField
+
+PacketField PacketField::forColumn(const QString& name, ColumnType type, int width, bool smallInt,
+                                   bool required) {
+    PacketField f;
+    f.name = name;
+    f.type = type;
+    f.required = required;
+    switch (type) {
+        case ColumnType::Text:
+            f.typeWord = QStringLiteral("string");
+            f.width = width;
+            break;
+        case ColumnType::Integer:
+            f.typeWord = smallInt ? QStringLiteral("i2") : QStringLiteral("i4");
+            break;
+        case ColumnType::BigInt:
+            f.typeWord = QStringLiteral("i8");
+            break;
+        case ColumnType::Float:
+            f.typeWord = QStringLiteral("r8");
+            break;
+        case ColumnType::DateTime:
+            f.typeWord = QStringLiteral("dateTime");
+            break;
+        case ColumnType::Date:
+            f.typeWord = QStringLiteral("date");
+            break;
+        case ColumnType::Time:
+            f.typeWord = QStringLiteral("time");
+            break;
+        case ColumnType::Memo:
+            f.typeWord = QStringLiteral("bin.hex");
+            f.subtype = QStringLiteral("Text");
+            break;
+        case ColumnType::Blob:
+            f.typeWord = QStringLiteral("bin.hex");
+            f.subtype = QStringLiteral("Binary");
+            break;
+        case ColumnType::Boolean:
+            f.typeWord = QStringLiteral("boolean");
+            break;
+        case ColumnType::Unknown:
+            throw RavloError(
+                QStringLiteral("The field '%1' has a type that a data packet cannot carry.")
+                    .arg(name));
+    }
+    return f;
+}
+
+// ---------------------------------------------------------------- DataPacket
+
+int DataPacket::fieldIndex(const QString& name) const {
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+DataPacket DataPacket::fromDataset(const Dataset& ds) {
+    DataPacket p;
+    QList<const Field*> source;
+    for (const Field* f : ds.fields()) {
+        if (f->isCalculated())
+            continue;
+        const ColumnInfo& c = f->column();
+        const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
+        p.fields.append(PacketField::forColumn(f->name(), f->type(), f->size(), smallInt,
+                                               f->isRequired() || !c.nullable));
+        source.append(f);
+    }
+    const int count = ds.recordCount();
+    p.rows.reserve(count);
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(source.size());
+        for (const Field* f : std::as_const(source)) row.append(ds.valueAt(r, f));
+        p.rows.append(std::move(row));
+    }
+    // A text column of unknown width gets the width of its longest value.
+    for (int i = 0; i < p.fields.size(); ++i) {
+        PacketField& f = p.fields[i];
+        if (f.type != ColumnType::Text || f.width > 0)
+            continue;
+        qsizetype w = 1;
+        for (const QVariantList& row : std::as_const(p.rows))
+            w = std::max(w, row[i].toString().size());
+        f.width = int(w);
+    }
+    return p;
+}
+
+void DataPacket::fillMemTable(MemTable& table) const {
+    table.close();
+    table.clearFields();
+    for (const PacketField& f : fields)
+        table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
+    table.loadRows(rows);
+    table.open();
+    // Set after the rows are in, as a loaded packet is taken as it is.
+    for (int i = 0; i < fields.size(); ++i) table.field(i)->setRequired(fields[i].required);
+}
+
+QByteArray DataPacket::toXml(Variant variant) const {
+    const bool utf8 = variant == Variant::Utf8;
+    QByteArray out;
+    out.reserve(256 + rows.size() * fields.size() * 12);
+    out += utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  "
+                : "<?xml version=\"1.0\" standalone=\"yes\"?>  ";
+    out += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    QList<QByteArray> names;
+    for (const PacketField& f : fields) {
+        if (!isPlainName(f.name))
+            throw RavloError(
+                QStringLiteral("The field name '%1' cannot be written into a data packet.")
+                    .arg(f.name));
+        names.append(' ' + f.name.toLatin1() + "=\"");
+        out += "<FIELD";
+        appendAttr(out, "attrname", f.name, utf8);
+        appendAttr(out, "fieldtype", f.typeWord, utf8);
+        if (f.readOnly)
+            out += " readonly=\"true\"";
+        if (f.required)
+            out += " required=\"true\"";
+        if (!f.subtype.isEmpty())
+            appendAttr(out, "SUBTYPE", f.subtype, utf8);
+        if (f.decimals > 0)
+            appendAttr(out, "DECIMALS", QString::number(f.decimals), utf8);
+        if (f.width > 0)
+            appendAttr(out, "WIDTH", QString::number(f.width), utf8);
+        out += "/>";
+    }
+    out += "</FIELDS><PARAMS";
+    for (const auto& [name, value] : params) {
+        if (!isPlainName(name))
+            continue;
+        out += ' ' + name.toLatin1() + "=\"";
+        appendEscaped(out, value, utf8);
+        out += '"';
+    }
+    out += "/></METADATA><ROWDATA>";
+    for (const QVariantList& row : rows) {
+        out += "<ROW";
+        for (int i = 0; i < fields.size() && i < row.size(); ++i) {
+            const QVariant& v = row[i];
+            if (v.isNull())
+                continue;
+            out += names[i];
+            appendValue(out, fields[i], v, utf8);
+            out += '"';
+        }
+        out += "/>";
+    }
+    out += "</ROWDATA></DATAPACKET>";
+    return out;
+}
+
+void DataPacket::save(const QString& fileName, Variant variant) const {
+    const QByteArray xml = toXml(variant);
+    QSaveFile f(fileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
+        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
+                             .arg(fileName, f.errorString()));
+}
+
+DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName) {
+    if (xml.trimmed().isEmpty())
+        packetFault(sourceName, QStringLiteral("the file is empty"));
+    const QByteArray data = decodedForReading(xml);
+    return PacketReader(data, sourceName).read();
+}
+
+DataPacket DataPacket::load(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        packetFault(fileName, f.errorString());
+    return fromXml(f.readAll(), fileName);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <utility>
+
+#include "platform/db/DbTypes.h"
+
+class Dataset;
+class MemTable;
+
+// One field definition of a data packet: its name, how its values travel
+// (type word, subtype, width) and the type its values take in memory.
+struct PacketField {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    QString typeWord;  // "string", "i4", "r8", "dateTime", "bin.hex", ...
+    QString subtype;   // "Text", "Binary", "FixedChar", "Money", ... or empty
+    int width = 0;     // characters of a string, digits of a fixed-point number
+    int decimals = 0;  // of a fixed-point number
+    bool required = false;
+    bool readOnly = false;
+
+    // The definition our datasets write for a column of this type.
+    static PacketField forColumn(const QString& name, ColumnType type, int width = 0,
+                                 bool smallInt = false, bool required = false);
+};
+
+// The XML data packet in which whole tables travel between installations:
+// field definitions followed by the rows, one ROW element per row whose
+// attributes are the non-null values. Reads both variants (UTF-8 and plain,
+// where characters beyond ASCII travel as character references) and packets
+// that still carry a change log; writes either variant.
+//
+// Row values have the type of their field: QString (text, memo), int, qlonglong,
+// double, QDateTime, QDate, QTime, bool, QByteArray (binary); null when absent.
+class DataPacket {
+public:
+    enum class Variant { Utf8, Plain };
+
+    QList<PacketField> fields;
+    QList<QVariantList> rows;
+    // Attributes of the PARAMS element in order, without the change log.
+    QList<std::pair<QString, QString>> params;
+
+    int fieldIndex(const QString& name) const;  // -1 when absent
+
+    // The data fields and the visible rows of an open dataset; the dataset
+    // does not move.
+    static DataPacket fromDataset(const Dataset& ds);
+    // Defines the fields of a closed memory table and fills it with the rows;
+    // what it held before is dropped. The table is left open on its first row.
+    void fillMemTable(MemTable& table) const;
+
+    QByteArray toXml(Variant variant = Variant::Utf8) const;
+    // Throws RavloError naming the file when it cannot be written.
+    void save(const QString& fileName, Variant variant = Variant::Utf8) const;
+
+    // Throws RavloError naming source and the fault for anything that is not
+    // a whole, well-formed packet of known field types.
+    static DataPacket fromXml(const QByteArray& xml, const QString& sourceName);
+    static DataPacket load(const QString& fileName);
+};

@@ -1,0 +1,211 @@
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestDb.h"
+#include "exchange/XMLDataTransfer.h"
+#include "platform/db/DataPacket.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+
+class TestXmlTransfer : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void emptyTableWritesDefinitions();
+    void tableToPacketToMemTableAndTable();
+    void copySkipsMissingColumns();
+    void badPacketsLeaveTargetAlone_data();
+    void badPacketsLeaveTargetAlone();
+
+private:
+    void insertSample();
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+static const char* kColumns =
+    "(ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), CODE CHAR(3), QTY SMALLINT, "
+    "AMOUNT DOUBLE PRECISION, PRICE NUMERIC(15,2), WHEN_ DATE, NOTES BLOB SUB_TYPE 1, "
+    "DATA BLOB SUB_TYPE 0)";
+
+static QByteArray allBytes() {
+    QByteArray b;
+    for (int i = 0; i < 256; ++i) b += char(i);
+    return b;
+}
+
+void TestXmlTransfer::init() {
+    m_db = std::make_unique<TestDb>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    Database& db = m_db->db();
+    db.execute(QStringLiteral("CREATE TABLE PKT_ALL ") + kColumns);
+    db.execute(QStringLiteral("CREATE TABLE PKT_COPY ") + kColumns);
+    db.commitRetaining();
+}
+
+void TestXmlTransfer::cleanup() {
+    m_db.reset();
+    m_dir.reset();
+}
+
+void TestXmlTransfer::insertSample() {
+    Database& db = m_db->db();
+    const QString sql =
+        "INSERT INTO PKT_ALL VALUES (:ID, :NAME, :CODE, :QTY, :AMOUNT, :PRICE, "
+        ":WHEN_, :NOTES, :DATA)";
+    db.execute(sql, {{"ID", 1},
+                     {"NAME", QString::fromUtf8("A & B <c> \"q\" 'a' Ünï €")},
+                     {"CODE", "X1"},
+                     {"QTY", -7},
+                     {"AMOUNT", 0.1 + 0.2},
+                     {"PRICE", 1234567.89},
+                     {"WHEN_", QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7, 890))},
+                     {"NOTES", QString::fromUtf8("first line\r\nsecond\tline «ü»")},
+                     {"DATA", allBytes()}});
+    // Empty text and nulls everywhere else.
+    db.execute(sql, {{"ID", 2}, {"NAME", ""}, {"NOTES", ""}});
+    db.commitRetaining();
+}
+
+void TestXmlTransfer::emptyTableWritesDefinitions() {
+    Query q(m_db->db(), "select * from PKT_ALL");
+    const QString file = m_dir->filePath("PKT_ALL.xml");
+    QVERIFY(SaveQueryAsXml(q, file));
+    QVERIFY(q.isActive());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(),
+             QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  "
+                        "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+                        "<FIELD attrname=\"ID\" fieldtype=\"i4\" required=\"true\"/>"
+                        "<FIELD attrname=\"NAME\" fieldtype=\"string\" WIDTH=\"40\"/>"
+                        "<FIELD attrname=\"CODE\" fieldtype=\"string\" WIDTH=\"3\"/>"
+                        "<FIELD attrname=\"QTY\" fieldtype=\"i2\"/>"
+                        "<FIELD attrname=\"AMOUNT\" fieldtype=\"r8\"/>"
+                        "<FIELD attrname=\"PRICE\" fieldtype=\"r8\"/>"
+                        "<FIELD attrname=\"WHEN_\" fieldtype=\"dateTime\"/>"
+                        "<FIELD attrname=\"NOTES\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/>"
+                        "<FIELD attrname=\"DATA\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>"
+                        "</FIELDS><PARAMS LCID=\"1033\"/></METADATA><ROWDATA></ROWDATA>"
+                        "</DATAPACKET>"));
+}
+
+void TestXmlTransfer::tableToPacketToMemTableAndTable() {
+    insertSample();
+    Database& db = m_db->db();
+    Query source(db, "select * from PKT_ALL order by ID");
+    source.open();
+    const QString file = m_dir->filePath("PKT_ALL.xml");
+    QVERIFY(SaveQueryAsXml(source, file));
+
+    // Into memory, exactly as it was.
+    MemTable mem;
+    DataPacket::load(file).fillMemTable(mem);
+    QCOMPARE(mem.recordCount(), 2);
+    QCOMPARE(mem.fieldCount(), source.fieldCount());
+    for (int r = 0; r < 2; ++r)
+        for (Field* f : source.fields()) {
+            const QVariant want = source.valueAt(r, f);
+            const QVariant got = mem.valueAt(r, mem.fieldByName(f->name()));
+            QVERIFY2(got.isNull() == want.isNull() && got == want, qPrintable(f->name()));
+        }
+
+    // Into another table: the same, except that null floating-point values
+    // arrive as 0 (null text stays null).
+    Table copy(db, "PKT_COPY");
+    copy.open();
+    QVERIFY(LoadXmlIntoDataset(file, copy));
+    QCOMPARE(copy.recordCount(), 2);
+    db.commitRetaining();
+    Query back(db, "select * from PKT_COPY order by ID");
+    back.open();
+    QCOMPARE(back.recordCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (Field* f : source.fields()) {
+            QVariant want = source.valueAt(r, f);
+            if (want.isNull() && f->type() == ColumnType::Float)
+                want = 0.0;
+            const QVariant got = back.valueAt(r, back.fieldByName(f->name()));
+            QVERIFY2(
+                got.isNull() == want.isNull() && got == want,
+                qPrintable(QStringLiteral("row %1 %2: %3").arg(r).arg(f->name(), got.toString())));
+        }
+    QVERIFY(back.valueAt(1, back.fieldByName("CODE")).isNull());
+    QCOMPARE(back.valueAt(1, back.fieldByName("NAME")), QVariant(QString("")));
+}
+
+// A column that the target lacks is skipped; a value that the target refuses
+// becomes null; every row arrives.
+void TestXmlTransfer::copySkipsMissingColumns() {
+    MemTable src;
+    src.addField("ID", ColumnType::Integer);
+    src.addField("EXTRA", ColumnType::Text, 10);
+    src.addField("QTY", ColumnType::Text, 10);
+    src.open();
+    src.appendRecord({1, "gone", "12"});
+    src.appendRecord({2, "gone", "not a number"});
+    Table copy(m_db->db(), "PKT_COPY");
+    copy.open();
+    QCOMPARE(CopyDatasetRows(src, copy), 2);
+    Query back(m_db->db(), "select ID, QTY from PKT_COPY order by ID");
+    back.open();
+    QCOMPARE(back.recordCount(), 2);
+    QCOMPARE(back.valueAt(0, back.field(1)), QVariant(12));
+    QVERIFY(back.valueAt(1, back.field(1)).isNull());
+
+    // A row the target refuses ends the copy with -1; rows posted before stay
+    // and the target is not left half-way through an insert.
+    MemTable more;
+    more.addField("ID", ColumnType::Integer);
+    more.open();
+    more.appendRecord({3});
+    more.appendRecord({1});  // the key is taken
+    more.appendRecord({4});
+    QCOMPARE(CopyDatasetRows(more, copy), -1);
+    QCOMPARE(copy.state(), Dataset::State::Browse);
+    QCOMPARE(m_db->db().value("select count(*) from PKT_COPY").toInt(), 3);
+}
+
+void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("fault");
+    const QByteArray head =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"ID\" fieldtype=\"i4\"/></FIELDS>"
+        "<PARAMS/></METADATA><ROWDATA><ROW ID=\"10\"/>";
+    const QByteArray tail = "</ROWDATA></DATAPACKET>";
+    QTest::newRow("truncated") << head + "<ROW ID=\"11\""
+                               << "ends early";
+    QTest::newRow("unknown field")
+        << head + "<ROW ID=\"11\" NOPE=\"1\"/>" + tail << "unknown field 'NOPE'";
+    QTest::newRow("bad value") << head + "<ROW ID=\"eleven\"/>" + tail << "not a valid i4";
+    QTest::newRow("malformed") << head + "<ROW ID=\"11\"></ROWDATA>" + tail << "well-formed";
+}
+
+void TestXmlTransfer::badPacketsLeaveTargetAlone() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, fault);
+    m_db->db().execute("INSERT INTO PKT_COPY (ID) VALUES (1)");
+    const QString file = m_dir->filePath("PKT_COPY.xml");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(xml);
+    f.close();
+    Table copy(m_db->db(), "PKT_COPY");
+    copy.open();
+    try {
+        LoadXmlIntoDataset(file, copy);
+        QFAIL("no error");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().contains(file) && e.message().contains(fault),
+                 qPrintable(e.message()));
+    }
+    QCOMPARE(copy.state(), Dataset::State::Browse);
+    QCOMPARE(copy.recordCount(), 1);
+    QCOMPARE(m_db->db().value("select count(*) from PKT_COPY").toInt(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestXmlTransfer)
+#include "tst_xmltransfer.moc"

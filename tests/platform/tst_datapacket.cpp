@@ -1,0 +1,186 @@
+#include <QtTest>
+
+#include "TestDb.h"
+#include "platform/db/DataPacket.h"
+#include "platform/db/MemTable.h"
+
+class TestDataPacket : public QObject {
+    Q_OBJECT
+private slots:
+    void goldenFiles_data();
+    void goldenFiles();
+    void memTableRoundTrip();
+    void changeLog();
+    void singleByteCharacters();
+    void badPackets_data();
+    void badPackets();
+};
+
+static QByteArray readFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(path));
+    return f.readAll();
+}
+
+// The rows of the hand-written golden packets.
+static QList<QVariantList> goldenRows() {
+    const QVariant null;
+    return {
+        {QString("Bolt & nut <M8>"), 12, -5, qlonglong(9007199254740993LL), 1234.5,
+         QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), QDate(1999, 12, 31),
+         QTime(23, 59, 58, 1), QString("Line one\r\nLine \"two\" 'x'\tend"),
+         QByteArray("\x00\x01\x02\xff", 4), true},
+        {QString(""), null, 0, null, -0.25, null, null, null, null, null, false},
+        {QString::fromUtf8("Café ü €"), null, null, null, null, null, null, null,
+         QString::fromUtf8("Größe 😀"), null, null},
+    };
+}
+
+void TestDataPacket::goldenFiles_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("variant");
+    QTest::newRow("utf-8") << "packets/alltypes.xml" << int(DataPacket::Variant::Utf8);
+    QTest::newRow("plain") << "packets/alltypes_plain.xml" << int(DataPacket::Variant::Plain);
+}
+
+void TestDataPacket::goldenFiles() {
+    QFETCH(QString, file);
+    QFETCH(int, variant);
+    const QByteArray bytes = readFile(testDataPath(file));
+    const DataPacket p = DataPacket::fromXml(bytes, file);
+    const QStringList words{"string", "i2",   "i4",      "i8",      "r8",     "dateTime",
+                            "date",   "time", "bin.hex", "bin.hex", "boolean"};
+    QCOMPARE(p.fields.size(), words.size());
+    for (int i = 0; i < words.size(); ++i) QCOMPARE(p.fields[i].typeWord, words[i]);
+    QCOMPARE(p.fields[0].width, 20);
+    QVERIFY(p.fields[0].required);
+    QCOMPARE(p.fields[8].type, ColumnType::Memo);
+    QCOMPARE(p.fields[9].type, ColumnType::Blob);
+    const QList<QVariantList> want = goldenRows();
+    QCOMPARE(p.rows.size(), want.size());
+    for (int r = 0; r < want.size(); ++r)
+        for (int c = 0; c < want[r].size(); ++c) {
+            QCOMPARE(p.rows[r][c].isNull(), want[r][c].isNull());
+            QCOMPARE(p.rows[r][c], want[r][c]);
+        }
+    QCOMPARE(p.toXml(DataPacket::Variant(variant)), bytes);
+}
+
+// What a dataset holds goes into a packet and comes back the same through a
+// memory table, every type with and without a value.
+void TestDataPacket::memTableRoundTrip() {
+    const DataPacket golden =
+        DataPacket::fromXml(readFile(testDataPath("packets/alltypes.xml")), "alltypes");
+    MemTable first;
+    golden.fillMemTable(first);
+    QCOMPARE(first.recordCount(), 3);
+    QVERIFY(first.fieldByName("NAME")->isRequired());
+    const QByteArray xml = DataPacket::fromDataset(first).toXml();
+    MemTable second;
+    DataPacket::fromXml(xml, "again").fillMemTable(second);
+    const QList<QVariantList> want = goldenRows();
+    for (int r = 0; r < want.size(); ++r)
+        for (int c = 0; c < want[r].size(); ++c)
+            QCOMPARE(second.valueAt(r, second.field(c)), want[r][c]);
+    // A memory table does not know SMALLINT; otherwise the bytes are the same.
+    QByteArray expected = readFile(testDataPath("packets/alltypes.xml"));
+    expected.replace("fieldtype=\"i2\"", "fieldtype=\"i4\"").replace(" LCID=\"1033\"", "");
+    QCOMPARE(xml, expected);
+}
+
+void TestDataPacket::changeLog() {
+    const DataPacket p =
+        DataPacket::fromXml(readFile(testDataPath("packets/changelog.xml")), "Manifest.xml");
+    QCOMPARE(p.rows.size(), 3);
+    QCOMPARE(p.rows[0], (QVariantList{"T", "REVIEW", 1}));
+    QCOMPARE(p.rows[1], (QVariantList{"F", "DRDATA", 2}));  // changed in place
+    QCOMPARE(p.rows[2], (QVariantList{"T", "MEMO", 4}));    // SADATA deleted
+    QCOMPARE(p.params.size(), 1);
+    QCOMPARE(p.params[0].first, QString("LCID"));
+    QVERIFY(!p.toXml(DataPacket::Variant::Plain).contains("RowState"));
+}
+
+// Plain packets from older writers may carry characters as single bytes.
+void TestDataPacket::singleByteCharacters() {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"N\" fieldtype=\"string\" WIDTH=\"9\"/></FIELDS><PARAMS/>"
+        "</METADATA><ROWDATA><ROW N=\"Caf\xe9\"/></ROWDATA></DATAPACKET>";
+    const DataPacket p = DataPacket::fromXml(xml, "old.xml");
+    QCOMPARE(p.rows.value(0).value(0).toString(), QString::fromUtf8("Café"));
+}
+
+void TestDataPacket::badPackets_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("fault");
+    const QByteArray head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">";
+    const QByteArray meta =
+        "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
+        "<FIELD attrname=\"B\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/>"
+        "</FIELDS><PARAMS/></METADATA>";
+    auto rows = [&](const QByteArray& r) {
+        return head + meta + "<ROWDATA>" + r + "</ROWDATA></DATAPACKET>";
+    };
+    const QByteArray golden = readFile(testDataPath("packets/alltypes.xml"));
+    QTest::newRow("empty") << QByteArray() << "the file is empty";
+    QTest::newRow("truncated") << golden.left(golden.size() / 2) << "ends early";
+    QTest::newRow("not xml") << QByteArray("A,B\n1,2\n") << "not well-formed";
+    QTest::newRow("other root") << QByteArray("<ROWS/>") << "not a data packet";
+    QTest::newRow("no fields") << head + "<ROWDATA/></DATAPACKET>"
+                               << "before the field";
+    QTest::newRow("no rowdata") << head + meta + "</DATAPACKET>"
+                                << "no ROWDATA";
+    QTest::newRow("garbage after") << rows("") + "<X/>"
+                                   << "not well-formed";
+    QTest::newRow("unknown type")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"money2\"/></FIELDS>"
+               "</METADATA><ROWDATA/></DATAPACKET>"
+        << "unknown type 'money2'";
+    QTest::newRow("nested")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"D\" fieldtype=\"nested\"/></FIELDS>"
+               "</METADATA><ROWDATA/></DATAPACKET>"
+        << "nested table";
+    QTest::newRow("twice")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/>"
+               "<FIELD attrname=\"a\" fieldtype=\"i2\"/></FIELDS></METADATA><ROWDATA/>"
+               "</DATAPACKET>"
+        << "defined twice";
+    QTest::newRow("bad name")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A B\" fieldtype=\"i4\"/></FIELDS>"
+               "</METADATA><ROWDATA/></DATAPACKET>"
+        << "field name 'A B' cannot be used";
+    QTest::newRow("unknown field")
+        << rows("<ROW A=\"1\"/><ROW C=\"2\"/>") << "row 2 has a value for the unknown field 'C'";
+    QTest::newRow("bad number") << rows("<ROW A=\"12x\"/>") << "row 1, field 'A': '12x'";
+    QTest::newRow("too big") << rows("<ROW A=\"4294967296\"/>") << "not a valid i4";
+    QTest::newRow("bad base64") << rows("<ROW B=\"%%%\"/>") << "not a valid bin.hex";
+    QTest::newRow("other element") << rows("<REC A=\"1\"/>") << "unexpected <REC>";
+    QTest::newRow("log beyond rows")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
+               "<PARAMS CHANGE_LOG=\"2 1 8\"/></METADATA><ROWDATA><ROW A=\"1\"/></ROWDATA>"
+               "</DATAPACKET>"
+        << "change log names rows";
+}
+
+void TestDataPacket::badPackets() {
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, fault);
+    try {
+        DataPacket::fromXml(xml, "/tmp/IN.xml");
+        QFAIL("no error");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().startsWith("The data packet \"/tmp/IN.xml\" cannot be read: "),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(fault), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDataPacket)
+#include "tst_datapacket.moc"
