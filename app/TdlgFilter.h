@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+#include <QMap>
+
+class Dataset;
+class QPushButton;
+class QTableWidget;
+
+// Filters a list by field values through the dataset's filter. A value
+// matches a field's whole text without regard to case; "%" stands for any
+// run of characters.
+class TdlgFilter : public QDialog {
+    Q_OBJECT
+public:
+    explicit TdlgFilter(Dataset* dataset, QWidget* owner = nullptr);
+
+    // Filters the dataset by the given field values (none: no filter).
+    static void ApplyFilter(Dataset* dataset, const QMap<QString, QString>& values);
+    // True when text matches the pattern with "%" as wildcard.
+    static bool Matches(const QString& text, const QString& pattern);
+
+    QTableWidget* tblValues;
+    QPushButton* btnOk;
+    QPushButton* btnClear;
+    QPushButton* btnCancel;
+
+private:
+    void apply(bool clear);
+    Dataset* m_ds;
+};

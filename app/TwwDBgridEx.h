@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QHash>
+
+#include "platform/ui/DbGrid.h"
+
+// The grid of the list windows: rows are selected whole, several at a time
+// (shift and control clicks; a plain click drops the others), column titles
+// are buttons, columns can be moved and resized and, with proportional sizing,
+// keep their proportions while filling the grid. Cells are read-only.
+class TwwDBgridEx : public DbGrid {
+    Q_OBJECT
+public:
+    explicit TwwDBgridEx(QWidget* parent = nullptr);
+
+    // Width in pixels of the (last) column showing a field; 10 when none does.
+    int GetColumnWidth(const QString& fieldName) const;
+    // Sets the width of every column showing the field.
+    void SetColumnWidth(const QString& fieldName, int width);
+
+    // The columns as shown, in order, with their current widths.
+    QList<DbGridColumn> gridColumns() const { return columns(); }
+    // Replaces the columns; a width of 0 comes from the field's display width.
+    void setGridColumns(const QList<DbGridColumn>& columns);
+    int columnCountShown() const { return datasetModel()->columnCount(); }
+    bool hasColumnFor(const QString& fieldName) const;
+    // True once columns were given (setGridColumns with at least one column).
+    bool hasOwnColumns() const { return m_ownColumns; }
+
+    // Proportional column sizing; off shows the horizontal scroll bar.
+    bool ProportionalColumns() const { return m_autosize; }
+    void setProportionalColumns(bool on);
+
+    // The colour of the column titles (on the button-shadow colour).
+    void setTitleColor(const QColor& colour);
+
+    // The sort mark on the title of a field's column (1 ascending, 2
+    // descending, 0 none).
+    void setSortMark(const QString& fieldName, int direction);
+
+    // Selected rows (row numbers of the dataset's visible rows), ascending.
+    QList<int> selectedRowNumbers() const;
+    int selectedCount() const;
+    void selectRowNumber(int row);
+    void unselectAll();
+
+signals:
+    // A click on the title of a column; fieldName is the column's field.
+    void titleButtonClicked(const QString& fieldName);
+    // A column was moved from one place to another (positions from 0).
+    void columnMoved(int from, int to);
+    // A mouse press on the grid; titleArea when it lay on the column titles.
+    void mousePressed(bool titleArea);
+    void keyPressed();
+    void enterPressed();
+    void rowSelectionChanged();
+
+protected:
+    // Moving the current row from code (the dataset moved) selects nothing;
+    // only the user's clicks and keys select.
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fitColumns();
+    void restoreWidths();
+    void sectionResized(int logical, int oldSize, int newSize);
+    void sectionMoved(int logical, int from, int to);
+    QString fieldOfColumn(int column) const;
+
+    bool m_autosize = true;
+    bool m_applying = false;
+    bool m_ownColumns = false;
+    QHash<QString, int> m_widths;  // wanted width by field (upper case)
+};
