@@ -584,9 +584,11 @@ void Dataset::post() {
         // The new row takes its place before the row that follows it in the view.
         const int recIndex = m_cur < m_view.size() ? m_view[m_cur] : m_records.size();
         m_records.insert(recIndex, Record{values, m_nextId++});
-        for (int& v : m_view)
-            if (v >= recIndex)
-                ++v;
+        // Appending at the end (the common case of imports) moves no other row.
+        if (recIndex < m_records.size() - 1)
+            for (int& v : m_view)
+                if (v >= recIndex)
+                    ++v;
         m_view.insert(m_cur, recIndex);
     } else {
         m_records[m_view[m_cur]].values = values;
