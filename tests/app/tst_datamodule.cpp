@@ -118,6 +118,13 @@ void TestDataModule::reviewLookups() {
     QVERIFY(dm.ReviewExists("K1"));
     QVERIFY(!dm.ReviewExists("K1' OR '1'='1"));
     QCOMPARE(dm.GetReviewName("K1"), QString("Smith's Trucking"));
+    QStringList lines{"kept"};
+    dm.LoadDocumentText(lines, "NoSuchDocument");
+    QCOMPARE(lines, QStringList{"kept"});
+    dm.ExecSQL("insert into Documents (Document_Name, Document_Text) values ('O''Doc', :T)",
+               {{"T", "line one\r\nline two"}});
+    dm.LoadDocumentText(lines, "O'Doc");
+    QCOMPARE(lines, QStringList({"line one", "line two"}));
 }
 
 void TestDataModule::zarvoTable() {
