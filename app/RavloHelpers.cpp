@@ -350,7 +350,8 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
         for (const QString& f : files) {
             current = f;
             auto pdf = std::make_unique<QPDF>();
-            pdf->processFile(QFile::encodeName(f).constData());
+            const QByteArray name = QFile::encodeName(f);
+            pdf->processFile(name.constData());
             docs.push_back(std::move(pdf));
         }
         current.clear();
@@ -361,7 +362,9 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*doc).getAllPages())
                 target.addPage(page, false);
         current = out;
-        QPDFWriter w(merged, QFile::encodeName(out).constData());
+        // The writer keeps the file name until it writes: the bytes must outlive it.
+        const QByteArray outName = QFile::encodeName(out);
+        QPDFWriter w(merged, outName.constData());
         w.write();
     } catch (const std::exception& e) {
         throw RavloError(
