@@ -179,19 +179,11 @@ TDbRichEdit::TDbRichEdit(QWidget* parent) : DbRichMemo(parent) {
 }
 
 QString TDbRichEdit::value() const {
-    if (storesPlainText())
-        return crlf(toPlainText());
-    return documentToRtf(*document());
+    return DbRichMemo::value();
 }
 
 void TDbRichEdit::setValue(const QString& v) {
-    if (storesPlainText()) {
-        QString text = rtfToPlainText(v);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        setPlainText(text);
-    } else {
-        rtfToDocument(v, document());
-    }
+    DbRichMemo::setValue(v);
     moveCursor(QTextCursor::Start);
     document()->setModified(false);
 }

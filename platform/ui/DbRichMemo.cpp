@@ -9,11 +9,22 @@ DbRichMemo::DbRichMemo(QWidget* parent) : DbControl<QTextEdit>(parent, false) {
 }
 
 QString DbRichMemo::value() const {
-    if (m_plain)
-        return toPlainText();
+    if (m_plain) {
+        // Stored plain text keeps the line ends other installations expect.
+        QString text = toPlainText();
+        text.replace('\n', QStringLiteral("\r\n"));
+        return text;
+    }
     return documentToRtf(*document());
 }
 
 void DbRichMemo::setValue(const QString& v) {
+    if (m_plain) {
+        // A plain-text memo shows the text of an RTF value, never its codes.
+        QString text = rtfToPlainText(v);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        setPlainText(text);
+        return;
+    }
     rtfToDocument(v, document());
 }
