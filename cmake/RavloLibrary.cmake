@@ -1,7 +1,7 @@
 # One static library per folder. Sources are picked up by glob so that a new
 # class only needs its .h/.cpp pair; files named *_main.cpp are program entries.
 function(ravlo_library name dir)
-  file(GLOB _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   list(FILTER _src EXCLUDE REGEX "_main\\.cpp$")
   if(NOT _src)
     # A folder whose classes have not been written yet still yields a library.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/RavloHelpers.h"
+#include "app/data/RavloHelpers.h"
 #include "platform/io/ProgramFolder.h"
 
 namespace rating {

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "app/RavloHelpers.h"
+#include "app/data/RavloHelpers.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "review/SafetyRating.h"

@@ -1,3 +1,0 @@
-#include "app/RavloGlobals.h"
-
-QString CurrentRevKey;

@@ -1,0 +1,212 @@
+#pragma once
+
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "app/browse/BrowseSql.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/forms/TbaseRavloLookupDialog.h"
+
+class DataSource;
+class Dataset;
+class IniFile;
+class MemTable;
+class QAction;
+class QLabel;
+class QMenu;
+class QStatusBar;
+class TBrowseToolBar;
+class TbaseRavloDialog;
+class TwwDBgridEx;
+
+// The list window: a grid over one dataset of a data module, with search,
+// filter, sorting by a click on a column title, multiple selection, delete by
+// key fields, add and edit through a record dialog, printing through an HTML
+// export, and a layout kept in "Ravlo.ini". It is an MDI child, a list
+// embedded in another window (a lookup dialog, a worksheet) or a modal window.
+//
+// Deriving: construct with (owner, asMdiChild, useMaximized) and, in the
+// subclass's constructor, set the caption and any of DeleteTable, KeyFields,
+// HiddenFields, OrderByItem, DialogClass, DataModuleClass; then the caller
+// runs one of the Show operations (or EmbedIn first, then a Show operation).
+// Override AfterDelete for work after a delete, InitBrowse to adjust the
+// dataset before it opens (call the base), UpdateRecordCount to extend the
+// status line.
+class TbaseRavloBrowse : public TbaseMdiChildForm, public TLookupList {
+    Q_OBJECT
+public:
+    // Makes a record dialog owned by owner.
+    using TRecordDialogClass = std::function<TbaseRavloDialog*(QWidget* owner)>;
+    // Makes a data module (a QObject whose children are named datasets) owned by owner.
+    using TDataModuleClass = std::function<QObject*(QObject* owner)>;
+
+    TbaseRavloBrowse(QWidget* owner, bool asMdiChild, bool useMaximized);
+    ~TbaseRavloBrowse() override;
+
+    // ---- overrides of the MDI child
+    // Inherited, then the Close button and its separator are hidden.
+    void EmbedIn(QWidget* parent) override;
+    // Names the window ("brw" + caption without blanks, made unique), runs
+    // InitBrowse, then the inherited placement.
+    void ShowForm() override;
+
+    // ---- the list's own operations
+    // Makes the data module, binds and opens the dataset, loads the layout.
+    // Throws RavloError when there is no dataset.
+    virtual void InitBrowse();
+    virtual void SaveLayout();
+    virtual void LoadLayout();
+    // Fills SelectList from the dataset's statement (SQL datasets only).
+    virtual void ParseSelectList();
+    // The ORDER BY item for a click on the column of fieldName.
+    virtual QString OrderByItemFor(const QString& fieldName);
+    virtual void ClearGridColumns();
+    // RangeValue := the current row's text of SortField; shown in the status bar.
+    virtual void UpdateRangeValue();
+    // Runs after the delete statement; the base does nothing.
+    virtual void AfterDelete() {}
+    // True when the memory table has an index of that name (made by a sort).
+    virtual bool IndexExists(MemTable* table, const QString& name);
+    // The parameter values of a query, as texts, in parameter order.
+    virtual void SaveParams(Dataset* dataSet, QStringList& values);
+    virtual void RestoreParams(Dataset* dataSet, const QStringList& values);
+    // Closes the dataset and sets text as its statement (queries only).
+    virtual void SetQueryText(Dataset* dataSet, const QString& text);
+    virtual void SetParamValues(Dataset* dataSet, const QStringList& names,
+                                const QStringList& values);
+    // No per-user rights are applied.
+    virtual void ApplyUserRights() {}
+    // The record count in the status bar, the row actions and the empty-list panel.
+    virtual void UpdateRecordCount();
+    // Copies every action of source as a new action owned by target, named
+    // <source owner's name>_<n>; a copy triggers its original.
+    virtual QList<QAction*> CopyActions(const QList<QAction*>& source, QObject* target);
+
+    // ---- Show operations (each stores its arguments and runs ShowForm)
+    virtual void ShowDataset(TDataModuleClass dataModuleClass, const QString& datasetName);
+    virtual void ShowWithDialog(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                const QString& datasetName);
+    virtual void ShowWithParams(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                const QString& datasetName, const QStringList& paramNames,
+                                const QStringList& paramValues);
+    virtual void ShowWithSql(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                             const QString& datasetName, const QString& queryText);
+    // The administration lists of the main window: notifyWindow hears when
+    // the list closes (CloseNotifyWindow).
+    virtual void ShowForMainWindow(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                   const QString& datasetName, QObject* notifyWindow);
+    virtual void ShowDatasetWithParams(const QString& datasetName, const QStringList& paramNames,
+                                       const QStringList& paramValues);
+
+    // Commits retaining, reopens the dataset on the same row, counts again.
+    virtual void RefreshData();
+    // The current row's value of a field as text.
+    QString GetFieldText(const QString& fieldName) override;
+    // IniSection := name; name, or name + "_" + the number of open windows when taken.
+    virtual QString MakeUniqueName(const QString& name);
+
+    // "(" + the field's value of every selected row ("," between; each in
+    // single quotes, inner quotes doubled, when quoted) + ")"; empty without a
+    // selection. For display and file names: SQL takes bound values.
+    QString GetSelectedInList(const QString& fieldName, bool quoted, bool freeSelection);
+    // Adds the distinct values of the field over the selected rows to list;
+    // returns the number of selected rows.
+    int GetSelectedValues(const QString& fieldName, QStringList& list, bool freeSelection);
+
+    // TLookupList
+    void setOnRowDblClick(std::function<void()> handler) override { OnRowDblClick = handler; }
+
+    // The dataset shown (null before InitBrowse bound one).
+    Dataset* BrowseDataset() const;
+    // A status-bar panel's text (0 records, 1 sort, 2 range value).
+    QString StatusText(int panel) const;
+
+    // ---- fields
+    TRecordDialogClass DialogClass;
+    TDataModuleClass DataModuleClass;
+    QObject* BrowseDataModule = nullptr;  // owned; freed when the window closes
+    QString DatasetName;
+    QString QueryText;
+    QStringList ParamNames;
+    QStringList ParamValues;
+    QString DeleteTable;
+    QStringList KeyFields;
+    QStringList HiddenFields;
+    QString OrderByItem;
+    QString SortField;
+    int SortDirection = 0;  // 0 unsorted, 1 ascending, 2 descending
+    QString RangeValue;
+    QList<TFieldInfoEx> SelectList;
+    QStringList SavedParamValues;
+    QString IniFileName;
+    QString IniSection;
+    std::unique_ptr<IniFile> BrowseIni;
+    bool ColumnsAutosize = true;
+    bool TitleAreaPressed = false;
+    std::function<void()> OnRowDblClick;
+    QPointer<TbaseRavloDialog> EditDialog;
+
+    // The window that list windows notify when they close; one for all.
+    static QPointer<QObject> CloseNotifyWindow;
+
+    // Asks the user (text, with a Cancel button when withCancel); true for OK.
+    // Tests replace it.
+    std::function<bool(const QString& text, bool withCancel)> AskUser;
+
+    // ---- components
+    TwwDBgridEx* BrowseGrid;
+    QStatusBar* StatusBar;
+    QWidget* BrowseButtonbar;
+    TBrowseToolBar* EditToolbar;
+    TBrowseToolBar* OptionToolbar;
+    QWidget* pInfo;
+    DataSource* BrowseSource;  // named "DataSource"
+    QMenu* EditMenu;
+    QMenu* OptionsMenu;
+    QMenu* GridPopupMenu;
+    QAction *acSearch, *acFilter, *acEdit, *acAdd, *acDelete, *acSelectRange, *acSelectAll,
+        *acUnselectAll, *acFirst, *acLast, *acPrint, *acCustomizeGridColumns, *acHelp, *acClose;
+    QAction *btnSep1, *btnSep5, *btnSep4;
+
+    // ---- handlers
+    void acSearchExecute();
+    void acFilterExecute();
+    void acEditExecute();
+    void acAddExecute();
+    void acDeleteExecute();
+    void acSelectRangeExecute();
+    void acSelectAllExecute();
+    void acUnselectAllExecute();
+    void acFirstExecute();
+    void acLastExecute();
+    // Writes "browsereport.htm" in the program folder; then the preview shows it.
+    void acPrintExecute();
+    void acCustomizeGridColumnsExecute();
+    void acHelpExecute();
+    void acCloseExecute();
+    void BrowseGridTitleButtonClick(const QString& fieldName);
+    void BrowseGridDblClick();
+
+    // The file that Print writes.
+    static QString BrowseReportFile();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void FormActivate() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildWindow();
+    QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key,
+                        void (TbaseRavloBrowse::*handler)());
+    void layoutButtonbar();
+    void placeInfoPanel();
+    QList<QAction*> rowActions() const;
+    void postCloseMessage();
+    void deleteSelectedRows();
+    int m_refreshDepth = 0;
+    QSet<QString> m_memIndexes;
+};

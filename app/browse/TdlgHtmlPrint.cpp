@@ -1,0 +1,68 @@
+#include "app/browse/TdlgHtmlPrint.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "app/forms/TbaseForm.h"
+
+TdlgHtmlPrint::TdlgHtmlPrint(QWidget* owner) : QDialog(owner) {
+    setObjectName(QStringLiteral("dlgHtmlPrint"));
+    setWindowTitle(QStringLiteral("Print preview ..."));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setSizeGripEnabled(true);
+
+    auto* layout = new QVBoxLayout(this);
+    WebBrowser = new QTextBrowser(this);
+    WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
+    WebBrowser->setOpenLinks(false);
+    layout->addWidget(WebBrowser, 1);
+    auto* buttons = new QHBoxLayout;
+    btnOk = new QPushButton(QStringLiteral("Print"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &QPushButton::clicked, this, &TdlgHtmlPrint::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    resize(593, 323);
+}
+
+void TdlgHtmlPrint::LoadFile(const QString& fileName) {
+    WebBrowser->setSource(QUrl::fromLocalFile(fileName), QTextDocument::HtmlResource);
+}
+
+int TdlgHtmlPrint::ShowFile(const QString& fileName) {
+    LoadFile(fileName);
+    if (QWidget* main = TbaseForm::MainForm(); main && main->isVisible())
+        move(main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    return exec();
+}
+
+QString TdlgHtmlPrint::NoPrinterText() {
+    return QStringLiteral("No printer is installed. Install a printer to print this list.");
+}
+
+void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
+    WebBrowser->document()->print(&printer);
+}
+
+void TdlgHtmlPrint::btnOkClick() {
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull()) {
+        QMessageBox::warning(this, windowTitle(), NoPrinterText());
+        return;
+    }
+    QPrinter printer(info, QPrinter::HighResolution);
+    PrintTo(printer);
+    accept();
+}

@@ -1,0 +1,66 @@
+#include "app/browse/TdlgRecordView.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldLink.h"
+
+TdlgRecordView::TdlgRecordView(Dataset* dataset, QWidget* owner)
+    : QDialog(owner), m_ds(dataset), m_source(new DataSource(dataset, this)) {
+    setObjectName(QStringLiteral("dlgRecordView"));
+    setWindowTitle(QStringLiteral("Record View"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget(scroll);
+    auto* form = new QFormLayout(page);
+    for (const Field* f : m_ds->fields()) {
+        auto* edit = new DbEdit(page);
+        edit->setObjectName(QStringLiteral("db_") + f->name());
+        edit->setDataSource(m_source);
+        edit->setDataField(f->name());
+        form->addRow(f->displayLabel(), edit);
+    }
+    scroll->setWidget(page);
+    layout->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &TdlgRecordView::btnOkClick);
+    connect(cancel, &QPushButton::clicked, this, &TdlgRecordView::reject);
+    resize(420, 360);
+}
+
+void TdlgRecordView::btnOkClick() {
+    try {
+        m_ds->updateRecord();
+        if (m_ds->isEditing())
+            m_ds->post();
+    } catch (const RavloError& e) {
+        // The row stays in the dialog for the user to mend.
+        FieldLink::showError(this, e);
+        return;
+    }
+    accept();
+}
+
+void TdlgRecordView::reject() {
+    if (m_ds->isEditing())
+        m_ds->cancel();
+    QDialog::reject();
+}

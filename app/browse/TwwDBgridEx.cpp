@@ -1,0 +1,256 @@
+#include "app/browse/TwwDBgridEx.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
+    setReadOnly(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(true);
+    setAlternatingRowColors(false);
+    verticalHeader()->hide();
+
+    QPalette pal = palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Base, pal.color(QPalette::ToolTipBase));
+        pal.setColor(group, QPalette::Text, Qt::black);
+        pal.setColor(group, QPalette::Highlight, QColor(0, 128, 128));  // teal
+        pal.setColor(group, QPalette::HighlightedText, Qt::white);
+    }
+    setPalette(pal);
+
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setSectionsMovable(true);
+    header->setHighlightSections(false);
+    header->setSortIndicatorShown(false);
+    header->setMinimumSectionSize(10);
+    setTitleColor(Qt::white);
+    // A title is a button that sorts, not a column selector.
+    disconnect(header, SIGNAL(sectionPressed(int)), this, SLOT(selectColumn(int)));
+    disconnect(header, SIGNAL(sectionEntered(int)), this, SLOT(_q_selectColumn(int)));
+    header->installEventFilter(this);
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        const QString f = fieldOfColumn(logical);
+        if (!f.isEmpty())
+            emit titleButtonClicked(f);
+    });
+    connect(header, &QHeaderView::sectionResized, this, &TwwDBgridEx::sectionResized);
+    connect(header, &QHeaderView::sectionMoved, this, &TwwDBgridEx::sectionMoved);
+
+    // DbGrid applies the columns' own widths on every reset; the widths the
+    // user gave (or the layout loaded) are put back afterwards.
+    connect(datasetModel(), &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { m_applying = true; });
+    connect(datasetModel(), &QAbstractItemModel::modelReset, this, [this] {
+        restoreWidths();
+        m_applying = false;
+    });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TwwDBgridEx::rowSelectionChanged);
+    setProportionalColumns(true);
+}
+
+void TwwDBgridEx::setTitleColor(const QColor& colour) {
+    const QPalette pal = palette();
+    horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { color: %1; background: %2; border: 1px solid %3; "
+                       "padding: 2px; }")
+            .arg(colour.name(), pal.color(QPalette::Dark).name(), pal.color(QPalette::Mid).name()));
+}
+
+QString TwwDBgridEx::fieldOfColumn(int column) const {
+    const QList<DbGridColumn> cols = datasetModel()->columns();
+    return column >= 0 && column < cols.size() ? cols[column].fieldName : QString();
+}
+
+bool TwwDBgridEx::hasColumnFor(const QString& fieldName) const {
+    return datasetModel()->columnOf(fieldName) >= 0;
+}
+
+int TwwDBgridEx::GetColumnWidth(const QString& fieldName) const {
+    return fieldColumnWidth(fieldName);
+}
+
+void TwwDBgridEx::SetColumnWidth(const QString& fieldName, int width) {
+    m_widths.insert(fieldName.toUpper(), width);
+    m_applying = true;
+    setFieldColumnWidth(fieldName, width);
+    m_applying = false;
+    if (m_autosize)
+        fitColumns();
+}
+
+void TwwDBgridEx::setGridColumns(const QList<DbGridColumn>& columns) {
+    const int zero = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (const DbGridColumn& c : columns) {
+        int w = c.width;
+        if (w <= 0) {
+            const Dataset* ds = datasetModel()->dataset();
+            const Field* f = ds ? ds->findField(c.fieldName) : nullptr;
+            w = (f ? f->displayWidth() : 10) * zero + 4;
+        }
+        m_widths.insert(c.fieldName.toUpper(), w);
+    }
+    m_ownColumns = !columns.isEmpty();
+    setColumns(columns);
+}
+
+void TwwDBgridEx::restoreWidths() {
+    const QList<DbGridColumn> cols = datasetModel()->columns();
+    for (int i = 0; i < cols.size(); ++i) {
+        const auto it = m_widths.constFind(cols[i].fieldName.toUpper());
+        if (it != m_widths.constEnd())
+            setColumnWidth(i, *it);
+    }
+    if (m_autosize)
+        fitColumns();
+}
+
+void TwwDBgridEx::setProportionalColumns(bool on) {
+    m_autosize = on;
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_applying = true;
+    restoreWidths();
+    m_applying = false;
+}
+
+void TwwDBgridEx::fitColumns() {
+    const QList<DbGridColumn> cols = datasetModel()->columns();
+    if (cols.isEmpty())
+        return;
+    QList<int> wanted;
+    qint64 total = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
+        wanted << w;
+        total += w;
+    }
+    const int avail = viewport()->width();
+    if (avail <= 0 || total <= 0)
+        return;
+    const bool was = m_applying;
+    m_applying = true;
+    int used = 0;
+    for (int i = 0; i < cols.size(); ++i) {
+        const int w = i + 1 == cols.size() ? std::max(10, avail - used)
+                                           : std::max(10, int(wanted[i] * avail / total));
+        setColumnWidth(i, w);
+        used += w;
+    }
+    m_applying = was;
+}
+
+void TwwDBgridEx::sectionResized(int logical, int, int newSize) {
+    if (m_applying)
+        return;
+    const QString f = fieldOfColumn(logical).toUpper();
+    if (f.isEmpty())
+        return;
+    if (!m_autosize) {
+        m_widths.insert(f, newSize);
+        return;
+    }
+    // The dragged column takes its new share; the others keep their proportions.
+    qint64 total = 0;
+    const QList<DbGridColumn> cols = datasetModel()->columns();
+    for (int i = 0; i < cols.size(); ++i)
+        total += std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
+    const int avail = std::max(1, viewport()->width());
+    m_widths.insert(f, std::max(1, int(newSize * total / avail)));
+    QTimer::singleShot(0, this, [this] {
+        if (m_autosize)
+            fitColumns();
+    });
+}
+
+void TwwDBgridEx::sectionMoved(int, int from, int to) {
+    // The header's own move is undone and the columns are set in the new
+    // order, so that the grid's column list is always the order shown.
+    QHeaderView* header = horizontalHeader();
+    header->blockSignals(true);
+    header->moveSection(to, from);
+    header->blockSignals(false);
+    QList<DbGridColumn> cols = columns();
+    if (from < 0 || to < 0 || from >= cols.size() || to >= cols.size())
+        return;
+    cols.move(from, to);
+    setGridColumns(cols);
+    emit columnMoved(from, to);
+}
+
+void TwwDBgridEx::setSortMark(const QString& fieldName, int direction) {
+    QHeaderView* header = horizontalHeader();
+    const int col = datasetModel()->columnOf(fieldName);
+    if (direction == 0 || col < 0) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(col, direction == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+QList<int> TwwDBgridEx::selectedRowNumbers() const {
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) rows << i.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+int TwwDBgridEx::selectedCount() const {
+    return selectionModel() ? int(selectionModel()->selectedRows().size()) : 0;
+}
+
+void TwwDBgridEx::selectRowNumber(int row) {
+    if (row < 0 || row >= model()->rowCount() || model()->columnCount() == 0)
+        return;
+    selectionModel()->select(model()->index(row, 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TwwDBgridEx::unselectAll() {
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+QItemSelectionModel::SelectionFlags TwwDBgridEx::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+    if (!event)
+        return QItemSelectionModel::NoUpdate;
+    return DbGrid::selectionCommand(index, event);
+}
+
+bool TwwDBgridEx::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == horizontalHeader() || watched == horizontalHeader()->viewport()))
+        emit mousePressed(true);
+    return DbGrid::eventFilter(watched, event);
+}
+
+void TwwDBgridEx::mousePressEvent(QMouseEvent* event) {
+    DbGrid::mousePressEvent(event);
+    emit mousePressed(false);
+}
+
+void TwwDBgridEx::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        emit enterPressed();
+        return;
+    }
+    DbGrid::keyPressEvent(event);
+    emit keyPressed();
+}
+
+void TwwDBgridEx::resizeEvent(QResizeEvent* event) {
+    DbGrid::resizeEvent(event);
+    if (m_autosize)
+        fitColumns();
+}

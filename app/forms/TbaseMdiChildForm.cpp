@@ -1,0 +1,188 @@
+#include "app/forms/TbaseMdiChildForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+namespace {
+QPointer<QMdiArea>& areaRef() {
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+QPointer<QMenu>& menuRef() {
+    static QPointer<QMenu> menu;
+    return menu;
+}
+
+// The Window menu's entries are radio items: one checked at a time.
+QActionGroup* windowGroup() {
+    static QPointer<QActionGroup> group;
+    if (!group)
+        group = new QActionGroup(menuRef().data());
+    return group;
+}
+
+// The main window's rectangle for the placement defaults.
+QRect mainRect() {
+    if (QWidget* main = TbaseForm::MainForm())
+        return main->frameGeometry();
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        return s->availableGeometry();
+    return QRect(0, 0, 1024, 768);
+}
+}  // namespace
+
+TbaseMdiChildForm::TbaseMdiChildForm(QWidget* owner, bool asMdiChild, bool useMaximized)
+    : TbaseForm(owner, Qt::Window),
+      m_ini(std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")))),
+      m_asMdiChild(asMdiChild),
+      m_useMaximized(useMaximized) {
+    setObjectName(QStringLiteral("baseMdiChildForm"));
+    m_section = windowTitle();
+    if (m_asMdiChild && mdiArea()) {
+        m_subWindow = mdiArea()->addSubWindow(this);
+        connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+            if (w && w == m_subWindow)
+                FormActivate();
+        });
+    }
+}
+
+TbaseMdiChildForm::~TbaseMdiChildForm() = default;
+
+void TbaseMdiChildForm::setMdiArea(QMdiArea* area) {
+    areaRef() = area;
+}
+
+QMdiArea* TbaseMdiChildForm::mdiArea() {
+    return areaRef();
+}
+
+void TbaseMdiChildForm::setWindowMenu(QMenu* menu) {
+    menuRef() = menu;
+}
+
+QMenu* TbaseMdiChildForm::windowMenu() {
+    return menuRef();
+}
+
+void TbaseMdiChildForm::changeEvent(QEvent* event) {
+    // The placement stays under the caption the window was made with.
+    if (event->type() == QEvent::WindowTitleChange && m_section.isEmpty())
+        m_section = windowTitle();
+    TbaseForm::changeEvent(event);
+}
+
+QWidget* TbaseMdiChildForm::frame() const {
+    return m_subWindow ? static_cast<QWidget*>(m_subWindow.data())
+                       : const_cast<TbaseMdiChildForm*>(this);
+}
+
+void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
+    if (m_subWindow) {
+        // Out of the MDI area: the frame goes, the window stays.
+        setParent(nullptr);
+        m_subWindow->deleteLater();
+        m_subWindow = nullptr;
+    }
+    setParent(parent, Qt::Widget);
+    QLayout* layout = parent->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(this);
+    move(0, 0);
+    resize(parent->size());
+    setVisible(true);
+    update();
+    m_embedded = true;
+}
+
+void TbaseMdiChildForm::ShowForm() {
+    if (m_embedded)
+        return;
+    const QRect main = mainRect();
+    const QString& s = m_section;
+    if (m_subWindow) {
+        if (m_useMaximized) {
+            if (m_ini->readBool(s, QStringLiteral("Maximized"), true))
+                m_subWindow->showMaximized();
+            else
+                m_subWindow->showNormal();
+        } else {
+            const QSize client = mdiArea()->viewport()->size();
+            m_subWindow->setGeometry(
+                m_ini->readInteger(s, QStringLiteral("Left"), 0),
+                m_ini->readInteger(s, QStringLiteral("Top"), 0),
+                m_ini->readInteger(s, QStringLiteral("Width"), client.width() - 5),
+                m_ini->readInteger(s, QStringLiteral("Height"), main.height() - 80));
+            m_subWindow->show();
+        }
+        show();
+        if (QMenu* menu = windowMenu(); menu && !m_windowItem) {
+            m_windowItem = new QAction(windowTitle(), this);
+            m_windowItem->setObjectName(QStringLiteral("WindowItem"));
+            m_windowItem->setCheckable(true);
+            windowGroup()->addAction(m_windowItem);
+            connect(m_windowItem, &QAction::triggered, this, &TbaseMdiChildForm::WindowItemClick);
+            menu->addAction(m_windowItem);
+            m_windowItem->setChecked(true);
+        }
+        return;
+    }
+    setGeometry(m_ini->readInteger(s, QStringLiteral("Left"), main.left() + 6),
+                m_ini->readInteger(s, QStringLiteral("Top"), main.top() + 44),
+                m_ini->readInteger(s, QStringLiteral("Width"), main.width() - 12),
+                m_ini->readInteger(s, QStringLiteral("Height"), main.height() - 49));
+    if (m_asMdiChild)
+        show();  // no MDI area (yet): a window of its own
+    else
+        ShowModal();
+}
+
+void TbaseMdiChildForm::FormActivate() {
+    if (m_windowItem)
+        m_windowItem->setChecked(true);
+}
+
+void TbaseMdiChildForm::WindowItemClick() {
+    if (m_subWindow && mdiArea()) {
+        m_subWindow->show();
+        mdiArea()->setActiveSubWindow(m_subWindow);
+    } else {
+        show();
+        activateWindow();
+    }
+    if (m_windowItem)
+        m_windowItem->setChecked(true);
+}
+
+void TbaseMdiChildForm::SavePlacement(const QString& section) {
+    const QString s = section.isEmpty() ? m_section : section;
+    const QRect r = frame()->geometry();
+    m_ini->writeInteger(s, QStringLiteral("Left"), r.left());
+    m_ini->writeInteger(s, QStringLiteral("Top"), r.top());
+    m_ini->writeInteger(s, QStringLiteral("Width"), r.width());
+    m_ini->writeInteger(s, QStringLiteral("Height"), r.height());
+}
+
+void TbaseMdiChildForm::closeEvent(QCloseEvent* event) {
+    TbaseForm::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The menu entry and the MDI frame go with the window.
+    delete m_windowItem;
+    if (m_subWindow)
+        m_subWindow->close();
+}

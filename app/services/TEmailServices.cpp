@@ -1,0 +1,93 @@
+#include "app/services/TEmailServices.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+namespace {
+
+const QString kSection = QStringLiteral("Email");
+
+IniFile settingsFile() {
+    return IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+}
+
+// Restores the cursor however the send ends.
+struct WaitCursor {
+    WaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~WaitCursor() {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::restoreOverrideCursor();
+    }
+};
+
+}  // namespace
+
+TEmailServices::TEmailServices() {
+    Notify = [](const QString& title, const QString& text) {
+        QMessageBox::warning(QApplication::activeWindow(), title, text);
+    };
+}
+
+SmtpSettings TEmailServices::ReadSettings() {
+    const IniFile ini = settingsFile();
+    SmtpSettings s;
+    s.host = ini.readString(kSection, QStringLiteral("SmtpHost"));
+    s.port = ini.readInteger(kSection, QStringLiteral("SmtpPort"), 0);
+    s.security =
+        SmtpSettings::parseSecurity(ini.readString(kSection, QStringLiteral("SmtpSecurity")));
+    s.sender = ini.readString(kSection, QStringLiteral("Sender"));
+    s.userName = ini.readString(kSection, QStringLiteral("SmtpUserID"));
+    s.password = ini.readString(kSection, QStringLiteral("SmtpPassword"));
+    s.timeoutSeconds = qMax(1, ini.readInteger(kSection, QStringLiteral("SmtpTimeout"), 60));
+    return s;
+}
+
+QString TEmailServices::SupportAddress() {
+    return settingsFile().readString(kSection, QStringLiteral("SupportAddress"));
+}
+
+QString TEmailServices::SupportNotice() {
+    return settingsFile().readString(
+        kSection, QStringLiteral("SupportNotice"),
+        QStringLiteral("Please contact the Ravlo support team of your agency."));
+}
+
+bool TEmailServices::Send() {
+    MailMessage m;
+    m.recipient = MailRecipient.trimmed();
+    m.subject = MailSubject;
+    m.body = MailBody.join(QLatin1String("\r\n"));
+    m.attachments = MailAttachments;
+    MailAttachments.clear();
+
+    QStringList skipped;
+    try {
+        const SmtpMailer mailer(ReadSettings());
+        WaitCursor wait;
+        skipped = mailer.send(m);
+    } catch (const MailError& e) {
+        if (!e.connectFailed())
+            throw;
+        if (Notify)
+            Notify(QStringLiteral("Ravlo"),
+                   QStringLiteral("Unable to connect to the mail server: \r") + e.message());
+        return false;
+    }
+    if (!skipped.isEmpty() && Notify)
+        Notify(QStringLiteral("Ravlo"),
+               QStringLiteral("The message was sent without these attachments, which were not "
+                              "found:\n") +
+                   skipped.join(QLatin1Char('\n')));
+    return true;
+}
+
+TEmailServices& EmailServices() {
+    static TEmailServices service;
+    return service;
+}

@@ -1,0 +1,3 @@
+#include "app/shell/RavloGlobals.h"
+
+QString CurrentRevKey;

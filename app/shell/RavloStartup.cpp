@@ -1,0 +1,133 @@
+#include "app/shell/RavloStartup.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSet>
+#include <QTextStream>
+#include <algorithm>
+
+#include "app/data/RavloHelpers.h"
+#include "platform/db/Database.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+const QString NoDatabaseMessage = QStringLiteral(
+    "Cannot find the RAVLO Database.\rMake sure the file RavloIBData.gdb is in the Ravlo.exe "
+    "directory or the "
+    "..\\Data\\ subdirectory.");
+const QString ClockMessage = QStringLiteral("Your system clock is set incorrectly.  Please reset");
+
+StartupSettings ApplyStartupSettings(IniFile& ini) {
+    const QString general = QStringLiteral("General");
+    const QString rating = QStringLiteral("Rating");
+    if (!ini.readBool(rating, QStringLiteral("IncludeUpdated"), false)) {
+        ini.writeBool(rating, QStringLiteral("IncludeStateCA"), true);
+        ini.writeBool(rating, QStringLiteral("IncludeUpdated"), true);
+    }
+    ini.writeString(general, QStringLiteral("CHR_NAME"), QStringLiteral("&-'"));
+    StartupSettings s;
+    s.ScaleForms = ini.readString(general, QStringLiteral("ScaleForms"), QStringLiteral("1")) ==
+                   QLatin1String("1");
+    s.FontName = ini.readString(general, QStringLiteral("FontName"), s.FontName);
+    s.FontSize = ini.readInteger(general, QStringLiteral("FontSize"), s.FontSize);
+    s.FontBold = ini.readBool(general, QStringLiteral("FontBold"), false);
+    s.BoldEdit = ini.readBool(general, QStringLiteral("BoldEdit"), false);
+    s.AutoStart = ini.readInteger(general, QStringLiteral("AutoStart"), 1);
+    s.RemoteDatabase = ini.readString(general, QStringLiteral("RemoteDatabase"));
+    s.DBFileName = ini.readString(general, QStringLiteral("DBFileName"), s.DBFileName);
+    return s;
+}
+
+QString LocateDatabaseFolder(const QString& remoteDatabase, const QString& programFolder,
+                             const QString& dbFileName) {
+    if (!remoteDatabase.isEmpty())
+        return remoteDatabase;
+    const QString folder = AddBackslash(programFolder, false);
+    if (QFileInfo::exists(folder + dbFileName))
+        return programFolder;
+    const QString data = folder + QStringLiteral("Data/");
+    if (QFileInfo::exists(data + dbFileName))
+        return data;
+    return QString();
+}
+
+bool ClockIsWrong(const QDate& today) {
+    return today < QDate(2004, 2, 12);
+}
+
+AutoStartWindow AutoStartFor(int autoStart) {
+    switch (autoStart) {
+        case 1:
+            return AutoStartWindow::StartPage;
+        case 2:
+            return AutoStartWindow::ReviewList;
+        case 3:
+            return AutoStartWindow::LastReview;
+        default:
+            return AutoStartWindow::None;
+    }
+}
+
+bool ExitWarningAsks(const QString& exitWarning) {
+    return exitWarning == QLatin1String("1");
+}
+
+KeyStripResult StripCustomRecommendationPrefix(Database& db) {
+    KeyStripResult result;
+    if (!db.tableExists(QStringLiteral("RCMDCUST"))) {
+        result.tableMissing = true;
+        return result;
+    }
+    QSet<QString> keys;
+    QStringList candidates;
+    for (const QVariantList& row : db.rows(QStringLiteral("select RCMDKEY from RCMDCUST"))) {
+        const QString key = row.value(0).toString();
+        keys.insert(key);
+        if (key.startsWith('C'))
+            candidates.append(key);
+    }
+    // Shorter keys first, so that "C5" becomes "5" before "CC5" becomes "C5".
+    std::sort(candidates.begin(), candidates.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    for (const QString& key : candidates) {
+        const QString shortKey = key.mid(1);
+        if (keys.contains(shortKey)) {
+            result.collisions.append(key);
+            continue;
+        }
+        db.execute(QStringLiteral("update RCMDCUST set RCMDKEY = :NEWKEY where RCMDKEY = :OLDKEY"),
+                   {{QStringLiteral("NEWKEY"), shortKey}, {QStringLiteral("OLDKEY"), key}});
+        keys.remove(key);
+        keys.insert(shortKey);
+        result.renamed.append(key);
+    }
+    if (!result.renamed.isEmpty())
+        db.commitRetaining();
+    return result;
+}
+
+void WriteStartupLog(const QString& text) {
+    QFile f(ProgramFolder::file(QStringLiteral("RavloStartup.log")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << QDateTime::currentDateTime().toString(Qt::ISODate) << "  "
+        << QString(text).replace('\r', ' ') << '\n';
+}
+
+void ReportStartupError(const QString& text, bool showBox) {
+    WriteStartupLog(text);
+    if (showBox && qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QMessageBox::critical(nullptr, QStringLiteral("RAVLO"), DisplayText(text));
+}
+
+QString DisplayText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace('\r', '\n');
+    return t;
+}

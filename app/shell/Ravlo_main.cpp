@@ -1,0 +1,92 @@
+// The program block: one running copy, the logo while starting, the data
+// module, then the main window and the message loop.
+#include <QApplication>
+#include <QShortcut>
+
+#include "app/shell/CommandRegistry.h"
+#include "app/data/RavloHelpers.h"
+#include "app/shell/TApplicationOptions.h"
+#include "app/services/THtmlHelp.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/shell/RavloStartup.h"
+#include "app/shell/TdlgLogoSplash.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/io/RavloError.h"
+#include "platform/services/GuardedApplication.h"
+#include "platform/services/SingleInstance.h"
+
+namespace {
+const QString kInstanceName = QStringLiteral("Ravlo62Mutex");
+}
+
+int main(int argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    if (IsAlreadyRunning(kInstanceName)) {
+        // The running copy comes to the front; this one shows nothing.
+        SingleInstance::notifyRunning(kInstanceName);
+        return 0;
+    }
+    QApplication::setApplicationName(QStringLiteral("RAVLO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("RAVLO"));
+
+    dlgLogoSplash = new TdlgLogoSplash;
+    dlgLogoSplash->show();
+    WaitWithMessages(2000);
+
+    // Windows of the later folders register their commands and hooks here,
+    // before the main window reads them (see app/CommandRegistry.h).
+
+    TdmRavloFrm dataModule;
+    dmRavloFrm = &dataModule;
+    AppDatabase = &dataModule.dbRavloData();
+
+    TfrmRavlo mainWindow;
+    frmRavlo = &mainWindow;
+    TbaseForm::setMainForm(&mainWindow);
+
+    // Unhandled errors: logged to EXCEPTIONS once the database is attached,
+    // to the log file before; "Terminate" runs the normal close path.
+    TApplicationOptions options;
+    options.MainForm = &mainWindow;
+    QObject::connect(&options, &TApplicationOptions::TerminateRequested, &mainWindow, &QWidget::close);
+    ShellHooks& hooks = shellHooks();
+    hooks.installCrashHook = [&options] {
+        options.InstallCrashHook();
+        return true;
+    };
+    hooks.attachErrorLog = [&options, &dataModule](const QString& user, const QString& version) {
+        options.ExceptionHandling.ErrorLogDatabase = &dataModule.dbRavloData();
+        options.UserName = user;
+        options.AppVersion = version;
+    };
+    hooks.handleError = [&options](const std::exception& e) {
+        bool handled = false;
+        options.HandleException(QString::fromLocal8Bit(e.what()), GuardedApplication::callStack(), handled);
+    };
+    bool created = false;
+    try {
+        created = mainWindow.FormCreate();
+    } catch (const RavloError& e) {
+        // Nothing may end the start without a word.
+        ReportStartupError(e.message());
+    }
+    if (!created) {
+        delete dlgLogoSplash;
+        dlgLogoSplash = nullptr;
+        return 1;
+    }
+    TbaseMdiChildForm::setMdiArea(mainWindow.mdiArea());
+    TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
+
+    // F1 shows the help topic of the focused control's window.
+    THtmlHelp help;
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, &mainWindow);
+    f1->setContext(Qt::ApplicationShortcut);
+    QObject::connect(f1, &QShortcut::activated, &help, [&help] { help.ShowHelpFor(QApplication::focusWidget()); });
+    CommandRegistry::registerCommand(QStringLiteral("acHelpContents"),
+                                     [&help] { help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant()); });
+
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,645 @@
+#include <QHeaderView>
+#include <QMdiArea>
+#include <QPrinter>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include "TestDb.h"
+#include "app/browse/BrowseHtmlExport.h"
+#include "app/browse/BrowseSql.h"
+#include "app/browse/TBrowseLayout.h"
+#include "app/browse/TBrowseToolBar.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/forms/TbaseRavloDialog.h"
+#include "app/forms/TbaseRavloLookupDialog.h"
+#include "app/browse/TdlgHtmlPrint.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/ShellMessage.h"
+
+namespace {
+
+QString describe(const QList<TFieldInfoEx>& list) {
+    QStringList out;
+    for (const TFieldInfoEx& i : list)
+        out << QStringLiteral("%1|%2|%3").arg(i.FieldName, i.Alias).arg(i.Position);
+    return out.join(QStringLiteral("; "));
+}
+
+// Receives the message a list posts when it closes.
+class Receiver : public QObject {
+public:
+    QList<QPair<int, int>> got;
+    bool event(QEvent* e) override {
+        if (int(e->type()) == ShellMessage::AdminListClosed) {
+            got.append({int(e->type()), static_cast<ShellMessage*>(e)->wParam()});
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+// A record dialog that does its work without showing itself.
+class QuietDialog : public TbaseRavloDialog {
+public:
+    explicit QuietDialog(QWidget* owner, QStringList* log) : TbaseRavloDialog(owner), m_log(log) {}
+    int EditRecord(Dataset* ds, int mode, QObject* module) override {
+        *m_log << QStringLiteral("%1:%2:%3")
+                      .arg(mode)
+                      .arg(module ? "module" : "none", ds->value("NAME").toString());
+        deleteLater();
+        return mrOk;
+    }
+
+private:
+    QStringList* m_log;
+};
+
+}  // namespace
+
+class TestBrowse : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void parseSelectList_data();
+    void parseSelectList();
+    void orderByItem_data();
+    void orderByItem();
+    void replaceOrderBy_data();
+    void replaceOrderBy();
+    void recordCountText();
+    void fileKeys();
+    void layoutDefaultsAndRoundTrip();
+    void emptyListAndSelection();
+    void titleClicksSortAndFlip();
+    void headerClickWithoutSelectListItem();
+    void memTableSort();
+    void editAndAddThroughDialog();
+    void lookupDialogPicksRow();
+    void deleteSeveralRows();
+    void deleteRefusals();
+    void selectRange();
+    void uniqueNameAndCloseMessage();
+    void closeSavesLayout();
+    void printExport();
+    void grabWindow();
+
+private:
+    TbaseRavloBrowse* openList(const QString& sql,
+                               const QString& caption = QStringLiteral("Test List"));
+    std::unique_ptr<TestDb> m_t;
+    QList<QPointer<QWidget>> m_windows;
+};
+
+void TestBrowse::init() {
+    m_t = std::make_unique<TestDb>();
+    ProgramFolder::setPath(m_t->folder());
+    Database& db = m_t->db();
+    db.execute(
+        QStringLiteral("CREATE TABLE BRWTEST (A VARCHAR(5) NOT NULL, B INTEGER NOT NULL, "
+                       "NAME VARCHAR(20), CITY VARCHAR(20), PRIMARY KEY (A, B))"));
+    db.commitRetaining();
+    const QList<QVariantList> rows = {{"X", 1, "O'BRIEN", "Boston"},
+                                      {"X", 2, "ADAMS", "boston"},
+                                      {"Y", 1, "CLARK", "Austin"},
+                                      {"Y", 2, "BAKER", "Boston"},
+                                      {"Z", 1, "DAVIS", "Chicago"}};
+    for (const QVariantList& r : rows)
+        db.execute(QStringLiteral("INSERT INTO BRWTEST (A, B, NAME, CITY) VALUES (:A, :B, :N, :C)"),
+                   {{"A", r[0]}, {"B", r[1]}, {"N", r[2]}, {"C", r[3]}});
+    db.commitRetaining();
+}
+
+void TestBrowse::cleanup() {
+    for (const QPointer<QWidget>& w : std::as_const(m_windows)) delete w.data();
+    m_windows.clear();
+    m_t.reset();
+}
+
+TbaseRavloBrowse* TestBrowse::openList(const QString& sql, const QString& caption) {
+    auto* list = new TbaseRavloBrowse(nullptr, true, true);
+    m_windows << list;
+    list->setWindowTitle(caption);
+    list->AskUser = [](const QString&, bool) { return true; };
+    Database* db = &m_t->db();
+    list->ShowWithSql(
+        nullptr,
+        [db](QObject* owner) {
+            auto* module = new QObject(owner);
+            auto* q = new Query(*db, {}, module);
+            q->setObjectName(QStringLiteral("qyList"));
+            return module;
+        },
+        QStringLiteral("qyList"), sql);
+    return list;
+}
+
+void TestBrowse::parseSelectList_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<QString>("items");
+    QTest::newRow("alias and prefix")
+        << "SELECT R.NAME AS COMPANY, R.CITY FROM REVIEW R" << true << "R.NAME|COMPANY|1; CITY||2";
+    QTest::newRow("lower case, line breaks")
+        << "select a,\r\n  b as bee\nfrom t order by 1" << true << "A||1; B|BEE|2";
+    QTest::newRow("separator literal") << "SELECT LAST || ', ' || FIRST AS FULLNAME, CITY FROM T"
+                                       << true << "LAST || ', ' || FIRST|FULLNAME|1; CITY||2";
+    QTest::newRow("function with commas")
+        << "SELECT COALESCE(A, B) AS AB, SUBSTRING(C FROM 1 FOR 2) AS C2, D FROM T" << true
+        << "COALESCE(A, B)|AB|1; SUBSTRING(C FROM 1 FOR 2)|C2|2; D||3";
+    QTest::newRow("star") << "select * from T" << false << "";
+    QTest::newRow("column named like a keyword part")
+        << "SELECT DATEFROM, FROMCITY FROM T" << true << "DATEFROM||1; FROMCITY||2";
+}
+
+void TestBrowse::parseSelectList() {
+    QFETCH(QString, sql);
+    QFETCH(bool, parsed);
+    QFETCH(QString, items);
+    QList<TFieldInfoEx> list;
+    QCOMPARE(::ParseSelectList(sql, list), parsed);
+    QCOMPARE(describe(list), items);
+}
+
+void TestBrowse::orderByItem_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("isColumn");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("item");
+    const QString example = QStringLiteral("SELECT R.NAME AS COMPANY, R.CITY FROM REVIEW R");
+    QTest::newRow("alias") << example << "COMPANY" << false << 1 << "1";
+    QTest::newRow("prefixed name") << example << "city" << true << 2 << "2";
+    QTest::newRow("third item") << "SELECT A, B, C FROM T"
+                                << "C" << true << 3 << "3";
+    QTest::newRow("no item: column name") << "SELECT A, B FROM T"
+                                          << "NAME" << true << 3 << "NAME";
+    QTest::newRow("no item, not a column: position") << "SELECT A, B FROM T"
+                                                     << "X" << false << 2 << "2";
+    QTest::newRow("star: name") << "SELECT * FROM T"
+                                << "CITY" << true << 4 << "CITY";
+    QTest::newRow("single item alias: position") << "SELECT NAME AS N FROM T"
+                                                 << "N" << false << 1 << "1";
+    QTest::newRow("not an identifier") << "SELECT * FROM T"
+                                       << "A B" << true << 2 << "2";
+    QTest::newRow("calculated") << "SELECT * FROM T"
+                                << "CALC" << false << 0 << "";
+}
+
+void TestBrowse::orderByItem() {
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(bool, isColumn);
+    QFETCH(int, position);
+    QFETCH(QString, item);
+    QList<TFieldInfoEx> list;
+    ::ParseSelectList(sql, list);
+    QCOMPARE(::OrderByItemFor(list, field, isColumn, position), item);
+}
+
+void TestBrowse::replaceOrderBy_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("used");
+    QTest::newRow("none") << "select * from T"
+                          << "3" << 1 << "select * from T Order By 3"
+                          << "3";
+    QTest::newRow("descending") << "select * from T"
+                                << "NAME" << 2 << "select * from T Order By NAME desc"
+                                << "NAME desc";
+    QTest::newRow("any case cut") << "select * from T oRdEr bY x, y"
+                                  << "1" << 1 << "select * from T  Order By 1"
+                                  << "1";
+    QTest::newRow("previous rewrite") << "select * from T Order By 2 desc"
+                                      << "2" << 1 << "select * from T  Order By 2"
+                                      << "2";
+}
+
+void TestBrowse::replaceOrderBy() {
+    QFETCH(QString, sql);
+    QFETCH(QString, item);
+    QFETCH(int, direction);
+    QFETCH(QString, result);
+    QFETCH(QString, used);
+    QString orderBy;
+    QCOMPARE(::ReplaceOrderBy(sql, item, direction, &orderBy), result);
+    QCOMPARE(orderBy, used);
+}
+
+void TestBrowse::recordCountText() {
+    QCOMPARE(RecordCountText(0, 0), QStringLiteral("0 Record(s)"));
+    QCOMPARE(RecordCountText(5, 0), QStringLiteral("5 Record(s) - 0 selected"));
+    QCOMPARE(RecordCountText(5, 3), QStringLiteral("5 Record(s) - 3 selected"));
+    QCOMPARE(NextSortDirection(0), 1);
+    QCOMPARE(NextSortDirection(1), 2);
+    QCOMPARE(NextSortDirection(2), 1);
+}
+
+void TestBrowse::fileKeys() {
+    QTemporaryDir dir;
+    const QStringList names = {"ABC1.pdf", "ABC1_2.ZIP", "ABC10.pdf", "abc1.pdf",
+                               "ABC1.txt", "XABC1.pdf",  "AB.pdf"};
+    for (const QString& n : names) {
+        QFile f(dir.filePath(n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList exts = {".pdf", ".zip"};
+    for (const char* bad : {"", "..", "../ABC1", "AB*", "A?C1", "AB/C", "AB\\C"})
+        QVERIFY2(DeleteKeyFiles(dir.path(), bad, exts).isEmpty(), bad);
+    QStringList deleted = DeleteKeyFiles(dir.path(), "ABC1", exts);
+    deleted.sort();
+    QCOMPARE(deleted, QStringList({"ABC1.pdf", "ABC10.pdf", "ABC1_2.ZIP"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+             QStringList({"AB.pdf", "ABC1.txt", "XABC1.pdf", "abc1.pdf"}));
+}
+
+void TestBrowse::layoutDefaultsAndRoundTrip() {
+    IniFile ini(m_t->folder() + "/layout.ini");
+    TBrowseLayout l = TBrowseLayout::Read(ini, "brwX");
+    QCOMPARE(l.Autosize, true);
+    QVERIFY(l.Columns.isEmpty());
+    QCOMPARE(l.ShowCaptions, false);
+    QCOMPARE(l.List, false);
+    QCOMPARE(l.EditPos, QPoint(9, 0));
+    QCOMPARE(l.OptionPos, QPoint(9, 29));
+
+    l.Autosize = false;
+    l.Columns = {{"NAME", 120}, {"A", 0}, {"GONE", 50}, {"B", 40}};
+    l.ShowCaptions = true;
+    l.EditPos = QPoint(20, 3);
+    l.Write(ini, "brwX");
+    QCOMPARE(ini.readString("Autosize", "brwX"), QStringLiteral("0"));
+    QCOMPARE(ini.keys("brwX_Columns"), QStringList({"NAME", "A", "GONE", "B"}));
+
+    IniFile again(ini.fileName());
+    const TBrowseLayout r = TBrowseLayout::Read(again, "brwX");
+    QCOMPARE(r.Autosize, false);
+    QCOMPARE(r.ShowCaptions, true);
+    QCOMPARE(r.EditPos, QPoint(20, 3));
+
+    Query q(m_t->db(), "select A, B, NAME, CITY from BRWTEST");
+    q.open();
+    // Stored columns: file order, unknown and hidden fields left out, 0 wide gives 10.
+    const QList<DbGridColumn> stored = StoredBrowseColumns(q, {"b"}, r.Columns);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].fieldName, QStringLiteral("NAME"));
+    QCOMPARE(stored[0].width, 120);
+    QCOMPARE(stored[1].fieldName, QStringLiteral("A"));
+    QCOMPARE(stored[1].width, 10);
+    // Defaults: visible fields not hidden, display width x "0" + 4.
+    q.fieldByName("CITY")->setVisible(false);
+    const QList<DbGridColumn> defaults = DefaultBrowseColumns(q, {"a"}, 7);
+    QCOMPARE(defaults.size(), 2);
+    QCOMPARE(defaults[0].fieldName, QStringLiteral("B"));
+    QCOMPARE(defaults[1].fieldName, QStringLiteral("NAME"));
+    QCOMPARE(defaults[1].width, 20 * 7 + 4);
+
+    // An empty column list keeps what the file holds.
+    TBrowseLayout none;
+    none.Write(ini, "brwX");
+    QCOMPARE(ini.keys("brwX_Columns").size(), 4);
+}
+
+void TestBrowse::emptyListAndSelection() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST where A = 'none'");
+    QCOMPARE(list->StatusText(0), QStringLiteral("0 Record(s)"));
+    for (QAction* a : {list->acDelete, list->acEdit, list->acFilter, list->acFirst, list->acLast,
+                       list->acSearch, list->acSelectAll, list->acSelectRange, list->acUnselectAll})
+        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    QVERIFY(list->acAdd->isEnabled());
+    QVERIFY(list->pInfo->isVisible());
+
+    TbaseRavloBrowse* full = openList("select A, B, NAME from BRWTEST", "Full");
+    QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 0 selected"));
+    QVERIFY(full->acDelete->isEnabled());
+    QVERIFY(!full->pInfo->isVisible());
+    for (int row : {0, 2, 4}) full->BrowseGrid->selectRowNumber(row);
+    QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 3 selected"));
+    full->acSelectAll->trigger();
+    QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 5 selected"));
+    full->acUnselectAll->trigger();
+    QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 0 selected"));
+    // A hidden action stays disabled.
+    full->acSelectRange->setVisible(false);
+    full->UpdateRecordCount();
+    QVERIFY(!full->acSelectRange->isEnabled());
+}
+
+void TestBrowse::titleClicksSortAndFlip() {
+    TbaseRavloBrowse* list = openList("SELECT T.NAME AS WHO, T.CITY, T.A, T.B FROM BRWTEST T");
+    Dataset* ds = list->BrowseDataset();
+    auto firstText = [&](const char* f) { return ds->textAt(0, ds->fieldByName(f)); };
+
+    list->BrowseGridTitleButtonClick("WHO");
+    QCOMPARE(list->SortDirection, 1);
+    QCOMPARE(list->OrderByItem, QStringLiteral("1"));
+    QVERIFY(qobject_cast<Query*>(ds)->sql().endsWith(" Order By 1"));
+    QCOMPARE(firstText("WHO"), QStringLiteral("ADAMS"));
+    QCOMPARE(list->StatusText(1), QStringLiteral("Sorted on: WHO"));
+
+    list->BrowseGridTitleButtonClick("CITY");  // another column flips the direction
+    QCOMPARE(list->SortDirection, 2);
+    QCOMPARE(list->OrderByItem, QStringLiteral("2 desc"));
+    QCOMPARE(firstText("CITY"), QStringLiteral("boston"));
+    QVERIFY(list->BrowseGrid->horizontalHeader()->isSortIndicatorShown());
+    QCOMPARE(list->BrowseGrid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    list->BrowseGridTitleButtonClick("CITY");
+    QCOMPARE(list->SortDirection, 1);
+    QCOMPARE(list->OrderByItem, QStringLiteral("2"));
+    QCOMPARE(firstText("CITY"), QStringLiteral("Austin"));
+    QCOMPARE(list->StatusText(0), QStringLiteral("5 Record(s) - 0 selected"));
+}
+
+void TestBrowse::headerClickWithoutSelectListItem() {
+    // R.* gives fields that match no item of the select list: the statement
+    // stays valid and the rows are sorted.
+    TbaseRavloBrowse* list = openList("SELECT R.*, R.NAME AS WHO FROM BRWTEST R");
+    Dataset* ds = list->BrowseDataset();
+    list->BrowseGridTitleButtonClick("CITY");
+    QCOMPARE(list->OrderByItem, QStringLiteral("CITY"));
+    QVERIFY(ds->isActive());
+    QCOMPARE(ds->textAt(0, ds->fieldByName("CITY")), QStringLiteral("Austin"));
+    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(list->OrderByItem, QStringLiteral("NAME desc"));
+    QCOMPARE(ds->textAt(0, ds->fieldByName("NAME")), QStringLiteral("O'BRIEN"));
+}
+
+void TestBrowse::memTableSort() {
+    auto* list = new TbaseRavloBrowse(nullptr, true, true);
+    m_windows << list;
+    list->ShowDataset(
+        [](QObject* owner) {
+            auto* module = new QObject(owner);
+            auto* t = new MemTable(module);
+            t->setObjectName("mtNames");
+            t->addField("NAME", ColumnType::Text, 10);
+            t->open();
+            for (const char* n : {"b", "c", "a"}) t->appendRecord({n});
+            return module;
+        },
+        "mtNames");
+    Dataset* ds = list->BrowseDataset();
+    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("a"));
+    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAME"));
+    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("c"));
+    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAMEdesc"));
+}
+
+void TestBrowse::editAndAddThroughDialog() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST order by A, B");
+    QStringList log;
+    list->DialogClass = [&log](QWidget* owner) { return new QuietDialog(owner, &log); };
+    list->BrowseDataset()->setRecNo(3);
+    list->BrowseGrid->selectRowNumber(0);
+    list->acEdit->trigger();
+    list->acAdd->trigger();
+    QCOMPARE(log, QStringList({"0:module:CLARK", "1:module:CLARK"}));
+    // The list was reopened on the same row, the selection cleared.
+    QCOMPARE(list->BrowseDataset()->recNo(), 3);
+    QCOMPARE(list->BrowseGrid->selectedCount(), 0);
+    // A double click in the title area opens nothing; the owner's handler wins.
+    list->TitleAreaPressed = true;
+    list->BrowseGridDblClick();
+    QCOMPARE(log.size(), 2);
+    list->TitleAreaPressed = false;
+    int picked = 0;
+    list->setOnRowDblClick([&] { ++picked; });
+    list->BrowseGridDblClick();
+    QCOMPARE(picked, 1);
+    QCOMPARE(log.size(), 2);
+    QCOMPARE(list->GetFieldText("NAME"), QStringLiteral("CLARK"));
+}
+
+void TestBrowse::lookupDialogPicksRow() {
+    Database* db = &m_t->db();
+    QPointer<TbaseRavloLookupDialog> dlg = new TbaseRavloLookupDialog;
+    m_windows << dlg.data();
+    bool editHidden = false, rangeHidden = false;
+    QTimer::singleShot(0, [&] {
+        auto* list = static_cast<TbaseRavloBrowse*>(dlg->LookupBrowse);
+        editHidden = !list->acEdit->isVisible() && !list->btnSep5->isVisible();
+        rangeHidden = !list->acSelectRange->isVisible();
+        QVERIFY(list->IsEmbedded());
+        QVERIFY(!list->acClose->isVisible());
+        list->BrowseDataset()->setRecNo(3);
+        list->BrowseGridDblClick();
+    });
+    const int result = dlg->Execute<TbaseRavloBrowse>(
+        [db](TbaseRavloBrowse* b) {
+            b->ShowWithDialog(
+                nullptr,
+                [db](QObject* owner) {
+                    auto* m = new QObject(owner);
+                    auto* q = new Query(*db, "select A, B, NAME from BRWTEST order by NAME", m);
+                    q->setObjectName("qyPick");
+                    return m;
+                },
+                "qyPick");
+        },
+        false, false);
+    QCOMPARE(result, int(mrOk));
+    QVERIFY(editHidden);
+    QVERIFY(rangeHidden);
+    QCOMPARE(dlg->GetFieldText("NAME"), QStringLiteral("CLARK"));
+}
+
+void TestBrowse::deleteSeveralRows() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST order by A, B");
+    list->DeleteTable = "BRWTEST";
+    list->KeyFields = QStringList{"A", "B"};
+    QStringList asked;
+    list->AskUser = [&](const QString& text, bool) {
+        asked << text;
+        return true;
+    };
+    // (X,1) and (Y,2): their own rows go, not (X,2) or (Y,1); a quote in a
+    // value is only data.
+    list->BrowseGrid->selectRowNumber(0);
+    list->BrowseGrid->selectRowNumber(3);
+    QCOMPARE(list->GetSelectedInList("NAME", true, false), QStringLiteral("('O''BRIEN','BAKER')"));
+    list->acDelete->trigger();
+    QCOMPARE(asked, QStringList{"Delete the selected records?"});
+    const auto rest = m_t->db().rows("select A, B from BRWTEST order by A, B");
+    QCOMPARE(rest.size(), 3);
+    QCOMPARE(rest[0], (QVariantList{"X", 2}));
+    QCOMPARE(rest[1], (QVariantList{"Y", 1}));
+    QCOMPARE(rest[2], (QVariantList{"Z", 1}));
+    QCOMPARE(list->StatusText(0), QStringLiteral("3 Record(s) - 0 selected"));
+
+    // A failing statement leaves every row.
+    list->DeleteTable = "NO_SUCH_TABLE";
+    list->acSelectAll->trigger();
+    QString error;
+    FieldLink::setErrorHandler([&](QWidget*, const RavloError& e) { error = e.message(); });
+    list->acDelete->trigger();
+    FieldLink::setErrorHandler({});
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(m_t->db().value("select count(*) from BRWTEST").toInt(), 3);
+}
+
+void TestBrowse::deleteRefusals() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST");
+    list->DeleteTable = "BRWTEST";
+    list->KeyFields = QStringList{"A", "B"};
+    QStringList asked;
+    list->AskUser = [&](const QString& text, bool withCancel) {
+        asked << text + (withCancel ? "?" : "");
+        return false;  // Cancel
+    };
+    list->acDelete->trigger();
+    list->BrowseGrid->selectRowNumber(1);
+    list->acDelete->trigger();
+    QCOMPARE(asked, QStringList({"Nothing selected to delete.", "Delete the selected records??"}));
+    QCOMPARE(m_t->db().value("select count(*) from BRWTEST").toInt(), 5);
+    list->KeyFields.clear();
+    asked.clear();
+    list->acDelete->trigger();
+    QVERIFY(asked.isEmpty());
+    QCOMPARE(m_t->db().value("select count(*) from BRWTEST").toInt(), 5);
+}
+
+void TestBrowse::selectRange() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by CITY, A, B");
+    Dataset* ds = list->BrowseDataset();
+    list->acSelectRange->trigger();  // no sort field: nothing
+    QCOMPARE(list->BrowseGrid->selectedCount(), 0);
+    list->SortField = "CITY";
+    // Rows: Austin, Boston, Boston, Chicago, boston.
+    ds->setRecNo(2);
+    list->UpdateRangeValue();
+    QCOMPARE(list->RangeValue, QStringLiteral("Boston"));
+    QCOMPARE(list->StatusText(2), QStringLiteral("Range Value: Boston"));
+    list->acSelectRange->trigger();
+    QCOMPARE(list->BrowseGrid->selectedRowNumbers(), QList<int>({1, 2, 4}));
+    QCOMPARE(ds->recNo(), 2);
+    QStringList cities;
+    QCOMPARE(list->GetSelectedValues("CITY", cities, true), 3);
+    QCOMPARE(cities, QStringList({"Boston", "boston"}));
+    QCOMPARE(list->BrowseGrid->selectedCount(), 0);
+}
+
+void TestBrowse::uniqueNameAndCloseMessage() {
+    Receiver receiver;
+    auto module = [this](QObject* owner) {
+        auto* m = new QObject(owner);
+        auto* q = new Query(m_t->db(), "select A, B from BRWTEST", m);
+        q->setObjectName("qyList");
+        return m;
+    };
+    QPointer<TbaseRavloBrowse> a = new TbaseRavloBrowse(nullptr, true, true);
+    a->setWindowTitle("Documents");
+    a->ShowForMainWindow(nullptr, module, "qyList", &receiver);
+    QCOMPARE(a->objectName(), QStringLiteral("brwDocuments"));
+    QCOMPARE(a->IniSection, QStringLiteral("brwDocuments"));
+    QPointer<TbaseRavloBrowse> b = new TbaseRavloBrowse(nullptr, true, true);
+    b->setWindowTitle("Documents");
+    b->ShowDataset(module, "qyList");
+    QVERIFY(b->objectName().startsWith("brwDocuments_"));
+    QCOMPARE(b->IniSection, b->objectName());
+
+    b->close();  // another name: no message
+    QCoreApplication::sendPostedEvents(&receiver);
+    QVERIFY(receiver.got.isEmpty());
+    a->close();
+    QCoreApplication::sendPostedEvents(&receiver);
+    QCOMPARE(receiver.got, (QList<QPair<int, int>>{{1124, 5}}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!a && !b);
+}
+
+void TestBrowse::closeSavesLayout() {
+    const QString iniPath = ProgramFolder::file("Ravlo.ini");
+    {
+        IniFile ini(iniPath);
+        ini.writeInteger("brwLayoutTest_Columns", "NAME", 150);
+        ini.writeInteger("brwLayoutTest_Columns", "A", 0);
+        ini.writeBool("Autosize", "brwLayoutTest", false);
+    }
+    QPointer<TbaseRavloBrowse> list = openList("select A, B, NAME from BRWTEST", "Layout Test");
+    QCOMPARE(list->objectName(), QStringLiteral("brwLayoutTest"));
+    QCOMPARE(list->ColumnsAutosize, false);
+    const QList<DbGridColumn> cols = list->BrowseGrid->gridColumns();
+    QCOMPARE(cols.size(), 2);
+    QCOMPARE(list->BrowseGrid->GetColumnWidth("NAME"), 150);
+    QCOMPARE(list->BrowseGrid->GetColumnWidth("A"), 10);
+    list->BrowseGrid->SetColumnWidth("NAME", 90);
+    list->RefreshData();  // a reopen keeps the widths
+    QCOMPARE(list->BrowseGrid->GetColumnWidth("NAME"), 90);
+    list->EditToolbar->setShowCaptions(true);
+    list->close();
+    IniFile ini(iniPath);
+    QCOMPARE(ini.values("brwLayoutTest_Columns"),
+             (QList<QPair<QString, QString>>{{"NAME", "90"}, {"A", "10"}}));
+    QCOMPARE(ini.readString("Autosize", "brwLayoutTest"), QStringLiteral("0"));
+    QCOMPARE(ini.readString("brwLayoutTest", "ShowCaptions"), QStringLiteral("1"));
+    QVERIFY(ini.valueExists("brwLayoutTest", "Width"));
+}
+
+void TestBrowse::printExport() {
+    TbaseRavloBrowse* list = openList("select NAME, CITY from BRWTEST order by NAME", "People <&>");
+    const QString file = m_t->folder() + "/export.htm";
+    WriteBrowseHtml(file, list->windowTitle(), *list->BrowseDataset(),
+                    list->BrowseGrid->gridColumns());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(f.readAll());
+    QVERIFY(html.contains("<title>People &lt;&amp;&gt;</title>"));
+    QVERIFY(html.contains("<th>NAME</th><th>CITY</th>"));
+    QVERIFY(html.contains("<td>O'BRIEN</td><td>Boston</td>"));
+    QCOMPARE(html.count("<tr>"), 6);
+    QCOMPARE(TbaseRavloBrowse::BrowseReportFile(), m_t->folder() + "/browsereport.htm");
+
+    // The preview shows the file and prints it page by page.
+    QPointer<TdlgHtmlPrint> preview = new TdlgHtmlPrint(list);
+    preview->LoadFile(file);
+    QVERIFY(preview->WebBrowser->toPlainText().contains("O'BRIEN"));
+    QVERIFY(preview->grab().save(QDir::temp().filePath("ravlo_preview.png")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(m_t->folder() + "/preview.pdf");
+    preview->PrintTo(printer);
+    QVERIFY(QFileInfo(m_t->folder() + "/preview.pdf").size() > 1000);
+    delete preview.data();
+    QVERIFY_THROWS_EXCEPTION(RavloError, WriteBrowseHtml(m_t->folder() + "/no/such/dir/x.htm", "x",
+                                                         *list->BrowseDataset(), {}));
+}
+
+void TestBrowse::grabWindow() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST", "Locations");
+    list->resize(700, 300);
+    list->BrowseGridTitleButtonClick("NAME");
+    list->BrowseGrid->selectRowNumber(1);
+    list->BrowseGrid->selectRowNumber(2);
+    QVERIFY(list->grab().save(QDir::temp().filePath("ravlo_browse.png")));
+    TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
+    empty->resize(500, 250);
+    QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));
+
+    // As an MDI child of the main window's area, with captions on the buttons.
+    QMdiArea area;
+    area.resize(760, 360);
+    TbaseMdiChildForm::setMdiArea(&area);
+    area.show();
+    {
+        IniFile ini(ProgramFolder::file("Ravlo.ini"));
+        ini.writeBool("brwCountries", "ShowCaptions", true);
+    }
+    TbaseRavloBrowse* child = openList("select A, NAME, CITY from BRWTEST", "Countries");
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    QVERIFY(child->subWindow());
+    QVERIFY(child->EditToolbar->ShowCaptions());
+    QVERIFY(area.grab().save(QDir::temp().filePath("ravlo_browse_mdi.png")));
+}
+
+QTEST_MAIN(TestBrowse)
+#include "tst_browse.moc"

@@ -1,0 +1,325 @@
+#include <shapefil.h>
+
+#include <QtTest>
+
+#include "TestDb.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ParadoxTable.h"
+#include "platform/io/ProgramFolder.h"
+
+class TestDataModule : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void openDatabaseLocationRule();
+    void failedConnectGivesStartMessage();
+    void fieldValues();
+    void nextKeys();
+    void reviewLookups();
+    void zarvoTable();
+    void tableEvents();
+    void postTablesReportsFailure();
+    void reconnectRestoresParameters();
+    void listDatasetsOpen();
+    void passwordsAreHashed();
+    void safeHelpersReportFailures();
+    void zarvoExport();
+    void pelvoLink();
+
+private:
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+};
+
+void TestDataModule::init() {
+    m_t = std::make_unique<TestDb>();
+    ProgramFolder::setPath(m_t->folder());
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+}
+
+void TestDataModule::openDatabaseLocationRule() {
+    TdmRavloFrm& dm = *m_dm;
+    dm.OpenDatabase(m_t->folder() + "/missing");
+    QVERIFY(!dm.isConnected());
+    QVERIFY(dm.DatabaseFolder.isEmpty());
+    dm.OpenDatabase(m_t->folder());
+    QVERIFY(dm.isConnected());
+    QCOMPARE(dm.DatabaseFolder, m_t->folder());
+    Database* before = &dm.dbRavloData();
+    dm.OpenDatabase(m_t->folder().toUpper());  // same folder in other case: nothing changes
+    QVERIFY(dm.isConnected());
+    QCOMPARE(&dm.dbRavloData(), before);
+    // Upgrade scripts of the program folder ran at the connect.
+    QDir().mkpath(m_t->folder() + "/Scripts");
+    QFile f(m_t->folder() + "/Scripts/001_x.sql");
+    f.open(QIODevice::WriteOnly);
+    f.write("CREATE TABLE UPG_T (ID INTEGER);");
+    f.close();
+    TdmRavloFrm other;
+    other.ShowScriptUi = false;
+    m_dm.reset();  // one attachment at a time, as in the program
+    other.OpenDatabase(m_t->folder());
+    QVERIFY(other.TableExists("upg_t"));
+    QVERIFY(QFile::exists(m_t->folder() + "/Scripts/001_x.done"));
+}
+
+void TestDataModule::failedConnectGivesStartMessage() {
+    QTemporaryDir dir;
+    QFile f(dir.filePath("RavloIBData.GDB"));
+    f.open(QIODevice::WriteOnly);
+    f.write("not a database");
+    f.close();
+    try {
+        m_dm->OpenDatabase(dir.path());
+        QFAIL("connected to a broken file");
+    } catch (const RavloError& e) {
+        QVERIFY(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database engine is installed\r"));
+    }
+    QVERIFY(m_dm->DatabaseFolder.isEmpty());
+}
+
+void TestDataModule::fieldValues() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    QCOMPARE(dm.GetFieldValueOrZero("select count(*) as Num from Addresses", "NUM").toInt(), 0);
+    QCOMPARE(dm.GetFieldValueOrZero("select max(Key_Address) as Num from Addresses", "NUM").toInt(), 0);
+    QVERIFY(!dm.GetFieldValue("select max(Key_Address) as Num from Addresses", "NUM").isValid());
+    QVERIFY_THROWS_EXCEPTION(RavloError, dm.GetFieldValue("select 1 as A from RDB$DATABASE", "B"));
+    dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, :R)", {{"K", 3}, {"R", "O'Brien"}});
+    auto other = m_t->attachAgain();
+    QCOMPARE(other->value("select RevKey from Addresses").toString(), QString("O'Brien"));
+}
+
+void TestDataModule::nextKeys() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    QCOMPARE(dm.NextAddressKey(), 1);
+    for (int k = 1; k <= 7; ++k)
+        dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, 'R')", {{"K", k}});
+    QCOMPARE(dm.NextAddressKey(), 8);
+    QCOMPARE(dm.NextPdfSequence("R1"), 1);
+    for (int s = 1; s <= 3; ++s)
+        dm.ExecSQL("insert into PdfTracking (RevKey, Sequence_Number, Report_Part) values ('R1', :S, 'A')", {{"S", s}});
+    QCOMPARE(dm.NextPdfSequence("R1"), 4);
+    QCOMPARE(dm.NextPdfSequence("R2"), 1);
+}
+
+void TestDataModule::reviewLookups() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    QVERIFY(!dm.ReviewExists("NOPE"));
+    QCOMPARE(dm.GetReviewName("NOPE"), QString("Unknown"));
+    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, :N)", {{"K", "K1"}, {"N", "Smith's Trucking"}});
+    QVERIFY(dm.ReviewExists("K1"));
+    QVERIFY(!dm.ReviewExists("K1' OR '1'='1"));
+    QCOMPARE(dm.GetReviewName("K1"), QString("Smith's Trucking"));
+    QStringList lines{"kept"};
+    dm.LoadDocumentText(lines, "NoSuchDocument");
+    QCOMPARE(lines, QStringList{"kept"});
+    dm.ExecSQL("insert into Documents (Document_Name, Document_Text) values ('O''Doc', :T)",
+               {{"T", "line one\r\nline two"}});
+    dm.LoadDocumentText(lines, "O'Doc");
+    QCOMPARE(lines, QStringList({"line one", "line two"}));
+}
+
+void TestDataModule::zarvoTable() {
+    QTemporaryDir dir;
+    m_dm->PrepareZarvoTable(dir.path());
+    const QString path = dir.filePath("ZARVOTMP.DBF");
+    DBFHandle h = DBFOpen(QFile::encodeName(path).constData(), "rb");
+    QVERIFY(h);
+    QCOMPARE(DBFGetFieldCount(h), 8);
+    QCOMPARE(DBFGetFieldIndex(h, "DRLICSTATE"), 5);
+    DBFClose(h);
+}
+
+void TestDataModule::tableEvents() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    CurrentRevKey = "K9";
+    // S_EXPL: empty or "I" becomes "N", anything else stays.
+    dm.tblReview->open();
+    for (const char* s : {"", "I", "C"}) {
+        dm.tblReview->append();
+        dm.tblReview->setValue("REVKEY", QString("R%1").arg(s));
+        if (*s)
+            dm.tblReview->setValue("S_EXPL", QString(s));
+        dm.tblReview->post();
+    }
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'R'").toString(), QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RI'").toString(), QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RC'").toString(), QString("C"));
+    // A new cargo tank facility row carries its defaults.
+    dm.tblCtfr->open();
+    dm.tblCtfr->append();
+    QCOMPARE(dm.tblCtfr->value("REVKEY").toString(), QString("K9"));
+    QCOMPARE(dm.tblCtfr->value("CTF_TYPE6").toString(), QString("X"));
+    QCOMPARE(dm.tblCtfr->value("REG_UPD").toString(), QString("X"));
+    QCOMPARE(dm.tblCtfr->value("INSP_M_REG").toString(), QString("0"));
+    QCOMPARE(dm.tblCtfr->value("ENGANAL").toString(), QString("0"));
+    dm.tblCtfr->cancel();
+    // Nameless person rows go when their table closes.
+    dm.tblCtfrPers->open();
+    dm.tblCtfrPers->append();
+    dm.tblCtfrPers->setValue("REVKEY", "K9");
+    dm.tblCtfrPers->setValue("NAME_", "Ann");
+    dm.tblCtfrPers->post();
+    dm.tblCtfrPers->append();
+    dm.tblCtfrPers->setValue("REVKEY", "K9");
+    dm.tblCtfrPers->post();
+    dm.tblCtfrPers->close();
+    QCOMPARE(dm.dbRavloData().value("select count(*) from CTFRPERS").toInt(), 1);
+    // Driver full name is calculated.
+    dm.tblDrData->open();
+    dm.tblDrData->append();
+    dm.tblDrData->setValue("REVKEY", "K9");
+    dm.tblDrData->setValue("DRKEY", "00001");
+    dm.tblDrData->setValue("LNAME", "Doe");
+    dm.tblDrData->setValue("FNAME", "Jo");
+    dm.tblDrData->post();
+    QCOMPARE(dm.tblDrData->value("FullName").toString(), QString("Doe, Jo"));
+    CurrentRevKey.clear();
+}
+
+void TestDataModule::postTablesReportsFailure() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    dm.tblAddresses->open();
+    dm.tblAddresses->append();
+    dm.tblAddresses->setValue("KEY_ADDRESS", 1);  // REVKEY is required: the post fails
+    dm.tblMemo->open();
+    dm.tblMemo->append();
+    dm.tblMemo->setValue("REVKEY", "M1");
+    QVERIFY_THROWS_EXCEPTION(RavloError, dm.PostTables());
+    QVERIFY(dm.tblAddresses->isEditing());  // the user's values are kept
+    QCOMPARE(dm.tblAddresses->value("KEY_ADDRESS").toInt(), 1);
+    auto other = m_t->attachAgain();
+    QCOMPARE(other->value("select count(*) from MEMO").toInt(), 0);  // nothing committed over it
+    dm.tblAddresses->cancel();
+    dm.PostTables();
+    QCOMPARE(other->value("select count(*) from MEMO").toInt(), 1);
+}
+
+void TestDataModule::reconnectRestoresParameters() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    dm.ExecSQL("insert into Review (RevKey, Name_) values ('K1', 'One')");
+    dm.ExecSQL("insert into Review (RevKey, Name_) values ('K2', 'Two')");
+    QObject owner;
+    owner.setObjectName("frmSomething");
+    Query q(dm.dbRavloData(), "select Name_ from Review where RevKey = :REVKEY", &owner);
+    q.setObjectName("qyName");
+    q.setParam("REVKEY", "K2");
+    q.open();
+    dm.ReconnectKeepingState(false);
+    QVERIFY(q.isActive());
+    QCOMPARE(q.param("REVKEY").toString(), QString("K2"));
+    QCOMPARE(q.value("NAME_").toString(), QString("Two"));
+}
+
+void TestDataModule::listDatasetsOpen() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloMain main(m_dm->dbRavloData());
+    // Every statement of the list windows prepares against the shipped schema.
+    for (Query* q : main.findChildren<Query*>()) {
+        try {
+            if (q->paramNames().contains("REVKEY"))
+                q->setParam("REVKEY", "X");
+            q->open();
+        } catch (const RavloError& e) {
+            QFAIL(qPrintable(q->objectName() + ": " + e.message()));
+        }
+    }
+    main.qyRcmdCust->append();
+    QCOMPARE(main.qyRcmdCust->value("RCMDKEY").toString(), QString("0"));
+    main.qyRcmdCust->setValue("SHORTTEXT", "first");
+    main.qyRcmdCust->post();
+    main.qyRcmdCust->append();
+    QCOMPARE(main.qyRcmdCust->value("RCMDKEY").toString(), QString("1"));
+    main.qyRcmdCust->cancel();
+}
+
+void TestDataModule::passwordsAreHashed() {
+    const QString stored = HashPassword("s3cret");
+    QVERIFY(!stored.contains("s3cret"));
+    QVERIFY(stored.size() <= 128);
+    QVERIFY(VerifyPassword("s3cret", stored));
+    QVERIFY(!VerifyPassword("S3cret", stored));
+    QVERIFY(HashPassword("s3cret") != stored);  // salted
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloMain main(m_dm->dbRavloData());
+    main.qyUsers->open();
+    main.qyUsers->append();
+    main.qyUsers->setValue("SICODE", "MD1234");
+    main.qyUsers->fieldByName("PASSWRD")->setText("pw");
+    main.qyUsers->post();
+    QCOMPARE(main.qyUsers->fieldByName("PASSWRD")->text(), QString("********"));
+    const QString saved = m_dm->dbRavloData().value("select PASSWRD from SILOG where SICODE = 'MD1234'").toString();
+    QVERIFY(VerifyPassword("pw", saved));
+}
+
+void TestDataModule::safeHelpersReportFailures() {
+    m_dm->OpenDatabase(m_t->folder());
+    Table& t = *m_dm->tblAddresses;
+    t.open();
+    SafeEdit(t);  // an empty table is left alone
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    SafeAppend(t);
+    SafeAppend(t);  // already inserting: nothing more
+    QCOMPARE(t.state(), Dataset::State::Insert);
+    t.setValue("KEY_ADDRESS", 5);
+    QVERIFY_THROWS_EXCEPTION(RavloError, SafePost(t));  // REVKEY missing
+    QCOMPARE(t.value("KEY_ADDRESS").toInt(), 5);
+    t.setValue("REVKEY", "R");
+    SafePost(t);
+    QCOMPARE(t.state(), Dataset::State::Browse);
+}
+
+void TestDataModule::zarvoExport() {
+    m_dm->OpenDatabase(m_t->folder());
+    dmRavloFrm = m_dm.get();
+    m_dm->ExecSQL("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDLSTATE, CDLNUM, SSN) "
+                  "values ('R1', '00001', 'Doe', 'Jo', '1970-05-06', 'MD', 'X1', '123456789')");
+    QTemporaryDir dir;
+    QVERIFY(!ExportDriversToZarvo("R1", dir.path(), {"99999"}, "H"));
+    QVERIFY(ExportDriversToZarvo("R1", dir.path(), {"00001", "99999"}, "H"));
+    DBFHandle h = DBFOpen(QFile::encodeName(dir.filePath("ZARVOTMP.DBF")).constData(), "rb");
+    QVERIFY(h);
+    QCOMPARE(DBFGetRecordCount(h), 1);
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STATUS"))), QString("HISTORY"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRLNAME"))), QString("Doe"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRDOB"))), QString("19700506"));
+    DBFClose(h);
+    QCOMPARE(m_dm->dbRavloData().value("select ZARVO from DRDATA where DRKEY = '00001'").toString(), QString("1"));
+    dmRavloFrm = nullptr;
+}
+
+void TestDataModule::pelvoLink() {
+    m_dm->OpenDatabase(m_t->folder());
+    dmRavloFrm = m_dm.get();
+    QTemporaryDir pelvo;
+    ParadoxTable::create(pelvo.filePath("Profiles.db"), {{"Profile", 20}, {"ProfileName", 20}},
+                         {{"1234567_PRF01", "P-77"}, {"OTHER", "P-88"}});
+    ParadoxTable::create(pelvo.filePath("Subject.db"),
+                         {{"Census", 10}, {"RevKey", 15}, {"Name", 40}, {"Profile", 20}},
+                         {{"1234567", "", "Acme Haulage", "P-77"}, {"7654321", "", "Other Co", "P-88"}});
+    m_dm->ExecSQL("insert into Review (RevKey, Profile_Filename) values ('RK1', '1234567_PRF01.xml')");
+    QVERIFY(!LinkPelvoProfile("RK1"));  // no alias yet
+    IniFile(m_t->folder() + "/Ravlo.ini").writeString("Aliases", "PROFILEDATA", pelvo.path());
+    QVERIFY(LinkPelvoProfile("RK1"));
+    ParadoxTable subject;
+    subject.open(pelvo.filePath("Subject.db"));
+    QCOMPARE(subject.record(0).value(1).toString(), QString("RK1"));
+    QCOMPARE(subject.record(1).value(1).toString(), QString());
+    subject.close();
+    QVERIFY(!LinkPelvoProfile("NOREVIEW"));
+    dmRavloFrm = nullptr;
+}
+
+QTEST_MAIN(TestDataModule)
+#include "tst_datamodule.moc"
