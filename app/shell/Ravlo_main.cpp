@@ -12,9 +12,13 @@
 #include "app/shell/TdlgLogoSplash.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/TfrmRavlo.h"
+#include "exchange/ExchangeRegistration.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
 #include "platform/services/SingleInstance.h"
+#include "reports/ReportRegistration.h"
+#include "review/ReviewRegistration.h"
+#include "worksheets/WorksheetRegistration.h"
 
 namespace {
 const QString kInstanceName = QStringLiteral("Ravlo62Mutex");
@@ -35,7 +39,11 @@ int main(int argc, char** argv) {
     WaitWithMessages(2000);
 
     // Windows of the later folders register their commands and hooks here,
-    // before the main window reads them (see app/CommandRegistry.h).
+    // before the main window reads them (see app/shell/CommandRegistry.h).
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    RegisterReportsFolder();
+    RegisterExchangeFolder();
 
     TdmRavloFrm dataModule;
     dmRavloFrm = &dataModule;

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+class TbasePartForm;
+
+// The review window reaches part windows, worksheets, browse windows and
+// reports of later folders by class name. Each folder registers what it
+// builds from its one registration function; a name without a registration
+// stays disabled (the review window shows "not built" for a part, and greys
+// the command of a target or report).
+namespace ReviewHooks {
+
+// What a target opened from the review window is told about the open review.
+struct ReviewContext {
+    QWidget* owner = nullptr;
+    QString revKey;
+    QString reviewType;
+    QString subType = QStringLiteral("Z");  // "Z" when the review has none
+    bool includeScr = false;                // REVIEW.INCLUDE_SCR
+    bool syncEnabled = true;                // off for review type "A"
+};
+
+// --- Part windows ---------------------------------------------------------
+using PartFactory = std::function<TbasePartForm*(QWidget* owner)>;
+// Opens the part's data once it is embedded; empty means OpenPartData().
+using PartOpener = std::function<void(TbasePartForm* part, const ReviewContext& review)>;
+void registerPartWindow(const QString& className, PartFactory factory, PartOpener open = {});
+bool hasPartWindow(const QString& className);
+// Null when the class is not registered.
+TbasePartForm* createPartWindow(const QString& className, QWidget* owner);
+// Runs the registered opener (or OpenPartData) on a part made by createPartWindow.
+void openPartWindow(const QString& className, TbasePartForm* part, const ReviewContext& review);
+
+// --- Targets: worksheets, browse windows, dialogs --------------------------
+using TargetOpener = std::function<void(const ReviewContext& review)>;
+void registerReviewTarget(const QString& className, TargetOpener opener);
+bool hasReviewTarget(const QString& className);
+// False when nothing is registered under the name. Opener errors propagate.
+bool openReviewTarget(const QString& className, const ReviewContext& review);
+
+// --- Reports -----------------------------------------------------------------
+// Runs the report for one review; returns whether it ran (printed, previewed
+// or written). Errors propagate.
+using ReportRunner = std::function<bool(const QString& revKey, QWidget* owner)>;
+void registerReport(const QString& className, ReportRunner runner);
+bool hasReport(const QString& className);
+// False when the report is not registered or did not run.
+bool runReport(const QString& className, const QString& revKey, QWidget* owner);
+
+QStringList registeredNames();
+// Forgets every registration (tests).
+void clear();
+
+// Emits changed() whenever something is registered, so that commands can
+// re-derive their enabled state.
+class Notifier : public QObject {
+    Q_OBJECT
+signals:
+    void changed();
+};
+Notifier* notifier();
+
+}  // namespace ReviewHooks
