@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// The gallery: every window of the program, opened on the shared review
+// fixture. A row opens one window and hands it to check(), which fails when a
+// message box came up while it opened or when the caption differs, and, when
+// RAVLO_SHOTS names a folder, saves the window's picture there as
+// "<ClassName>.png" so that a person can look at it.
+namespace Gallery {
+
+// Runs open() while watching for message boxes; every box that appears is
+// closed and its text collected. Returns the texts (empty when none came).
+QStringList watchMessageBoxes(const std::function<void()>& open);
+
+// Shows the window if needed, lets it settle, compares its caption (skipped
+// when expectedCaption is null) and saves the picture. Uses QTest's
+// verification macros, so call it from a test function and return on failure
+// (QTest::currentTestFailed()).
+void check(QWidget* window, const QString& className, const QString& expectedCaption);
+
+// Opens with open() under watchMessageBoxes and checks the window it returns:
+// the usual row of a gallery test.
+void row(const QString& className, const QString& expectedCaption, const std::function<QWidget*()>& open);
+
+// The folder named by RAVLO_SHOTS, or empty.
+QString shotsFolder();
+
+}  // namespace Gallery
