@@ -176,7 +176,7 @@ public:
     void acFilterExecute();
     void acEditExecute();
     void acAddExecute();
-    void acDeleteExecute();
+    virtual void acDeleteExecute();
     void acSelectRangeExecute();
     void acSelectAllExecute();
     void acUnselectAllExecute();
@@ -188,7 +188,7 @@ public:
     void acHelpExecute();
     void acCloseExecute();
     void BrowseGridTitleButtonClick(const QString& fieldName);
-    void BrowseGridDblClick();
+    virtual void BrowseGridDblClick();
 
     // The file that Print writes.
     static QString BrowseReportFile();

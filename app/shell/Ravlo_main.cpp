@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QShortcut>
 
+#include "app/admin/AdminLists.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/data/RavloHelpers.h"
 #include "app/shell/TApplicationOptions.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     RegisterWorksheetsFolder();
     RegisterReportsFolder();
     RegisterExchangeFolder();
+    RegisterAdminCommands();
 
     TdmRavloFrm dataModule;
     dmRavloFrm = &dataModule;
