@@ -20,8 +20,8 @@ DataSource* usStates(TbaseRavloDialog* dialog) {
     auto* source = new DataSource(nullptr, dialog);
     source->setObjectName(QStringLiteral("dsUsStates"));
     if (AppDatabase) {
-        auto* q = new Query(*AppDatabase, QStringLiteral("select * from states where country = 'US'"),
-                            dialog);
+        auto* q = new Query(*AppDatabase,
+                            QStringLiteral("select * from states where country = 'US'"), dialog);
         q->setObjectName(QStringLiteral("qyUsStates"));
         q->open();
         source->setDataset(q);

@@ -54,8 +54,8 @@ TbaseRavloBrowse* showList(TbaseRavloBrowse* list, const ListSetup& setup,
     if (setup.helpContext)
         list->setProperty("HelpContext", setup.helpContext);
     try {
-        list->ShowForMainWindow(std::move(dialog), mainDataModule(),
-                                QLatin1String(setup.dataset), notifyWindow);
+        list->ShowForMainWindow(std::move(dialog), mainDataModule(), QLatin1String(setup.dataset),
+                                notifyWindow);
     } catch (...) {
         delete guard.data();
         throw;
@@ -86,7 +86,11 @@ QWidget* mainWindow() {
 TbaseRavloBrowse* OpenUsersList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbrwUsers(owner, true, true);
     return showList(list,
-                    {"brwUsers", 273, "qyUsers", "SiLog", {QStringLiteral("SICODE")},
+                    {"brwUsers",
+                     273,
+                     "qyUsers",
+                     "SiLog",
+                     {QStringLiteral("SICODE")},
                      {QStringLiteral("PASSWRD"), QStringLiteral("LNAME"), QStringLiteral("FNAME")}},
                     dialogClass<TdlgUsers>(), notifyWindow);
 }
@@ -95,10 +99,9 @@ TbaseRavloBrowse* OpenLocationsList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbaseRavloBrowse(owner, true, true);
     list->setWindowTitle(QStringLiteral("QORDA Office Locations"));
     hide(list->acDelete);
-    return showList(list,
-                    {"brwLocations", 165, "qyQordaLocations", "QordaLog", {},
-                     {QStringLiteral("OFFICE")}},
-                    dialogClass<TdlgQordaLocation>(), notifyWindow);
+    return showList(
+        list, {"brwLocations", 165, "qyQordaLocations", "QordaLog", {}, {QStringLiteral("OFFICE")}},
+        dialogClass<TdlgQordaLocation>(), notifyWindow);
 }
 
 TbaseRavloBrowse* OpenFieldAdministratorsList(QWidget* owner, QObject* notifyWindow) {
@@ -107,7 +110,11 @@ TbaseRavloBrowse* OpenFieldAdministratorsList(QWidget* owner, QObject* notifyWin
     hide(list->acAdd);
     hide(list->acDelete);
     return showList(list,
-                    {"brwAdministrators", 103, "qyFieldAdministrators", "Field_Administrators", {},
+                    {"brwAdministrators",
+                     103,
+                     "qyFieldAdministrators",
+                     "Field_Administrators",
+                     {},
                      {QStringLiteral("SERVICE_CENTER_KEY")}},
                     dialogClass<TdlgFieldAdministrator>(), notifyWindow);
 }
@@ -116,7 +123,10 @@ TbaseRavloBrowse* OpenDocumentsList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbaseRavloBrowse(owner, true, true);
     list->setWindowTitle(QStringLiteral("Documents"));
     return showList(list,
-                    {"brwDocuments", 0, "qyDocuments", "Documents",
+                    {"brwDocuments",
+                     0,
+                     "qyDocuments",
+                     "Documents",
                      {QStringLiteral("DOCUMENT_NAME")},
                      {QStringLiteral("DOCUMENT_TEXT"), QStringLiteral("DOCUMENT_NAME")}},
                     dialogClass<TdlgDocument>(), notifyWindow);
@@ -124,13 +134,17 @@ TbaseRavloBrowse* OpenDocumentsList(QWidget* owner, QObject* notifyWindow) {
 
 TbaseRavloBrowse* OpenCountriesList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbrwCountries(owner, true, true);
-    list->BrowseGrid->setGridColumns({{QStringLiteral("COUNTRY_ID"), QStringLiteral("Country ID"), 80},
-                                      {QStringLiteral("COUNTRY_NAME"), QStringLiteral("Country Name"), 300},
-                                      {QStringLiteral("COMMONLY_USED"), QStringLiteral("Commonly Used?"), 110}});
+    list->BrowseGrid->setGridColumns(
+        {{QStringLiteral("COUNTRY_ID"), QStringLiteral("Country ID"), 80},
+         {QStringLiteral("COUNTRY_NAME"), QStringLiteral("Country Name"), 300},
+         {QStringLiteral("COMMONLY_USED"), QStringLiteral("Commonly Used?"), 110}});
     hide(list->acAdd);
     hide(list->acDelete);
     return showList(list,
-                    {"brwCountries", 0, "qyCountries", "iso_countries",
+                    {"brwCountries",
+                     0,
+                     "qyCountries",
+                     "iso_countries",
                      {QStringLiteral("COUNTRY_ID")},
                      {QStringLiteral("ISO_CODE_ALPHA2"), QStringLiteral("ISO_CODE_ALPHA3"),
                       QStringLiteral("UN_NUMERIC_3"), QStringLiteral("ZOLTA_VALUE"),

@@ -18,9 +18,7 @@ TdlgUsers::TdlgUsers(QWidget* owner) : TbaseRavloDialog(owner) {
     setObjectName(QStringLiteral("dlgUsers"));
     setWindowTitle(QStringLiteral("User"));
     setProperty("HelpContext", 273);
-    ShowWarning = [this](const QString& text) {
-        QMessageBox::warning(this, windowTitle(), text);
-    };
+    ShowWarning = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
 
     auto* layout = new QVBoxLayout(ClientArea);
     auto* gbIdentity = new QGroupBox(QStringLiteral("Identity "), ClientArea);
@@ -77,8 +75,7 @@ void TdlgUsers::PasswordChange() {
     // The password edit starts empty: anything typed is a new password.
     const bool changed = !edPassword->text().isEmpty();
     edConfirm->setEnabled(changed);
-    SetControlColor(edConfirm,
-                    changed ? palette().color(QPalette::Base) : InfoBackground());
+    SetControlColor(edConfirm, changed ? palette().color(QPalette::Base) : InfoBackground());
 }
 
 bool TdlgUsers::Refuse(const QString& text, QWidget* focus) {

@@ -1,5 +1,8 @@
 #include "app/prefs/PrefSettings.h"
 
+#include <QList>
+#include <QPair>
+
 #include "platform/io/IniFile.h"
 
 namespace {
@@ -13,6 +16,16 @@ const QString kZarvo = QStringLiteral("ZARVO");
 // A box ticked only by "1", with the given text for a missing key.
 bool readFlag(const IniFile& ini, const QString& section, const QString& key, const QString& def) {
     return ini.readString(section, key, def) == QLatin1String("1");
+}
+
+// The Part A header keys, which belong to users who are not federal.
+QList<QPair<QString, QString*>> partAKeys(PrefSettings& s) {
+    return {{QStringLiteral("PartAHeader"), &s.PartAHeader},
+            {QStringLiteral("PartAMsg1"), &s.PartAMsg1},
+            {QStringLiteral("PartAMsg2"), &s.PartAMsg2},
+            {QStringLiteral("PartAAddr1"), &s.PartAAddr1},
+            {QStringLiteral("PartAAddr2"), &s.PartAAddr2},
+            {QStringLiteral("PartAAddr3"), &s.PartAAddr3}};
 }
 }  // namespace
 
@@ -39,14 +52,8 @@ PrefSettings ReadPrefSettings(const IniFile& ini, bool federalUser) {
     s.SyncEnabled = ini.readBool(kSync, QStringLiteral("Enabled"), true);
     s.SyncConfirm = ini.readBool(kSync, QStringLiteral("Confirm"), true);
     s.SpanishReports = ini.readBool(kReports, QStringLiteral("SpanishReports"), true);
-    if (!federalUser) {
-        s.PartAHeader = ini.readString(kReports, QStringLiteral("PartAHeader"));
-        s.PartAMsg1 = ini.readString(kReports, QStringLiteral("PartAMsg1"));
-        s.PartAMsg2 = ini.readString(kReports, QStringLiteral("PartAMsg2"));
-        s.PartAAddr1 = ini.readString(kReports, QStringLiteral("PartAAddr1"));
-        s.PartAAddr2 = ini.readString(kReports, QStringLiteral("PartAAddr2"));
-        s.PartAAddr3 = ini.readString(kReports, QStringLiteral("PartAAddr3"));
-    }
+    if (!federalUser)
+        for (const auto& [key, value] : partAKeys(s)) *value = ini.readString(kReports, key);
     s.OfficeDescription = ini.readString(kReports, QStringLiteral("OfficeDescription"));
     s.OfficeState = ini.readString(kReports, QStringLiteral("OfficeState"));
     s.OfficeNumber = ini.readString(kReports, QStringLiteral("OfficeNumber"));
@@ -81,12 +88,8 @@ void WritePrefSettings(IniFile& ini, const PrefSettings& s, const PrefSaveScope&
     ini.writeBool(kSync, QStringLiteral("Confirm"), s.SyncConfirm);
     ini.writeBool(kReports, QStringLiteral("SpanishReports"), s.SpanishReports);
     if (!scope.FederalUser) {
-        ini.writeString(kReports, QStringLiteral("PartAHeader"), s.PartAHeader);
-        ini.writeString(kReports, QStringLiteral("PartAMsg1"), s.PartAMsg1);
-        ini.writeString(kReports, QStringLiteral("PartAMsg2"), s.PartAMsg2);
-        ini.writeString(kReports, QStringLiteral("PartAAddr1"), s.PartAAddr1);
-        ini.writeString(kReports, QStringLiteral("PartAAddr2"), s.PartAAddr2);
-        ini.writeString(kReports, QStringLiteral("PartAAddr3"), s.PartAAddr3);
+        PrefSettings copy = s;
+        for (const auto& [key, value] : partAKeys(copy)) ini.writeString(kReports, key, *value);
     }
     if (scope.OfficeChanged) {
         ini.writeString(kReports, QStringLiteral("OfficeDescription"), s.OfficeDescription);

@@ -36,9 +36,9 @@ const QString kBrimholtSql = QStringLiteral(
 const QString kCountrySql =
     QStringLiteral("select * from iso_countries where IS_ACTIVE = 'Y' order by country_name");
 
-const char* const kLocationTexts[] = {
-    "Company facility in the U.S.", "Company facility in another country", "QORDA Field Office",
-    "QORDA Border Office", "Other"};
+const char* const kLocationTexts[] = {"Company facility in the U.S.",
+                                      "Company facility in another country", "QORDA Field Office",
+                                      "QORDA Border Office", "Other"};
 const char* const kLocationValues[] = {"A", "B", "C", "D", "E"};
 
 // Restores the cursor however the work ends.
@@ -137,7 +137,8 @@ void TfrmPref::buildWindow() {
 
     // ---- General
     tsGeneral = page("tsGeneral", QStringLiteral("General   "));
-    cbExitWarning = checkBox(tsGeneral, "cbExitWarning", QStringLiteral("Prompt before closing RAVLO"));
+    cbExitWarning =
+        checkBox(tsGeneral, "cbExitWarning", QStringLiteral("Prompt before closing RAVLO"));
     tsGeneral->layout()->addWidget(cbExitWarning);
     auto* gbDefaults = group(tsGeneral, "gbDefaults", QStringLiteral("Defaults "));
     auto* defaults = new QFormLayout(gbDefaults);
@@ -147,12 +148,13 @@ void TfrmPref::buildWindow() {
     for (int i = 0; i < 5; ++i)
         cbLocation->addItem(QLatin1String(kLocationTexts[i]), QLatin1String(kLocationValues[i]));
     defaults->addRow(QStringLiteral("Default for Review/Audit Location"), cbLocation);
-    lblEmailRecipient = named(new QLabel(QStringLiteral("E-mail Recipient "), gbDefaults),
-                              "lblEmailRecipient");
+    lblEmailRecipient =
+        named(new QLabel(QStringLiteral("E-mail Recipient "), gbDefaults), "lblEmailRecipient");
     edEmailRecipient = lineEdit(gbDefaults, "edEmailRecipient");
     defaults->addRow(lblEmailRecipient, edEmailRecipient);
 
-    rgZarvoTrans = group(tsGeneral, "rgZarvoTrans", QStringLiteral("ZARVO Default &Transaction Type "));
+    rgZarvoTrans =
+        group(tsGeneral, "rgZarvoTrans", QStringLiteral("ZARVO Default &Transaction Type "));
     auto* zarvo = new QHBoxLayout(rgZarvoTrans);
     rbHistory = named(new QRadioButton(QStringLiteral("History"), rgZarvoTrans), "rbHistory");
     rbStatus = named(new QRadioButton(QStringLiteral("Status"), rgZarvoTrans), "rbStatus");
@@ -169,7 +171,8 @@ void TfrmPref::buildWindow() {
     gbZoltaUpload = group(tsGeneral, "gbZoltaUpload", QStringLiteral("ZOLTA Upload "));
     cbWebserviceVersion = comboBox(gbZoltaUpload, "cbWebserviceVersion");
     cbWebserviceVersion->addItems({QStringLiteral("1.0"), QStringLiteral("2.0")});
-    (new QFormLayout(gbZoltaUpload))->addRow(QStringLiteral("Web Service Version"), cbWebserviceVersion);
+    (new QFormLayout(gbZoltaUpload))
+        ->addRow(QStringLiteral("Web Service Version"), cbWebserviceVersion);
     static_cast<QVBoxLayout*>(tsGeneral->layout())->addStretch(1);
 
     // ---- Worksheets
@@ -237,7 +240,8 @@ void TfrmPref::buildWindow() {
                                       "Administrators.")));
 
     auto* logoRow = new QHBoxLayout;
-    lblReportLogo = named(new QLabel(QStringLiteral("Report Logo/Graphic:"), tsReports), "lblReportLogo");
+    lblReportLogo =
+        named(new QLabel(QStringLiteral("Report Logo/Graphic:"), tsReports), "lblReportLogo");
     edReportLogo = lineEdit(tsReports, "edReportLogo");
     auto* browse = named(new QToolButton(edReportLogo), "btnReportLogo");
     browse->setText(QStringLiteral("..."));
@@ -268,8 +272,9 @@ void TfrmPref::buildWindow() {
     for (QCheckBox* c : {cbRateStateHM, cbRateStateNonHM})
         c->setToolTip(QStringLiteral("Does not affect federal review."));
     for (QCheckBox* c : {cbRateFed, cbRateStateHM, cbRateStateNonHM}) rated->addWidget(c);
-    cbIncludeStateCA = checkBox(tsRating, "cbIncludeStateCA",
-                                QStringLiteral("Include State violations in Federal rating process"));
+    cbIncludeStateCA =
+        checkBox(tsRating, "cbIncludeStateCA",
+                 QStringLiteral("Include State violations in Federal rating process"));
     tsRating->layout()->addWidget(cbIncludeStateCA);
     static_cast<QVBoxLayout*>(tsRating->layout())->addStretch(1);
 
@@ -292,14 +297,16 @@ void TfrmPref::buildWindow() {
     fonts->addRow(cbEditBold);
     cbScaleForms = checkBox(tsDisplay, "cbScaleForms", QStringLiteral("Window Resizing/Scaling"));
     tsDisplay->layout()->addWidget(cbScaleForms);
-    btnSetDefault = named(new QPushButton(QStringLiteral("Set to Default"), tsDisplay), "btnSetDefault");
+    btnSetDefault =
+        named(new QPushButton(QStringLiteral("Set to Default"), tsDisplay), "btnSetDefault");
     connect(btnSetDefault, &QPushButton::clicked, this, &TfrmPref::btnSetDefaultClick);
     tsDisplay->layout()->addWidget(btnSetDefault);
     static_cast<QVBoxLayout*>(tsDisplay->layout())->addStretch(1);
 
     // ---- BRIMHOLT (hidden when shown)
     tsBrimholt = page("tsBrimholt", QStringLiteral("BRIMHOLT"));
-    auto* gbBrimholt = group(tsBrimholt, "gbBrimholt", QStringLiteral("BRIMHOLT Office ID number "));
+    auto* gbBrimholt =
+        group(tsBrimholt, "gbBrimholt", QStringLiteral("BRIMHOLT Office ID number "));
     cbBrimholt = comboBox(gbBrimholt, "cbBrimholt");
     cbBrimholt->setEditable(true);
     (new QVBoxLayout(gbBrimholt))->addWidget(cbBrimholt);
@@ -329,26 +336,27 @@ void TfrmPref::buildWindow() {
 }
 
 void TfrmPref::openLookups() {
-    for (const QVariantList& r : queryRows(m_db, kCountrySql,
-                                           {QStringLiteral("COUNTRY_NAME"),
-                                            QStringLiteral("ISO_CODE_ALPHA2")}))
+    for (const QVariantList& r :
+         queryRows(m_db, kCountrySql,
+                   {QStringLiteral("COUNTRY_NAME"), QStringLiteral("ISO_CODE_ALPHA2")}))
         cbCountry->addItem(r[0].toString(), r[1].toString());
-    m_offices = queryRows(m_db, kOfficeSql,
-                          {QStringLiteral("STATE"), QStringLiteral("OFFICE"),
-                           QStringLiteral("OFFICEDESCRIPTION")});
+    m_offices = queryRows(
+        m_db, kOfficeSql,
+        {QStringLiteral("STATE"), QStringLiteral("OFFICE"), QStringLiteral("OFFICEDESCRIPTION")});
     for (const QVariantList& r : std::as_const(m_offices)) cbOffice->addItem(r[2].toString());
     for (const QVariantList& r :
-         queryRows(m_db, kFieldAdministratorSql, {QStringLiteral("FA"), QStringLiteral("SERVICE_CENTER_KEY")}))
+         queryRows(m_db, kFieldAdministratorSql,
+                   {QStringLiteral("FA"), QStringLiteral("SERVICE_CENTER_KEY")}))
         cbFieldAdministrator->addItem(r[0].toString(), r[1].toString());
     for (const QVariantList& r :
          queryRows(m_db, kBrimholtSql,
                    {QStringLiteral("OFFICEID"), QStringLiteral("STATE"), QStringLiteral("CITY"),
                     QStringLiteral("OFFICENAME")})) {
         cbBrimholt->addItem(r[0].toString());
-        cbBrimholt->setItemData(cbBrimholt->count() - 1,
-                                QStringLiteral("%1  %2  %3").arg(r[1].toString(), r[2].toString(),
-                                                                 r[3].toString()),
-                                Qt::ToolTipRole);
+        cbBrimholt->setItemData(
+            cbBrimholt->count() - 1,
+            QStringLiteral("%1  %2  %3").arg(r[1].toString(), r[2].toString(), r[3].toString()),
+            Qt::ToolTipRole);
     }
 }
 
@@ -389,9 +397,12 @@ void TfrmPref::showSettings(const PrefSettings& s) {
     cbCountry->setCurrentIndex(cbCountry->count() > 0 ? country : -1);
     cbLocation->setCurrentIndex(cbLocation->findData(s.Location));
     edEmailRecipient->setText(s.Recipient);
-    cbAutoStart->setCurrentIndex(s.AutoStart >= 0 && s.AutoStart < cbAutoStart->count() ? s.AutoStart : -1);
-    cbWebserviceVersion->setCurrentIndex(
-        s.WebserviceVersion >= 0 && s.WebserviceVersion < cbWebserviceVersion->count() ? s.WebserviceVersion : -1);
+    cbAutoStart->setCurrentIndex(
+        s.AutoStart >= 0 && s.AutoStart < cbAutoStart->count() ? s.AutoStart : -1);
+    cbWebserviceVersion->setCurrentIndex(s.WebserviceVersion >= 0 &&
+                                                 s.WebserviceVersion < cbWebserviceVersion->count()
+                                             ? s.WebserviceVersion
+                                             : -1);
     cbSyncEnabled->setChecked(s.SyncEnabled);
     cbSyncConfirm->setChecked(s.SyncConfirm);
     cbSpanishReports->setChecked(s.SpanishReports);
@@ -470,7 +481,8 @@ void TfrmPref::SaveSettings(IniFile& ini) {
     Hourglass hourglass;
     const PrefSettings s = CurrentSettings();
     PrefSaveScope scope;
-    scope.CountryChanged = cbCountry->currentText() != m_countryText && cbCountry->currentIndex() >= 0;
+    scope.CountryChanged =
+        cbCountry->currentText() != m_countryText && cbCountry->currentIndex() >= 0;
     scope.OfficeChanged = cbOffice->currentText() != m_officeText && cbOffice->currentIndex() >= 0;
     scope.FieldAdministratorChanged =
         cbFieldAdministrator->currentText() != m_fieldAdministratorText &&

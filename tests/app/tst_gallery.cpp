@@ -73,41 +73,49 @@ void TestAppGallery::windows_data() {
     auto list = [](TbaseRavloBrowse* (*opener)(QWidget*, QObject*)) {
         return std::function<QWidget*()>([opener] { return opener(nullptr, nullptr); });
     };
-    QTest::newRow("TfrmPref") << "TfrmPref" << "Preferences" << std::function<QWidget*()>([this] {
-        auto* pref = new TfrmPref(nullptr, m_db->db(), QStringLiteral("VA1234"));
-        pref->LoadSettings(*m_ini);
-        pref->show();
-        return pref;
-    });
-    QTest::newRow("TbrwUsers") << "TbrwUsers" << "Users" << list(&OpenUsersList);
-    QTest::newRow("brwLocations") << "TbaseRavloBrowse_Locations" << "QORDA Office Locations"
-                                  << list(&OpenLocationsList);
-    QTest::newRow("brwAdministrators") << "TbaseRavloBrowse_FieldAdministrators"
-                                       << "Field Administrators" << list(&OpenFieldAdministratorsList);
-    QTest::newRow("brwDocuments") << "TbaseRavloBrowse_Documents" << "Documents"
-                                  << list(&OpenDocumentsList);
-    QTest::newRow("TbrwCountries") << "TbrwCountries" << "Countries" << list(&OpenCountriesList);
-    QTest::newRow("TdlgUsers") << "TdlgUsers" << "Edit User record" << std::function<QWidget*()>([this] {
-        return dialog<TdlgUsers>(m_module->qyUsers, "SICODE", "VA1234");
-    });
-    QTest::newRow("TdlgQordaLocation") << "TdlgQordaLocation" << "Edit QORDA Location record"
-                                       << std::function<QWidget*()>([this] {
-                                              return dialog<TdlgQordaLocation>(m_module->qyQordaLocations);
-                                          });
-    QTest::newRow("TdlgFieldAdministrator")
-        << "TdlgFieldAdministrator" << "Edit Edit name and address of Field Administrator record"
-        << std::function<QWidget*()>([this] {
-               return dialog<TdlgFieldAdministrator>(m_module->qyFieldAdministrators);
+    QTest::newRow("TfrmPref") << "TfrmPref"
+                              << "Preferences" << std::function<QWidget*()>([this] {
+                                     auto* pref = new TfrmPref(nullptr, m_db->db(),
+                                                               QStringLiteral("VA1234"));
+                                     pref->LoadSettings(*m_ini);
+                                     pref->show();
+                                     return pref;
+                                 });
+    QTest::newRow("TbrwUsers") << "TbrwUsers"
+                               << "Users" << list(&OpenUsersList);
+    QTest::newRow("brwLocations") << "TbaseRavloBrowse_Locations"
+                                  << "QORDA Office Locations" << list(&OpenLocationsList);
+    QTest::newRow("brwAdministrators")
+        << "TbaseRavloBrowse_FieldAdministrators"
+        << "Field Administrators" << list(&OpenFieldAdministratorsList);
+    QTest::newRow("brwDocuments") << "TbaseRavloBrowse_Documents"
+                                  << "Documents" << list(&OpenDocumentsList);
+    QTest::newRow("TbrwCountries") << "TbrwCountries"
+                                   << "Countries" << list(&OpenCountriesList);
+    QTest::newRow("TdlgUsers") << "TdlgUsers"
+                               << "Edit User record" << std::function<QWidget*()>([this] {
+                                      return dialog<TdlgUsers>(m_module->qyUsers, "SICODE",
+                                                               "VA1234");
+                                  });
+    QTest::newRow("TdlgQordaLocation")
+        << "TdlgQordaLocation"
+        << "Edit QORDA Location record" << std::function<QWidget*()>([this] {
+               return dialog<TdlgQordaLocation>(m_module->qyQordaLocations);
            });
-    QTest::newRow("TdlgDocument") << "TdlgDocument" << "Edit Document record"
-                                  << std::function<QWidget*()>([this] {
+    QTest::newRow("TdlgFieldAdministrator")
+        << "TdlgFieldAdministrator"
+        << "Edit Edit name and address of Field Administrator record"
+        << std::function<QWidget*()>(
+               [this] { return dialog<TdlgFieldAdministrator>(m_module->qyFieldAdministrators); });
+    QTest::newRow("TdlgDocument") << "TdlgDocument"
+                                  << "Edit Document record" << std::function<QWidget*()>([this] {
                                          return dialog<TdlgDocument>(m_module->qyDocuments);
                                      });
-    QTest::newRow("TdlgCountries") << "TdlgCountries" << "Edit Country Commonality record"
-                                   << std::function<QWidget*()>([this] {
-                                          return dialog<TdlgCountries>(m_module->qyCountries,
-                                                                       "COUNTRY_NAME", "Canada");
-                                      });
+    QTest::newRow("TdlgCountries")
+        << "TdlgCountries"
+        << "Edit Country Commonality record" << std::function<QWidget*()>([this] {
+               return dialog<TdlgCountries>(m_module->qyCountries, "COUNTRY_NAME", "Canada");
+           });
 }
 
 void TestAppGallery::windows() {

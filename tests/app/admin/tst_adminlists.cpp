@@ -60,7 +60,8 @@ void TestAdminLists::cleanup() {
 
 QStringList TestAdminLists::codes() {
     QStringList out;
-    for (const QVariantList& r : m_db->db().rows(QStringLiteral("select SICODE from SILOG order by 1")))
+    for (const QVariantList& r :
+         m_db->db().rows(QStringLiteral("select SICODE from SILOG order by 1")))
         out << r.value(0).toString();
     return out;
 }
@@ -84,13 +85,30 @@ void TestAdminLists::userValidation_data() {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("confirm");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty code") << "" << "" << "" << "SI Code required for each user.";
-    QTest::newRow("unknown prefix") << "QQ0001" << "" << "" << "SI Code is invalid";
-    QTest::newRow("quote is checked, not looked up") << "US0'1" << "" << "" << "SI Code is invalid";
-    QTest::newRow("duplicate") << "US0999" << "" << "" << "SI Code US0999 already exists.";
-    QTest::newRow("confirmation differs") << "US1234" << "secret" << "secreT"
+    QTest::newRow("empty code") << ""
+                                << ""
+                                << ""
+                                << "SI Code required for each user.";
+    QTest::newRow("unknown prefix") << "QQ0001"
+                                    << ""
+                                    << ""
+                                    << "SI Code is invalid";
+    QTest::newRow("quote is checked, not looked up") << "US0'1"
+                                                     << ""
+                                                     << ""
+                                                     << "SI Code is invalid";
+    QTest::newRow("duplicate") << "US0999"
+                               << ""
+                               << ""
+                               << "SI Code US0999 already exists.";
+    QTest::newRow("confirmation differs") << "US1234"
+                                          << "secret"
+                                          << "secreT"
                                           << "Password Confirmation does not match password";
-    QTest::newRow("valid") << "MD0042" << "secret" << "secret" << "";
+    QTest::newRow("valid") << "MD0042"
+                           << "secret"
+                           << "secret"
+                           << "";
 }
 
 void TestAdminLists::userValidation() {
@@ -116,9 +134,10 @@ void TestAdminLists::newPasswordStoredAsHash() {
     QTest::keyClicks(dlg->edConfirm, QStringLiteral("n3w pass"));
     dlg->acOk->trigger();
     QVERIFY(m_messages.isEmpty());
-    const QString stored = m_db->db()
-                               .value(QStringLiteral("select PASSWRD from SILOG where SICODE = 'VA1234'"))
-                               .toString();
+    const QString stored =
+        m_db->db()
+            .value(QStringLiteral("select PASSWRD from SILOG where SICODE = 'VA1234'"))
+            .toString();
     QVERIFY(stored.startsWith(QLatin1String("pbkdf2$")));
     QVERIFY(VerifyPassword(QStringLiteral("n3w pass"), stored));
 
@@ -132,7 +151,9 @@ void TestAdminLists::newPasswordStoredAsHash() {
     QVERIFY(again->edPassword->text().isEmpty());
     // OK without a new password keeps the stored one.
     again->acOk->trigger();
-    QCOMPARE(m_db->db().value(QStringLiteral("select PASSWRD from SILOG where SICODE = 'VA1234'")).toString(),
+    QCOMPARE(m_db->db()
+                 .value(QStringLiteral("select PASSWRD from SILOG where SICODE = 'VA1234'"))
+                 .toString(),
              stored);
 }
 
@@ -167,7 +188,8 @@ void TestAdminLists::deleteOtherUsers() {
     list->AskUser = [](const QString&, bool) { return true; };
     Dataset* ds = list->BrowseDataset();
     for (int row = 0; row < ds->recordCount(); ++row)
-        if (ds->valueAt(row, ds->fieldByName(QStringLiteral("SICODE"))).toString() != QLatin1String("US0999"))
+        if (ds->valueAt(row, ds->fieldByName(QStringLiteral("SICODE"))).toString() !=
+            QLatin1String("US0999"))
             list->BrowseGrid->selectRowNumber(row);
     list->acDelete->trigger();
     QCOMPARE(codes(), QStringList({QStringLiteral("US0999")}));
@@ -193,16 +215,21 @@ void TestAdminLists::officeNumberFollowsStateInDialog() {
     state->setValue(QStringLiteral("VA"));
     QCOMPARE(ds->fieldByName(QStringLiteral("OFFICE"))->asString(), QStringLiteral("4"));
     dlg->acOk->trigger();
-    QCOMPARE(m_db->db().value(QStringLiteral("select OFFICE from QORDALOG where CITY = 'Norfolk'")).toInt(), 4);
+    QCOMPARE(m_db->db()
+                 .value(QStringLiteral("select OFFICE from QORDALOG where CITY = 'Norfolk'"))
+                 .toInt(),
+             4);
 }
 
 void TestAdminLists::countriesDoubleClickToggles() {
-    m_db->db().execute(QStringLiteral("update ISO_COUNTRIES set COMMONLY_USED = null where COUNTRY_ID = 2"));
+    m_db->db().execute(
+        QStringLiteral("update ISO_COUNTRIES set COMMONLY_USED = null where COUNTRY_ID = 2"));
     m_db->db().commitRetaining();
     auto* list = static_cast<TbrwCountries*>(OpenCountriesList(nullptr, nullptr));
     m_windows << list;
     auto used = [this] {
-        return m_db->db().value(QStringLiteral("select COMMONLY_USED from ISO_COUNTRIES where COUNTRY_ID = 2"));
+        return m_db->db().value(
+            QStringLiteral("select COMMONLY_USED from ISO_COUNTRIES where COUNTRY_ID = 2"));
     };
     for (const char* expected : {"Y", "N"}) {
         QVERIFY(list->BrowseDataset()->locate(QStringLiteral("COUNTRY_ID"), 2));
@@ -218,17 +245,19 @@ void TestAdminLists::listsSetUp() {
         const char* name;
         bool add, del;
     };
-    const Expected all[] = {{OpenUsersList(nullptr, nullptr), "brwUsers", true, true},
-                            {OpenLocationsList(nullptr, nullptr), "brwLocations", true, false},
-                            {OpenFieldAdministratorsList(nullptr, nullptr), "brwAdministrators", false, false},
-                            {OpenDocumentsList(nullptr, nullptr), "brwDocuments", true, true},
-                            {OpenCountriesList(nullptr, nullptr), "brwCountries", false, false}};
+    const Expected all[] = {
+        {OpenUsersList(nullptr, nullptr), "brwUsers", true, true},
+        {OpenLocationsList(nullptr, nullptr), "brwLocations", true, false},
+        {OpenFieldAdministratorsList(nullptr, nullptr), "brwAdministrators", false, false},
+        {OpenDocumentsList(nullptr, nullptr), "brwDocuments", true, true},
+        {OpenCountriesList(nullptr, nullptr), "brwCountries", false, false}};
     for (const Expected& e : all) {
         m_windows << e.list;
         QCOMPARE(e.list->objectName(), QLatin1String(e.name));
         QCOMPARE(e.list->acAdd->isVisible(), e.add);
         QCOMPARE(e.list->acDelete->isVisible(), e.del);
-        QCOMPARE(e.list->acDelete->isEnabled(), e.del && e.list->BrowseDataset()->recordCount() > 0);
+        QCOMPARE(e.list->acDelete->isEnabled(),
+                 e.del && e.list->BrowseDataset()->recordCount() > 0);
     }
     // The password column is never shown.
     QVERIFY(!all[0].list->BrowseGrid->gridColumns().isEmpty());

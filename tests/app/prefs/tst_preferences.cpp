@@ -1,5 +1,5 @@
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,46 +91,69 @@ void TestPreferences::loadAndSave_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("written");
     const QString empty;
-    QTest::newRow("exit warning defaults to ticked") << empty << "General/ExitWarning" << "1";
-    QTest::newRow("missing scaling loads ticked") << empty << "General/ScaleForms" << "1";
+    QTest::newRow("exit warning defaults to ticked") << empty << "General/ExitWarning"
+                                                     << "1";
+    QTest::newRow("missing scaling loads ticked") << empty << "General/ScaleForms"
+                                                  << "1";
     QTest::newRow("scaling off stays off") << "[General]\nScaleForms=0\n"
-                                           << "General/ScaleForms" << "0";
+                                           << "General/ScaleForms"
+                                           << "0";
     QTest::newRow("country not written untouched") << empty << "General/Country" << kAbsent;
-    QTest::newRow("location default") << empty << "General/Location" << "A";
+    QTest::newRow("location default") << empty << "General/Location"
+                                      << "A";
     QTest::newRow("location kept") << "[General]\nLocation=D\n"
-                                   << "General/Location" << "D";
-    QTest::newRow("auto start default") << empty << "General/AutoStart" << "1";
+                                   << "General/Location"
+                                   << "D";
+    QTest::newRow("auto start default") << empty << "General/AutoStart"
+                                        << "1";
     QTest::newRow("auto start out of range kept") << "[General]\nAutoStart=7\n"
-                                                  << "General/AutoStart" << "7";
-    QTest::newRow("sync enabled default") << empty << "Sync/Enabled" << "1";
+                                                  << "General/AutoStart"
+                                                  << "7";
+    QTest::newRow("sync enabled default") << empty << "Sync/Enabled"
+                                          << "1";
     QTest::newRow("sync off as 0") << "[Sync]\nEnabled=0\n"
-                                   << "Sync/Enabled" << "0";
-    QTest::newRow("spanish default") << empty << "Reports/SpanishReports" << "1";
-    QTest::newRow("rate fed default") << empty << "Rating/RateFed" << "1";
-    QTest::newRow("rate state HM default") << empty << "Rating/RateStateHM" << "0";
+                                   << "Sync/Enabled"
+                                   << "0";
+    QTest::newRow("spanish default") << empty << "Reports/SpanishReports"
+                                     << "1";
+    QTest::newRow("rate fed default") << empty << "Rating/RateFed"
+                                      << "1";
+    QTest::newRow("rate state HM default") << empty << "Rating/RateStateHM"
+                                           << "0";
     QTest::newRow("include state kept") << "[Rating]\nIncludeStateCA=1\n"
-                                        << "Rating/IncludeStateCA" << "1";
+                                        << "Rating/IncludeStateCA"
+                                        << "1";
     QTest::newRow("office untouched") << "[Reports]\nOfficeState=VA\nOfficeNumber=9\n"
-                                      << "Reports/OfficeNumber" << "9";
-    QTest::newRow("office description untouched") << empty << "Reports/OfficeDescription"
-                                                  << kAbsent;
+                                      << "Reports/OfficeNumber"
+                                      << "9";
+    QTest::newRow("office description untouched")
+        << empty << "Reports/OfficeDescription" << kAbsent;
     QTest::newRow("SC_KEY untouched") << empty << "Reports/SC_KEY" << kAbsent;
     QTest::newRow("header of a state user") << "[Reports]\nPartAHeader=State DOT\n"
-                                            << "Reports/PartAHeader" << "State DOT";
-    QTest::newRow("zarvo default") << empty << "ZARVO/ZARVOTrans" << "H";
+                                            << "Reports/PartAHeader"
+                                            << "State DOT";
+    QTest::newRow("zarvo default") << empty << "ZARVO/ZARVOTrans"
+                                   << "H";
     QTest::newRow("zarvo status") << "[ZARVO]\nZARVOTrans=S\n"
-                                  << "ZARVO/ZARVOTrans" << "S";
+                                  << "ZARVO/ZARVOTrans"
+                                  << "S";
     QTest::newRow("zarvo unknown is history") << "[ZARVO]\nZARVOTrans=Q\n"
-                                              << "ZARVO/ZARVOTrans" << "H";
-    QTest::newRow("font name default") << empty << "General/FontName" << "MS Sans serif";
+                                              << "ZARVO/ZARVOTrans"
+                                              << "H";
+    QTest::newRow("font name default") << empty << "General/FontName"
+                                       << "MS Sans serif";
     QTest::newRow("bold edits key") << "[General]\nEditBold=1\n"
-                                    << "General/EditBold" << "1";
+                                    << "General/EditBold"
+                                    << "1";
     QTest::newRow("web service version") << "[General]\nWebserviceVersion=1\n"
-                                         << "General/WebserviceVersion" << "1";
+                                         << "General/WebserviceVersion"
+                                         << "1";
     QTest::newRow("recipient kept") << "[Email]\nRecipient=a@b.example\n"
-                                    << "Email/Recipient" << "a@b.example";
+                                    << "Email/Recipient"
+                                    << "a@b.example";
     QTest::newRow("brimholt id kept") << "[General]\nBrimholtID=BR100\n"
-                                      << "General/BrimholtID" << "BR100";
+                                      << "General/BrimholtID"
+                                      << "BR100";
 }
 
 void TestPreferences::loadAndSave() {
@@ -144,37 +167,42 @@ void TestPreferences::loadAndSave() {
 }
 
 void TestPreferences::changedLookupsAreWritten() {
-    TfrmPref* dlg = open(QStringLiteral("[General]\nCountry=ca\n[Reports]\nOfficeState=VA\nOfficeNumber=2\nSC_KEY=EAST\n"));
+    TfrmPref* dlg = open(QStringLiteral(
+        "[General]\nCountry=ca\n[Reports]\nOfficeState=VA\nOfficeNumber=2\nSC_KEY=EAST\n"));
     QCOMPARE(dlg->cbCountry->currentText(), QStringLiteral("Canada"));
     QCOMPARE(dlg->cbOffice->currentText(), QStringLiteral("Norfolk, VA"));
     QCOMPARE(dlg->cbFieldAdministrator->currentText(),
              QStringLiteral("Jordan Sample, Eastern Service Center"));
     dlg->cbCountry->setCurrentText(QStringLiteral("Mexico"));
     dlg->cbOffice->setCurrentText(QStringLiteral("Austin, TX"));
-    dlg->cbFieldAdministrator->setCurrentIndex(dlg->cbFieldAdministrator->findData(QStringLiteral("WEST")));
+    dlg->cbFieldAdministrator->setCurrentIndex(
+        dlg->cbFieldAdministrator->findData(QStringLiteral("WEST")));
     dlg->SaveSettings(*m_ini);
     IniFile reread(m_ini->fileName());
     QCOMPARE(valueOf(reread, QStringLiteral("General/Country")), QStringLiteral("MX"));
     QCOMPARE(valueOf(reread, QStringLiteral("Reports/OfficeState")), QStringLiteral("TX"));
     QCOMPARE(valueOf(reread, QStringLiteral("Reports/OfficeNumber")), QStringLiteral("0"));
-    QCOMPARE(valueOf(reread, QStringLiteral("Reports/OfficeDescription")), QStringLiteral("Austin, TX"));
+    QCOMPARE(valueOf(reread, QStringLiteral("Reports/OfficeDescription")),
+             QStringLiteral("Austin, TX"));
     QCOMPARE(valueOf(reread, QStringLiteral("Reports/SC_KEY")), QStringLiteral("WEST"));
 }
 
 void TestPreferences::countryNotActiveShowsFirst() {
-    m_db->db().execute(QStringLiteral("update ISO_COUNTRIES set IS_ACTIVE = 'N' where ISO_CODE_ALPHA2 = 'FR'"));
+    m_db->db().execute(
+        QStringLiteral("update ISO_COUNTRIES set IS_ACTIVE = 'N' where ISO_CODE_ALPHA2 = 'FR'"));
     TfrmPref* dlg = open(QStringLiteral("[General]\nCountry=FR\n"));
     QCOMPARE(dlg->cbCountry->currentIndex(), 0);
     QCOMPARE(dlg->cbCountry->currentText(), QStringLiteral("Afghanistan"));
     dlg->SaveSettings(*m_ini);
     IniFile reread(m_ini->fileName());
     QCOMPARE(valueOf(reread, QStringLiteral("General/Country")), QStringLiteral("FR"));
-    m_db->db().execute(QStringLiteral("update ISO_COUNTRIES set IS_ACTIVE = 'Y' where ISO_CODE_ALPHA2 = 'FR'"));
+    m_db->db().execute(
+        QStringLiteral("update ISO_COUNTRIES set IS_ACTIVE = 'Y' where ISO_CODE_ALPHA2 = 'FR'"));
 }
 
 void TestPreferences::federalUserLeavesPartAKeys() {
-    const QString text = QStringLiteral(
-        "[Reports]\nPartAHeader=Old header\nPartAMsg1=m1\nPartAAddr3=a3\n");
+    const QString text =
+        QStringLiteral("[Reports]\nPartAHeader=Old header\nPartAMsg1=m1\nPartAAddr3=a3\n");
     TfrmPref* dlg = open(text, QStringLiteral("US0999"));
     QVERIFY(!dlg->pcAddress->isTabVisible(dlg->pcAddress->indexOf(dlg->tsStateCustomization)));
     dlg->edPartAHeader->setText(QStringLiteral("Changed"));
@@ -200,7 +228,8 @@ void TestPreferences::fontSizeOutsideRangeNotOffered() {
 }
 
 void TestPreferences::setToDefault() {
-    TfrmPref* dlg = open(QStringLiteral("[General]\nFontName=Courier\nFontSize=12\nFontBold=1\nEditBold=1\n"));
+    TfrmPref* dlg =
+        open(QStringLiteral("[General]\nFontName=Courier\nFontSize=12\nFontBold=1\nEditBold=1\n"));
     QCOMPARE(dlg->cbFontName->currentText(), QStringLiteral("Courier"));
     dlg->btnSetDefault->click();
     QCOMPARE(dlg->cbFontName->currentText(), QStringLiteral("MS Sans serif"));
