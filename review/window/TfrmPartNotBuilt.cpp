@@ -8,7 +8,7 @@ TfrmPartNotBuilt::TfrmPartNotBuilt(QWidget* owner, const QString& partClass, con
     setObjectName(QStringLiteral("frmPartNotBuilt"));
     setWindowTitle(tabCaption);
     lblNotBuilt = new QLabel(
-        QStringLiteral("The %1 part is not available in this version of the program.\n"
+        QStringLiteral("%1 is not available in this version of the program.\n"
                        "Nothing can be entered here, and nothing of this part is saved.")
             .arg(tabCaption),
         this);
