@@ -83,6 +83,8 @@ private slots:
     void badKeysCloseTheWindow_data();
     void badKeysCloseTheWindow();
     void reviewWithoutTypeCloses();
+    void uploadedReviewWarnsAndOpens();
+    void targetsGetTheReview();
     void unregisteredPartSaysSo();
     void statusCaption_data();
     void statusCaption();
@@ -311,6 +313,82 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
     QCOMPARE(w->tpTabs->buttonCount(), 1);
     QCOMPARE(w->CurrentTabCaption(), QString("Inactivation Request"));
     QVERIFY(m_messages.isEmpty());
+
+    // A change the user asked for and then cancelled reloads the old tabs.
+    choice.clear();
+    w->UpdateActions();
+    w->action("acChangeReviewType")->trigger();
+    QCOMPARE(frmMdiReview, w);
+    QCOMPARE(w->tpTabs->buttonCount(), 1);
+    QCOMPARE(CurrentRevKey, kCompliance);
+    QVERIFY(!w->TypeChangeRequested);
+}
+
+void TestReviewWindow::uploadedReviewWarnsAndOpens() {
+    m_s->db().execute("update REVIEW set S_COMPLETE = 'M' where REVKEY = :K", {{"K", kCompliance}});
+    m_s->db().commit();
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().startsWith("This Review/Audit has been successfully uploaded to ZOLTA."));
+    QCOMPARE(w->tpTabs->buttonCount(), 4);
+    QCOMPARE(w->lblAuth->text(), QString("Review Uploaded"));
+}
+
+void TestReviewWindow::targetsGetTheReview() {
+    QList<ReviewHooks::ReviewContext> opened;
+    QStringList names;
+    for (const char* cls : {"TdlgDrugWorksheet", TfrmMdiReview::kWorksheetPicklist, TfrmMdiReview::kSpellCheckReview,
+                            TfrmMdiReview::kViolationsDiscovered})
+        ReviewHooks::registerReviewTarget(QLatin1String(cls), [&opened, &names, cls](const ReviewHooks::ReviewContext& c) {
+            opened << c;
+            names << QLatin1String(cls);
+        });
+    registerRecordingParts();
+
+    // An audit: worksheets open without synchronisation; no table of violations.
+    TfrmMdiReview* w = open(kAuditP);
+    QVERIFY(w);
+    w->UpdateActions();
+    QVERIFY(!w->action("acViolationsDiscovered")->isEnabled());
+    QVERIFY(w->action("acDrugAlcoholWorksheet")->isEnabled());
+    w->action("acDrugAlcoholWorksheet")->trigger();
+    QCOMPARE(names, QStringList("TdlgDrugWorksheet"));
+    QVERIFY(!opened.last().syncEnabled);
+    QCOMPARE(opened.last().owner, static_cast<QWidget*>(w));
+    // No imported profile: the picklist says so.
+    w->action("acWorksheetPicklist")->trigger();
+    QCOMPARE(m_messages, QStringList("The review was not started with a Company Profile from ZOLTA imported "
+                                     "through RAVLO 6.2 or higher."));
+    // Five tabs: the spell check validates the fourth part afterwards.
+    g_calls.clear();
+    w->action("acSpellCheckReview")->trigger();
+    QCOMPARE(names.last(), QString(TfrmMdiReview::kSpellCheckReview));
+    QCOMPARE(g_calls, QStringList("RCMD:SaveAndValidateQuietly"));
+    QVERIFY(w->close());
+    settle();
+
+    // A compliance review with an imported profile.
+    names.clear();
+    w = open(kCompliance);
+    w->UpdateActions();
+    QVERIFY(w->action("acViolationsDiscovered")->isEnabled());
+    w->action("acViolationsDiscovered")->trigger();
+    w->action("acWorksheetPicklist")->trigger();
+    w->action("acDrugAlcoholWorksheet")->trigger();
+    QCOMPARE(names, QStringList({TfrmMdiReview::kViolationsDiscovered, TfrmMdiReview::kWorksheetPicklist,
+                                 "TdlgDrugWorksheet"}));
+    QVERIFY(opened.last().syncEnabled);
+    QCOMPARE(opened.last().subType, QString("Z"));
+    QVERIFY(w->close());
+    settle();
+
+    // Fewer than four tabs: no part is validated after the spell check.
+    g_calls.clear();
+    w = open(kInactivation);
+    g_calls.clear();
+    w->action("acSpellCheckReview")->trigger();
+    QVERIFY(g_calls.isEmpty());
 }
 
 void TestReviewWindow::unregisteredPartSaysSo() {
