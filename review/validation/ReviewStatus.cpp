@@ -16,16 +16,16 @@ int SectionCode(const QString& value) {
     if (value.isEmpty())
         return 1;
     switch (value.at(0).unicode()) {
-    case 'I':
-        return 1;
-    case 'N':
-        return 2;
-    case 'C':
-        return 3;
-    case 'P':
-        return 4;
-    default:
-        return 0;
+        case 'I':
+            return 1;
+        case 'N':
+            return 2;
+        case 'C':
+            return 3;
+        case 'P':
+            return 4;
+        default:
+            return 0;
     }
 }
 
@@ -34,7 +34,9 @@ Overall Compute(const QString& revType, const QString& revType2, const SectionCo
     const QChar type = revType.isEmpty() ? QChar() : revType.at(0);
     const QChar sub = revType2.isEmpty() ? QChar() : revType2.at(0);
     const bool inactivation = type == u'I';
-    auto weigh = [](bool applies, const QString& value) { return applies ? SectionCode(value) : 0; };
+    auto weigh = [](bool applies, const QString& value) {
+        return applies ? SectionCode(value) : 0;
+    };
 
     const QList<int> codes = {
         SectionCode(c.sA),

@@ -63,8 +63,8 @@ TdlgValidationErrors::TdlgValidationErrors(QWidget* parent)
     lvList->setObjectName(QStringLiteral("lvList"));
     lvList->setRootIsDecorated(false);
     lvList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lvList->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("Review Section"),
-                             QStringLiteral("Description")});
+    lvList->setHeaderLabels(
+        {QStringLiteral("Type"), QStringLiteral("Review Section"), QStringLiteral("Description")});
     lvList->setColumnWidth(0, 80);
     lvList->setColumnWidth(1, 160);
     lvList->header()->setStretchLastSection(true);
@@ -120,33 +120,33 @@ TdlgValidationErrors::TdlgValidationErrors(QWidget* parent)
 
 QString TdlgValidationErrors::SeverityText(quint8 severity) {
     switch (severity) {
-    case vsFatal:
-        return QStringLiteral("Fatal");
-    case vsWarning:
-        return QStringLiteral("Warning");
-    case vsStatus:
-        return QStringLiteral("Status");
-    case vsSpacer:
-        return QStringLiteral(" ");
-    case vsInfo:
-        return QStringLiteral("Info");
-    default:
-        return {};
+        case vsFatal:
+            return QStringLiteral("Fatal");
+        case vsWarning:
+            return QStringLiteral("Warning");
+        case vsStatus:
+            return QStringLiteral("Status");
+        case vsSpacer:
+            return QStringLiteral(" ");
+        case vsInfo:
+            return QStringLiteral("Info");
+        default:
+            return {};
     }
 }
 
 int TdlgValidationErrors::SeverityImage(quint8 severity) {
     switch (severity) {
-    case vsFatal:
-        return 0;
-    case vsWarning:
-        return 2;
-    case vsStatus:
-        return 3;
-    case vsInfo:
-        return 4;
-    default:
-        return -1;
+        case vsFatal:
+            return 0;
+        case vsWarning:
+            return 2;
+        case vsStatus:
+            return 3;
+        case vsInfo:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -157,7 +157,8 @@ void TdlgValidationErrors::Clear() {
 }
 
 void TdlgValidationErrors::AddItem(TdmValidateReviews* module, const TValidationMessage& m) {
-    TMissingItem item{m.Section, m.Text, module, nullptr, m.Control, m.Severity, m.KeyField, m.KeyValue};
+    TMissingItem item{m.Section, m.Text,     module,     nullptr,
+                      m.Control, m.Severity, m.KeyField, m.KeyValue};
     if (auto* w = qobject_cast<QWidget*>(m.Control.data()))
         item.Owner = ComponentOwner::ownerOf(w);
     else if (m.Control)
@@ -173,7 +174,8 @@ void TdlgValidationErrors::Fill() {
         const TMissingItem& item = m_items.at(i);
         if (!warnings && (item.Severity == vsWarning || item.Severity == vsSpacer))
             continue;
-        auto* row = new QTreeWidgetItem(lvList, {SeverityText(item.Severity), item.Section, item.Text});
+        auto* row =
+            new QTreeWidgetItem(lvList, {SeverityText(item.Severity), item.Section, item.Text});
         row->setIcon(0, severityIcon(SeverityImage(item.Severity)));
         m_rowItems.append(i);
     }
@@ -188,7 +190,8 @@ const TMissingItem* TdlgValidationErrors::ItemOfRow(int row) const {
 }
 
 void TdlgValidationErrors::SetSummary(int fatalCount, int warningCount) {
-    SummaryPanel->setText(QStringLiteral(" Fatal Errors: %1,  Warnings: %2").arg(fatalCount).arg(warningCount));
+    SummaryPanel->setText(
+        QStringLiteral(" Fatal Errors: %1,  Warnings: %2").arg(fatalCount).arg(warningCount));
 }
 
 void TdlgValidationErrors::SetCorrectEnabled(bool enabled) {
@@ -213,7 +216,8 @@ void TdlgValidationErrors::Correct() {
     const TMissingItem* item =
         selected.isEmpty() ? nullptr : ItemOfRow(lvList->indexOfTopLevelItem(selected.first()));
     if (!item) {
-        Warn(QStringLiteral("Nothing has been selected to correct, please choose an item from the list."));
+        Warn(QStringLiteral(
+            "Nothing has been selected to correct, please choose an item from the list."));
         return;
     }
     if (auto* control = qobject_cast<QWidget*>(item->Control.data())) {

@@ -30,8 +30,8 @@ struct SectionInfo {
 
 // The sections in the order a run checks them.
 constexpr SectionInfo kSections[] = {
-    {rsPartA, "S_A", "Part A"},  {rsPartB, "S_B", "Part B"}, {rsRcmd, "S_RCMD", "Recommendations"},
-    {rsPartC, "S_C", "Part C"},  {rsCtfr, "S_CTFR", "CTFR"}, {rsScr, "S_SCR", "Part SCR"},
+    {rsPartA, "S_A", "Part A"}, {rsPartB, "S_B", "Part B"}, {rsRcmd, "S_RCMD", "Recommendations"},
+    {rsPartC, "S_C", "Part C"}, {rsCtfr, "S_CTFR", "CTFR"}, {rsScr, "S_SCR", "Part SCR"},
 };
 
 QHash<quint8, TdmValidateReviews::SectionCheck>& checks() {
@@ -67,23 +67,25 @@ TdmValidateReviews::TdmValidateReviews(Database& db, QObject* parent) : QObject(
         "update REVIEW set S_A = :S_A, S_B = :S_B, S_C = :S_C, S_RCMD = :S_RCMD, "
         "S_CTFR = :S_CTFR, S_SCR = :S_SCR, S_EXPL = :S_EXPL, S_COMPLETE = :S_COMPLETE, "
         "S_UPLOADED = :S_UPLOADED where REVKEY = :OLD_REVKEY"));
-    qyAddresses = make(
-        "qyAddresses",
-        QStringLiteral("select a.*, t.TYPE_DESCRIPTION, c.STATE_REQUIRED from ADDRESSES a "
-                       "left join ADDRESS_TYPES t on t.KEY_ADDRESS_TYPE = a.KEY_ADDRESS_TYPE "
-                       "left join ISO_COUNTRIES c on c.ISO_CODE_ALPHA2 = a.COUNTRY "
-                       "where a.REVKEY = %1 and a.KEY_ADDRESS_TYPE between 1 and 5 "
-                       "order by a.KEY_ADDRESS_TYPE, a.KEY_ADDRESS")
-            .arg(kKey));
+    qyAddresses =
+        make("qyAddresses",
+             QStringLiteral("select a.*, t.TYPE_DESCRIPTION, c.STATE_REQUIRED from ADDRESSES a "
+                            "left join ADDRESS_TYPES t on t.KEY_ADDRESS_TYPE = a.KEY_ADDRESS_TYPE "
+                            "left join ISO_COUNTRIES c on c.ISO_CODE_ALPHA2 = a.COUNTRY "
+                            "where a.REVKEY = %1 and a.KEY_ADDRESS_TYPE between 1 and 5 "
+                            "order by a.KEY_ADDRESS_TYPE, a.KEY_ADDRESS")
+                 .arg(kKey));
     qySAData = make("qySAData", QStringLiteral("select * from SADATA where REVKEY = %1").arg(kKey));
     qyCtfr = make("qyCtfr", QStringLiteral("select * from CTFR where REVKEY = %1").arg(kKey));
     qyCtfrAct = make("qyCtfrAct",
                      QStringLiteral("select * from CTFRACT where REVKEY = %1 and (MFG = 'Y' or "
                                     "ASSEMBLY = 'Y' or REPAIR = 'Y' or INSPECT = 'Y')")
                          .arg(kKey));
-    qyCTFRDCE = make("qyCTFRDCE", QStringLiteral("select * from CTFRDCE where REVKEY = %1").arg(kKey));
+    qyCTFRDCE =
+        make("qyCTFRDCE", QStringLiteral("select * from CTFRDCE where REVKEY = %1").arg(kKey));
     qyTankRef = make("qyTankRef", QStringLiteral("select * from TANKREF where NOTMA = '1'"));
-    qyViolData = make("qyViolData", QStringLiteral("select * from VIOLDATA where REVKEY = %1").arg(kKey));
+    qyViolData =
+        make("qyViolData", QStringLiteral("select * from VIOLDATA where REVKEY = %1").arg(kKey));
     qyAnswers = make("qyAnswers",
                      QStringLiteral("select q.*, a.REVKEY, a.ANSWER, a.COMMENTS from ANSWERS a "
                                     "right join QUESTIONS q on q.KEY_QUESTION = a.KEY_QUESTION "
@@ -94,22 +96,30 @@ TdmValidateReviews::TdmValidateReviews(Database& db, QObject* parent) : QObject(
         "where p.REVKEY = %1 and p.HMCARRSHIP in (%2)");
     qyPtaHmCarr = make("qyPtaHmCarr", hm.arg(kKey, QStringLiteral("'C', 'B'")));
     qyPtaHmShip = make("qyPtaHmShip", hm.arg(kKey, QStringLiteral("'S', 'B'")));
-    qyPtaCargo = make("qyPtaCargo", QStringLiteral("select * from PTACARGO where REVKEY = %1").arg(kKey));
-    qyPtaClass = make("qyPtaClass", QStringLiteral("select * from PTACLASS where REVKEY = %1").arg(kKey));
+    qyPtaCargo =
+        make("qyPtaCargo", QStringLiteral("select * from PTACARGO where REVKEY = %1").arg(kKey));
+    qyPtaClass =
+        make("qyPtaClass", QStringLiteral("select * from PTACLASS where REVKEY = %1").arg(kKey));
     qyHmTank = make("qyHmTank", QStringLiteral("select * from VEHICLE_DATA where REVKEY = %1 and "
                                                "KEY_VEHICLE_TYPE in (4, 5)")
                                     .arg(kKey));
     const QString total = QStringLiteral(
         "select sum(coalesce(OWNED, 0) + coalesce(TERM_LEASED, 0) + coalesce(TRIP_LEASED, 0)) "
         "as TOTAL from VEHICLE_DATA where REVKEY = %1 and %2");
-    qyTotalPower = make("qyTotalPower", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE not in (3, 5)")));
-    qyTotalUnits_S = make("qyTotalUnits_S", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE in (7, 11, 13)")));
-    qyTotalUnits_M = make("qyTotalUnits_M", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE in (8, 12, 14)")));
+    qyTotalPower =
+        make("qyTotalPower", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE not in (3, 5)")));
+    qyTotalUnits_S =
+        make("qyTotalUnits_S", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE in (7, 11, 13)")));
+    qyTotalUnits_M =
+        make("qyTotalUnits_M", total.arg(kKey, QStringLiteral("KEY_VEHICLE_TYPE in (8, 12, 14)")));
     qyStates = make("qyStates", QStringLiteral("select * from STATES order by STATE"));
     // Only this review's recommendations count.
-    qyRcmdData = make("qyRcmdData",
-                      QStringLiteral("select count(REVKEY) as NUM from RCMDDATA where REVKEY = %1").arg(kKey));
-    qySARef = make("qySARef", QStringLiteral("select * from SAREF where STATUS = 'A' order by FACTOR, ORDER_"));
+    qyRcmdData = make(
+        "qyRcmdData",
+        QStringLiteral("select count(REVKEY) as NUM from RCMDDATA where REVKEY = %1").arg(kKey));
+    qySARef =
+        make("qySARef",
+             QStringLiteral("select * from SAREF where STATUS = 'A' order by FACTOR, ORDER_"));
 }
 
 TdmValidateReviews::~TdmValidateReviews() = default;
@@ -180,13 +190,15 @@ bool TdmValidateReviews::run(const QString& revKey, bool showUI, quint8 sections
 bool TdmValidateReviews::runSection(quint8 bit) {
     const auto check = checks().value(bit);
     if (!check) {
-        AddMessage(SectionLabel(bit), QStringLiteral("The checks of this section are not available."), vsInfo);
+        AddMessage(SectionLabel(bit),
+                   QStringLiteral("The checks of this section are not available."), vsInfo);
         return true;
     }
     const bool passed = check(*this);
     const QString column = StatusColumn(bit);
     qyReview->edit();
-    qyReview->setValue(column, ReviewStatus::AfterCheck(qyReview->value(column).toString(), passed));
+    qyReview->setValue(column,
+                       ReviewStatus::AfterCheck(qyReview->value(column).toString(), passed));
     qyReview->post();
     return passed;
 }
@@ -194,13 +206,15 @@ bool TdmValidateReviews::runSection(quint8 bit) {
 void TdmValidateReviews::OpenReviewData(const QString& revKey) {
     reopen(qyReview, revKey);
     if (qyReview->isEmpty())
-        throw RavloError(QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") + revKey);
+        throw RavloError(QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") +
+                         revKey);
     RevTypeLetter = firstLetter(qyReview->value(QStringLiteral("REVTYPE")));
     RevSubTypeLetter = firstLetter(qyReview->value(QStringLiteral("REVTYPE2")));
     reopen(qyAddresses, revKey);
     const QList<std::pair<quint8, QList<Query*>>> perBit = {
-        {rsPartA, {qyPtaHmCarr, qyPtaHmShip, qyPtaCargo, qyPtaClass, qyHmTank, qyTotalPower,
-                   qyTotalUnits_S, qyTotalUnits_M}},
+        {rsPartA,
+         {qyPtaHmCarr, qyPtaHmShip, qyPtaCargo, qyPtaClass, qyHmTank, qyTotalPower, qyTotalUnits_S,
+          qyTotalUnits_M}},
         {rsPartB, {qyViolData}},
         {rsRcmd, {qyRcmdData}},
         {rsPartC, {qyStates}},
@@ -225,10 +239,14 @@ void TdmValidateReviews::UpdateReviewStatus(const QString& revKey) {
     }
     reopen(qyReview, RevKey);
     if (qyReview->isEmpty())
-        throw RavloError(QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") + RevKey);
-    auto text = [this](const char* column) { return qyReview->value(QLatin1String(column)).toString(); };
-    const ReviewStatus::SectionColumns columns{text("S_A"),    text("S_B"),    text("S_RCMD"), text("S_C"),
-                                               text("S_CTFR"), text("S_EXPL"), text("S_SCR")};
+        throw RavloError(QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") +
+                         RevKey);
+    auto text = [this](const char* column) {
+        return qyReview->value(QLatin1String(column)).toString();
+    };
+    const ReviewStatus::SectionColumns columns{text("S_A"),  text("S_B"),    text("S_RCMD"),
+                                               text("S_C"),  text("S_CTFR"), text("S_EXPL"),
+                                               text("S_SCR")};
     const bool uploaded = !qyReview->fieldByName(QStringLiteral("S_UPLOADED"))->isNull();
     const ReviewStatus::Overall overall =
         ReviewStatus::Compute(text("REVTYPE"), text("REVTYPE2"), columns, uploaded);
@@ -240,7 +258,8 @@ void TdmValidateReviews::UpdateReviewStatus(const QString& revKey) {
     m_db.commitRetaining();
     if (FatalCount == 0) {
         AddMessage(QStringLiteral(" "), QStringLiteral("  "), vsSpacer);
-        AddMessage(QString(), QStringLiteral("All Required data is complete, No errors found."), vsStatus);
+        AddMessage(QString(), QStringLiteral("All Required data is complete, No errors found."),
+                   vsStatus);
     }
 }
 
@@ -249,8 +268,8 @@ void TdmValidateReviews::AddMessage(const QString& section, const QString& text,
     AddKeyedMessage(section, text, severity, control, QString(), QString());
 }
 
-void TdmValidateReviews::AddKeyedMessage(const QString& section, const QString& text, quint8 severity,
-                                         QObject* control, const QString& keyField,
+void TdmValidateReviews::AddKeyedMessage(const QString& section, const QString& text,
+                                         quint8 severity, QObject* control, const QString& keyField,
                                          const QString& keyValue) {
     Messages.append(TValidationMessage{section, text, severity, control, keyField, keyValue});
     if (severity == vsFatal)
@@ -294,8 +313,9 @@ bool TdmValidateReviews::IsValidCaseNumber(const QString& text) const {
     return IsValidCaseNumberText(
         text,
         [this](const QString& state) {
-            return m_db.exists(QStringLiteral("select 1 from STATES where STATE = cast(:S as varchar(255))"),
-                               {{QStringLiteral("S"), state}});
+            return m_db.exists(
+                QStringLiteral("select 1 from STATES where STATE = cast(:S as varchar(255))"),
+                {{QStringLiteral("S"), state}});
         },
         QDate::currentDate().year());
 }
@@ -320,7 +340,8 @@ TdmValidateReviews& dmValidateReviews() {
     if (!dmRavloFrm)
         throw RavloError(QStringLiteral("Unable to start the validation service."));
     // A child of the data module: it goes before the connection it works on.
-    if (auto* module = dmRavloFrm->findChild<TdmValidateReviews*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* module =
+            dmRavloFrm->findChild<TdmValidateReviews*>(QString(), Qt::FindDirectChildrenOnly))
         return *module;
     return *new TdmValidateReviews(dmRavloFrm->dbRavloData(), dmRavloFrm);
 }

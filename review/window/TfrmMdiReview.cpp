@@ -122,7 +122,8 @@ QHash<QString, bool> ComputeReviewCommandStates(const ReviewCommandState& s) {
         s.reviewOpen && !typeIn("AI") && target(TfrmMdiReview::kViolationsDiscovered);
     for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) {
         const bool hm = qstrcmp(c.action, "acHMWorksheet") == 0;
-        st[QLatin1String(c.action)] = s.reviewOpen && !typeIn(hm ? "FI" : "HKFI") && target(c.worksheetClass);
+        st[QLatin1String(c.action)] =
+            s.reviewOpen && !typeIn(hm ? "FI" : "HKFI") && target(c.worksheetClass);
     }
     st[QStringLiteral("acLocallyDefinedData")] =
         s.reviewOpen && s.localFieldFiles && target(TfrmMdiReview::kLocallyDefinedData);
@@ -139,16 +140,16 @@ ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sCo
     if (value.isEmpty() || value == u" " || value == u"I")
         return {word + QStringLiteral(" Incomplete"), ReviewStatusCaption::Plain};
     switch (value.at(0).unicode()) {
-    case 'C':
-        return {word + QStringLiteral(" Complete"), ReviewStatusCaption::Plain};
-    case 'I':
-        return {word + QStringLiteral(" Incomplete"), ReviewStatusCaption::Plain};
-    case 'P':
-        return {word + QStringLiteral(" Printed"), ReviewStatusCaption::Plain};
-    case 'M':
-        return {word + QStringLiteral(" Uploaded"), ReviewStatusCaption::Uploaded};
-    default:
-        return {QStringLiteral("Unknown"), ReviewStatusCaption::Unknown};
+        case 'C':
+            return {word + QStringLiteral(" Complete"), ReviewStatusCaption::Plain};
+        case 'I':
+            return {word + QStringLiteral(" Incomplete"), ReviewStatusCaption::Plain};
+        case 'P':
+            return {word + QStringLiteral(" Printed"), ReviewStatusCaption::Plain};
+        case 'M':
+            return {word + QStringLiteral(" Uploaded"), ReviewStatusCaption::Uploaded};
+        default:
+            return {QStringLiteral("Unknown"), ReviewStatusCaption::Unknown};
     }
 }
 
@@ -210,7 +211,8 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     tpTabs->setOnChange([this](TThemedPanel* p, TThemedButton* o, TThemedButton* n, bool& allow) {
         tpTabsChange(p, o, n, allow);
     });
-    connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this, &TfrmMdiReview::UpdateActions);
+    connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
+            &TfrmMdiReview::UpdateActions);
     UpdateActions();
 }
 
@@ -256,20 +258,26 @@ void TfrmMdiReview::buildActions() {
     add("acCopy", QStringLiteral("Copy"), "Ctrl+C", [this] { editCommand("copy"); });
     add("acPaste", QStringLiteral("Paste"), "Shift+Ins", [this] { editCommand("paste"); });
     add("acSpellCheck", QStringLiteral("Check Spelling"), "Ctrl+S", [this] { checkSpelling(); });
-    add("acSpellCheckReview", QStringLiteral("Spell Check Review/Audit"), "", [this] { spellCheckReview(); });
-    add("acListMissingData", QStringLiteral("Check  Data"), "Ctrl+L", [this] { ValidateCurrentPart(true); });
+    add("acSpellCheckReview", QStringLiteral("Spell Check Review/Audit"), "",
+        [this] { spellCheckReview(); });
+    add("acListMissingData", QStringLiteral("Check  Data"), "Ctrl+L",
+        [this] { ValidateCurrentPart(true); });
     add("acCheckAllData", QStringLiteral("Check All Data"), "", [this] { checkAllData(); });
     add("acChangeReviewType", QStringLiteral("Change Review/Audit Type"), "Ctrl+R", [this] {
         TypeChangeRequested = true;
         ChangeReviewType();
     });
     add("acNotesCurrentSection", QStringLiteral("&Note"), "Ctrl+O", [this] { openSectionNote(); });
-    add("acNotesAll", QStringLiteral("List all Notes"), "", [this] { openTarget(kListAllNotes, false); });
+    add("acNotesAll", QStringLiteral("List all Notes"), "",
+        [this] { openTarget(kListAllNotes, false); });
     add("acViewCarrierProfile", QStringLiteral("View Carrier Profile"), "", [] {});
     add("acCloseReview", QStringLiteral("Close Review/Audit"), "Esc", [this] { close(); });
-    add("acWorksheetPicklist", QStringLiteral("Profile Driver Picklist"), "Ctrl+P", [this] { worksheetPicklist(); });
-    add("acDrivers", QStringLiteral("Review Driver List"), "Ctrl+E", [this] { openTarget(kDrivers, true); });
-    add("acViolationsDiscovered", QStringLiteral("Table of Violations"), "Ctrl+T", [this] { violationsDiscovered(); });
+    add("acWorksheetPicklist", QStringLiteral("Profile Driver Picklist"), "Ctrl+P",
+        [this] { worksheetPicklist(); });
+    add("acDrivers", QStringLiteral("Review Driver List"), "Ctrl+E",
+        [this] { openTarget(kDrivers, true); });
+    add("acViolationsDiscovered", QStringLiteral("Table of Violations"), "Ctrl+T",
+        [this] { violationsDiscovered(); });
     for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) {
         const QString cls = QLatin1String(c.worksheetClass);
         add(c.action, QLatin1String(c.caption), c.shortcut, [this, cls] { openWorksheet(cls); });
@@ -295,17 +303,19 @@ void TfrmMdiReview::buildMenus() {
     };
     mnuEdit = menu("Edit1", QStringLiteral("&Edit"),
                    {"acCut", "acCopy", "acPaste", "", "acSpellCheck", "acSpellCheckReview"});
-    mnuReview = menu("Review1", QStringLiteral("&Review"),
-                     {"acListMissingData", "acCheckAllData", "", "acChangeReviewType", "",
-                      "acNotesCurrentSection", "acNotesAll", "", "acViewCarrierProfile", "",
-                      "acCloseReview"});
+    mnuReview = menu(
+        "Review1", QStringLiteral("&Review"),
+        {"acListMissingData", "acCheckAllData", "", "acChangeReviewType", "",
+         "acNotesCurrentSection", "acNotesAll", "", "acViewCarrierProfile", "", "acCloseReview"});
     QStringList worksheets = {"acWorksheetPicklist", "acDrivers", "acViolationsDiscovered", ""};
-    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) worksheets << QLatin1String(c.action);
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands)
+        worksheets << QLatin1String(c.action);
     worksheets << QString() << QStringLiteral("acLocallyDefinedData");
     mnuWorksheets = menu("Worksheets1", QStringLiteral("Worksheets"), worksheets);
     mnuReports = menu("Reports1", QStringLiteral("Reports"), {"acReports"});
     mnuReview->actions().first()->setObjectName(QStringLiteral("ListMissingData1"));
-    MenuMerger::setWindowMenus(this, {{mnuEdit, 1}, {mnuReview, 2}, {mnuWorksheets, 5}, {mnuReports, 6}});
+    MenuMerger::setWindowMenus(this,
+                               {{mnuEdit, 1}, {mnuReview, 2}, {mnuWorksheets, 5}, {mnuReports, 6}});
 }
 
 QString TfrmMdiReview::reviewValue(const QString& column) const {
@@ -365,7 +375,8 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     if (missing || !dmRavloFrm->ReviewExists(revKey)) {
         message(QMessageBox::Critical,
                 missing ? QStringLiteral("Cannot open Review/Audit, RevKey is missing.")
-                        : QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") + revKey);
+                        : QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") +
+                              revKey);
         return false;
     }
     if (!PartForms.isEmpty())
@@ -377,7 +388,8 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
             review->open();
     } catch (const RavloError& e) {
         message(QMessageBox::Critical,
-                QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") + e.message());
+                QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
+                    e.message());
     }
     if (review->isActive()) {
         review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
@@ -394,9 +406,10 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     CurrentRevKey = revKey;
     if (reviewValue(QStringLiteral("S_COMPLETE")) == u"M")
         message(QMessageBox::Warning,
-                QStringLiteral("This Review/Audit has been successfully uploaded to ZOLTA.\r\r"
-                               "If you are attempting to initiate a follow-up Compliance Review or "
-                               "Safety Audit,\ryou should do by so importing an up to date Company Profile."));
+                QStringLiteral(
+                    "This Review/Audit has been successfully uploaded to ZOLTA.\r\r"
+                    "If you are attempting to initiate a follow-up Compliance Review or "
+                    "Safety Audit,\ryou should do by so importing an up to date Company Profile."));
 
     QString includeScr = reviewValue(QStringLiteral("INCLUDE_SCR"));
     const QString revType = reviewValue(QStringLiteral("REVTYPE"));
@@ -407,9 +420,10 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
         if (ReviewHooks::hasReviewTarget(QLatin1String(kChangeOfType))) {
             ChangeReviewType();
         } else {
-            message(QMessageBox::Information,
-                    QStringLiteral("This Review/Audit has no review type, and its type cannot be "
-                                   "set in this version of the program.\rThe Review/Audit is closed."));
+            message(
+                QMessageBox::Information,
+                QStringLiteral("This Review/Audit has no review type, and its type cannot be "
+                               "set in this version of the program.\rThe Review/Audit is closed."));
             WizardCancelled = true;
         }
         if (WizardCancelled)
@@ -469,8 +483,9 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     setUpdatesEnabled(true);
     shareCtNumber();
 
-    const QString caption = GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
-                                             reviewValue(QStringLiteral("NAME_")));
+    const QString caption =
+        GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
+                         reviewValue(QStringLiteral("NAME_")));
     setWindowTitle(caption);
     if (WindowItem())
         WindowItem()->setText(caption);
@@ -495,9 +510,12 @@ void TfrmMdiReview::shareCtNumber() {
     // Part A's CT number edit and the CTFR part edit the same row.
     if (PartAIndex < 0 || CtfrIndex < 0 || !PartForms.at(PartAIndex) || !PartForms.at(CtfrIndex))
         return;
-    auto* edit = qobject_cast<QWidget*>(PartForms.at(PartAIndex)->FindPartComponent(QStringLiteral("dbeCTNum")));
-    auto* query = qobject_cast<Dataset*>(PartForms.at(CtfrIndex)->FindPartComponent(QStringLiteral("qyCTFR")));
-    FieldLink* link = edit ? edit->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    auto* edit = qobject_cast<QWidget*>(
+        PartForms.at(PartAIndex)->FindPartComponent(QStringLiteral("dbeCTNum")));
+    auto* query = qobject_cast<Dataset*>(
+        PartForms.at(CtfrIndex)->FindPartComponent(QStringLiteral("qyCTFR")));
+    FieldLink* link =
+        edit ? edit->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
     if (!link || !query)
         return;
     auto* source = new DataSource(query, PartForms.at(CtfrIndex).data());
@@ -506,7 +524,8 @@ void TfrmMdiReview::shareCtNumber() {
 }
 
 void TfrmMdiReview::setCheckCaption(const QString& tabCaption) {
-    action(QStringLiteral("acListMissingData"))->setText(QStringLiteral("Check %1 Data").arg(tabCaption));
+    action(QStringLiteral("acListMissingData"))
+        ->setText(QStringLiteral("Check %1 Data").arg(tabCaption));
     bbMissing->setText(QStringLiteral("Check %1 Data").arg(tabCaption));
 }
 
@@ -522,7 +541,8 @@ void TfrmMdiReview::showPart(int index) {
 }
 
 TbasePartForm* TfrmMdiReview::CurrentPartForm() const {
-    return CurrentPart >= 0 && CurrentPart < PartForms.size() ? PartForms.at(CurrentPart).data() : nullptr;
+    return CurrentPart >= 0 && CurrentPart < PartForms.size() ? PartForms.at(CurrentPart).data()
+                                                              : nullptr;
 }
 
 ReviewHooks::ReviewContext TfrmMdiReview::Context() const {
@@ -539,8 +559,8 @@ ReviewHooks::ReviewContext TfrmMdiReview::Context() const {
 
 // --- Tabs, checks, status -------------------------------------------------------
 
-void TfrmMdiReview::tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected, TThemedButton* selected,
-                                 bool& allowChange) {
+void TfrmMdiReview::tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected,
+                                 TThemedButton* selected, bool& allowChange) {
     Q_UNUSED(panel);
     // A click on the tab already shown changes nothing (and keeps it selected).
     if (m_building || !selected || (selected == oldSelected && selected->checked())) {
@@ -611,14 +631,17 @@ void TfrmMdiReview::UpdateStatusCaption() {
     QVariant sComplete;
     if (review->isActive() && !review->isEmpty())
         sComplete = review->value(QStringLiteral("S_COMPLETE"));
-    const ReviewStatusCaption caption = StatusCaptionFor(reviewValue(QStringLiteral("REVTYPE")), sComplete);
+    const ReviewStatusCaption caption =
+        StatusCaptionFor(reviewValue(QStringLiteral("REVTYPE")), sComplete);
     lblAuth->setText(caption.text);
     QPalette pal = lblAuth->palette();
     const QPalette standard = QApplication::palette();
-    pal.setColor(QPalette::WindowText, caption.style == ReviewStatusCaption::Uploaded ? QColor(Qt::blue)
-                                                                                      : QColor(Qt::black));
-    pal.setColor(QPalette::Window, caption.style == ReviewStatusCaption::Unknown ? standard.color(QPalette::Button)
-                                                                                 : standard.color(QPalette::Window));
+    pal.setColor(QPalette::WindowText, caption.style == ReviewStatusCaption::Uploaded
+                                           ? QColor(Qt::blue)
+                                           : QColor(Qt::black));
+    pal.setColor(QPalette::Window, caption.style == ReviewStatusCaption::Unknown
+                                       ? standard.color(QPalette::Button)
+                                       : standard.color(QPalette::Window));
     lblAuth->setPalette(pal);
 }
 
@@ -647,7 +670,8 @@ bool TfrmMdiReview::IsFederalUser() {
 
 bool TfrmMdiReview::HasProfileCompanies() {
     const QVariant n = dmRavloFrm->GetFieldValueOrZero(
-        QStringLiteral("select count(revkey) as num from profile_companies where revkey = cast(:REVKEY as varchar(255))"),
+        QStringLiteral("select count(revkey) as num from profile_companies where revkey = "
+                       "cast(:REVKEY as varchar(255))"),
         QStringLiteral("num"), {{QStringLiteral("REVKEY"), RevKey}});
     return n.toLongLong() > 0;
 }
@@ -675,7 +699,8 @@ bool TfrmMdiReview::ClosePartForms() {
     ReviewClosing = true;
     if (dmRavloFrm)
         dmValidateReviews().ShowResults = false;
-    if (!PartForms.isEmpty() && !CurrentRevKey.isEmpty() && dmRavloFrm && dmRavloFrm->tblReview->isActive()) {
+    if (!PartForms.isEmpty() && !CurrentRevKey.isEmpty() && dmRavloFrm &&
+        dmRavloFrm->tblReview->isActive()) {
         FlushActiveControl();
         // Pending edits are written before any part goes, so that a failing
         // post stops the close with nothing freed.
@@ -722,8 +747,10 @@ void TfrmMdiReview::editCommand(const char* method) {
 void TfrmMdiReview::checkSpelling() {
     QWidget* control = QApplication::focusWidget();
     // The enable test only looks; the edit state starts here.
-    if (!control || !isTextEdit(control) || control->property("readOnly").toBool() || !BeginControlEdit(control)) {
-        message(QMessageBox::Information, QStringLiteral("Cannot spell check the current control."));
+    if (!control || !isTextEdit(control) || control->property("readOnly").toBool() ||
+        !BeginControlEdit(control)) {
+        message(QMessageBox::Information,
+                QStringLiteral("Cannot spell check the current control."));
         return;
     }
     SpellCheckServices().CheckSpelling(control);
@@ -763,9 +790,10 @@ void TfrmMdiReview::openTarget(const char* className, bool disableAuditStatusRep
 
 void TfrmMdiReview::worksheetPicklist() {
     if (!HasProfileCompanies()) {
-        message(QMessageBox::Information,
-                QStringLiteral("The review was not started with a Company Profile from ZOLTA imported "
-                               "through RAVLO 6.2 or higher."));
+        message(
+            QMessageBox::Information,
+            QStringLiteral("The review was not started with a Company Profile from ZOLTA imported "
+                           "through RAVLO 6.2 or higher."));
         return;
     }
     openTarget(kWorksheetPicklist, true);
@@ -792,7 +820,8 @@ void TfrmMdiReview::openWorksheet(const QString& className) {
 void TfrmMdiReview::runReports() {
     ValidateCurrentPart(false);
     const QList<QVariantList> rows = dmRavloFrm->dbRavloData().rows(
-        QStringLiteral("select RevType, RevType2, Include_SCR from review where revkey = cast(:REVKEY as varchar(255))"),
+        QStringLiteral("select RevType, RevType2, Include_SCR from review where revkey = "
+                       "cast(:REVKEY as varchar(255))"),
         {{QStringLiteral("REVKEY"), RevKey}});
     ReviewHooks::ReviewContext context = Context();
     if (!rows.isEmpty()) {

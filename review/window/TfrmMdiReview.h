@@ -2,9 +2,9 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <functional>
 
@@ -21,10 +21,10 @@ class TThemedPanel;
 
 // What the commands of the review window depend on.
 struct ReviewCommandState {
-    bool reviewOpen = false;  // CurrentRevKey is set
-    QString revType;          // REVIEW.REVTYPE of the open review
+    bool reviewOpen = false;       // CurrentRevKey is set
+    QString revType;               // REVIEW.REVTYPE of the open review
     bool localFieldFiles = false;  // "clocfldp.dat" and "clocfld.dat" exist
-    QString focusKind;        // "text" (an edit), "" otherwise
+    QString focusKind;             // "text" (an edit), "" otherwise
     bool focusHasSelection = false;
     bool focusReadOnly = true;
     bool clipboardHasText = false;

@@ -39,23 +39,36 @@ void TestReviewGallery::cleanupTestCase() {
 void TestReviewGallery::reviewWindow_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("A-N") << "S44X60ZZ000AA" << "Safety Audit - New Entrant - PRAIRIE WIND HAULING LLC";
-    QTest::newRow("A-P") << "S44X61ZZ000AA" << "Safety Audit - Pre-Authority - CASCADE RIDGE (CASCADE RIDGE TRANSPORT INC dba)";
-    QTest::newRow("A-R") << "S44X62ZZ000AA" << "Safety Audit - Border Audit - BORDERLINE EXPRESS SA DE CV";
-    QTest::newRow("C") << "S44X63ZZ000AA" << "Compliance Review - O'MALLEY'S (O'MALLEY FREIGHT LINES dba)";
-    QTest::newRow("F") << "S44X64ZZ000AA" << "Cargo Tank Facility Review - TANKWORKS FABRICATION CO";
-    QTest::newRow("G") << "S44X65ZZ000AA" << "Compliance Review with CTFR - BLUE HERON (BLUE HERON BULK CARRIERS dba)";
-    QTest::newRow("H") << "S44X66ZZ000AA" << "HM Shipper Review - CHEMSOURCE SHIPPING INC";
-    QTest::newRow("I") << "S44X67ZZ000AA" << "Inactivation Request - DORMANT VALLEY TRUCKING";
-    QTest::newRow("J") << "S44X68ZZ000AA" << "Compliance Review with SCR - REDSTONE HAULERS INC";
-    QTest::newRow("K") << "S44X69ZZ000AA" << "HM Shipper Review with SCR - MERIDIAN HAZMAT LOGISTICS";
-    QTest::newRow("N-S") << "S44X6AZZ000AA" << "Non-Ratable Review - Security Contact - SENTINEL CARRIERS LLC";
+    QTest::newRow("A-N") << "S44X60ZZ000AA"
+                         << "Safety Audit - New Entrant - PRAIRIE WIND HAULING LLC";
+    QTest::newRow("A-P")
+        << "S44X61ZZ000AA"
+        << "Safety Audit - Pre-Authority - CASCADE RIDGE (CASCADE RIDGE TRANSPORT INC dba)";
+    QTest::newRow("A-R") << "S44X62ZZ000AA"
+                         << "Safety Audit - Border Audit - BORDERLINE EXPRESS SA DE CV";
+    QTest::newRow("C") << "S44X63ZZ000AA"
+                       << "Compliance Review - O'MALLEY'S (O'MALLEY FREIGHT LINES dba)";
+    QTest::newRow("F") << "S44X64ZZ000AA"
+                       << "Cargo Tank Facility Review - TANKWORKS FABRICATION CO";
+    QTest::newRow("G") << "S44X65ZZ000AA"
+                       << "Compliance Review with CTFR - BLUE HERON (BLUE HERON BULK CARRIERS dba)";
+    QTest::newRow("H") << "S44X66ZZ000AA"
+                       << "HM Shipper Review - CHEMSOURCE SHIPPING INC";
+    QTest::newRow("I") << "S44X67ZZ000AA"
+                       << "Inactivation Request - DORMANT VALLEY TRUCKING";
+    QTest::newRow("J") << "S44X68ZZ000AA"
+                       << "Compliance Review with SCR - REDSTONE HAULERS INC";
+    QTest::newRow("K") << "S44X69ZZ000AA"
+                       << "HM Shipper Review with SCR - MERIDIAN HAZMAT LOGISTICS";
+    QTest::newRow("N-S") << "S44X6AZZ000AA"
+                         << "Non-Ratable Review - Security Contact - SENTINEL CARRIERS LLC";
 }
 
 void TestReviewGallery::reviewWindow() {
     QFETCH(QString, key);
     QFETCH(QString, caption);
-    const QString shot = QStringLiteral("TfrmMdiReview-") + QString::fromLatin1(QTest::currentDataTag());
+    const QString shot =
+        QStringLiteral("TfrmMdiReview-") + QString::fromLatin1(QTest::currentDataTag());
     Gallery::row(shot, caption, [&key]() -> QWidget* {
         auto* w = new TfrmMdiReview(nullptr, true, true);
         w->resize(1000, 700);

@@ -60,7 +60,8 @@ void TestValidation::cleanup() {
 QString TestValidation::column(const QString& key, const QString& name) {
     return m_s->dm()
         .dbRavloData()
-        .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name), {{QStringLiteral("K"), key}})
+        .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name),
+               {{QStringLiteral("K"), key}})
         .toString();
 }
 
@@ -72,20 +73,51 @@ void TestValidation::overallStatus_data() {
     QTest::addColumn<bool>("uploaded");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("clearUploaded");
-    QTest::newRow("compliance all printed and uploaded") << "C" << "" << "P|P|P|P|I|N|I" << true << "M" << false;
-    QTest::newRow("compliance, Part C edited after upload") << "C" << "" << "P|P|P|C|I|N|I" << true << "C" << true;
-    QTest::newRow("compliance printed, not uploaded") << "C" << "" << "P|P|P|P|I|N|I" << false << "P" << false;
-    QTest::newRow("compliance one incomplete") << "C" << "" << "C|I|C|C|C|C|C" << false << "I" << true;
-    QTest::newRow("empty column is incomplete") << "C" << "" << "C||C|C|C|C|C" << false << "I" << true;
-    QTest::newRow("inactivation judged on S_A alone") << "I" << "" << "P|I|I|I|I|I|I" << false << "P" << false;
-    QTest::newRow("inactivation incomplete S_A") << "I" << "" << "I|P|P|P|P|P|P" << false << "I" << true;
-    QTest::newRow("SCR counts only for sub-type S (J)") << "J" << "" << "C|C|C|C|I|I|I" << false << "C" << true;
-    QTest::newRow("SCR counts for N with S") << "N" << "S" << "C|C|C|C|I|I|I" << false << "I" << true;
-    QTest::newRow("CTFR counts for G") << "G" << "" << "P|P|P|P|I|I|I" << false << "I" << true;
-    QTest::newRow("CTFR ignored for C") << "C" << "" << "P|P|P|P|I|I|I" << false << "P" << false;
-    QTest::newRow("explanation N for audit N gives complete") << "A" << "N" << "P|P|P|P|I|N|I" << false << "C" << true;
-    QTest::newRow("explanation ignored for audit P") << "A" << "P" << "P|P|P|P|I|N|I" << false << "P" << false;
-    QTest::newRow("other letter counts as not applicable") << "C" << "" << "P|X|P|P|I|I|I" << false << "P" << false;
+    QTest::newRow("compliance all printed and uploaded") << "C"
+                                                         << ""
+                                                         << "P|P|P|P|I|N|I" << true << "M" << false;
+    QTest::newRow("compliance, Part C edited after upload")
+        << "C"
+        << ""
+        << "P|P|P|C|I|N|I" << true << "C" << true;
+    QTest::newRow("compliance printed, not uploaded") << "C"
+                                                      << ""
+                                                      << "P|P|P|P|I|N|I" << false << "P" << false;
+    QTest::newRow("compliance one incomplete") << "C"
+                                               << ""
+                                               << "C|I|C|C|C|C|C" << false << "I" << true;
+    QTest::newRow("empty column is incomplete") << "C"
+                                                << ""
+                                                << "C||C|C|C|C|C" << false << "I" << true;
+    QTest::newRow("inactivation judged on S_A alone") << "I"
+                                                      << ""
+                                                      << "P|I|I|I|I|I|I" << false << "P" << false;
+    QTest::newRow("inactivation incomplete S_A") << "I"
+                                                 << ""
+                                                 << "I|P|P|P|P|P|P" << false << "I" << true;
+    QTest::newRow("SCR counts only for sub-type S (J)") << "J"
+                                                        << ""
+                                                        << "C|C|C|C|I|I|I" << false << "C" << true;
+    QTest::newRow("SCR counts for N with S") << "N"
+                                             << "S"
+                                             << "C|C|C|C|I|I|I" << false << "I" << true;
+    QTest::newRow("CTFR counts for G") << "G"
+                                       << ""
+                                       << "P|P|P|P|I|I|I" << false << "I" << true;
+    QTest::newRow("CTFR ignored for C") << "C"
+                                        << ""
+                                        << "P|P|P|P|I|I|I" << false << "P" << false;
+    QTest::newRow("explanation N for audit N gives complete")
+        << "A"
+        << "N"
+        << "P|P|P|P|I|N|I" << false << "C" << true;
+    QTest::newRow("explanation ignored for audit P") << "A"
+                                                     << "P"
+                                                     << "P|P|P|P|I|N|I" << false << "P" << false;
+    QTest::newRow("other letter counts as not applicable")
+        << "C"
+        << ""
+        << "P|X|P|P|I|I|I" << false << "P" << false;
 }
 
 void TestValidation::overallStatus() {
@@ -96,7 +128,8 @@ void TestValidation::overallStatus() {
     QFETCH(QString, expected);
     QFETCH(bool, clearUploaded);
     const QStringList c = columns.split(u'|');
-    const auto overall = ReviewStatus::Compute(type, sub, {c[0], c[1], c[2], c[3], c[4], c[5], c[6]}, uploaded);
+    const auto overall =
+        ReviewStatus::Compute(type, sub, {c[0], c[1], c[2], c[3], c[4], c[5], c[6]}, uploaded);
     QCOMPARE(overall.sComplete, expected);
     QCOMPARE(overall.clearUploaded, clearUploaded);
 }
@@ -152,8 +185,10 @@ void TestValidation::checksWriteSectionAndOverallStatus() {
     v.ShowResults = false;
     QStringList seen;
     TdmValidateReviews::RegisterSectionCheck(rsPartA, [&seen](TdmValidateReviews& m) {
-        seen << QStringLiteral("A:") + m.RevTypeLetter + m.qyAddresses->fieldByName("TYPE_DESCRIPTION")->asString();
-        m.AddMessage("Part A, Identification", "Company name is missing.", vsFatal, m.FindControl("edName"));
+        seen << QStringLiteral("A:") + m.RevTypeLetter +
+                    m.qyAddresses->fieldByName("TYPE_DESCRIPTION")->asString();
+        m.AddMessage("Part A, Identification", "Company name is missing.", vsFatal,
+                     m.FindControl("edName"));
         m.AddMessage("Part A", "Check the phone number.", vsWarning);
         return false;
     });
@@ -174,7 +209,7 @@ void TestValidation::checksWriteSectionAndOverallStatus() {
     QCOMPARE(column(kCompliance, "S_COMPLETE"), QString("I"));
     QCOMPARE(v.FatalCount, 1);
     QCOMPARE(v.WarningCount, 1);
-    QCOMPARE(v.Messages.size(), 2);  // no status line while something is fatal
+    QCOMPARE(v.Messages.size(), 2);        // no status line while something is fatal
     QVERIFY(!v.Messages.first().Control);  // no review window: no control
     // The case number check reads STATES.
     QVERIFY(v.IsValidCaseNumber("OH-2025-0042-US-007"));
@@ -203,7 +238,8 @@ void TestValidation::checksWriteSectionAndOverallStatus() {
 
 void TestValidation::uploadedReviewLosesStampWhenAPartIsEdited() {
     Database& db = m_s->dm().dbRavloData();
-    db.execute("update REVIEW set S_UPLOADED = '2026-03-20' where REVKEY = :K", {{"K", kCompliance}});
+    db.execute("update REVIEW set S_UPLOADED = '2026-03-20' where REVKEY = :K",
+               {{"K", kCompliance}});
     db.commitRetaining();
     TdmValidateReviews& v = dmValidateReviews();
     v.UpdateReviewStatus(kCompliance);
@@ -261,8 +297,9 @@ void TestValidation::pendingEditsArePostedWithoutReconnecting() {
     QVERIFY(!review->isEditing());
     // Committed: a second attachment sees the edit.
     auto second = m_s->attachAgain();
-    QCOMPARE(second->value("select PERSON1 from REVIEW where REVKEY = :K", {{"K", kScrJ}}).toString(),
-             QString("PAT O'NEIL"));
+    QCOMPARE(
+        second->value("select PERSON1 from REVIEW where REVKEY = :K", {{"K", kScrJ}}).toString(),
+        QString("PAT O'NEIL"));
     // No reconnect: other datasets stay open where they were.
     QVERIFY(other.isActive());
     QCOMPARE(other.recNo(), position);
@@ -305,7 +342,9 @@ void TestValidation::dialogListsFindingsAndCorrects() {
     dlg.SetCorrectEnabled(true);
     dlg.lvList->clearSelection();
     dlg.Correct();
-    QCOMPARE(warnings, QStringList("Nothing has been selected to correct, please choose an item from the list."));
+    QCOMPARE(
+        warnings,
+        QStringList("Nothing has been selected to correct, please choose an item from the list."));
     QVERIFY(dlg.isVisible());
     dlg.lvList->topLevelItem(0)->setSelected(true);
     dlg.Correct();
@@ -317,7 +356,8 @@ void TestValidation::dialogListsFindingsAndCorrects() {
     v.Validate(kCompliance, true, rsPartA);
     QCOMPARE(dlg.lvList->topLevelItemCount(), 2);
     QCOMPARE(dlg.lvList->topLevelItem(1)->text(0), QString("Status"));
-    QCOMPARE(dlg.lvList->topLevelItem(1)->text(2), QString("All Required data is complete, No errors found."));
+    QCOMPARE(dlg.lvList->topLevelItem(1)->text(2),
+             QString("All Required data is complete, No errors found."));
 }
 
 QTEST_MAIN(TestValidation)

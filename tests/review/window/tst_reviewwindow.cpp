@@ -47,20 +47,28 @@ private:
 
 void registerRecordingParts() {
     const QList<std::pair<const char*, const char*>> parts = {
-        {"TfrmRevPartA", "Part A"}, {"TfrmPartB", "Part B"},      {"TFrmSAQuest2004", "Part B"},
-        {"TfrmQuestions", "SCR"},   {"TfrmRcmd", "RCMD"},         {"TfrmPartC", "Part C"},
-        {"TfrmPartKESTRIN", "Part C"}, {"TfrmCTFRData", "CTFR"}, {"TfrmInactive", "Inactivation Request"},
+        {"TfrmRevPartA", "Part A"},
+        {"TfrmPartB", "Part B"},
+        {"TFrmSAQuest2004", "Part B"},
+        {"TfrmQuestions", "SCR"},
+        {"TfrmRcmd", "RCMD"},
+        {"TfrmPartC", "Part C"},
+        {"TfrmPartKESTRIN", "Part C"},
+        {"TfrmCTFRData", "CTFR"},
+        {"TfrmInactive", "Inactivation Request"},
     };
     for (const auto& [cls, tab] : parts) {
         const QString name = QLatin1String(tab);
         ReviewHooks::PartOpener opener;
         if (name == u"SCR")
             opener = [](TbasePartForm* p, const ReviewHooks::ReviewContext& r) {
-                g_calls << QStringLiteral("SCR:OpenQuestions(%1,%2,%3)").arg(r.revKey, r.reviewType, r.subType);
+                g_calls << QStringLiteral("SCR:OpenQuestions(%1,%2,%3)")
+                               .arg(r.revKey, r.reviewType, r.subType);
                 Q_UNUSED(p);
             };
         ReviewHooks::registerPartWindow(
-            QLatin1String(cls), [name](QWidget* owner) { return new RecordingPart(owner, name); }, opener);
+            QLatin1String(cls), [name](QWidget* owner) { return new RecordingPart(owner, name); },
+            opener);
     }
 }
 
@@ -105,7 +113,9 @@ void TestReviewWindow::init() {
     g_calls.clear();
     m_messages.clear();
     ReviewHooks::clear();
-    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& text) { m_messages << text; };
+    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& text) {
+        m_messages << text;
+    };
     const QByteArray function = QTest::currentTestFunction();
     if (function == "statusCaption")
         return;
@@ -154,19 +164,42 @@ void TestReviewWindow::tabsPerType_data() {
     QTest::addColumn<QString>("tabs");
     QTest::addColumn<QString>("checked");  // tabs with the check mark
     QTest::addColumn<QString>("status");
-    QTest::newRow("A/N") << "S44X60ZZ000AA" << "Part A|Part B|RCMD|Part C" << "Part A" << "Audit Incomplete";
-    QTest::newRow("A/P with SCR") << "S44X61ZZ000AA" << "Part A|Part B|SCR|RCMD|Part C"
-                                  << "Part A|Part B|SCR|RCMD|Part C" << "Audit Complete";
-    QTest::newRow("C") << "S44X63ZZ000AA" << "Part A|Part B|RCMD|Part C" << "Part A|Part B|RCMD|Part C"
+    QTest::newRow("A/N") << "S44X60ZZ000AA"
+                         << "Part A|Part B|RCMD|Part C"
+                         << "Part A"
+                         << "Audit Incomplete";
+    QTest::newRow("A/P with SCR") << "S44X61ZZ000AA"
+                                  << "Part A|Part B|SCR|RCMD|Part C"
+                                  << "Part A|Part B|SCR|RCMD|Part C"
+                                  << "Audit Complete";
+    QTest::newRow("C") << "S44X63ZZ000AA"
+                       << "Part A|Part B|RCMD|Part C"
+                       << "Part A|Part B|RCMD|Part C"
                        << "Review Printed";
-    QTest::newRow("F") << "S44X64ZZ000AA" << "Part A|Part B|RCMD|Part C|CTFR" << "CTFR" << "Review Incomplete";
-    QTest::newRow("G with SCR") << "S44X65ZZ000AA" << "Part A|Part B|SCR|RCMD|Part C|CTFR" << "Part A|RCMD"
+    QTest::newRow("F") << "S44X64ZZ000AA"
+                       << "Part A|Part B|RCMD|Part C|CTFR"
+                       << "CTFR"
+                       << "Review Incomplete";
+    QTest::newRow("G with SCR") << "S44X65ZZ000AA"
+                                << "Part A|Part B|SCR|RCMD|Part C|CTFR"
+                                << "Part A|RCMD"
                                 << "Review Incomplete";
-    QTest::newRow("I alone") << "S44X67ZZ000AA" << "Inactivation Request" << "Inactivation Request"
+    QTest::newRow("I alone") << "S44X67ZZ000AA"
+                             << "Inactivation Request"
+                             << "Inactivation Request"
                              << "Request Complete";
-    QTest::newRow("J always SCR") << "S44X68ZZ000AA" << "Part A|Part B|SCR|RCMD|Part C" << "" << "Review Incomplete";
-    QTest::newRow("K always SCR") << "S44X69ZZ000AA" << "Part A|Part B|SCR|RCMD|Part C" << "" << "Review Incomplete";
-    QTest::newRow("N/S always SCR") << "S44X6AZZ000AA" << "Part A|Part B|SCR|RCMD|Part C" << "" << "Review Incomplete";
+    QTest::newRow("J always SCR") << "S44X68ZZ000AA"
+                                  << "Part A|Part B|SCR|RCMD|Part C"
+                                  << ""
+                                  << "Review Incomplete";
+    QTest::newRow("K always SCR") << "S44X69ZZ000AA"
+                                  << "Part A|Part B|SCR|RCMD|Part C"
+                                  << ""
+                                  << "Review Incomplete";
+    QTest::newRow("N/S always SCR") << "S44X6AZZ000AA"
+                                    << "Part A|Part B|SCR|RCMD|Part C"
+                                    << ""
+                                    << "Review Incomplete";
 }
 
 void TestReviewWindow::tabsPerType() {
@@ -191,7 +224,8 @@ void TestReviewWindow::tabsPerType() {
     QCOMPARE(w->bbMissing->text(), QStringLiteral("Check %1 Data").arg(captions.first()));
     QCOMPARE(w->CurrentTabCaption(), captions.first());
     QCOMPARE(w->PartForms.size(), captions.size());
-    const QString name = m_s->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", key}}).toString();
+    const QString name =
+        m_s->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", key}}).toString();
     QVERIFY2(w->windowTitle().contains(QStringLiteral(" - ")) && w->windowTitle().contains(name),
              qPrintable(w->windowTitle()));
 }
@@ -206,10 +240,11 @@ void TestReviewWindow::partCallOrder() {
                                       });
     TfrmMdiReview* w = open(kAuditP);
     QVERIFY(w);
-    QCOMPARE(g_calls, QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
-                                   "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
-                                   "Part C:OpenPartData", "Part A:SaveData(true)", "Part B:SaveData(true)",
-                                   "SCR:SaveData(true)", "RCMD:SaveData(true)", "Part C:SaveData(true)"}));
+    QCOMPARE(g_calls,
+             QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
+                          "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
+                          "Part C:OpenPartData", "Part A:SaveData(true)", "Part B:SaveData(true)",
+                          "SCR:SaveData(true)", "RCMD:SaveData(true)", "Part C:SaveData(true)"}));
     QVERIFY(w->PartForms.at(0)->isVisible());
 
     // Tab change: the part left is checked without the dialog; the new one shows.
@@ -255,8 +290,8 @@ void TestReviewWindow::partCallOrder() {
     QVERIFY(w->close());
     settle();
     QCOMPARE(g_calls, QStringList({"Part B:SaveAndValidateQuietly", "Part A:SaveData(false)",
-                                   "Part B:SaveData(false)", "SCR:SaveData(false)", "RCMD:SaveData(false)",
-                                   "Part C:SaveData(false)"}));
+                                   "Part B:SaveData(false)", "SCR:SaveData(false)",
+                                   "RCMD:SaveData(false)", "Part C:SaveData(false)"}));
     QVERIFY(!guard);
     QVERIFY(!frmMdiReview);
     QVERIFY(CurrentRevKey.isEmpty());
@@ -266,11 +301,15 @@ void TestReviewWindow::partCallOrder() {
 void TestReviewWindow::badKeysCloseTheWindow_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Cannot open Review/Audit, RevKey is missing.";
-    QTest::newRow("blank") << "   " << "Cannot open Review/Audit, RevKey is missing.";
-    QTest::newRow("unknown") << "S44X6ZZZ000AA" << "Cannot find Review/Audit. Invalid RevKey.\rRevKey = S44X6ZZZ000AA";
+    QTest::newRow("empty") << ""
+                           << "Cannot open Review/Audit, RevKey is missing.";
+    QTest::newRow("blank") << "   "
+                           << "Cannot open Review/Audit, RevKey is missing.";
+    QTest::newRow("unknown") << "S44X6ZZZ000AA"
+                             << "Cannot find Review/Audit. Invalid RevKey.\rRevKey = S44X6ZZZ000AA";
     const QString quoted = QStringLiteral("x' or '1'='1") + QString(300, u'Q');
-    QTest::newRow("malformed") << quoted << "Cannot find Review/Audit. Invalid RevKey.\rRevKey = " + quoted;
+    QTest::newRow("malformed") << quoted
+                               << "Cannot find Review/Audit. Invalid RevKey.\rRevKey = " + quoted;
 }
 
 void TestReviewWindow::badKeysCloseTheWindow() {
@@ -303,8 +342,9 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
                                               frmMdiReview->WizardCancelled = true;
                                               return;
                                           }
-                                          m_s->dm().ExecSQL("update REVIEW set REVTYPE = :T where REVKEY = :K",
-                                                            {{"T", choice}, {"K", c.revKey}});
+                                          m_s->dm().ExecSQL(
+                                              "update REVIEW set REVTYPE = :T where REVKEY = :K",
+                                              {{"T", choice}, {"K", c.revKey}});
                                       });
     QVERIFY(!open(kCompliance));
     choice = "I";
@@ -330,7 +370,8 @@ void TestReviewWindow::uploadedReviewWarnsAndOpens() {
     TfrmMdiReview* w = open(kCompliance);
     QVERIFY(w);
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY(m_messages.first().startsWith("This Review/Audit has been successfully uploaded to ZOLTA."));
+    QVERIFY(m_messages.first().startsWith(
+        "This Review/Audit has been successfully uploaded to ZOLTA."));
     QCOMPARE(w->tpTabs->buttonCount(), 4);
     QCOMPARE(w->lblAuth->text(), QString("Review Uploaded"));
 }
@@ -338,12 +379,13 @@ void TestReviewWindow::uploadedReviewWarnsAndOpens() {
 void TestReviewWindow::targetsGetTheReview() {
     QList<ReviewHooks::ReviewContext> opened;
     QStringList names;
-    for (const char* cls : {"TdlgDrugWorksheet", TfrmMdiReview::kWorksheetPicklist, TfrmMdiReview::kSpellCheckReview,
-                            TfrmMdiReview::kViolationsDiscovered})
-        ReviewHooks::registerReviewTarget(QLatin1String(cls), [&opened, &names, cls](const ReviewHooks::ReviewContext& c) {
-            opened << c;
-            names << QLatin1String(cls);
-        });
+    for (const char* cls : {"TdlgDrugWorksheet", TfrmMdiReview::kWorksheetPicklist,
+                            TfrmMdiReview::kSpellCheckReview, TfrmMdiReview::kViolationsDiscovered})
+        ReviewHooks::registerReviewTarget(
+            QLatin1String(cls), [&opened, &names, cls](const ReviewHooks::ReviewContext& c) {
+                opened << c;
+                names << QLatin1String(cls);
+            });
     registerRecordingParts();
 
     // An audit: worksheets open without synchronisation; no table of violations.
@@ -358,8 +400,9 @@ void TestReviewWindow::targetsGetTheReview() {
     QCOMPARE(opened.last().owner, static_cast<QWidget*>(w));
     // No imported profile: the picklist says so.
     w->action("acWorksheetPicklist")->trigger();
-    QCOMPARE(m_messages, QStringList("The review was not started with a Company Profile from ZOLTA imported "
-                                     "through RAVLO 6.2 or higher."));
+    QCOMPARE(m_messages,
+             QStringList("The review was not started with a Company Profile from ZOLTA imported "
+                         "through RAVLO 6.2 or higher."));
     // Five tabs: the spell check validates the fourth part afterwards.
     g_calls.clear();
     w->action("acSpellCheckReview")->trigger();
@@ -376,8 +419,8 @@ void TestReviewWindow::targetsGetTheReview() {
     w->action("acViolationsDiscovered")->trigger();
     w->action("acWorksheetPicklist")->trigger();
     w->action("acDrugAlcoholWorksheet")->trigger();
-    QCOMPARE(names, QStringList({TfrmMdiReview::kViolationsDiscovered, TfrmMdiReview::kWorksheetPicklist,
-                                 "TdlgDrugWorksheet"}));
+    QCOMPARE(names, QStringList({TfrmMdiReview::kViolationsDiscovered,
+                                 TfrmMdiReview::kWorksheetPicklist, "TdlgDrugWorksheet"}));
     QVERIFY(opened.last().syncEnabled);
     QCOMPARE(opened.last().subType, QString("Z"));
     QVERIFY(w->close());
@@ -438,13 +481,15 @@ void TestReviewWindow::statusCaption() {
 void TestReviewWindow::commandStates() {
     ReviewCommandState s;
     s.reviewOpen = true;
-    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) s.registered << c.worksheetClass;
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands)
+        s.registered << c.worksheetClass;
     s.registered << TfrmMdiReview::kViolationsDiscovered << TfrmMdiReview::kLocallyDefinedData;
     auto enabled = [&s](const char* type) {
         s.revType = QLatin1String(type);
         const auto st = ComputeReviewCommandStates(s);
         QStringList on;
-        for (const char* a : {"acViolationsDiscovered", "acDrugAlcoholWorksheet", "acHMWorksheet", "acLocallyDefinedData"})
+        for (const char* a : {"acViolationsDiscovered", "acDrugAlcoholWorksheet", "acHMWorksheet",
+                              "acLocallyDefinedData"})
             if (st.value(QLatin1String(a)))
                 on << QLatin1String(a).mid(2, 4);
         return on.join(u',');
@@ -486,12 +531,13 @@ void TestReviewWindow::ctNumberIsShared() {
             q->setObjectName("qyCTFR");
         }
     };
-    ReviewHooks::registerPartWindow("TfrmCTFRData", [](QWidget* o) { return new CtfrPart(o); },
-                                    [](TbasePartForm* p, const ReviewHooks::ReviewContext& r) {
-                                        auto* q = p->findChild<Query*>("qyCTFR");
-                                        q->setParam("REVKEY", r.revKey);
-                                        q->open();
-                                    });
+    ReviewHooks::registerPartWindow(
+        "TfrmCTFRData", [](QWidget* o) { return new CtfrPart(o); },
+        [](TbasePartForm* p, const ReviewHooks::ReviewContext& r) {
+            auto* q = p->findChild<Query*>("qyCTFR");
+            q->setParam("REVKEY", r.revKey);
+            q->open();
+        });
     ReviewHooks::registerPartWindow("TfrmRevPartA", [](QWidget* o) {
         auto* p = new TbasePartForm(o);
         auto* e = new DbEdit(p);
