@@ -150,6 +150,14 @@ QString TdmValidateReviews::SectionLabel(quint8 bit) {
     return {};
 }
 
+void TdmValidateReviews::PostPendingEdits(Database& db) {
+    FlushActiveControl();
+    for (Dataset* ds : DatasetRegistry::of(db).datasets())
+        if (ds->isEditing())
+            ds->post();
+    db.commitRetaining();
+}
+
 bool TdmValidateReviews::Validate(const QString& revKey, bool showUI, quint8 sections) {
     const bool passed = run(revKey, showUI, sections);
     if (ShowResults)
@@ -170,11 +178,7 @@ bool TdmValidateReviews::run(const QString& revKey, bool showUI, quint8 sections
     // The checks read the database, so what the windows hold is posted and
     // committed first. The connection stays: reopening every dataset would
     // move the part windows off their records.
-    FlushActiveControl();
-    for (Dataset* ds : DatasetRegistry::of(m_db).datasets())
-        if (ds->isEditing())
-            ds->post();
-    m_db.commitRetaining();
+    PostPendingEdits(m_db);
 
     OpenReviewData(revKey);
     Messages.clear();

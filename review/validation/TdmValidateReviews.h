@@ -127,6 +127,11 @@ public:
     // Forgets every check (tests).
     static void ClearSectionChecks();
 
+    // Writes the focused control's edit, posts every dataset of db that is
+    // being edited and commits-retaining: what the windows hold becomes
+    // visible to other datasets without reopening any of them.
+    static void PostPendingEdits(Database& db);
+
     // The status column and the finding label of a section bit; empty for
     // an unknown bit.
     static QString StatusColumn(quint8 bit);

@@ -28,7 +28,6 @@
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
-#include "platform/db/DatasetRegistry.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/FieldLink.h"
@@ -600,10 +599,7 @@ void TfrmMdiReview::ValidateCurrentPart(bool showResults) {
 void TfrmMdiReview::refreshReviewRow() {
     // Pending edits are posted and committed, and the review row is read
     // again; the part windows' datasets stay open on their records.
-    for (Dataset* ds : DatasetRegistry::of(dmRavloFrm->dbRavloData()).datasets())
-        if (ds->isEditing())
-            ds->post();
-    dmRavloFrm->dbRavloData().commitRetaining();
+    TdmValidateReviews::PostPendingEdits(dmRavloFrm->dbRavloData());
     if (dmRavloFrm->tblReview->isActive())
         dmRavloFrm->tblReview->refresh();
 }
@@ -683,10 +679,11 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
         if (TbasePartForm* part = CurrentPartForm())
             part->SaveAndValidateQuietly();
         ClosePartForms();
-    } catch (const RavloError& e) {
+    } catch (const std::exception& e) {
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
-        message(QMessageBox::Critical, e.message());
+        const auto* error = dynamic_cast<const RavloError*>(&e);
+        message(QMessageBox::Critical, error ? error->message() : QString::fromUtf8(e.what()));
         event->ignore();
         return;
     }

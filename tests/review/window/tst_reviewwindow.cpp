@@ -9,6 +9,7 @@
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -93,6 +94,7 @@ private slots:
     void reviewWithoutTypeCloses();
     void uploadedReviewWarnsAndOpens();
     void targetsGetTheReview();
+    void failingSaveKeepsTheWindow();
     void unregisteredPartSaysSo();
     void statusCaption_data();
     void statusCaption();
@@ -432,6 +434,44 @@ void TestReviewWindow::targetsGetTheReview() {
     g_calls.clear();
     w->action("acSpellCheckReview")->trigger();
     QVERIFY(g_calls.isEmpty());
+}
+
+void TestReviewWindow::failingSaveKeepsTheWindow() {
+    // Part A edits the review row; an over-long name cannot be posted.
+    ReviewHooks::registerPartWindow(
+        "TfrmRevPartA",
+        [](QWidget* owner) {
+            auto* part = new TbasePartForm(owner);
+            new Table(*AppDatabase, "REVIEW", part);
+            return part;
+        },
+        [](TbasePartForm* part, const ReviewHooks::ReviewContext& r) {
+            Dataset* t = part->PartDataSets().first();
+            t->open();
+            QVERIFY(t->locate("REVKEY", r.revKey));
+        });
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    Dataset* review = w->PartForms.first()->PartDataSets().first();
+    QVERIFY(review->locate("REVKEY", kCompliance));
+    review->edit();
+    review->setValue("NAME_", QString(200, u'N'));
+    QVERIFY(!w->close());
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(frmMdiReview, w);
+    QCOMPARE(CurrentRevKey, kCompliance);
+    QCOMPARE(w->PartForms.size(), 4);
+    QVERIFY(review->isEditing());
+    QCOMPARE(review->value("NAME_").toString(), QString(200, u'N'));
+    // Mended, it closes.
+    review->setValue("NAME_", "O'MALLEY FREIGHT LINES INC");
+    QVERIFY(w->close());
+    settle();
+    QVERIFY(!frmMdiReview);
+    QCOMPARE(m_s->db()
+                 .value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kCompliance}})
+                 .toString(),
+             QString("O'MALLEY FREIGHT LINES INC"));
 }
 
 void TestReviewWindow::unregisteredPartSaysSo() {
