@@ -1,0 +1,73 @@
+#include <QtTest>
+
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "app/data/TdmRavloFrm.h"
+#include "platform/io/ProgramFolder.h"
+#include "reports/framework/TbaseReport.h"
+#include "reports/framework/TdlgBaseReport.h"
+
+// Every window of the reports folder, opened on the shared review fixture.
+class TestReportsGallery : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void baseReportDialog();
+    void dlgBaseReportDialog();
+
+private:
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestReportsGallery::initTestCase() {
+    m_t = std::make_unique<ReviewFixture>();
+    ProgramFolder::setPath(m_t->folder());
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+    m_dm->OpenDatabase(m_t->folder());
+    dmRavloFrm = m_dm.get();
+    AppDatabase = &m_dm->dbRavloData();
+}
+
+void TestReportsGallery::cleanup() {
+    m_window.reset();
+}
+
+void TestReportsGallery::cleanupTestCase() {
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    m_dm.reset();
+    m_t.reset();
+}
+
+void TestReportsGallery::baseReportDialog() {
+    // The output dialog every review report shows, as a report of the
+    // compliance review opens it (to the screen).
+    Gallery::row("TbaseReport", "Part A", [this] {
+        auto* r = new TbaseReport;
+        m_window.reset(r);
+        r->setWindowTitle("Part A");
+        r->RevKey = "3E9ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        r->rbPrinter->setChecked(true);
+        return r;
+    });
+}
+
+void TestReportsGallery::dlgBaseReportDialog() {
+    Gallery::row("TdlgBaseReport", "Safety Audit Status", [this] {
+        auto* d = new TdlgBaseReport;
+        m_window.reset(d);
+        d->setWindowTitle("Safety Audit Status");
+        d->LoadSettings();
+        return d;
+    });
+}
+
+QTEST_MAIN(TestReportsGallery)
+#include "tst_gallery.moc"
