@@ -275,6 +275,8 @@ void TbaseReport::openSettings() {
 
 void TbaseReport::LoadSettings() {
     IniFile& ini = settings();
+    // Another window may have changed the file since it was opened.
+    ini.reload();
     const QString section = windowTitle();
     ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1), rbScreen,
                                rbPrinter, rbFile);

@@ -89,6 +89,7 @@ void TdlgBaseReport::buildDialog() {
     edFilename->setObjectName(QStringLiteral("edFilename"));
     btnSelectFolder = new QPushButton(QStringLiteral("..."), gbFileSettings);
     btnSelectFolder->setObjectName(QStringLiteral("btnSelectFolder"));
+    btnSelectFolder->setMaximumWidth(32);
     connect(btnSelectFolder, &QPushButton::clicked, this, [this] { SelectFolder(); });
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(edFilename, 1);
@@ -148,6 +149,8 @@ IniFile& TdlgBaseReport::settings() {
 
 void TdlgBaseReport::LoadSettings() {
     IniFile& ini = settings();
+    // Another window may have changed the file since it was opened.
+    ini.reload();
     const QString section = windowTitle();
     ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1), rbScreen,
                                rbPrinter, rbFile);

@@ -1,4 +1,5 @@
 #include <QComboBox>
+#include <QGroupBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPointer>
@@ -46,7 +47,6 @@ public:
     }
     int marks = 0;
 
-protected:
     void PrepareData() override {
         qyReport->close();
         qyReport->setSql(QStringLiteral("select LNAME, FNAME from DRDATA where REVKEY = :REVKEY order by DRKEY"));
@@ -131,6 +131,8 @@ bool runTool(const QString& program, const QStringList& args, QString* out = nul
 class TestBaseReport : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
     void fixtureKeysAreReviewKeys();
@@ -182,7 +184,8 @@ private:
     }
 };
 
-void TestBaseReport::init() {
+// One fixture for the whole program; each test starts from its state again.
+void TestBaseReport::initTestCase() {
     m_t = std::make_unique<ReviewFixture>();
     ProgramFolder::setPath(m_t->folder());
     m_dm = std::make_unique<TdmRavloFrm>();
@@ -190,16 +193,29 @@ void TestBaseReport::init() {
     m_dm->OpenDatabase(m_t->folder());
     dmRavloFrm = m_dm.get();
     AppDatabase = &m_dm->dbRavloData();
+}
+
+void TestBaseReport::cleanupTestCase() {
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    m_dm.reset();
+    m_t.reset();
+}
+
+void TestBaseReport::init() {
+    Database& db = m_dm->dbRavloData();
+    db.execute("delete from REPORTPAGECOUNTS");
+    db.execute("update REVIEW set S_A = 'C', S_RCMD = 'C' where REVKEY starting with '3E'");
+    db.commitRetaining();
+    QFile::remove(ProgramFolder::file("Ravlo.ini"));
+    QDir(ProgramFolder::file("PDF")).removeRecursively();
+    QFile::remove(QDir(m_t->folder()).filePath("probe.pdf"));
     m_warnings.clear();
 }
 
 void TestBaseReport::cleanup() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ReviewHooks::clear();
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_t.reset();
 }
 
 void TestBaseReport::fixtureKeysAreReviewKeys() {
@@ -525,10 +541,17 @@ void TestBaseReport::pdfCopy() {
     QCOMPARE(pageCountRows(), 0);
     QVERIFY(m_warnings.isEmpty());
 
+    // Kept for a person to look at, as the gallery keeps window pictures.
+    if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QFile::remove(QDir(shots).filePath("TbaseReport.pdf"));
+        QFile::copy(file, QDir(shots).filePath("TbaseReport.pdf"));
+    }
     QString check;
     QVERIFY2(runTool("qpdf", {"--check", file}, &check), qPrintable(check));
     QString text;
     QVERIFY(runTool("pdftotext", {"-layout", file, "-"}, &text));
+    text = text.normalized(QString::NormalizationForm_KC);  // ligatures such as "ffi"
     for (const QString& expected :
          {QStringLiteral("Drivers of the Review"), QStringLiteral("This is NOT an Official Government Document"),
           QStringLiteral("Lantern Express (Prairie Lantern Freight LLC dba)"), QStringLiteral("3400441C"),
@@ -604,6 +627,7 @@ void TestBaseReport::dlgBaseReport() {
     d->PrintToPdf(file);
     QString text;
     QVERIFY(runTool("pdftotext", {file, "-"}, &text));
+    text = text.normalized(QString::NormalizationForm_KC);
     QVERIFY(text.contains("Prairie Lantern Freight LLC"));
     QVERIFY(text.contains("Report Title"));
     QVERIFY(!text.contains("PUBLIC"));
