@@ -385,19 +385,17 @@ void TbaseReport::PrintToGraphic(const QString& fileName) {
 }
 
 void TbaseReport::PreviewNow() {
-    LoadSettings();
-    PageControl->setCurrentWidget(tabSettings);
-    selectDevice(QStringLiteral("Screen"));
-    PrepareData();
-    Report->print();
-    MarkPrinted();
-    SettingsFile.reset();
+    printDirect(QStringLiteral("Screen"));
 }
 
 void TbaseReport::PrintNow() {
+    printDirect(QStringLiteral("Printer"));
+}
+
+void TbaseReport::printDirect(const QString& device) {
     LoadSettings();
     PageControl->setCurrentWidget(tabSettings);
-    selectDevice(QStringLiteral("Printer"));
+    selectDevice(device);
     PrepareData();
     Report->print();
     MarkPrinted();

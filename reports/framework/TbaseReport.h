@@ -178,6 +178,8 @@ private:
     // is shown and gives false.
     bool printReport();
     void selectDevice(const QString& device);
+    // PreviewNow and PrintNow: no dialog, header or page count.
+    void printDirect(const QString& device);
     void browseOutputFile();
 
     THeaderItems m_headerItems;

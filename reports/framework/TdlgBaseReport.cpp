@@ -245,28 +245,23 @@ void TdlgBaseReport::ApplyOutput() {
 }
 
 void TdlgBaseReport::PrintToPdf(const QString& fileName) {
-    LoadSettings();
-    PageControl1->setCurrentWidget(tabSettings);
-    ppReport->output().deviceType = QStringLiteral("PDFFile");
-    ppReport->output().fileName = fileName;
-    PrepareData();
-    ppReport->print();
-    SettingsFile.reset();
+    printDirect(QStringLiteral("PDFFile"), fileName);
 }
 
 void TdlgBaseReport::PreviewNow() {
-    LoadSettings();
-    PageControl1->setCurrentWidget(tabSettings);
-    ppReport->output().deviceType = QStringLiteral("Screen");
-    PrepareData();
-    ppReport->print();
-    SettingsFile.reset();
+    printDirect(QStringLiteral("Screen"), {});
 }
 
 void TdlgBaseReport::PrintNow() {
+    printDirect(QStringLiteral("Printer"), {});
+}
+
+void TdlgBaseReport::printDirect(const QString& device, const QString& fileName) {
     LoadSettings();
     PageControl1->setCurrentWidget(tabSettings);
-    ppReport->output().deviceType = QStringLiteral("Printer");
+    ppReport->output().deviceType = device;
+    if (!fileName.isEmpty())
+        ppReport->output().fileName = fileName;
     PrepareData();
     ppReport->print();
     SettingsFile.reset();

@@ -88,6 +88,8 @@ private:
     void buildBands();
     IniFile& settings();
     bool print();
+    // PrintToPdf, PreviewNow and PrintNow: no dialog.
+    void printDirect(const QString& device, const QString& fileName);
 
     bool m_ran = false;
     bool m_outputFailed = false;

@@ -1,10 +1,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
-#include "app/data/TdmRavloFrm.h"
-#include "platform/io/ProgramFolder.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
 
@@ -20,18 +19,13 @@ private slots:
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<AppDataModule> m_app;
     std::unique_ptr<QWidget> m_window;
 };
 
 void TestReportsGallery::initTestCase() {
     m_t = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_t->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_t->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_app = std::make_unique<AppDataModule>(*m_t);
 }
 
 void TestReportsGallery::cleanup() {
@@ -39,9 +33,7 @@ void TestReportsGallery::cleanup() {
 }
 
 void TestReportsGallery::cleanupTestCase() {
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
+    m_app.reset();
     m_t.reset();
 }
 

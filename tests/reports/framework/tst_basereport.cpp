@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "AppDataModule.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewKeys.h"
@@ -160,7 +161,8 @@ private slots:
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<AppDataModule> m_app;
+    TdmRavloFrm* m_dm = nullptr;
     QStringList m_warnings;
 
     template <class T>
@@ -187,18 +189,12 @@ private:
 // One fixture for the whole program; each test starts from its state again.
 void TestBaseReport::initTestCase() {
     m_t = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_t->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_t->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_dm = &m_app->dm();
 }
 
 void TestBaseReport::cleanupTestCase() {
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
+    m_app.reset();
     m_t.reset();
 }
 
