@@ -37,13 +37,15 @@ QString HeaderSql() {
 
 THeaderTexts HeaderTextsFor(const QVariantMap& review) {
     THeaderTexts h;
-    h.CarrierName = FormatCarrierName(text(review, "NAME_DBA"), text(review, "NAME_"), kCarrierNameWidth);
+    h.CarrierName =
+        FormatCarrierName(text(review, "NAME_DBA"), text(review, "NAME_"), kCarrierNameWidth);
     if (text(review, "PLACE") == QLatin1String("T"))
         h.CarrierName += QStringLiteral(" - Terminal");
 
     const QString opType = text(review, "OPTYPE");
     const QString suffix = opType == QLatin1String("N") ? QString() : opType;
-    if (text(review, "REVTYPE") == QLatin1String("A") && text(review, "REVTYPE2") == QLatin1String("P")) {
+    if (text(review, "REVTYPE") == QLatin1String("A") &&
+        text(review, "REVTYPE2") == QLatin1String("P")) {
         // An application audit: the carrier has no NVR number yet.
         h.TrackingTitle = QStringLiteral("Application Tracking #:");
         h.TrackingNumber = text(review, "APPL_NUM");
@@ -53,7 +55,8 @@ THeaderTexts HeaderTextsFor(const QVariantMap& review) {
     }
 
     const QString country = text(review, "COUNTRY");
-    if ((country == QLatin1String("US") || country == QLatin1String("CW")) && !isNull(review, "ST_NUM")) {
+    if ((country == QLatin1String("US") || country == QLatin1String("CW")) &&
+        !isNull(review, "ST_NUM")) {
         h.StateTitle = QStringLiteral("State #:");
         h.StateNumber = text(review, "ST_NUM");
     } else if (country == QLatin1String("MX") && !isNull(review, "RFC_NUM")) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantMap>
+#include <initializer_list>
 
 // The items of the review header that a report shows.
 enum class THeaderItem { hiName, hiNavroNumber, hiStateNumber, hiTrackingNumber, hiReviewDate };

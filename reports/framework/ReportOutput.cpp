@@ -2,9 +2,9 @@
 
 #include <QGroupBox>
 #include <QMessageBox>
-#include <QVBoxLayout>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 #include "platform/db/DbError.h"
 #include "platform/io/ProgramFolder.h"
@@ -15,7 +15,8 @@ QString SettingsFileName() {
     return ProgramFolder::file(QStringLiteral("Ravlo.ini"));
 }
 
-int ChosenDevice(const QRadioButton* screen, const QRadioButton* printer, const QRadioButton* file) {
+int ChosenDevice(const QRadioButton* screen, const QRadioButton* printer,
+                 const QRadioButton* file) {
     if (screen->isChecked())
         return 1;
     if (printer->isChecked())

@@ -15,7 +15,8 @@ class Report;
 // of a file output.
 namespace ReportOutput {
 
-inline const QString kFileRequired = QStringLiteral("File type and File name required to print to file.");
+inline const QString kFileRequired =
+    QStringLiteral("File type and File name required to print to file.");
 inline const QString kNoData = QStringLiteral("There is no data to print for this report.");
 
 // "Ravlo.ini" beside the program.

@@ -75,9 +75,10 @@ int RegisterReportClass(const TReportClass& reportClass) {
     // What a worksheet's report command runs: the dialog, to the screen, not
     // as a required part, and without the prerequisite test.
     const auto create = reportClass.Create;
-    ReviewHooks::registerReport(reportClass.ClassName, [create](const QString& revKey, QWidget* owner) {
-        std::unique_ptr<TbaseReport> report(create(owner));
-        return report->Execute(revKey, true, true, false);
-    });
+    ReviewHooks::registerReport(reportClass.ClassName,
+                                [create](const QString& revKey, QWidget* owner) {
+                                    std::unique_ptr<TbaseReport> report(create(owner));
+                                    return report->Execute(revKey, true, true, false);
+                                });
     return registered;
 }

@@ -133,7 +133,8 @@ void TbaseReport::buildDialog() {
     seCopies->setValue(1);
     cbDuplex = new QComboBox(gbPrinterSettings);
     cbDuplex->setObjectName(QStringLiteral("cbDuplex"));
-    cbDuplex->addItems({QStringLiteral("None"), QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
+    cbDuplex->addItems(
+        {QStringLiteral("None"), QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
     edPage = new QLineEdit(gbPrinterSettings);
     edPage->setObjectName(QStringLiteral("edPage"));
     printerForm->addRow(QStringLiteral("Printer"), cbPrinters);
@@ -215,9 +216,10 @@ void TbaseReport::buildBands() {
     NVRLogo->setGeometry(0, 0, 60, 58);
     NVRLogo->setVisible(false);
 
-    Disclaimer = addLabel<ReportLabel>(h, QStringLiteral("Disclaimer"),
-                                       QStringLiteral("This is NOT an Official Government Document"),
-                                       {65, 8, kPageWidth - 130, 28}, 14);
+    Disclaimer =
+        addLabel<ReportLabel>(h, QStringLiteral("Disclaimer"),
+                              QStringLiteral("This is NOT an Official Government Document"),
+                              {65, 8, kPageWidth - 130, 28}, 14);
     Disclaimer->setAlignment(Qt::AlignCenter);
     Disclaimer->setVisible(false);
     ReportTitle = addLabel<ReportLabel>(h, QStringLiteral("ReportTitle"), QString(),
@@ -227,27 +229,35 @@ void TbaseReport::buildBands() {
                                            {65, 88, kPageWidth - 130, 18}, 9);
     ReportSubTitle->setAlignment(Qt::AlignCenter);
 
-    CarrierName = addLabel<ReportLabel>(h, QStringLiteral("CarrierName"), QString(), {4, 114, 380, 13}, 8, true);
-    lbTrackingNumber = addLabel<ReportLabel>(h, QStringLiteral("lbTrackingNumber"),
-                                             QStringLiteral("Application Tracking #:"), {4, 128, 140, 13});
-    TrackingNumber = addLabel<ReportLabel>(h, QStringLiteral("TrackingNumber"), QString(), {144, 128, 150, 13});
-    lbNVRTitle = addLabel<ReportLabel>(h, QStringLiteral("lbNVRTitle"), QStringLiteral("U.S. NVR #:"),
-                                       {400, 114, 80, 13});
-    NAVRONumber = addLabel<ReportLabel>(h, QStringLiteral("NAVRONumber"), QString(), {480, 114, 110, 13});
-    lbStateTitle = addLabel<ReportLabel>(h, QStringLiteral("lbStateTitle"), QStringLiteral("State #:"),
-                                         {400, 128, 80, 13});
-    StateNumber = addLabel<ReportLabel>(h, QStringLiteral("StateNumber"), QString(), {480, 128, 130, 13});
+    CarrierName = addLabel<ReportLabel>(h, QStringLiteral("CarrierName"), QString(),
+                                        {4, 114, 380, 13}, 8, true);
+    lbTrackingNumber =
+        addLabel<ReportLabel>(h, QStringLiteral("lbTrackingNumber"),
+                              QStringLiteral("Application Tracking #:"), {4, 128, 140, 13});
+    TrackingNumber =
+        addLabel<ReportLabel>(h, QStringLiteral("TrackingNumber"), QString(), {144, 128, 150, 13});
+    lbNVRTitle = addLabel<ReportLabel>(h, QStringLiteral("lbNVRTitle"),
+                                       QStringLiteral("U.S. NVR #:"), {400, 114, 80, 13});
+    NAVRONumber =
+        addLabel<ReportLabel>(h, QStringLiteral("NAVRONumber"), QString(), {480, 114, 110, 13});
+    lbStateTitle = addLabel<ReportLabel>(h, QStringLiteral("lbStateTitle"),
+                                         QStringLiteral("State #:"), {400, 128, 80, 13});
+    StateNumber =
+        addLabel<ReportLabel>(h, QStringLiteral("StateNumber"), QString(), {480, 128, 130, 13});
     lbRevDateTitle = addLabel<ReportLabel>(h, QStringLiteral("lbRevDateTitle"),
                                            QStringLiteral("Review Date:"), {600, 114, 80, 13});
-    ReviewDate = addLabel<ReportLabel>(h, QStringLiteral("ReviewDate"), QString(), {680, 114, 84, 13});
+    ReviewDate =
+        addLabel<ReportLabel>(h, QStringLiteral("ReviewDate"), QString(), {680, 114, 84, 13});
 
     ReportBand& f = Report->pageFooterBand();
     f.setHeight(44);
-    PrintDateTime = f.add<ReportSystemVariable>(QStringLiteral("PrintDateTime"), ReportSystemVariable::PrintDateTime);
+    PrintDateTime = f.add<ReportSystemVariable>(QStringLiteral("PrintDateTime"),
+                                                ReportSystemVariable::PrintDateTime);
     PrintDateTime->setGeometry(0, 4, 220, 14);
     PrintDateTime->setFont(reportFont(8));
     PrintDateTime->setDisplayFormat(QStringLiteral("MM/dd/yyyy h:mm AP"));
-    PageDescription = f.add<ReportSystemVariable>(QStringLiteral("PageDescription"), ReportSystemVariable::PageNofM);
+    PageDescription = f.add<ReportSystemVariable>(QStringLiteral("PageDescription"),
+                                                  ReportSystemVariable::PageNofM);
     PageDescription->setGeometry(kPageWidth / 2 - 100, 4, 200, 14);
     PageDescription->setFont(reportFont(8));
     PageDescription->setAlignment(Qt::AlignCenter);
@@ -278,10 +288,11 @@ void TbaseReport::LoadSettings() {
     // Another window may have changed the file since it was opened.
     ini.reload();
     const QString section = windowTitle();
-    ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1), rbScreen,
-                               rbPrinter, rbFile);
+    ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1),
+                               rbScreen, rbPrinter, rbFile);
     cbFileType->setCurrentIndex(ini.readInteger(section, QStringLiteral("FileType"), 1));
-    edFilename->setText(ReportOutput::WithoutQuotes(ini.readString(section, QStringLiteral("Filename"))));
+    edFilename->setText(
+        ReportOutput::WithoutQuotes(ini.readString(section, QStringLiteral("Filename"))));
     const QString logo = ini.readString(QStringLiteral("Reports"), QStringLiteral("ReportLogo"));
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         NVRLogo->loadFile(logo);
@@ -293,13 +304,15 @@ void TbaseReport::SaveSettings() {
     ini.writeInteger(section, QStringLiteral("OutputDevice"),
                      ReportOutput::ChosenDevice(rbScreen, rbPrinter, rbFile));
     ini.writeInteger(section, QStringLiteral("FileType"), cbFileType->currentIndex());
-    ini.writeString(section, QStringLiteral("Filename"), ReportOutput::WithoutQuotes(edFilename->text()));
+    ini.writeString(section, QStringLiteral("Filename"),
+                    ReportOutput::WithoutQuotes(edFilename->text()));
 }
 
 void TbaseReport::ResetSettingsPage() {
     PageControl->setCurrentWidget(tabSettings);
     cbFileType->setCurrentIndex(0);
-    edFilename->setText(QDir(ProgramFolder::path()).filePath(windowTitle() + QStringLiteral(".pdf")));
+    edFilename->setText(
+        QDir(ProgramFolder::path()).filePath(windowTitle() + QStringLiteral(".pdf")));
     cbDuplex->setCurrentIndex(0);
     edPage->clear();
     stSettings->setCurrentWidget(gbScreenSettings);
@@ -359,7 +372,8 @@ bool TbaseReport::GeneratePdf(const QString& suffix, QString& fileName) {
         return false;
     if (!ReportOutput::Attempt([&] { PrintToPdf(fileName); }, ShowWarning))
         return false;
-    return QFileInfo(ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + fileName).isFile();
+    return QFileInfo(ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + fileName)
+        .isFile();
 }
 
 void TbaseReport::PrintToPdf(const QString& fileName) {
@@ -513,9 +527,9 @@ void TbaseReport::FillHeader() {
     const QList<QVariantList> rows = db.rows(HeaderSql(), {{QStringLiteral("REVKEY"), RevKey}});
     if (rows.isEmpty())
         return;  // the labels stay as designed
-    static const QStringList columns = {"NAME_",   "NAME_DBA",   "FED_NUM",  "PLACE",   "OPTYPE",
-                                        "ST_NUM",  "RFC_NUM",    "CANADA_NUM", "APPL_NUM",
-                                        "COUNTRY", "REVTYPE",    "REVTYPE2", "REVDATE"};
+    static const QStringList columns = {"NAME_",   "NAME_DBA", "FED_NUM",    "PLACE",    "OPTYPE",
+                                        "ST_NUM",  "RFC_NUM",  "CANADA_NUM", "APPL_NUM", "COUNTRY",
+                                        "REVTYPE", "REVTYPE2", "REVDATE"};
     QVariantMap row;
     for (int i = 0; i < columns.size() && i < rows.first().size(); ++i)
         row.insert(columns.at(i), rows.first().at(i));
@@ -539,7 +553,8 @@ void TbaseReport::MarkStatusPrinted(const QString& statusColumn, bool recommenda
     Database& db = dmRavloFrm->dbRavloData();
     const QString column = db.checkedColumn(QStringLiteral("REVIEW"), statusColumn);
     QString sql = QStringLiteral("update REVIEW set %1 = :PRINTED").arg(column);
-    Params params{{QStringLiteral("PRINTED"), QStringLiteral("P")}, {QStringLiteral("REVKEY"), RevKey}};
+    Params params{{QStringLiteral("PRINTED"), QStringLiteral("P")},
+                  {QStringLiteral("REVKEY"), RevKey}};
     if (recommendationsAgain) {
         sql += QStringLiteral(", S_RCMD = :AGAIN");
         params.insert(QStringLiteral("AGAIN"), QStringLiteral("N"));
@@ -549,7 +564,8 @@ void TbaseReport::MarkStatusPrinted(const QString& statusColumn, bool recommenda
 
 void TbaseReport::ReportBeforePrint() {
     ReportOutputSettings& out = Report->output();
-    out.pageList = out.deviceType == QLatin1String("Printer") ? edPage->text().trimmed() : QString();
+    out.pageList =
+        out.deviceType == QLatin1String("Printer") ? edPage->text().trimmed() : QString();
 }
 
 // --- Dialog -----------------------------------------------------------------
@@ -586,8 +602,8 @@ void TbaseReport::acCancelExecute() {
 }
 
 void TbaseReport::browseOutputFile() {
-    const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Output File"),
-                                                      ReportOutput::WithoutQuotes(edFilename->text()));
+    const QString name = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Output File"), ReportOutput::WithoutQuotes(edFilename->text()));
     if (!name.isEmpty())
         edFilename->setText(name);
 }

@@ -131,7 +131,8 @@ void TdlgBaseReport::buildBands() {
     ReportBand& footer = ppReport->pageFooterBand();
     footer.setHeight(22);
     const QFont small(QStringLiteral("DejaVu Sans"), 8);
-    ppPrintDate = footer.add<ReportSystemVariable>(QStringLiteral("ppPrintDate"), ReportSystemVariable::PrintDate);
+    ppPrintDate = footer.add<ReportSystemVariable>(QStringLiteral("ppPrintDate"),
+                                                   ReportSystemVariable::PrintDate);
     ppPrintDate->setGeometry(0, 4, 200, 14);
     ppPrintDate->setFont(small);
     ppPrintDate->setDisplayFormat(QStringLiteral("MM/dd/yyyy"));
@@ -152,8 +153,8 @@ void TdlgBaseReport::LoadSettings() {
     // Another window may have changed the file since it was opened.
     ini.reload();
     const QString section = windowTitle();
-    ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1), rbScreen,
-                               rbPrinter, rbFile);
+    ReportOutput::ChooseDevice(ini.readInteger(section, QStringLiteral("OutputDevice"), 1),
+                               rbScreen, rbPrinter, rbFile);
     seCopies->setValue(ini.readInteger(section, QStringLiteral("Copies"), 1));
     cbFileType->setCurrentIndex(ini.readInteger(section, QStringLiteral("FileType"), 1));
     edFilename->setText(ini.readString(section, QStringLiteral("Filename")));

@@ -1,6 +1,6 @@
 #include <QComboBox>
-#include <QGroupBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -32,8 +32,8 @@
 
 namespace {
 
-const QString kAudit = QStringLiteral("3E8ZZ000AA");       // A, two drivers
-const QString kCompliance = QStringLiteral("3E9ZZ000AA");  // C
+const QString kAudit = QStringLiteral("3E8ZZ000AA");         // A, two drivers
+const QString kCompliance = QStringLiteral("3E9ZZ000AA");    // C
 const QString kInactivation = QStringLiteral("3ECZZ000AA");  // I, no drivers
 
 // A small report of a required part: the review's drivers, one per line.
@@ -43,14 +43,16 @@ public:
         setWindowTitle(QStringLiteral("Probe Report"));
         ReportTitle->setCaption(QStringLiteral("Drivers of the Review"));
         Report->detailBand().setHeight(16);
-        auto* name = Report->detailBand().add<ReportDataText>(QStringLiteral("LNAME"), QStringLiteral("LNAME"));
+        auto* name = Report->detailBand().add<ReportDataText>(QStringLiteral("LNAME"),
+                                                              QStringLiteral("LNAME"));
         name->setGeometry(0, 0, 200, 16);
     }
     int marks = 0;
 
     void PrepareData() override {
         qyReport->close();
-        qyReport->setSql(QStringLiteral("select LNAME, FNAME from DRDATA where REVKEY = :REVKEY order by DRKEY"));
+        qyReport->setSql(QStringLiteral(
+            "select LNAME, FNAME from DRDATA where REVKEY = :REVKEY order by DRKEY"));
         qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
     }
     void ApplyOutput() override {
@@ -69,13 +71,15 @@ public:
     explicit TdlgProbe(QWidget* owner = nullptr) : TdlgBaseReport(owner) {
         setWindowTitle(QStringLiteral("Probe Status"));
         ppReport->detailBand().setHeight(16);
-        ppReport->detailBand().add<ReportDataText>(QStringLiteral("NAME_"), QStringLiteral("NAME_"));
+        ppReport->detailBand().add<ReportDataText>(QStringLiteral("NAME_"),
+                                                   QStringLiteral("NAME_"));
     }
 
 protected:
     void PrepareData() override {
         qyReport->close();
-        qyReport->setSql(QStringLiteral("select NAME_ from REVIEW where REVTYPE = :T order by REVKEY"));
+        qyReport->setSql(
+            QStringLiteral("select NAME_ from REVIEW where REVTYPE = :T order by REVKEY"));
         qyReport->setParam(QStringLiteral("T"), type);
     }
 
@@ -173,7 +177,8 @@ private:
     }
     QString status(const QString& key, const QString& column) {
         return m_dm->dbRavloData()
-            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column), {{"K", key}})
+            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column),
+                   {{"K", key}})
             .toString();
     }
     QVariant pageCount(const QString& key, const QString& title) {
@@ -230,58 +235,149 @@ void TestBaseReport::fixtureKeysAreReviewKeys() {
 
 void TestBaseReport::headerTexts_data() {
     QTest::addColumn<QVariantMap>("row");
-    QTest::addColumn<QStringList>("texts");  // name, NVR title, NVR, tracking title, tracking, state title, state, date
-    const QVariantMap base{{"NAME_", "Copperfield Haulers Inc"}, {"FED_NUM", "2400441"},  {"OPTYPE", "C"},
-                           {"REVTYPE", "C"}, {"COUNTRY", "US"}, {"ST_NUM", "TX-1"},
+    QTest::addColumn<QStringList>(
+        "texts");  // name, NVR title, NVR, tracking title, tracking, state title, state, date
+    const QVariantMap base{{"NAME_", "Copperfield Haulers Inc"},
+                           {"FED_NUM", "2400441"},
+                           {"OPTYPE", "C"},
+                           {"REVTYPE", "C"},
+                           {"COUNTRY", "US"},
+                           {"ST_NUM", "TX-1"},
                            {"REVDATE", QDateTime(QDate(2026, 11, 3), QTime(0, 0))}};
     auto with = [&](QVariantMap changes) {
         QVariantMap r = base;
         for (auto it = changes.begin(); it != changes.end(); ++it) r.insert(it.key(), it.value());
         return r;
     };
-    QTest::newRow("compliance review") << base
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", "11/03/2026"};
+    QTest::newRow("compliance review") << base << QStringList{"Copperfield Haulers Inc",
+                                                              "U.S. NVR #:",
+                                                              "2400441C",
+                                                              "",
+                                                              "",
+                                                              "State #:",
+                                                              "TX-1",
+                                                              "11/03/2026"};
     QTest::newRow("application audit A/P")
         << with({{"REVTYPE", "A"}, {"REVTYPE2", "P"}, {"APPL_NUM", "AP004400"}})
-        << QStringList{"Copperfield Haulers Inc", "", "", "Application Tracking #:", "AP004400", "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("audit A/N keeps NVR") << with({{"REVTYPE", "A"}, {"REVTYPE2", "N"}, {"APPL_NUM", "AP1"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("OPTYPE N adds nothing") << with({{"OPTYPE", "N"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441", "", "", "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("CW with number") << with({{"COUNTRY", "CW"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("US without number") << with({{"ST_NUM", QVariant()}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
-    QTest::newRow("MX with RFC") << with({{"COUNTRY", "MX"}, {"RFC_NUM", "SERE010203AB1"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "RFC #:", "SERE010203AB1", "11/03/2026"};
-    QTest::newRow("MX without RFC") << with({{"COUNTRY", "MX"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
-    QTest::newRow("CA with number") << with({{"COUNTRY", "CA"}, {"CANADA_NUM", "ON-884211"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "ID #:", "ON-884211", "11/03/2026"};
-    QTest::newRow("CA without number") << with({{"COUNTRY", "CA"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
-    QTest::newRow("single letter of USCW is no country") << with({{"COUNTRY", "S"}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
-    QTest::newRow("terminal") << with({{"PLACE", "T"}})
-        << QStringList{"Copperfield Haulers Inc - Terminal", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("zero date") << with({{"REVDATE", QDateTime(QDate(1899, 12, 30), QTime(0, 0))}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", ""};
-    QTest::newRow("no date") << with({{"REVDATE", QVariant()}})
-        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1", ""};
-    QTest::newRow("long DBA name") << with({{"NAME_DBA", "Extraordinarily Long Doing Business As Name Of Carrier"}})
-        << QStringList{"Extraordinarily Long Doing Business As Name Of Carrier", "U.S. NVR #:", "2400441C", "", "",
-                       "State #:", "TX-1", "11/03/2026"};
-    QTest::newRow("short DBA name") << with({{"NAME_DBA", "Copper"}})
-        << QStringList{"Copper (Copperfield Haulers Inc dba)", "U.S. NVR #:", "2400441C", "", "", "State #:", "TX-1",
+        << QStringList{"Copperfield Haulers Inc",
+                       "",
+                       "",
+                       "Application Tracking #:",
+                       "AP004400",
+                       "State #:",
+                       "TX-1",
                        "11/03/2026"};
+    QTest::newRow("audit A/N keeps NVR")
+        << with({{"REVTYPE", "A"}, {"REVTYPE2", "N"}, {"APPL_NUM", "AP1"}})
+        << QStringList{"Copperfield Haulers Inc",
+                       "U.S. NVR #:",
+                       "2400441C",
+                       "",
+                       "",
+                       "State #:",
+                       "TX-1",
+                       "11/03/2026"};
+    QTest::newRow("OPTYPE N adds nothing")
+        << with({{"OPTYPE", "N"}}) << QStringList{"Copperfield Haulers Inc",
+                                                  "U.S. NVR #:",
+                                                  "2400441",
+                                                  "",
+                                                  "",
+                                                  "State #:",
+                                                  "TX-1",
+                                                  "11/03/2026"};
+    QTest::newRow("CW with number")
+        << with({{"COUNTRY", "CW"}}) << QStringList{"Copperfield Haulers Inc",
+                                                    "U.S. NVR #:",
+                                                    "2400441C",
+                                                    "",
+                                                    "",
+                                                    "State #:",
+                                                    "TX-1",
+                                                    "11/03/2026"};
+    QTest::newRow("US without number")
+        << with({{"ST_NUM", QVariant()}})
+        << QStringList{
+               "Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
+    QTest::newRow("MX with RFC")
+        << with({{"COUNTRY", "MX"}, {"RFC_NUM", "SERE010203AB1"}})
+        << QStringList{"Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "RFC #:",
+                       "SERE010203AB1",           "11/03/2026"};
+    QTest::newRow("MX without RFC")
+        << with({{"COUNTRY", "MX"}})
+        << QStringList{
+               "Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
+    QTest::newRow("CA with number") << with({{"COUNTRY", "CA"}, {"CANADA_NUM", "ON-884211"}})
+                                    << QStringList{"Copperfield Haulers Inc",
+                                                   "U.S. NVR #:",
+                                                   "2400441C",
+                                                   "",
+                                                   "",
+                                                   "ID #:",
+                                                   "ON-884211",
+                                                   "11/03/2026"};
+    QTest::newRow("CA without number")
+        << with({{"COUNTRY", "CA"}})
+        << QStringList{
+               "Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
+    QTest::newRow("single letter of USCW is no country")
+        << with({{"COUNTRY", "S"}})
+        << QStringList{
+               "Copperfield Haulers Inc", "U.S. NVR #:", "2400441C", "", "", "", "", "11/03/2026"};
+    QTest::newRow("terminal") << with({{"PLACE", "T"}})
+                              << QStringList{"Copperfield Haulers Inc - Terminal",
+                                             "U.S. NVR #:",
+                                             "2400441C",
+                                             "",
+                                             "",
+                                             "State #:",
+                                             "TX-1",
+                                             "11/03/2026"};
+    QTest::newRow("zero date") << with({{"REVDATE", QDateTime(QDate(1899, 12, 30), QTime(0, 0))}})
+                               << QStringList{"Copperfield Haulers Inc",
+                                              "U.S. NVR #:",
+                                              "2400441C",
+                                              "",
+                                              "",
+                                              "State #:",
+                                              "TX-1",
+                                              ""};
+    QTest::newRow("no date") << with({{"REVDATE", QVariant()}})
+                             << QStringList{"Copperfield Haulers Inc",
+                                            "U.S. NVR #:",
+                                            "2400441C",
+                                            "",
+                                            "",
+                                            "State #:",
+                                            "TX-1",
+                                            ""};
+    QTest::newRow("long DBA name")
+        << with({{"NAME_DBA", "Extraordinarily Long Doing Business As Name Of Carrier"}})
+        << QStringList{"Extraordinarily Long Doing Business As Name Of Carrier",
+                       "U.S. NVR #:",
+                       "2400441C",
+                       "",
+                       "",
+                       "State #:",
+                       "TX-1",
+                       "11/03/2026"};
+    QTest::newRow("short DBA name") << with({{"NAME_DBA", "Copper"}})
+                                    << QStringList{"Copper (Copperfield Haulers Inc dba)",
+                                                   "U.S. NVR #:",
+                                                   "2400441C",
+                                                   "",
+                                                   "",
+                                                   "State #:",
+                                                   "TX-1",
+                                                   "11/03/2026"};
 }
 
 void TestBaseReport::headerTexts() {
     QFETCH(QVariantMap, row);
     QFETCH(QStringList, texts);
     const THeaderTexts h = HeaderTextsFor(row);
-    QCOMPARE(QStringList({h.CarrierName, h.NvrTitle, h.NvrNumber, h.TrackingTitle, h.TrackingNumber, h.StateTitle,
-                          h.StateNumber, h.ReviewDate}),
+    QCOMPARE(QStringList({h.CarrierName, h.NvrTitle, h.NvrNumber, h.TrackingTitle, h.TrackingNumber,
+                          h.StateTitle, h.StateNumber, h.ReviewDate}),
              texts);
 }
 
@@ -289,7 +385,8 @@ void TestBaseReport::headerFilledFromReview() {
     auto r = make<TrptProbe>();
     r->RevKey = QStringLiteral("3EBZZ000AA");  // J, Mexican carrier
     r->setHeaderItems({THeaderItem::hiName, THeaderItem::hiStateNumber});
-    QCOMPARE(r->CarrierName->caption(), QStringLiteral("Rio Sereno (Transportes Rio Sereno SA de CV dba)"));
+    QCOMPARE(r->CarrierName->caption(),
+             QStringLiteral("Rio Sereno (Transportes Rio Sereno SA de CV dba)"));
     QCOMPARE(r->lbStateTitle->caption(), QStringLiteral("RFC #:"));
     QCOMPARE(r->StateNumber->caption(), QStringLiteral("SERE010203AB1"));
     QCOMPARE(r->NAVRONumber->caption(), QStringLiteral("0900443C"));
@@ -309,11 +406,16 @@ void TestBaseReport::runReportEffects_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("ran");
     QTest::addColumn<QString>("storedTitle");  // null: no page count
-    QTest::newRow("no data") << kInactivation << "S_A" << "Part A - General" << false << QString();
-    QTest::newRow("preview counts and marks") << kAudit << "S_A" << "Part A - General" << true << "Part A - General";
-    QTest::newRow("receipt is not counted") << kAudit << "S_RECEIPT" << "Receipt" << true << QString();
-    QTest::newRow("title from the report") << kAudit << "" << "" << true << "Drivers of the Review";
-    QTest::newRow("title cut to 40") << kAudit << "" << "A title that runs on for well over forty characters"
+    QTest::newRow("no data") << kInactivation << "S_A"
+                             << "Part A - General" << false << QString();
+    QTest::newRow("preview counts and marks") << kAudit << "S_A"
+                                              << "Part A - General" << true << "Part A - General";
+    QTest::newRow("receipt is not counted") << kAudit << "S_RECEIPT"
+                                            << "Receipt" << true << QString();
+    QTest::newRow("title from the report") << kAudit << ""
+                                           << "" << true << "Drivers of the Review";
+    QTest::newRow("title cut to 40") << kAudit << ""
+                                     << "A title that runs on for well over forty characters"
                                      << true << "A title that runs on for well over forty";
 }
 
@@ -334,7 +436,8 @@ void TestBaseReport::runReportEffects() {
     QCOMPARE(pageCountRows(), storedTitle.isNull() ? 0 : 1);
     if (!storedTitle.isNull())
         QCOMPARE(pageCount(key, storedTitle).toInt(), 1);
-    QCOMPARE(m_warnings, ran ? QStringList() : QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_warnings,
+             ran ? QStringList() : QStringList{"There is no data to print for this report."});
     if (title.isEmpty() && ran)
         QCOMPARE(r->Title, QStringLiteral("Drivers of the Review"));
 }
@@ -360,7 +463,9 @@ void TestBaseReport::missingReviewIsToldNotPrinted() {
     auto r = make<TrptProbe>();
     PreviewCloser closer;
     QVERIFY(!r->Execute(key, false, true, false));
-    QCOMPARE(m_warnings, QStringList{QStringLiteral("The review \"%1\" was not found in the database.").arg(key)});
+    QCOMPARE(
+        m_warnings,
+        QStringList{QStringLiteral("The review \"%1\" was not found in the database.").arg(key)});
     QCOMPARE(closer.shown, 0);
     QCOMPARE(r->marks, 0);
     QCOMPARE(pageCountRows(), 0);
@@ -428,11 +533,17 @@ void TestBaseReport::dialogRefusesIncompleteInput_data() {
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("file without name") << "file" << "" << "File type and File name required to print to file.";
-    QTest::newRow("backwards page range") << "printer" << "3-1,x"
-                                          << "The page list \"3-1,x\" is not valid: the range \"3-1\" runs backwards.";
-    QTest::newRow("page that is no number") << "printer" << "2,x"
-                                            << "The page list \"2,x\" is not valid: \"x\" is not a page number.";
+    QTest::newRow("file without name") << "file"
+                                       << ""
+                                       << "File type and File name required to print to file.";
+    QTest::newRow("backwards page range")
+        << "printer"
+        << "3-1,x"
+        << "The page list \"3-1,x\" is not valid: the range \"3-1\" runs backwards.";
+    QTest::newRow("page that is no number")
+        << "printer"
+        << "2,x"
+        << "The page list \"2,x\" is not valid: \"x\" is not a page number.";
 }
 
 void TestBaseReport::dialogRefusesIncompleteInput() {
@@ -549,12 +660,15 @@ void TestBaseReport::pdfCopy() {
     QVERIFY(runTool("pdftotext", {"-layout", file, "-"}, &text));
     text = text.normalized(QString::NormalizationForm_KC);  // ligatures such as "ffi"
     for (const QString& expected :
-         {QStringLiteral("Drivers of the Review"), QStringLiteral("This is NOT an Official Government Document"),
-          QStringLiteral("Lantern Express (Prairie Lantern Freight LLC dba)"), QStringLiteral("3400441C"),
-          QStringLiteral("Review Date:"), QStringLiteral("Varga"), QStringLiteral("Holloway"),
-          QStringLiteral("Page 1 of 1"), kAudit})
+         {QStringLiteral("Drivers of the Review"),
+          QStringLiteral("This is NOT an Official Government Document"),
+          QStringLiteral("Lantern Express (Prairie Lantern Freight LLC dba)"),
+          QStringLiteral("3400441C"), QStringLiteral("Review Date:"), QStringLiteral("Varga"),
+          QStringLiteral("Holloway"), QStringLiteral("Page 1 of 1"), kAudit})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing in:\n" + text));
-    QVERIFY2(QRegularExpression(QStringLiteral("Ravlo \\d+\\.\\d+\\.\\d+\\.\\d+ PUBLIC")).match(text).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("Ravlo \\d+\\.\\d+\\.\\d+\\.\\d+ PUBLIC"))
+                 .match(text)
+                 .hasMatch(),
              qPrintable(text));
 }
 
@@ -562,10 +676,17 @@ void TestBaseReport::pdfCopyRefusals_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("warning");
     QTest::newRow("no data") << kInactivation << "There is no data to print for this report.";
-    QTest::newRow("quote in key") << "3E8'ZZ" << "The review key \"3E8'ZZ\" cannot be part of a file name, so no PDF file was written.";
-    QTest::newRow("path in key") << "../3E8ZZ000AA" << "The review key \"../3E8ZZ000AA\" cannot be part of a file name, so no PDF file was written.";
-    QTest::newRow("lower case") << "3e8zz000aa" << "The review key \"3e8zz000aa\" cannot be part of a file name, so no PDF file was written.";
-    QTest::newRow("unknown review") << "ZZZZZZZZZZ" << "The review \"ZZZZZZZZZZ\" was not found in the database.";
+    QTest::newRow("quote in key")
+        << "3E8'ZZ"
+        << "The review key \"3E8'ZZ\" cannot be part of a file name, so no PDF file was written.";
+    QTest::newRow("path in key") << "../3E8ZZ000AA"
+                                 << "The review key \"../3E8ZZ000AA\" cannot be part of a file "
+                                    "name, so no PDF file was written.";
+    QTest::newRow("lower case") << "3e8zz000aa"
+                                << "The review key \"3e8zz000aa\" cannot be part of a file name, "
+                                   "so no PDF file was written.";
+    QTest::newRow("unknown review") << "ZZZZZZZZZZ"
+                                    << "The review \"ZZZZZZZZZZ\" was not found in the database.";
 }
 
 void TestBaseReport::pdfCopyRefusals() {
@@ -603,11 +724,13 @@ void TestBaseReport::dlgBaseReport() {
     d->ShowWarning = [this](const QString& text) { m_warnings << text; };
     // Enable rules of the three options.
     d->rbScreen->setChecked(true);
-    QVERIFY(!d->seCopies->isEnabled() && !d->cbFileType->isEnabled() && !d->btnSelectFolder->isEnabled());
+    QVERIFY(!d->seCopies->isEnabled() && !d->cbFileType->isEnabled() &&
+            !d->btnSelectFolder->isEnabled());
     d->rbPrinter->setChecked(true);
     QVERIFY(d->seCopies->isEnabled() && !d->edFilename->isEnabled());
     d->rbFile->setChecked(true);
-    QVERIFY(!d->seCopies->isEnabled() && d->edFilename->isEnabled() && d->btnSelectFolder->isEnabled());
+    QVERIFY(!d->seCopies->isEnabled() && d->edFilename->isEnabled() &&
+            d->btnSelectFolder->isEnabled());
     QCOMPARE(d->cbFileType->count(), 8);
 
     // Settings: the four keys, file type 1 ("PDF File") by default.

@@ -55,14 +55,21 @@ void TestReportRegistry::sortKeyOrder_data() {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("10 before 100") << "1-General-10" << "1-General-100" << -1;
-    QTest::newRow("100 before 20") << "1-General-100" << "1-General-20" << -1;
-    QTest::newRow("required first") << "0--99" << "1-Accident-0" << -1;
-    QTest::newRow("a-z fold") << "1-general-1" << "1-GENERAL-1" << 0;
+    QTest::newRow("10 before 100") << "1-General-10"
+                                   << "1-General-100" << -1;
+    QTest::newRow("100 before 20") << "1-General-100"
+                                   << "1-General-20" << -1;
+    QTest::newRow("required first") << "0--99"
+                                    << "1-Accident-0" << -1;
+    QTest::newRow("a-z fold") << "1-general-1"
+                              << "1-GENERAL-1" << 0;
     // Folded "a" is "A" (65), which sorts before "_" (95).
-    QTest::newRow("fold before compare") << "1-a" << "1-_" << -1;
-    QTest::newRow("no fold beyond ascii") << QString::fromUtf8("1-é") << QString::fromUtf8("1-É") << 1;
-    QTest::newRow("prefix first") << "1-HM-1" << "1-HM-10" << -1;
+    QTest::newRow("fold before compare") << "1-a"
+                                         << "1-_" << -1;
+    QTest::newRow("no fold beyond ascii")
+        << QString::fromUtf8("1-é") << QString::fromUtf8("1-É") << 1;
+    QTest::newRow("prefix first") << "1-HM-1"
+                                  << "1-HM-10" << -1;
 }
 
 void TestReportRegistry::sortKeyOrder() {
@@ -80,12 +87,13 @@ void TestReportRegistry::registryKeepsSortedOrder() {
     r.Register("Fitness Rating Explanation", "General", standIn("TrptSafetyFitnessRating"), false,
                LetterSet("CGJ"), 0, 10, "");
     r.Register("Part C - Summary", "", standIn("TrptPartC"), true, 0, 0, 99, "S_C");
-    r.Register("Table of Violations", "General", standIn("TrptTableOfViolations"), false, 0, 0, 100, "S_TOV");
+    r.Register("Table of Violations", "General", standIn("TrptTableOfViolations"), false, 0, 0, 100,
+               "S_TOV");
     QCOMPARE(r.Count(), 4);
     QStringList titles;
     for (int i = 0; i < r.Count(); ++i) titles << r.Items(i).Title;
-    QCOMPARE(titles, QStringList({"Part C - Summary", "Fitness Rating Explanation", "Table of Violations",
-                                  "Driver Listing"}));
+    QCOMPARE(titles, QStringList({"Part C - Summary", "Fitness Rating Explanation",
+                                  "Table of Violations", "Driver Listing"}));
     QCOMPARE(r.Items(0).SortKey, QStringLiteral("0--99"));
     QCOMPARE(r.Items(2).SortKey, QStringLiteral("1-General-100"));
     QCOMPARE(r.Items(2).StatusField, QStringLiteral("S_TOV"));
