@@ -275,12 +275,8 @@ void TbaseReport::buildBands() {
 
 IniFile& TbaseReport::settings() {
     if (!SettingsFile)
-        openSettings();
+        SettingsFile = std::make_unique<IniFile>(ReportOutput::SettingsFileName());
     return *SettingsFile;
-}
-
-void TbaseReport::openSettings() {
-    SettingsFile = std::make_unique<IniFile>(ReportOutput::SettingsFileName());
 }
 
 void TbaseReport::LoadSettings() {
@@ -372,23 +368,23 @@ bool TbaseReport::GeneratePdf(const QString& suffix, QString& fileName) {
         return false;
     if (!ReportOutput::Attempt([&] { PrintToPdf(fileName); }, ShowWarning))
         return false;
-    return QFileInfo(ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + fileName)
-        .isFile();
+    return QFileInfo(QDir(pdfFolder()).filePath(fileName)).isFile();
+}
+
+QString TbaseReport::pdfFolder() {
+    return ProgramFolder::file(QStringLiteral("PDF"));
 }
 
 void TbaseReport::PrintToPdf(const QString& fileName) {
-    openSettings();
     LoadSettings();
     PageControl->setCurrentWidget(tabSettings);
-    const QString folder = ProgramFolder::file(QStringLiteral("PDF"));
-    QDir().mkpath(folder);
-    Report->output().fileName = folder + QLatin1Char('/') + fileName;
+    QDir().mkpath(pdfFolder());
+    Report->output().fileName = QDir(pdfFolder()).filePath(fileName);
     selectDevice(QStringLiteral("PDFFile"));
     Report->print();
 }
 
 void TbaseReport::PrintToGraphic(const QString& fileName) {
-    openSettings();
     LoadSettings();
     PageControl->setCurrentWidget(tabSettings);
     Report->output().fileName = fileName;

@@ -169,8 +169,10 @@ protected:
 private:
     void buildDialog();
     void buildBands();
+    // "Ravlo.ini", opened when first needed.
     IniFile& settings();
-    void openSettings();
+    // "PDF" of the program folder, where the PDF copies go.
+    static QString pdfFolder();
     // RunReport and GeneratePdf up to the test for data; false when the review
     // is missing.
     bool prepareRun();
