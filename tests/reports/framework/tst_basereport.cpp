@@ -186,6 +186,14 @@ private:
             "select PAGECOUNT from REPORTPAGECOUNTS where REVKEY = :K and REPORTTITLE = :T",
             {{"K", key}, {"T", title}});
     }
+    // The probe report's output settings as a user left them.
+    static IniFile probeSettings(int device, int fileType, const QString& fileName) {
+        IniFile ini(ProgramFolder::file("Ravlo.ini"));
+        ini.writeInteger("Probe Report", "OutputDevice", device);
+        ini.writeInteger("Probe Report", "FileType", fileType);
+        ini.writeString("Probe Report", "Filename", fileName);
+        return ini;
+    }
     int pageCountRows() {
         return m_dm->dbRavloData().value("select count(*) from REPORTPAGECOUNTS").toInt();
     }
@@ -472,10 +480,7 @@ void TestBaseReport::missingReviewIsToldNotPrinted() {
 }
 
 void TestBaseReport::executeStartsFromDefaults() {
-    IniFile ini(ProgramFolder::file("Ravlo.ini"));
-    ini.writeInteger("Probe Report", "OutputDevice", 3);
-    ini.writeInteger("Probe Report", "FileType", 2);
-    ini.writeString("Probe Report", "Filename", "/elsewhere/kept.html");
+    IniFile ini = probeSettings(3, 2, "/elsewhere/kept.html");
     auto r = make<TrptProbe>();
     QPointer<TrptProbe> alive(r.get());
     whenShown(r.get(), [&] {
@@ -590,10 +595,7 @@ void TestBaseReport::unwritableFileMarksNothing() {
 }
 
 void TestBaseReport::settingsLoadAndSave() {
-    IniFile ini(ProgramFolder::file("Ravlo.ini"));
-    ini.writeInteger("Probe Report", "OutputDevice", 3);
-    ini.writeInteger("Probe Report", "FileType", 2);
-    ini.writeString("Probe Report", "Filename", "\"/data/out file.html\"");
+    IniFile ini = probeSettings(3, 2, "\"/data/out file.html\"");
     auto r = make<TrptProbe>();
     r->LoadSettings();
     QVERIFY(r->rbFile->isChecked());
