@@ -152,11 +152,6 @@ ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sCo
     }
 }
 
-bool IsFederalUserCode(const QString& userCode) {
-    const QString code = userCode.toUpper();
-    return code.startsWith(u"US") || code.startsWith(u"DV");
-}
-
 // --- The window -----------------------------------------------------------------
 
 TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
@@ -661,7 +656,7 @@ QString TfrmMdiReview::CurrentTabCaption() const {
 }
 
 bool TfrmMdiReview::IsFederalUser() {
-    return frmRavlo && IsFederalUserCode(frmRavlo->UserCode);
+    return frmRavlo && ::IsFederalUser(frmRavlo->UserCode);
 }
 
 bool TfrmMdiReview::HasProfileCompanies() {

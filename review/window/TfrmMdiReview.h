@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/rules/FederalUser.h"
+
 #include <QHash>
 #include <QList>
 #include <QMessageBox>
@@ -40,9 +42,6 @@ struct ReviewStatusCaption {
     enum Style { Plain, Uploaded, Unknown } style = Plain;
 };
 ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sComplete);
-
-// Whether an investigator code is a federal user's ("US" or "DV").
-bool IsFederalUserCode(const QString& userCode);
 
 // The MDI child window of the one open review: one tab and one embedded part
 // window per part of the review's type, driven only through TbasePartForm's

@@ -513,9 +513,9 @@ void TestReviewWindow::statusCaption() {
     const ReviewStatusCaption c = StatusCaptionFor(type, value);
     QCOMPARE(c.text, text);
     QCOMPARE(int(c.style), style);
-    QCOMPARE(IsFederalUserCode("us0123"), true);
-    QCOMPARE(IsFederalUserCode("DV0001"), true);
-    QCOMPARE(IsFederalUserCode("ZZ0000"), false);
+    QCOMPARE(IsFederalUser("us0123"), true);
+    QCOMPARE(IsFederalUser("DV0001"), true);
+    QCOMPARE(IsFederalUser("ZZ0000"), false);
 }
 
 void TestReviewWindow::commandStates() {
