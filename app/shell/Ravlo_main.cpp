@@ -16,6 +16,7 @@
 #include "exchange/ExchangeRegistration.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/services/ShutdownSignals.h"
 #include "platform/services/SingleInstance.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
@@ -32,6 +33,10 @@ int main(int argc, char** argv) {
         SingleInstance::notifyRunning(kInstanceName);
         return 0;
     }
+    // Logout, shutdown and Ctrl+C save and close through the normal close
+    // path; the database library must not end the attachments on its own.
+    Database::keepAttachmentsOnSignals();
+    ShutdownSignals shutdownSignals;
     QApplication::setApplicationName(QStringLiteral("RAVLO"));
     QApplication::setApplicationDisplayName(QStringLiteral("RAVLO"));
 
@@ -98,5 +103,6 @@ int main(int argc, char** argv) {
                                      [&help] { help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant()); });
 
     mainWindow.show();
+    mainWindow.WatchShutdownSignals(shutdownSignals);
     return app.exec();
 }
