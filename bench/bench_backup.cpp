@@ -1,6 +1,10 @@
 // Backs up and restores a generated database of about 300,000 review-table rows
 // (notes with text blobs among them) with the backup engine, against a gbak
 // backup and restore of the same database in the same run.
+//
+// gbak restores with forced writes off and turns them on at the end; our
+// restore target (a fresh copy of the shipped database) is treated the same,
+// the switch back inside the timing, so both pay for the same kind of writes.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -11,6 +15,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/BenchTools.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"
@@ -22,17 +27,6 @@ const int kDriversPerReview = 8;     // 80,000 DRDATA rows
 const int kDaysPerDriver = 2;        // 160,000 HRSDAILY rows
 const int kViolationsPerReview = 4;  // 40,000 VIOLATIONS_DISCOVERED rows
 const int kNotesPerReview = 1;       // 10,000 NOTE rows of about 2 KB
-
-bool runGbak(const QStringList& args) {
-    QProcess p;
-    p.start("gbak", args);
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "gbak failed: %s\n", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
 QString key(int review) {
     return QStringLiteral("R%1").arg(review, 10, 10, QChar('0'));
@@ -127,7 +121,8 @@ int main(int argc, char** argv) {
         rows = fill(db);
     }
 
-    // Ours: the review tables into an archive, then back over themselves.
+    // Ours: the review tables into an archive, then into a fresh copy of the
+    // shipped database (as gbak restores into a new file).
     const QString archive = dir.filePath("Backup/bench.zip");
     QElapsedTimer t;
     double backup = 0, restore = 0;
@@ -142,27 +137,49 @@ int main(int argc, char** argv) {
         if (!engine.BackupComponents(backup::bcUserData, archive))
             return 1;
         backup = t.elapsed();
+        db.close();
+    }
+    {
+        const QString restoredPath = dir.filePath("ours.fdb");
+        if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), restoredPath))
+            return 1;
+        QFile::setPermissions(restoredPath, QFile::ReadOwner | QFile::WriteOwner);
+        if (!runTool("gfix", {"-write", "async", "-user", "SYSDBA", restoredPath}))
+            return 1;
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(restoredPath);
+        TdmBackupRestore engine;
+        engine.SetDatabase(db);
+        engine.ShowMessages = true;
         t.restart();
         const RestoreResult r = engine.RestoreArchive(archive);
-        restore = t.elapsed();
         if (!r.ok())
             return 1;
-        const qlonglong notes = db.value("select count(*) from NOTE").toLongLong();
-        if (notes != kReviews * kNotesPerReview) {
-            std::fprintf(stderr, "restored %lld notes\n", notes);
+        const qlonglong restored =
+            db.value("select count(*) from HRSDAILY").toLongLong() +
+            db.value("select count(*) from DRDATA").toLongLong() +
+            db.value("select count(*) from NOTE").toLongLong() +
+            db.value("select count(*) from REVIEW").toLongLong() +
+            db.value("select count(*) from VIOLATIONS_DISCOVERED").toLongLong();
+        if (restored != rows) {
+            std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
             return 1;
         }
         db.close();
+        if (!runTool("gfix", {"-write", "sync", "-user", "SYSDBA", restoredPath}))
+            return 1;
+        restore = t.elapsed();
     }
 
     // gbak: backup to a file and restore into a new database.
     const QString fbk = dir.filePath("bench.fbk");
     t.restart();
-    if (!runGbak({"-b", "-user", "SYSDBA", dbPath, fbk}))
+    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
         return 1;
     const double gbakBackup = t.elapsed();
     t.restart();
-    if (!runGbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
+    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
         return 1;
     const double gbakRestore = t.elapsed();
 

@@ -516,53 +516,60 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     if (!zip.unzip(pdfFolder(), QStringLiteral("*.pdf"), &error))
         message(error);
 
-    QList<ManifestEntry> chosen;
-    for (const ManifestEntry& e : SortedByImportOrder(manifest))
-        if (wanted.contains(e.tableName.toUpper()))
-            chosen.append(e);
-
     RestoreResult result;
-    QSet<QString> done;
-    progress.start(chosen.size(), QStringLiteral("Importing data..."),
-                   QStringLiteral("Initializing..."));
+    const auto notFound = [&](const QString& table) {
+        result.notFound.append(table);
+        message(QStringLiteral("Table not found: ") + table);
+    };
     const auto failed = [&](const QString& table, const QString& why) {
         result.failed.append(table);
         if (ShowMessages)
             message(QStringLiteral("Restore failed for table ") + table + QStringLiteral(":  ") +
                     why);
     };
-    for (int i = 0; i < chosen.size(); ++i) {
-        const QString table = chosen[i].tableName.toUpper();
+    // The packets of the requested tables; a packet name is used only when it
+    // is a table of this database, and then reaches SQL text only as that.
+    QList<ManifestEntry> chosen;
+    QSet<QString> seen;
+    for (const ManifestEntry& e : manifest) {
+        const QString table = e.tableName.toUpper();
+        if (!wanted.contains(table) || seen.contains(table))
+            continue;
+        seen.insert(table);
+        if (!IsPlainIdentifier(table) || !tableExists(table))
+            notFound(table);
+        else if (!zip.unzip(TempFolder, table + QStringLiteral(".xml"), &error))
+            failed(table, error);
+        else
+            chosen.append({table, e.importOrder});
+    }
+    QStringList packets;
+    for (const QString& f : QDir(TempFolder).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        packets.append(TempFolder + f);
+    QStringList missing;
+    packets = OrderByManifest(chosen, packets, &missing);
+    for (const QString& table : missing) notFound(table);
+
+    progress.start(packets.size(), QStringLiteral("Importing data..."),
+                   QStringLiteral("Initializing..."));
+    for (int i = 0; i < packets.size(); ++i) {
+        const QString& packetFile = packets[i];
+        const QString table = QFileInfo(packetFile).completeBaseName().toUpper();
         progress.message(table);
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
-        // A packet name reaches SQL text only as a table of this database.
-        const bool known = IsPlainIdentifier(table) && tableExists(table) && !done.contains(table);
-        done.insert(table);
-        const QString packetName = table + QStringLiteral(".xml");
-        QString packetFile;
-        error.clear();
-        if (known && zip.unzip(TempFolder, packetName, &error))
-            packetFile = findFile(TempFolder, packetName);
-        if (known && !error.isEmpty()) {
-            failed(table, error);
-        } else if (packetFile.isEmpty()) {
-            result.notFound.append(table);
-            message(QStringLiteral("Table not found: ") + table);
-        } else {
-            try {
-                const DataPacket packet = DataPacket::load(packetFile);
-                QFile::remove(packetFile);
-                restoreTable(table, packet, deleteFirst, version);
-                result.restored.append(table);
-            } catch (const std::exception& e) {
-                QFile::remove(packetFile);
-                const auto* re = dynamic_cast<const RavloError*>(&e);
-                failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
-            }
+        try {
+            const DataPacket packet = DataPacket::load(packetFile);
+            QFile::remove(packetFile);
+            restoreTable(table, packet, deleteFirst, version);
+            result.restored.append(table);
+        } catch (const std::exception& e) {
+            QFile::remove(packetFile);
+            const auto* re = dynamic_cast<const RavloError*>(&e);
+            failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
         }
         if (OnProgress)
-            OnProgress((i + 1) * 100 / int(chosen.size()), packetName);
+            OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
         progress.step();
     }
     resetViolationGenerator();

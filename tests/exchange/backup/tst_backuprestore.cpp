@@ -81,6 +81,11 @@ qlonglong count(Database& db, const QString& table) {
     return db.value("select count(*) from " + table).toLongLong();
 }
 
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
 QByteArray fileBytes(const QString& path) {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -330,10 +335,8 @@ void TestBackupRestore::backupWritesArchive() {
     db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (1, 'R1')");
     db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (2, 'GONE')");
     db.commitRetaining();
-    QFile pdf(m_folder.filePath("PDF/R1.pdf"));
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4 test");
-    pdf.close();
+    const QString pdf = m_folder.filePath("PDF/R1.pdf");
+    QVERIFY(writeFile(pdf, "%PDF-1.4 test"));
 
     auto e = engine(db);
     QList<std::pair<int, QString>> progress;
@@ -356,11 +359,8 @@ void TestBackupRestore::backupWritesArchive() {
 
     // backup.info
     QTemporaryDir d;
-    QFile info(d.filePath("backup.info"));
-    QVERIFY(info.open(QIODevice::WriteOnly));
-    info.write(entry(entries, "backup.info"));
-    info.close();
-    IniFile ini(info.fileName());
+    QVERIFY(writeFile(d.filePath("backup.info"), entry(entries, "backup.info")));
+    IniFile ini(d.filePath("backup.info"));
     QCOMPARE(ini.readString("Backup", "Components"), QString("User Data, User custom Ref. Data,"));
     QCOMPARE(ini.readString("Backup", "SI"), QString("ZZ0000"));
     QCOMPARE(ini.readString("Backup", "RavloVersion"), QString(RAVLO_VERSION_TEXT));
@@ -383,12 +383,9 @@ void TestBackupRestore::backupWritesArchive() {
     QVERIFY(m_messages.isEmpty());
     // The working folder is left empty of packets.
     QVERIFY(QDir(e->TempFolder).entryList({"*.xml", "*.info"}, QDir::Files).isEmpty());
-    QFile::remove(pdf.fileName());
+    QFile::remove(pdf);
 
-    QProcess unzipTest;
-    unzipTest.start("unzip", {"-t", archive});
-    QVERIFY(unzipTest.waitForFinished());
-    QCOMPARE(unzipTest.exitCode(), 0);
+    QCOMPARE(QProcess::execute("unzip", {"-qt", archive}), 0);
 }
 
 void TestBackupRestore::emptyListRefused() {
@@ -678,13 +675,9 @@ void TestBackupRestore::badArchives() {
     QFile::remove(bad);
     Entries entries = readZip(good);
     if (kind == "garbage") {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4000, 'x'));
+        QVERIFY(writeFile(bad, QByteArray(4000, 'x')));
     } else if (kind == "truncated") {
-        QFile f(bad);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(fileBytes(good).left(fileBytes(good).size() / 2));
+        QVERIFY(writeFile(bad, fileBytes(good).left(fileBytes(good).size() / 2)));
     } else if (kind == "nomanifest") {
         removeEntry(entries, "Manifest.xml");
         writeZip(bad, entries);
@@ -756,11 +749,7 @@ void TestBackupRestore::unsafeEntriesStayOut() {
     setEntry(entries, "Scripts.xml", "<x/>");
     writeZip(archive, entries);
     const QString ini = m_folder.filePath("Ravlo.ini");
-    {
-        QFile f(ini);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[General]\r\nAutoStart=1\r\n");
-    }
+    QVERIFY(writeFile(ini, "[General]\r\nAutoStart=1\r\n"));
     db.execute("update REVIEW set NAME_ = 'Changed'");
     db.commitRetaining();
     const qlonglong statesBefore = count(db, "STATES");
@@ -798,10 +787,7 @@ void TestBackupRestore::loadManifestAndInfo() {
     writeZip(archive, entries);
     QVERIFY(!e->HasBackupInfo(archive));
     const QString garbage = m_folder.filePath("Backup/garbage.zip");
-    QFile f(garbage);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("not a zip");
-    f.close();
+    QVERIFY(writeFile(garbage, "not a zip"));
     QVERIFY(!e->HasBackupInfo(garbage));
     MemTable untouched;
     QVERIFY(!e->LoadManifest(untouched, garbage));
@@ -846,18 +832,13 @@ void TestBackupRestore::roundTripIsExact() {
         "values ('R1', '00001', '2024-02-29', 'Fuel receipt', 3)");
     s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (42, 'R1')");
     s.commitRetaining();
-    QFile pdf(m_folder.filePath("PDF/R1_PartA.pdf"));
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4 round trip");
-    pdf.close();
+    const QString pdf = m_folder.filePath("PDF/R1_PartA.pdf");
+    QVERIFY(writeFile(pdf, "%PDF-1.4 round trip"));
 
     auto e = engine(s);
     const QString first = m_folder.filePath("Backup/first.zip");
     QVERIFY(e->BackupComponents(bcComplete, first));
-    QProcess unzipTest;
-    unzipTest.start("unzip", {"-t", first});
-    QVERIFY(unzipTest.waitForFinished());
-    QCOMPARE(unzipTest.exitCode(), 0);
+    QCOMPARE(QProcess::execute("unzip", {"-qt", first}), 0);
 
     TestDb target;
     Database& db = target.db();
@@ -865,7 +846,7 @@ void TestBackupRestore::roundTripIsExact() {
     QVERIFY2(r.ok(), qPrintable(m_messages.join('\n') + r.failed.join(',')));
     const QString second = m_folder.filePath("Backup/second.zip");
     QVERIFY(engine(db)->BackupComponents(bcComplete, second));
-    QFile::remove(pdf.fileName());
+    QFile::remove(pdf);
 
     const Entries a = readZip(first), b = readZip(second);
     QCOMPARE(a.size(), b.size());
