@@ -126,6 +126,7 @@ private slots:
     void unsafeEntriesStayOut();
     void loadManifestAndInfo();
     void roundTripIsExact();
+    void cleanupTestCase() { m_badArchiveDb.reset(); }
 
 private:
     // A fresh engine on db whose messages land in m_messages.
@@ -134,6 +135,8 @@ private:
 
     QTemporaryDir m_folder;
     QStringList m_messages;
+    Entries m_conversionEntries;
+    std::unique_ptr<TestDb> m_badArchiveDb;
 };
 
 void TestBackupRestore::initTestCase() {
@@ -430,21 +433,26 @@ void TestBackupRestore::conversionsByVersion() {
     QFETCH(QString, version);
     QFETCH(bool, newDocIds);
     QFETCH(bool, accRateFromRate);
-    TestDb source;
-    Database& s = source.db();
-    s.execute(
-        "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION2, ACTION3, ACTION4, ACTION5, "
-        "ACC_PRATE, ACC_PRATE1) values ('R1', 'CD', 'X', 'X', '', 'X', '', 1.23456, 9)");
-    s.execute(
-        "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION5, ACC_PRATE) "
-        "values ('R2', 'CW', '', 'X', null)");
-    s.execute(
-        "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
-        "values ('R1', '00001', '2024-01-02', 'Fuel', 7)");
-    s.commitRetaining();
-    const QString archive = backupOf(s, {"REVIEW", "HRSFDOC"}, "conv.zip");
-    QVERIFY(!archive.isEmpty());
-    Entries entries = readZip(archive);
+    // One source archive serves every row; each row edits a copy of it.
+    if (m_conversionEntries.isEmpty()) {
+        TestDb source;
+        Database& s = source.db();
+        s.execute(
+            "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION2, ACTION3, ACTION4, ACTION5, "
+            "ACC_PRATE, ACC_PRATE1) values ('R1', 'CD', 'X', 'X', '', 'X', '', 1.23456, 9)");
+        s.execute(
+            "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION5, ACC_PRATE) "
+            "values ('R2', 'CW', '', 'X', null)");
+        s.execute(
+            "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
+            "values ('R1', '00001', '2024-01-02', 'Fuel', 7)");
+        s.commitRetaining();
+        const QString sourceArchive = backupOf(s, {"REVIEW", "HRSFDOC"}, "conv.zip");
+        QVERIFY(!sourceArchive.isEmpty());
+        m_conversionEntries = readZip(sourceArchive);
+    }
+    const QString archive = m_folder.filePath("Backup/conv.zip");
+    Entries entries = m_conversionEntries;
     if (version.isEmpty())
         removeEntry(entries, "backup.info");
     else
@@ -666,9 +674,15 @@ void TestBackupRestore::badArchives_data() {
 void TestBackupRestore::badArchives() {
     QFETCH(QString, kind);
     QFETCH(QString, expected);
-    TestDb t;
-    Database& db = t.db();
-    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+    // One database serves every row: each row changes NAME_ and the row
+    // checks whether the restore brought it back.
+    if (!m_badArchiveDb) {
+        m_badArchiveDb = std::make_unique<TestDb>();
+        m_badArchiveDb->db().execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+        m_badArchiveDb->db().commitRetaining();
+    }
+    Database& db = m_badArchiveDb->db();
+    db.execute("update REVIEW set NAME_ = 'One'");
     db.commitRetaining();
     const QString good = backupOf(db, {"REVIEW"}, "good.zip");
     const QString bad = m_folder.filePath("Backup/bad.zip");
