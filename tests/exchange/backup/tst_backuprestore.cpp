@@ -73,6 +73,15 @@ void removeEntry(Entries& entries, const QString& name) {
     entries.removeIf([&](const auto& e) { return e.first == name; });
 }
 
+// Removes a field and its values from a packet of the archive.
+void dropPacketField(Entries& entries, const QString& packetName, const QString& field) {
+    DataPacket p = DataPacket::fromXml(entry(entries, packetName), packetName);
+    const int at = p.fieldIndex(field);
+    p.fields.removeAt(at);
+    for (QVariantList& row : p.rows) row.removeAt(at);
+    setEntry(entries, packetName, p.toXml());
+}
+
 QByteArray backupInfo(const QString& version) {
     return "[Backup]\r\nComponents=Select tables\r\nRavloVersion=" + version.toUtf8() + "\r\n";
 }
@@ -458,11 +467,7 @@ void TestBackupRestore::conversionsByVersion() {
     else
         setEntry(entries, "backup.info", backupInfo(version));
     // Older archives carry no DOC_ID.
-    DataPacket docs = DataPacket::fromXml(entry(entries, "HRSFDOC.xml"), "HRSFDOC.xml");
-    const int docIdField = docs.fieldIndex("DOC_ID");
-    docs.fields.removeAt(docIdField);
-    docs.rows[0].removeAt(docIdField);
-    setEntry(entries, "HRSFDOC.xml", docs.toXml());
+    dropPacketField(entries, "HRSFDOC.xml", "DOC_ID");
     writeZip(archive, entries);
 
     TestDb target;
@@ -503,11 +508,7 @@ void TestBackupRestore::falseLogDocumentMigration() {
     const QString archive = backupOf(s, {"HRSFDOC"}, "hrsfdoc.zip");
     Entries entries = readZip(archive);
     setEntry(entries, "backup.info", backupInfo("6.3.0.0"));
-    DataPacket docs = DataPacket::fromXml(entry(entries, "HRSFDOC.xml"), "HRSFDOC.xml");
-    const int docIdField = docs.fieldIndex("DOC_ID");
-    docs.fields.removeAt(docIdField);
-    for (QVariantList& row : docs.rows) row.removeAt(docIdField);
-    setEntry(entries, "HRSFDOC.xml", docs.toXml());
+    dropPacketField(entries, "HRSFDOC.xml", "DOC_ID");
     writeZip(archive, entries);
 
     // A database from before DOC_ID, holding a row of its own.
