@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
+#include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
@@ -19,17 +20,6 @@
 namespace {
 
 const int kRows = 100000;
-
-bool runGbak(const QStringList& args) {
-    QProcess p;
-    p.start("gbak", args);
-    p.waitForFinished(-1);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "gbak failed: %s\n", p.readAllStandardError().constData());
-        return false;
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -95,11 +85,11 @@ int main(int argc, char** argv) {
     // gbak: backup to a file and restore into a new database.
     const QString fbk = dir.filePath("bench.fbk");
     t.restart();
-    if (!runGbak({"-b", "-user", "SYSDBA", dbPath, fbk}))
+    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
         return 1;
     const double backup = t.elapsed();
     t.restart();
-    if (!runGbak({"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
+    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
         return 1;
     const double restore = t.elapsed();
 

@@ -1,5 +1,8 @@
 #include "exchange/ExchangeRegistration.h"
 
+#include "exchange/backup/TdmBackupRestore.h"
+
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
+    RegisterBackupEngine();
 }

@@ -574,6 +574,12 @@ struct Statement::Impl {
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
     unsigned type = 0;
+    // The input message of the last execute and the shape it was built for
+    // (type, length and character set of each parameter): rows of one
+    // statement mostly share it, and building one costs more than the insert.
+    IMessageMetadata* inMessage = nullptr;
+    std::vector<unsigned> inShape;
+    std::vector<unsigned char> inBuf;
 
     void freeCursor() {
         if (cursor) {
@@ -592,7 +598,10 @@ struct Statement::Impl {
             inMeta->release();
         if (outMeta)
             outMeta->release();
-        inMeta = outMeta = nullptr;
+        if (inMessage)
+            inMessage->release();
+        inMeta = outMeta = inMessage = nullptr;
+        inShape.clear();
         if (stmt) {
             try {
                 Status st;
@@ -786,7 +795,9 @@ void Statement::execute() {
         const unsigned count = d->inMeta->getCount(&st);
         // The message is built to fit each value: its natural type, and the
         // engine converts to the column's type (as it would for a literal).
-        IMetadataBuilder* builder = count ? d->inMeta->getBuilder(&st) : nullptr;
+        // Text lengths are rounded up so that the next rows can reuse it.
+        std::vector<unsigned> shape;
+        shape.reserve(count * 3);
         std::vector<QByteArray> texts(count);
         std::vector<QVariant> vals(count);
         for (unsigned i = 0; i < count; ++i) {
@@ -795,7 +806,7 @@ void Statement::execute() {
             vals[i] = v;
             const unsigned described = d->inMeta->getType(&st, i) & ~1u;
             if (described == SQL_BLOB) {
-                builder->setType(&st, i, SQL_BLOB + 1);
+                shape.insert(shape.end(), {SQL_BLOB, 0, 0});
                 continue;
             }
             unsigned type = SQL_VARYING;
@@ -839,18 +850,46 @@ void Statement::execute() {
                     length = std::max<unsigned>(1, texts[i].size());
                     break;
             }
-            builder->setType(&st, i, type + 1);
-            builder->setSubType(&st, i, 0);
-            builder->setScale(&st, i, 0);
-            builder->setLength(&st, i, length);
-            if (type == SQL_VARYING)
-                builder->setCharSet(&st, i, v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8);
+            unsigned charSet = 0;
+            if (type == SQL_VARYING) {
+                charSet = v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8;
+                constexpr unsigned kMaxVarying = 32765;
+                unsigned rounded = 32;
+                while (rounded < length)
+                    rounded *= 2;
+                length = std::max(length, std::min(rounded, kMaxVarying));
+            }
+            shape.insert(shape.end(), {type, length, charSet});
         }
-        IMessageMetadata* meta = builder ? builder->getMetadata(&st) : nullptr;
-        if (builder)
-            builder->release();
-        std::vector<unsigned char> inBuf(meta ? meta->getMessageLength(&st) : 0);
-        try {
+        if (count && (!d->inMessage || shape != d->inShape)) {
+            IMetadataBuilder* builder = d->inMeta->getBuilder(&st);
+            try {
+                for (unsigned i = 0; i < count; ++i) {
+                    const unsigned type = shape[i * 3];
+                    builder->setType(&st, i, type + 1);
+                    if (type == SQL_BLOB)
+                        continue;
+                    builder->setSubType(&st, i, 0);
+                    builder->setScale(&st, i, 0);
+                    builder->setLength(&st, i, shape[i * 3 + 1]);
+                    if (type == SQL_VARYING)
+                        builder->setCharSet(&st, i, shape[i * 3 + 2]);
+                }
+                IMessageMetadata* built = builder->getMetadata(&st);
+                builder->release();
+                if (d->inMessage)
+                    d->inMessage->release();
+                d->inMessage = built;
+                d->inShape = std::move(shape);
+            } catch (...) {
+                builder->release();
+                throw;
+            }
+        }
+        IMessageMetadata* meta = count ? d->inMessage : nullptr;
+        std::vector<unsigned char>& inBuf = d->inBuf;
+        inBuf.resize(meta ? meta->getMessageLength(&st) : 0);
+        {
             for (unsigned i = 0; i < count; ++i) {
                 const QVariant& v = vals[i];
                 unsigned char* p = inBuf.data() + meta->getOffset(&st, i);
@@ -907,13 +946,7 @@ void Statement::execute() {
                                  d->outBuf.empty() ? nullptr : d->outBuf.data());
                 m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
             }
-        } catch (...) {
-            if (meta)
-                meta->release();
-            throw;
         }
-        if (meta)
-            meta->release();
     } catch (const FbException& e) {
         throw toError(e);
     }

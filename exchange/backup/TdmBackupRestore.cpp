@@ -1,0 +1,738 @@
+#include "exchange/backup/TdmBackupRestore.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QSet>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/forms/TfrmProgress.h"
+#include "app/shell/CommandRegistry.h"
+#include "exchange/TZipServices.h"
+#include "exchange/XMLDataTransfer.h"
+#include "platform/db/DataPacket.h"
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+
+using namespace backup;
+
+namespace {
+
+const QString kManifest = QStringLiteral("Manifest.xml");
+const QString kBackupInfo = QStringLiteral("backup.info");
+const QString kSavepoint = QStringLiteral("BACKUP_RESTORE_TABLE");
+
+// The user tables with their descriptions; the same text as the shipped
+// database's own view, for databases that lack it.
+const QString kTableInfoView = QStringLiteral(
+    "CREATE VIEW TABLEINFO (TABLENAME, TABLEDESCRIPTION) AS "
+    "SELECT CAST(TRIM(R.RDB$RELATION_NAME) AS VARCHAR(31)), R.RDB$DESCRIPTION "
+    "FROM RDB$RELATIONS R "
+    "WHERE R.RDB$RELATION_NAME NOT LIKE 'RDB%' "
+    "AND COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+    "AND R.RDB$VIEW_BLR IS NULL "
+    "AND NOT EXISTS (SELECT 1 FROM RDB$PROCEDURES P "
+    "WHERE P.RDB$PROCEDURE_NAME = R.RDB$RELATION_NAME) "
+    "AND NOT EXISTS (SELECT 1 FROM RDB$VIEW_RELATIONS V "
+    "WHERE V.RDB$VIEW_NAME = R.RDB$RELATION_NAME)");
+
+// The vehicle counts of older databases, one row per review and vehicle type,
+// from the REVIEW columns that held them.
+QString vehicleViewSql() {
+    static const struct {
+        int type;
+        const char* prefix;
+    } kTypes[] = {{1, "TR"}, {2, "TC"},   {3, "TL"},    {4, "HT"},   {5, "HL"},
+                  {6, "BU"}, {7, "SCH_"}, {13, "LIM_"}, {11, "VAN_"}};
+    QStringList selects;
+    for (const auto& t : kTypes) {
+        const QString p = QLatin1String(t.prefix);
+        selects.append(QStringLiteral("SELECT REVKEY, %1, %2OWN, %2TRMLE, %2TRPLE FROM REVIEW")
+                           .arg(t.type)
+                           .arg(p));
+    }
+    return QStringLiteral(
+               "CREATE VIEW CONVERT_VEHICLE_DATA (REVKEY, KEY_VEHICLE_TYPE, OWNED, TERM_LEASED, "
+               "TRIP_LEASED) AS ") +
+           selects.join(QStringLiteral(" UNION "));
+}
+
+// Older databases keyed false-log documents without DOC_ID; these statements
+// give HRSFDOC the key, its generator start and the trigger that fills it.
+// The column comes with a default so that a table holding rows accepts it;
+// the update writes the value into every row before the default goes again
+// (a default would keep the trigger from numbering new rows).
+const QStringList kFalseLogDocumentMigration = {
+    QStringLiteral("alter table hrsfdoc add doc_id integer default 1 not null"),
+    QStringLiteral("ALTER TABLE HRSFDOC DROP CONSTRAINT PK_HRSFDOC"),
+    QStringLiteral("update HRSFDOC set doc_id = 1"),
+    QStringLiteral("alter table HRSFDOC alter doc_id drop default"),
+    QStringLiteral("alter table HRSFDOC add constraint PK_HRSFDOC \n"
+                   "primary key (REVKEY,DRKEY,DATE_,DOCTYPE,DOC_ID)"),
+    QStringLiteral("SET GENERATOR HRSFDOC_ID_GEN TO 10"),
+    QStringLiteral("CREATE TRIGGER BI_HRSFDOC_DOC_ID FOR HRSFDOC \n"
+                   " BEFORE INSERT POSITION 0 AS BEGIN \n"
+                   " if (new.doc_id is null) then \n"
+                   " new.doc_id = GEN_ID(hrsfdoc_id_gen, 1); \n"
+                   " END"),
+};
+
+QString pdfFolder() {
+    return ProgramFolder::file(QStringLiteral("PDF\\"));
+}
+
+void removeFiles(const QString& folder, const QStringList& masks) {
+    QDir dir(folder);
+    for (const QString& f : dir.entryList(masks, QDir::Files)) dir.remove(f);
+}
+
+// The file of folder named name, compared without regard to case.
+QString findFile(const QString& folder, const QString& name) {
+    QDir dir(folder);
+    for (const QString& f : dir.entryList(QDir::Files))
+        if (f.compare(name, Qt::CaseInsensitive) == 0)
+            return dir.filePath(f);
+    return {};
+}
+
+bool hasWindowSystem() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+// One archive of the zip service, open for the life of the object. The
+// engine shows its own messages (naming the archive), so the service's boxes
+// are off meanwhile.
+class ZipSession {
+public:
+    explicit ZipSession(const QString& archive)
+        : m_zip(*ZipServices()), m_showErrors(m_zip.ShowErrors) {
+        m_zip.ShowErrors = false;
+        m_open = m_zip.OpenArchive(archive);
+    }
+    ~ZipSession() {
+        if (m_open)
+            m_zip.CloseArchive();
+        m_zip.ShowErrors = m_showErrors;
+    }
+    ZipSession(const ZipSession&) = delete;
+    ZipSession& operator=(const ZipSession&) = delete;
+
+    bool isOpen() const { return m_open; }
+    // The zip service's own text when it could not open the archive.
+    QString openError() const { return m_zip.Errors().join(QLatin1Char('\n')); }
+
+    bool zip(const QString& spec, QString* error) {
+        return run([&] { return m_zip.Zip(spec); }, error);
+    }
+    bool unzip(const QString& folder, const QString& spec, QString* error) {
+        m_zip.SetUnzipFolder(folder);
+        return run([&] { return m_zip.Unzip(spec); }, error);
+    }
+    bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
+
+private:
+    // The service keeps its error lines while its boxes are off: the lines
+    // that this call added are its errors.
+    template <class Op>
+    bool run(Op op, QString* error) {
+        if (!m_open)
+            return false;
+        const qsizetype before = m_zip.Errors().size();
+        const bool ok = op();
+        const QStringList lines = m_zip.Errors().mid(before);
+        if (error)
+            *error = lines.join(QLatin1Char('\n'));
+        return ok && lines.isEmpty();
+    }
+
+    TZipServices& m_zip;
+    bool m_showErrors;
+    bool m_open = false;
+};
+
+// The shared progress window, only where there is a window system.
+class Progress {
+public:
+    explicit Progress(bool show) {
+        if (show && hasWindowSystem())
+            m_form = std::make_unique<TfrmProgress>();
+    }
+    void start(int max, const QString& caption, const QString& message) {
+        if (m_form)
+            m_form->Start(max, caption, message);
+    }
+    void message(const QString& text) {
+        if (m_form)
+            m_form->SetMessage(text);
+    }
+    void step() {
+        if (m_form)
+            m_form->StepIt();
+    }
+
+private:
+    std::unique_ptr<TfrmProgress> m_form;
+};
+
+QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
+    const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
+    if (name < 0)
+        throw RavloError(
+            QStringLiteral("The manifest of the backup archive %1 names no tables.").arg(archive));
+    const int order = packet.fieldIndex(QStringLiteral("IMPORTORDER"));
+    QList<ManifestEntry> entries;
+    for (const QVariantList& row : packet.rows)
+        entries.append(
+            {row.value(name).toString().trimmed(), order < 0 ? QVariant() : row.value(order)});
+    return entries;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- engine
+
+TdmBackupRestore::TdmBackupRestore(QObject* parent) : QObject(parent) {}
+
+TdmBackupRestore::~TdmBackupRestore() = default;
+
+TdmBackupRestore* dmBackupRestore() {
+    static TdmBackupRestore* engine = new TdmBackupRestore(QCoreApplication::instance());
+    return engine;
+}
+
+void RegisterBackupEngine() {
+    shellHooks().setBackupDatabase = [](Database& db) { dmBackupRestore()->SetDatabase(db); };
+}
+
+void TdmBackupRestore::SetDatabase(Database& db) {
+    if (m_db)
+        disconnect(m_db, nullptr, this, nullptr);
+    m_db = &db;
+    connect(&db, &QObject::destroyed, this, [this] { m_db = nullptr; });
+}
+
+void TdmBackupRestore::requireDatabase() const {
+    if (!m_db || !m_db->isOpen())
+        throw RavloError(QStringLiteral("The backup engine has no open database."));
+}
+
+void TdmBackupRestore::message(const QString& text) const {
+    if (OnMessage)
+        OnMessage(text);
+    else if (hasWindowSystem())
+        QMessageBox::critical(nullptr, QApplication::applicationName(), text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+void TdmBackupRestore::prepareTempFolder() {
+    TempFolder = ProgramFolder::file(QStringLiteral("Backup\\Temp\\"));
+    if (!TempFolder.endsWith(QLatin1Char('/')))
+        TempFolder += QLatin1Char('/');
+    QDir().mkpath(TempFolder);
+    // backup.info goes too: a restore must never read the version of an
+    // earlier archive.
+    removeFiles(TempFolder, {QStringLiteral("*.xml"), QStringLiteral("*.info")});
+}
+
+bool TdmBackupRestore::tableExists(const QString& upperName) {
+    return m_db->value(QStringLiteral("select Count(*) as Num from TableInfo where TableName = :T"),
+                       {{QStringLiteral("T"), upperName}})
+               .toLongLong() > 0;
+}
+
+void TdmBackupRestore::createViews() {
+    Database& db = *m_db;
+    const auto viewExists = [&db](const QString& name) {
+        return db.exists(
+            QStringLiteral("select tablename from RavloTableInfo where Tablename = :T"),
+            {{QStringLiteral("T"), name}});
+    };
+    if (!viewExists(QStringLiteral("TABLEINFO"))) {
+        db.executeRaw(kTableInfoView);
+        db.commitRetaining();
+    }
+    if (!(tableExists(QStringLiteral("VEHICLE_DATA")) &&
+          tableExists(QStringLiteral("DB_VERSION"))) &&
+        !viewExists(QStringLiteral("CONVERT_VEHICLE_DATA"))) {
+        try {
+            db.executeRaw(vehicleViewSql());
+        } catch (const RavloError&) {
+            // A database without the old vehicle columns needs no conversion view.
+        }
+        db.commitRetaining();
+    }
+}
+
+// ---------------------------------------------------------------- backup
+
+QStringList TdmBackupRestore::BuildTableList(quint8 components) {
+    requireDatabase();
+    QStringList names;
+    const auto add = [&](const QString& sql, const Params& params = {}) {
+        for (const QVariantList& r : m_db->rows(sql, params))
+            names.append(r.value(0).toString().trimmed());
+    };
+    if (components & bcComplete) {
+        add(QStringLiteral("select TableName from TableInfo order by 1"));
+        return names;
+    }
+    const QString byKind = QStringLiteral("Select Filename from FileList where Backup = :B");
+    if (components & bcUserData)
+        add(byKind, {{QStringLiteral("B"), QStringLiteral("Y")}});
+    if (components & bcSystemRefData)
+        add(byKind, {{QStringLiteral("B"), QStringLiteral("N")}});
+    if (components & bcUserRefData)
+        add(byKind, {{QStringLiteral("B"), QStringLiteral("P")}});
+    return names;
+}
+
+bool TdmBackupRestore::BackupComponents(quint8 components, const QString& archive) {
+    requireDatabase();
+    Components = components;
+    return BackupTables(BuildTableList(components), archive);
+}
+
+QString TdmBackupRestore::WriteBackupInfo(const QString& folder) {
+    const QString path = QDir(folder).filePath(kBackupInfo);
+    QFile::remove(path);
+    {
+        IniFile ini(path);
+        const QString section = QStringLiteral("Backup");
+        ini.writeString(section, QStringLiteral("Components"), ComponentsText(Components));
+        ini.writeString(section, QStringLiteral("DateTime"),
+                        QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+        ini.writeString(section, QStringLiteral("SI"), UserCode);
+        ini.writeString(section, QStringLiteral("RavloVersion"),
+                        QStringLiteral(RAVLO_VERSION_TEXT));
+    }
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& archive) {
+    requireDatabase();
+    if (tables.isEmpty())
+        throw RavloError(QStringLiteral("No tables were chosen for the backup."));
+    Database& db = *m_db;
+    if (Components == 0)
+        Components = bcSelectedTables;
+    Progress progress(ShowProgress);
+    prepareTempFolder();
+    // The working files go whatever happens; the archive is only replaced below.
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.info")}); }
+    } cleanup{TempFolder};
+
+    createViews();
+
+    // The manifest: the chosen tables that TABLEINFO knows, in import order.
+    QSet<QString> wanted;
+    for (const QString& t : tables) wanted.insert(t.trimmed().toUpper());
+    DataPacket manifest;
+    manifest.fields = {PacketField::forColumn(QStringLiteral("SELECTED"), ColumnType::Text, 1),
+                       PacketField::forColumn(QStringLiteral("TABLENAME"), ColumnType::Text, 31),
+                       PacketField::forColumn(QStringLiteral("TABLEDESCRIPTION"), ColumnType::Memo),
+                       PacketField::forColumn(QStringLiteral("IMPORTORDER"), ColumnType::Integer)};
+    QStringList names;
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("select T.TableName, T.TableDescription, F.ImportOrder "
+                               "from TableInfo T Left join FileList F on T.TableName = F.Filename "
+                               "order by F.ImportOrder, T.TableName"));
+    for (const QVariantList& r : rows) {
+        const QString name = r.value(0).toString().trimmed();
+        if (!wanted.contains(name.toUpper()) || !IsPlainIdentifier(name))
+            continue;
+        QString description = r.value(1).toString();
+        if (description.isEmpty())
+            description = name;
+        manifest.rows.append({QStringLiteral("T"), name, description, r.value(2)});
+        names.append(name);
+    }
+    if (names.isEmpty())
+        throw RavloError(QStringLiteral("None of the chosen tables is in the database."));
+    manifest.save(TempFolder + kManifest, DataPacket::Variant::Plain);
+
+    // Violations of reviews that no longer exist would come back with a restore.
+    const QString orphans =
+        QStringLiteral("violations_discovered where revkey not in (select revkey from review)");
+    if (db.value(QStringLiteral("select count(*) as ct from ") + orphans).toLongLong() > 0) {
+        db.execute(QStringLiteral("delete from ") + orphans);
+        db.commitRetaining();
+    }
+
+    progress.start(names.size(), QStringLiteral("Exporting data..."),
+                   QStringLiteral("Initializing..."));
+    bool withReview = false;
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
+        progress.message(name);
+        {
+            // The name is a TABLEINFO name of plain identifier characters.
+            Query query(db, QStringLiteral("select * from ") + name);
+            SaveQueryAsXml(query, TempFolder + name + QStringLiteral(".xml"));
+        }
+        withReview = withReview || name == QLatin1String("REVIEW");
+        if (OnProgress)
+            OnProgress((i + 1) * 100 / int(names.size()), name);
+        progress.step();
+    }
+
+    if (WriteBackupInfo(TempFolder).isEmpty())
+        message(QStringLiteral(
+            "An error occurred during creation of the backup. Please contact technical support."));
+    if (OnProgress)
+        OnProgress(100, QStringLiteral("NoTable"));
+
+    // A fresh archive beside the target, put in its place only when complete:
+    // an old archive's entries never come back and a failed backup leaves the
+    // old archive as it was.
+    const QString target = ProgramFolder::translate(archive);
+    const QFileInfo targetInfo(target);
+    const QString partial =
+        targetInfo.dir().filePath(QStringLiteral(".") + targetInfo.fileName() + ".part");
+    QFile::remove(partial);
+    QString error;
+    bool ok = false;
+    {
+        ZipSession zip(partial);
+        if (!zip.isOpen())
+            error = zip.openError();
+        else
+            ok = zip.zip(TempFolder + QStringLiteral("*.xml"), &error) &&
+                 zip.zip(TempFolder + QStringLiteral("*.info"), &error) &&
+                 (!withReview || zip.zip(pdfFolder() + QStringLiteral("/*.pdf"), &error));
+    }
+    if (ok) {
+        std::error_code ec;
+        std::filesystem::rename(QFile::encodeName(partial).constData(),
+                                QFile::encodeName(target).constData(), ec);
+        if (ec) {
+            ok = false;
+            error = QString::fromLocal8Bit(ec.message().c_str());
+        }
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        message(QStringLiteral("The backup could not be written to %1:\n%2").arg(target, error));
+    }
+    return ok;
+}
+
+// ---------------------------------------------------------------- restore
+
+QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
+    prepareTempFolder();
+    const QString file = ProgramFolder::translate(archive);
+    ZipSession zip(file);
+    QString error;
+    if (!zip.isOpen())
+        throw RavloError(QStringLiteral("The backup archive %1 cannot be opened: %2")
+                             .arg(file, zip.openError()));
+    if (!zip.unzip(TempFolder, kManifest, &error))
+        throw RavloError(
+            QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
+    const QString path = findFile(TempFolder, kManifest);
+    if (path.isEmpty())
+        throw RavloError(
+            QStringLiteral("The backup archive %1 holds no \"%2\".").arg(file, kManifest));
+    const DataPacket packet = DataPacket::load(path);
+    QFile::remove(path);
+    return manifestEntries(packet, file);
+}
+
+bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
+    prepareTempFolder();
+    QString path;
+    {
+        ZipSession zip(ProgramFolder::translate(archive));
+        if (!zip.unzip(TempFolder, kManifest, nullptr))
+            return false;
+        path = findFile(TempFolder, kManifest);
+    }
+    if (path.isEmpty())
+        return false;
+    struct Cleanup {
+        QString folder;
+        ~Cleanup() { removeFiles(folder, {QStringLiteral("*.xml")}); }
+    } cleanup{TempFolder};
+    auto* memTable = qobject_cast<MemTable*>(&target);
+    if (memTable && !memTable->isActive()) {
+        memTable->clearFields();
+        DataPacket::load(path).fillMemTable(*memTable);
+    } else {
+        LoadXmlIntoDataset(path, target);
+    }
+    return true;
+}
+
+bool TdmBackupRestore::HasBackupInfo(const QString& archive) {
+    ZipSession zip(ProgramFolder::translate(archive));
+    return zip.contains(kBackupInfo);
+}
+
+RestoreResult TdmBackupRestore::RestoreArchive(const QString& archive) {
+    requireDatabase();
+    QStringList names;
+    for (const ManifestEntry& e : ReadManifest(archive)) names.append(e.tableName);
+    return RestoreTables(names, archive, true);
+}
+
+RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const QString& archive,
+                                              bool deleteFirst) {
+    requireDatabase();
+    if (tables.isEmpty())
+        throw RavloError(QStringLiteral("No tables were chosen for the restore."));
+    QSet<QString> wanted;
+    for (const QString& t : tables) wanted.insert(t.trimmed().toUpper());
+
+    Progress progress(ShowProgress);
+    // Everything that can refuse the archive as a whole runs before any table
+    // is touched.
+    const QList<ManifestEntry> manifest = ReadManifest(archive);
+    const QString file = ProgramFolder::translate(archive);
+    ZipSession zip(file);
+    QString error;
+    // Only the archive's own information counts: without it every conversion
+    // for older archives applies.
+    double version = 0;
+    if (zip.unzip(TempFolder, kBackupInfo, &error)) {
+        const QString info = findFile(TempFolder, kBackupInfo);
+        if (!info.isEmpty())
+            version = ArchiveVersion(
+                IniFile(info).readString(QStringLiteral("Backup"), QStringLiteral("RavloVersion")));
+    }
+    // The review PDF files; "*.ini" and anything else stay in the archive.
+    if (!zip.unzip(pdfFolder(), QStringLiteral("*.pdf"), &error))
+        message(error);
+
+    RestoreResult result;
+    const auto notFound = [&](const QString& table) {
+        result.notFound.append(table);
+        message(QStringLiteral("Table not found: ") + table);
+    };
+    const auto failed = [&](const QString& table, const QString& why) {
+        result.failed.append(table);
+        if (ShowMessages)
+            message(QStringLiteral("Restore failed for table ") + table + QStringLiteral(":  ") +
+                    why);
+    };
+    // The packets of the requested tables; a packet name is used only when it
+    // is a table of this database, and then reaches SQL text only as that.
+    QList<ManifestEntry> chosen;
+    QSet<QString> seen;
+    for (const ManifestEntry& e : manifest) {
+        const QString table = e.tableName.toUpper();
+        if (!wanted.contains(table) || seen.contains(table))
+            continue;
+        seen.insert(table);
+        if (!IsPlainIdentifier(table) || !tableExists(table))
+            notFound(table);
+        else if (!zip.unzip(TempFolder, table + QStringLiteral(".xml"), &error))
+            failed(table, error);
+        else
+            chosen.append({table, e.importOrder});
+    }
+    QStringList packets;
+    for (const QString& f : QDir(TempFolder).entryList({QStringLiteral("*.xml")}, QDir::Files))
+        packets.append(TempFolder + f);
+    QStringList missing;
+    packets = OrderByManifest(chosen, packets, &missing);
+    for (const QString& table : missing) notFound(table);
+
+    progress.start(packets.size(), QStringLiteral("Importing data..."),
+                   QStringLiteral("Initializing..."));
+    for (int i = 0; i < packets.size(); ++i) {
+        const QString& packetFile = packets[i];
+        const QString table = QFileInfo(packetFile).completeBaseName().toUpper();
+        progress.message(table);
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        try {
+            const DataPacket packet = DataPacket::load(packetFile);
+            QFile::remove(packetFile);
+            restoreTable(table, packet, deleteFirst, version);
+            result.restored.append(table);
+        } catch (const std::exception& e) {
+            QFile::remove(packetFile);
+            const auto* re = dynamic_cast<const RavloError*>(&e);
+            failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
+        }
+        if (OnProgress)
+            OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
+        progress.step();
+    }
+    resetViolationGenerator();
+    return result;
+}
+
+void TdmBackupRestore::migrateFalseLogDocuments() {
+    Database& db = *m_db;
+    if (db.value(QStringLiteral("select count(*) as ct from rdb$relation_fields "
+                                "where RDB$RELATION_NAME = :R and RDB$FIELD_NAME = :F"),
+                 {{QStringLiteral("R"), QStringLiteral("HRSFDOC")},
+                  {QStringLiteral("F"), QStringLiteral("DOC_ID")}})
+            .toLongLong() != 0)
+        return;
+    for (const QString& sql : kFalseLogDocumentMigration) {
+        db.executeRaw(sql);
+        db.commitRetaining();
+    }
+}
+
+void TdmBackupRestore::restoreTable(const QString& table, const DataPacket& packet,
+                                    bool deleteFirst, double version) {
+    Database& db = *m_db;
+    const bool isReview = table == QLatin1String("REVIEW");
+    const bool isAddresses = table == QLatin1String("ADDRESSES");
+    const bool isRcmdCust = table == QLatin1String("RCMDCUST");
+    const bool isFalseLogDocs = table == QLatin1String("HRSFDOC");
+    if (isFalseLogDocs)
+        migrateFalseLogDocuments();  // its statements commit as they go
+
+    // The packet's fields that the table has, by name; others are skipped.
+    const QStringList tableColumns = db.columnNames(table);
+    QStringList columns;
+    QList<int> sources;  // packet field of each column, -1 for a derived one
+    for (int f = 0; f < packet.fields.size(); ++f) {
+        const QString name = packet.fields[f].name.trimmed().toUpper();
+        if (tableColumns.contains(name) && IsPlainIdentifier(name) && !columns.contains(name)) {
+            columns.append(name);
+            sources.append(f);
+        }
+    }
+    const auto column = [&](const QString& name, bool derive) {
+        int at = int(columns.indexOf(name));
+        if (at < 0 && derive && tableColumns.contains(name)) {
+            columns.append(name);
+            sources.append(-1);
+            at = int(columns.size()) - 1;
+        }
+        return at;
+    };
+    const int rcmdKey = isRcmdCust ? column(QStringLiteral("RCMDKEY"), true) : -1;
+    const int docId =
+        isFalseLogDocs && version < kDocIdVersion ? column(QStringLiteral("DOC_ID"), true) : -1;
+    const int accRate = column(QStringLiteral("ACC_PRATE"), false);
+    const int accRate1 = accRate >= 0 && version < kAccidentRateVersion
+                             ? column(QStringLiteral("ACC_PRATE1"), true)
+                             : -1;
+    const bool countries = isReview || isAddresses;
+    const int country = countries ? column(QStringLiteral("COUNTRY"), false) : -1;
+    const int state = isAddresses ? column(QStringLiteral("STATE"), true) : -1;
+    bool fold = isReview && FoldReviewActions;
+    const int action[4] = {fold ? column(QStringLiteral("ACTION1"), true) : -1,
+                           fold ? column(QStringLiteral("ACTION2"), true) : -1,
+                           fold ? column(QStringLiteral("ACTION3"), true) : -1,
+                           fold ? column(QStringLiteral("ACTION5"), true) : -1};
+    fold = fold && action[0] >= 0 && action[1] >= 0 && action[2] >= 0 && action[3] >= 0;
+    CountryLookups lookups;
+    lookups.isoCodeOfZoltaValue = [&db](const QString& st) {
+        return db
+            .value(QStringLiteral(
+                       "select ISO_CODE_ALPHA2 from ISO_COUNTRIES where ZOLTA_VALUE = :STATE"),
+                   {{QStringLiteral("STATE"), st}})
+            .toString();
+    };
+    lookups.countryOfState = [&db](const QString& st) {
+        return db
+            .value(QStringLiteral("select COUNTRY from STATES where STATE = :STATE"),
+                   {{QStringLiteral("STATE"), st}})
+            .toString();
+    };
+
+    QStringList params;
+    for (int c = 0; c < columns.size(); ++c) params.append(QStringLiteral("P%1").arg(c));
+    const QString insertSql =
+        QStringLiteral("insert into %1 (%2) values (:%3)")
+            .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", :")));
+
+    // Delete and copy succeed or fail as one; the rest of the transaction's
+    // work is kept apart by the savepoint.
+    db.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
+    try {
+        if (!packet.rows.isEmpty()) {
+            if (deleteFirst)
+                db.execute(QStringLiteral("delete from ") + table);
+            qlonglong nextKey = 1;
+            if (rcmdKey >= 0)
+                nextKey =
+                    db.value(QStringLiteral(
+                                 "select max(cast(substring(rcmdkey from 2 for 5) as integer)) "
+                                 "as mx from rcmdcust where substring(rcmdkey from 1 for 1) = "
+                                 ":I"),
+                             {{QStringLiteral("I"), QStringLiteral("i")}})
+                        .toLongLong() +
+                    1;
+            Statement insert(db, insertSql);
+            QVariantList values(columns.size());
+            for (const QVariantList& row : packet.rows) {
+                for (int c = 0; c < columns.size(); ++c)
+                    values[c] = sources[c] >= 0 ? row.value(sources[c]) : QVariant();
+                if (rcmdKey >= 0)
+                    values[rcmdKey] = QStringLiteral("i") + QString::number(nextKey++);
+                if (docId >= 0 && values[docId].isNull())
+                    values[docId] = db.value(QStringLiteral(
+                        "select gen_id(hrsfdoc_id_gen,1) as id  from RDB$Database "));
+                if (accRate1 >= 0)
+                    values[accRate1] =
+                        values[accRate].isNull()
+                            ? QVariant()
+                            : QVariant(QString::asprintf("%1.2f", values[accRate].toDouble())
+                                           .toDouble());
+                if (country >= 0) {
+                    QVariant noState;
+                    ConvertCountry(isAddresses, values[country],
+                                   state >= 0 ? values[state] : noState, lookups);
+                }
+                if (fold) {
+                    ReviewActions a{values[action[0]], values[action[1]], values[action[2]],
+                                    values[action[3]]};
+                    if (backup::FoldReviewActions(a)) {
+                        values[action[0]] = a.action1;
+                        values[action[1]] = a.action2;
+                        values[action[2]] = a.action3;
+                        values[action[3]] = a.action5;
+                    }
+                }
+                for (int c = 0; c < columns.size(); ++c) insert.bind(params[c], values[c]);
+                insert.execute();
+            }
+        }
+        db.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
+    } catch (...) {
+        try {
+            db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
+            db.commitRetaining();
+        } catch (...) {
+            // The table's own failure is the one to report.
+        }
+        throw;
+    }
+    db.commitRetaining();
+}
+
+void TdmBackupRestore::resetViolationGenerator() {
+    Database& db = *m_db;
+    if (!tableExists(QStringLiteral("VIOLATIONS_DISCOVERED")))
+        return;
+    const qlonglong highest =
+        db.value(QStringLiteral("select MAX(VIOL_DISC_ID) as maxNum from VIOLATIONS_DISCOVERED"))
+            .toLongLong();
+    if (highest > 0) {
+        // The number comes from the database itself, not from the archive's text.
+        db.executeRaw(QStringLiteral("SET GENERATOR VIOL_DISC_ID_GEN TO ") +
+                      QString::number(highest));
+        db.commitRetaining();
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "exchange/backup/BackupRules.h"
+
+class Database;
+class Dataset;
+class DataPacket;
+class TfrmProgress;
+
+// What a restore did, table by table (names upper-case).
+struct RestoreResult {
+    QStringList restored;  // tables whose packet was loaded (an empty packet counts)
+    QStringList failed;    // tables rolled back whole; they keep their rows
+    QStringList notFound;  // manifest rows without a packet, or not a table here
+    bool ok() const { return failed.isEmpty() && notFound.isEmpty(); }
+};
+
+// The backup and restore engine: writes whole tables into a backup archive (a
+// flat zip of XML data packets with "Manifest.xml", "backup.info" and the
+// review PDF files) and loads such an archive back. The application, the
+// backup wizard, the system-data dialogs and the companion programs vaultsave
+// and vaultload all drive this one engine.
+//
+//   TdmBackupRestore* engine = dmBackupRestore();
+//   engine->SetDatabase(db);
+//   engine->BackupComponents(backup::bcUserData | backup::bcUserRefData, "/x/Backup/a.zip");
+//   RestoreResult r = engine->RestoreArchive("/x/Backup/a.zip");
+//
+// The caller sets ShowProgress, ShowMessages, UserCode and OnProgress before a
+// call; the engine never changes them. Everything runs on the caller's thread
+// with the database's default transaction.
+//
+// Refusals that come before anything is changed (no database, an empty table
+// list, an archive or manifest that cannot be read) raise RavloError with a
+// message naming the file; database errors of a backup propagate unchanged.
+// During a restore each table is loaded in one step of the transaction
+// (delete and copy under a savepoint, then commit-retaining): a table that
+// fails is rolled back whole, keeps its rows, is reported, and the restore goes
+// on with the next table.
+class TdmBackupRestore : public QObject {
+    Q_OBJECT
+public:
+    using ProgressEvent = std::function<void(int percent, const QString& name)>;
+    using MessageEvent = std::function<void(const QString& text)>;
+
+    explicit TdmBackupRestore(QObject* parent = nullptr);
+    ~TdmBackupRestore() override;
+
+    // The connection every later call works on. The main window calls it once
+    // at start-up; the companion programs call it with their own connection.
+    void SetDatabase(Database& db);
+    Database* database() const { return m_db; }
+
+    // ---- backup
+    // Stores the set in Components, builds its table list and backs it up.
+    bool BackupComponents(quint8 components, const QString& archive);
+    // The tables of a component set, in TABLEINFO order for bit 1, otherwise
+    // the FILELIST rows of the chosen kinds.
+    QStringList BuildTableList(quint8 components);
+    // Writes the archive for the named tables (names not in TABLEINFO are left
+    // out). The archive is written beside the target and replaces it only when
+    // complete. False (with a message) when zipping failed; the target is then
+    // as it was. Refuses an empty list before anything runs.
+    bool BackupTables(const QStringList& tables, const QString& archive);
+
+    // ---- restore
+    // Loads the named tables (compared without regard to case) from the
+    // archive in manifest order; with deleteFirst a table's rows are replaced
+    // by the packet's, unless the packet is empty.
+    RestoreResult RestoreTables(const QStringList& tables, const QString& archive,
+                                bool deleteFirst);
+    // Every table of the archive's manifest, delete-first.
+    RestoreResult RestoreArchive(const QString& archive);
+
+    // ---- archive information
+    // Loads the archive's "Manifest.xml" into target (a closed memory table is
+    // defined by the packet; other datasets get its rows appended). False, and
+    // the target as it was, when the archive holds no readable manifest.
+    bool LoadManifest(Dataset& target, const QString& archive);
+    // The manifest rows of the archive; raises RavloError naming the archive
+    // when there is no sound manifest.
+    QList<backup::ManifestEntry> ReadManifest(const QString& archive);
+    // True when the archive holds an entry named exactly "backup.info"; false
+    // for anything that cannot be read as a zip file.
+    bool HasBackupInfo(const QString& archive);
+    // Writes folder's "backup.info" ([Backup] Components, DateTime, SI,
+    // RavloVersion); returns its path, or empty text when it could not be
+    // written.
+    QString WriteBackupInfo(const QString& folder);
+
+    // The working folder, "Backup/Temp/" in the program folder; set whenever
+    // it is prepared.
+    QString TempFolder;
+    // Called after each table with the percentage done and the table's name.
+    ProgressEvent OnProgress;
+    // The component set of the last component backup (0 until one ran); a
+    // backup of chosen tables records it, or 16 when it is 0.
+    quint8 Components = 0;
+    // Show the progress window (only where there is a window system).
+    bool ShowProgress = false;
+    // The investigator code written into backup.info.
+    QString UserCode;
+    // Report each table that failed to restore.
+    bool ShowMessages = false;
+    // Fold the single "X" actions of older archives into ACTION1 when REVIEW
+    // is restored; vaultload keeps the archive's actions as they are.
+    bool FoldReviewActions = true;
+    // Where messages go; a message box (or standard error without a window
+    // system) when empty.
+    MessageEvent OnMessage;
+
+private:
+    void requireDatabase() const;
+    void prepareTempFolder();
+    void message(const QString& text) const;
+    void createViews();
+    bool tableExists(const QString& upperName);
+    void migrateFalseLogDocuments();
+    void restoreTable(const QString& table, const DataPacket& packet, bool deleteFirst,
+                      double version);
+    void resetViolationGenerator();
+
+    Database* m_db = nullptr;
+};
+
+// The program's one engine, made on first use.
+TdmBackupRestore* dmBackupRestore();
+
+// Points the engine at the program's connection through the shell hook.
+void RegisterBackupEngine();

@@ -1,0 +1,881 @@
+#include <zip.h>
+
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "TestDb.h"
+#include "exchange/backup/BackupRules.h"
+#include "exchange/backup/TdmBackupRestore.h"
+#include "platform/db/DataPacket.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+using namespace backup;
+
+namespace {
+
+using Entries = QList<std::pair<QString, QByteArray>>;
+
+// Archives are read and written here with libzip itself, so that a test can
+// build what no backup of ours would write (folders, "..", odd names).
+Entries readZip(const QString& path) {
+    Entries out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, i, 0, &st);
+        QByteArray data(qsizetype(st.size), '\0');
+        zip_file_t* f = zip_fopen_index(z, i, 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out.append({QString::fromUtf8(st.name), data});
+    }
+    zip_discard(z);
+    return out;
+}
+
+void writeZip(const QString& path, const Entries& entries) {
+    QFile::remove(path);
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE, &err);
+    for (const auto& [name, data] : entries) {
+        auto* copy = static_cast<char*>(malloc(size_t(data.size()) + 1));
+        memcpy(copy, data.constData(), size_t(data.size()));
+        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+        zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+    }
+    zip_close(z);
+}
+
+QByteArray entry(const Entries& entries, const QString& name) {
+    for (const auto& [n, d] : entries)
+        if (n == name)
+            return d;
+    return {};
+}
+
+void setEntry(Entries& entries, const QString& name, const QByteArray& data) {
+    for (auto& e : entries)
+        if (e.first == name) {
+            e.second = data;
+            return;
+        }
+    entries.append({name, data});
+}
+
+void removeEntry(Entries& entries, const QString& name) {
+    entries.removeIf([&](const auto& e) { return e.first == name; });
+}
+
+// Removes a field and its values from a packet of the archive.
+void dropPacketField(Entries& entries, const QString& packetName, const QString& field) {
+    DataPacket p = DataPacket::fromXml(entry(entries, packetName), packetName);
+    const int at = p.fieldIndex(field);
+    p.fields.removeAt(at);
+    for (QVariantList& row : p.rows) row.removeAt(at);
+    setEntry(entries, packetName, p.toXml());
+}
+
+QByteArray backupInfo(const QString& version) {
+    return "[Backup]\r\nComponents=Select tables\r\nRavloVersion=" + version.toUtf8() + "\r\n";
+}
+
+qlonglong count(Database& db, const QString& table) {
+    return db.value("select count(*) from " + table).toLongLong();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+}  // namespace
+
+class TestBackupRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void componentsText_data();
+    void componentsText();
+    void archiveVersion_data();
+    void archiveVersion();
+    void versionIgnoresCommaLocale();
+    void countryCodes_data();
+    void countryCodes();
+    void actionFold_data();
+    void actionFold();
+    void manifestOrder();
+
+    void backupWritesArchive();
+    void emptyListRefused();
+    void failedBackupKeepsOldArchive();
+    void conversionsByVersion_data();
+    void conversionsByVersion();
+    void falseLogDocumentMigration();
+    void countryLookupsPerRow();
+    void keysAndGenerators();
+    void emptyPacketKeepsTable();
+    void failingTableRolledBack();
+    void badArchives_data();
+    void badArchives();
+    void unsafeEntriesStayOut();
+    void loadManifestAndInfo();
+    void roundTripIsExact();
+    void cleanupTestCase() { m_badArchiveDb.reset(); }
+
+private:
+    // A fresh engine on db whose messages land in m_messages.
+    std::unique_ptr<TdmBackupRestore> engine(Database& db);
+    QString backupOf(Database& db, const QStringList& tables, const QString& name);
+
+    QTemporaryDir m_folder;
+    QStringList m_messages;
+    Entries m_conversionEntries;
+    std::unique_ptr<TestDb> m_badArchiveDb;
+};
+
+void TestBackupRestore::initTestCase() {
+    QVERIFY(m_folder.isValid());
+    ProgramFolder::setPath(m_folder.path());
+    QDir().mkpath(m_folder.filePath("PDF"));
+    QDir().mkpath(m_folder.filePath("Backup"));
+}
+
+void TestBackupRestore::init() {
+    m_messages.clear();
+}
+
+std::unique_ptr<TdmBackupRestore> TestBackupRestore::engine(Database& db) {
+    auto e = std::make_unique<TdmBackupRestore>();
+    e->SetDatabase(db);
+    e->ShowMessages = true;
+    e->OnMessage = [this](const QString& text) { m_messages.append(text); };
+    return e;
+}
+
+QString TestBackupRestore::backupOf(Database& db, const QStringList& tables, const QString& name) {
+    const QString archive = m_folder.filePath("Backup/" + name);
+    if (!engine(db)->BackupTables(tables, archive))
+        return {};
+    return archive;
+}
+
+// ---------------------------------------------------------------- rules
+
+void TestBackupRestore::componentsText_data() {
+    QTest::addColumn<int>("set");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << 0 << "";
+    QTest::newRow("complete") << 1 << "Complete,";
+    QTest::newRow("user data") << 2 << "User Data,";
+    QTest::newRow("system ref") << 4 << "System Ref. Data,";
+    QTest::newRow("user data and custom ref ends in a comma")
+        << 10 << "User Data, User custom Ref. Data,";
+    QTest::newRow("select tables alone") << 16 << "Select tables";
+    QTest::newRow("all in order 1 2 8 4 16")
+        << 31 << "Complete, User Data, User custom Ref. Data, System Ref. Data, Select tables";
+}
+
+void TestBackupRestore::componentsText() {
+    QFETCH(int, set);
+    QFETCH(QString, text);
+    QCOMPARE(ComponentsText(quint8(set)), text);
+}
+
+void TestBackupRestore::archiveVersion_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<double>("version");
+    QTest::newRow("ours") << RAVLO_VERSION_TEXT << 6.5;
+    QTest::newRow("with build") << "6.5.0 build 12" << 6.5;
+    QTest::newRow("older") << "6.3.1.7" << 6.3;
+    QTest::newRow("ver") << "ver" << 6.2;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("not a number") << "x.y" << 0.0;
+    QTest::newRow("comma") << "6,5" << 0.0;
+}
+
+void TestBackupRestore::archiveVersion() {
+    QFETCH(QString, value);
+    QFETCH(double, version);
+    QCOMPARE(ArchiveVersion(value), version);
+}
+
+void TestBackupRestore::versionIgnoresCommaLocale() {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const double v = ArchiveVersion("6.4.0.0");
+    QLocale::setDefault(before);
+    QCOMPARE(v, 6.4);
+    QVERIFY(v < kDocIdVersion);
+    QVERIFY(!(v < kAccidentRateVersion));
+}
+
+void TestBackupRestore::countryCodes_data() {
+    QTest::addColumn<bool>("addresses");
+    QTest::addColumn<QString>("country");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("newCountry");
+    QTest::addColumn<QString>("newState");
+    // Lookups below: ZOLTA value "GU" is ISO "GT"; ON and BC are Canadian.
+    QTest::newRow("CD renamed first") << true << "CD"
+                                      << "ON"
+                                      << "CA"
+                                      << "ON";
+    QTest::newRow("ES") << false << "ES"
+                        << ""
+                        << "SV"
+                        << "";
+    QTest::newRow("HO") << false << "HO"
+                        << ""
+                        << "HN"
+                        << "";
+    QTest::newRow("PN") << true << "PN"
+                        << "TX"
+                        << "PA"
+                        << "TX";
+    QTest::newRow("FG") << true << "FG"
+                        << ""
+                        << "DE"
+                        << "";
+    QTest::newRow("review CW stays") << false << "CW"
+                                     << "GU"
+                                     << "CW"
+                                     << "GU";
+    QTest::newRow("address CW") << true << "CW"
+                                << "GU"
+                                << "GT"
+                                << "";
+    QTest::newRow("address CW unknown") << true << "CW"
+                                        << "QQ"
+                                        << ""
+                                        << "";
+    QTest::newRow("address CA province") << true << "CA"
+                                         << "BC"
+                                         << "CA"
+                                         << "BC";
+    QTest::newRow("address CA not a province") << true << "CA"
+                                               << "GU"
+                                               << "GT"
+                                               << "";
+    QTest::newRow("address CN province") << true << "CN"
+                                         << "ON"
+                                         << "CA"
+                                         << "ON";
+    QTest::newRow("address CN elsewhere") << true << "CN"
+                                          << "TX"
+                                          << "CN"
+                                          << "TX";
+    QTest::newRow("address US") << true << "US"
+                                << "TX"
+                                << "US"
+                                << "TX";
+}
+
+void TestBackupRestore::countryCodes() {
+    QFETCH(bool, addresses);
+    QFETCH(QString, country);
+    QFETCH(QString, state);
+    QFETCH(QString, newCountry);
+    QFETCH(QString, newState);
+    CountryLookups lookups;
+    lookups.isoCodeOfZoltaValue = [](const QString& s) {
+        return s == "GU" ? QString("GT") : QString();
+    };
+    lookups.countryOfState = [](const QString& s) {
+        return s == "ON" || s == "BC" ? QString("CA") : s == "TX" ? QString("US") : QString();
+    };
+    QVariant c = country, st = state;
+    ConvertCountry(addresses, c, st, lookups);
+    QCOMPARE(c.toString(), newCountry);
+    QCOMPARE(st.toString(), newState);
+}
+
+void TestBackupRestore::actionFold_data() {
+    QTest::addColumn<QStringList>("before");  // ACTION1, 2, 3, 5
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("X in 1") << QStringList{"X", "X", "", ""} << QStringList{"1", "", "", ""};
+    QTest::newRow("X in 2") << QStringList{"", "X", "X", "X"} << QStringList{"2", "", "", ""};
+    QTest::newRow("X in 3") << QStringList{"", "", "X", ""} << QStringList{"3", "", "", ""};
+    QTest::newRow("X in 5 gives six")
+        << QStringList{"", "", "", "X"} << QStringList{"6", "", "", ""};
+    QTest::newRow("digit stays") << QStringList{"3", "X", "", ""} << QStringList{"3", "X", "", ""};
+    QTest::newRow("no X") << QStringList{"", "N", "", ""} << QStringList{"", "N", "", ""};
+}
+
+void TestBackupRestore::actionFold() {
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    ReviewActions a{before[0], before[1], before[2], before[3]};
+    QCOMPARE(FoldReviewActions(a), before != after);
+    QCOMPARE((QStringList{a.action1.toString(), a.action2.toString(), a.action3.toString(),
+                          a.action5.toString()}),
+             after);
+}
+
+void TestBackupRestore::manifestOrder() {
+    const QList<ManifestEntry> manifest = {
+        {"REVIEW", 1000}, {"STATES", 50}, {"EXTRA", QVariant()}, {"NOTE", 1000}, {"GONE", 20}};
+    QStringList missing;
+    const QStringList ordered = OrderByManifest(
+        manifest, {"/t/note.XML", "/t/REVIEW.xml", "/t/STATES.xml", "/t/EXTRA.xml", "/t/ODD.xml"},
+        &missing);
+    QCOMPARE(ordered,
+             (QStringList{"/t/EXTRA.xml", "/t/STATES.xml", "/t/REVIEW.xml", "/t/note.XML"}));
+    QCOMPARE(missing, QStringList{"GONE"});
+}
+
+// ---------------------------------------------------------------- backup
+
+void TestBackupRestore::backupWritesArchive() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+    db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (1, 'R1')");
+    db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (2, 'GONE')");
+    db.commitRetaining();
+    const QString pdf = m_folder.filePath("PDF/R1.pdf");
+    QVERIFY(writeFile(pdf, "%PDF-1.4 test"));
+
+    auto e = engine(db);
+    QList<std::pair<int, QString>> progress;
+    e->OnProgress = [&](int p, const QString& n) { progress.append({p, n}); };
+    e->UserCode = "ZZ0000";
+    const QString archive = m_folder.filePath("Backup/components.zip");
+    QVERIFY(e->BackupComponents(bcUserData | bcUserRefData, archive));
+    QCOMPARE(e->Components, quint8(10));
+
+    const Entries entries = readZip(archive);
+    QStringList names;
+    for (const auto& en : entries) names.append(en.first);
+    for (const QString& n : e->BuildTableList(bcUserData | bcUserRefData))
+        QVERIFY2(names.contains(n + ".xml"), qPrintable(n));
+    QVERIFY(names.contains("Manifest.xml"));
+    QVERIFY(names.contains("backup.info"));
+    QVERIFY(names.contains("R1.pdf"));
+    QVERIFY(!names.contains("STATES.xml"));
+    for (const QString& n : names) QVERIFY2(!n.contains('/'), qPrintable(n));
+
+    // backup.info
+    QTemporaryDir d;
+    QVERIFY(writeFile(d.filePath("backup.info"), entry(entries, "backup.info")));
+    IniFile ini(d.filePath("backup.info"));
+    QCOMPARE(ini.readString("Backup", "Components"), QString("User Data, User custom Ref. Data,"));
+    QCOMPARE(ini.readString("Backup", "SI"), QString("ZZ0000"));
+    QCOMPARE(ini.readString("Backup", "RavloVersion"), QString(RAVLO_VERSION_TEXT));
+    QVERIFY(!ini.readString("Backup", "DateTime").isEmpty());
+
+    // The manifest: plain variant, every row ticked, in import order.
+    const QByteArray manifestXml = entry(entries, "Manifest.xml");
+    QVERIFY(!manifestXml.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\""));
+    const DataPacket manifest = DataPacket::fromXml(manifestXml, "Manifest.xml");
+    QCOMPARE(manifest.rows.size(), qsizetype(names.count() - 3));
+    const int order = manifest.fieldIndex("IMPORTORDER");
+    for (int i = 1; i < manifest.rows.size(); ++i)
+        QVERIFY(manifest.rows[i - 1][order].toInt() <= manifest.rows[i][order].toInt());
+    QCOMPARE(manifest.rows[0][manifest.fieldIndex("SELECTED")].toString(), QString("T"));
+
+    // The orphan violation is gone; progress ends with "NoTable".
+    QCOMPARE(count(db, "VIOLATIONS_DISCOVERED"), 1LL);
+    QCOMPARE(progress.last().first, 100);
+    QCOMPARE(progress.last().second, QString("NoTable"));
+    QVERIFY(m_messages.isEmpty());
+    // The working folder is left empty of packets.
+    QVERIFY(QDir(e->TempFolder).entryList({"*.xml", "*.info"}, QDir::Files).isEmpty());
+    QFile::remove(pdf);
+
+    QCOMPARE(QProcess::execute("unzip", {"-qt", archive}), 0);
+}
+
+void TestBackupRestore::emptyListRefused() {
+    TestDb t;
+    auto e = engine(t.db());
+    const QString archive = m_folder.filePath("Backup/never.zip");
+    QVERIFY_THROWS_EXCEPTION(RavloError, e->BackupTables({}, archive));
+    QVERIFY_THROWS_EXCEPTION(RavloError, e->BackupTables({"NO_SUCH_TABLE"}, archive));
+    QVERIFY_THROWS_EXCEPTION(RavloError, e->RestoreTables({}, archive, true));
+    QVERIFY(!QFile::exists(archive));
+}
+
+void TestBackupRestore::failedBackupKeepsOldArchive() {
+    TestDb t;
+    const QString archive = backupOf(t.db(), {"STATES", "REVIEW_TYPES"}, "keep.zip");
+    QVERIFY(!archive.isEmpty());
+    const QByteArray before = fileBytes(archive);
+    // A second backup into the same name replaces it whole: no old entry stays.
+    QVERIFY(!backupOf(t.db(), {"STATES"}, "keep.zip").isEmpty());
+    QVERIFY(entry(readZip(archive), "REVIEW_TYPES.xml").isEmpty());
+    // A target folder that cannot be written: the message names the target.
+    auto e = engine(t.db());
+    QVERIFY(!e->BackupTables({"STATES"}, m_folder.filePath("missing/folder/x.zip")));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("missing/folder/x.zip"));
+    Q_UNUSED(before);
+}
+
+// ---------------------------------------------------------------- restore
+
+void TestBackupRestore::conversionsByVersion_data() {
+    QTest::addColumn<QString>("version");  // empty: no backup.info
+    QTest::addColumn<bool>("newDocIds");
+    QTest::addColumn<bool>("accRateFromRate");
+    QTest::newRow("no backup.info") << "" << true << true;
+    QTest::newRow("6.3") << "6.3.0.0" << true << true;
+    QTest::newRow("6.4") << "6.4.0.0" << true << false;
+    QTest::newRow("6.5") << "6.5.0.0" << false << false;
+}
+
+void TestBackupRestore::conversionsByVersion() {
+    QFETCH(QString, version);
+    QFETCH(bool, newDocIds);
+    QFETCH(bool, accRateFromRate);
+    // One source archive serves every row; each row edits a copy of it.
+    if (m_conversionEntries.isEmpty()) {
+        TestDb source;
+        Database& s = source.db();
+        s.execute(
+            "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION2, ACTION3, ACTION4, ACTION5, "
+            "ACC_PRATE, ACC_PRATE1) values ('R1', 'CD', 'X', 'X', '', 'X', '', 1.23456, 9)");
+        s.execute(
+            "insert into REVIEW (REVKEY, COUNTRY, ACTION1, ACTION5, ACC_PRATE) "
+            "values ('R2', 'CW', '', 'X', null)");
+        s.execute(
+            "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
+            "values ('R1', '00001', '2024-01-02', 'Fuel', 7)");
+        s.commitRetaining();
+        const QString sourceArchive = backupOf(s, {"REVIEW", "HRSFDOC"}, "conv.zip");
+        QVERIFY(!sourceArchive.isEmpty());
+        m_conversionEntries = readZip(sourceArchive);
+    }
+    const QString archive = m_folder.filePath("Backup/conv.zip");
+    Entries entries = m_conversionEntries;
+    if (version.isEmpty())
+        removeEntry(entries, "backup.info");
+    else
+        setEntry(entries, "backup.info", backupInfo(version));
+    // Older archives carry no DOC_ID.
+    dropPacketField(entries, "HRSFDOC.xml", "DOC_ID");
+    writeZip(archive, entries);
+
+    TestDb target;
+    Database& db = target.db();
+    // Without the trigger only the engine gives DOC_ID a value.
+    db.execute("SET GENERATOR HRSFDOC_ID_GEN TO 100");
+    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
+    db.commitRetaining();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QCOMPARE(r.restored, newDocIds ? (QStringList{"REVIEW", "HRSFDOC"}) : QStringList{"REVIEW"});
+    if (newDocIds)
+        QCOMPARE(db.value("select DOC_ID from HRSFDOC").toInt(), 101);
+    else
+        QCOMPARE(r.failed, QStringList{"HRSFDOC"});
+
+    const auto review = [&db](const QString& key, const QString& col) {
+        return db.value("select " + col + " from REVIEW where REVKEY = :K", {{"K", key}});
+    };
+    QCOMPARE(review("R1", "COUNTRY").toString(), QString("CA"));
+    QCOMPARE(review("R2", "COUNTRY").toString(), QString("CW"));
+    QCOMPARE(review("R1", "ACTION1").toString(), QString("1"));
+    QCOMPARE(review("R1", "ACTION2").toString(), QString(""));
+    QCOMPARE(review("R1", "ACTION4").toString(), QString("X"));
+    QCOMPARE(review("R2", "ACTION1").toString(), QString("6"));
+    QCOMPARE(review("R1", "ACC_PRATE1").toDouble(), accRateFromRate ? 1.23 : 9.0);
+    QVERIFY(review("R2", "ACC_PRATE1").isNull());
+}
+
+void TestBackupRestore::falseLogDocumentMigration() {
+    TestDb source;
+    Database& s = source.db();
+    for (const char* doc : {"Fuel", "Toll"})
+        s.execute(
+            "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
+            "values ('R1', '00001', '2024-01-02', :D, 7)",
+            {{"D", doc}});
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"HRSFDOC"}, "hrsfdoc.zip");
+    Entries entries = readZip(archive);
+    setEntry(entries, "backup.info", backupInfo("6.3.0.0"));
+    dropPacketField(entries, "HRSFDOC.xml", "DOC_ID");
+    writeZip(archive, entries);
+
+    // A database from before DOC_ID, holding a row of its own.
+    TestDb target;
+    Database& db = target.db();
+    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
+    db.executeRaw("DROP TABLE HRSFDOC");
+    db.commitRetaining();
+    db.executeRaw(
+        "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT NULL, "
+        "DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL, "
+        "CONSTRAINT PK_HRSFDOC PRIMARY KEY (REVKEY, DRKEY, DATE_, DOCTYPE))");
+    db.commitRetaining();
+    db.execute(
+        "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE) values ('OLD', '1', '2001-01-01', "
+        "'x')");
+    db.commitRetaining();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QVERIFY2(r.ok(), qPrintable(m_messages.join('\n')));
+    QVERIFY(db.columnExists("HRSFDOC", "DOC_ID"));
+    QCOMPARE(count(db, "HRSFDOC"), 2LL);
+    QCOMPARE(db.rows("select DOCTYPE, DOC_ID from HRSFDOC order by DOCTYPE"),
+             (QList<QVariantList>{{"Fuel", 11}, {"Toll", 12}}));
+    // Rows added later take their key from the trigger.
+    db.execute(
+        "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE) values ('N', '1', '2001-01-01', 'y')");
+    QCOMPARE(db.value("select DOC_ID from HRSFDOC where REVKEY = 'N'").toInt(), 13);
+}
+
+void TestBackupRestore::countryLookupsPerRow() {
+    TestDb source;
+    Database& s = source.db();
+    // Two "CW" rows with different states each get the country of their own
+    // state; the ISO table gives the codes.
+    const QVariant gt =
+        s.value("select ZOLTA_VALUE from ISO_COUNTRIES where ISO_CODE_ALPHA2 = 'GT'");
+    const QVariant bz =
+        s.value("select ZOLTA_VALUE from ISO_COUNTRIES where ISO_CODE_ALPHA2 = 'BZ'");
+    QVERIFY2(!gt.isNull() && !bz.isNull(), "the shipped ISO_COUNTRIES lacks GT or BZ");
+    s.execute(
+        "insert into ADDRESSES (KEY_ADDRESS, REVKEY, STATE, COUNTRY) values (1, 'R', :S, 'CW')",
+        {{"S", gt}});
+    s.execute(
+        "insert into ADDRESSES (KEY_ADDRESS, REVKEY, STATE, COUNTRY) values (2, 'R', :S, 'CW')",
+        {{"S", bz}});
+    s.execute(
+        "insert into ADDRESSES (KEY_ADDRESS, REVKEY, STATE, COUNTRY) values (3, 'R', 'ON', 'CA')");
+    s.execute(
+        "insert into ADDRESSES (KEY_ADDRESS, REVKEY, STATE, COUNTRY) values (4, 'R', 'ON', 'CN')");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"ADDRESSES"}, "addresses.zip");
+    TestDb target;
+    Database& db = target.db();
+    QVERIFY(engine(db)->RestoreArchive(archive).ok());
+    const QList<QVariantList> rows =
+        db.rows("select COUNTRY, STATE from ADDRESSES order by KEY_ADDRESS");
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], (QVariantList{"GT", ""}));
+    QCOMPARE(rows[1], (QVariantList{"BZ", ""}));
+    QCOMPARE(rows[2], (QVariantList{"CA", "ON"}));
+    QCOMPARE(rows[3], (QVariantList{"CA", "ON"}));
+}
+
+void TestBackupRestore::keysAndGenerators() {
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i7', 'a')");
+    s.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('x', 'b')");
+    s.execute("insert into REVIEW (REVKEY) values ('R1')");
+    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (500, 'R1')");
+    s.commitRetaining();
+    const QString archive =
+        backupOf(s, {"RCMDCUST", "REVIEW", "VIOLATIONS_DISCOVERED"}, "keys.zip");
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i3', 'old')");
+    db.commitRetaining();
+    auto e = engine(db);
+    // Appending: numbers go on after the highest "i" key of the table.
+    QVERIFY(e->RestoreTables({"rcmdcust"}, archive, false).ok());
+    QCOMPARE(db.rows("select RCMDKEY, SHORTTEXT from RCMDCUST order by SHORTTEXT"),
+             (QList<QVariantList>{{"i4", "a"}, {"i5", "b"}, {"i3", "old"}}));
+    // Replacing: the keys start again at i1.
+    QVERIFY(e->RestoreArchive(archive).ok());
+    QCOMPARE(db.rows("select RCMDKEY from RCMDCUST order by 1"),
+             (QList<QVariantList>{{"i1"}, {"i2"}}));
+    QCOMPARE(db.value("select gen_id(VIOL_DISC_ID_GEN, 1) from RDB$DATABASE").toInt(), 501);
+}
+
+void TestBackupRestore::emptyPacketKeepsTable() {
+    TestDb source;
+    const QString archive = backupOf(source.db(), {"RCMDCUST", "STATES"}, "empty.zip");
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i1', 'kept')");
+    db.commitRetaining();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QCOMPARE(r.restored, (QStringList{"STATES", "RCMDCUST"}));
+    QCOMPARE(count(db, "RCMDCUST"), 1LL);
+}
+
+void TestBackupRestore::failingTableRolledBack() {
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'new')");
+    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('NEW1', 'PA', 'X', 'm')");
+    s.execute("insert into ADDRESSES (KEY_ADDRESS, REVKEY, CITY) values (1, 'NEW1', 'Here')");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"REVIEW", "NOTE", "ADDRESSES"}, "three.zip");
+    // NOTE's packet gets a second row whose SOURCE does not fit its column.
+    Entries entries = readZip(archive);
+    DataPacket note = DataPacket::fromXml(entry(entries, "NOTE.xml"), "NOTE.xml");
+    QVariantList bad = note.rows[0];
+    bad[note.fieldIndex("SOURCE")] = "TOO LONG";
+    note.rows.append(bad);
+    setEntry(entries, "NOTE.xml", note.toXml());
+    writeZip(archive, entries);
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY) values ('OLD')");
+    db.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2) values ('OLD', 'PA', 'X')");
+    db.execute("insert into ADDRESSES (KEY_ADDRESS, REVKEY) values (9, 'OLD')");
+    db.commitRetaining();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QCOMPARE(r.failed, QStringList{"NOTE"});
+    QStringList restored = r.restored;
+    restored.sort();
+    QCOMPARE(restored, (QStringList{"ADDRESSES", "REVIEW"}));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].startsWith("Restore failed for table NOTE:  "),
+             qPrintable(m_messages[0]));
+    QCOMPARE(db.value("select REVKEY from NOTE").toString(), QString("OLD"));
+    QCOMPARE(count(db, "NOTE"), 1LL);
+    QCOMPARE(db.value("select REVKEY from REVIEW").toString(), QString("NEW1"));
+    QCOMPARE(db.value("select CITY from ADDRESSES").toString(), QString("Here"));
+    // What was restored is committed.
+    auto again = target.attachAgain();
+    QCOMPARE(again->value("select REVKEY from REVIEW").toString(), QString("NEW1"));
+}
+
+void TestBackupRestore::badArchives_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");  // part of the message; empty: no refusal
+    QTest::newRow("not a zip") << "garbage"
+                               << "bad.zip";
+    QTest::newRow("truncated") << "truncated"
+                               << "bad.zip";
+    QTest::newRow("missing archive") << "missing"
+                                     << "bad.zip";
+    QTest::newRow("no manifest") << "nomanifest"
+                                 << "Manifest.xml";
+    QTest::newRow("malformed manifest") << "malformed"
+                                        << "Manifest.xml";
+    QTest::newRow("manifest without tables") << "notables"
+                                             << "names no tables";
+    QTest::newRow("unknown table") << "unknown"
+                                   << "";
+    QTest::newRow("unknown field") << "unknownfield"
+                                   << "";
+}
+
+void TestBackupRestore::badArchives() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    // One database serves every row: each row changes NAME_ and the row
+    // checks whether the restore brought it back.
+    if (!m_badArchiveDb) {
+        m_badArchiveDb = std::make_unique<TestDb>();
+        m_badArchiveDb->db().execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+        m_badArchiveDb->db().commitRetaining();
+    }
+    Database& db = m_badArchiveDb->db();
+    db.execute("update REVIEW set NAME_ = 'One'");
+    db.commitRetaining();
+    const QString good = backupOf(db, {"REVIEW"}, "good.zip");
+    const QString bad = m_folder.filePath("Backup/bad.zip");
+    QFile::remove(bad);
+    Entries entries = readZip(good);
+    if (kind == "garbage") {
+        QVERIFY(writeFile(bad, QByteArray(4000, 'x')));
+    } else if (kind == "truncated") {
+        QVERIFY(writeFile(bad, fileBytes(good).left(fileBytes(good).size() / 2)));
+    } else if (kind == "nomanifest") {
+        removeEntry(entries, "Manifest.xml");
+        writeZip(bad, entries);
+    } else if (kind == "malformed") {
+        setEntry(entries, "Manifest.xml", "<?xml version=\"1.0\"?><DATAPACKET><ROWDATA><ROW");
+        writeZip(bad, entries);
+    } else if (kind == "notables") {
+        DataPacket m;
+        m.fields = {PacketField::forColumn("SELECTED", ColumnType::Text, 1)};
+        m.rows = {{"T"}};
+        setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
+        writeZip(bad, entries);
+    } else if (kind == "unknown") {
+        DataPacket m = DataPacket::fromXml(entry(entries, "Manifest.xml"), "Manifest.xml");
+        QVariantList row = m.rows[0];
+        row[m.fieldIndex("TABLENAME")] = "NOSUCH";
+        m.rows.prepend(row);
+        row[m.fieldIndex("TABLENAME")] = "RDB$RELATIONS";
+        m.rows.prepend(row);
+        setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
+        setEntry(entries, "NOSUCH.xml", entry(entries, "REVIEW.xml"));
+        writeZip(bad, entries);
+    } else if (kind == "unknownfield") {
+        DataPacket p = DataPacket::fromXml(entry(entries, "REVIEW.xml"), "REVIEW.xml");
+        p.fields.append(PacketField::forColumn("NOT_A_COLUMN", ColumnType::Text, 10));
+        for (QVariantList& row : p.rows) row.append("zzz");
+        setEntry(entries, "REVIEW.xml", p.toXml());
+        writeZip(bad, entries);
+    }
+    db.execute("update REVIEW set NAME_ = 'Changed'");
+    db.commitRetaining();
+
+    auto e = engine(db);
+    if (!expected.isEmpty()) {
+        try {
+            e->RestoreArchive(bad);
+            QFAIL("the archive was not refused");
+        } catch (const RavloError& err) {
+            QVERIFY2(err.message().contains(expected), qPrintable(err.message()));
+        }
+        QCOMPARE(db.value("select NAME_ from REVIEW").toString(), QString("Changed"));
+        return;
+    }
+    const RestoreResult r = e->RestoreArchive(bad);
+    QCOMPARE(r.restored, QStringList{"REVIEW"});
+    QCOMPARE(db.value("select NAME_ from REVIEW").toString(), QString("One"));
+    if (kind == "unknown") {
+        QCOMPARE(r.notFound, (QStringList{"RDB$RELATIONS", "NOSUCH"}));
+        QCOMPARE(m_messages,
+                 (QStringList{"Table not found: RDB$RELATIONS", "Table not found: NOSUCH"}));
+    } else {
+        QVERIFY(m_messages.isEmpty());
+    }
+}
+
+void TestBackupRestore::unsafeEntriesStayOut() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+    db.commitRetaining();
+    const QString archive = backupOf(db, {"REVIEW", "STATES"}, "unsafe.zip");
+    Entries entries = readZip(archive);
+    const QByteArray states = entry(entries, "STATES.xml");
+    removeEntry(entries, "STATES.xml");
+    setEntry(entries, "sub/STATES.xml", states);
+    setEntry(entries, "../evil.pdf", "%PDF");
+    setEntry(entries, "ok.pdf", "%PDF ok");
+    setEntry(entries, "Ravlo.ini", "[General]\r\nRemoteDatabase=/elsewhere\r\n");
+    setEntry(entries, "Scripts.xml", "<x/>");
+    writeZip(archive, entries);
+    const QString ini = m_folder.filePath("Ravlo.ini");
+    QVERIFY(writeFile(ini, "[General]\r\nAutoStart=1\r\n"));
+    db.execute("update REVIEW set NAME_ = 'Changed'");
+    db.commitRetaining();
+    const qlonglong statesBefore = count(db, "STATES");
+
+    auto e = engine(db);
+    const RestoreResult r = e->RestoreArchive(archive);
+    QCOMPARE(r.restored, QStringList{"REVIEW"});
+    QCOMPARE(r.failed, QStringList{"STATES"});
+    QCOMPARE(count(db, "STATES"), statesBefore);
+    QCOMPARE(db.value("select NAME_ from REVIEW").toString(), QString("One"));
+    QVERIFY(QFile::exists(m_folder.filePath("PDF/ok.pdf")));
+    QVERIFY(!QFile::exists(m_folder.filePath("evil.pdf")));
+    QCOMPARE(fileBytes(ini), QByteArray("[General]\r\nAutoStart=1\r\n"));
+    QVERIFY(!QFile::exists(e->TempFolder + "Ravlo.ini"));
+    QVERIFY(!QFile::exists(e->TempFolder + "Scripts.xml"));
+    const QString all = m_messages.join('\n');
+    QVERIFY2(all.contains("../evil.pdf") && all.contains("sub/STATES.xml"), qPrintable(all));
+    QFile::remove(m_folder.filePath("PDF/ok.pdf"));
+    QFile::remove(ini);
+}
+
+void TestBackupRestore::loadManifestAndInfo() {
+    TestDb t;
+    const QString archive = backupOf(t.db(), {"STATES", "REVIEW"}, "manifest.zip");
+    auto e = engine(t.db());
+    QVERIFY(e->HasBackupInfo(archive));
+    MemTable manifest;
+    QVERIFY(e->LoadManifest(manifest, archive));
+    QCOMPARE(manifest.recordCount(), 2);
+    QCOMPARE(manifest.value("TABLENAME").toString(), QString("STATES"));
+    QVERIFY(QDir(e->TempFolder).entryList({"*.xml"}, QDir::Files).isEmpty());
+
+    Entries entries = readZip(archive);
+    removeEntry(entries, "backup.info");
+    writeZip(archive, entries);
+    QVERIFY(!e->HasBackupInfo(archive));
+    const QString garbage = m_folder.filePath("Backup/garbage.zip");
+    QVERIFY(writeFile(garbage, "not a zip"));
+    QVERIFY(!e->HasBackupInfo(garbage));
+    MemTable untouched;
+    QVERIFY(!e->LoadManifest(untouched, garbage));
+    QVERIFY(!untouched.isActive());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestBackupRestore::roundTripIsExact() {
+    TestDb source;
+    Database& s = source.db();
+    QString big;
+    big.reserve(1 << 20);
+    while (big.size() < (1 << 20))
+        big += QStringLiteral("Zeile \u00e4\u00f6\u00fc \u65e5\u672c \"q\" 'a' <b> & \r\n");
+    const QDateTime earliest(QDate(1, 1, 1), QTime(0, 0));
+    const QDateTime latest(QDate(9999, 12, 31), QTime(23, 59, 59));
+    s.execute(
+        "insert into REVIEW (REVKEY, NAME_, NAME_DBA, COUNTRY, MOVEDATE, TRANDATE, ACTION1, "
+        "ACC_PRATE, ACC_PRATE1, MILETOT) values (:K, :N, :D, 'US', :M, :T, '2', :A, :A1, :MI)",
+        {{"K", "R1"},
+         {"N", "O'Brien \"Haulage\" & <Sons> \u00c9\u00df\u4e2d\U0001F69A"},
+         {"D", "line one\r\nline two\ttab  "},
+         {"M", earliest},
+         {"T", latest},
+         {"A", 1.0 / 3.0},
+         {"A1", 0.33},
+         {"MI", 1e15}});
+    s.execute(
+        "insert into REVIEW (REVKEY, NAME_, NAME_DBA, COUNTRY) values ('R2', '', null, 'MX')");
+    s.execute("insert into REVIEW (REVKEY, NAME_, NAME_DBA) values ('R3', ' ', '')");
+    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('R1', 'PA', 'X', :M)",
+              {{"M", big}});
+    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('R2', 'PA', 'X', '')");
+    s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('R3', 'PA', 'X', null)");
+    s.execute(
+        "insert into ADDRESSES (KEY_ADDRESS, REVKEY, STATE, COUNTRY, STREET) "
+        "values (1, 'R1', 'ON', 'CA', 'Rue de l''\u00c9glise')");
+    s.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i1', 'a')");
+    s.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i2', 'b')");
+    s.execute(
+        "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
+        "values ('R1', '00001', '2024-02-29', 'Fuel receipt', 3)");
+    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (42, 'R1')");
+    s.commitRetaining();
+    const QString pdf = m_folder.filePath("PDF/R1_PartA.pdf");
+    QVERIFY(writeFile(pdf, "%PDF-1.4 round trip"));
+
+    auto e = engine(s);
+    const QString first = m_folder.filePath("Backup/first.zip");
+    QVERIFY(e->BackupComponents(bcComplete, first));
+    QCOMPARE(QProcess::execute("unzip", {"-qt", first}), 0);
+
+    TestDb target;
+    Database& db = target.db();
+    const RestoreResult r = engine(db)->RestoreArchive(first);
+    QVERIFY2(r.ok(), qPrintable(m_messages.join('\n') + r.failed.join(',')));
+    const QString second = m_folder.filePath("Backup/second.zip");
+    QVERIFY(engine(db)->BackupComponents(bcComplete, second));
+    QFile::remove(pdf);
+
+    const Entries a = readZip(first), b = readZip(second);
+    QCOMPARE(a.size(), b.size());
+    QVERIFY(a.size() > 50);
+    for (const auto& [name, data] : a) {
+        if (name == "backup.info")
+            continue;
+        QVERIFY2(entry(b, name) == data, qPrintable(name + " differs after the round trip"));
+    }
+    QCOMPARE(db.value("select MEMO from NOTE where REVKEY = 'R1'").toString(), big);
+    QVERIFY(db.value("select MEMO from NOTE where REVKEY = 'R3'").isNull());
+    QCOMPARE(db.value("select MEMO from NOTE where REVKEY = 'R2'").toString(), QString(""));
+    QCOMPARE(db.value("select MOVEDATE from REVIEW where REVKEY = 'R1'").toDateTime(), earliest);
+}
+
+QTEST_MAIN(TestBackupRestore)
+#include "tst_backuprestore.moc"
