@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/DateText.h"
+
 #include <firebird/Interface.h>
 
 #include <QByteArray>
@@ -934,7 +936,7 @@ void Statement::decodeRow() {
                     break;
                 case SQL_TIMESTAMP: {
                     const ISC_TIMESTAMP* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-                    m_row.append(QDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
+                    m_row.append(wallClockDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
                     break;
                 }
                 case SQL_TYPE_DATE:

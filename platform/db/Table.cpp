@@ -5,6 +5,22 @@
 Table::Table(Database& db, const QString& tableName, QObject* parent)
     : Dataset(&db, parent), m_database(db), m_table(tableName.trimmed().toUpper()) {}
 
+Table::BulkLoad::BulkLoad(Table& table) : m_table(table) {
+    ++m_table.m_bulk;
+}
+
+Table::BulkLoad::~BulkLoad() {
+    if (--m_table.m_bulk == 0)
+        m_table.m_inserts.clear();
+}
+
+Statement& Table::insertStatement(const QString& sql) {
+    std::shared_ptr<Statement>& s = m_inserts[sql];
+    if (!s)
+        s = std::make_shared<Statement>(m_database, sql);
+    return *s;
+}
+
 void Table::setTableName(const QString& name) {
     if (isActive())
         fail(QStringLiteral("%1: Cannot change the table of an open dataset.").arg(displayName()));
@@ -114,6 +130,12 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                            .arg(table, cols.join(QStringLiteral(", ")),
                                                 marks.join(QStringLiteral(", ")));
+        if (m_bulk > 0) {
+            Statement& s = insertStatement(sql);
+            s.bind(params);
+            s.execute();
+            return;
+        }
         if (!m_key.isEmpty()) {
             // Keys made by triggers come back so the row can be read again.
             sql += QStringLiteral(" RETURNING ") + m_key.join(QStringLiteral(", "));

@@ -26,9 +26,25 @@ ZipResult fail(int code, const QString& text) {
     return ZipResult{code, text};
 }
 
+// Archives are flat: an entry name is one plain file name. Refused are names
+// with a separator, an absolute name, a drive letter and the names "." and
+// ".."; dots elsewhere ("a..b.xml", ".hidden.xml") are ordinary characters.
 bool isUnsafeEntry(const QString& name) {
-    return name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")) ||
-           name.contains(':') || name.startsWith('.');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return true;
+    if (name.contains('/') || name.contains('\\'))
+        return true;
+    return name.size() >= 2 && name[1] == ':' && name[0].isLetter();
+}
+
+// Makes room for an extracted file without following what stands there: a
+// symbolic link (even one to a file) is removed, so the entry replaces the
+// link itself and never writes where it points.
+bool clearLinkAt(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return true;
+    return QFile::remove(path);
 }
 
 }  // namespace
@@ -114,7 +130,13 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
             result = fail(ZipResult::CannotRead, QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
             break;
         }
-        QSaveFile out(QDir(folder).filePath(name));
+        const QString target = QDir(folder).filePath(name);
+        if (!clearLinkAt(target)) {
+            zip_fclose(zf);
+            result = fail(ZipResult::CannotWrite, QStringLiteral("Cannot replace the link \"%1\".").arg(target));
+            break;
+        }
+        QSaveFile out(target);
         bool ok = out.open(QIODevice::WriteOnly);
         char buf[64 * 1024];
         zip_int64_t got = 0;
@@ -128,7 +150,7 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
         }
         zip_fclose(zf);
         if (!ok || !out.commit()) {
-            result = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(QDir(folder).filePath(name)));
+            result = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(target));
             break;
         }
         if (extracted)
