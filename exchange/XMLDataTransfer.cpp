@@ -55,9 +55,8 @@ void checkValuesFit(const DataPacket& packet, const Dataset& target, const QStri
 bool SaveQueryAsXml(Dataset& query, const QString& fileName) {
     if (!query.isActive())
         query.open();
-    DataPacket packet = DataPacket::fromDataset(query);
-    packet.params.append({QStringLiteral("LCID"), QStringLiteral("1033")});
-    packet.save(fileName, DataPacket::Variant::Utf8);
+    DataPacket::saveDataset(query, fileName, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
+                            DataPacket::Variant::Utf8);
     return true;
 }
 

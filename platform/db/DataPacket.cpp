@@ -745,9 +745,11 @@ int DataPacket::fieldIndex(const QString& name) const {
     return -1;
 }
 
-DataPacket DataPacket::fromDataset(const Dataset& ds) {
+// The field definitions of a dataset's data fields (source receives the
+// fields in the same order); a text column of unknown width gets the width of
+// its longest value.
+static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) {
     DataPacket p;
-    QList<const Field*> source;
     const auto* mem = qobject_cast<const MemTable*>(&ds);
     const QList<PacketField> defined = mem ? mem->packetFields() : QList<PacketField>();
     for (const Field* f : ds.fields()) {
@@ -757,7 +759,7 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
         const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
         p.fields.append(PacketField::forColumn(f->name(), f->type(), f->size(), smallInt,
                                                f->isRequired() || !c.nullable));
-        source.append(f);
+        source->append(f);
     }
     // A memory table made from a packet keeps that packet's definitions.
     if (defined.size() == p.fields.size()) {
@@ -768,6 +770,21 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
             p.fields = defined;
     }
     const int count = ds.recordCount();
+    for (int i = 0; i < p.fields.size(); ++i) {
+        PacketField& f = p.fields[i];
+        if (f.type != ColumnType::Text || f.width > 0)
+            continue;
+        qsizetype w = 1;
+        for (int r = 0; r < count; ++r) w = std::max(w, ds.valueAt(r, source->at(i)).toString().size());
+        f.width = int(w);
+    }
+    return p;
+}
+
+DataPacket DataPacket::fromDataset(const Dataset& ds) {
+    QList<const Field*> source;
+    DataPacket p = definitionsOf(ds, &source);
+    const int count = ds.recordCount();
     p.rows.reserve(count);
     for (int r = 0; r < count; ++r) {
         QVariantList row;
@@ -775,17 +792,18 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
         for (const Field* f : std::as_const(source)) row.append(ds.valueAt(r, f));
         p.rows.append(std::move(row));
     }
-    // A text column of unknown width gets the width of its longest value.
-    for (int i = 0; i < p.fields.size(); ++i) {
-        PacketField& f = p.fields[i];
-        if (f.type != ColumnType::Text || f.width > 0)
-            continue;
-        qsizetype w = 1;
-        for (const QVariantList& row : std::as_const(p.rows))
-            w = std::max(w, row[i].toString().size());
-        f.width = int(w);
-    }
     return p;
+}
+
+void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
+                             const QList<std::pair<QString, QString>>& params, Variant variant) {
+    QList<const Field*> source;
+    DataPacket p = definitionsOf(ds, &source);
+    p.params = params;
+    const QByteArray xml = p.xml(variant, ds.recordCount(), [&](int r, int i) {
+        return ds.valueAt(r, source[i]);
+    });
+    writeFile(fileName, xml);
 }
 
 void DataPacket::fillMemTable(MemTable& table) const {
@@ -801,9 +819,18 @@ void DataPacket::fillMemTable(MemTable& table) const {
 }
 
 QByteArray DataPacket::toXml(Variant variant) const {
+    return xml(variant, int(rows.size()), [this](int r, int i) -> const QVariant& {
+        static const QVariant null;
+        const QVariantList& row = rows[r];
+        return i < row.size() ? row[i] : null;
+    });
+}
+
+QByteArray DataPacket::xml(Variant variant, int rowCount,
+                           const std::function<QVariant(int, int)>& valueAt) const {
     const bool utf8 = variant == Variant::Utf8;
     QByteArray out;
-    out.reserve(256 + rows.size() * fields.size() * 12);
+    out.reserve(256 + qsizetype(rowCount) * fields.size() * 12);
     out += utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  "
                 : "<?xml version=\"1.0\" standalone=\"yes\"?>  ";
     out += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
@@ -860,10 +887,10 @@ QByteArray DataPacket::toXml(Variant variant) const {
     out += "<PARAMS";
     appendAttrs(out, group, utf8);
     out += "/></METADATA><ROWDATA>";
-    for (const QVariantList& row : rows) {
+    for (int r = 0; r < rowCount; ++r) {
         out += "<ROW";
-        for (int i = 0; i < fields.size() && i < row.size(); ++i) {
-            const QVariant& v = row[i];
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = valueAt(r, i);
             if (v.isNull())
                 continue;
             out += names[i];
@@ -877,7 +904,10 @@ QByteArray DataPacket::toXml(Variant variant) const {
 }
 
 void DataPacket::save(const QString& fileName, Variant variant) const {
-    const QByteArray xml = toXml(variant);
+    writeFile(fileName, toXml(variant));
+}
+
+void DataPacket::writeFile(const QString& fileName, const QByteArray& xml) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 #include "platform/db/DbTypes.h"
@@ -66,9 +67,20 @@ public:
     QByteArray toXml(Variant variant = Variant::Utf8) const;
     // Throws RavloError naming the file when it cannot be written.
     void save(const QString& fileName, Variant variant = Variant::Utf8) const;
+    // The same file as fromDataset(ds) with these params would save, written
+    // straight from the dataset's rows (no copy of them is made).
+    static void saveDataset(const Dataset& ds, const QString& fileName,
+                            const QList<std::pair<QString, QString>>& params,
+                            Variant variant = Variant::Utf8);
 
     // Throws RavloError naming source and the fault for anything that is not
     // a whole, well-formed packet of known field types.
     static DataPacket fromXml(const QByteArray& xml, const QString& sourceName);
     static DataPacket load(const QString& fileName);
+
+private:
+    // The packet with rowCount rows whose values valueAt(row, field) gives.
+    QByteArray xml(Variant variant, int rowCount,
+                   const std::function<QVariant(int, int)>& valueAt) const;
+    static void writeFile(const QString& fileName, const QByteArray& xml);
 };

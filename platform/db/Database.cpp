@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 using namespace Firebird;
@@ -28,6 +29,13 @@ constexpr int kCharsetOctets = 1;
 void prepareEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Every timestamp read becomes a local date and time. Without TZ the C
+        // library looks at the zone file again for each conversion; naming
+        // that same file keeps the zone and reads it once.
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
         if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
             return;
         const QString def = QDir::tempPath() + "/firebird";

@@ -103,6 +103,10 @@ void Field::invalid(const QVariant& value, const char* what) const {
 QVariant Field::converted(const QVariant& value) const {
     if (value.isNull() || !value.isValid())
         return {};
+    // Text for a text field is taken as it is (the common case of copies).
+    if ((m_type == ColumnType::Text || m_type == ColumnType::Memo) &&
+        value.typeId() == QMetaType::QString)
+        return value;
     const bool text = isText(value);
     const QString s = text ? value.toString().trimmed() : QString();
     // An empty text clears any field that is not text itself.

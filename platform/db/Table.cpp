@@ -14,11 +14,34 @@ Table::BulkLoad::~BulkLoad() {
         m_table.m_inserts.clear();
 }
 
-Statement& Table::insertStatement(const QString& sql) {
-    std::shared_ptr<Statement>& s = m_inserts[sql];
-    if (!s)
-        s = std::make_shared<Statement>(m_database, sql);
-    return *s;
+// The columns a row assigns (with a value) choose its prepared statement;
+// rows of one table mostly share a few such sets.
+void Table::bulkInsert(const QVariantList& values, const QList<bool>& changed) {
+    QByteArray mask(m_columns.size(), '0');
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (changed.value(c) && !values.value(c).isNull())
+            mask[c] = '1';
+    BulkInsert& ins = m_inserts[mask];
+    if (!ins.statement) {
+        QStringList cols, marks;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (mask[c] != '1')
+                continue;
+            ins.columns.append(c);
+            ins.params.append(QStringLiteral("V%1").arg(c));
+            cols.append(m_columns[c]);
+            marks.append(':' + ins.params.last());
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_table, cols.join(QStringLiteral(", ")),
+                                           marks.join(QStringLiteral(", ")));
+        ins.statement = std::make_shared<Statement>(m_database, sql);
+    }
+    Statement& s = *ins.statement;
+    for (int i = 0; i < ins.columns.size(); ++i) s.bind(ins.params[i], values[ins.columns[i]]);
+    s.execute();
 }
 
 void Table::setTableName(const QString& name) {
@@ -116,6 +139,10 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                      const QList<bool>& changed) {
     const QString table = m_table;
     Params params;
+    if (inserting && m_bulk > 0) {
+        bulkInsert(values, changed);
+        return;
+    }
     if (inserting) {
         QStringList cols, marks;
         for (int c = 0; c < m_columns.size(); ++c) {
@@ -130,12 +157,6 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                                      : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                            .arg(table, cols.join(QStringLiteral(", ")),
                                                 marks.join(QStringLiteral(", ")));
-        if (m_bulk > 0) {
-            Statement& s = insertStatement(sql);
-            s.bind(params);
-            s.execute();
-            return;
-        }
         if (!m_key.isEmpty()) {
             // Keys made by triggers come back so the row can be read again.
             sql += QStringLiteral(" RETURNING ") + m_key.join(QStringLiteral(", "));

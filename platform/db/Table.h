@@ -50,7 +50,7 @@ protected:
 private:
     void requireKey(const QVariantList& values, QString* where, Params* params) const;
     void readBack(QVariantList& values);
-    Statement& insertStatement(const QString& sql);
+    void bulkInsert(const QVariantList& values, const QList<bool>& changed);
     void reopenIfActive();
 
     Database& m_database;
@@ -59,5 +59,11 @@ private:
     QStringList m_key;
     QStringList m_columns;  // as fetched, in field order
     int m_bulk = 0;
-    QHash<QString, std::shared_ptr<Statement>> m_inserts;  // while a bulk load runs
+    // While a bulk load runs: one prepared insert per set of assigned columns.
+    struct BulkInsert {
+        std::shared_ptr<Statement> statement;
+        QList<int> columns;
+        QStringList params;
+    };
+    QHash<QByteArray, BulkInsert> m_inserts;
 };

@@ -73,7 +73,13 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
     for (const QString& f : files) {
         const QByteArray path = QFile::encodeName(dir.filePath(f));
         zip_source_t* src = zip_source_file(z, path.constData(), 0, -1);
-        if (!src || zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            src ? zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+        // The fastest deflate level: packets are repetitive text, and the
+        // better levels cost several times the time for a few per cent.
+        if (index >= 0)
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        if (index < 0) {
             if (src)
                 zip_source_free(src);
             const ZipResult r = fail(ZipResult::CannotRead, QStringLiteral("Cannot add \"%1\": %2").arg(f, zipErrorText(z)));

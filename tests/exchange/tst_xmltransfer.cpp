@@ -237,7 +237,7 @@ void TestXmlTransfer::exactValuesReachColumns() {
         tzset();
     });
     Database& db = m_db->db();
-    db.execute("CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY DATE, PRICE NUMERIC(9,4), "
+    db.execute("CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY_ DATE, PRICE NUMERIC(9,4), "
                "PRICE_TEXT VARCHAR(30))");
     db.commitRetaining();
     const QString file = m_dir->filePath("exact.xml");
@@ -245,10 +245,10 @@ void TestXmlTransfer::exactValuesReachColumns() {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
             "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"WHEN_\" fieldtype=\"dateTime\"/>"
-            "<FIELD attrname=\"DAY\" fieldtype=\"date\"/><FIELD attrname=\"PRICE\" "
+            "<FIELD attrname=\"DAY_\" fieldtype=\"date\"/><FIELD attrname=\"PRICE\" "
             "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"9\"/><FIELD attrname=\"PRICE_TEXT\" "
             "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\"/></FIELDS><PARAMS/></METADATA>"
-            "<ROWDATA><ROW WHEN_=\"20240331T02:30:00000\" DAY=\"20240331\" PRICE=\"12345.6789\" "
+            "<ROWDATA><ROW WHEN_=\"20240331T02:30:00000\" DAY_=\"20240331\" PRICE=\"12345.6789\" "
             "PRICE_TEXT=\"12345678901234.5678\"/><ROW WHEN_=\"20240310T02:30:15250\" "
             "PRICE=\"-0.0001\" PRICE_TEXT=\"99999999999999.9999\"/></ROWDATA></DATAPACKET>");
     f.close();
@@ -257,12 +257,12 @@ void TestXmlTransfer::exactValuesReachColumns() {
     QVERIFY(LoadXmlIntoDataset(file, target));
     const auto rows = db.rows(
         "select cast(WHEN_ as varchar(30)), cast(PRICE as varchar(20)), PRICE_TEXT, "
-        "cast(DAY as varchar(30)) from PKT_EXACT order by PRICE desc");
+        "cast(DAY_ as varchar(30)) from PKT_EXACT order by PRICE desc");
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0][0].toString(), QString("2024-03-31 02:30:00.0000"));
+    QCOMPARE(rows[0][0].toString(), QString("31-MAR-2024 2:30:00.0000"));
     QCOMPARE(rows[0][1].toString(), QString("12345.6789"));
     QCOMPARE(rows[0][2].toString(), QString("12345678901234.5678"));
-    QCOMPARE(rows[1][0].toString(), QString("2024-03-10 02:30:15.2500"));
+    QCOMPARE(rows[1][0].toString(), QString("10-MAR-2024 2:30:15.2500"));
     QCOMPARE(rows[1][1].toString(), QString("-0.0001"));
     QCOMPARE(rows[1][2].toString(), QString("99999999999999.9999"));
     QVERIFY(rows[1][3].isNull());
