@@ -62,8 +62,7 @@ bool TZipServices::finish(int code, const QString& text) {
     if (!ok)
         m_errors.append(QStringLiteral("Zip Error %1: %2").arg(code).arg(text));
     if (ShowErrors)
-        for (const QString& line : m_errors)
-            showError(line);
+        for (const QString& line : m_errors) showError(line);
     return ok;
 }
 

@@ -383,8 +383,7 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out) {
             // Writers that break Base64 into lines leave line ends and blanks in it.
             QByteArray b64 = t.toLatin1();
             b64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
-            auto r =
-                QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
+            auto r = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
             if (!r)
                 return false;
             *out = std::move(*r);
@@ -775,7 +774,8 @@ static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) 
         if (f.type != ColumnType::Text || f.width > 0)
             continue;
         qsizetype w = 1;
-        for (int r = 0; r < count; ++r) w = std::max(w, ds.valueAt(r, source->at(i)).toString().size());
+        for (int r = 0; r < count; ++r)
+            w = std::max(w, ds.valueAt(r, source->at(i)).toString().size());
         f.width = int(w);
     }
     return p;
@@ -800,9 +800,8 @@ void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
     QList<const Field*> source;
     DataPacket p = definitionsOf(ds, &source);
     p.params = params;
-    const QByteArray xml = p.xml(variant, ds.recordCount(), [&](int r, int i) {
-        return ds.valueAt(r, source[i]);
-    });
+    const QByteArray xml =
+        p.xml(variant, ds.recordCount(), [&](int r, int i) { return ds.valueAt(r, source[i]); });
     writeFile(fileName, xml);
 }
 

@@ -44,7 +44,8 @@ int compareMagnitude(const QString& a, const QString& b) {
 
 void Decimal::registerType() {
     static const bool once = [] {
-        QMetaType::registerConverter<Decimal, double>([](const Decimal& d) { return d.toDouble(); });
+        QMetaType::registerConverter<Decimal, double>(
+            [](const Decimal& d) { return d.toDouble(); });
         QMetaType::registerConverter<Decimal, qlonglong>(
             [](const Decimal& d) { return d.toLongLong(); });
         QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.text(); });
@@ -123,7 +124,8 @@ qlonglong Decimal::toLongLong() const {
     if (!ok)
         return isNegative() ? std::numeric_limits<qlonglong>::min()
                             : std::numeric_limits<qlonglong>::max();
-    if (!fraction.isEmpty() && fraction.front() >= u'5' && n < std::numeric_limits<qlonglong>::max())
+    if (!fraction.isEmpty() && fraction.front() >= u'5' &&
+        n < std::numeric_limits<qlonglong>::max())
         ++n;
     return isNegative() ? -n : n;
 }

@@ -6,7 +6,7 @@
 // A zip file on disk, opened for one operation at a time. Failures come back
 // as a code and a text (never as exceptions), so callers can collect them.
 struct ZipResult {
-    int code = 0;       // 0 success; see the constants below
+    int code = 0;  // 0 success; see the constants below
     QString text;
     bool ok() const { return code == 0 || code == NothingToDo || code == Skipped; }
     static constexpr int NothingToDo = 526;  // no file or entry matched
@@ -14,7 +14,7 @@ struct ZipResult {
     static constexpr int CannotOpen = 11;
     static constexpr int CannotRead = 12;
     static constexpr int CannotWrite = 13;
-    static constexpr int UnsafeEntry = 14;   // an entry that would land outside the target folder
+    static constexpr int UnsafeEntry = 14;  // an entry that would land outside the target folder
 };
 
 namespace ZipArchive {

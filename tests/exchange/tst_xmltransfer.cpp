@@ -187,11 +187,12 @@ void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
     QTest::newRow("malformed") << head + "<ROW ID=\"11\"></ROWDATA>" + tail << "well-formed";
     // A value the target column cannot take ends the load with row and field.
     QTest::newRow("value the column refuses")
-        << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
-                      "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"ID\" "
-                      "fieldtype=\"i4\"/><FIELD attrname=\"WHEN_\" fieldtype=\"string\" "
-                      "WIDTH=\"10\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW ID=\"10\" "
-                      "WHEN_=\"01/02/2026\"/><ROW ID=\"11\" WHEN_=\"yesterday\"/>") +
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+               "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"ID\" "
+               "fieldtype=\"i4\"/><FIELD attrname=\"WHEN_\" fieldtype=\"string\" "
+               "WIDTH=\"10\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW ID=\"10\" "
+               "WHEN_=\"01/02/2026\"/><ROW ID=\"11\" WHEN_=\"yesterday\"/>") +
                tail
         << "row 2, field 'WHEN_': 'yesterday' is not a valid date and time value";
 }
@@ -237,20 +238,22 @@ void TestXmlTransfer::exactValuesReachColumns() {
         tzset();
     });
     Database& db = m_db->db();
-    db.execute("CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY_ DATE, PRICE NUMERIC(9,4), "
-               "PRICE_TEXT VARCHAR(30))");
+    db.execute(
+        "CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY_ DATE, PRICE NUMERIC(9,4), "
+        "PRICE_TEXT VARCHAR(30))");
     db.commitRetaining();
     const QString file = m_dir->filePath("exact.xml");
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
-            "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"WHEN_\" fieldtype=\"dateTime\"/>"
-            "<FIELD attrname=\"DAY_\" fieldtype=\"date\"/><FIELD attrname=\"PRICE\" "
-            "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"9\"/><FIELD attrname=\"PRICE_TEXT\" "
-            "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\"/></FIELDS><PARAMS/></METADATA>"
-            "<ROWDATA><ROW WHEN_=\"20240331T02:30:00000\" DAY_=\"20240331\" PRICE=\"12345.6789\" "
-            "PRICE_TEXT=\"12345678901234.5678\"/><ROW WHEN_=\"20240310T02:30:15250\" "
-            "PRICE=\"-0.0001\" PRICE_TEXT=\"99999999999999.9999\"/></ROWDATA></DATAPACKET>");
+    f.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"WHEN_\" fieldtype=\"dateTime\"/>"
+        "<FIELD attrname=\"DAY_\" fieldtype=\"date\"/><FIELD attrname=\"PRICE\" "
+        "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"9\"/><FIELD attrname=\"PRICE_TEXT\" "
+        "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW WHEN_=\"20240331T02:30:00000\" DAY_=\"20240331\" PRICE=\"12345.6789\" "
+        "PRICE_TEXT=\"12345678901234.5678\"/><ROW WHEN_=\"20240310T02:30:15250\" "
+        "PRICE=\"-0.0001\" PRICE_TEXT=\"99999999999999.9999\"/></ROWDATA></DATAPACKET>");
     f.close();
     Table target(db, "PKT_EXACT");
     target.open();

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "TestDb.h"
 #include <ctime>
+#include "TestDb.h"
 
 #include "platform/db/DataPacket.h"
 #include "platform/db/Decimal.h"
@@ -204,8 +204,7 @@ void TestDataPacket::fieldDefinitionsRoundTrip() {
     const DataPacket p = DataPacket::fromXml(bytes, "fielddefs.xml");
     QCOMPARE(p.fields[0].typeWord, QString("i2"));
     QCOMPARE(p.fields[0].paramElements.size(), 2);
-    QCOMPARE(p.fields[0].paramElements[1].value(2),
-             (std::pair<QString, QString>{"Type", "i4"}));
+    QCOMPARE(p.fields[0].paramElements[1].value(2), (std::pair<QString, QString>{"Type", "i4"}));
     QCOMPARE(p.fields[1].width, 18);
     QCOMPARE(p.fields[1].decimals, 4);
     QCOMPARE(p.rows[0][1], decimal("12345678901234.5678"));
