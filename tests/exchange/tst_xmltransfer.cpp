@@ -1,7 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
-#include <ctime>
 
+#include "ScopedTimeZone.h"
 #include "TestDb.h"
 #include "exchange/XMLDataTransfer.h"
 #include "platform/db/DataPacket.h"
@@ -230,13 +230,7 @@ void TestXmlTransfer::exactValuesReachColumns_data() {
 
 void TestXmlTransfer::exactValuesReachColumns() {
     QFETCH(QByteArray, zone);
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto restore = qScopeGuard([&] {
-        qputenv("TZ", before);
-        tzset();
-    });
+    const ScopedTimeZone inZone(zone);
     Database& db = m_db->db();
     db.execute(
         "CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY_ DATE, PRICE NUMERIC(9,4), "

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <ctime>
+#include "ScopedTimeZone.h"
 #include "TestDb.h"
 
 #include "platform/db/DataPacket.h"
@@ -237,13 +237,7 @@ void TestDataPacket::wallClockTimes_data() {
 
 void TestDataPacket::wallClockTimes() {
     QFETCH(QByteArray, zone);
-    const QByteArray before = qgetenv("TZ");
-    qputenv("TZ", zone);
-    tzset();
-    const auto restore = qScopeGuard([&] {
-        qputenv("TZ", before);
-        tzset();
-    });
+    const ScopedTimeZone inZone(zone);
     const QByteArray bytes = readFile(testDataPath("packets/wallclock.xml"));
     const DataPacket p = DataPacket::fromXml(bytes, "wallclock.xml");
     const QList<QTime> times{QTime(2, 30), QTime(2, 30), QTime(2, 30)};
