@@ -1,5 +1,7 @@
-// Writes a 100,000-row table as a data packet inside a zip archive and reads it
-// back, against a gbak backup and restore of the same table in the same run.
+// The whole path a backup and restore take for one table of 100,000 rows of
+// mixed types: table -> packet -> zip, then unzip -> packet -> table in a fresh
+// database (created and given the table as part of the time), against a gbak
+// backup and restore of the same database in the same run.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -10,9 +12,7 @@
 
 #include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
-#include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
-#include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/ZipArchive.h"
@@ -20,45 +20,50 @@
 namespace {
 
 const int kRows = 100000;
+const char* kTable =
+    "CREATE TABLE BR (REVKEY VARCHAR(13) NOT NULL PRIMARY KEY, NAME_ VARCHAR(120), "
+    "FED_NUM VARCHAR(8), REVDATE DATE, REVTYPE CHAR(1), MILETOT DOUBLE PRECISION, "
+    "RATE NUMERIC(9,2), FACTOR1_A SMALLINT, DRIVERS INTEGER, S_A VARCHAR(1), "
+    "REMARKS BLOB SUB_TYPE 1)";
 
-}  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString dbPath = dir.filePath("bench.fdb");
-    {
-        Database db;
-        db.setIdleCommitInterval(0);
-        db.create(dbPath, 8192, false);
-        db.execute(
-            "CREATE TABLE BR (REVKEY VARCHAR(13) NOT NULL PRIMARY KEY, NAME_ VARCHAR(120), "
-            "FED_NUM VARCHAR(8), REVDATE DATE, REVTYPE CHAR(1), MILETOT DOUBLE PRECISION, "
-            "FACTOR1_A SMALLINT, S_A VARCHAR(1), REMARKS BLOB SUB_TYPE 1)");
-        db.commit();
-        const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
-        Statement ins(db, "INSERT INTO BR VALUES (:K, :N, :F, :D, :T, :M, :A, :S, :R)");
-        for (int i = 0; i < kRows; ++i) {
-            ins.bind(
-                {{"K", QStringLiteral("K%1").arg(i, 12, 10, QChar('0'))},
-                 {"N", QStringLiteral("Carrier & sons no. %1 of the benchmark").arg(i)},
-                 {"F", QString::number(i)},
-                 {"D", when.addSecs(i)},
-                 {"T", "C"},
-                 {"M", i * 1.5},
-                 {"A", i % 7},
-                 {"S", "I"},
-                 {"R", i % 10 == 0 ? QVariant(QStringLiteral("Note\r\nline two")) : QVariant()}});
-            ins.execute();
-        }
-        db.commit();
+void fill(const QString& path) {
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.create(path, 8192, false);
+    db.execute(kTable);
+    db.commit();
+    const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
+    Statement ins(db, "INSERT INTO BR VALUES (:K, :N, :F, :D, :T, :M, :R, :A, :C, :S, :X)");
+    for (int i = 0; i < kRows; ++i) {
+        ins.bind({{"K", QStringLiteral("K%1").arg(i, 12, 10, QChar('0'))},
+                  {"N", QStringLiteral("Carrier & sons no. %1 of the benchmark").arg(i)},
+                  {"F", QString::number(i)},
+                  {"D", when.addSecs(i)},
+                  {"T", "C"},
+                  {"M", i * 1.5},
+                  {"R", QString::number(i % 10000) + ".25"},
+                  {"A", i % 7},
+                  {"C", i},
+                  {"S", i % 3 == 0 ? QVariant() : QVariant("I")},
+                  {"X", i % 10 == 0 ? QVariant(QStringLiteral("Note\r\nline two")) : QVariant()}});
+        ins.execute();
     }
+    db.commit();
+}
 
-    // Ours: query to packet to zip, then zip to packet to rows in memory.
+struct Ours {
+    double toPacket = 0, zip = 0, unzip = 0, toTable = 0;
+    double total() const { return toPacket + zip + unzip + toTable; }
+};
+
+// One backup and restore of ours, in folders of its own under dir.
+bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetBytes,
+             qint64* zipBytes) {
     QElapsedTimer t;
     t.start();
-    const QString work = dir.filePath("work");
-    const QString zip = dir.filePath("backup.zip");
+    const QString work = dir + "/work";
+    const QString zip = dir + "/backup.zip";
     QDir().mkpath(work);
     {
         Database db;
@@ -67,57 +72,83 @@ int main(int argc, char** argv) {
         Query q(db, "select * from BR");
         SaveQueryAsXml(q, work + "/BR.xml");
     }
+    o->toPacket = t.restart();
     if (!ZipArchive::add(zip, work, "*.xml").ok())
-        return 1;
-    const double write = t.elapsed();
+        return false;
+    o->zip = t.restart();
+    *packetBytes = QFileInfo(work + "/BR.xml").size();
+    *zipBytes = QFileInfo(zip).size();
     QFile::remove(work + "/BR.xml");
     t.restart();
-    const QString out = dir.filePath("out");
+    const QString out = dir + "/out";
     if (!ZipArchive::extract(zip, "BR.xml", out).ok())
-        return 1;
-    MemTable rows;
-    DataPacket::load(out + "/BR.xml").fillMemTable(rows);
-    const double read = t.elapsed();
-    if (rows.recordCount() != kRows) {
-        std::fprintf(stderr, "read back %d rows\n", rows.recordCount());
-        return 1;
+        return false;
+    o->unzip = t.restart();
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.create(dir + "/ours.fdb", 8192, false);
+    db.execute(kTable);
+    db.commit();
+    Table target(db, "BR");
+    target.open();
+    LoadXmlIntoDataset(out + "/BR.xml", target);
+    db.commit();
+    o->toTable = t.elapsed();
+    const int n = db.value("select count(*) from BR").toInt();
+    if (n != kRows) {
+        std::fprintf(stderr, "loaded %d rows\n", n);
+        return false;
     }
-    // gbak: backup to a file and restore into a new database.
-    const QString fbk = dir.filePath("bench.fbk");
-    t.restart();
-    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
-        return 1;
-    const double backup = t.elapsed();
-    t.restart();
-    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
-        return 1;
-    const double restore = t.elapsed();
+    return true;
+}
 
-    // For information: the same rows appended to an empty copy of the table.
-    double insert = 0;
-    {
-        Database db;
-        db.setIdleCommitInterval(0);
-        db.open(dbPath);
-        db.execute(
-            "CREATE TABLE BR2 (REVKEY VARCHAR(13) NOT NULL PRIMARY KEY, NAME_ VARCHAR(120), "
-            "FED_NUM VARCHAR(8), REVDATE DATE, REVTYPE CHAR(1), MILETOT DOUBLE PRECISION, "
-            "FACTOR1_A SMALLINT, S_A VARCHAR(1), REMARKS BLOB SUB_TYPE 1)");
-        db.commit();
-        t.restart();
-        Table target(db, "BR2");
-        target.open();
-        if (CopyDatasetRows(rows, target) != kRows)
+}  // namespace
+
+// Each side runs three times, taking turns; the best run of each counts (the
+// machine may be busy with other work).
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath("bench.fdb");
+    fill(dbPath);
+
+    const int kRounds = 3;
+    Ours best;
+    double bestGbak = 0, bestBackup = 0, bestRestore = 0;
+    qint64 packetBytes = 0, zipBytes = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
+        QDir().mkpath(sub);
+        Ours o;
+        if (!runOurs(dbPath, sub, &o, &packetBytes, &zipBytes))
             return 1;
-        db.commit();
-        insert = t.elapsed();
+        if (round == 0 || o.total() < best.total())
+            best = o;
+
+        // gbak: backup to a file and restore into a new database.
+        QElapsedTimer t;
+        t.start();
+        if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, sub + "/bench.fbk"}))
+            return 1;
+        const double backup = t.restart();
+        if (!runTool("gbak", {"-c", "-user", "SYSDBA", sub + "/bench.fbk", sub + "/restored.fdb"}))
+            return 1;
+        const double restore = t.elapsed();
+        if (round == 0 || backup + restore < bestGbak) {
+            bestGbak = backup + restore;
+            bestBackup = backup;
+            bestRestore = restore;
+        }
+        std::printf("round %d: ours %.0f ms, gbak %.0f ms\n", round + 1, o.total(),
+                    backup + restore);
     }
 
-    std::printf("packet %.1f MB in a %.1f MB zip\n", QFileInfo(out + "/BR.xml").size() / 1e6,
-                QFileInfo(zip).size() / 1e6);
-    std::printf("ours: write %.0f ms, read %.0f ms (into a table: %.0f ms more)\n", write, read,
-                insert);
-    std::printf("gbak: backup %.0f ms, restore %.0f ms\n", backup, restore);
-    std::printf("ratio packet = %.3f\n", (write + read) / (backup + restore));
+    std::printf("packet %.1f MB in a %.1f MB zip\n", packetBytes / 1e6, zipBytes / 1e6);
+    std::printf(
+        "ours: table to packet %.0f ms, zip %.0f ms, unzip %.0f ms, packet to table "
+        "%.0f ms\n",
+        best.toPacket, best.zip, best.unzip, best.toTable);
+    std::printf("gbak: backup %.0f ms, restore %.0f ms\n", bestBackup, bestRestore);
+    std::printf("ratio packet = %.3f\n", best.total() / bestGbak);
     return 0;
 }

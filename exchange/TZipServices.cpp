@@ -57,12 +57,12 @@ void TZipServices::begin() {
 }
 
 bool TZipServices::finish(int code, const QString& text) {
-    const bool ok = code == 0 || code == ZipResult::NothingToDo;
+    // 526 (nothing to do) and 527 (files skipped) are not errors.
+    const bool ok = ZipResult{code, text}.ok();
     if (!ok)
         m_errors.append(QStringLiteral("Zip Error %1: %2").arg(code).arg(text));
     if (ShowErrors)
-        for (const QString& line : m_errors)
-            showError(line);
+        for (const QString& line : m_errors) showError(line);
     return ok;
 }
 

@@ -12,13 +12,16 @@ class Dataset;
 bool SaveQueryAsXml(Dataset& query, const QString& fileName);
 
 // Reads the whole packet file (either variant) and then appends its rows to
-// the target with CopyDatasetRows. Returns true. A file that cannot be read
-// or is not a sound packet raises a RavloError naming the file and the fault,
-// and the target is not touched; failures of the copy do not raise.
+// the target with CopyDatasetRows. Returns true. A file that cannot be read,
+// is not a sound packet or holds a value that a target field cannot take
+// raises a RavloError naming the file and the fault (row and field for a
+// value), and the target is not touched; failures of the copy do not raise.
 bool LoadXmlIntoDataset(const QString& fileName, Dataset& target);
 
 // Appends every source row to the target, field by field by name. A value the
 // target field refuses becomes null; a null floating-point value arrives as 0;
 // source fields the target lacks are skipped. Returns the number of source
 // rows, or -1 when the copy stopped on an error (rows posted before stay).
+// Into a Table the rows go through prepared inserts in the default
+// transaction (not committed here) and are not read back one by one.
 int CopyDatasetRows(Dataset& source, Dataset& target);

@@ -13,6 +13,8 @@
 #include <limits>
 
 #include "platform/db/Dataset.h"
+#include "platform/db/DateText.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/RavloError.h"
 
@@ -193,7 +195,10 @@ void appendValue(QByteArray& out, const PacketField& f, const QVariant& v, bool 
             out += QByteArray::number(v.toLongLong());
             break;
         case ColumnType::Float:
-            appendDouble(out, v.toDouble());
+            if (isDecimal(v))
+                out += v.value<Decimal>().text().toLatin1();
+            else
+                appendDouble(out, v.toDouble());
             break;
         case ColumnType::DateTime: {
             const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
@@ -228,6 +233,14 @@ void appendAttr(QByteArray& out, const char* name, const QString& value, bool ut
     out += "=\"";
     appendEscaped(out, value, utf8);
     out += '"';
+}
+
+// Attributes whose names came from a packet; a name XML would not take as it
+// stands is left out.
+void appendAttrs(QByteArray& out, const QList<std::pair<QString, QString>>& attrs, bool utf8) {
+    for (const auto& [name, value] : attrs)
+        if (isPlainName(name))
+            appendAttr(out, name.toLatin1().constData(), value, utf8);
 }
 
 // ------------------------------------------------------------------- reading
@@ -291,7 +304,8 @@ bool parseDateTime(QStringView s, QDateTime* out) {
         if (!parseTime(s.mid(9), &t))
             return false;
     }
-    *out = QDateTime(d, t);
+    // Wall-clock values: never moved by the local zone's daylight-saving gaps.
+    *out = wallClockDateTime(d, t);
     return true;
 }
 
@@ -325,6 +339,13 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out) {
             return ok;
         }
         case ColumnType::Float: {
+            if (f.isFixedPoint()) {
+                const std::optional<Decimal> d = Decimal::parse(t);
+                if (!d)
+                    return false;
+                *out = QVariant::fromValue(*d);
+                return true;
+            }
             const double d = t.toDouble(&ok);
             *out = d;
             return ok && std::isfinite(d);
@@ -359,8 +380,10 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out) {
                 return false;
             return true;
         case ColumnType::Blob: {
-            auto r = QByteArray::fromBase64Encoding(t.toLatin1(),
-                                                    QByteArray::AbortOnBase64DecodingErrors);
+            // Writers that break Base64 into lines leave line ends and blanks in it.
+            QByteArray b64 = t.toLatin1();
+            b64.removeIf([](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; });
+            auto r = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
             if (!r)
                 return false;
             *out = std::move(*r);
@@ -445,7 +468,8 @@ private:
                 while (xr.readNextStartElement()) {
                     if (xr.name() == u"FIELD")
                         readField();
-                    xr.skipCurrentElement();
+                    else
+                        xr.skipCurrentElement();
                 }
                 *haveFields = true;
             } else if (xr.name() == u"PARAMS") {
@@ -490,6 +514,17 @@ private:
                          .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         f.readOnly = attrValue(attrs, QLatin1String("readonly"))
                          .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+        // PARAM children travel with the definition.
+        QXmlStreamReader& xr = *m_xr;
+        while (xr.readNextStartElement()) {
+            if (xr.name() == u"PARAM") {
+                QList<std::pair<QString, QString>> param;
+                for (const QXmlStreamAttribute& a : xr.attributes())
+                    param.append({a.name().toString(), a.value().toString()});
+                f.paramElements.append(std::move(param));
+            }
+            xr.skipCurrentElement();
+        }
         m_byName.insert(f.name, int(m_packet.fields.size()));
         m_packet.fields.append(std::move(f));
     }
@@ -696,6 +731,10 @@ PacketField PacketField::forColumn(const QString& name, ColumnType type, int wid
     return f;
 }
 
+bool PacketField::isFixedPoint() const {
+    return typeWord == QLatin1String("fixed") || typeWord == QLatin1String("fixedFMT");
+}
+
 // ---------------------------------------------------------------- DataPacket
 
 int DataPacket::fieldIndex(const QString& name) const {
@@ -705,9 +744,13 @@ int DataPacket::fieldIndex(const QString& name) const {
     return -1;
 }
 
-DataPacket DataPacket::fromDataset(const Dataset& ds) {
+// The field definitions of a dataset's data fields (source receives the
+// fields in the same order); a text column of unknown width gets the width of
+// its longest value.
+static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) {
     DataPacket p;
-    QList<const Field*> source;
+    const auto* mem = qobject_cast<const MemTable*>(&ds);
+    const QList<PacketField> defined = mem ? mem->packetFields() : QList<PacketField>();
     for (const Field* f : ds.fields()) {
         if (f->isCalculated())
             continue;
@@ -715,8 +758,32 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
         const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
         p.fields.append(PacketField::forColumn(f->name(), f->type(), f->size(), smallInt,
                                                f->isRequired() || !c.nullable));
-        source.append(f);
+        source->append(f);
     }
+    // A memory table made from a packet keeps that packet's definitions.
+    if (defined.size() == p.fields.size()) {
+        bool same = true;
+        for (int i = 0; i < defined.size() && same; ++i)
+            same = defined[i].name == p.fields[i].name && defined[i].type == p.fields[i].type;
+        if (same)
+            p.fields = defined;
+    }
+    const int count = ds.recordCount();
+    for (int i = 0; i < p.fields.size(); ++i) {
+        PacketField& f = p.fields[i];
+        if (f.type != ColumnType::Text || f.width > 0)
+            continue;
+        qsizetype w = 1;
+        for (int r = 0; r < count; ++r)
+            w = std::max(w, ds.valueAt(r, source->at(i)).toString().size());
+        f.width = int(w);
+    }
+    return p;
+}
+
+DataPacket DataPacket::fromDataset(const Dataset& ds) {
+    QList<const Field*> source;
+    DataPacket p = definitionsOf(ds, &source);
     const int count = ds.recordCount();
     p.rows.reserve(count);
     for (int r = 0; r < count; ++r) {
@@ -725,17 +792,17 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
         for (const Field* f : std::as_const(source)) row.append(ds.valueAt(r, f));
         p.rows.append(std::move(row));
     }
-    // A text column of unknown width gets the width of its longest value.
-    for (int i = 0; i < p.fields.size(); ++i) {
-        PacketField& f = p.fields[i];
-        if (f.type != ColumnType::Text || f.width > 0)
-            continue;
-        qsizetype w = 1;
-        for (const QVariantList& row : std::as_const(p.rows))
-            w = std::max(w, row[i].toString().size());
-        f.width = int(w);
-    }
     return p;
+}
+
+void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
+                             const QList<std::pair<QString, QString>>& params, Variant variant) {
+    QList<const Field*> source;
+    DataPacket p = definitionsOf(ds, &source);
+    p.params = params;
+    const QByteArray xml =
+        p.xml(variant, ds.recordCount(), [&](int r, int i) { return ds.valueAt(r, source[i]); });
+    writeFile(fileName, xml);
 }
 
 void DataPacket::fillMemTable(MemTable& table) const {
@@ -744,15 +811,25 @@ void DataPacket::fillMemTable(MemTable& table) const {
     for (const PacketField& f : fields)
         table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
     table.loadRows(rows);
+    table.setPacketFields(fields);
     table.open();
     // Set after the rows are in, as a loaded packet is taken as it is.
     for (int i = 0; i < fields.size(); ++i) table.field(i)->setRequired(fields[i].required);
 }
 
 QByteArray DataPacket::toXml(Variant variant) const {
+    return xml(variant, int(rows.size()), [this](int r, int i) -> const QVariant& {
+        static const QVariant null;
+        const QVariantList& row = rows[r];
+        return i < row.size() ? row[i] : null;
+    });
+}
+
+QByteArray DataPacket::xml(Variant variant, int rowCount,
+                           const std::function<QVariant(int, int)>& valueAt) const {
     const bool utf8 = variant == Variant::Utf8;
     QByteArray out;
-    out.reserve(256 + rows.size() * fields.size() * 12);
+    out.reserve(256 + qsizetype(rowCount) * fields.size() * 12);
     out += utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  "
                 : "<?xml version=\"1.0\" standalone=\"yes\"?>  ";
     out += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
@@ -776,21 +853,43 @@ QByteArray DataPacket::toXml(Variant variant) const {
             appendAttr(out, "DECIMALS", QString::number(f.decimals), utf8);
         if (f.width > 0)
             appendAttr(out, "WIDTH", QString::number(f.width), utf8);
-        out += "/>";
-    }
-    out += "</FIELDS><PARAMS";
-    for (const auto& [name, value] : params) {
-        if (!isPlainName(name))
+        if (f.paramElements.isEmpty()) {
+            out += "/>";
             continue;
-        out += ' ' + name.toLatin1() + "=\"";
-        appendEscaped(out, value, utf8);
-        out += '"';
+        }
+        out += '>';
+        for (const auto& param : f.paramElements) {
+            out += "<PARAM";
+            appendAttrs(out, param, utf8);
+            out += "/>";
+        }
+        out += "</FIELD>";
     }
+    out += "</FIELDS>";
+    // Parameters read from several PARAMS elements may repeat a name, which
+    // one element cannot hold: a repeated name starts the next element.
+    QList<std::pair<QString, QString>> group;
+    QSet<QString> inGroup;
+    for (const auto& param : params) {
+        if (!isPlainName(param.first))
+            continue;
+        if (inGroup.contains(param.first)) {
+            out += "<PARAMS";
+            appendAttrs(out, group, utf8);
+            out += "/>";
+            group.clear();
+            inGroup.clear();
+        }
+        inGroup.insert(param.first);
+        group.append(param);
+    }
+    out += "<PARAMS";
+    appendAttrs(out, group, utf8);
     out += "/></METADATA><ROWDATA>";
-    for (const QVariantList& row : rows) {
+    for (int r = 0; r < rowCount; ++r) {
         out += "<ROW";
-        for (int i = 0; i < fields.size() && i < row.size(); ++i) {
-            const QVariant& v = row[i];
+        for (int i = 0; i < fields.size(); ++i) {
+            const QVariant v = valueAt(r, i);
             if (v.isNull())
                 continue;
             out += names[i];
@@ -804,7 +903,10 @@ QByteArray DataPacket::toXml(Variant variant) const {
 }
 
 void DataPacket::save(const QString& fileName, Variant variant) const {
-    const QByteArray xml = toXml(variant);
+    writeFile(fileName, toXml(variant));
+}
+
+void DataPacket::writeFile(const QString& fileName, const QByteArray& xml) {
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <utility>
 
 #include "platform/db/DbTypes.h"
@@ -22,6 +23,11 @@ struct PacketField {
     int decimals = 0;  // of a fixed-point number
     bool required = false;
     bool readOnly = false;
+    // The attributes of each PARAM element inside the definition, in order.
+    QList<QList<std::pair<QString, QString>>> paramElements;
+
+    // "fixed" and "fixedFMT": values are exact decimals (Decimal), not doubles.
+    bool isFixedPoint() const;
 
     // The definition our datasets write for a column of this type.
     static PacketField forColumn(const QString& name, ColumnType type, int width = 0,
@@ -35,31 +41,46 @@ struct PacketField {
 // that still carry a change log; writes either variant.
 //
 // Row values have the type of their field: QString (text, memo), int, qlonglong,
-// double, QDateTime, QDate, QTime, bool, QByteArray (binary); null when absent.
+// double (Decimal for fixed-point fields), QDateTime (wall-clock, see
+// wallClockDateTime), QDate, QTime, bool, QByteArray (binary); null when absent.
 class DataPacket {
 public:
     enum class Variant { Utf8, Plain };
 
     QList<PacketField> fields;
     QList<QVariantList> rows;
-    // Attributes of the PARAMS element in order, without the change log.
+    // Attributes of the PARAMS elements in order, without the change log. A name
+    // that comes again starts another PARAMS element when written.
     QList<std::pair<QString, QString>> params;
 
     int fieldIndex(const QString& name) const;  // -1 when absent
 
     // The data fields and the visible rows of an open dataset; the dataset
-    // does not move.
+    // does not move. A memory table filled from a packet gives back that
+    // packet's field definitions.
     static DataPacket fromDataset(const Dataset& ds);
     // Defines the fields of a closed memory table and fills it with the rows;
-    // what it held before is dropped. The table is left open on its first row.
+    // what it held before is dropped. The table is left open on its first row
+    // and keeps the field definitions for writing it again.
     void fillMemTable(MemTable& table) const;
 
     QByteArray toXml(Variant variant = Variant::Utf8) const;
     // Throws RavloError naming the file when it cannot be written.
     void save(const QString& fileName, Variant variant = Variant::Utf8) const;
+    // The same file as fromDataset(ds) with these params would save, written
+    // straight from the dataset's rows (no copy of them is made).
+    static void saveDataset(const Dataset& ds, const QString& fileName,
+                            const QList<std::pair<QString, QString>>& params,
+                            Variant variant = Variant::Utf8);
 
     // Throws RavloError naming source and the fault for anything that is not
     // a whole, well-formed packet of known field types.
     static DataPacket fromXml(const QByteArray& xml, const QString& sourceName);
     static DataPacket load(const QString& fileName);
+
+private:
+    // The packet with rowCount rows whose values valueAt(row, field) gives.
+    QByteArray xml(Variant variant, int rowCount,
+                   const std::function<QVariant(int, int)>& valueAt) const;
+    static void writeFile(const QString& fileName, const QByteArray& xml);
 };

@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/DateText.h"
+
 #include <firebird/Interface.h>
 #include <ibase.h>
 
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 #include "platform/db/ServerPath.h"
@@ -29,6 +32,13 @@ constexpr int kCharsetOctets = 1;
 void prepareEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
+        // Every timestamp read becomes a local date and time. Without TZ the C
+        // library looks at the zone file again for each conversion; naming
+        // that same file keeps the zone and reads it once.
+        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+            qputenv("TZ", ":/etc/localtime");
+            tzset();
+        }
         if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
             return;
         const QString def = QDir::tempPath() + "/firebird";
@@ -1037,7 +1047,7 @@ void Statement::decodeRow() {
                     break;
                 case SQL_TIMESTAMP: {
                     const ISC_TIMESTAMP* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-                    m_row.append(QDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
+                    m_row.append(wallClockDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
                     break;
                 }
                 case SQL_TYPE_DATE:

@@ -58,3 +58,10 @@ QString formatDateText(const QDateTime& value) {
         return value.date().toString(QStringLiteral("MM/dd/yyyy"));
     return value.toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"));
 }
+
+QDateTime wallClockDateTime(const QDate& date, const QTime& time) {
+    QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    return QDateTime(date, time, Qt::UTC);
+}

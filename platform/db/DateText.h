@@ -17,3 +17,9 @@ QDateTime parseDateText(const QString& text, int currentYear = QDate::currentDat
 
 // "MM/dd/yyyy", followed by " hh:mm:ss" when the time is not midnight.
 QString formatDateText(const QDateTime& value);
+
+// A wall-clock date and time without a zone, as dialect-1 timestamps and data
+// packets hold them. Local time when that time exists here; a time that a
+// daylight-saving change skips is kept as the same date and time in UTC, so
+// that date() and time() give back exactly what was stored.
+QDateTime wallClockDateTime(const QDate& date, const QTime& time);

@@ -6,6 +6,7 @@
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DateText.h"
+#include "platform/db/Decimal.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool isNumber(const QVariant& v) {
         case QMetaType::Float:
             return true;
         default:
-            return false;
+            return isDecimal(v);
     }
 }
 
@@ -102,6 +103,10 @@ void Field::invalid(const QVariant& value, const char* what) const {
 QVariant Field::converted(const QVariant& value) const {
     if (value.isNull() || !value.isValid())
         return {};
+    // Text for a text field is taken as it is (the common case of copies).
+    if ((m_type == ColumnType::Text || m_type == ColumnType::Memo) &&
+        value.typeId() == QMetaType::QString)
+        return value;
     const bool text = isText(value);
     const QString s = text ? value.toString().trimmed() : QString();
     // An empty text clears any field that is not text itself.
@@ -150,6 +155,9 @@ QVariant Field::converted(const QVariant& value) const {
             return n;
         }
         case ColumnType::Float: {
+            // An exact decimal stays exact; the database converts its digits.
+            if (isDecimal(value))
+                return value;
             if (isNumber(value))
                 return value.toDouble();
             double d = 0;
@@ -163,7 +171,7 @@ QVariant Field::converted(const QVariant& value) const {
             if (value.typeId() == QMetaType::QDateTime)
                 dt = value.toDateTime();
             else if (value.typeId() == QMetaType::QDate)
-                dt = QDateTime(value.toDate(), QTime(0, 0));
+                dt = wallClockDateTime(value.toDate(), QTime(0, 0));
             else if (text)
                 dt = parseDateText(s);
             if (!dt.isValid())

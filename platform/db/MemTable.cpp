@@ -11,6 +11,7 @@ Field* MemTable::addField(const QString& name, ColumnType type, int size, bool r
     if (name.trimmed().isEmpty() || findField(name))
         fail(QStringLiteral("%1: Duplicate or empty field name '%2'.").arg(displayName(), name));
     m_defs.append({name.trimmed(), type, size});
+    m_packetFields.clear();
     for (QVariantList& r : m_kept) r.resize(m_defs.size());
     // Field objects exist from the definition on, so settings can be made at once.
     buildFields(columns());
@@ -36,6 +37,7 @@ void MemTable::clearFields() {
         fail(
             QStringLiteral("%1: Fields are defined while the table is closed.").arg(displayName()));
     m_defs.clear();
+    m_packetFields.clear();
     m_kept.clear();
     buildFields({});
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/DataPacket.h"
 #include "platform/db/Dataset.h"
 
 // Rows kept in memory with fields defined by the program; no database. The
@@ -24,6 +25,11 @@ public:
     // Replaces the rows of a closed table at once (values in field order, of
     // the fields' types); they show when the table opens.
     void loadRows(QList<QVariantList> rows);
+    // The data packet field definitions the fields were made from (set by
+    // DataPacket::fillMemTable), so that a packet written from the table keeps
+    // them; empty once the fields are defined otherwise.
+    void setPacketFields(QList<PacketField> fields) { m_packetFields = std::move(fields); }
+    const QList<PacketField>& packetFields() const { return m_packetFields; }
     // Orders the rows by fields separated by ';'.
     void setIndexFieldNames(const QString& names, bool descending = false);
     QString indexFieldNames() const { return m_indexFields; }
@@ -46,6 +52,7 @@ private:
     void sortRows(QList<QVariantList>& rows) const;
     QList<ColumnInfo> columns() const;
     QList<Def> m_defs;
+    QList<PacketField> m_packetFields;
     QList<QVariantList> m_kept;
     QString m_indexFields;
     bool m_descending = false;

@@ -5,6 +5,45 @@
 Table::Table(Database& db, const QString& tableName, QObject* parent)
     : Dataset(&db, parent), m_database(db), m_table(tableName.trimmed().toUpper()) {}
 
+Table::BulkLoad::BulkLoad(Table& table) : m_table(table) {
+    ++m_table.m_bulk;
+}
+
+Table::BulkLoad::~BulkLoad() {
+    if (--m_table.m_bulk == 0)
+        m_table.m_inserts.clear();
+}
+
+// The columns a row assigns (with a value) choose its prepared statement;
+// rows of one table mostly share a few such sets.
+void Table::bulkInsert(const QVariantList& values, const QList<bool>& changed) {
+    QByteArray mask(m_columns.size(), '0');
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (changed.value(c) && !values.value(c).isNull())
+            mask[c] = '1';
+    BulkInsert& ins = m_inserts[mask];
+    if (!ins.statement) {
+        QStringList cols, marks;
+        for (int c = 0; c < m_columns.size(); ++c) {
+            if (mask[c] != '1')
+                continue;
+            ins.columns.append(c);
+            ins.params.append(QStringLiteral("V%1").arg(c));
+            cols.append(m_columns[c]);
+            marks.append(':' + ins.params.last());
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(m_table, cols.join(QStringLiteral(", ")),
+                                           marks.join(QStringLiteral(", ")));
+        ins.statement = std::make_shared<Statement>(m_database, sql);
+    }
+    Statement& s = *ins.statement;
+    for (int i = 0; i < ins.columns.size(); ++i) s.bind(ins.params[i], values[ins.columns[i]]);
+    s.execute();
+}
+
 void Table::setTableName(const QString& name) {
     if (isActive())
         fail(QStringLiteral("%1: Cannot change the table of an open dataset.").arg(displayName()));
@@ -100,6 +139,10 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                      const QList<bool>& changed) {
     const QString table = m_table;
     Params params;
+    if (inserting && m_bulk > 0) {
+        bulkInsert(values, changed);
+        return;
+    }
     if (inserting) {
         QStringList cols, marks;
         for (int c = 0; c < m_columns.size(); ++c) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <memory>
+
 #include "platform/db/Dataset.h"
 
 // All rows of one database table. The table and its ordering columns are
@@ -21,6 +24,21 @@ public:
     void setIndexName(const QString& indexName);
     QStringList primaryKey() const { return m_key; }
 
+    // For as long as it lives, rows inserted into the table go through
+    // statements prepared once for the load (one per set of assigned columns)
+    // in the default transaction, and are not read back: defaults and values
+    // set by triggers show after the next refresh. Loads of whole tables use it.
+    class BulkLoad {
+    public:
+        explicit BulkLoad(Table& table);
+        ~BulkLoad();
+        BulkLoad(const BulkLoad&) = delete;
+        BulkLoad& operator=(const BulkLoad&) = delete;
+
+    private:
+        Table& m_table;
+    };
+
 protected:
     void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) override;
     void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
@@ -32,6 +50,7 @@ protected:
 private:
     void requireKey(const QVariantList& values, QString* where, Params* params) const;
     void readBack(QVariantList& values);
+    void bulkInsert(const QVariantList& values, const QList<bool>& changed);
     void reopenIfActive();
 
     Database& m_database;
@@ -39,4 +58,12 @@ private:
     QString m_indexFields;
     QStringList m_key;
     QStringList m_columns;  // as fetched, in field order
+    int m_bulk = 0;
+    // While a bulk load runs: one prepared insert per set of assigned columns.
+    struct BulkInsert {
+        std::shared_ptr<Statement> statement;
+        QList<int> columns;
+        QStringList params;
+    };
+    QHash<QByteArray, BulkInsert> m_inserts;
 };

@@ -370,7 +370,13 @@ private:
     bool m_highBytes;
     RtfReader::Content& m_out;
     std::vector<GroupState> m_stack;
-    int m_overflow = 0;  // groups opened beyond kMaxDepth, skipped whole
+    // Groups opened beyond kMaxDepth keep no state of their own: their text
+    // goes on in the deepest kept group and their formatting is dropped. Each
+    // one only remembers whether it is a destination whose text is skipped.
+    std::vector<bool> m_overflow;
+    bool inOverflow() const { return !m_overflow.empty(); }
+    bool overflowSkipped() const { return !m_overflow.empty() && m_overflow.back(); }
+    bool overflowControlWord(Kw kw, bool star);
     bool m_done = false;
     bool m_star = false;  // \* seen: the next control word names a destination
     int m_skip = 0;       // characters still to skip after \uN
@@ -424,8 +430,8 @@ void Parser::openGroup() {
     flushBytes();
     m_skip = 0;
     m_star = false;
-    if (m_overflow > 0 || m_stack.size() > kMaxDepth) {
-        ++m_overflow;
+    if (inOverflow() || m_stack.size() > kMaxDepth) {
+        m_overflow.push_back(overflowSkipped());
         return;
     }
     GroupState copy = m_stack.back();
@@ -436,8 +442,8 @@ void Parser::closeGroup() {
     flushBytes();
     m_skip = 0;
     m_star = false;
-    if (m_overflow > 0) {
-        --m_overflow;
+    if (inOverflow()) {
+        m_overflow.pop_back();
         return;
     }
     if (m_stack.size() == 1)
@@ -504,7 +510,7 @@ void Parser::controlWord(QStringView word, bool hasParam, int param) {
             m_pos += std::min<qsizetype>(param, m_text.size() - m_pos);
         return;
     }
-    if (m_overflow > 0)
+    if (inOverflow() && !overflowControlWord(info.kw, m_star))
         return;
     const bool star = std::exchange(m_star, false);
     if (consumeSkip())
@@ -797,6 +803,44 @@ void Parser::controlWord(QStringView word, bool hasParam, int param) {
     }
 }
 
+// Past the nesting cap a control word that makes text is read as usual, a
+// destination skips its group, and formatting is dropped (it could not be
+// undone when the group closes). False when the word is done with.
+bool Parser::overflowControlWord(Kw kw, bool star) {
+    if (overflowSkipped())
+        return false;
+    if (star) {
+        m_star = false;
+        m_overflow.back() = true;
+        return false;
+    }
+    switch (kw) {
+        case Kw::U:
+        case Kw::Uc:
+        case Kw::Par:
+        case Kw::Page:
+        case Kw::Sect:
+        case Kw::Row:
+        case Kw::Line:
+        case Kw::Tab:
+        case Kw::Cell:
+        case Kw::Char:
+            return true;
+        case Kw::FontTbl:
+        case Kw::ColorTbl:
+        case Kw::ListTable:
+        case Kw::ListOverrideTable:
+        case Kw::Pn:
+        case Kw::PnText:
+        case Kw::ListText:
+        case Kw::SkipDest:
+            m_overflow.back() = true;
+            return false;
+        default:
+            return false;
+    }
+}
+
 void Parser::controlSymbol(QChar c) {
     if (c == u'\'') {
         int value = 0;
@@ -805,7 +849,7 @@ void Parser::controlSymbol(QChar c) {
             value = value * 16 + hexValue(m_text[m_pos++]);
             ++digits;
         }
-        if (m_overflow > 0 || consumeSkip() || digits == 0 || state().dest == Dest::Skip)
+        if (overflowSkipped() || consumeSkip() || digits == 0 || state().dest == Dest::Skip)
             return;
         m_star = false;
         addByte(static_cast<unsigned char>(value));
@@ -815,7 +859,7 @@ void Parser::controlSymbol(QChar c) {
         literal(c);
         return;
     }
-    if (m_overflow > 0 || state().dest == Dest::Skip)
+    if (overflowSkipped() || state().dest == Dest::Skip)
         return;
     if (c == u'*') {
         m_star = true;
@@ -846,7 +890,7 @@ void Parser::controlSymbol(QChar c) {
 }
 
 void Parser::literal(QChar c) {
-    if (m_overflow > 0 || consumeSkip())
+    if (overflowSkipped() || consumeSkip())
         return;
     GroupState& st = state();
     if (st.dest == Dest::Skip)

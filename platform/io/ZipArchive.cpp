@@ -26,9 +26,25 @@ ZipResult fail(int code, const QString& text) {
     return ZipResult{code, text};
 }
 
+// Archives are flat: an entry name is one plain file name. Refused are names
+// with a separator, an absolute name, a drive letter and the names "." and
+// ".."; dots elsewhere ("a..b.xml", ".hidden.xml") are ordinary characters.
 bool isUnsafeEntry(const QString& name) {
-    return name.isEmpty() || name.contains('/') || name.contains('\\') || name.contains(QStringLiteral("..")) ||
-           name.contains(':') || name.startsWith('.');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return true;
+    if (name.contains('/') || name.contains('\\'))
+        return true;
+    return name.size() >= 2 && name[1] == ':' && name[0].isLetter();
+}
+
+// Makes room for an extracted file without following what stands there: a
+// symbolic link (even one to a file) is removed, so the entry replaces the
+// link itself and never writes where it points.
+bool clearLinkAt(const QString& path) {
+    const QFileInfo fi(path);
+    if (!fi.isSymLink())
+        return true;
+    return QFile::remove(path);
 }
 
 }  // namespace
@@ -36,12 +52,16 @@ bool isUnsafeEntry(const QString& name) {
 namespace ZipArchive {
 
 bool matchesMask(const QString& name, const QString& mask) {
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(mask, QRegularExpression::UnanchoredWildcardConversion).prepend(QStringLiteral("\\A")).append(QStringLiteral("\\z")),
+    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
+                                    mask, QRegularExpression::UnanchoredWildcardConversion)
+                                    .prepend(QStringLiteral("\\A"))
+                                    .append(QStringLiteral("\\z")),
                                 QRegularExpression::CaseInsensitiveOption);
     return re.match(name).hasMatch();
 }
 
-ZipResult add(const QString& zipFile, const QString& folder, const QString& mask, QStringList* added) {
+ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
+              QStringList* added) {
     QDir dir(folder);
     QStringList files;
     if (dir.exists())
@@ -53,14 +73,24 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE, &err);
     if (!z)
-        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+        return fail(ZipResult::CannotOpen,
+                    QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
     for (const QString& f : files) {
         const QByteArray path = QFile::encodeName(dir.filePath(f));
         zip_source_t* src = zip_source_file(z, path.constData(), 0, -1);
-        if (!src || zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index =
+            src ? zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
+                : -1;
+        // The fastest deflate level: packets are repetitive text, and the
+        // better levels cost several times the time for a few per cent.
+        if (index >= 0)
+            zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        if (index < 0) {
             if (src)
                 zip_source_free(src);
-            const ZipResult r = fail(ZipResult::CannotRead, QStringLiteral("Cannot add \"%1\": %2").arg(f, zipErrorText(z)));
+            const ZipResult r =
+                fail(ZipResult::CannotRead,
+                     QStringLiteral("Cannot add \"%1\": %2").arg(f, zipErrorText(z)));
             zip_discard(z);
             return r;
         }
@@ -68,7 +98,9 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
             added->append(f);
     }
     if (zip_close(z) < 0) {
-        const ZipResult r = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\": %2").arg(zipFile, zipErrorText(z)));
+        const ZipResult r =
+            fail(ZipResult::CannotWrite,
+                 QStringLiteral("Cannot write \"%1\": %2").arg(zipFile, zipErrorText(z)));
         zip_discard(z);
         return r;
     }
@@ -79,7 +111,8 @@ ZipResult list(const QString& zipFile, QStringList* names) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
     if (!z)
-        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+        return fail(ZipResult::CannotOpen,
+                    QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
@@ -90,13 +123,16 @@ ZipResult list(const QString& zipFile, QStringList* names) {
     return {};
 }
 
-ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder, QStringList* extracted) {
+ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
+                  QStringList* extracted) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
     if (!z)
-        return fail(ZipResult::CannotOpen, QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+        return fail(ZipResult::CannotOpen,
+                    QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
     QDir().mkpath(folder);
-    ZipResult result = fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
+    ZipResult result =
+        fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
     QStringList refused;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
@@ -111,24 +147,33 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
         }
         zip_file_t* zf = zip_fopen_index(z, i, 0);
         if (!zf) {
-            result = fail(ZipResult::CannotRead, QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
+            result = fail(ZipResult::CannotRead,
+                          QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
             break;
         }
-        QSaveFile out(QDir(folder).filePath(name));
+        const QString target = QDir(folder).filePath(name);
+        if (!clearLinkAt(target)) {
+            zip_fclose(zf);
+            result = fail(ZipResult::CannotWrite,
+                          QStringLiteral("Cannot replace the link \"%1\".").arg(target));
+            break;
+        }
+        QSaveFile out(target);
         bool ok = out.open(QIODevice::WriteOnly);
         char buf[64 * 1024];
         zip_int64_t got = 0;
-        while (ok && (got = zip_fread(zf, buf, sizeof buf)) > 0)
-            ok = out.write(buf, got) == got;
+        while (ok && (got = zip_fread(zf, buf, sizeof buf)) > 0) ok = out.write(buf, got) == got;
         if (got < 0) {
             zip_fclose(zf);
             out.cancelWriting();
-            result = fail(ZipResult::CannotRead, QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
+            result = fail(ZipResult::CannotRead,
+                          QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
             break;
         }
         zip_fclose(zf);
         if (!ok || !out.commit()) {
-            result = fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(QDir(folder).filePath(name)));
+            result =
+                fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(target));
             break;
         }
         if (extracted)
@@ -138,7 +183,8 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
     zip_discard(z);
     if (result.ok() && !refused.isEmpty())
         return fail(ZipResult::UnsafeEntry,
-                    QStringLiteral("Entries that would be written outside the target folder were refused: %1")
+                    QStringLiteral(
+                        "Entries that would be written outside the target folder were refused: %1")
                         .arg(refused.join(QStringLiteral(", "))));
     return result;
 }

@@ -6,14 +6,15 @@
 // A zip file on disk, opened for one operation at a time. Failures come back
 // as a code and a text (never as exceptions), so callers can collect them.
 struct ZipResult {
-    int code = 0;       // 0 success; see the constants below
+    int code = 0;  // 0 success; see the constants below
     QString text;
-    bool ok() const { return code == 0 || code == NothingToDo; }
+    bool ok() const { return code == 0 || code == NothingToDo || code == Skipped; }
     static constexpr int NothingToDo = 526;  // no file or entry matched
+    static constexpr int Skipped = 527;      // some files were skipped; the rest is done
     static constexpr int CannotOpen = 11;
     static constexpr int CannotRead = 12;
     static constexpr int CannotWrite = 13;
-    static constexpr int UnsafeEntry = 14;   // an entry that would land outside the target folder
+    static constexpr int UnsafeEntry = 14;  // an entry that would land outside the target folder
 };
 
 namespace ZipArchive {
@@ -23,8 +24,9 @@ namespace ZipArchive {
 // missing. added receives the entry names.
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added = nullptr);
-// Extracts the entries matching mask into folder, overwriting files. Entries
-// holding folders, "..", or absolute paths are refused and reported.
+// Extracts the entries matching mask into folder, overwriting files (a
+// symbolic link there is replaced, never followed). Entries holding folders,
+// "." or "..", absolute paths or drive letters are refused and reported.
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
                   QStringList* extracted = nullptr);
 // The entry names of the archive, in archive order.

@@ -1,6 +1,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ScopedTimeZone.h"
 #include "TestDb.h"
 #include "exchange/XMLDataTransfer.h"
 #include "platform/db/DataPacket.h"
@@ -18,6 +19,8 @@ private slots:
     void copySkipsMissingColumns();
     void badPacketsLeaveTargetAlone_data();
     void badPacketsLeaveTargetAlone();
+    void exactValuesReachColumns_data();
+    void exactValuesReachColumns();
 
 private:
     void insertSample();
@@ -182,6 +185,16 @@ void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
         << head + "<ROW ID=\"11\" NOPE=\"1\"/>" + tail << "unknown field 'NOPE'";
     QTest::newRow("bad value") << head + "<ROW ID=\"eleven\"/>" + tail << "not a valid i4";
     QTest::newRow("malformed") << head + "<ROW ID=\"11\"></ROWDATA>" + tail << "well-formed";
+    // A value the target column cannot take ends the load with row and field.
+    QTest::newRow("value the column refuses")
+        << QByteArray(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+               "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"ID\" "
+               "fieldtype=\"i4\"/><FIELD attrname=\"WHEN_\" fieldtype=\"string\" "
+               "WIDTH=\"10\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW ID=\"10\" "
+               "WHEN_=\"01/02/2026\"/><ROW ID=\"11\" WHEN_=\"yesterday\"/>") +
+               tail
+        << "row 2, field 'WHEN_': 'yesterday' is not a valid date and time value";
 }
 
 void TestXmlTransfer::badPacketsLeaveTargetAlone() {
@@ -205,6 +218,62 @@ void TestXmlTransfer::badPacketsLeaveTargetAlone() {
     QCOMPARE(copy.state(), Dataset::State::Browse);
     QCOMPARE(copy.recordCount(), 1);
     QCOMPARE(m_db->db().value("select count(*) from PKT_COPY").toInt(), 1);
+}
+
+// Wall-clock times that the local zone skips, and fixed-point digits beyond
+// what a double holds, arrive in the columns unchanged.
+void TestXmlTransfer::exactValuesReachColumns_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+    QTest::newRow("New York") << QByteArray("America/New_York");
+}
+
+void TestXmlTransfer::exactValuesReachColumns() {
+    QFETCH(QByteArray, zone);
+    const ScopedTimeZone inZone(zone);
+    Database& db = m_db->db();
+    db.execute(
+        "CREATE TABLE PKT_EXACT (WHEN_ DATE, DAY_ DATE, PRICE NUMERIC(9,4), "
+        "PRICE_TEXT VARCHAR(30))");
+    db.commitRetaining();
+    const QString file = m_dir->filePath("exact.xml");
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"WHEN_\" fieldtype=\"dateTime\"/>"
+        "<FIELD attrname=\"DAY_\" fieldtype=\"date\"/><FIELD attrname=\"PRICE\" "
+        "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"9\"/><FIELD attrname=\"PRICE_TEXT\" "
+        "fieldtype=\"fixed\" DECIMALS=\"4\" WIDTH=\"18\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW WHEN_=\"20240331T02:30:00000\" DAY_=\"20240331\" PRICE=\"12345.6789\" "
+        "PRICE_TEXT=\"12345678901234.5678\"/><ROW WHEN_=\"20240310T02:30:15250\" "
+        "PRICE=\"-0.0001\" PRICE_TEXT=\"99999999999999.9999\"/></ROWDATA></DATAPACKET>");
+    f.close();
+    Table target(db, "PKT_EXACT");
+    target.open();
+    QVERIFY(LoadXmlIntoDataset(file, target));
+    const auto rows = db.rows(
+        "select cast(WHEN_ as varchar(30)), cast(PRICE as varchar(20)), PRICE_TEXT, "
+        "cast(DAY_ as varchar(30)) from PKT_EXACT order by PRICE desc");
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0][0].toString(), QString("31-MAR-2024 2:30:00.0000"));
+    QCOMPARE(rows[0][1].toString(), QString("12345.6789"));
+    QCOMPARE(rows[0][2].toString(), QString("12345678901234.5678"));
+    QCOMPARE(rows[1][0].toString(), QString("10-MAR-2024 2:30:15.2500"));
+    QCOMPARE(rows[1][1].toString(), QString("-0.0001"));
+    QCOMPARE(rows[1][2].toString(), QString("99999999999999.9999"));
+    QVERIFY(rows[1][3].isNull());
+    // Read back through a query and written again, the time is still the same.
+    Query back(db, "select WHEN_ from PKT_EXACT order by PRICE desc");
+    back.open();
+    QCOMPARE(back.field(0)->asDateTime().time(), QTime(2, 30));
+    QVERIFY(SaveQueryAsXml(back, m_dir->filePath("again.xml")));
+    QFile again(m_dir->filePath("again.xml"));
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    const QByteArray xml = again.readAll();
+    QVERIFY2(xml.contains("WHEN_=\"20240331T02:30:00000\"") &&
+                 xml.contains("WHEN_=\"20240310T02:30:15250\""),
+             xml.constData());
 }
 
 QTEST_GUILESS_MAIN(TestXmlTransfer)

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "exchange/TZipServices.h"
+#include "platform/io/ZipArchive.h"
 
 class TestZipServices : public QObject {
     Q_OBJECT
@@ -15,7 +16,24 @@ private slots:
     void zipSlip_data();
     void zipSlip();
     void corruptArchive();
+    void dottedNamesExtract_data();
+    void dottedNamesExtract();
+    void linkInTargetNotFollowed();
+    void successCodes_data();
+    void successCodes();
 };
+
+// An archive holding the given entries, each with the given content.
+static void makeArchive(const QString& zip, const QStringList& entries, const char* data) {
+    int err = 0;
+    zip_t* a = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE, &err);
+    QVERIFY(a);
+    for (const QString& e : entries) {
+        zip_source_t* src = zip_source_buffer(a, data, qstrlen(data), 0);
+        QVERIFY(zip_file_add(a, e.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
+    }
+    QCOMPARE(zip_close(a), 0);
+}
 
 static void writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
@@ -94,20 +112,15 @@ void TestZipServices::zipSlip_data() {
     QTest::newRow("absolute") << "/tmp/evil.xml";
     QTest::newRow("folder") << "sub/evil.xml";
     QTest::newRow("backslash") << "..\\evil.xml";
+    QTest::newRow("drive letter") << "C:evil.xml";
+    QTest::newRow("drive root") << "c:\\evil.xml";
 }
 
 void TestZipServices::zipSlip() {
     QFETCH(QString, entry);
     QTemporaryDir dir;
     const QString zip = dir.filePath("evil.zip");
-    int err = 0;
-    zip_t* a = zip_open(QFile::encodeName(zip).constData(), ZIP_CREATE, &err);
-    static const char data[] = "<x/>";
-    zip_source_t* src = zip_source_buffer(a, data, 4, 0);
-    QVERIFY(zip_file_add(a, entry.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) >= 0);
-    zip_source_t* ok = zip_source_buffer(a, data, 4, 0);
-    zip_file_add(a, "good.xml", ok, 0);
-    QCOMPARE(zip_close(a), 0);
+    makeArchive(zip, {entry, "good.xml"}, "<x/>");
 
     TZipServices z;
     z.ShowErrors = false;
@@ -135,6 +148,72 @@ void TestZipServices::corruptArchive() {
     z.SetUnzipFolder(dir.filePath("out"));
     QVERIFY(!z.Unzip("*"));
     z.CloseArchive();
+}
+
+// Dots inside a flat name are ordinary characters.
+void TestZipServices::dottedNamesExtract_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("double dot inside") << "a..b.xml";
+    QTest::newRow("leading dot") << ".hidden.xml";
+    QTest::newRow("dots only before extension") << "...xml";
+    QTest::newRow("colon later") << "ab:c.xml";
+}
+
+void TestZipServices::dottedNamesExtract() {
+    QFETCH(QString, entry);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("dots.zip");
+    makeArchive(zip, {entry}, "<d/>");
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(zip);
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY2(z.Unzip("*.xml"), qPrintable(z.Errors().join('\n')));
+    QVERIFY(z.Errors().isEmpty());
+    QCOMPARE(readFile(dir.filePath("out/" + entry)), QByteArray("<d/>"));
+    z.CloseArchive();
+}
+
+// A link in the target folder named like an entry is replaced by the entry;
+// the file it points to stays as it was.
+void TestZipServices::linkInTargetNotFollowed() {
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("a.zip");
+    makeArchive(zip, {"REVIEW.xml", "MISSING.xml"}, "<new/>");
+    writeFile(dir.filePath("outside.xml"), "keep");
+    QDir().mkpath(dir.filePath("out"));
+    QVERIFY(QFile::link(dir.filePath("outside.xml"), dir.filePath("out/REVIEW.xml")));
+    QVERIFY(QFile::link(dir.filePath("nowhere.xml"), dir.filePath("out/MISSING.xml")));
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(zip);
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY2(z.Unzip("*.xml"), qPrintable(z.Errors().join('\n')));
+    z.CloseArchive();
+    QCOMPARE(readFile(dir.filePath("outside.xml")), QByteArray("keep"));
+    QVERIFY(!QFile::exists(dir.filePath("nowhere.xml")));
+    for (const char* name : {"out/REVIEW.xml", "out/MISSING.xml"}) {
+        const QFileInfo fi(dir.filePath(name));
+        QVERIFY2(!fi.isSymLink(), name);
+        QCOMPARE(readFile(fi.filePath()), QByteArray("<new/>"));
+    }
+}
+
+// 0, 526 (nothing to do) and 527 (files skipped) count as success.
+void TestZipServices::successCodes_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("done") << 0 << true;
+    QTest::newRow("nothing to do") << 526 << true;
+    QTest::newRow("skipped") << 527 << true;
+    QTest::newRow("cannot open") << int(ZipResult::CannotOpen) << false;
+    QTest::newRow("unsafe entry") << int(ZipResult::UnsafeEntry) << false;
+}
+
+void TestZipServices::successCodes() {
+    QFETCH(int, code);
+    QFETCH(bool, ok);
+    QCOMPARE((ZipResult{code, QStringLiteral("x")}.ok()), ok);
 }
 
 QTEST_MAIN(TestZipServices)

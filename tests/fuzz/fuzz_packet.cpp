@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the data packet reader. Whatever it accepts must
-// write out in both variants and read back to the same rows.
+// write out in both variants and read back to the same rows and parameters.
+// Findings are kept as tests/data/packets/fuzz-*.xml (read by tst_datapacket).
 #include <QByteArray>
 #include <cstdint>
 #include <cstdio>
@@ -25,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         try {
             const DataPacket again = DataPacket::fromXml(xml, "again.xml");
-            if (again.rows != p.rows || again.fields.size() != p.fields.size()) {
+            if (again.rows != p.rows || again.params != p.params ||
+                again.fields.size() != p.fields.size()) {
                 std::fprintf(stderr, "rows changed on a round trip:\n%s\n", xml.constData());
                 std::abort();
             }

@@ -1,7 +1,10 @@
 #include <QtTest>
 
+#include "ScopedTimeZone.h"
 #include "TestDb.h"
+
 #include "platform/db/DataPacket.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
 
 class TestDataPacket : public QObject {
@@ -14,6 +17,12 @@ private slots:
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
+    void fieldDefinitionsRoundTrip();
+    void wallClockTimes_data();
+    void wallClockTimes();
+    void brokenBase64Lines_data();
+    void brokenBase64Lines();
+    void fuzzFindingsRoundTrip();
 };
 
 static QByteArray readFile(const QString& path) {
@@ -83,9 +92,10 @@ void TestDataPacket::memTableRoundTrip() {
     for (int r = 0; r < want.size(); ++r)
         for (int c = 0; c < want[r].size(); ++c)
             QCOMPARE(second.valueAt(r, second.field(c)), want[r][c]);
-    // A memory table does not know SMALLINT; otherwise the bytes are the same.
+    // The field definitions survive; the packet's own PARAMS do not belong to
+    // the table.
     QByteArray expected = readFile(testDataPath("packets/alltypes.xml"));
-    expected.replace("fieldtype=\"i2\"", "fieldtype=\"i4\"").replace(" LCID=\"1033\"", "");
+    expected.replace(" LCID=\"1033\"", "");
     QCOMPARE(xml, expected);
 }
 
@@ -179,6 +189,114 @@ void TestDataPacket::badPackets() {
         QVERIFY2(e.message().startsWith("The data packet \"/tmp/IN.xml\" cannot be read: "),
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(fault), qPrintable(e.message()));
+    }
+}
+
+static QVariant decimal(const char* text) {
+    return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(text)));
+}
+
+// Every field definition (SMALLINT, fixed point with width and decimals,
+// subtypes, read-only, PARAM children) and every fixed-point digit survives a
+// read, a memory table and a write.
+void TestDataPacket::fieldDefinitionsRoundTrip() {
+    const QByteArray bytes = readFile(testDataPath("packets/fielddefs.xml"));
+    const DataPacket p = DataPacket::fromXml(bytes, "fielddefs.xml");
+    QCOMPARE(p.fields[0].typeWord, QString("i2"));
+    QCOMPARE(p.fields[0].paramElements.size(), 2);
+    QCOMPARE(p.fields[0].paramElements[1].value(2), (std::pair<QString, QString>{"Type", "i4"}));
+    QCOMPARE(p.fields[1].width, 18);
+    QCOMPARE(p.fields[1].decimals, 4);
+    QCOMPARE(p.rows[0][1], decimal("12345678901234.5678"));
+    QCOMPARE(p.rows[0][1].toString(), QString("12345678901234.5678"));
+    QCOMPARE(p.rows[1][1].toString(), QString("99999999999999.9999"));
+    QCOMPARE(p.rows[0][2].toString(), QString("123456789012345678901234567890.12"));
+    QCOMPARE(p.toXml(), bytes);
+
+    MemTable mem;
+    p.fillMemTable(mem);
+    QCOMPARE(mem.fieldByName("PRICE")->asString(), QString("12345678901234.5678"));
+    QCOMPARE(mem.fieldByName("PRICE")->asFloat(), 12345678901234.5678);
+    QCOMPARE(DataPacket::fromDataset(mem).toXml(), QByteArray(bytes).replace(" LCID=\"1033\"", ""));
+
+    // A value set through the field stays exact too.
+    mem.edit();
+    mem.fieldByName("PRICE")->setValue(decimal("-1.2345"));
+    mem.post();
+    QVERIFY(DataPacket::fromDataset(mem).toXml().contains("PRICE=\"-1.2345\""));
+}
+
+// Packet times are wall-clock values: a time that the local zone skips when
+// daylight-saving time begins is held and written back unchanged.
+void TestDataPacket::wallClockTimes_data() {
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Berlin") << QByteArray("Europe/Berlin");
+    QTest::newRow("New York") << QByteArray("America/New_York");
+    QTest::newRow("UTC") << QByteArray("UTC");
+}
+
+void TestDataPacket::wallClockTimes() {
+    QFETCH(QByteArray, zone);
+    const ScopedTimeZone inZone(zone);
+    const QByteArray bytes = readFile(testDataPath("packets/wallclock.xml"));
+    const DataPacket p = DataPacket::fromXml(bytes, "wallclock.xml");
+    const QList<QTime> times{QTime(2, 30), QTime(2, 30), QTime(2, 30)};
+    const QList<QDate> dates{QDate(2024, 3, 31), QDate(2024, 3, 10), QDate(2024, 10, 27)};
+    for (int r = 0; r < 3; ++r) {
+        const QDateTime dt = p.rows[r][0].toDateTime();
+        QVERIFY(dt.isValid());
+        QCOMPARE(dt.date(), dates[r]);
+        QCOMPARE(dt.time(), times[r]);
+    }
+    QCOMPARE(p.toXml(), bytes);
+    MemTable mem;
+    p.fillMemTable(mem);
+    // The field takes the value as it is.
+    mem.edit();
+    mem.field(0)->setValue(mem.field(0)->value());
+    mem.field(1)->setValue(mem.field(1)->value());
+    mem.post();
+    QCOMPARE(DataPacket::fromDataset(mem).toXml(), bytes);
+}
+
+// Writers that break Base64 into lines (MIME style) are read.
+void TestDataPacket::brokenBase64Lines_data() {
+    QTest::addColumn<QByteArray>("cell");
+    QTest::newRow("CR LF references") << QByteArray("AAEC&#013;&#010;/w==");
+    QTest::newRow("LF reference") << QByteArray("AA&#010;EC/w&#010;==");
+    QTest::newRow("literal line end") << QByteArray("AAEC\r\n/w==");
+    QTest::newRow("blanks and tabs") << QByteArray(" AAEC /w== &#009;");
+}
+
+void TestDataPacket::brokenBase64Lines() {
+    QFETCH(QByteArray, cell);
+    const QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"B\" fieldtype=\"bin.hex\" SUBTYPE=\"Binary\"/></FIELDS>"
+        "<PARAMS/></METADATA><ROWDATA><ROW B=\"" +
+        cell + "\"/></ROWDATA></DATAPACKET>";
+    const DataPacket p = DataPacket::fromXml(xml, "lines.xml");
+    QCOMPARE(p.rows.value(0).value(0).toByteArray(), QByteArray("\x00\x01\x02\xff", 4));
+}
+
+// Inputs the fuzzer found: what the reader accepts, the writer writes back
+// readable, with the same fields, rows and parameters.
+void TestDataPacket::fuzzFindingsRoundTrip() {
+    const QDir dir(testDataPath(QStringLiteral("packets")));
+    const QStringList files = dir.entryList({QStringLiteral("fuzz-*.xml")}, QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QString& name : files) {
+        const DataPacket p = DataPacket::fromXml(readFile(dir.filePath(name)), name);
+        for (auto variant : {DataPacket::Variant::Utf8, DataPacket::Variant::Plain}) {
+            try {
+                const DataPacket again = DataPacket::fromXml(p.toXml(variant), "again.xml");
+                QCOMPARE(again.rows, p.rows);
+                QCOMPARE(again.params, p.params);
+                QCOMPARE(again.fields.size(), p.fields.size());
+            } catch (const RavloError& e) {
+                QFAIL(qPrintable(name + ": " + e.message()));
+            }
+        }
     }
 }
 

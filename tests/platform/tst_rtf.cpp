@@ -450,9 +450,17 @@ void TestRtf::malformedInputKeepsText_data() {
     QTest::newRow("nesting within limit")
         << "{\\rtf1 " + QString(300, u'{') + "x" + QString(300, u'}') + "y}"
         << "xy";
-    QTest::newRow("nesting beyond limit skipped")
+    QTest::newRow("nesting beyond limit keeps text")
         << "{\\rtf1 a" + QString(100000, u'{') + "x" + QString(100000, u'}') + "y}"
-        << "ay";
+        << "axy";
+    QTest::newRow("beyond limit: text, breaks and characters kept")
+        << "{\\rtf1 a" + QString(500, u'{') + "{\\b x\\tab\\u233?\\'e9\\par z}" +
+               QString(500, u'}') + "y}"
+        << QString::fromUtf8("ax\té\u00e9\r\nzy");
+    QTest::newRow("beyond limit: destinations still skipped")
+        << "{\\rtf1 a" + QString(500, u'{') + "{\\*\\foo hidden{deeper}}{\\fonttbl x;}b" +
+               QString(500, u'}') + "c}"
+        << "abc";
     QTest::newRow("destination never closed") << "{\\rtf1 a{\\*\\foo b{\\c"
                                               << "a";
     QTest::newRow("star without destination") << "{\\rtf1 a\\*b}"
