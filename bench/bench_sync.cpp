@@ -35,22 +35,22 @@ void seed(const QString& path) {
     db.setIdleCommitInterval(0);
     db.open(path);
     Statement q(db,
-                "INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, VKEY) VALUES (:Q, 'q', :V)");
+                "INSERT INTO HMWKS_QUESTIONS (KEYQUESTION, QUESTION, VKEY) VALUES (:Q, 'q', :V)");
     for (int i = 0; i < kRules; ++i) {
         q.bind({{"Q", 1000 + i}, {"V", vkey(i)}});
         q.execute();
     }
     Statement a(
         db,
-        "INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
-        "NUMBERCHECKED, DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, :A, :N, 4, 1, 2)");
+        "INSERT INTO HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
+        "NUMBERCHECKED, DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, :A, :N, 5, 1, 1)");
     for (int r = 0; r < kReviews; ++r) {
         db.execute("INSERT INTO REVIEW (REVKEY, REVTYPE, S_B) VALUES (:R, 'C', 'C')",
                    {{"R", rev(r)}});
         for (int i = 0; i < kRules; ++i) {
             // A quarter of the findings are gone from the worksheet.
             a.bind(
-                {{"R", rev(r)}, {"Q", 1000 + i}, {"A", i % 4 == 3 ? "F" : "T"}, {"N", 1 + i % 3}});
+                {{"R", rev(r)}, {"Q", 1000 + i}, {"A", i % 4 == 3 ? "F" : "T"}, {"N", 2 + i % 2}});
             a.execute();
         }
         db.execute("INSERT INTO DRDATA (REVKEY, DRKEY, V11F, C11F) VALUES (:R, '00001', 2, 5)",
@@ -60,17 +60,18 @@ void seed(const QString& path) {
     Statement v(
         db,
         "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, "
-        "DRVHCHKD) VALUES (:R, 'F', 'US', :V, :N, 4, 1, 2)");
+        "DRVHCHKD) VALUES (:R, 'F', 'US', :V, :N, 5, 1, 1)");
     for (int i = 0; i < kRules; ++i) {
         if (i % 3 == 2)
             continue;
-        v.bind({{"R", kRev}, {"V", vkey(i)}, {"N", i % 3 == 0 ? 1 + i % 3 : 9}});
+        v.bind({{"R", kRev}, {"V", vkey(i)}, {"N", i % 3 == 0 ? 2 : 9}});
         v.execute();
     }
     db.commit();
 }
 
-// The rules: the drug questionnaire's, with stored counts from DRDATA.
+// The rules: general hazardous materials questions, with stored counts from
+// the drivers' counters.
 void fillRules(MemTable& rules) {
     for (const char* f :
          {"VKEY", "WORKSHEETTABLE", "WORKSHEETFIELDNAME", "WORKSHEETFIELDVALUE", "VKEYINWORKSHEET",
@@ -79,7 +80,7 @@ void fillRules(MemTable& rules) {
     QList<QVariantList> rows;
     for (int i = 0; i < kRules; ++i)
         rows << QVariantList{
-            vkey(i), "DRUGWKS_VIOLATIONS", QVariant(), QVariant(), "T", "DRDATA", "V11F", "C11F"};
+            vkey(i), "HMWKS_VIOLATIONS", QVariant(), QVariant(), "T", "DRDATA", "V11F", "C11F"};
     rules.loadRows(rows);
     rules.open();
 }
@@ -141,13 +142,16 @@ qint64 runBare(const QString& path, int& written) {
     }
     for (Rule& r : rules) {
         const Params p{{"REVKEY", kRev}, {"VKEY", r.key}};
+        db.value("SELECT q.CATEGORY FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = "
+                 ":REVKEY  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION",
+                 p);
         const char* cols[] = {"NUMBERDISCOVERED", "NUMBERCHECKED", "DRIVERSINVIOLATION",
                               "DRIVERSCHECKED"};
         for (int c = 0; c < 4; ++c)
             r.fresh[c] = num(db.value(
                 QStringLiteral(
-                    "SELECT %1 AS cnt from DRUGWKS_ANSWERS a, DRUGWKS_QUESTIONS b  "
-                    "where a.REVKEY = :REVKEY and a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY")
+                    "SELECT %1 AS cnt FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS b WHERE a.REVKEY = "
+                    ":REVKEY  AND b.VKEY = :VKEY  AND a.KEYQUESTION = b.KEYQUESTION")
                     .arg(cols[c]),
                 p));
         const bool exists =
@@ -156,7 +160,7 @@ qint64 runBare(const QString& path, int& written) {
                   p)
                 .toLongLong() > 0;
         const bool has = db.value(
-                               "Select count(*) as Num from DRUGWKS_VIOLATIONS\nwhere RevKey = "
+                               "Select count(*) as Num from HMWKS_VIOLATIONS\nwhere RevKey = "
                                ":REVKEY\n  and VKey = :VKEY",
                                p)
                              .toLongLong() > 0;
