@@ -98,7 +98,9 @@ void TSyncForm::SetRuleQuery(Dataset* query) {
 
 void TSyncForm::ReloadRuleQuery(Query* query, const QString& revKey) {
     query->close();
-    query->setParam(QStringLiteral("REVKEY"), revKey);
+    // A rule query that is the same for every review has no REVKEY.
+    if (query->paramNames().contains(QStringLiteral("REVKEY")))
+        query->setParam(QStringLiteral("REVKEY"), revKey);
     query->open();
     SetRuleQuery(query);
 }
