@@ -179,7 +179,7 @@ void TfrmDQWorksheet::buildWindow() {
     acQuestions =
         action("acQuestions", QStringLiteral("Questions"), [this] { acQuestionsExecute(); });
     acNotes = action("acNotes", QStringLiteral("Notes"), [this] { acNotesExecute(); });
-    acQuestionsAnswers = action("acQuestionsAnswers", QStringLiteral("Questions && Answers"),
+    acQuestionsAnswers = action("acQuestionsAnswers", QStringLiteral("Questions & Answers"),
                                 [this] { acQuestionsAnswersExecute(); });
     acAllDrivers =
         action("acAllDrivers", QStringLiteral("All Drivers"), [this] { acAllDriversExecute(); });
@@ -511,7 +511,7 @@ void TfrmDQWorksheet::acNotesExecute() {
 }
 
 void TfrmDQWorksheet::acQuestionsAnswersExecute() {
-    showPage(tsQuestionsAnswers, QStringLiteral("Questions && Answers Maintenance"), false);
+    showPage(tsQuestionsAnswers, QStringLiteral("Questions & Answers Maintenance"), false);
 }
 
 void TfrmDQWorksheet::acAllDriversExecute() {

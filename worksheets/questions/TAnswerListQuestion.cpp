@@ -180,7 +180,10 @@ void TAnswerListQuestion::AlignToHeader(QHeaderView* header) {
     if (!QuestionLabel || !header || header->count() < 2)
         return;
     QuestionLabel->setGeometry(header->sectionPosition(0), 3, header->sectionSize(0) - 3, 20);
-    AnswerComboBox->setGeometry(header->sectionPosition(1), 2, header->sectionSize(1) - 6, 21);
+    // The stretched last section may not have been laid out yet.
+    const int answerWidth =
+        qMax(header->sectionSize(1), header->width() - header->sectionPosition(1));
+    AnswerComboBox->setGeometry(header->sectionPosition(1), 2, answerWidth - 6, 21);
     AnswerComboBox->update();
 }
 

@@ -103,6 +103,9 @@ void TDBQuestions::resizeEvent(QResizeEvent* event) {
     const int h = 25;
     m_header->setGeometry(r.x(), r.y(), r.width(), h);
     m_workArea->setGeometry(r.x(), r.y() + h, r.width(), r.height() - h);
+    // The question takes a little more than half of the width.
+    m_header->resizeSection(0, qMax(150, r.width() * 6 / 10));
+    alignPanels();
     PlacePanels();
 }
 
@@ -195,7 +198,9 @@ void TDBQuestions::FilterQuestions(const QStringList& values) {
 void TDBQuestions::PlacePanels() {
     if (!m_content)
         return;
-    const int w = m_workArea->viewport()->width();
+    // The viewport follows the scroll area only later; its width is known now.
+    const QScrollBar* bar = m_workArea->verticalScrollBar();
+    const int w = m_workArea->width() - (bar->isVisible() ? bar->sizeHint().width() : 0);
     int top = 0;
     for (int i : m_order) {
         TDBQuestion* p = m_questions.value(i);

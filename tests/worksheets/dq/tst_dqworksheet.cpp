@@ -351,7 +351,8 @@ void TestDQWorksheet::gallery() {
     Gallery::row("TfrmDQWorksheet", "Driver Qualification Worksheet", [this]() -> QWidget* {
         open();
         m_ws->acQuestionsExecute();
-        m_ws->resize(1100, 700);
+        if (m_ws->subWindow())
+            m_ws->subWindow()->resize(1100, 700);
         return m_ws;
     });
 }
