@@ -38,6 +38,17 @@ QVariant countParam(const QString& count) {
     return count.isEmpty() ? QVariant() : QVariant(count.toLongLong());
 }
 
+// The keys and new counts of a rule's VIOLDATA row, with further values.
+Params countParams(const TSyncObject& rule, Params more = {}) {
+    more.insert(QStringLiteral("REVKEY"), rule.RevKey);
+    more.insert(QStringLiteral("VKEY"), rule.VKey);
+    more.insert(QStringLiteral("DSCV"), countParam(rule.NewDiscovered));
+    more.insert(QStringLiteral("CHKD"), countParam(rule.NewChecked));
+    more.insert(QStringLiteral("DRVIN"), countParam(rule.NewDriversInViolation));
+    more.insert(QStringLiteral("DRVCHKD"), countParam(rule.NewDriversChecked));
+    return more;
+}
+
 void appendErrorLog(const QString& line) {
     QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
     if (!f.open(QIODevice::Append | QIODevice::Text))
@@ -348,14 +359,8 @@ void TSyncForm::InsertViolation(const TSyncObject& rule) {
                                  "ViolChkd, DrvhInViol, DrvhChkd)\n values \n"
                                  "(:REVKEY, 'F', 'US', :VKEY, :SECTION, :DESCRIPTN, :DSCV, :CHKD, "
                                  ":DRVIN, :DRVCHKD)"),
-                  {{QStringLiteral("REVKEY"), rule.RevKey},
-                   {QStringLiteral("VKEY"), rule.VKey},
-                   {QStringLiteral("SECTION"), section},
-                   {QStringLiteral("DESCRIPTN"), description},
-                   {QStringLiteral("DSCV"), countParam(rule.NewDiscovered)},
-                   {QStringLiteral("CHKD"), countParam(rule.NewChecked)},
-                   {QStringLiteral("DRVIN"), countParam(rule.NewDriversInViolation)},
-                   {QStringLiteral("DRVCHKD"), countParam(rule.NewDriversChecked)}});
+                  countParams(rule, {{QStringLiteral("SECTION"), section},
+                                     {QStringLiteral("DESCRIPTN"), description}}));
     MarkPartBIncomplete(rule);
 }
 
@@ -363,12 +368,7 @@ void TSyncForm::UpdateViolation(const TSyncObject& rule) {
     m_db->execute(QStringLiteral("update ViolData set \n  ViolDscv = :DSCV,\n  ViolChkd = :CHKD,\n"
                                  "  DrvhInViol = :DRVIN,\n  DrvhChkd = :DRVCHKD\n"
                                  "where RevKey = :REVKEY\n  and vKey = :VKEY"),
-                  {{QStringLiteral("REVKEY"), rule.RevKey},
-                   {QStringLiteral("VKEY"), rule.VKey},
-                   {QStringLiteral("DSCV"), countParam(rule.NewDiscovered)},
-                   {QStringLiteral("CHKD"), countParam(rule.NewChecked)},
-                   {QStringLiteral("DRVIN"), countParam(rule.NewDriversInViolation)},
-                   {QStringLiteral("DRVCHKD"), countParam(rule.NewDriversChecked)}});
+                  countParams(rule));
     MarkPartBIncomplete(rule);
 }
 
