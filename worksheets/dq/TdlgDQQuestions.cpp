@@ -78,6 +78,13 @@ void TdlgDQQuestions::FormShow() {
     const QString key = d ? d->value(QStringLiteral("KEYQUESTION")).toString() : QString();
     if (TdmDQWorksheet* dm = dataModule(); dm && DialogMode == dmEdit)
         dm->CurrentQuestionKey = key;
+    // A question of a category the list does not offer keeps it.
+    const QString category = d ? d->value(QStringLiteral("CATEGORY")).toString() : QString();
+    QStringList categories{"General", "License", "Hire Related", "Annual"};
+    if (!category.isEmpty() && !categories.contains(category)) {
+        categories << category;
+        cbCategory->setItems(categories);
+    }
     Database* db = d ? d->database() : nullptr;
     if (db) {
         brwAnswerList = new TbaseRavloBrowse(gbAnswers, true, false);

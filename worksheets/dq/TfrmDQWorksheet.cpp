@@ -406,6 +406,12 @@ void TfrmDQWorksheet::BuildWorksheet() {
         [](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDQQuestions(owner); },
         [db](QObject* owner) -> QObject* { return new TdmDQWorksheet(owner, db); },
         QStringLiteral("qyDQWorksheet_Questions"));
+    // Help contexts: the window and each page with every control in it.
+    setProperty("HelpContext", 80);
+    const QList<QPair<QWidget*, int>> help{{tsDrivers, 74},   {tsQuestions, 76},
+                                           {tsNotes, 75},     {tsQuestionsAnswers, 72},
+                                           {tsDQDrivers, 71}, {tsWorksheetDrivers, 81}};
+    for (const auto& [page, context] : help) page->setProperty("HelpContext", context);
     m_built = true;
     ApplyDriverCategories();
     updateSummary();

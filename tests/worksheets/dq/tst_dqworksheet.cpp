@@ -14,16 +14,20 @@
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbCheckBox.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
+#include "worksheets/dq/TdlgDQQuestionAnswers.h"
 #include "worksheets/dq/TdlgDQQuestions.h"
 #include "worksheets/dq/TdmDQWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/questions/TDBQuestions.h"
 #include "worksheets/questions/TDQWorksheetQuestion.h"
+#include "worksheets/questions/THHGWorksheetQuestion.h"
 
 namespace {
 const QString kRev = QStringLiteral("ZZ0000-03801");
@@ -46,6 +50,9 @@ private slots:
     void syncRulesAndClose();
     void newKeys();
     void questionDialogRefusesAndSaves();
+    void answerDialog();
+    void householdGoodsPanel();
+    void futureViolationDateRefused();
     void gallery();
 
 private:
@@ -345,6 +352,98 @@ void TestDQWorksheet::questionDialogRefusesAndSaves() {
     dlg->close();
 }
 
+void TestDQWorksheet::answerDialog() {
+    TdmDQWorksheet dm(nullptr, &db());
+    dm.CurrentQuestionKey = "004";
+    dm.qyDQWorksheet_AnswerList->setParam("KeyQuestion", "004");
+    dm.qyDQWorksheet_AnswerList->open();
+    auto* dlg = new TdlgDQQuestionAnswers(nullptr);
+    dlg->PrepareRecord(dm.qyDQWorksheet_AnswerList, TbaseRavloDialog::dmAdd, &dm);
+    dlg->show();
+    // A new answer: the next code of the question and the next list key.
+    QCOMPARE(dm.qyDQWorksheet_AnswerList->value("ANSWERCODE").toString(), QString("05"));
+    QCOMPARE(dm.qyDQWorksheet_AnswerList->value("KEYANSWERLIST").toString(), QString("018"));
+    QCOMPARE(dlg->lblViolation->text(), QString("Not set"));
+    dlg->PickViolation = [] { return QString("391. 51(a)               1"); };
+    dlg->btnSelect->click();
+    QCOMPARE(
+        dlg->lblViolation->text(),
+        QString(
+            "391.51(a)  Failing to maintain a driver qualification file on each driver employed"));
+    dm.qyDQWorksheet_AnswerList->setValue("ANSWERDESCRIPTION", "No file");
+    dlg->btnOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto rows = db().rows(
+        "SELECT VKEY, IS_DEFAULT, IS_NOTAPPLICABLE FROM DQWORKSHEET_ANSWERLIST WHERE KEYANSWERLIST "
+        "= '018'");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0],
+             (QVariantList{"391. 51(a)               1", "F", "F"}));  // cleared boxes store "F"
+}
+
+void TestDQWorksheet::householdGoodsPanel() {
+    // The household goods panel on the same control: GROUPS filter, code "02"
+    // is plain, HHG_TYPE travels into the new answer row.
+    Query questions(db(), "select * from HHGWKS_QUESTIONS where KEYQUESTION = '2'");
+    Query answers(db(), "select * from HHGWKS_ANSWERS where REVKEY = :R and KEYSHIPMENT = '00001'");
+    answers.setParam("R", kRev);
+    answers.setInsertSql(
+        "insert into HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT, "
+        "VIOLATIONDATE, COMMENTS, OTHERSECTIONNUMBER, OTHERDESCRIPTION, ADDITIONALANSWER) "
+        "values (:REVKEY, :KEYQUESTION, :HHG_TYPE, :ANSWER, :KEYSHIPMENT, :VIOLATIONDATE, "
+        ":COMMENTS, :OTHERSECTIONNUMBER, :OTHERDESCRIPTION, :ADDITIONALANSWER)");
+    answers.setModifySql(
+        "update HHGWKS_ANSWERS set HHG_TYPE = :HHG_TYPE, ANSWER = :ANSWER, VIOLATIONDATE = "
+        ":VIOLATIONDATE, COMMENTS = :COMMENTS, OTHERSECTIONNUMBER = :OTHERSECTIONNUMBER, "
+        "OTHERDESCRIPTION = :OTHERDESCRIPTION where REVKEY = :OLD_REVKEY and KEYQUESTION = "
+        ":OLD_KEYQUESTION and KEYSHIPMENT = :OLD_KEYSHIPMENT");
+    answers.onNewRecord = [](Dataset& a) {
+        a.setValue("REVKEY", kRev);
+        a.setValue("KEYSHIPMENT", "00001");
+    };
+    answers.open();
+    DataSource qs(&questions), as(&answers);
+    TDBQuestions control;
+    control.setQuestionType(qtHHGWorksheet);
+    control.AnswersDatasource = &as;
+    control.setQuestionsDatasource(&qs);
+    questions.open();
+    QCOMPARE(control.QuestionCount(), 1);
+    auto* p = qobject_cast<THHGWorksheetQuestion*>(control.Questions().first());
+    QVERIFY(p);
+    QCOMPARE(p->FilterValue, QString("Estimate"));
+    QCOMPARE(p->HHGType, QString("S"));
+    QCOMPARE(p->AnswerComboBox->currentText(), QString("Yes"));  // the default answer
+    QCOMPARE(p->ViolLabel->text(), QString("Viol Date"));
+    QVERIFY(!p->DateTime);                  // the other box has no date
+    p->AnswerComboBox->setCurrentIndex(0);  // "No [375.401(a)]": a violation
+    p->AnswerChanged();
+    QVERIFY(p->Look().violationVisible);
+    p->ViolDate->setDate(QDate(2025, 2, 3));
+    control.SaveAnswers();
+    const auto rows =
+        db().rows("SELECT HHG_TYPE, ANSWER, VIOLATIONDATE FROM HHGWKS_ANSWERS WHERE REVKEY = :R",
+                  {{"R", kRev}});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), QString("S"));
+    QCOMPARE(rows[0][1].toString(), QString("01"));
+    QCOMPARE(rows[0][2].toDateTime().date(), QDate(2025, 2, 3));
+    // Closing the questions frees the panels.
+    questions.close();
+    QCOMPARE(control.QuestionCount(), 0);
+}
+
+void TestDQWorksheet::futureViolationDateRefused() {
+    open();
+    m_ws->acQuestionsExecute();
+    TDQWorksheetQuestion* medical = panel("002");
+    medical->ViolDate->setDate(QDate::currentDate().addDays(2));
+    const QStringList boxes =
+        Gallery::watchMessageBoxes([&] { emit medical->ViolDate->editingFinished(); });
+    QCOMPARE(boxes, QStringList{"Violation trip date cannot be a future date."});
+    QVERIFY(medical->ViolDate->isBlank());
+}
+
 void TestDQWorksheet::gallery() {
     RegisterWorksheetsFolder();
     QVERIFY(ReviewHooks::hasReviewTarget("TfrmDQWorksheet"));
@@ -355,6 +454,31 @@ void TestDQWorksheet::gallery() {
             m_ws->subWindow()->resize(1100, 700);
         return m_ws;
     });
+    if (QTest::currentTestFailed())
+        return;
+    TdmDQWorksheet dm(nullptr, &db());
+    dm.qyDQWorksheet_Questions->open();
+    QVERIFY(dm.qyDQWorksheet_Questions->locate("KEYQUESTION", "002"));
+    Gallery::row("TdlgDQQuestions", "Edit DQ Worksheet Question record", [&dm]() -> QWidget* {
+        auto* dlg = new TdlgDQQuestions(nullptr);
+        dlg->PrepareRecord(dm.qyDQWorksheet_Questions, TbaseRavloDialog::dmEdit, &dm);
+        return dlg;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    dm.qyDQWorksheet_Questions->cancel();
+    dm.qyDQWorksheet_AnswerList->setParam("KeyQuestion", "002");
+    dm.qyDQWorksheet_AnswerList->open();
+    dm.qyDQWorksheet_AnswerList->last();
+    Gallery::row("TdlgDQQuestionAnswers", "Edit DQ Question Answer record", [&dm]() -> QWidget* {
+        auto* dlg = new TdlgDQQuestionAnswers(nullptr);
+        dlg->PrepareRecord(dm.qyDQWorksheet_AnswerList, TbaseRavloDialog::dmEdit, &dm);
+        return dlg;
+    });
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TbaseRavloDialog*>(w))
+            w->close();
+    dm.qyDQWorksheet_AnswerList->cancel();
 }
 
 QTEST_MAIN(TestDQWorksheet)
