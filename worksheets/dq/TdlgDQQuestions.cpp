@@ -84,6 +84,7 @@ void TdlgDQQuestions::FormShow() {
     if (!category.isEmpty() && !categories.contains(category)) {
         categories << category;
         cbCategory->setItems(categories);
+        cbCategory->setValue(category);
     }
     Database* db = d ? d->database() : nullptr;
     if (db) {
