@@ -330,7 +330,8 @@ void TAnswerListQuestion::LoadAnswer() {
 }
 
 void TAnswerListQuestion::SaveAnswer() {
-    if (isHidden())
+    // A hidden panel, or one without open answers, has nothing to store.
+    if (isHidden() || !answers() || !answers()->isActive())
         return;
     PositionAnswer();
     if (!onThisRow())
