@@ -1,5 +1,8 @@
 #include "worksheets/WorksheetRegistration.h"
 
+#include "worksheets/dq/TfrmDQWorksheet.h"
+
 void RegisterWorksheetsFolder() {
     // Each feature of the folder adds its registration call here.
+    RegisterDQWorksheet();
 }

@@ -1,0 +1,485 @@
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Query.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbCheckBox.h"
+#include "platform/ui/TExplorerGroup.h"
+#include "review/ReviewHooks.h"
+#include "worksheets/WorksheetRegistration.h"
+#include "worksheets/dq/TdlgDQQuestionAnswers.h"
+#include "worksheets/dq/TdlgDQQuestions.h"
+#include "worksheets/dq/TdmDQWorksheet.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/questions/TDBQuestions.h"
+#include "worksheets/questions/TDQWorksheetQuestion.h"
+#include "worksheets/questions/THHGWorksheetQuestion.h"
+
+namespace {
+const QString kRev = QStringLiteral("ZZ0000-03801");
+}
+
+class TestDQWorksheet : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensOnWorksheetDrivers();
+    void questionsDropAnswersOfUnflaggedDrivers();
+    void oneAnswerRowPerQuestion();
+    void panelsSortBySequenceNumber();
+    void savedAnswers();
+    void categoriesFollowTheDriver();
+    void tripDateChecks();
+    void commentsStopAt128();
+    void markAndUnmark();
+    void syncRulesAndClose();
+    void newKeys();
+    void questionDialogRefusesAndSaves();
+    void answerDialog();
+    void householdGoodsPanel();
+    void futureViolationDateRefused();
+    void gallery();
+
+private:
+    Database& db() { return m_dm->dbRavloData(); }
+    TfrmDQWorksheet* open();
+    TDQWorksheetQuestion* panel(const QString& key);
+    QVariantList answer(const QString& drKey, const QString& question);
+
+    std::unique_ptr<ReviewFixture> m_fx;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+    QPointer<TfrmDQWorksheet> m_ws;
+    QStringList m_warnings;
+    QMdiArea* m_area = nullptr;
+};
+
+void TestDQWorksheet::init() {
+    m_fx = std::make_unique<ReviewFixture>();
+    ProgramFolder::setPath(m_fx->folder());
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+    m_dm->OpenDatabase(m_fx->folder());
+    dmRavloFrm = m_dm.get();
+    AppDatabase = &m_dm->dbRavloData();
+    CurrentRevKey = kRev;
+    m_warnings.clear();
+}
+
+void TestDQWorksheet::cleanup() {
+    if (m_ws) {
+        m_ws->SyncEnabled = false;
+        m_ws->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    m_dm.reset();
+    m_fx.reset();
+    CurrentRevKey.clear();
+}
+
+TfrmDQWorksheet* TestDQWorksheet::open() {
+    // The worksheet shows itself as an MDI child.
+    if (!m_area) {
+        m_area = new QMdiArea;
+        m_area->resize(1200, 800);
+        TbaseMdiChildForm::setMdiArea(m_area);
+    }
+    m_ws = new TfrmDQWorksheet(nullptr, true);
+    m_ws->Warn = [this](const QString& s) { m_warnings << s; };
+    m_ws->ShowError = [this](const QString& s) { m_warnings << s; };
+    m_ws->ConfirmSync = false;
+    m_ws->OpenWorksheet(kRev);
+    return m_ws;
+}
+
+TDQWorksheetQuestion* TestDQWorksheet::panel(const QString& key) {
+    for (TDBQuestion* p : m_ws->dbQuestions->Questions())
+        if (auto* q = qobject_cast<TDQWorksheetQuestion*>(p); q && q->KeyQuestion == key)
+            return q;
+    return nullptr;
+}
+
+QVariantList TestDQWorksheet::answer(const QString& drKey, const QString& question) {
+    const auto rows = db().rows(
+        "SELECT ANSWER, TRIPDATE, COMMENTS, ADDITIONALANSWER FROM DQWORKSHEET_ANSWERS WHERE REVKEY "
+        "= :R "
+        "AND DRKEY = :D AND KEYQUESTION = :Q",
+        {{"R", kRev}, {"D", drKey}, {"Q", question}});
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+void TestDQWorksheet::opensOnWorksheetDrivers() {
+    open();
+    QCOMPARE(m_ws->windowTitle(), QString("Driver Qualification Worksheet"));
+    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
+    QCOMPARE(m_ws->pnlTitle->text(), QString("   Worksheet Drivers"));
+    QVERIFY(m_ws->grpDriverSummary->isHidden());
+    // "T", "1" and "Y" put a driver in the worksheet; "F" does not.
+    QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
+    // Reports stay off until they are registered.
+    QVERIFY(!m_ws->acViolationsByDriver->isEnabled());
+}
+
+void TestDQWorksheet::questionsDropAnswersOfUnflaggedDrivers() {
+    open();
+    QVERIFY(!answer("00004", "001").isEmpty());
+    m_ws->acQuestionsExecute();
+    QVERIFY(answer("00004", "001").isEmpty());
+    QVERIFY(!answer("00001", "002").isEmpty());
+    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsQuestions);
+    QCOMPARE(m_ws->pnlTitle->text(), QString("Questions"));
+    // Without a flagged driver nothing else changes.
+    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kRev}});
+    m_ws->acWorksheetDriversExecute();
+    m_ws->acQuestionsExecute();
+    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
+}
+
+void TestDQWorksheet::oneAnswerRowPerQuestion() {
+    open();
+    m_ws->acQuestionsExecute();  // Adler (R): the driver sees five categories
+    const int questions = db().value("SELECT COUNT(*) FROM DQWORKSHEET_QUESTIONS").toInt();
+    QCOMPARE(m_ws->dbQuestions->QuestionCount(), questions);
+    m_ws->acWorksheetDriversExecute();  // saves and commits
+    QCOMPARE(
+        db().value("SELECT COUNT(*) FROM DQWORKSHEET_ANSWERS WHERE REVKEY = :R AND DRKEY = '00001'",
+                   {{"R", kRev}})
+            .toInt(),
+        questions);  // hidden panels keep a row too
+    // The default answer is stored for an unanswered question; the hidden
+    // "Other" question of an R driver keeps an empty answer.
+    QCOMPARE(answer("00001", "001").value(0).toString(), QString("01"));
+    QCOMPARE(answer("00001", "007").value(0).toString(), QString());
+}
+
+void TestDQWorksheet::panelsSortBySequenceNumber() {
+    db().execute(
+        "INSERT INTO DQWORKSHEET_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, SEQUENCE) VALUES "
+        "('900', 'Late', 'General', 1000)");
+    db().execute(
+        "INSERT INTO DQWORKSHEET_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, SEQUENCE) VALUES "
+        "('901', 'Earlier', 'General', 999)");
+    db().commitRetaining();
+    open();
+    m_ws->acQuestionsExecute();
+    auto* late = panel("900");
+    auto* earlier = panel("901");
+    QVERIFY(late && earlier);
+    QVERIFY(earlier->y() < late->y());
+    QVERIFY(panel("001")->y() < earlier->y());
+    // Hidden panels take no room: "Other" (007) is hidden for an R driver.
+    QVERIFY(panel("007")->isHidden());
+}
+
+void TestDQWorksheet::savedAnswers() {
+    open();
+    m_ws->acQuestionsExecute();
+    TDQWorksheetQuestion* medical = panel("002");
+    // Stored violation: selected, violation box shown, dates and comments loaded.
+    QCOMPARE(medical->AnswerComboBox->currentText(), QString("Missing or expired [391. 45(a)]"));
+    QVERIFY(medical->Look().violationVisible);
+    QCOMPARE(medical->ViolDate->date(), QDate(2024, 4, 10));
+    QCOMPARE(medical->AddAnswer->date(), QDate(2024, 3, 31));
+    QCOMPARE(medical->ViolMemo->toPlainText(), QString("Expired in March"));
+    QVERIFY(medical->Expanded());
+    // The additional date is written "MM/dd/yyyy"; the empty mask stores a null date.
+    medical->AddAnswer->setDate(QDate(2024, 5, 2));
+    medical->ViolDate->clearDate();
+    medical->SaveAnswer();
+    QCOMPARE(answer("00001", "002").value(3).toString(), QString("05/02/2024"));
+    QVERIFY(answer("00001", "002").value(1).isNull());
+    // Choosing "01" after a violation: no date, the comments stay in the row.
+    medical->AnswerComboBox->setCurrentIndex(0);
+    medical->AnswerChanged();
+    QVERIFY(!medical->Expanded());
+    medical->SaveAnswer();
+    const QVariantList row = answer("00001", "002");
+    QCOMPARE(row.value(0).toString(), QString("01"));
+    QVERIFY(row.value(1).isNull());
+    QCOMPARE(row.value(2).toString(), QString("Expired in March"));
+    medical->RefreshAnswer();
+    QVERIFY(medical->ViolMemo->toPlainText().isEmpty());
+    // "OTHER" is never offered; "Other violation" is, and opens the other box.
+    TDQWorksheetQuestion* general = panel("004");
+    QStringList items;
+    for (int i = 0; i < general->AnswerComboBox->count(); ++i)
+        items << general->AnswerComboBox->itemText(i);
+    QCOMPARE(items, QStringList({"Qualified",
+                                 "Cannot read or speak English sufficiently [391. 11(b)(  2)]",
+                                 "Other violation"}));
+    general->AnswerComboBox->setCurrentIndex(2);
+    general->AnswerChanged();
+    QVERIFY(general->Look().otherVisible && !general->Look().violationVisible);
+}
+
+void TestDQWorksheet::categoriesFollowTheDriver() {
+    open();
+    m_ws->acQuestionsExecute();
+    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));  // Brandt, type O
+    QCOMPARE(m_ws->CategoryItems(), QStringList({"All", "License", "Other"}));
+    QVERIFY(panel("002")->isHidden());                   // Medical never under "All"
+    QVERIFY(!panel("007")->isHidden());                  // Other
+    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00001"));  // Adler, type R
+    m_ws->ChooseCategory("Medical");
+    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));
+    // The chosen category still filters for a driver whose list lacks it.
+    QCOMPARE(m_ws->cbCategory->text(), QString("Medical"));
+    QVERIFY(!panel("002")->isHidden());
+    QVERIFY(panel("005")->isHidden());
+}
+
+void TestDQWorksheet::tripDateChecks() {
+    open();
+    m_ws->acQuestionsExecute();  // Adler, hired 03/01/2020
+    TDQWorksheetQuestion* license = panel("005");
+    // A violation answer without a trip date is stored at once.
+    license->AnswerComboBox->setCurrentIndex(1);
+    license->AnswerChanged();
+    QCOMPARE(answer("00001", "005").value(0).toString(), QString("02"));
+    license->DateTime->setDate(QDate::currentDate().addDays(3));
+    license->AnswerChanged();
+    QCOMPARE(license->DateTime->date(), QDate::currentDate());
+    license->DateTime->setDate(QDate(2019, 1, 1));
+    license->AnswerChanged();
+    QCOMPARE(license->DateTime->date(), QDate(2020, 3, 1));
+    QCOMPARE(m_warnings, QStringList({"Trip date cannot be in the future.",
+                                      "Trip date must be after drivers date of hire."}));
+}
+
+void TestDQWorksheet::commentsStopAt128() {
+    open();
+    m_ws->acQuestionsExecute();
+    TDQWorksheetQuestion* medical = panel("002");
+    medical->ViolMemo->clear();
+    QTest::keyClicks(medical->ViolMemo, QString(130, QLatin1Char('x')));
+    QCOMPARE(medical->ViolMemo->toPlainText().size(), 128);
+}
+
+void TestDQWorksheet::markAndUnmark() {
+    open();
+    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));
+    m_ws->acMarkExecute(false);
+    QCOMPARE(
+        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00002'", {{"R", kRev}})
+            .toString(),
+        QString("F"));
+    QCOMPARE(m_ws->qyDrivers->rowCount(), 2);  // the unmarked driver leaves the list
+    m_ws->acAllDriversExecute();
+    QVERIFY(m_ws->qyAllDrivers->locate("DRKEY", "00004"));
+    m_ws->acMarkExecute(true);
+    QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
+}
+
+void TestDQWorksheet::syncRulesAndClose() {
+    open();
+    // One rule per distinct answer-list key.
+    const int keys = db().value("SELECT COUNT(DISTINCT VKEY) FROM DQWORKSHEET_ANSWERLIST").toInt();
+    QCOMPARE(int(m_ws->SyncObjects().size()), keys);
+    QCOMPARE(m_ws->SyncObjects().front()->WorksheetTable, QString("DQWorksheet_AnswerViolations"));
+    m_ws->acQuestionsExecute();
+    m_ws->close();
+    QVERIFY(m_warnings.isEmpty());
+    // Adler's medical violation is now the review's.
+    QCOMPARE(db().value("SELECT VIOLDSCV FROM VIOLDATA WHERE REVKEY = :R AND VKEY = :V",
+                        {{"R", kRev}, {"V", "391. 45(a)               1"}})
+                 .toInt(),
+             1);
+    QCOMPARE(db().value("SELECT S_B FROM REVIEW WHERE REVKEY = :R", {{"R", kRev}}).toString(),
+             QString("I"));
+}
+
+void TestDQWorksheet::newKeys() {
+    TdmDQWorksheet dm(nullptr, &db());
+    QCOMPARE(dm.NewQuestionKey(), QString("008"));
+    QCOMPARE(dm.NewAnswerCode("004"), QString("05"));
+    db().execute("DELETE FROM DQWORKSHEET_ANSWERLIST WHERE KEYANSWERLIST = '016'");
+    QCOMPARE(dm.NewAnswerListKey(), QString("018"));
+    db().execute("DELETE FROM DQWORKSHEET_ANSWERLIST");
+    db().execute("DELETE FROM DQWORKSHEET_ANSWERS");
+    db().execute("DELETE FROM DQWORKSHEET_QUESTIONS");
+    QCOMPARE(dm.NewQuestionKey(), QString("001"));
+    QCOMPARE(dm.NewAnswerListKey(), QString("001"));
+    QCOMPARE(dm.NewAnswerCode("001"), QString("01"));
+    // A new question row takes its key and becomes the current question.
+    dm.qyDQWorksheet_Questions->open();
+    dm.qyDQWorksheet_Questions->append();
+    QCOMPARE(dm.qyDQWorksheet_Questions->value("KEYQUESTION").toString(), QString("001"));
+    QCOMPARE(dm.CurrentQuestionKey, QString("001"));
+    dm.qyDQWorksheet_Questions->cancel();
+}
+
+void TestDQWorksheet::questionDialogRefusesAndSaves() {
+    TdmDQWorksheet dm(nullptr, &db());
+    dm.qyDQWorksheet_Questions->open();
+    auto* dlg = new TdlgDQQuestions(nullptr);
+    QStringList warnings;
+    dlg->Warn = [&warnings](const QString& s) { warnings << s; };
+    dlg->PrepareRecord(dm.qyDQWorksheet_Questions, TbaseRavloDialog::dmAdd, &dm);
+    dlg->show();
+    QVERIFY(!dlg->brwAnswerList->isEnabled());
+    QVERIFY(dlg->btnSaveQuestion->isEnabled());
+    QVERIFY(!dlg->SaveQuestion());
+    QCOMPARE(warnings, QStringList({"A question is required."}));
+    dm.qyDQWorksheet_Questions->setValue("QUESTION", "Road test certificate");
+    QVERIFY(!dlg->SaveQuestion());
+    QCOMPARE(warnings.last(), QString("A category is required."));
+    // A failing save keeps the answers off.
+    dm.qyDQWorksheet_Questions->setValue("CATEGORY", "General");
+    dm.qyDQWorksheet_Questions->setValue("KEYQUESTION", "001");  // taken
+    QVERIFY(!dlg->SaveQuestion());
+    QVERIFY(!dlg->brwAnswerList->isEnabled());
+    dm.qyDQWorksheet_Questions->setValue("KEYQUESTION", "008");
+    QVERIFY(dlg->SaveQuestion());
+    QVERIFY(dlg->brwAnswerList->isEnabled());
+    QVERIFY(!dlg->btnSaveQuestion->isEnabled());
+    QCOMPARE(dm.CurrentQuestionKey, QString("008"));
+    dlg->close();
+}
+
+void TestDQWorksheet::answerDialog() {
+    TdmDQWorksheet dm(nullptr, &db());
+    dm.CurrentQuestionKey = "004";
+    dm.qyDQWorksheet_AnswerList->setParam("KeyQuestion", "004");
+    dm.qyDQWorksheet_AnswerList->open();
+    auto* dlg = new TdlgDQQuestionAnswers(nullptr);
+    dlg->PrepareRecord(dm.qyDQWorksheet_AnswerList, TbaseRavloDialog::dmAdd, &dm);
+    dlg->show();
+    // A new answer: the next code of the question and the next list key.
+    QCOMPARE(dm.qyDQWorksheet_AnswerList->value("ANSWERCODE").toString(), QString("05"));
+    QCOMPARE(dm.qyDQWorksheet_AnswerList->value("KEYANSWERLIST").toString(), QString("018"));
+    QCOMPARE(dlg->lblViolation->text(), QString("Not set"));
+    dlg->PickViolation = [] { return QString("391. 51(a)               1"); };
+    dlg->btnSelect->click();
+    QCOMPARE(
+        dlg->lblViolation->text(),
+        QString(
+            "391.51(a)  Failing to maintain a driver qualification file on each driver employed"));
+    dm.qyDQWorksheet_AnswerList->setValue("ANSWERDESCRIPTION", "No file");
+    dlg->btnOk->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto rows = db().rows(
+        "SELECT VKEY, IS_DEFAULT, IS_NOTAPPLICABLE FROM DQWORKSHEET_ANSWERLIST WHERE KEYANSWERLIST "
+        "= '018'");
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0],
+             (QVariantList{"391. 51(a)               1", "F", "F"}));  // cleared boxes store "F"
+}
+
+void TestDQWorksheet::householdGoodsPanel() {
+    // The household goods panel on the same control: GROUPS filter, code "02"
+    // is plain, HHG_TYPE travels into the new answer row.
+    Query questions(db(), "select * from HHGWKS_QUESTIONS where KEYQUESTION = '2'");
+    Query answers(db(), "select * from HHGWKS_ANSWERS where REVKEY = :R and KEYSHIPMENT = '00001'");
+    answers.setParam("R", kRev);
+    answers.setInsertSql(
+        "insert into HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT, "
+        "VIOLATIONDATE, COMMENTS, OTHERSECTIONNUMBER, OTHERDESCRIPTION, ADDITIONALANSWER) "
+        "values (:REVKEY, :KEYQUESTION, :HHG_TYPE, :ANSWER, :KEYSHIPMENT, :VIOLATIONDATE, "
+        ":COMMENTS, :OTHERSECTIONNUMBER, :OTHERDESCRIPTION, :ADDITIONALANSWER)");
+    answers.setModifySql(
+        "update HHGWKS_ANSWERS set HHG_TYPE = :HHG_TYPE, ANSWER = :ANSWER, VIOLATIONDATE = "
+        ":VIOLATIONDATE, COMMENTS = :COMMENTS, OTHERSECTIONNUMBER = :OTHERSECTIONNUMBER, "
+        "OTHERDESCRIPTION = :OTHERDESCRIPTION where REVKEY = :OLD_REVKEY and KEYQUESTION = "
+        ":OLD_KEYQUESTION and KEYSHIPMENT = :OLD_KEYSHIPMENT");
+    answers.onNewRecord = [](Dataset& a) {
+        a.setValue("REVKEY", kRev);
+        a.setValue("KEYSHIPMENT", "00001");
+    };
+    answers.open();
+    DataSource qs(&questions), as(&answers);
+    TDBQuestions control;
+    control.setQuestionType(qtHHGWorksheet);
+    control.AnswersDatasource = &as;
+    control.setQuestionsDatasource(&qs);
+    questions.open();
+    QCOMPARE(control.QuestionCount(), 1);
+    auto* p = qobject_cast<THHGWorksheetQuestion*>(control.Questions().first());
+    QVERIFY(p);
+    QCOMPARE(p->FilterValue, QString("Estimate"));
+    QCOMPARE(p->HHGType, QString("S"));
+    QCOMPARE(p->AnswerComboBox->currentText(), QString("Yes"));  // the default answer
+    QCOMPARE(p->ViolLabel->text(), QString("Viol Date"));
+    QVERIFY(!p->DateTime);                  // the other box has no date
+    p->AnswerComboBox->setCurrentIndex(0);  // "No [375.401(a)]": a violation
+    p->AnswerChanged();
+    QVERIFY(p->Look().violationVisible);
+    p->ViolDate->setDate(QDate(2025, 2, 3));
+    control.SaveAnswers();
+    const auto rows =
+        db().rows("SELECT HHG_TYPE, ANSWER, VIOLATIONDATE FROM HHGWKS_ANSWERS WHERE REVKEY = :R",
+                  {{"R", kRev}});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0][0].toString(), QString("S"));
+    QCOMPARE(rows[0][1].toString(), QString("01"));
+    QCOMPARE(rows[0][2].toDateTime().date(), QDate(2025, 2, 3));
+    // Closing the questions frees the panels.
+    questions.close();
+    QCOMPARE(control.QuestionCount(), 0);
+}
+
+void TestDQWorksheet::futureViolationDateRefused() {
+    open();
+    m_ws->acQuestionsExecute();
+    TDQWorksheetQuestion* medical = panel("002");
+    medical->ViolDate->setDate(QDate::currentDate().addDays(2));
+    const QStringList boxes =
+        Gallery::watchMessageBoxes([&] { emit medical->ViolDate->editingFinished(); });
+    QCOMPARE(boxes, QStringList{"Violation trip date cannot be a future date."});
+    QVERIFY(medical->ViolDate->isBlank());
+}
+
+void TestDQWorksheet::gallery() {
+    RegisterWorksheetsFolder();
+    QVERIFY(ReviewHooks::hasReviewTarget("TfrmDQWorksheet"));
+    Gallery::row("TfrmDQWorksheet", "Driver Qualification Worksheet", [this]() -> QWidget* {
+        open();
+        m_ws->acQuestionsExecute();
+        if (m_ws->subWindow())
+            m_ws->subWindow()->resize(1100, 700);
+        return m_ws;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    TdmDQWorksheet dm(nullptr, &db());
+    dm.qyDQWorksheet_Questions->open();
+    QVERIFY(dm.qyDQWorksheet_Questions->locate("KEYQUESTION", "002"));
+    Gallery::row("TdlgDQQuestions", "Edit DQ Worksheet Question record", [&dm]() -> QWidget* {
+        auto* dlg = new TdlgDQQuestions(nullptr);
+        dlg->PrepareRecord(dm.qyDQWorksheet_Questions, TbaseRavloDialog::dmEdit, &dm);
+        return dlg;
+    });
+    if (QTest::currentTestFailed())
+        return;
+    dm.qyDQWorksheet_Questions->cancel();
+    dm.qyDQWorksheet_AnswerList->setParam("KeyQuestion", "002");
+    dm.qyDQWorksheet_AnswerList->open();
+    dm.qyDQWorksheet_AnswerList->last();
+    Gallery::row("TdlgDQQuestionAnswers", "Edit DQ Question Answer record", [&dm]() -> QWidget* {
+        auto* dlg = new TdlgDQQuestionAnswers(nullptr);
+        dlg->PrepareRecord(dm.qyDQWorksheet_AnswerList, TbaseRavloDialog::dmEdit, &dm);
+        return dlg;
+    });
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TbaseRavloDialog*>(w))
+            w->close();
+    dm.qyDQWorksheet_AnswerList->cancel();
+}
+
+QTEST_MAIN(TestDQWorksheet)
+#include "tst_dqworksheet.moc"

@@ -1,0 +1,674 @@
+#include <QtTest>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "worksheets/sync/SyncDecision.h"
+#include "worksheets/sync/TSyncForm.h"
+#include "worksheets/sync/TdlgConfirmSync.h"
+
+namespace {
+
+const QString kRev = QStringLiteral("ZZ0000-03401");
+const QString kAudit = QStringLiteral("ZZ0000-03402");
+const QString kRandom = QStringLiteral("382.305                  1");   // drug question 12
+const QString kProgram = QStringLiteral("382.115(a)               1");  // drug question 1
+
+// A worksheet whose rules are rows the test gives; its counting rules are
+// reachable for the tests.
+class ProbeWorksheet : public TSyncForm {
+public:
+    explicit ProbeWorksheet(Database* db) : TSyncForm(nullptr, false, false, db) {
+        rules.addField("VKEY", ColumnType::Text, 26);
+        rules.addField("WORKSHEETTABLE", ColumnType::Text, 31);
+        rules.addField("WORKSHEETFIELDNAME", ColumnType::Text, 31);
+        rules.addField("WORKSHEETFIELDVALUE", ColumnType::Text, 20);
+        rules.addField("VKEYINWORKSHEET", ColumnType::Text, 1);
+        rules.addField("COUNTTABLENAME", ColumnType::Text, 31);
+        rules.addField("COUNTVIOLDSCFLD", ColumnType::Text, 31);
+        rules.addField("COUNTVIOLCHKFLD", ColumnType::Text, 31);
+        LogRuleError = [this](const QString& s) { logged << s; };
+        ShowError = [this](const QString& s) { shown << s; };
+        ConfirmSync = false;
+    }
+    // VKEY, table, field name, field value, VKEYINWORKSHEET, count table, columns.
+    void install(const QList<QVariantList>& rows) {
+        rules.close();
+        rules.emptyTable();
+        rules.loadRows(rows);
+        rules.open();
+        SetRuleQuery(&rules);
+    }
+    SyncCounts counts(const QVariantList& row) {
+        install({row});
+        TSyncObject& r = *SyncObjects().front();
+        ComputeNewCounts(r);
+        return r.fresh();
+    }
+    MemTable rules;
+    QStringList logged, shown;
+};
+
+QVariantList drugRule(const QString& key) {
+    return {key, "DRUGWKS_VIOLATIONS", QVariant(), QVariant(),
+            "T", QVariant(),           QVariant(), QVariant()};
+}
+
+}  // namespace
+
+class TestSync : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void decision_data();
+    void decision();
+    void actions_data();
+    void actions();
+    void emptyKeyDeletesRowsWithoutKey();
+    void closing_data();
+    void closing();
+    void drugFindings_data();
+    void drugFindings();
+    void questionnaireCounts();
+    void householdGoodsTypes();
+    void hazmatCategories();
+    void accidentCondition_data();
+    void accidentCondition();
+    void catalogueTexts();
+    void unknownNamesAreSkipped();
+    void templatesGiveStoredCounts();
+    void failingCountChangesNothing();
+    void failingWriteChangesNothing();
+    void gallery();
+
+private:
+    Database& db() { return m_dm->dbRavloData(); }
+    QVariantList viol(const QString& key, const QString& rev = kRev);
+    QString statusB(const QString& rev = kRev);
+    void answerDrug(int question, const QVariantList& counts);
+    // Runs after the next modal dialog opens: unticks the rows given and
+    // presses the button.
+    void answerDialog(const QList<int>& untick, bool ok);
+
+    std::unique_ptr<ReviewFixture> m_fx;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<ProbeWorksheet> m_ws;
+    QStringList m_dialogRows;
+};
+
+void TestSync::init() {
+    m_fx = std::make_unique<ReviewFixture>();
+    ProgramFolder::setPath(m_fx->folder());
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+    m_dm->OpenDatabase(m_fx->folder());
+    dmRavloFrm = m_dm.get();
+    AppDatabase = &m_dm->dbRavloData();
+    CurrentRevKey = kRev;
+    m_ws = std::make_unique<ProbeWorksheet>(&db());
+}
+
+void TestSync::cleanup() {
+    m_ws.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    m_dm.reset();
+    m_fx.reset();
+    CurrentRevKey.clear();
+}
+
+QVariantList TestSync::viol(const QString& key, const QString& rev) {
+    const auto rows = db().rows(
+        "SELECT VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD, SECTION1_F, DESCRIPTN, FEDSTATE, SOURCE "
+        "FROM VIOLDATA WHERE REVKEY = :R AND VKEY = :V",
+        {{"R", rev}, {"V", key}});
+    return rows.isEmpty() ? QVariantList() : rows.first();
+}
+
+QString TestSync::statusB(const QString& rev) {
+    return db().value("SELECT S_B FROM REVIEW WHERE REVKEY = :R", {{"R", rev}}).toString();
+}
+
+void TestSync::answerDrug(int question, const QVariantList& counts) {
+    db().execute(
+        "UPDATE OR INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
+        "NUMBERCHECKED, DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, 'T', :A, :B, :C, :D) "
+        "MATCHING (REVKEY, KEYQUESTION)",
+        {{"R", kRev},
+         {"Q", question},
+         {"A", counts[0]},
+         {"B", counts[1]},
+         {"C", counts[2]},
+         {"D", counts[3]}});
+}
+
+void TestSync::answerDialog(const QList<int>& untick, bool ok) {
+    QTimer::singleShot(0, this, [this, untick, ok] {
+        TdlgConfirmSync* dlg = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if ((dlg = qobject_cast<TdlgConfirmSync*>(w)) && dlg->isVisible())
+                break;
+        QVERIFY(dlg);
+        m_dialogRows.clear();
+        for (int i = 0; i < dlg->lvSync->topLevelItemCount(); ++i)
+            m_dialogRows << dlg->lvSync->topLevelItem(i)->text(0);
+        for (int i : untick) dlg->lvSync->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
+        QTest::mouseClick(ok ? dlg->btnOk : dlg->btnCancel, Qt::LeftButton);
+    });
+}
+
+// --- The decision -------------------------------------------------------------
+
+void TestSync::decision_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("has");
+    QTest::addColumn<QStringList>("stored");
+    QTest::addColumn<QStringList>("fresh");
+    QTest::addColumn<int>("action");
+    const QStringList same{"1", "2", "1", "2"};
+    QTest::newRow("neither") << false << false << same << same << int(saNone);
+    QTest::newRow("only VIOLDATA: delete") << true << false << same << same << int(saDelete);
+    QTest::newRow("only worksheet: insert") << false << true << same << same << int(saInsert);
+    QTest::newRow("both, equal") << true << true << same << same << int(saNone);
+    QTest::newRow("both, one differs")
+        << true << true << same << QStringList{"1", "3", "1", "2"} << int(saUpdate);
+    QTest::newRow("null sum against 0 differs") << true << true << QStringList{"", "0", "0", "0"}
+                                                << QStringList{"0", "0", "0", "0"} << int(saUpdate);
+    QTest::newRow("no counting rule: nothing")
+        << true << false << same << QStringList{"", "", "", ""} << int(saNone);
+    QTest::newRow("no counting rule, insert side")
+        << false << true << same << QStringList{"", "", "", ""} << int(saNone);
+}
+
+void TestSync::decision() {
+    QFETCH(bool, exists);
+    QFETCH(bool, has);
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, fresh);
+    QFETCH(int, action);
+    const SyncCounts s{stored[0], stored[1], stored[2], stored[3]};
+    const SyncCounts f{fresh[0], fresh[1], fresh[2], fresh[3]};
+    QCOMPARE(int(DecideSyncAction(exists, has, s, f)), action);
+}
+
+// --- Actions against the database ----------------------------------------------
+
+void TestSync::actions_data() {
+    QTest::addColumn<QVariantList>("answer");     // counts of question 12, empty: no answer
+    QTest::addColumn<QVariantList>("violation");  // stored VIOLDATA counts, empty: no row
+    QTest::addColumn<QVariantList>("expected");   // VIOLDATA counts after, empty: no row
+    QTest::addColumn<QString>("statusB");
+    const QVariantList none;
+    QTest::newRow("insert") << QVariantList{2, 5, 1, 3} << none << QVariantList{2, 5, 1, 3} << "I";
+    QTest::newRow("update") << QVariantList{2, 5, 1, 3} << QVariantList{1, 1, 1, 1}
+                            << QVariantList{2, 5, 1, 3} << "I";
+    // Rules without count columns have the stored counts "0": only all-zero
+    // new counts leave the row alone.
+    QTest::newRow("zero counts stay")
+        << QVariantList{0, 0, 0, 0} << QVariantList{7, 7, 7, 7} << QVariantList{7, 7, 7, 7} << "C";
+    QTest::newRow("delete") << none << QVariantList{1, 1, 1, 1} << none << "I";
+    QTest::newRow("nothing either side") << none << none << none << "C";
+}
+
+void TestSync::actions() {
+    QFETCH(QVariantList, answer);
+    QFETCH(QVariantList, violation);
+    QFETCH(QVariantList, expected);
+    QFETCH(QString, statusB);
+    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}});
+    if (!answer.isEmpty())
+        answerDrug(12, answer);
+    if (!violation.isEmpty())
+        db().execute(
+            "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, "
+            "DRVHCHKD) VALUES (:R, 'F', 'XX', :V, :A, :B, :C, :D)",
+            {{"R", kRev},
+             {"V", kRandom},
+             {"A", violation[0]},
+             {"B", violation[1]},
+             {"C", violation[2]},
+             {"D", violation[3]}});
+    db().commitRetaining();
+    m_ws->install({drugRule(kRandom)});
+    m_ws->SyncViolations();
+    const QVariantList row = viol(kRandom);
+    QCOMPARE(row.isEmpty(), expected.isEmpty());
+    for (int i = 0; i < expected.size(); ++i) QCOMPARE(row[i].toInt(), expected[i].toInt());
+    QCOMPARE(this->statusB(), statusB);
+    if (!violation.isEmpty() || expected.isEmpty())
+        return;
+    // A new row is federal, from the federal list, with the catalogue's texts.
+    QCOMPARE(row[4].toString(), QString("382.305"));
+    QCOMPARE(row[5].toString(), QString("Failing to implement a random testing program."));
+    QCOMPARE(row[6].toString(), QString("F"));
+    QCOMPARE(row[7].toString(), QString("US"));
+}
+
+void TestSync::emptyKeyDeletesRowsWithoutKey() {
+    db().execute(
+        "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY) VALUES (:R, 'F', 'XX', NULL)",
+        {{"R", kRev}});
+    db().execute("UPDATE REVIEW SET S_B = NULL WHERE REVKEY = :R", {{"R", kRev}});
+    db().commitRetaining();
+    m_ws->install({drugRule(QString())});
+    m_ws->SyncViolations();
+    QCOMPARE(db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R AND VKEY IS NULL",
+                        {{"R", kRev}})
+                 .toInt(),
+             0);
+    QVERIFY(!viol(kProgram).isEmpty());  // rows with a key stay
+    QCOMPARE(statusB(), QString("I"));   // a null status becomes "I" too
+}
+
+// --- Closing: settings, review type, the dialog -----------------------------------
+
+void TestSync::closing_data() {
+    QTest::addColumn<QString>("review");
+    QTest::addColumn<QString>("ini");  // [Sync] lines
+    QTest::addColumn<int>("dialog");   // 0 none, 1 OK, 2 OK all unticked, 3 Cancel
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("reopened");
+    QTest::newRow("confirmed") << kRev << "" << 1 << true << true;
+    QTest::newRow("confirm off") << kRev << "Confirm=0" << 0 << true << true;
+    QTest::newRow("all unticked") << kRev << "" << 2 << false << true;
+    QTest::newRow("cancel") << kRev << "" << 3 << false << false;
+    QTest::newRow("sync off") << kRev << "Enabled=0" << 0 << false << false;
+    QTest::newRow("safety audit") << kAudit << "" << 0 << false << false;
+}
+
+void TestSync::closing() {
+    QFETCH(QString, review);
+    QFETCH(QString, ini);
+    QFETCH(int, dialog);
+    QFETCH(bool, written);
+    QFETCH(bool, reopened);
+    {
+        IniFile f(ProgramFolder::file("Ravlo.ini"));
+        for (const QString& line : ini.split(';', Qt::SkipEmptyParts))
+            f.writeString("Sync", line.section('=', 0, 0), line.section('=', 1));
+    }
+    m_ws.reset();
+    CurrentRevKey = review;
+    // The audit holds the same findings as the compliance review.
+    if (review == kAudit) {
+        db().execute(
+            "INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED) "
+            "VALUES (:R, 12, 'T', 1)",
+            {{"R", kAudit}});
+        db().execute(
+            "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY) VALUES (:R, 'F', 'US', :V)",
+            {{"R", kAudit}, {"V", kProgram}});
+        db().commitRetaining();
+    }
+    auto* ws = new ProbeWorksheet(&db());
+    ws->setAttribute(Qt::WA_DeleteOnClose);
+    ws->ConfirmSync = IniFile(ProgramFolder::file("Ravlo.ini")).readBool("Sync", "Confirm", true);
+    ws->SyncEnabled = review != kAudit &&
+                      IniFile(ProgramFolder::file("Ravlo.ini")).readBool("Sync", "Enabled", true);
+    {
+        // The settings reach a new worksheet as they stand.
+        ProbeWorksheet fresh(&db());
+        QCOMPARE(fresh.SyncEnabled, !ini.contains("Enabled=0"));
+    }
+    ws->install({drugRule(kRandom), drugRule(kProgram)});
+    int opens = 0;
+    m_dm->tblViolData->open();
+    m_dm->tblViolData->afterOpen = [&opens](Dataset&) { ++opens; };
+    if (dialog)
+        answerDialog(dialog == 2 ? QList<int>{0, 1} : QList<int>{}, dialog != 3);
+    ws->show();
+    ws->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_dm->tblViolData->afterOpen = nullptr;
+    if (dialog)
+        QCOMPARE(m_dialogRows, QStringList({"Failing to implement a random testing program",
+                                            "Failing to implement an alcohol and/or controlled "
+                                            "substances testing program"}));
+    QCOMPARE(!viol(kRandom, review).isEmpty(), written);  // inserted
+    QCOMPARE(viol(kProgram, review).isEmpty(), written);  // deleted
+    QCOMPARE(statusB(review), QString(written ? "I" : "C"));
+    QCOMPARE(opens > 0, reopened);
+}
+
+// --- Counting rules --------------------------------------------------------------
+
+void TestSync::drugFindings_data() {
+    QTest::addColumn<QString>("finding");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariantMap>("violating");  // columns of the row that counts
+    QTest::addColumn<QVariantMap>("clean");      // columns of a row of the same type that does not
+    const QVariant d(QDateTime(QDate(2026, 3, 1), QTime()));
+    const QVariant later(QDateTime(QDate(2026, 3, 9), QTime()));
+    auto flag = [&](const char* name, const char* type) {
+        QTest::newRow(name) << name << type << QVariantMap{{name, "T"}} << QVariantMap{{name, "F"}};
+    };
+    auto missing = [&](const char* name, const char* type) {
+        QTest::newRow(name) << name << type << QVariantMap{} << QVariantMap{{name, d}};
+    };
+    flag("USEDDRIVER", "E");
+    QTest::newRow("USEDDRIVER by dates")
+        << "USEDDRIVER"
+        << "E" << QVariantMap{{"TRIPDATE", d}, {"RESULTDRUG", later}}
+        << QVariantMap{{"TRIPDATE", later}, {"RESULTDRUG", d}};
+    flag("EXCEPTED", "S");
+    missing("RESULTDRUG", "S");
+    missing("RESULTALCOHOL", "S");
+    QTest::newRow("INVALIDTRAINING")
+        << "INVALIDTRAINING"
+        << "S" << QVariantMap{{"INVALIDTRAINING", "T"}, {"RESULTDRUG", d}}
+        << QVariantMap{{"INVALIDTRAINING", "T"}};
+    flag("NOSAPEVAL", "P");
+    flag("BADFOLLOW", "P");
+    flag("POSITIVEDRIVER", "P");
+    flag("DRIVERNORETURN", "P");
+    missing("COLLECTDRUG", "A");
+    missing("COLLECTALCOHOL", "A");
+    flag("ALCTESTNOTDONE", "A");
+    flag("DRUGTESTNOTDONE", "A");
+    flag("FAILEDKEEPALCOHOL", "A");
+    flag("FAILEDKEEPDRUG", "A");
+    QTest::newRow("NOFIELD") << "NOFIELD"
+                             << "P" << QVariantMap{} << QVariantMap{};
+}
+
+void TestSync::drugFindings() {
+    QFETCH(QString, finding);
+    QFETCH(QString, type);
+    QFETCH(QVariantMap, violating);
+    QFETCH(QVariantMap, clean);
+    auto add = [this](const QString& rev, const QString& type, const QVariantMap& cols) {
+        QStringList names{"REVKEY", "DRKEY", "VIOLATIONTYPE"}, params{":REVKEY", ":DRKEY", ":TYPE"};
+        Params p{{"REVKEY", rev}, {"DRKEY", "00001"}, {"TYPE", type}};
+        for (auto it = cols.begin(); it != cols.end(); ++it) {
+            names << it.key();
+            params << ":" + it.key();
+            p.insert(it.key(), it.value());
+        }
+        db().execute(QString("INSERT INTO DRUGWKS_DRIVERVIOLATIONS (%1) VALUES (%2)")
+                         .arg(names.join(", "), params.join(", ")),
+                     p);
+    };
+    add(kRev, type, violating);
+    add(kRev, type, clean);
+    add(kRev, type == "S" ? "A" : "S", violating);  // another type never counts
+    add(kAudit, type, violating);                   // nor another review
+    const SyncCounts c = m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding, "T",
+                                       "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()});
+    if (finding == "NOFIELD")
+        QCOMPARE(c, (SyncCounts{"2", "2", "2", "2"}));
+    else
+        QCOMPARE(c, (SyncCounts{"1", "2", "1", "2"}));
+    // A value that names no finding has no counting rule.
+    QVERIFY(m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding.toLower(), "T",
+                          "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()})
+                .isEmpty());
+}
+
+void TestSync::questionnaireCounts() {
+    answerDrug(1, {3, 9, 2, 4});
+    QCOMPARE(m_ws->counts(drugRule(kProgram)), (SyncCounts{"3", "9", "2", "4"}));
+    // No answer row: every count is "0".
+    QCOMPARE(m_ws->counts(drugRule("382.601(b)               1")),
+             (SyncCounts{"0", "0", "0", "0"}));
+}
+
+void TestSync::householdGoodsTypes() {
+    // Key G has a general and a shipment question: general wins. Key S only a
+    // shipment question, key L only a claim question, key N none.
+    const QString g = "375.211(a)               1", s = "375.401(a)               1",
+                  l = "370.  5(a)               1", n = "392.  2                  1";
+    db().execute(
+        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('901', 'S', :V)",
+        {{"V", g}});
+    db().execute(
+        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('902', 'S', :V)",
+        {{"V", s}});
+    db().execute(
+        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('903', 'L', :V)",
+        {{"V", l}});
+    db().execute(
+        "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
+        "NUMBERCHECKED, "
+        "SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, '1', 'G', 'T', 4, 6, 2, 3)",
+        {{"R", kRev}});
+    // Shipment answers "No" (code 01 of question 2 carries key S) twice.
+    for (const char* ship : {"00001", "00002"})
+        db().execute(
+            "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT) "
+            "VALUES (:R, '2', 'S', '01', :S)",
+            {{"R", kRev}, {"S", ship}});
+    db().execute(
+        "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYLOSSDAMAGE) "
+        "VALUES (:R, '3', 'L', '01', '00001')",
+        {{"R", kRev}});
+    db().execute("INSERT INTO HHGWKS_SHIPMENT_DATA (REVKEY, KEYSHIPMENT) VALUES (:R, '00001')",
+                 {{"R", kRev}});
+    db().execute("INSERT INTO HHGWKS_LOSSDAMAGE_DATA (REVKEY, KEYLOSSDAMAGE) VALUES (:R, '00001')",
+                 {{"R", kRev}});
+    db().execute(
+        "INSERT INTO COMPANY_WKS_DATA (REVKEY, HHG_SHIPMENT_CHKD, HHG_LOSSDMG_CLAIM_CHKD) VALUES "
+        "(:R, 8, 5)",
+        {{"R", kRev}});
+    auto rule = [](const QString& key) {
+        return QVariantList{key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(),
+                            "T", QVariant(),          QVariant(), QVariant()};
+    };
+    QCOMPARE(m_ws->counts(rule(g)), (SyncCounts{"4", "6", "2", "3"}));
+    QCOMPARE(m_ws->counts(rule(s)), (SyncCounts{"2", "8", "0", "0"}));
+    QCOMPARE(m_ws->counts(rule(l)), (SyncCounts{"1", "5", "0", "0"}));
+    QVERIFY(m_ws->counts(rule(n)).isEmpty());
+}
+
+void TestSync::hazmatCategories() {
+    db().execute("UPDATE HMWKS_QUESTIONS SET CATEGORY = NULL WHERE KEYQUESTION = 1");
+    db().execute(
+        "INSERT INTO HMWKS_QUESTIONS (KEYQUESTION, CATEGORY, VKEY) VALUES (99, 'Xtra', '392.  2    "
+        "              1')");
+    db().execute(
+        "INSERT INTO COMPANY_WKS_DATA (REVKEY, HM_SHIP_PAPER_CHKD, HM_TRAIN_RCRD_CHKD) VALUES (:R, "
+        "12, 7)",
+        {{"R", kRev}});
+    const QList<QVariantList> answers{{1, "T", 3, 4, 1, 2},
+                                      {2, "T", 0, 0, 0, 0},
+                                      {3, "T", 0, 0, 0, 0},
+                                      {4, "F", 0, 0, 0, 0},
+                                      {99, "T", 0, 0, 0, 0}};
+    for (const QVariantList& a : answers)
+        db().execute(
+            "INSERT INTO HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
+            "NUMBERCHECKED, "
+            "DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, :A, :B, :C, :D, :E)",
+            {{"R", kRev},
+             {"Q", a[0]},
+             {"A", a[1]},
+             {"B", a[2]},
+             {"C", a[3]},
+             {"D", a[4]},
+             {"E", a[5]}});
+    auto rule = [](const QString& key) {
+        return QVariantList{key, "HMWKS_VIOLATIONS", QVariant(), QVariant(),
+                            "T", QVariant(),         QVariant(), QVariant()};
+    };
+    QCOMPARE(m_ws->counts(rule("107.608(a)               1")),
+             (SyncCounts{"3", "4", "1", "2"}));  // null: G
+    QCOMPARE(m_ws->counts(rule("172.704(a)               1")),
+             (SyncCounts{"1", "7", "0", "0"}));  // Training
+    QCOMPARE(m_ws->counts(rule("172.202(a)(  1)          1")),
+             (SyncCounts{"1", "12", "0", "0"}));  // Shipping
+    QCOMPARE(m_ws->counts(rule("177.817(e)               1")),
+             (SyncCounts{"0", "0", "0", "0"}));                           // answered "F"
+    QVERIFY(m_ws->counts(rule("392.  2                  1")).isEmpty());  // unknown category
+    QCOMPARE(HmCountCategory(QVariant()), QChar('G'));
+    QCOMPARE(HmCountCategory(QString("Missing")), QChar('M'));
+}
+
+void TestSync::accidentCondition_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("discovered");
+    QTest::newRow("not sent to state") << "390. 15(b)(  2)          1"
+                                       << "1";
+    QTest::newRow("not in register") << "390. 15(b)(  1)          1"
+                                     << "2";
+    QTest::newRow("no register") << "390. 15(b)               1"
+                                 << "3";
+    // Only the exact 26-character key carries a condition.
+    QTest::newRow("short form of the key") << "390. 15(b)(  1)"
+                                           << "0";
+}
+
+void TestSync::accidentCondition() {
+    QFETCH(QString, key);
+    QFETCH(QString, discovered);
+    const QList<QVariantList> accidents{{1, "T", "T"}, {2, "F", "T"}, {3, "F", "F"}};
+    for (const QVariantList& a : accidents)
+        db().execute(
+            "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, NOT_SENT_TO_STATE, "
+            "NOT_RECORED_IN_REGISTER) VALUES ('ZZ0000-03401', :K, :S, :N)",
+            {{"K", a[0]}, {"S", a[1]}, {"N", a[2]}});
+    db().execute(
+        "INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_ACCIDENT_CHKD, ACC_NO_ACCIDENT_REGISTER) "
+        "VALUES ('ZZ0000-03401', 9, 'T')");
+    // The view gives rules for the three keys only; a rule of another key
+    // finds no view rows and counts 0.
+    const SyncCounts c = m_ws->counts(
+        {key, "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F", QVariant(), QVariant(), QVariant()});
+    QCOMPARE(c, (SyncCounts{discovered, "9", "0", "0"}));
+    QCOMPARE(AccidentFindingColumn(key).isEmpty(), key.size() != 26);
+}
+
+void TestSync::catalogueTexts() {
+    // A key of the catalogue brings its section and description; one that is
+    // not there leaves both empty and reads "Unknown: <key>" in the dialog.
+    const QString unknown = "999. 99                  1";
+    answerDrug(12, {1, 1, 1, 1});
+    db().execute("INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, VKEY) VALUES (90, 'x', :V)",
+                 {{"V", unknown}});
+    answerDrug(90, {1, 1, 1, 1});
+    m_ws->ConfirmSync = true;
+    m_ws->install({drugRule(unknown), drugRule(kRandom)});
+    answerDialog({}, true);
+    m_ws->SyncViolations();
+    QCOMPARE(m_dialogRows.first(), "Unknown: " + unknown);
+    QVERIFY(viol(unknown)[4].toString().isEmpty());
+    QVERIFY(viol(unknown)[5].toString().isEmpty());
+    QCOMPARE(viol(kRandom)[4].toString(), QString("382.305"));
+}
+
+void TestSync::unknownNamesAreSkipped() {
+    answerDrug(1, {1, 1, 1, 1});
+    m_ws->install({
+        {kRandom, "NO_SUCH_TABLE", QVariant(), QVariant(), "T", QVariant(), QVariant(), QVariant()},
+        {kRandom, "DRUGWKS_VIOLATIONS", "NO_SUCH_COLUMN", "x", "T", QVariant(), QVariant(),
+         QVariant()},
+        {kRandom, "DRUGWKS_VIOLATIONS", QVariant(), QVariant(), "T", "DRDATA", "V11F; DROP",
+         QVariant()},
+        {kRandom, "REVIEW", QVariant(), QVariant(), "F", QVariant(), QVariant(), QVariant()},
+        drugRule(kProgram),
+    });
+    QCOMPARE(m_ws->logged.size(), 3);
+    QVERIFY(m_ws->logged[0].contains("NO_SUCH_TABLE"));
+    m_ws->SyncViolations();
+    QCOMPARE(m_ws->logged.size(), 4);  // REVIEW has no counting rule
+    QVERIFY(viol(kRandom).isEmpty());
+    QCOMPARE(viol(kProgram).value(0).toInt(), 1);  // the good rule still ran
+}
+
+void TestSync::templatesGiveStoredCounts() {
+    // Driver 1 holds 2 of 5, driver 2 0 of 3 (fixture); a third driver no counts.
+    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00003')", {{"R", kRev}});
+    m_ws->SetWorksheetCode("HD");
+    QCOMPARE(m_ws->WorksheetCode(), QString("HD"));
+    QCOMPARE(m_ws->RuleQuery()->objectName(), QString("defaultqry"));
+    const TSyncObject* r11 = nullptr;
+    for (const auto& r : m_ws->SyncObjects())
+        if (r->CountViolDscFld == "V11F")
+            r11 = r.get();
+    QVERIFY(r11);
+    QCOMPARE(r11->RevKey, kRev);
+    QVERIFY(r11->VKeyInWorksheet);
+    QCOMPARE(r11->stored(), (SyncCounts{"2", "8", "1", "2"}));
+    // A review without drivers: null sums are "", row counts "0".
+    CurrentRevKey = kAudit;
+    m_ws->SetWorksheetCode("HD");
+    QCOMPARE(m_ws->SyncObjects().front()->stored(), (SyncCounts{"", "", "0", "0"}));
+    QVERIFY(m_ws->logged.isEmpty());
+}
+
+void TestSync::failingCountChangesNothing() {
+    answerDrug(12, {1, 1, 1, 1});
+    db().execute(
+        "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, REPORT_NUMBER) VALUES (:R, 1, 'x')",
+        {{"R", kRev}});
+    db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY) VALUES (:R)", {{"R", kRev}});
+    // The accident view now fails when read.
+    db().executeRaw(
+        "CREATE OR ALTER VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, "
+        "WORKSHEETFIELDNAME, "
+        "WORKSHEETFIELDVALUE, VKEYINWORKSHEET, COUNTTABLENAME, COUNTVIOLDSCFLD, COUNTVIOLCHKFLD) "
+        "AS "
+        "SELECT A.REVKEY, CAST(CAST(A.REPORT_NUMBER AS INTEGER) AS VARCHAR(26)), CAST(NULL AS "
+        "VARCHAR(31)), "
+        "CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(20)), CAST(NULL AS VARCHAR(1)), "
+        "CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)) FROM "
+        "ACCIDENTWKS_DATA A");
+    db().commitRetaining();
+    m_ws->install({drugRule(kRandom),
+                   drugRule(kProgram),
+                   {"390. 15(b)               1", "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F",
+                    QVariant(), QVariant(), QVariant()}});
+    QVERIFY(!m_ws->SyncShowingErrors());
+    QCOMPARE(m_ws->shown.size(), 1);
+    QVERIFY(viol(kRandom).isEmpty());
+    QVERIFY(!viol(kProgram).isEmpty());
+    QCOMPARE(statusB(), QString("C"));
+}
+
+void TestSync::failingWriteChangesNothing() {
+    answerDrug(12, {1, 1, 1, 1});
+    db().commitRetaining();
+    // Another user holds the row of the key to delete: the delete cannot run.
+    auto other = m_fx->attachAgain();
+    other->execute("UPDATE VIOLDATA SET VIOLDSCV = 5 WHERE REVKEY = :R AND VKEY = :V",
+                   {{"R", kRev}, {"V", kProgram}});
+    m_ws->install({drugRule(kRandom), drugRule(kProgram)});
+    QVERIFY(!m_ws->SyncShowingErrors());
+    QVERIFY(m_ws->shown.value(0).contains("undone"));
+    other->rollback();
+    QVERIFY(viol(kRandom).isEmpty());  // the insert before it was undone
+    QVERIFY(!viol(kProgram).isEmpty());
+    QCOMPARE(statusB(), QString("C"));
+    // The worksheet's own data stays.
+    QCOMPARE(
+        db().value("SELECT COUNT(*) FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}}).toInt(),
+        1);
+}
+
+void TestSync::gallery() {
+    m_ws->install({drugRule(kRandom), drugRule(kProgram), drugRule("382.601(b)               1")});
+    const auto& rules = m_ws->SyncObjects();
+    rules[0]->Action = saUpdate;
+    rules[0]->setFresh({"1", "1", "1", "1"});
+    rules[1]->Action = saInsert;
+    rules[1]->setFresh({"2", "5", "1", "3"});
+    rules[2]->Action = saDelete;
+    rules[2]->setFresh({"0", "0", "0", "0"});
+    Gallery::row("TdlgConfirmSync", "Violations Synchronize", [this, &rules]() -> QWidget* {
+        auto* dlg = new TdlgConfirmSync(nullptr, db());
+        dlg->Fill(rules);
+        return dlg;
+    });
+}
+
+QTEST_MAIN(TestSync)
+#include "tst_sync.moc"

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/forms/TbaseRavloDialog.h"
+
+class DbCheckBox;
+class DbEdit;
+class QLabel;
+
+// "DQ Question Answer": one answer of a question and its violation.
+class TdlgDQQuestionAnswers : public TbaseRavloDialog {
+    Q_OBJECT
+public:
+    explicit TdlgDQQuestionAnswers(QWidget* owner = nullptr);
+
+    DbEdit* edAnswer;
+    DbCheckBox* cbDefault;
+    DbCheckBox* cbNotApplicable;
+    QLabel* lblViolation;
+    QPushButton* btnSelect;
+    QPushButton* btnClear;
+
+    // "<Section1>  <ShortDscpt>" of the key, or "Not set".
+    QString ViolationText(const QString& vkey) const;
+    void SetViolation(const QString& vkey);
+    // The violation picker; returns the chosen key or empty (tests replace it).
+    std::function<QString()> PickViolation;
+
+protected:
+    void FormShow() override;
+    bool ValidateRecord() override;
+
+private:
+    void clearFlags();
+};

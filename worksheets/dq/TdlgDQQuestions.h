@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/forms/TbaseRavloDialog.h"
+
+class DbComboBox;
+class DbEdit;
+class QGroupBox;
+class TbaseRavloBrowse;
+class TdmDQWorksheet;
+
+// "DQ Worksheet Question": one question and, once it is saved, its answers.
+class TdlgDQQuestions : public TbaseRavloDialog {
+    Q_OBJECT
+public:
+    explicit TdlgDQQuestions(QWidget* owner = nullptr);
+
+    DbEdit* edQuestion;
+    DbComboBox* cbCategory;
+    DbEdit* edSequence;
+    DbEdit* edAdditionalInfo;
+    QGroupBox* gbAnswers;
+    QPushButton* btnSaveQuestion;
+    TbaseRavloBrowse* brwAnswerList = nullptr;
+    // Shows a warning (a message box; tests replace it).
+    std::function<void(const QString&)> Warn;
+
+    // Saves the question so that answers can be added; false when it is
+    // refused or the save failed (the error is shown, the answers stay off).
+    bool SaveQuestion();
+
+protected:
+    bool ValidateRecord() override;
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TdmDQWorksheet* dataModule() const;
+    void showAnswers(bool on);
+    void acAddAnotherQuestion();
+};

@@ -1,0 +1,105 @@
+#include "worksheets/dq/TdmDQWorksheet.h"
+
+#include "app/data/TdmRavloFrm.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/io/RavloError.h"
+#include "worksheets/dq/DQRules.h"
+
+namespace {
+QStringList column(Database& db, const QString& sql, const Params& p = {}) {
+    QStringList out;
+    for (const QVariantList& r : db.rows(sql, p)) out << r.value(0).toString();
+    return out;
+}
+QString taken(const dq::NewKey& k) {
+    if (!k.refusal.isEmpty())
+        throw RavloError(k.refusal);
+    return k.key;
+}
+}  // namespace
+
+TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
+    : QObject(owner), m_db(db ? db : AppDatabase) {
+    setObjectName(QStringLiteral("dmDQWorksheet"));
+    if (!m_db)
+        throw RavloError(QStringLiteral("No database is connected."));
+    qyDQWorksheet_Questions = new Query(
+        *m_db, QStringLiteral("select * from DQWORKSHEET_QUESTIONS order by Sequence"), this);
+    qyDQWorksheet_Questions->setObjectName(QStringLiteral("qyDQWorksheet_Questions"));
+    qyDQWorksheet_Questions->setInsertSql(
+        QStringLiteral("insert into DQWORKSHEET_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, "
+                       "ADDITIONALINFO, SEQUENCE) "
+                       "values (:KEYQUESTION, :QUESTION, :CATEGORY, :ADDITIONALINFO, :SEQUENCE)"));
+    qyDQWorksheet_Questions->setModifySql(QStringLiteral(
+        "update DQWORKSHEET_QUESTIONS set KEYQUESTION = :KEYQUESTION, QUESTION = :QUESTION, "
+        "CATEGORY = :CATEGORY, ADDITIONALINFO = :ADDITIONALINFO, SEQUENCE = :SEQUENCE "
+        "where KEYQUESTION = :OLD_KEYQUESTION"));
+    qyDQWorksheet_Questions->setDeleteSql(
+        QStringLiteral("delete from DQWORKSHEET_QUESTIONS where KEYQUESTION = :OLD_KEYQUESTION"));
+    qyDQWorksheet_Questions->setRefreshSql(
+        QStringLiteral("select * from DQWORKSHEET_QUESTIONS where KEYQUESTION = :KEYQUESTION"));
+    qyDQWorksheet_Questions->onNewRecord = [this](Dataset& d) {
+        const QString key = NewQuestionKey();
+        d.setValue(QStringLiteral("KEYQUESTION"), key);
+        CurrentQuestionKey = key;
+    };
+
+    qyDQWorksheet_AnswerList = new Query(
+        *m_db,
+        QStringLiteral("select a.KeyAnswerList, a.KeyQuestion,a.AnswerCode,a.AnswerDescription, "
+                       "a.EmploymentType, a.vKey, v.Section1, v.ShortDscpt, a.OptionFilter, "
+                       "a.Is_Default, a.Is_NotApplicable from DQWorksheet_AnswerList a left join "
+                       "ViolUS v on a.vkey = v.vkey where KeyQuestion = :KeyQuestion\n"
+                       "order by a.AnswerCode"),
+        this);
+    qyDQWorksheet_AnswerList->setObjectName(QStringLiteral("qyDQWorksheet_AnswerList"));
+    qyDQWorksheet_AnswerList->setInsertSql(QStringLiteral(
+        "insert into DQWORKSHEET_ANSWERLIST (KEYANSWERLIST, KEYQUESTION, ANSWERCODE, "
+        "ANSWERDESCRIPTION, EMPLOYMENTTYPE, VKEY, OPTIONFILTER, IS_DEFAULT, IS_NOTAPPLICABLE) "
+        "values "
+        "(:KEYANSWERLIST, :KEYQUESTION, :ANSWERCODE, :ANSWERDESCRIPTION, :EMPLOYMENTTYPE, :VKEY, "
+        ":OPTIONFILTER, :IS_DEFAULT, :IS_NOTAPPLICABLE)"));
+    qyDQWorksheet_AnswerList->setModifySql(QStringLiteral(
+        "update DQWORKSHEET_ANSWERLIST set KEYQUESTION = :KEYQUESTION, ANSWERCODE = :ANSWERCODE, "
+        "ANSWERDESCRIPTION = :ANSWERDESCRIPTION, EMPLOYMENTTYPE = :EMPLOYMENTTYPE, VKEY = :VKEY, "
+        "OPTIONFILTER = :OPTIONFILTER, IS_DEFAULT = :IS_DEFAULT, IS_NOTAPPLICABLE = "
+        ":IS_NOTAPPLICABLE where KEYANSWERLIST = :OLD_KEYANSWERLIST"));
+    qyDQWorksheet_AnswerList->setDeleteSql(QStringLiteral(
+        "delete from DQWORKSHEET_ANSWERLIST where KEYANSWERLIST = :OLD_KEYANSWERLIST"));
+    qyDQWorksheet_AnswerList->setRefreshSql(QStringLiteral(
+        "select a.KeyAnswerList, a.KeyQuestion,a.AnswerCode,a.AnswerDescription, a.EmploymentType, "
+        "a.vKey, v.Section1, v.ShortDscpt, a.OptionFilter, a.Is_Default, a.Is_NotApplicable from "
+        "DQWorksheet_AnswerList a left join ViolUS v on a.vkey = v.vkey where a.KeyAnswerList = "
+        ":KEYANSWERLIST"));
+    qyDQWorksheet_AnswerList->onNewRecord = [this](Dataset& d) {
+        const QString question = CurrentQuestionKey;
+        d.setValue(QStringLiteral("KEYANSWERLIST"), NewAnswerListKey());
+        d.setValue(QStringLiteral("ANSWERCODE"), NewAnswerCode(question));
+        d.setValue(QStringLiteral("KEYQUESTION"), question);
+    };
+
+    qyDQViolations = new Query(
+        *m_db,
+        QStringLiteral("select vkey,Section1,Section2,ShortDscpt,Group1,Group2 from ViolUS where "
+                       "(Group1 = 'DQ' or Group2 = 'DQ') order by vKey"),
+        this);
+    qyDQViolations->setObjectName(QStringLiteral("qyDQViolations"));
+}
+
+QString TdmDQWorksheet::NewQuestionKey() {
+    return taken(dq::NextQuestionKey(
+        column(*m_db, QStringLiteral("select KEYQUESTION from DQWORKSHEET_QUESTIONS"))));
+}
+
+QString TdmDQWorksheet::NewAnswerCode(const QString& keyQuestion) {
+    return taken(dq::NextAnswerCode(column(
+        *m_db,
+        QStringLiteral("select ANSWERCODE from DQWORKSHEET_ANSWERLIST where KEYQUESTION = :Q"),
+        {{QStringLiteral("Q"), keyQuestion}})));
+}
+
+QString TdmDQWorksheet::NewAnswerListKey() {
+    return taken(dq::NextAnswerListKey(
+        column(*m_db, QStringLiteral("select KEYANSWERLIST from DQWORKSHEET_ANSWERLIST"))));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "worksheets/sync/TSyncForm.h"
+
+class DataSource;
+class DbGrid;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class QToolButton;
+class Query;
+class TDBQuestion;
+class TDBQuestions;
+class TExplorerBar;
+class TExplorerGroup;
+class TMainForm;
+class TbaseRavloBrowse;
+
+// "Driver Qualification Worksheet": for every driver of the review in the
+// worksheet, the qualification questions and their answers. Violation
+// answers become the review's violations when the window closes (rule query
+// qySyncViols, counted by the synchroniser).
+class TfrmDQWorksheet : public TSyncForm {
+    Q_OBJECT
+public:
+    explicit TfrmDQWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
+    ~TfrmDQWorksheet() override;
+
+    void OpenWorksheet(const QString& revKey);
+    void BuildWorksheet();
+    QString RevKey() const { return m_revKey; }
+
+    // Side bar and driver list commands.
+    void acWorksheetDriversExecute();
+    void acQuestionsExecute();
+    void acNotesExecute();
+    void acQuestionsAnswersExecute();
+    void acAllDriversExecute();
+    void acViolationsByDriverExecute();
+    void acDriversByViolationExecute();
+    void acMarkExecute(bool mark);
+    void acEditDriverExecute();
+    void acDQDriversExecute();
+
+    // The categories of the current driver's type offered by the drop-down
+    // ("All" first); chooses one of them and filters the panels.
+    QStringList CategoryItems() const;
+    void ChooseCategory(const QString& caption);
+    void ApplyDriverCategories();
+    // The trip date checks of a panel whose answer changed.
+    void CheckTripDate(TDBQuestion* panel);
+
+    Query *qyDrivers, *qyAllDrivers, *qyDQWorksheet_Questions, *qyDQWorksheet_Answers, *tbNotes,
+        *qySyncViols;
+    DataSource *dsDrivers, *dsAllDrivers, *dsQuestions, *dsAnswers, *dsNotes;
+
+    TExplorerBar* ExplorerBar;
+    TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation,
+        *grpDriverSummary;
+    QLabel *lblSummaryName, *lblSummaryHire, *lblSummaryType, *lblSummaryBirth;
+    QLabel* pnlTitle;
+    QStackedWidget* pcWorksheet;
+    QWidget *tsWorksheetDrivers, *tsQuestions, *tsDrivers, *tsNotes, *tsQuestionsAnswers,
+        *tsDQDrivers;
+    DbGrid *grdWorksheetDrivers, *grdQuestionDrivers, *grdAllDrivers;
+    TDBQuestions* dbQuestions;
+    QToolButton* cbCategory;
+    QMenu* mnuCategory;
+    QCheckBox* cbKeepExpanded;
+    TMainForm* frmNotes = nullptr;
+    TbaseRavloBrowse* brwQuestionsAnswers = nullptr;
+    QAction *acWorksheetDrivers, *acQuestions, *acNotes, *acQuestionsAnswers, *acAllDrivers,
+        *acViolationsByDriver, *acDriversByViolation, *acExit, *acMark, *acUnmark, *acEditDriver,
+        *acDQDrivers;
+
+    // Shows a warning with an OK button (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+    void changeEvent(QEvent* event) override;
+    void FormActivate() override;
+
+private:
+    void buildWindow();
+    void enableAuditStatus(bool on);
+    QWidget* addPage(const char* name);
+    void showPage(QWidget* page, const QString& title, bool summary);
+    void saveAnswers();
+    void openAnswers();
+    void updateSummary();
+    void updateReportCommands();
+    void setCategoryItems(const QStringList& categories);
+    bool onQuestions() const;
+
+    QString m_revKey;
+    QString m_category = QStringLiteral("All");
+    bool m_built = false;
+};
+
+// Registers the worksheet as a review target.
+void RegisterDQWorksheet();

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+#include "platform/db/DbTypes.h"
+#include "worksheets/questions/QuestionRules.h"
+#include "worksheets/questions/TDBQuestion.h"
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class Query;
+
+// A date field with the mask "MM/dd/yyyy"; the empty mask is no date.
+class TDateField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TDateField(QWidget* parent = nullptr);
+    QDate date() const { return questions::MaskedDate(text()); }
+    bool isBlank() const;
+    void setDate(const QDate& d);
+    void clearDate();
+};
+
+// The answer of an answer-list item.
+struct TKeyData {
+    QString AnswerCode;
+    QString ViolationKey;  // empty when the answer is no violation
+};
+
+// The differences between the worksheets that answer from an answer list.
+struct AnswerListTraits {
+    const char* className;     // in the wrong-dataset message
+    const char* filterColumn;  // FilterValue
+    const char* dateColumn;    // date of a violation or "other" answer
+    const char* plainCode;     // the answer that hides and keeps COMMENTS
+    bool otherHasDate;         // the "other" box has its own date
+    const char* violDateCaption;
+    const char* futureMessage;
+};
+
+// A panel whose answer is chosen from the question's answer list: plain
+// answers keep it collapsed, a violation answer shows the violation box
+// (date, comments, optional additional date), an "Other..." answer the other
+// box (section, description). The driver qualification and household goods
+// panels differ only by their traits and a few hooks.
+class TAnswerListQuestion : public TDBQuestion {
+    Q_OBJECT
+public:
+    TAnswerListQuestion(QWidget* owner, const AnswerListTraits& traits);
+    ~TAnswerListQuestion() override;
+
+    QString KeyQuestion;
+    bool KeepExpanded = false;
+    QString ViolationKey;
+    QString DefaultAnswerCode;
+
+    void BuildControls() override;
+    void FreeControls() override;
+    void ClearAnswer() override;
+    // Brings the answers to this question's row (posting a pending edit),
+    // appending one when there is none. False when that failed: the panel then
+    // neither shows nor stores another question's row.
+    void PositionAnswer() override;
+    void RefreshAnswer() override;
+    void LoadAnswer() override;
+    // Throws when the answer row cannot be reached, and on database errors.
+    void SaveAnswer() override;
+    void AlignToHeader(QHeaderView* header) override;
+    void setEnabled(bool on);
+
+    void AnswerChanged();
+    void LoadAnswerList();
+    const TKeyData* SelectedKeyData() const;
+
+    // Controls (named after the panel: "<panel>_AnswerComboBox", ...).
+    QLabel* QuestionLabel = nullptr;
+    QComboBox* AnswerComboBox = nullptr;
+    QGroupBox* GroupBox = nullptr;
+    QLabel* SectionLabel = nullptr;
+    QLineEdit* SectionEdit = nullptr;
+    QLabel* TripLabel = nullptr;
+    TDateField* DateTime = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QGroupBox* ViolGroupBox = nullptr;
+    QLabel* ViolLabel = nullptr;
+    TDateField* ViolDate = nullptr;
+    QLabel* AddQuestion = nullptr;
+    TDateField* AddAnswer = nullptr;
+    QPlainTextEdit* ViolMemo = nullptr;
+
+    bool Positioned() const { return m_positioned; }
+    questions::PanelLook Look() const { return m_look; }
+
+protected:
+    // The answer list of the question: SQL with bound parameters.
+    virtual QString LookupSql(Params& params) const = 0;
+    virtual bool OffersAnswer(const QString& description) const {
+        Q_UNUSED(description);
+        return true;
+    }
+    virtual void ReadQuestionRow(Dataset& q) { Q_UNUSED(q); }
+    virtual void FillNewAnswerRow(Dataset& a) { Q_UNUSED(a); }
+    virtual void LoadExtra(Dataset& a) { Q_UNUSED(a); }
+    virtual void SaveExtra(Dataset& a) { Q_UNUSED(a); }
+
+    void resizeEvent(QResizeEvent* event) override;
+    const AnswerListTraits& m_traits;
+
+private:
+    void applyLook(const questions::PanelLook& look);
+    void checkFutureDate(TDateField* field);
+    bool onThisRow() const;
+    Query* m_lookup = nullptr;
+    QList<TKeyData> m_keys;
+    bool m_modifiedOn = false;
+    bool m_positioned = false;
+    questions::PanelLook m_look;
+};

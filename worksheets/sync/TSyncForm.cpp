@@ -1,0 +1,585 @@
+#include "worksheets/sync/TSyncForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFile>
+#include <QMessageBox>
+#include <QTextStream>
+
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "worksheets/sync/TdlgConfirmSync.h"
+
+namespace {
+
+const QString kWorksheetTemplates =
+    QStringLiteral("select * from ViolationTemplates\nwhere WorkSheet = :WorkSheet");
+
+QString text(const Dataset& ds, const char* field) {
+    const Field* f = ds.findField(QLatin1String(field));
+    return f ? f->asString() : QString();
+}
+
+// The integer text of a count's value: "0" for null or a non-number.
+QString integerText(const QVariant& v) {
+    if (v.isNull())
+        return QStringLiteral("0");
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(static_cast<qint64>(d)) : QStringLiteral("0");
+}
+
+QVariant countParam(const QString& count) {
+    return count.isEmpty() ? QVariant() : QVariant(count.toLongLong());
+}
+
+// The keys and new counts of a rule's VIOLDATA row, with further values.
+Params countParams(const TSyncObject& rule, Params more = {}) {
+    more.insert(QStringLiteral("REVKEY"), rule.RevKey);
+    more.insert(QStringLiteral("VKEY"), rule.VKey);
+    more.insert(QStringLiteral("DSCV"), countParam(rule.NewDiscovered));
+    more.insert(QStringLiteral("CHKD"), countParam(rule.NewChecked));
+    more.insert(QStringLiteral("DRVIN"), countParam(rule.NewDriversInViolation));
+    more.insert(QStringLiteral("DRVCHKD"), countParam(rule.NewDriversChecked));
+    return more;
+}
+
+void appendErrorLog(const QString& line) {
+    QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream(&f) << QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))
+                    << "  " << line << '\n';
+}
+
+// Restores the cursor however the counting ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+}  // namespace
+
+TSyncForm::TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Database* db)
+    : TbaseMdiChildForm(owner, asMdiChild, useMaximized), m_db(db ? db : AppDatabase) {
+    setWindowTitle(QStringLiteral("SyncForm"));
+    if (!m_db)
+        throw RavloError(QStringLiteral("The worksheet cannot open: no database is connected."));
+    m_defaultQuery = new Query(*m_db, kWorksheetTemplates, this);
+    m_defaultQuery->setObjectName(QStringLiteral("defaultqry"));
+    m_ruleQuery = m_defaultQuery;
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    SyncEnabled = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Enabled"), true);
+    ConfirmSync = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Confirm"), true);
+    LogRuleError = appendErrorLog;
+    ShowError = [this](const QString& message) {
+        QMessageBox::warning(this, windowTitle(), message);
+    };
+}
+
+TSyncForm::~TSyncForm() {
+    m_syncObjects.clear();
+    if (m_ruleQuery)
+        m_ruleQuery->close();
+}
+
+void TSyncForm::SetWorksheetCode(const QString& code) {
+    m_worksheetCode = code;
+    if (code.isEmpty() || !m_ruleQuery)
+        return;
+    m_ruleQuery->close();
+    m_ruleQuery->setParam(QStringLiteral("WorkSheet"), code);
+    m_ruleQuery->open();
+    LoadSyncObjects();
+}
+
+void TSyncForm::SetRuleQuery(Dataset* query) {
+    if (m_ruleQuery == m_defaultQuery && query != m_defaultQuery) {
+        delete m_defaultQuery;
+        m_defaultQuery = nullptr;
+    }
+    m_ruleQuery = query;
+    LoadSyncObjects();
+}
+
+void TSyncForm::ReloadRuleQuery(Query* query, const QString& revKey) {
+    query->close();
+    // A rule query that is the same for every review has no REVKEY.
+    if (query->paramNames().contains(QStringLiteral("REVKEY")))
+        query->setParam(QStringLiteral("REVKEY"), revKey);
+    query->open();
+    SetRuleQuery(query);
+}
+
+void TSyncForm::LoadSyncObjects() {
+    m_syncObjects.clear();
+    if (!m_ruleQuery)
+        return;
+    Dataset& q = *m_ruleQuery;
+    if (!q.isActive())
+        q.open();
+    for (q.first(); !q.eof(); q.next()) {
+        auto rule = std::make_unique<TSyncObject>();
+        rule->VKey = text(q, "VKEY");
+        rule->WorksheetTable = text(q, "WORKSHEETTABLE");
+        rule->WorksheetFieldName = text(q, "WORKSHEETFIELDNAME");
+        rule->WorksheetFieldValue = text(q, "WORKSHEETFIELDVALUE");
+        rule->VKeyInWorksheet = text(q, "VKEYINWORKSHEET") == QLatin1String("T");
+        rule->CountTableName = text(q, "COUNTTABLENAME");
+        rule->CountViolDscFld = text(q, "COUNTVIOLDSCFLD");
+        rule->CountViolChkFld = text(q, "COUNTVIOLCHKFLD");
+        rule->RevKey = CurrentRevKey;
+        checkNames(*rule);
+        if (rule->Refusal.isEmpty()) {
+            rule->StoredDiscovered = SumDiscovered(*rule);
+            rule->StoredChecked = SumChecked(*rule);
+            rule->StoredDriversInViolation = CountDiscoveredRows(*rule);
+            rule->StoredDriversChecked = CountCheckedRows(*rule);
+        } else if (LogRuleError) {
+            LogRuleError(rule->Refusal);
+        }
+        m_syncObjects.push_back(std::move(rule));
+    }
+}
+
+// --- Names from rule rows ----------------------------------------------------
+
+bool TSyncForm::knownTable(const QString& table) {
+    if (m_tables.isEmpty()) {
+        const QStringList names = m_db->tableNames();
+        m_tables = QSet<QString>(names.begin(), names.end());
+    }
+    return m_tables.contains(table.toUpper());
+}
+
+bool TSyncForm::knownColumn(const QString& table, const QString& column) {
+    const QString t = table.toUpper();
+    auto it = m_columns.find(t);
+    if (it == m_columns.end()) {
+        const QStringList names = m_db->columnNames(t);
+        it = m_columns.insert(t, QSet<QString>(names.begin(), names.end()));
+    }
+    return it->contains(column.toUpper());
+}
+
+void TSyncForm::checkNames(TSyncObject& rule) {
+    auto refuse = [&rule](const QString& what, const QString& name) {
+        rule.Refusal =
+            QStringLiteral("Violation rule \"%1\" was skipped: %2 \"%3\" is not in the database.")
+                .arg(rule.VKey, what, name);
+    };
+    if (!knownTable(rule.WorksheetTable))
+        return refuse(QStringLiteral("the worksheet table"), rule.WorksheetTable);
+    if (!rule.WorksheetFieldName.isEmpty() &&
+        !knownColumn(rule.WorksheetTable, rule.WorksheetFieldName))
+        return refuse(QStringLiteral("the worksheet column"), rule.WorksheetFieldName);
+    if (rule.CountViolDscFld.isEmpty() && rule.CountViolChkFld.isEmpty())
+        return;
+    if (!knownTable(rule.CountTableName))
+        return refuse(QStringLiteral("the count table"), rule.CountTableName);
+    for (const QString& column : {rule.CountViolDscFld, rule.CountViolChkFld})
+        if (!column.isEmpty() && !knownColumn(rule.CountTableName, column))
+            return refuse(QStringLiteral("the count column"), column);
+}
+
+// --- Stored counts -----------------------------------------------------------
+
+QString TSyncForm::storedCount(const TSyncObject& rule, const QString& column, bool rowsAbove0) {
+    if (column.isEmpty())
+        return QStringLiteral("0");
+    // Both names were checked against the metadata when the rule was loaded.
+    const QString table = rule.CountTableName.toUpper();
+    const QString col = column.toUpper();
+    const QString sql =
+        rowsAbove0 ? QStringLiteral(
+                         "select count(*) as RetVal from %1\nwhere RevKey = :REVKEY\n  and %2 > 0")
+                         .arg(table, col)
+                   : QStringLiteral("select sum(%2) as RetVal from %1\nwhere RevKey = :REVKEY")
+                         .arg(table, col);
+    const QVariant v = m_db->value(sql, {{QStringLiteral("REVKEY"), rule.RevKey}});
+    return v.isNull() ? QString() : integerText(v);
+}
+
+QString TSyncForm::SumDiscovered(const TSyncObject& rule) {
+    return storedCount(rule, rule.CountViolDscFld, false);
+}
+QString TSyncForm::SumChecked(const TSyncObject& rule) {
+    return storedCount(rule, rule.CountViolChkFld, false);
+}
+QString TSyncForm::CountDiscoveredRows(const TSyncObject& rule) {
+    return storedCount(rule, rule.CountViolDscFld, true);
+}
+QString TSyncForm::CountCheckedRows(const TSyncObject& rule) {
+    return storedCount(rule, rule.CountViolChkFld, true);
+}
+
+// --- Synchronisation ---------------------------------------------------------
+
+void TSyncForm::SyncViolations() {
+    int pending = 0;
+    for (const auto& rule : m_syncObjects) {
+        rule->Action = saNone;
+        if (!rule->Refusal.isEmpty())
+            continue;
+        ComputeNewCounts(*rule);
+        if (rule->fresh().isEmpty()) {
+            if (LogRuleError)
+                LogRuleError(QStringLiteral(
+                                 "Violation rule \"%1\" was skipped: no counting rule for \"%2\".")
+                                 .arg(rule->VKey, rule->WorksheetTable));
+            continue;
+        }
+        rule->Action = DecideSyncAction(ViolationExists(rule->VKey), WorksheetHasViolation(*rule),
+                                        rule->stored(), rule->fresh());
+        if (rule->Action != saNone)
+            ++pending;
+    }
+    if (pending > 0) {
+        if (ConfirmSync && !ConfirmActions())
+            return;
+        ApplyActions();
+    }
+    reopenViolData();
+}
+
+bool TSyncForm::SyncShowingErrors() {
+    try {
+        SyncViolations();
+        return true;
+    } catch (const std::exception& e) {
+        const auto* re = dynamic_cast<const RavloError*>(&e);
+        if (ShowError)
+            ShowError(QStringLiteral("The review's violations were not synchronised with the "
+                                     "worksheet; they are as they were.\n\n%1")
+                          .arg(re ? re->message() : QString::fromUtf8(e.what())));
+        return false;
+    }
+}
+
+bool TSyncForm::ConfirmActions() {
+    auto* dlg = new TdlgConfirmSync(this, *m_db);
+    return dlg->Execute(m_syncObjects) == mrOk;
+}
+
+void TSyncForm::ApplyActions() {
+    // One savepoint keeps the other pending work of the default transaction
+    // (the worksheet's own saved data) out of the rollback.
+    m_db->execute(QStringLiteral("SAVEPOINT SYNC_WRITE"));
+    try {
+        for (const auto& rule : m_syncObjects) {
+            switch (rule->Action) {
+                case saInsert:
+                    InsertViolation(*rule);
+                    break;
+                case saUpdate:
+                    UpdateViolation(*rule);
+                    break;
+                case saDelete:
+                    DeleteViolation(*rule);
+                    break;
+                default:
+                    break;
+            }
+        }
+    } catch (const std::exception& e) {
+        try {
+            m_db->execute(QStringLiteral("ROLLBACK TO SAVEPOINT SYNC_WRITE"));
+        } catch (...) {
+        }
+        const auto* re = dynamic_cast<const RavloError*>(&e);
+        throw RavloError(QStringLiteral("Writing the violations failed; every change of this "
+                                        "synchronisation was undone.\n%1")
+                             .arg(re ? re->message() : QString::fromUtf8(e.what())));
+    }
+    m_db->execute(QStringLiteral("RELEASE SAVEPOINT SYNC_WRITE"));
+    m_db->commitRetaining();
+}
+
+void TSyncForm::reopenViolData() {
+    if (!dmRavloFrm || &dmRavloFrm->dbRavloData() != m_db)
+        return;
+    Table* t = dmRavloFrm->tblViolData;
+    if (t && t->isActive()) {
+        t->close();
+        t->open();
+    }
+}
+
+// --- Existence tests and writes ------------------------------------------------
+
+bool TSyncForm::ViolationExists(const QString& key) {
+    if (key.isEmpty())
+        return true;
+    return m_db->value(QStringLiteral("Select count(*) as Num from ViolData  where RevKey = :REVKEY"
+                                      "  and VKey = :VKEY"),
+                       {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}})
+               .toLongLong() > 0;
+}
+
+bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
+    if (rule.VKey.isEmpty())
+        return false;
+    // Names were checked against the metadata when the rule was loaded.
+    QString sql = QStringLiteral("Select count(*) as Num from ") + rule.WorksheetTable.toUpper();
+    Params p{{QStringLiteral("VKEY"), rule.VKey}};
+    if (rule.WorksheetTable.compare(QLatin1String("DQTmp"), Qt::CaseInsensitive) == 0) {
+        sql += QStringLiteral("\nwhere VKey = :VKEY");
+    } else {
+        sql += QStringLiteral("\nwhere RevKey = :REVKEY");
+        p.insert(QStringLiteral("REVKEY"), CurrentRevKey);
+        if (rule.VKeyInWorksheet)
+            sql += QStringLiteral("\n  and VKey = :VKEY");
+    }
+    if (!rule.WorksheetFieldName.isEmpty()) {
+        sql += QStringLiteral("\n  and %1 = :FIELDVALUE").arg(rule.WorksheetFieldName.toUpper());
+        p.insert(QStringLiteral("FIELDVALUE"), rule.WorksheetFieldValue);
+    }
+    if (!sql.contains(QLatin1String(":VKEY")))
+        p.remove(QStringLiteral("VKEY"));
+    return m_db->value(sql, p).toLongLong() > 0;
+}
+
+void TSyncForm::InsertViolation(const TSyncObject& rule) {
+    QString section;
+    QVariant description;
+    const auto rows = m_db->rows(
+        QStringLiteral("select Section1, ShortDscpt, DESCRIPTN from ViolUs  where vKey = :VKEY"),
+        {{QStringLiteral("VKEY"), rule.VKey}});
+    if (rows.size() == 1) {
+        section = rows[0][0].toString();
+        description = rows[0][2];
+    }
+    m_db->execute(QStringLiteral("insert into ViolData \n"
+                                 "(RevKey, FedState,Source, vKey,Section1_F, Descriptn,ViolDscv, "
+                                 "ViolChkd, DrvhInViol, DrvhChkd)\n values \n"
+                                 "(:REVKEY, 'F', 'US', :VKEY, :SECTION, :DESCRIPTN, :DSCV, :CHKD, "
+                                 ":DRVIN, :DRVCHKD)"),
+                  countParams(rule, {{QStringLiteral("SECTION"), section},
+                                     {QStringLiteral("DESCRIPTN"), description}}));
+    MarkPartBIncomplete(rule);
+}
+
+void TSyncForm::UpdateViolation(const TSyncObject& rule) {
+    m_db->execute(QStringLiteral("update ViolData set \n  ViolDscv = :DSCV,\n  ViolChkd = :CHKD,\n"
+                                 "  DrvhInViol = :DRVIN,\n  DrvhChkd = :DRVCHKD\n"
+                                 "where RevKey = :REVKEY\n  and vKey = :VKEY"),
+                  countParams(rule));
+    MarkPartBIncomplete(rule);
+}
+
+void TSyncForm::DeleteViolation(const TSyncObject& rule) {
+    if (rule.VKey.isEmpty())
+        m_db->execute(
+            QStringLiteral("delete from ViolData where RevKey = :REVKEY and vKey is null"),
+            {{QStringLiteral("REVKEY"), CurrentRevKey}});
+    else
+        m_db->execute(
+            QStringLiteral("delete from ViolData where RevKey = :REVKEY and vKey = :VKEY"),
+            {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    MarkPartBIncomplete(rule);
+}
+
+void TSyncForm::MarkPartBIncomplete(const TSyncObject& rule) {
+    // A null status is not "I" either.
+    m_db->execute(QStringLiteral("update REVIEW set \n  S_B = 'I'\nwhere RevKey = :REVKEY\n"
+                                 "  and S_B IS DISTINCT FROM 'I'"),
+                  {{QStringLiteral("REVKEY"), rule.RevKey}});
+}
+
+// --- Counting rules ------------------------------------------------------------
+
+QString TSyncForm::CountValue(const QString& expression, const QString& from,
+                              const Params& params) {
+    return integerText(m_db->value(
+        QStringLiteral("SELECT ") + expression + QStringLiteral(" AS cnt ") + from, params));
+}
+
+void TSyncForm::ComputeNewCounts(TSyncObject& rule) {
+    const QString& t = rule.WorksheetTable;
+    if (t == QLatin1String("DRUGWKS_VIOLATIONS"))
+        countDrug(rule);
+    else if (t == QLatin1String("DQWorksheet_AnswerViolations"))
+        countDq(rule);
+    else if (t == QLatin1String("HHGWKS_VIOLATIONS"))
+        countHhg(rule);
+    else if (t == QLatin1String("HMWKS_VIOLATIONS"))
+        countHm(rule);
+    else if (t == QLatin1String("ACCIDENTWKS_DATA"))
+        countAccident(rule);
+}
+
+void TSyncForm::countDrug(TSyncObject& rule) {
+    const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
+    if (rule.CountTableName.isEmpty()) {
+        const QString from = QStringLiteral(
+            "from DRUGWKS_ANSWERS a, DRUGWKS_QUESTIONS b  where a.REVKEY = :REVKEY"
+            " and a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY");
+        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
+                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
+                       CountValue(QStringLiteral("DRIVERSINVIOLATION"), from, p),
+                       CountValue(QStringLiteral("DRIVERSCHECKED"), from, p)});
+        return;
+    }
+    const DrugFinding* finding = FindDrugFinding(rule.WorksheetFieldValue);
+    if (!finding)
+        return;
+    const Params tp{{QStringLiteral("REVKEY"), rule.RevKey},
+                    {QStringLiteral("TYPE"), QString(QLatin1Char(finding->type))}};
+    const QString base = QStringLiteral(
+        "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and ViolationType = :TYPE");
+    if (*finding->condition == 0) {  // every positive or refused test
+        const QString n = CountValue(QStringLiteral("count(*)"), base, tp);
+        rule.setFresh({n, n, n, n});
+        return;
+    }
+    // The condition stands in parentheses: an "or" in it must not escape the
+    // review and type.
+    const QString discovered =
+        CountValue(QStringLiteral("count(DRKEY)"),
+                   base + QStringLiteral(" and (%1)").arg(QLatin1String(finding->condition)), tp);
+    const QString checked = CountValue(QStringLiteral("count(DRKEY)"), base, tp);
+    rule.setFresh({discovered, checked, discovered, checked});
+}
+
+void TSyncForm::countDq(TSyncObject& rule) {
+    WaitCursor wait;
+    const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
+    const qint64 notApplicable =
+        CountValue(QStringLiteral("distinct(e.Notapplicable)"),
+                   QStringLiteral("from DQViolations D   join DQViolations_NotApplicable e on "
+                                  "d.RevKey = e.RevKey and d.KeyQuestion = e.KeyQuestion "
+                                  "where d.RevKey = :REVKEY and d.vKey = :VKEY"),
+                   p)
+            .toLongLong();
+    const qint64 checked =
+        CountValue(QStringLiteral("count(*)"),
+                   QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
+                   {{QStringLiteral("REVKEY"), rule.RevKey}})
+            .toLongLong();
+    const QString discovered = CountValue(
+        QStringLiteral("count(d.vkey)"),
+        QStringLiteral("from DQViolations D left join DQViolations_Checked C on d.RevKey = "
+                       "c.RevKey and d.KeyQuestion = c.KeyQuestion left join "
+                       "DQViolations_NotApplicable e on d.RevKey = e.RevKey and d.KeyQuestion = "
+                       "e.KeyQuestion where d.RevKey = :REVKEY and d.vKey = :VKEY"),
+        p);
+    const QString chk = QString::number(checked - notApplicable);
+    rule.setFresh({discovered, chk, discovered, chk});
+}
+
+void TSyncForm::countHhg(TSyncObject& rule) {
+    auto hasType = [&](const char* type) {
+        return m_db->exists(
+            QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = :VKEY and HHG_TYPE = :T"),
+            {{QStringLiteral("VKEY"), rule.VKey}, {QStringLiteral("T"), QLatin1String(type)}});
+    };
+    const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
+    const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};
+    auto answerListDiscovered = [&] {
+        return CountValue(
+            QStringLiteral("COUNT(*)"),
+            QStringLiteral("FROM HHGWKS_ANSWERS a, HHGWKS_ANSWERLIST l WHERE a.REVKEY = "
+                           ":REVKEY  AND l.VKEY = :VKEY  AND a.KEYQUESTION = "
+                           "L.KEYQUESTION  AND a.ANSWER = l.ANSWERCODE  AND l.VKEY IS NOT NULL"),
+            p);
+    };
+    const QString zero = QStringLiteral("0");
+    if (hasType("G")) {
+        const QString from = QStringLiteral(
+            "FROM HHGWKS_ANSWERS a, HHGWKS_QUESTIONS b  WHERE a.REVKEY = :REVKEY AND "
+            "a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY");
+        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
+                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
+                       CountValue(QStringLiteral("SHIPMENTINVIOLATION"), from, p),
+                       CountValue(QStringLiteral("SHIPMENTCHECKED"), from, p)});
+    } else if (hasType("S")) {
+        const QString checked = CountValue(
+            QStringLiteral("HHG_SHIPMENT_CHKD"),
+            QStringLiteral("FROM HHGWKS_SHIPMENT_DATA s, COMPANY_WKS_DATA c  WHERE c.REVKEY = "
+                           "s.REVKEY and s.REVKEY = :REVKEY"),
+            rk);
+        rule.setFresh({answerListDiscovered(), checked, zero, zero});
+    } else if (hasType("L")) {
+        const QString checked = CountValue(
+            QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"),
+            QStringLiteral("from HHGWKS_LOSSDAMAGE_DATA l, COMPANY_WKS_DATA c where l.REVKEY = "
+                           "c.REVKEY and l.REVKEY = :REVKEY"),
+            rk);
+        rule.setFresh({answerListDiscovered(), checked, zero, zero});
+    }
+}
+
+void TSyncForm::countHm(TSyncObject& rule) {
+    const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
+    const QChar category = HmCountCategory(m_db->value(
+        QStringLiteral("SELECT q.CATEGORY FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = "
+                       ":REVKEY  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION"),
+        p));
+    const QString zero = QStringLiteral("0");
+    if (category == QLatin1Char('G')) {
+        const QString from = QStringLiteral(
+            "FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS b WHERE a.REVKEY = :REVKEY  AND b.VKEY = :VKEY"
+            "  AND a.KEYQUESTION = b.KEYQUESTION");
+        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
+                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
+                       CountValue(QStringLiteral("DRIVERSINVIOLATION"), from, p),
+                       CountValue(QStringLiteral("DRIVERSCHECKED"), from, p)});
+        return;
+    }
+    QString checkedColumn;
+    if (category == QLatin1Char('M') || category == QLatin1Char('S'))
+        checkedColumn = QStringLiteral("HM_SHIP_PAPER_CHKD");
+    else if (category == QLatin1Char('T'))
+        checkedColumn = QStringLiteral("HM_TRAIN_RCRD_CHKD");
+    else
+        return;
+    const QString from = QStringLiteral(
+        "FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q, COMPANY_WKS_DATA c WHERE a.REVKEY = :REVKEY"
+        "  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION  AND c.REVKEY = a.REVKEY"
+        "  AND a.ANSWER = 'T' ");
+    rule.setFresh({CountValue(QStringLiteral("COUNT(*)"), from, p),
+                   CountValue(checkedColumn, from, p), zero, zero});
+}
+
+void TSyncForm::countAccident(TSyncObject& rule) {
+    const QString checked = CountValue(
+        QStringLiteral("DISTINCT ACC_ACCIDENT_CHKD"),
+        QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd WHERE ac.REVKEY = :REVKEY"
+                       "  AND ac.revkey = cwd.revkey "),
+        {{QStringLiteral("REVKEY"), rule.RevKey}});
+    QString further;
+    const QString column = AccidentFindingColumn(rule.VKey);
+    if (!column.isEmpty())
+        further = QStringLiteral(" and %1 = 'T'").arg(column);
+    const QString discovered = CountValue(
+        QStringLiteral("COUNT(*)"),
+        QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd, ACCIDENT_VIOLATIONS av "
+                       "WHERE ac.REVKEY = :REVKEY  AND ac.revkey = cwd.revkey and ac.revkey = "
+                       "av.revkey   AND av.vkey = :VKEY ") +
+            further,
+        {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    const QString zero = QStringLiteral("0");
+    rule.setFresh({discovered, checked, zero, zero});
+}
+
+// --- Closing -------------------------------------------------------------------
+
+void TSyncForm::closeEvent(QCloseEvent* event) {
+    try {
+        WorksheetClosing();
+    } catch (const std::exception& e) {
+        const auto* re = dynamic_cast<const RavloError*>(&e);
+        if (ShowError)
+            ShowError(re ? re->message() : QString::fromUtf8(e.what()));
+        event->ignore();
+        return;
+    }
+    if (SyncEnabled)
+        SyncShowingErrors();
+    TbaseMdiChildForm::closeEvent(event);
+}

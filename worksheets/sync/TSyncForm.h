@@ -1,0 +1,127 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/forms/TbaseMdiChildForm.h"
+#include "platform/db/Dataset.h"
+#include "worksheets/sync/TSyncObject.h"
+
+class Database;
+class Query;
+
+using TSyncObjectList = std::vector<std::unique_ptr<TSyncObject>>;
+
+// The base of every worksheet window. It holds the worksheet's violation
+// rules and, when the window closes, brings the review's VIOLDATA in line
+// with what the worksheet shows: rows are inserted, updated or deleted (after
+// the user confirms, when [Sync] "Confirm" is on) and Part B becomes
+// incomplete again.
+//
+// Deriving a worksheet:
+//  - install the rules when the window opens: SetWorksheetCode(code) for the
+//    VIOLATIONTEMPLATES rows of a code, or SetRuleQuery(query) with a query
+//    of the worksheet's own (REVKEY set, opened) yielding the rule columns;
+//  - override WorksheetClosing() to save the worksheet's data and reinstall
+//    the rule query (ReloadRuleQuery) so the stored counts are those of the
+//    moment of closing; do not override closeEvent;
+//  - a worksheet with counting rules of its own overrides ComputeNewCounts
+//    (and WorksheetHasViolation when its findings live elsewhere); deciding,
+//    confirming and writing stay here.
+//
+// Table and column names of rule rows are used only when the database knows
+// them; a rule naming anything else is left alone and logged. Every value is
+// a bound parameter.
+class TSyncForm : public TbaseMdiChildForm {
+    Q_OBJECT
+public:
+    // db: the connection to work on (the application's when null).
+    TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Database* db = nullptr);
+    ~TSyncForm() override;
+
+    // Whether closing synchronises ([Sync] "Enabled"; cleared by the review
+    // window for safety audits) and whether the user confirms first ([Sync]
+    // "Confirm").
+    bool SyncEnabled = true;
+    bool ConfirmSync = true;
+
+    Dataset* RuleQuery() const { return m_ruleQuery; }
+    QString WorksheetCode() const { return m_worksheetCode; }
+    const TSyncObjectList& SyncObjects() const { return m_syncObjects; }
+    Database& database() const { return *m_db; }
+
+    // Takes the VIOLATIONTEMPLATES rules of a worksheet code (none for "").
+    void SetWorksheetCode(const QString& code);
+    // Makes query (kept by the worksheet) the rule query and loads its rules.
+    void SetRuleQuery(Dataset* query);
+    void MarkPartBIncomplete(const TSyncObject& rule);
+
+    // Rebuilds the rule list from the rule query, with the stored counts.
+    virtual void LoadSyncObjects();
+    // Computes, decides, confirms and writes. Throws when a count or a write
+    // fails; nothing of VIOLDATA or REVIEW has changed then.
+    virtual void SyncViolations();
+    virtual bool ViolationExists(const QString& key);
+    virtual bool WorksheetHasViolation(const TSyncObject& rule);
+    virtual void InsertViolation(const TSyncObject& rule);
+    virtual void DeleteViolation(const TSyncObject& rule);
+    virtual void UpdateViolation(const TSyncObject& rule);
+    virtual QString SumDiscovered(const TSyncObject& rule);
+    virtual QString SumChecked(const TSyncObject& rule);
+    virtual QString CountDiscoveredRows(const TSyncObject& rule);
+    virtual QString CountCheckedRows(const TSyncObject& rule);
+
+    // SyncViolations with its failure shown to the user; false when it failed.
+    bool SyncShowingErrors();
+
+    // Receives the text of rules that were left alone (default: a line in
+    // "ErrorLog.txt" of the program folder).
+    std::function<void(const QString&)> LogRuleError;
+    // Shows a failure (default: a warning box over the window).
+    std::function<void(const QString&)> ShowError;
+
+protected:
+    // The worksheet's counts for one rule, by its WorksheetTable. Leaves them
+    // empty for a table without a counting rule.
+    virtual void ComputeNewCounts(TSyncObject& rule);
+    // Runs first when the window closes: save the worksheet and reinstall its
+    // rules here. An exception keeps the window open and is shown.
+    virtual void WorksheetClosing() {}
+    // Shows TdlgConfirmSync; false when the user cancelled.
+    virtual bool ConfirmActions();
+    // Writes every rule's action as one unit and commits-retaining; on a
+    // failure everything is rolled back and the error says so.
+    void ApplyActions();
+    // Closes query, sets its REVKEY, reopens it and installs it.
+    void ReloadRuleQuery(Query* query, const QString& revKey);
+
+    // "SELECT expression AS cnt from": the integer text of the first row's
+    // value ("0" for no row, null or not a number). Errors propagate.
+    QString CountValue(const QString& expression, const QString& from, const Params& params = {});
+
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString storedCount(const TSyncObject& rule, const QString& column, bool rowsAbove0);
+    void checkNames(TSyncObject& rule);
+    bool knownTable(const QString& table);
+    bool knownColumn(const QString& table, const QString& column);
+    void countDrug(TSyncObject& rule);
+    void countDq(TSyncObject& rule);
+    void countHhg(TSyncObject& rule);
+    void countHm(TSyncObject& rule);
+    void countAccident(TSyncObject& rule);
+    void reopenViolData();
+
+    Database* m_db;
+    QPointer<Dataset> m_ruleQuery;
+    Query* m_defaultQuery = nullptr;
+    QString m_worksheetCode;
+    TSyncObjectList m_syncObjects;
+    QSet<QString> m_tables;  // filled once, upper-case
+    QHash<QString, QSet<QString>> m_columns;
+};
