@@ -17,7 +17,9 @@ const int kDrivers = 100;
 const QDate kToday(2026, 12, 31);
 const QDate kFirst(2026, 1, 1);
 
-QString driverKey(int i) { return QStringLiteral("%1").arg(i + 1, 5, 10, QChar('0')); }
+QString driverKey(int i) {
+    return QStringLiteral("%1").arg(i + 1, 5, 10, QChar('0'));
+}
 
 void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver) {
     h.RevKey = f.RevKey = rev;
@@ -56,7 +58,8 @@ double ours(Database& db, const QString& rev) {
     }
     QElapsedTimer t;
     t.start();
-    for (int d = 0; d < kDrivers; ++d) store.SaveDriverHours(*models[size_t(d)], falseLogs[size_t(d)].get());
+    for (int d = 0; d < kDrivers; ++d)
+        store.SaveDriverHours(*models[size_t(d)], falseLogs[size_t(d)].get());
     double sum = 0;
     for (int d = 0; d < kDrivers; ++d) {
         TDriverHours h(QString(), [] { return kToday; });
@@ -79,19 +82,24 @@ double bare(Database& db, const QString& rev) {
     QElapsedTimer t;
     t.start();
     const QString where = QStringLiteral(" WHERE REVKEY = :REVKEY AND DRKEY = :DRKEY");
-    Statement delDaily(db, "DELETE FROM HRSDAILY" + where), delData(db, "DELETE FROM HRSDATA" + where),
-        delFm(db, "DELETE FROM HRSFM" + where), delFalse(db, "DELETE FROM HRSFALSE" + where),
-        delDoc(db, "DELETE FROM HRSFDOC" + where);
-    Statement insDaily(db, "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, ONDUTY) VALUES "
-                           "(:REVKEY, :DRKEY, :D, :SF, :R, :H)");
-    Statement insData(db, "INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, HRVIOL, EXAMPLE, "
-                          "DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, :SF, :V, :D, :H, :E, :X)");
-    Statement insFm(db, "INSERT INTO HRSFM (REVKEY, DRKEY, SIGNATURE, VTOTAL) VALUES (:REVKEY, "
-                        ":DRKEY, :S, :V)");
-    Statement insFalse(db, "INSERT INTO HRSFALSE (REVKEY, DRKEY, DATE_, VIOLTYPE, SF, DOCSHOWS) "
-                           "VALUES (:REVKEY, :DRKEY, :D, :V, :SF, :S)");
-    Statement insDoc(db, "INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, DOCTYPE) VALUES "
-                         "(:REVKEY, :DRKEY, :D, :T, :X)");
+    Statement delDaily(db, "DELETE FROM HRSDAILY" + where),
+        delData(db, "DELETE FROM HRSDATA" + where), delFm(db, "DELETE FROM HRSFM" + where),
+        delFalse(db, "DELETE FROM HRSFALSE" + where), delDoc(db, "DELETE FROM HRSFDOC" + where);
+    Statement insDaily(db,
+                       "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, ONDUTY) VALUES "
+                       "(:REVKEY, :DRKEY, :D, :SF, :R, :H)");
+    Statement insData(db,
+                      "INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, HRVIOL, EXAMPLE, "
+                      "DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, :SF, :V, :D, :H, :E, :X)");
+    Statement insFm(db,
+                    "INSERT INTO HRSFM (REVKEY, DRKEY, SIGNATURE, VTOTAL) VALUES (:REVKEY, "
+                    ":DRKEY, :S, :V)");
+    Statement insFalse(db,
+                       "INSERT INTO HRSFALSE (REVKEY, DRKEY, DATE_, VIOLTYPE, SF, DOCSHOWS) "
+                       "VALUES (:REVKEY, :DRKEY, :D, :V, :SF, :S)");
+    Statement insDoc(db,
+                     "INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, DOCTYPE) VALUES "
+                     "(:REVKEY, :DRKEY, :D, :T, :X)");
     Statement updDriver(db, "UPDATE DRDATA SET V11F = :V, VDMF = :M" + where);
     for (int d = 0; d < kDrivers; ++d) {
         h.Clear();
@@ -104,11 +112,14 @@ double bare(Database& db, const QString& rev) {
         }
         for (const TDHFalseRec& r : f.Records()) {
             insFalse.bind(k);
-            insFalse.bind({{"D", dateOf(r.Date)}, {"V", r.ViolType}, {"SF", r.SF}, {"S", r.DocShows}});
+            insFalse.bind(
+                {{"D", dateOf(r.Date)}, {"V", r.ViolType}, {"SF", r.SF}, {"S", r.DocShows}});
             insFalse.execute();
             for (const TDHFalseDoc& doc : r.Docs) {
                 insDoc.bind(k);
-                insDoc.bind({{"D", dateOf(r.Date)}, {"T", doc.Time->toString("hh:mm")}, {"X", doc.DocType}});
+                insDoc.bind({{"D", dateOf(r.Date)},
+                             {"T", doc.Time->toString("hh:mm")},
+                             {"X", doc.DocType}});
                 insDoc.execute();
             }
         }
@@ -117,12 +128,18 @@ double bare(Database& db, const QString& rev) {
         for (int i = 0; i < h.DayCount(); ++i) {
             const TDHEntry& e = *h.DayAt(i);
             const QDate date = dateOf(*h.DayDate(i));
-            insDaily.bind({{"D", date}, {"SF", QString(e.FedState)}, {"R", e.Restart}, {"H", double(e.OnDuty)}});
+            insDaily.bind({{"D", date},
+                           {"SF", QString(e.FedState)},
+                           {"R", e.Restart},
+                           {"H", double(e.OnDuty)}});
             insDaily.execute();
             for (const TDHViolation& v : e.Violations) {
-                insData.bind({{"D", date}, {"SF", QString(e.FedState)}, {"V", v.VType},
+                insData.bind({{"D", date},
+                              {"SF", QString(e.FedState)},
+                              {"V", v.VType},
                               {"H", v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant()},
-                              {"E", v.Example ? "1" : "0"}, {"X", v.Documentable ? "1" : "0"}});
+                              {"E", v.Example ? "1" : "0"},
+                              {"X", v.Documentable ? "1" : "0"}});
                 insData.execute();
             }
         }
@@ -135,13 +152,17 @@ double bare(Database& db, const QString& rev) {
         db.commitRetaining();
     }
     qint64 n = 0;
-    const QStringList reads{"SELECT * FROM DRDATA", "SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY",
-                            "SELECT DATE1, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM HRSDATA",
-                            "SELECT * FROM HRSFM", "SELECT VIOLTYPE, SF FROM HRSFALSE",
-                            "SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, DOCUMNTBLE FROM HRSFALSE",
-                            "SELECT DATE_, TIME_, DOCTYPE FROM HRSFDOC"};
+    const QStringList reads{
+        "SELECT * FROM DRDATA",
+        "SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY",
+        "SELECT DATE1, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM HRSDATA",
+        "SELECT * FROM HRSFM",
+        "SELECT VIOLTYPE, SF FROM HRSFALSE",
+        "SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, DOCUMNTBLE FROM HRSFALSE",
+        "SELECT DATE_, TIME_, DOCTYPE FROM HRSFDOC"};
     std::vector<std::unique_ptr<Statement>> selects;
-    for (const QString& sql : reads) selects.push_back(std::make_unique<Statement>(db, sql + where));
+    for (const QString& sql : reads)
+        selects.push_back(std::make_unique<Statement>(db, sql + where));
     for (int d = 0; d < kDrivers; ++d) {
         const Params k{{"REVKEY", rev}, {"DRKEY", driverKey(d)}};
         for (auto& s : selects) {

@@ -10,8 +10,12 @@
 using DayNumber = qint64;
 using OptionalDay = std::optional<DayNumber>;
 
-inline DayNumber dayOf(const QDate& date) { return date.toJulianDay(); }
-inline QDate dateOf(DayNumber day) { return QDate::fromJulianDay(day); }
+inline DayNumber dayOf(const QDate& date) {
+    return date.toJulianDay();
+}
+inline QDate dateOf(DayNumber day) {
+    return QDate::fromJulianDay(day);
+}
 // The day of a date, or none for an invalid (null) date.
 inline OptionalDay optionalDayOf(const QDate& date) {
     return date.isValid() ? OptionalDay(date.toJulianDay()) : std::nullopt;

@@ -15,11 +15,17 @@ Params keys(const QString& revKey, const QString& drKey) {
     return {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("DRKEY"), drKey}};
 }
 
-QString text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+QString text(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString();
+}
 
-QString yesNo(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+QString yesNo(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
 
-bool isYes(const QVariant& v) { return text(v) == QLatin1String("1"); }
+bool isYes(const QVariant& v) {
+    return text(v) == QLatin1String("1");
+}
 
 // The day of a stored date (time of day cut off); none for null.
 OptionalDay storedDay(const QVariant& v) {
@@ -28,7 +34,9 @@ OptionalDay storedDay(const QVariant& v) {
     return optionalDayOf(v.toDateTime().date());
 }
 
-QDate boundDate(DayNumber day) { return dateOf(day); }
+QDate boundDate(DayNumber day) {
+    return dateOf(day);
+}
 
 // A whole number read from a number or a text column; fallback when the value
 // is null or does not read as a number.
@@ -201,8 +209,7 @@ void HoursStore::loadFindings(TDriverHours& hours, const QString& revKey, const 
     }
 }
 
-void HoursStore::loadFormManner(TDriverHours& hours, const QString& revKey,
-                                const QString& drKey) {
+void HoursStore::loadFormManner(TDriverHours& hours, const QString& revKey, const QString& drKey) {
     hours.FormManner.Clear();
     const QList<QVariantList> rows = m_db.rows(
         QStringLiteral("SELECT SIGNATURE, DRNAME, CODRNAME, LOCATIONS, MILES, TOTHRS, BL3, "
@@ -226,7 +233,9 @@ void HoursStore::loadFormManner(TDriverHours& hours, const QString& revKey,
     fm.ViolDate = storedDay(r[9]);
 }
 
-void HoursStore::RecountViolations(TDriverHours& hours) { recount(hours, hours.RevKey, hours.DrKey); }
+void HoursStore::RecountViolations(TDriverHours& hours) {
+    recount(hours, hours.RevKey, hours.DrKey);
+}
 
 void HoursStore::recount(TDriverHours& hours, const QString& revKey, const QString& drKey) {
     QList<FalseLogMark> marks;
@@ -350,13 +359,13 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
         for (const TDHFalseDoc& doc : r.Docs) {
             Params d = k;
             d.insert(QStringLiteral("DAY"), boundDate(r.Date));
-            d.insert(QStringLiteral("TIME_"), doc.Time ? QVariant(doc.Time->toString(
-                                                             QStringLiteral("hh:mm")))
-                                                       : QVariant());
+            d.insert(QStringLiteral("TIME_"),
+                     doc.Time ? QVariant(doc.Time->toString(QStringLiteral("hh:mm"))) : QVariant());
             d.insert(QStringLiteral("DOCTYPE"), doc.DocType);
-            m_db.execute(QStringLiteral("INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, "
-                                        "DOCTYPE) VALUES (:REVKEY, :DRKEY, :DAY, :TIME_, :DOCTYPE)"),
-                         d);
+            m_db.execute(
+                QStringLiteral("INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, "
+                               "DOCTYPE) VALUES (:REVKEY, :DRKEY, :DAY, :TIME_, :DOCTYPE)"),
+                d);
         }
     }
 }
@@ -415,8 +424,8 @@ void HoursStore::writeFindings(const TDriverHours& hours) {
         insert.bind(QStringLiteral("SF"), QString(e.FedState));
         for (const TDHViolation& v : e.Violations) {
             insert.bind(QStringLiteral("VTYPE"), v.VType);
-            insert.bind(QStringLiteral("HRVIOL"), v.HrViol > 0 ? QVariant(double(v.HrViol))
-                                                               : QVariant());
+            insert.bind(QStringLiteral("HRVIOL"),
+                        v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant());
             insert.bind(QStringLiteral("EXAMPLE"), yesNo(v.Example));
             insert.bind(QStringLiteral("DOCUMNTBLE"), yesNo(v.Documentable));
             insert.execute();
@@ -460,13 +469,15 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
     const int fmState = FindHoursCounter(QStringLiteral("FM"))->state;
     for (const HoursCounter& c : HoursCounters()) {
         // Form and manner is counted in days, on the Federal side only.
-        p.insert(QLatin1String(c.discoveredFed),
-                 c.fed == fmFed ? int(hours.FormManner.VTotal) : int(hours.Discovered[size_t(c.fed)]));
+        p.insert(QLatin1String(c.discoveredFed), c.fed == fmFed
+                                                     ? int(hours.FormManner.VTotal)
+                                                     : int(hours.Discovered[size_t(c.fed)]));
         p.insert(QLatin1String(c.discoveredState),
                  c.state == fmState ? 0 : int(hours.Discovered[size_t(c.state)]));
         if (c.checkedFed) {
             p.insert(QLatin1String(c.checkedFed), int(hours.Checked[size_t(c.checkedValueFed)]));
-            p.insert(QLatin1String(c.checkedState), int(hours.Checked[size_t(c.checkedValueState)]));
+            p.insert(QLatin1String(c.checkedState),
+                     int(hours.Checked[size_t(c.checkedValueState)]));
         }
     }
     QStringList columns, sets, values;

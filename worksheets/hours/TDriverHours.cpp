@@ -6,7 +6,9 @@
 
 // ---- TDHEntry
 
-void TDHEntry::Clear() { *this = TDHEntry(); }
+void TDHEntry::Clear() {
+    *this = TDHEntry();
+}
 
 TDHViolation* TDHEntry::ViolationAt(int index) {
     return index >= 0 && index < Violations.size() ? &Violations[index] : nullptr;
@@ -141,9 +143,13 @@ int TDriverHours::DayIndex(DayNumber day) const {
     return i >= 0 && i < DayCount() ? int(i) : -1;
 }
 
-TDHEntry* TDriverHours::DayOf(DayNumber day) { return DayAt(DayIndex(day)); }
+TDHEntry* TDriverHours::DayOf(DayNumber day) {
+    return DayAt(DayIndex(day));
+}
 
-const TDHEntry* TDriverHours::DayOf(DayNumber day) const { return DayAt(DayIndex(day)); }
+const TDHEntry* TDriverHours::DayOf(DayNumber day) const {
+    return DayAt(DayIndex(day));
+}
 
 float TDriverHours::CumulativeOnDuty(int n, OptionalDay day) const {
     float sum = 0;
@@ -194,8 +200,7 @@ void TDriverHours::RecountViolations(const QList<FalseLogMark>& falseLogs) {
 void TDriverHours::RecountViolations(const TFalseHours& falseLogs) {
     QList<FalseLogMark> marks;
     marks.reserve(falseLogs.Count());
-    for (const TDHFalseRec& r : falseLogs.Records())
-        marks.append({r.ViolType, r.SF});
+    for (const TDHFalseRec& r : falseLogs.Records()) marks.append({r.ViolType, r.SF});
     RecountViolations(marks);
 }
 
@@ -206,9 +211,8 @@ bool TDriverHours::DeleteViolationCodes(const QString& codes) {
             continue;
         const qsizetype before = e.Violations.size();
         // An empty code is part of no list.
-        e.Violations.removeIf([&](const TDHViolation& v) {
-            return !v.VType.isEmpty() && codes.contains(v.VType);
-        });
+        e.Violations.removeIf(
+            [&](const TDHViolation& v) { return !v.VType.isEmpty() && codes.contains(v.VType); });
         any = any || e.Violations.size() != before;
     }
     return any;
@@ -222,6 +226,10 @@ void TDriverHours::clearChecked(std::initializer_list<const char*> codes) {
     }
 }
 
-void TDriverHours::ClearPropertyChecked() { clearChecked({"11", "14", "60", "70"}); }
+void TDriverHours::ClearPropertyChecked() {
+    clearChecked({"11", "14", "60", "70"});
+}
 
-void TDriverHours::ClearPassengerChecked() { clearChecked({"10", "15", "6B", "7B"}); }
+void TDriverHours::ClearPassengerChecked() {
+    clearChecked({"10", "15", "6B", "7B"});
+}

@@ -122,9 +122,9 @@ public:
     // 7: the driver works 7 days a week (70 hours over 8 days); 6: fewer
     // (60 hours over 7 days).
     quint8 Rule = 7;
-    QChar FedState = QLatin1Char('F');  // 'F' interstate, 'S' intrastate
+    QChar FedState = QLatin1Char('F');                // 'F' interstate, 'S' intrastate
     QString PropertyPassenger = QStringLiteral("0");  // "0" property, "1" passengers
-    quint16 Fed60Eq = 60, Fed70Eq = 70;  // 70/80 under Alaska rules
+    quint16 Fed60Eq = 60, Fed70Eq = 70;               // 70/80 under Alaska rules
     quint16 St60Eq = 60, St70Eq = 70;
     TDHFormManner FormManner;
     HoursCounterArray Discovered{};

@@ -50,8 +50,7 @@ void TFalseHours::Clear() {
 
 int TFalseHours::AddDate(DayNumber day) {
     int i = 0;
-    while (i < m_records.size() && m_records[i].Date < day)
-        ++i;
+    while (i < m_records.size() && m_records[i].Date < day) ++i;
     if (i < m_records.size() && m_records[i].Date == day)
         return i;
     TDHFalseRec r;
@@ -89,6 +88,5 @@ int TFalseHours::IndexOfDate(DayNumber day) const {
 }
 
 void TFalseHours::renumberFrom(int index) {
-    for (int i = index; i < m_records.size(); ++i)
-        m_records[i].Index = i;
+    for (int i = index; i < m_records.size(); ++i) m_records[i].Index = i;
 }

@@ -1,9 +1,9 @@
 #include <QtTest>
 
+#include "platform/db/MemTable.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/TOldTblState.h"
-#include "platform/db/MemTable.h"
 
 namespace {
 
@@ -13,7 +13,9 @@ T fetch(const char* column) {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-DayNumber day(int y, int m, int d) { return dayOf(QDate(y, m, d)); }
+DayNumber day(int y, int m, int d) {
+    return dayOf(QDate(y, m, d));
+}
 
 // A model over 1-20 March 2026 with today pinned to 20 March.
 TDriverHours marchModel(QDate today = QDate(2026, 3, 20)) {
@@ -112,7 +114,7 @@ void tst_HoursModel::dayAccessors() {
 
 void tst_HoursModel::cumulativeOnDuty_data() {
     QTest::addColumn<int>("n");
-    QTest::addColumn<int>("dayOfMarch");  // 0: no day
+    QTest::addColumn<int>("dayOfMarch");       // 0: no day
     QTest::addColumn<QString>("notInReview");  // days of March outside the period
     QTest::addColumn<int>("restartOn");        // 0: none
     QTest::addColumn<float>("sum");
@@ -155,27 +157,32 @@ void tst_HoursModel::recount_data() {
     QTest::addColumn<QString>("counts");  // "index=count ..." of the non-zero counters
     const QDate today(2026, 3, 20);
     QTest::newRow("federal and state pairs")
-        << "1:F:10 2:S:10 3:F:11 4:S:11 5:F:70 6:S:70 7:F:6B 8:S:6B" << "" << 0 << today
-        << "0=1 1=1 2=1 3=1 8=1 11=1 12=1 15=1";
-    QTest::newRow("DR state counter first") << "5:F:DR 6:S:DR" << "" << 0 << today << "26=1 27=1";
+        << "1:F:10 2:S:10 3:F:11 4:S:11 5:F:70 6:S:70 7:F:6B 8:S:6B"
+        << "" << 0 << today << "0=1 1=1 2=1 3=1 8=1 11=1 12=1 15=1";
+    QTest::newRow("DR state counter first") << "5:F:DR 6:S:DR"
+                                            << "" << 0 << today << "26=1 27=1";
     QTest::newRow("false logs by side")
-        << "" << "C:F N:F C:S N:S C: N:x X:F Z:F :S" << 0 << today << "18=1 19=1 20=2 21=2";
-    QTest::newRow("form and manner takes VTotal") << "" << "" << 4 << today << "22=4";
-    QTest::newRow("FM day finding adds to it") << "3:F:FM" << "" << 4 << today << "22=5";
-    QTest::newRow("blank side counts nowhere") << "7:_:11 8:F:QQ 9:F:" << "" << 0 << today << "";
-    QTest::newRow("duplicates count twice") << "9:S:ML 9:S:ML" << "" << 0 << today << "17=2";
+        << ""
+        << "C:F N:F C:S N:S C: N:x X:F Z:F :S" << 0 << today << "18=1 19=1 20=2 21=2";
+    QTest::newRow("form and manner takes VTotal") << ""
+                                                  << "" << 4 << today << "22=4";
+    QTest::newRow("FM day finding adds to it") << "3:F:FM"
+                                               << "" << 4 << today << "22=5";
+    QTest::newRow("blank side counts nowhere") << "7:_:11 8:F:QQ 9:F:"
+                                               << "" << 0 << today << "";
+    QTest::newRow("duplicates count twice") << "9:S:ML 9:S:ML"
+                                            << "" << 0 << today << "17=2";
     // On 30 May 2026, 1 March is 90 days old; on 31 May it is 91 and 2 March 90.
     QTest::newRow("DVIR 90 days old counts")
-        << "1:F:DM 2:S:DI 1:F:DS 1:F:DC 1:F:11" << "" << 0 << QDate(2026, 5, 30)
-        << "1=1 24=1 29=1 30=1 32=1";
-    QTest::newRow("DVIR 91 days old does not")
-        << "1:F:DM 2:S:DI 1:F:DS 1:F:DC 1:F:11" << "" << 0 << QDate(2026, 5, 31) << "1=1 29=1";
+        << "1:F:DM 2:S:DI 1:F:DS 1:F:DC 1:F:11"
+        << "" << 0 << QDate(2026, 5, 30) << "1=1 24=1 29=1 30=1 32=1";
+    QTest::newRow("DVIR 91 days old does not") << "1:F:DM 2:S:DI 1:F:DS 1:F:DC 1:F:11"
+                                               << "" << 0 << QDate(2026, 5, 31) << "1=1 29=1";
 }
 
 void tst_HoursModel::recount() {
     TDriverHours h = marchModel(fetch<QDate>("today"));
-    for (int d = 1; d <= 20; ++d)
-        h.DayOf(day(2026, 3, d))->InReview = true;
+    for (int d = 1; d <= 20; ++d) h.DayOf(day(2026, 3, d))->InReview = true;
     // A finding outside the period never counts.
     TDHEntry* outside = h.DayOf(day(2026, 3, 20));
     outside->InReview = false;
@@ -244,7 +251,8 @@ void tst_HoursModel::falseLogOrder() {
     QCOMPARE(f.AddDate(day(2026, 3, 5)), 1);  // an existing day keeps its record
     QCOMPARE(f.RecordAt(1)->ViolType, QString("C"));
     QStringList order;
-    for (const TDHFalseRec& r : f.Records()) order << QStringLiteral("%1@%2").arg(dateOf(r.Date).day()).arg(r.Index);
+    for (const TDHFalseRec& r : f.Records())
+        order << QStringLiteral("%1@%2").arg(dateOf(r.Date).day()).arg(r.Index);
     QCOMPARE(order, QStringList({"2@0", "5@1", "10@2", "20@3"}));
     QCOMPARE(f.IndexOfDate(day(2026, 3, 10)), 2);
     QCOMPARE(f.IndexOfDate(day(2026, 3, 7)), -1);  // between two records

@@ -15,13 +15,17 @@ T fetch(const char* column) {
 const QString kRev = "S44Z68ZZ000AA";  // the fixture's hours review
 const QDate kToday(2026, 3, 20);
 
-DayNumber day(int y, int m, int d) { return dayOf(QDate(y, m, d)); }
+DayNumber day(int y, int m, int d) {
+    return dayOf(QDate(y, m, d));
+}
 
 HoursClock fixed(QDate today) {
     return [today] { return today; };
 }
 
-QDate dateOr(const OptionalDay& d) { return d ? dateOf(*d) : QDate(); }
+QDate dateOr(const OptionalDay& d) {
+    return d ? dateOf(*d) : QDate();
+}
 
 // Every hours row of the review, as text, for before/after comparisons.
 QStringList storedRows(Database& db) {
@@ -46,7 +50,11 @@ QStringList storedRows(Database& db) {
 QString findings(const TDHEntry& e) {
     QStringList out;
     for (const TDHViolation& v : e.Violations)
-        out << QStringLiteral("%1/%2/%3%4").arg(v.VType).arg(v.HrViol).arg(v.Example).arg(v.Documentable);
+        out << QStringLiteral("%1/%2/%3%4")
+                   .arg(v.VType)
+                   .arg(v.HrViol)
+                   .arg(v.Example)
+                   .arg(v.Documentable);
     return out.join(' ');
 }
 
@@ -107,7 +115,7 @@ void tst_HoursStore::loadsTheFixtureDriver() {
     QCOMPARE(d4.OnDuty, 9.25f);
     const TDHEntry& d5 = *h.DayOf(day(2026, 3, 5));
     QVERIFY(d5.InReview);
-    QCOMPARE(d5.FedState, QChar('F'));  // no side stored: the driver's
+    QCOMPARE(d5.FedState, QChar('F'));           // no side stored: the driver's
     QCOMPARE(findings(d5), QString("QQ/0/00"));  // unknown code kept
     QCOMPARE(findings(*h.DayOf(day(2026, 3, 2))), QString("11/0.5/10 11/0/01"));
     // Checked counters as stored, except DR, which repeats DM.
@@ -146,7 +154,8 @@ void tst_HoursStore::loadsTheFixtureDriver() {
     QCOMPARE(r.ViolType, QString("C"));
     QVERIFY(r.Example && r.Documentable);
     QCOMPARE(r.DocShows, QString("Fuel bought in Dayton at 08:15"));
-    QCOMPARE(r.Docs, QList<TDHFalseDoc>({{QTime(8, 15), "Fuel Receipt"}, {std::nullopt, "Toll Receipt"}}));
+    QCOMPARE(r.Docs,
+             QList<TDHFalseDoc>({{QTime(8, 15), "Fuel Receipt"}, {std::nullopt, "Toll Receipt"}}));
     QCOMPARE(f.RecordAt(1)->SF, QString(""));
 }
 
@@ -167,9 +176,10 @@ void tst_HoursStore::loadRange_data() {
 void tst_HoursStore::loadRange() {
     QFETCH(QDate, stored);
     if (stored.isValid())
-        db().execute("INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) VALUES (:R, '00004', "
-                     ":D, 'F', 8)",
-                     {{"R", kRev}, {"D", stored}});
+        db().execute(
+            "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) VALUES (:R, '00004', "
+            ":D, 'F', 8)",
+            {{"R", kRev}, {"D", stored}});
     HoursStore store(db());
     TDriverHours h({}, fixed(fetch<QDate>("today")));
     QCOMPARE(store.LoadDriverHours(h, kRev, "00004"), HoursLoadResult::Ok);
@@ -210,6 +220,7 @@ void tst_HoursStore::saveLoadRoundTrip() {
     h.Alaska = true;
     h.Fed60Eq = 70;
     h.Fed70Eq = 80;
+    h.St70Eq = 160;  // the highest State limit has three digits
     f.DeleteAt(f.IndexOfDate(day(2026, 3, 12)));
     TDHFalseRec& added = *f.RecordAt(f.AddDate(day(2026, 3, 15)));
     added.ViolType = "C";
@@ -221,18 +232,36 @@ void tst_HoursStore::saveLoadRoundTrip() {
 
     const Params k{{"R", kRev}};
     const auto one = [&](const QString& sql) { return db().value(sql, k); };
-    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '10' AND HRVIOL IS NULL").toInt(), 1);
-    QCOMPARE(one("SELECT HRVIOL FROM HRSDATA WHERE REVKEY = :R AND VTYPE = 'ML' AND DATE1 IS NOT NULL").toDouble(), 2.25);
-    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND DATE1 IS NULL").toInt(), 1);  // no day: kept
-    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '14'").toInt(), 0);  // left the period
+    QCOMPARE(
+        one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '10' AND HRVIOL IS NULL")
+            .toInt(),
+        1);
+    QCOMPARE(
+        one("SELECT HRVIOL FROM HRSDATA WHERE REVKEY = :R AND VTYPE = 'ML' AND DATE1 IS NOT NULL")
+            .toDouble(),
+        2.25);
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND DATE1 IS NULL").toInt(),
+             1);  // no day: kept
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '14'").toInt(),
+             0);  // left the period
     QCOMPARE(one("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001'").toInt(), 5);
-    QCOMPARE(one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Scale Ticket'").toString(), QString("23:05"));
-    QVERIFY(one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Toll Receipt' AND DATE_ = '2026-03-15'").isNull());
-    QCOMPARE(one("SELECT COUNT(*) FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Bill of Lading'").toInt(), 1);  // of no date: kept
+    QCOMPARE(
+        one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Scale Ticket'").toString(),
+        QString("23:05"));
+    QVERIFY(one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Toll Receipt' AND "
+                "DATE_ = '2026-03-15'")
+                .isNull());
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Bill of Lading'")
+                 .toInt(),
+             1);  // of no date: kept
     QVERIFY(one("SELECT DATE_ FROM HRSFM WHERE REVKEY = :R").isNull());
-    const QVariantList dr = db().rows("SELECT CDRF, CDRS, CDMF, VFMF, VFMS, VFLS, VFLF, VMLS, V14S, RULE, AK, FED60EQ "
-                                      "FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00001'", k).first();
-    QCOMPARE(dr, QVariantList({6, 2, 6, 4, 0, 1, 1, 1, 0, "7", "1", "70"}));
+    const QVariantList dr = db().rows(
+                                    "SELECT CDRF, CDRS, CDMF, VFMF, VFMS, VFLS, VFLF, VMLS, V14S, "
+                                    "RULE, AK, FED60EQ, ST70EQ "
+                                    "FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00001'",
+                                    k)
+                                .first();
+    QCOMPARE(dr, QVariantList({6, 2, 6, 4, 0, 1, 1, 1, 0, "7", "1", "70", "160"}));
 
     TDriverHours back({}, fixed(kToday));
     TFalseHours fBack;
@@ -253,6 +282,7 @@ void tst_HoursStore::saveLoadRoundTrip() {
     QCOMPARE(back.Discovered, h.Discovered);
     QCOMPARE(back.Checked, h.Checked);
     QVERIFY(back.Alaska);
+    QCOMPARE(back.St70Eq, quint16(160));
     QCOMPARE(fBack.Records().size(), f.Records().size());
     for (int i = 0; i < f.Count(); ++i) {
         QCOMPARE(fBack.RecordAt(i)->Date, f.RecordAt(i)->Date);
@@ -274,8 +304,9 @@ void tst_HoursStore::failedSaveKeepsStoredRows() {
     reopen();  // no statement of the fixture holds the table
     db().execute("CREATE EXCEPTION HOURS_TEST_REFUSED 'refused by the test'");
     db().commitRetaining();
-    db().execute("CREATE TRIGGER HOURS_TEST_FM FOR HRSFM BEFORE INSERT AS BEGIN "
-                 "IF (NEW.VTOTAL = 99) THEN EXCEPTION HOURS_TEST_REFUSED; END");
+    db().execute(
+        "CREATE TRIGGER HOURS_TEST_FM FOR HRSFM BEFORE INSERT AS BEGIN "
+        "IF (NEW.VTOTAL = 99) THEN EXCEPTION HOURS_TEST_REFUSED; END");
     db().commitRetaining();
     const QStringList before = storedRows(db());
 
