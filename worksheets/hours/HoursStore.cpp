@@ -317,9 +317,7 @@ void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLo
         progress.step();
         RecountViolations(hours);
         progress.step();
-        writeDays(hours, [&] { progress.step(); });
-        writeFindings(hours);
-        progress.step();
+        writeCalendar(hours, [&] { progress.step(); });
         writeFormManner(hours);
         progress.step();
         writeDriverRow(hours);
@@ -370,66 +368,53 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
     }
 }
 
-// The stored rows that the loaded calendar replaces: those of its days.
-// Days and findings of the calendar outside the review period are deleted and
-// not written again: only the review period is kept. Findings on such days are
-// dropped that way too, on purpose.
-static Params calendarRange(const TDriverHours& hours) {
-    Params p = keys(hours.RevKey, hours.DrKey);
-    p.insert(QStringLiteral("FIRST"), boundDate(*hours.FirstDay()));
-    p.insert(QStringLiteral("AFTER"), boundDate(*hours.LastDay() + 1));
-    return p;
-}
-
-void HoursStore::writeDays(const TDriverHours& hours, const std::function<void()>& dayWritten) {
+// The stored rows that the loaded calendar replaces are those of its days:
+// rows of other days (or of no day) are left as they are. Days of the calendar
+// outside the review period are deleted and not written again: only the review
+// period is kept, and findings on such days are dropped that way too, on purpose.
+void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten) {
     if (!hours.FirstDay())
         return;
+    Params range = keys(hours.RevKey, hours.DrKey);
+    range.insert(QStringLiteral("FIRST"), boundDate(*hours.FirstDay()));
+    range.insert(QStringLiteral("AFTER"), boundDate(*hours.LastDay() + 1));
     m_db.execute(QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY >= :FIRST AND "
                                 "CKDAY < :AFTER")
                      .arg(kDriverWhere),
-                 calendarRange(hours));
-    Statement insert(m_db, QStringLiteral("INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, "
-                                          "ONDUTY) VALUES (:REVKEY, :DRKEY, :DAY, :SF, :RESET, "
-                                          ":ONDUTY)"));
-    insert.bind(keys(hours.RevKey, hours.DrKey));
-    for (int i = 0; i < hours.DayCount(); ++i) {
-        const TDHEntry& e = *hours.DayAt(i);
-        if (!e.InReview)
-            continue;
-        insert.bind(QStringLiteral("DAY"), boundDate(*hours.DayDate(i)));
-        insert.bind(QStringLiteral("SF"), QString(e.FedState));
-        insert.bind(QStringLiteral("RESET"), e.Restart);
-        insert.bind(QStringLiteral("ONDUTY"), double(e.OnDuty));
-        insert.execute();
-        dayWritten();
-    }
-}
-
-void HoursStore::writeFindings(const TDriverHours& hours) {
-    if (!hours.FirstDay())
-        return;
+                 range);
     m_db.execute(QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 >= :FIRST AND "
                                 "DATE1 < :AFTER")
                      .arg(kDriverWhere),
-                 calendarRange(hours));
-    Statement insert(m_db, QStringLiteral("INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, "
-                                          "HRVIOL, EXAMPLE, DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, "
-                                          ":SF, :VTYPE, :DAY, :HRVIOL, :EXAMPLE, :DOCUMNTBLE)"));
-    insert.bind(keys(hours.RevKey, hours.DrKey));
+                 range);
+    Statement day(m_db, QStringLiteral("INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, "
+                                       "ONDUTY) VALUES (:REVKEY, :DRKEY, :DAY, :SF, :RESET, "
+                                       ":ONDUTY)"));
+    Statement finding(m_db, QStringLiteral("INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, "
+                                           "HRVIOL, EXAMPLE, DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, "
+                                           ":SF, :VTYPE, :DAY, :HRVIOL, :EXAMPLE, :DOCUMNTBLE)"));
+    day.bind(keys(hours.RevKey, hours.DrKey));
+    finding.bind(keys(hours.RevKey, hours.DrKey));
     for (int i = 0; i < hours.DayCount(); ++i) {
         const TDHEntry& e = *hours.DayAt(i);
         if (!e.InReview)
             continue;
-        insert.bind(QStringLiteral("DAY"), boundDate(*hours.DayDate(i)));
-        insert.bind(QStringLiteral("SF"), QString(e.FedState));
+        const QDate date = boundDate(*hours.DayDate(i));
+        day.bind(QStringLiteral("DAY"), date);
+        day.bind(QStringLiteral("SF"), QString(e.FedState));
+        day.bind(QStringLiteral("RESET"), e.Restart);
+        day.bind(QStringLiteral("ONDUTY"), double(e.OnDuty));
+        day.execute();
+        finding.bind(QStringLiteral("DAY"), date);
+        finding.bind(QStringLiteral("SF"), QString(e.FedState));
         for (const TDHViolation& v : e.Violations) {
-            insert.bind(QStringLiteral("VTYPE"), v.VType);
-            insert.bind(QStringLiteral("HRVIOL"),
-                        v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant());
-            insert.bind(QStringLiteral("EXAMPLE"), yesNo(v.Example));
-            insert.bind(QStringLiteral("DOCUMNTBLE"), yesNo(v.Documentable));
-            insert.execute();
+            finding.bind(QStringLiteral("VTYPE"), v.VType);
+            finding.bind(QStringLiteral("HRVIOL"),
+                         v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant());
+            finding.bind(QStringLiteral("EXAMPLE"), yesNo(v.Example));
+            finding.bind(QStringLiteral("DOCUMNTBLE"), yesNo(v.Documentable));
+            finding.execute();
         }
+        dayWritten();
     }
 }
 

@@ -39,7 +39,7 @@ public:
 
     // Saves the loaded driver as one unit: falseLogs first (when given and
     // holding the same driver), then a recount, then the days of the review
-    // period, their findings, the form-and-manner row and the DRDATA hours
+    // period with their findings, the form-and-manner row and the DRDATA hours
     // columns. Any failure undoes all of it and is thrown to the caller. Only
     // rows of the loaded calendar are replaced, so stored days outside it
     // survive. Does nothing when no driver is loaded.
@@ -67,8 +67,7 @@ private:
     void loadFormManner(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void recount(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void writeFalseLogs(const TFalseHours& falseLogs);
-    void writeDays(const TDriverHours& hours, const std::function<void()>& dayWritten);
-    void writeFindings(const TDriverHours& hours);
+    void writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten);
     void writeFormManner(const TDriverHours& hours);
     void writeDriverRow(const TDriverHours& hours);
 
