@@ -1,0 +1,206 @@
+// Saves, loads and recounts the hours of 100 drivers with a year of days,
+// findings and false logs each, and takes the on-duty sums of every day; then
+// writes and reads the same rows with bare prepared statements, in the same
+// run and on the same database.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "platform/db/Database.h"
+#include "worksheets/hours/HoursStore.h"
+
+namespace {
+
+const int kDrivers = 100;
+const QDate kToday(2026, 12, 31);
+const QDate kFirst(2026, 1, 1);
+
+QString driverKey(int i) {
+    return QStringLiteral("%1").arg(i + 1, 5, 10, QChar('0'));
+}
+
+void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver) {
+    h.RevKey = f.RevKey = rev;
+    h.DrKey = f.DrKey = driverKey(driver);
+    h.SetDayRange(dayOf(kToday), dayOf(kFirst));
+    for (int i = 0; i < h.DayCount(); ++i) {
+        TDHEntry& e = *h.DayAt(i);
+        e.InReview = true;
+        e.FedState = i % 3 ? 'F' : 'S';
+        e.OnDuty = float((i + driver) % 14);
+        if (i % 7 == 6)
+            e.Restart = QStringLiteral("R");
+        e.Violations.append({QStringLiteral("11"), 0.5f, i % 2 == 0, false});
+        if (i % 10 == 0)
+            e.Violations.append({QStringLiteral("DM"), 0, false, true});
+    }
+    h.FormManner.VTotal = 2;
+    h.FormManner.Signature = true;
+    for (int k = 0; k < 20; ++k) {
+        TDHFalseRec& r = *f.RecordAt(f.AddDate(dayOf(kFirst) + k * 17));
+        r.ViolType = k % 2 ? QStringLiteral("C") : QStringLiteral("N");
+        r.SF = QStringLiteral("F");
+        r.DocShows = QStringLiteral("Fuel receipt in another city");
+        r.AddDoc({QTime(8, k), QStringLiteral("Fuel Receipt")});
+    }
+}
+
+double ours(Database& db, const QString& rev) {
+    HoursStore store(db);
+    std::vector<std::unique_ptr<TDriverHours>> models;
+    std::vector<std::unique_ptr<TFalseHours>> falseLogs;
+    for (int d = 0; d < kDrivers; ++d) {
+        models.push_back(std::make_unique<TDriverHours>(QString(), [] { return kToday; }));
+        falseLogs.push_back(std::make_unique<TFalseHours>());
+        fill(*models.back(), *falseLogs.back(), rev, d);
+    }
+    QElapsedTimer t;
+    t.start();
+    for (int d = 0; d < kDrivers; ++d)
+        store.SaveDriverHours(*models[size_t(d)], falseLogs[size_t(d)].get());
+    double sum = 0;
+    for (int d = 0; d < kDrivers; ++d) {
+        TDriverHours h(QString(), [] { return kToday; });
+        TFalseHours f;
+        if (store.LoadDriverHours(h, rev, driverKey(d)) != HoursLoadResult::Ok)
+            qFatal("load failed: %s", qPrintable(store.lastError()));
+        store.LoadFalseHours(f, rev, driverKey(d));
+        h.RecountViolations(f);
+        for (int i = 0; i < h.DayCount(); ++i)
+            sum += h.CumulativeOnDuty(7, h.DayDate(i)) + h.CumulativeOnDuty(8, h.DayDate(i));
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("ours: %.1f ms (on-duty total %.0f)\n", ms, sum);
+    return ms;
+}
+
+double bare(Database& db, const QString& rev) {
+    TDriverHours h;
+    TFalseHours f;
+    QElapsedTimer t;
+    t.start();
+    const QString where = QStringLiteral(" WHERE REVKEY = :REVKEY AND DRKEY = :DRKEY");
+    Statement delDaily(db, "DELETE FROM HRSDAILY" + where),
+        delData(db, "DELETE FROM HRSDATA" + where), delFm(db, "DELETE FROM HRSFM" + where),
+        delFalse(db, "DELETE FROM HRSFALSE" + where), delDoc(db, "DELETE FROM HRSFDOC" + where);
+    Statement insDaily(db,
+                       "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, ONDUTY) VALUES "
+                       "(:REVKEY, :DRKEY, :D, :SF, :R, :H)");
+    Statement insData(db,
+                      "INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, HRVIOL, EXAMPLE, "
+                      "DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, :SF, :V, :D, :H, :E, :X)");
+    Statement insFm(db,
+                    "INSERT INTO HRSFM (REVKEY, DRKEY, SIGNATURE, VTOTAL) VALUES (:REVKEY, "
+                    ":DRKEY, :S, :V)");
+    Statement insFalse(db,
+                       "INSERT INTO HRSFALSE (REVKEY, DRKEY, DATE_, VIOLTYPE, SF, DOCSHOWS) "
+                       "VALUES (:REVKEY, :DRKEY, :D, :V, :SF, :S)");
+    Statement insDoc(db,
+                     "INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, DOCTYPE) VALUES "
+                     "(:REVKEY, :DRKEY, :D, :T, :X)");
+    Statement updDriver(db, "UPDATE DRDATA SET V11F = :V, VDMF = :M" + where);
+    for (int d = 0; d < kDrivers; ++d) {
+        h.Clear();
+        f.Clear();
+        fill(h, f, rev, d);
+        const Params k{{"REVKEY", rev}, {"DRKEY", driverKey(d)}};
+        for (Statement* s : {&delDoc, &delFalse, &delDaily, &delData, &delFm}) {
+            s->bind(k);
+            s->execute();
+        }
+        for (const TDHFalseRec& r : f.Records()) {
+            insFalse.bind(k);
+            insFalse.bind(
+                {{"D", dateOf(r.Date)}, {"V", r.ViolType}, {"SF", r.SF}, {"S", r.DocShows}});
+            insFalse.execute();
+            for (const TDHFalseDoc& doc : r.Docs) {
+                insDoc.bind(k);
+                insDoc.bind({{"D", dateOf(r.Date)},
+                             {"T", doc.Time->toString("hh:mm")},
+                             {"X", doc.DocType}});
+                insDoc.execute();
+            }
+        }
+        insDaily.bind(k);
+        insData.bind(k);
+        for (int i = 0; i < h.DayCount(); ++i) {
+            const TDHEntry& e = *h.DayAt(i);
+            const QDate date = dateOf(*h.DayDate(i));
+            insDaily.bind({{"D", date},
+                           {"SF", QString(e.FedState)},
+                           {"R", e.Restart},
+                           {"H", double(e.OnDuty)}});
+            insDaily.execute();
+            for (const TDHViolation& v : e.Violations) {
+                insData.bind({{"D", date},
+                              {"SF", QString(e.FedState)},
+                              {"V", v.VType},
+                              {"H", v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant()},
+                              {"E", v.Example ? "1" : "0"},
+                              {"X", v.Documentable ? "1" : "0"}});
+                insData.execute();
+            }
+        }
+        insFm.bind(k);
+        insFm.bind({{"S", "1"}, {"V", 2}});
+        insFm.execute();
+        updDriver.bind(k);
+        updDriver.bind({{"V", 365}, {"M", 37}});
+        updDriver.execute();
+        db.commitRetaining();
+    }
+    qint64 n = 0;
+    const QStringList reads{
+        "SELECT * FROM DRDATA",
+        "SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY",
+        "SELECT DATE1, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM HRSDATA",
+        "SELECT * FROM HRSFM",
+        "SELECT VIOLTYPE, SF FROM HRSFALSE",
+        "SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, DOCUMNTBLE FROM HRSFALSE",
+        "SELECT DATE_, TIME_, DOCTYPE FROM HRSFDOC"};
+    std::vector<std::unique_ptr<Statement>> selects;
+    for (const QString& sql : reads)
+        selects.push_back(std::make_unique<Statement>(db, sql + where));
+    for (int d = 0; d < kDrivers; ++d) {
+        const Params k{{"REVKEY", rev}, {"DRKEY", driverKey(d)}};
+        for (auto& s : selects) {
+            s->bind(k);
+            s->execute();
+            while (s->next()) n += s->row().size();
+        }
+    }
+    const double ms = t.nsecsElapsed() / 1e6;
+    std::printf("bare statements: %.1f ms (%lld values read)\n", ms, n);
+    return ms;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("bench.fdb");
+    if (!QFile::copy(RAVLO_SHIPPED_DB, path))
+        qFatal("cannot copy the shipped database");
+    QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.open(path);
+    for (const QString rev : {"BENCHOURS", "BENCHBARE"}) {
+        db.execute("INSERT INTO REVIEW (REVKEY, REVTYPE) VALUES (:R, 'C')", {{"R", rev}});
+        for (int d = 0; d < kDrivers; ++d)
+            db.execute("INSERT INTO DRDATA (REVKEY, DRKEY, HRS) VALUES (:R, :D, 'T')",
+                       {{"R", rev}, {"D", driverKey(d)}});
+    }
+    db.commitRetaining();
+    // Peer first and ours second, then once more, keeping the better of each.
+    double peer = bare(db, "BENCHBARE");
+    double mine = ours(db, "BENCHOURS");
+    peer = std::min(peer, bare(db, "BENCHBARE"));
+    mine = std::min(mine, ours(db, "BENCHOURS"));
+    db.commit();
+    std::printf("ratio hours = %.2f\n", mine / peer);
+    return 0;
+}

@@ -1,0 +1,362 @@
+#include <QtTest>
+
+#include "ReviewFixture.h"
+#include "worksheets/hours/HoursStore.h"
+#include "worksheets/hours/TDriverInfoList.h"
+
+namespace {
+
+// A column of the current data row, inside an expression.
+template <class T>
+T fetch(const char* column) {
+    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+const QString kRev = "S44Z68ZZ000AA";  // the fixture's hours review
+const QDate kToday(2026, 3, 20);
+
+DayNumber day(int y, int m, int d) {
+    return dayOf(QDate(y, m, d));
+}
+
+HoursClock fixed(QDate today) {
+    return [today] { return today; };
+}
+
+QDate dateOr(const OptionalDay& d) {
+    return d ? dateOf(*d) : QDate();
+}
+
+// Every hours row of the review, as text, for before/after comparisons.
+QStringList storedRows(Database& db) {
+    QStringList out;
+    const QStringList selects{
+        "SELECT DRKEY, CKDAY, SF, RESET, ONDUTY FROM HRSDAILY WHERE REVKEY = :R ORDER BY 1, 2",
+        "SELECT DRKEY, DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM HRSDATA WHERE REVKEY = "
+        ":R ORDER BY 1, 2, 4, 5",
+        "SELECT * FROM HRSFM WHERE REVKEY = :R ORDER BY DRKEY",
+        "SELECT DRKEY, DATE_, VIOLTYPE, SF, EXAMPLE FROM HRSFALSE WHERE REVKEY = :R ORDER BY 1, 2",
+        "SELECT DRKEY, DATE_, TIME_, DOCTYPE FROM HRSFDOC WHERE REVKEY = :R ORDER BY 1, 2, 4",
+        "SELECT * FROM DRDATA WHERE REVKEY = :R ORDER BY DRKEY"};
+    for (const QString& sql : selects)
+        for (const QVariantList& r : db.rows(sql, {{"R", kRev}})) {
+            QStringList cells;
+            for (const QVariant& v : r) cells << (v.isNull() ? "null" : v.toString());
+            out << cells.join('|');
+        }
+    return out;
+}
+
+QString findings(const TDHEntry& e) {
+    QStringList out;
+    for (const TDHViolation& v : e.Violations)
+        out << QStringLiteral("%1/%2/%3%4")
+                   .arg(v.VType)
+                   .arg(v.HrViol)
+                   .arg(v.Example)
+                   .arg(v.Documentable);
+    return out.join(' ');
+}
+
+}  // namespace
+
+class tst_HoursStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { m_fx = std::make_unique<ReviewFixture>(); }
+    void cleanup() { m_fx.reset(); }
+    void everyCounterHasItsColumn();
+    void loadsTheFixtureDriver();
+    void loadRange_data();
+    void loadRange();
+    void saveLoadRoundTrip();
+    void failedSaveKeepsStoredRows();
+    void failedLoadStageGivesItsCode();
+    void driverInfoList();
+
+private:
+    Database& db() { return m_fx->db(); }
+    void reopen() {
+        db().close();
+        db().open(m_fx->path());
+    }
+    std::unique_ptr<ReviewFixture> m_fx;
+};
+
+void tst_HoursStore::everyCounterHasItsColumn() {
+    int discovered = 0, checked = 0;
+    for (const HoursCounter& c : HoursCounters()) {
+        for (const char* col : {c.discoveredFed, c.discoveredState, c.checkedFed, c.checkedState}) {
+            if (!col)
+                continue;
+            QVERIFY2(db().columnExists("DRDATA", col), col);
+            ++(col[0] == 'V' ? discovered : checked);
+        }
+        QCOMPARE(FindHoursCounter(c.code), &c);
+    }
+    QCOMPARE(discovered, 34);
+    QCOMPARE(checked, 32);
+}
+
+void tst_HoursStore::loadsTheFixtureDriver() {
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    QCOMPARE(h.RevKey, kRev);
+    QCOMPARE(h.DrKey, QString("00001"));
+    QCOMPARE(dateOr(h.FirstDay()), QDate(2025, 4, 1));
+    QCOMPARE(dateOr(h.LastDay()), QDate(2026, 3, 31));
+    int inReview = 0;
+    for (int i = 0; i < h.DayCount(); ++i) inReview += h.DayAt(i)->InReview;
+    QCOMPARE(inReview, 5);
+    const TDHEntry& d4 = *h.DayOf(day(2026, 3, 4));
+    QCOMPARE(d4.FedState, QChar('F'));  // stored "f"
+    QCOMPARE(d4.Restart, QString("R"));
+    QCOMPARE(d4.OnDuty, 9.25f);
+    const TDHEntry& d5 = *h.DayOf(day(2026, 3, 5));
+    QVERIFY(d5.InReview);
+    QCOMPARE(d5.FedState, QChar('F'));           // no side stored: the driver's
+    QCOMPARE(findings(d5), QString("QQ/0/00"));  // unknown code kept
+    QCOMPARE(findings(*h.DayOf(day(2026, 3, 2))), QString("11/0.5/10 11/0/01"));
+    // Checked counters as stored, except DR, which repeats DM.
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("11", 'F'))], quint16(10));
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("11", 'S'))], quint16(3));
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("70", 'S'))], quint16(2));
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("DM", 'F'))], quint16(4));
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("DR", 'F'))], quint16(0));
+    QCOMPARE(h.Checked[size_t(HoursCounterIndex("DR", 'S'))], quint16(0));
+    // Recounted: the duplicate twice, the blank false-log side as State.
+    QStringList counts;
+    for (int i = 0; i < kHoursCounterCount; ++i)
+        if (h.Discovered[size_t(i)])
+            counts << QStringLiteral("%1=%2").arg(i).arg(h.Discovered[size_t(i)]);
+    QCOMPARE(counts.join(' '), QString("1=2 7=1 18=1 21=1 22=3 24=1"));
+    QVERIFY(h.FormManner.Signature && h.FormManner.Locations && !h.FormManner.Miles);
+    QCOMPARE(h.FormManner.VTotal, 3);
+    QCOMPARE(dateOr(h.FormManner.ViolDate), QDate(2026, 3, 3));
+
+    TDriverHours other({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(other, kRev, "00002"), HoursLoadResult::Ok);
+    QCOMPARE(other.FedState, QChar('S'));
+    QCOMPARE(other.Rule, quint8(6));
+    QVERIFY(other.Alaska);
+    QCOMPARE(other.PropertyPassenger, QString("1"));
+    QCOMPARE(QList<int>({other.Fed60Eq, other.Fed70Eq, other.St60Eq, other.St70Eq}),
+             QList<int>({70, 80, 50, 65}));
+
+    TFalseHours f;
+    store.LoadFalseHours(f, kRev, "00001");
+    QCOMPARE(f.DrKey, QString("00001"));
+    QCOMPARE(f.Count(), 3);
+    QCOMPARE(dateOf(f.RecordAt(0)->Date), QDate(2026, 3, 3));
+    QCOMPARE(dateOf(f.RecordAt(2)->Date), QDate(2026, 3, 12));
+    const TDHFalseRec& r = *f.RecordAt(0);
+    QCOMPARE(r.ViolType, QString("C"));
+    QVERIFY(r.Example && r.Documentable);
+    QCOMPARE(r.DocShows, QString("Fuel bought in Dayton at 08:15"));
+    QCOMPARE(r.Docs,
+             QList<TDHFalseDoc>({{QTime(8, 15), "Fuel Receipt"}, {std::nullopt, "Toll Receipt"}}));
+    QCOMPARE(f.RecordAt(1)->SF, QString(""));
+}
+
+void tst_HoursStore::loadRange_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QDate>("stored");  // null: no stored day
+    QTest::addColumn<QDate>("first");
+    QTest::addColumn<QDate>("last");
+    QTest::newRow("no days") << kToday << QDate() << QDate(2025, 4, 1) << QDate(2026, 3, 31);
+    QTest::newRow("across the year end")
+        << QDate(2027, 1, 10) << QDate() << QDate(2026, 2, 1) << QDate(2027, 1, 31);
+    QTest::newRow("earlier stored day")
+        << QDate(2027, 1, 10) << QDate(2025, 12, 15) << QDate(2025, 12, 1) << QDate(2027, 1, 31);
+    QTest::newRow("stored day after this month")
+        << QDate(2026, 12, 20) << QDate(2027, 2, 3) << QDate(2026, 1, 1) << QDate(2027, 2, 28);
+}
+
+void tst_HoursStore::loadRange() {
+    QFETCH(QDate, stored);
+    if (stored.isValid())
+        db().execute(
+            "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) VALUES (:R, '00004', "
+            ":D, 'F', 8)",
+            {{"R", kRev}, {"D", stored}});
+    HoursStore store(db());
+    TDriverHours h({}, fixed(fetch<QDate>("today")));
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00004"), HoursLoadResult::Ok);
+    QCOMPARE(dateOr(h.FirstDay()), fetch<QDate>("first"));
+    QCOMPARE(dateOr(h.LastDay()), fetch<QDate>("last"));
+    if (!stored.isValid())
+        return;
+    QVERIFY(h.DayOf(dayOf(stored))->InReview);
+    // Saved and loaded again, the day is still there.
+    store.SaveDriverHours(h);
+    QCOMPARE(db().value("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00004' "
+                        "AND CKDAY = :D",
+                        {{"R", kRev}, {"D", stored}})
+                 .toInt(),
+             1);
+}
+
+void tst_HoursStore::saveLoadRoundTrip() {
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
+    TDHViolation& v = d3.Violations[d3.AddViolation()];
+    v.VType = "10";
+    v.HrViol = 0;  // stored as null
+    TDHEntry& d10 = *h.DayOf(day(2026, 3, 10));
+    d10.InReview = true;
+    d10.FedState = 'S';
+    d10.OnDuty = 7.5f;
+    d10.Violations[d10.AddViolation()] = {"ML", 2.25f, true, false};
+    h.DayOf(day(2026, 3, 6))->InReview = false;  // leaves the period with its finding
+    h.Checked[size_t(HoursCounterIndex("DM", 'F'))] = 6;
+    h.Checked[size_t(HoursCounterIndex("DM", 'S'))] = 2;
+    h.FormManner.VTotal = 4;
+    h.FormManner.ViolDate.reset();
+    h.Alaska = true;
+    h.Fed60Eq = 70;
+    h.Fed70Eq = 80;
+    h.St70Eq = 160;  // the highest State limit has three digits
+    f.DeleteAt(f.IndexOfDate(day(2026, 3, 12)));
+    TDHFalseRec& added = *f.RecordAt(f.AddDate(day(2026, 3, 15)));
+    added.ViolType = "C";
+    added.SF = "S";
+    added.LogShows = "Sleeper berth";
+    added.AddDoc({QTime(23, 5), "Scale Ticket"});
+    added.AddDoc({std::nullopt, "Toll Receipt"});
+    store.SaveDriverHours(h, &f);
+
+    const Params k{{"R", kRev}};
+    const auto one = [&](const QString& sql) { return db().value(sql, k); };
+    QCOMPARE(
+        one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '10' AND HRVIOL IS NULL")
+            .toInt(),
+        1);
+    QCOMPARE(
+        one("SELECT HRVIOL FROM HRSDATA WHERE REVKEY = :R AND VTYPE = 'ML' AND DATE1 IS NOT NULL")
+            .toDouble(),
+        2.25);
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND DATE1 IS NULL").toInt(),
+             1);  // no day: kept
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '14'").toInt(),
+             0);  // left the period
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001'").toInt(), 5);
+    QCOMPARE(
+        one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Scale Ticket'").toString(),
+        QString("23:05"));
+    QVERIFY(one("SELECT TIME_ FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Toll Receipt' AND "
+                "DATE_ = '2026-03-15'")
+                .isNull());
+    QCOMPARE(one("SELECT COUNT(*) FROM HRSFDOC WHERE REVKEY = :R AND DOCTYPE = 'Bill of Lading'")
+                 .toInt(),
+             1);  // of no date: kept
+    QVERIFY(one("SELECT DATE_ FROM HRSFM WHERE REVKEY = :R").isNull());
+    const QVariantList dr = db().rows(
+                                    "SELECT CDRF, CDRS, CDMF, VFMF, VFMS, VFLS, VFLF, VMLS, V14S, "
+                                    "RULE, AK, FED60EQ, ST70EQ "
+                                    "FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00001'",
+                                    k)
+                                .first();
+    QCOMPARE(dr, QVariantList({6, 2, 6, 4, 0, 1, 1, 1, 0, "7", "1", "70", "160"}));
+
+    TDriverHours back({}, fixed(kToday));
+    TFalseHours fBack;
+    QCOMPARE(store.LoadDriverHours(back, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(fBack, kRev, "00001");
+    for (int i = 0; i < h.DayCount(); ++i) {
+        const TDHEntry& a = *h.DayAt(i);
+        const TDHEntry& b = *back.DayAt(i);
+        QCOMPARE(b.InReview, a.InReview);
+        if (!a.InReview)
+            continue;
+        QCOMPARE(b.OnDuty, a.OnDuty);
+        QCOMPARE(b.Restart, a.Restart);
+        QCOMPARE(b.FedState, a.FedState);
+        QCOMPARE(b.Violations, a.Violations);
+    }
+    QCOMPARE(back.FormManner, h.FormManner);
+    QCOMPARE(back.Discovered, h.Discovered);
+    QCOMPARE(back.Checked, h.Checked);
+    QVERIFY(back.Alaska);
+    QCOMPARE(back.St70Eq, quint16(160));
+    QCOMPARE(fBack.Records().size(), f.Records().size());
+    for (int i = 0; i < f.Count(); ++i) {
+        QCOMPARE(fBack.RecordAt(i)->Date, f.RecordAt(i)->Date);
+        QCOMPARE(fBack.RecordAt(i)->LogShows, f.RecordAt(i)->LogShows);
+        QCOMPARE(fBack.RecordAt(i)->Docs, f.RecordAt(i)->Docs);
+    }
+
+    // A driver without a DRDATA row gets one.
+    TDriverHours fresh({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(fresh, kRev, "00009"), HoursLoadResult::Ok);
+    fresh.Checked[size_t(HoursCounterIndex("ML", 'S'))] = 3;
+    store.SaveDriverHours(fresh);
+    QCOMPARE(one("SELECT CMLS FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00009'").toInt(), 3);
+}
+
+void tst_HoursStore::failedSaveKeepsStoredRows() {
+    // Form and manner is written after the days and findings: a refusal
+    // there stops the save half-way.
+    reopen();  // no statement of the fixture holds the table
+    db().execute("CREATE EXCEPTION HOURS_TEST_REFUSED 'refused by the test'");
+    db().commitRetaining();
+    db().execute(
+        "CREATE TRIGGER HOURS_TEST_FM FOR HRSFM BEFORE INSERT AS BEGIN "
+        "IF (NEW.VTOTAL = 99) THEN EXCEPTION HOURS_TEST_REFUSED; END");
+    db().commitRetaining();
+    const QStringList before = storedRows(db());
+
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    h.DayOf(day(2026, 3, 2))->InReview = false;
+    h.DayOf(day(2026, 3, 3))->Violations.clear();
+    h.FormManner.VTotal = 99;
+    f.DeleteAt(0);
+    bool thrown = false;
+    try {
+        store.SaveDriverHours(h, &f);
+    } catch (const DbError& e) {
+        thrown = true;
+        QVERIFY2(QString::fromUtf8(e.what()).contains("refused by the test"), e.what());
+    }
+    QVERIFY(thrown);
+    QCOMPARE(storedRows(db()), before);
+    db().commit();
+    QCOMPARE(storedRows(db()), before);
+}
+
+void tst_HoursStore::failedLoadStageGivesItsCode() {
+    reopen();
+    db().execute("DROP TABLE HRSDATA");
+    db().commitRetaining();
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::FindingsFailed);
+    QVERIFY(h.DrKey.isEmpty());
+    QVERIFY(h.DayOf(day(2026, 3, 2))->InReview);  // what was read stays
+    QVERIFY(store.lastError().contains("HRSDATA"));
+}
+
+void tst_HoursStore::driverInfoList() {
+    TDriverInfoList list;
+    list.Load(db(), kRev);
+    QCOMPARE(list.Count(), 3);
+    QStringList names;
+    for (int i = 0; i < list.Count(); ++i)
+        names << list.Get(i).LName + ',' + list.Get(i).FName + ',' + list.Get(i).DrKey;
+    QCOMPARE(names, QStringList({"ABBOTT,ZED,00004", "ADAMS,LEE,00001", "BAKER,ANN,00002"}));
+    QVERIFY(list.Get(3).DrKey.isEmpty());
+    QVERIFY(list.Get(-1).LName.isEmpty());
+    list.Clear();
+    QCOMPARE(list.Count(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_HoursStore)
+#include "tst_hoursstore.moc"
