@@ -20,14 +20,20 @@ TdlgRecordView::TdlgRecordView(Dataset* dataset, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget(scroll);
-    auto* form = new QFormLayout(page);
+    auto* column = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    column->addStretch(1);
     // Each field in the control of its type: memos, dates and check boxes
     // as in the record dialog, not all in one-line edits.
     for (const Field* f : m_ds->fields()) {
         QWidget* control = MakeFieldControl(*f, m_source, page);
         if (f->type() == ColumnType::Boolean)
             control->setProperty("text", QString());
+        else if (f->type() == ColumnType::Memo)
+            control->setFixedHeight(control->fontMetrics().lineSpacing() * 5 + 8);
         form->addRow(f->displayLabel(), control);
     }
     scroll->setWidget(page);

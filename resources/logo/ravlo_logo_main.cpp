@@ -24,35 +24,35 @@ int main(int argc, char** argv) {
     sky.setColorAt(1, QColor(50, 69, 80));
     p.fillRect(image.rect(), sky);
     QPainterPath road;
-    road.moveTo(60, 300);
-    road.lineTo(228, 170);
-    road.lineTo(252, 170);
+    road.moveTo(40, 300);
+    road.lineTo(226, 250);
+    road.lineTo(254, 250);
     road.lineTo(420, 300);
     road.closeSubpath();
     p.fillPath(road, QColor(70, 74, 80));
     p.setPen(QPen(QColor(240, 200, 60), 4, Qt::DashLine));
-    p.drawLine(QPointF(240, 176), QPointF(240, 300));
+    p.drawLine(QPointF(240, 254), QPointF(240, 300));
 
     // A check mark in a shield: a review passed.
     QPainterPath shield;
-    shield.moveTo(240, 34);
-    shield.lineTo(290, 50);
-    shield.quadTo(290, 120, 240, 150);
-    shield.quadTo(190, 120, 190, 50);
+    shield.moveTo(240, 20);
+    shield.lineTo(290, 36);
+    shield.quadTo(290, 106, 240, 136);
+    shield.quadTo(190, 106, 190, 36);
     shield.closeSubpath();
     p.setPen(QPen(Qt::white, 3));
     p.setBrush(QColor(34, 120, 70));
     p.drawPath(shield);
     p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.drawPolyline(QPolygonF({QPointF(215, 90), QPointF(233, 110), QPointF(266, 70)}));
+    p.drawPolyline(QPolygonF({QPointF(215, 76), QPointF(233, 96), QPointF(266, 56)}));
 
     QFont title(QStringLiteral("DejaVu Sans"), 40, QFont::Bold);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(0, 176, 480, 60), Qt::AlignCenter, QStringLiteral("RAVLO"));
+    p.drawText(QRect(0, 146, 480, 60), Qt::AlignCenter, QStringLiteral("RAVLO"));
     QFont sub(QStringLiteral("DejaVu Sans"), 12);
     p.setFont(sub);
-    p.drawText(QRect(0, 236, 480, 30), Qt::AlignCenter,
+    p.drawText(QRect(0, 206, 480, 30), Qt::AlignCenter,
                QStringLiteral("On-site reviews of motor carriers"));
     p.end();
     if (!image.save(QString::fromLocal8Bit(argv[1]), "JPG", 90)) {

@@ -486,6 +486,7 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
               << QString(dlg->findChild<QWidget*>("db_DONE")->metaObject()->className());
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
+        dlg->grab().save(Gallery::picturePath("TdlgRecordView.png"));
         dlg->findChild<QPushButton*>("btnOk")->click();
     });
     list->acAdd->trigger();
