@@ -472,8 +472,24 @@ void TestMainWindow::firstRunIniWrites() {
     QCOMPARE(s.AutoStart, 1);
     QCOMPARE(s.DBFileName, QString("RavloIBData.GDB"));
     ini().writeString("General", "ScaleForms", "0");
-    IniFile f = ini();
-    QVERIFY(!ApplyStartupSettings(f).ScaleForms);
+    {
+        IniFile f = ini();
+        QVERIFY(!ApplyStartupSettings(f).ScaleForms);
+    }
+    // A start that finds its keys set leaves a hand-made file as it is:
+    // comments, blank lines, CR LF and a Windows-1252 byte.
+    const QByteArray byHand("; edited by hand\r\n[General]\r\nCHR_NAME=&-'\r\nOffice=Montr\xe9\x61l\r\n\r\n"
+                            "[Rating]\r\nIncludeStateCA=0\r\nIncludeUpdated=1\r\n");
+    QFile file(ProgramFolder::file("Ravlo.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(byHand);
+    file.close();
+    {
+        IniFile f = ini();
+        ApplyStartupSettings(f);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), byHand);
 }
 
 void TestMainWindow::twoDigitYears_data() {
