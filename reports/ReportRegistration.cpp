@@ -1,5 +1,9 @@
 #include "reports/ReportRegistration.h"
 
+#include "reports/framework/ReportFramework.h"
+
 void RegisterReportsFolder() {
-    // Each feature of the folder adds its registration call here.
+    // Each feature of the folder adds its registration call here; the
+    // framework comes first, every report after it.
+    RegisterReportFramework();
 }

@@ -57,11 +57,13 @@ QStringList registeredNames();
 void clear();
 
 // Emits changed() whenever something is registered, so that commands can
-// re-derive their enabled state.
+// re-derive their enabled state, and reviewOpened() when the review window
+// opens a review (the recent-reviews list records it).
 class Notifier : public QObject {
     Q_OBJECT
 signals:
     void changed();
+    void reviewOpened(const QString& revKey);
 };
 Notifier* notifier();
 

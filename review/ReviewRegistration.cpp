@@ -1,5 +1,8 @@
 #include "review/ReviewRegistration.h"
 
+#include "review/window/ReviewWindowRegistration.h"
+
 void RegisterReviewFolder() {
     // Each feature of the folder adds its registration call here.
+    RegisterReviewWindow();
 }

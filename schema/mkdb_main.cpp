@@ -51,5 +51,13 @@ int main(int argc, char** argv) {
         QFile::remove(path);
         return 1;
     }
+    // The engine creates files for its owner's group only; the shipped file
+    // must be readable by every user who starts from a copy of it.
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther)) {
+        std::fprintf(stderr, "ravlo-mkdb: cannot make %s readable for everyone.\n",
+                     qPrintable(path));
+        return 1;
+    }
     return 0;
 }

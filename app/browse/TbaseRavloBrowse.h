@@ -176,7 +176,7 @@ public:
     void acFilterExecute();
     void acEditExecute();
     void acAddExecute();
-    void acDeleteExecute();
+    virtual void acDeleteExecute();
     void acSelectRangeExecute();
     void acSelectAllExecute();
     void acUnselectAllExecute();
@@ -191,7 +191,7 @@ public:
     // A column moved in the grid (positions from 0): the dataset's field
     // order follows, so the record dialogs and exports see the same order.
     void BrowseGridColumnMoved(int from, int to);
-    void BrowseGridDblClick();
+    virtual void BrowseGridDblClick();
 
     // The file that Print writes.
     static QString BrowseReportFile();

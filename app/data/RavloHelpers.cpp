@@ -32,6 +32,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/ServerPath.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -154,9 +155,8 @@ void DeleteFiles(const QString& folder, const QString& mask) {
 }
 
 bool DatabaseFolderExists(const QString& path) {
-    // "server:path" (a colon at position 3 or later) is not checked here.
-    const int colon = path.indexOf(':');
-    if (colon >= 2)
+    // A database on a server is not checked here.
+    if (isServerPath(path))
         return true;
     const QString folder = QFileInfo(ProgramFolder::translate(path)).path();
     return QFileInfo(folder).isDir();

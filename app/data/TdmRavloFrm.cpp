@@ -11,21 +11,12 @@
 #include "app/data/RavloHelpers.h"
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
+#include "platform/db/ServerPath.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
 TdmRavloFrm* dmRavloFrm = nullptr;
 Database* AppDatabase = nullptr;
-
-namespace {
-
-// "server:path" when the first colon stands after the second character.
-bool isServerPath(const QString& path) {
-    const int colon = path.indexOf(':');
-    return colon >= 2;
-}
-
-}  // namespace
 
 TdmRavloFrm::TdmRavloFrm(QObject* parent) : QObject(parent), m_db(std::make_unique<Database>()) {
     setObjectName(QStringLiteral("dmRavloFrm"));

@@ -26,10 +26,10 @@ QObject* TbasePartForm::FindPartComponent(const QString& name) {
     if (name.isEmpty())
         return nullptr;
     for (QWidget* w : ComponentOwner::components(this))
-        if (w->objectName() == name)
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return w;
     for (QObject* child : children())
-        if (!child->isWidgetType() && child->objectName() == name)
+        if (!child->isWidgetType() && child->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return child;
     return nullptr;
 }

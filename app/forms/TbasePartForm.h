@@ -27,7 +27,7 @@ public:
     // Makes the focused control write its pending edit.
     virtual void LeaveActiveControl();
     // The window's own control or component (dataset, action ...) of that
-    // name; null when it has none.
+    // name, compared without regard to case; null when it has none.
     virtual QObject* FindPartComponent(const QString& name);
     // Shows the record with these key values; the base does nothing.
     virtual void LocateRecord(const QStringList& keyFields, const QVariantList& keyValues);

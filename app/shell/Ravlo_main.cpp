@@ -4,6 +4,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include "app/admin/AdminLists.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/data/RavloHelpers.h"
 #include "app/shell/TApplicationOptions.h"
@@ -17,6 +18,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/services/ShutdownSignals.h"
 #include "platform/services/SingleInstance.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
@@ -33,6 +35,10 @@ int main(int argc, char** argv) {
         SingleInstance::notifyRunning(kInstanceName);
         return 0;
     }
+    // Logout, shutdown and Ctrl+C save and close through the normal close
+    // path; the database library must not end the attachments on its own.
+    Database::keepAttachmentsOnSignals();
+    ShutdownSignals shutdownSignals;
     QApplication::setApplicationName(QStringLiteral("RAVLO"));
     QApplication::setApplicationDisplayName(QStringLiteral("RAVLO"));
 
@@ -46,6 +52,7 @@ int main(int argc, char** argv) {
     RegisterWorksheetsFolder();
     RegisterReportsFolder();
     RegisterExchangeFolder();
+    RegisterAdminCommands();
 
     TdmRavloFrm dataModule;
     dmRavloFrm = &dataModule;
@@ -103,6 +110,7 @@ int main(int argc, char** argv) {
     });
 
     mainWindow.show();
+    mainWindow.WatchShutdownSignals(shutdownSignals);
     // Once, the user learns that the program keeps its files in a folder of
     // their own because the installation folder cannot be written.
     if (ProgramFolder::isPerUser()) {

@@ -1,6 +1,5 @@
 #include "app/shell/TfrmAbout.h"
 
-#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <QFont>
@@ -13,8 +12,6 @@
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
-
-using namespace Firebird;
 
 namespace {
 
@@ -35,32 +32,15 @@ QString clumpText(const unsigned char*& p, const unsigned char* end) {
 
 ServerInfo ReadServerInfo(Database& db) {
     ServerInfo info;
-    IMaster* master = fb_get_master_interface();
-    IStatus* status = master->getStatus();
-    ThrowStatusWrapper st(status);
-    IXpbBuilder* spb = nullptr;
-    IService* svc = nullptr;
     try {
-        // The services manager of the engine this process runs (or the server
-        // of a remote database).
-        const QString path = db.path();
-        const int colon = path.indexOf(':');
-        const bool remote = colon >= 2;
-        const QByteArray service =
-            remote ? (path.left(colon) + QStringLiteral(":service_mgr")).toUtf8()
-                   : QByteArrayLiteral("service_mgr");
-        spb = master->getUtilInterface()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        spb->insertString(&st, isc_spb_user_name, "SYSDBA");
-        if (!remote)
-            spb->insertString(&st, isc_spb_config, "Providers=Engine12");
-        svc = master->getDispatcher()->attachServiceManager(
-            &st, service.constData(), spb->getBufferLength(&st), spb->getBuffer(&st));
-        const unsigned char items[] = {isc_info_svc_server_version, isc_info_svc_implementation,
-                                       isc_info_svc_version};
-        unsigned char buf[1024] = {};
-        svc->query(&st, 0, nullptr, sizeof(items), items, sizeof(buf), buf);
-        const unsigned char* p = buf;
-        const unsigned char* end = buf + sizeof(buf);
+        // The services manager of the engine this process runs, or the
+        // server of a server database, asked with the connection's own
+        // credentials.
+        const char items[] = {char(isc_info_svc_server_version), char(isc_info_svc_implementation),
+                              char(isc_info_svc_version)};
+        const QByteArray answer = db.serviceQuery(QByteArray(items, sizeof items));
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(answer.constData());
+        const unsigned char* end = p + answer.size();
         while (p < end && *p != isc_info_end) {
             const unsigned char item = *p++;
             if (item == isc_info_svc_server_version)
@@ -73,15 +53,9 @@ ServerInfo ReadServerInfo(Database& db) {
             } else
                 break;
         }
-        svc->detach(&st);
-        svc = nullptr;
-    } catch (const FbException&) {
-        if (svc)
-            svc->release();
+    } catch (const RavloError& e) {
+        info.error = e.message();
     }
-    if (spb)
-        spb->dispose();
-    status->dispose();
     return info;
 }
 
@@ -144,6 +118,19 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
+void TfrmAbout::ShowServerInfo(const ServerInfo& info) {
+    // A refusal is shown where the version would be, in the server's words.
+    QString version = info.version;
+    if (!info.error.isEmpty())
+        version = QStringLiteral("not available: ") + info.error.simplified();
+    label(QStringLiteral("lblServerVersion"))
+        ->setText(QStringLiteral("Server Version = ") + version);
+    label(QStringLiteral("lblServerImplementation"))
+        ->setText(QStringLiteral("Server Implementation = ") + info.implementation);
+    label(QStringLiteral("lblServiceVersion"))
+        ->setText(QStringLiteral("Service Version = ") + info.serviceVersion);
+}
+
 QLabel* TfrmAbout::label(const QString& name) const {
     return findChild<QLabel*>(name);
 }
@@ -153,12 +140,7 @@ void TfrmAbout::showEvent(QShowEvent* e) {
     ServerInfo info;
     if (dmRavloFrm && dmRavloFrm->isConnected())
         info = ReadServerInfo(dmRavloFrm->dbRavloData());
-    label(QStringLiteral("lblServerVersion"))
-        ->setText(QStringLiteral("Server Version = ") + info.version);
-    label(QStringLiteral("lblServerImplementation"))
-        ->setText(QStringLiteral("Server Implementation = ") + info.implementation);
-    label(QStringLiteral("lblServiceVersion"))
-        ->setText(QStringLiteral("Service Version = ") + info.serviceVersion);
+    ShowServerInfo(info);
     if (parentWidget())
         move(parentWidget()->geometry().center() - rect().center());
     QDialog::showEvent(e);

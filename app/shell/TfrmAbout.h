@@ -11,9 +11,11 @@ struct ServerInfo {
     QString version;
     QString implementation;
     QString serviceVersion;
+    QString error;  // the server's message when it would not tell
 };
-// Asks the engine of an open connection for its version; empty texts when it
-// cannot tell.
+// Asks the engine of an open connection for its version with the
+// connection's credentials; on a refusal the texts stay empty and error holds
+// the server's message.
 ServerInfo ReadServerInfo(Database& db);
 
 // The about box.
@@ -23,6 +25,9 @@ public:
     explicit TfrmAbout(QWidget* parent = nullptr);
     QLabel* label(const QString& name) const;
     QPlainTextEdit* description() const { return m_description; }
+    // Fills the three server lines (shown with the server's message when the
+    // services call failed).
+    void ShowServerInfo(const ServerInfo& info);
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -23,6 +24,7 @@
 #include <QUrl>
 
 #include "app/shell/CommandRegistry.h"
+#include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/shell/RavloStartup.h"
@@ -33,6 +35,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/ZipArchive.h"
+#include "platform/services/ShutdownSignals.h"
 #include "platform/services/SingleInstance.h"
 #include "platform/ui/KeyboardState.h"
 #include "platform/ui/MenuMerger.h"
@@ -855,9 +858,43 @@ void TfrmRavlo::FormActivate() {
     }
 }
 
+void TfrmRavlo::CloseOnShutdownSignal() {
+    // Nobody may be there to answer an open question or "Close Ravlo?" at
+    // logout or shutdown: open dialogs are cancelled, and the close runs once
+    // their loops have ended.
+    bool cancelled = false;
+    for (int guard = 0; guard < 32; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == this)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else if (!modal->close())
+            break;
+        cancelled = true;
+    }
+    const auto closeNow = [this] {
+        m_closingOnSignal = true;
+        close();
+        m_closingOnSignal = false;
+    };
+    if (cancelled)
+        QTimer::singleShot(0, this, closeNow);
+    else
+        closeNow();
+}
+
+void TfrmRavlo::WatchShutdownSignals(ShutdownSignals& watcher) {
+    connect(&watcher, &ShutdownSignals::received, this, &TfrmRavlo::CloseOnShutdownSignal);
+    // A signal that came while the program was starting is answered now.
+    if (watcher.takePendingSignal() != 0)
+        QTimer::singleShot(0, this, &TfrmRavlo::CloseOnShutdownSignal);
+}
+
 bool TfrmRavlo::formCloseQuery() {
     IniFile ini(ProgramFolder::file(kIni));
-    if (ExitWarningAsks(ini.readString(QStringLiteral("General"), QStringLiteral("ExitWarning"))) &&
+    if (!m_closingOnSignal &&
+        ExitWarningAsks(ini.readString(QStringLiteral("General"), QStringLiteral("ExitWarning"))) &&
         !Ask(QStringLiteral("Close Ravlo?")))
         return false;
     const ShellHooks& h = shellHooks();
@@ -895,6 +932,17 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
             return;
         }
     } catch (const std::exception& ex) {
+        // With the connection gone no retry can save anything: the user is
+        // told what was not written and the program closes.
+        if (dmRavloFrm && dmRavloFrm->isConnected() &&
+            !dmRavloFrm->dbRavloData().isConnectionAlive()) {
+            const auto* re = dynamic_cast<const RavloError*>(&ex);
+            Warn(LostConnectionMessage(PendingEditNames(dmRavloFrm->dbRavloData()),
+                                       re ? re->message() : QString::fromLocal8Bit(ex.what())));
+            e->accept();
+            CurrentRevKey.clear();
+            return;
+        }
         // A failed save keeps the program open, so that nothing is lost unseen.
         reportError(ex);
         e->ignore();

@@ -15,6 +15,7 @@ class QMdiArea;
 class QMenu;
 class QTimer;
 class MenuMerger;
+class ShutdownSignals;
 
 // What the command states depend on.
 struct ShellState {
@@ -80,6 +81,12 @@ public:
     // The list window opened by actionName closed (Users, Countries).
     void CommandWindowClosed(const QString& actionName);
 
+    // Closes through the normal close path without asking "Close Ravlo?":
+    // the answer to a shutdown signal (logout, shutdown, Ctrl+C).
+    void CloseOnShutdownSignal();
+    // Answers every signal that watcher reports, and one that came before this call.
+    void WatchShutdownSignals(ShutdownSignals& watcher);
+
     ShellState currentState() const;
     // Applies ComputeCommandStates to the actions and menu items.
     void UpdateCommandStates();
@@ -134,6 +141,7 @@ private:
     bool m_placed = false;
     bool m_scaleForms = true;
     QMargins m_placedFrame;
+    bool m_closingOnSignal = false;
 };
 
 // The one main window.

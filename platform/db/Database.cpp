@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <QByteArray>
 #include <QDate>
@@ -12,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+
+#include "platform/db/ServerPath.h"
 
 using namespace Firebird;
 
@@ -76,15 +79,6 @@ DbError toError(const FbException& e, const QString& context = {}) {
     if (!context.isEmpty() && !text.contains(context))
         text = QStringLiteral("%1: %2").arg(context, text);
     return DbError(text, code);
-}
-
-bool isRemotePath(const QString& path) {
-    // "host:path" or "host/port:path"; a Windows drive letter is not a host.
-    const int colon = path.indexOf(':');
-    if (colon <= 1)
-        return false;
-    const QString host = path.left(colon);
-    return !host.contains('/') || host.indexOf('/') > 0;
 }
 
 ISC_TIMESTAMP toTimestamp(const QDateTime& dt) {
@@ -287,7 +281,7 @@ void Database::open(const QString& path) {
 }
 
 void Database::create(const QString& path, int pageSize, bool forcedWrites) {
-    if (!isRemotePath(path) && QFileInfo::exists(path))
+    if (!isServerPath(path) && QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
     attach(path, true, pageSize, forcedWrites);
 }
@@ -295,17 +289,24 @@ void Database::create(const QString& path, int pageSize, bool forcedWrites) {
 void Database::attach(const QString& path, bool createNew, int pageSize, bool forcedWrites) {
     if (m_att)
         close();
-    if (!createNew && !isRemotePath(path) && !QFileInfo::exists(path))
+    if (!createNew && !isServerPath(path) && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" does not exist.").arg(path));
+    // The engine takes every name with a colon for a server name and refuses
+    // it; the user is told why rather than "unavailable database".
+    if (!isServerPath(path) && path.contains(':'))
+        throw DbError(QStringLiteral("The database file \"%1\" cannot be opened: the database "
+                                     "engine opens no local path that holds a colon. Move the "
+                                     "file to a folder without one.")
+                          .arg(path));
     IXpbBuilder* dpb = nullptr;
     try {
         Status st;
         dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
         dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
         dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
-        if (isRemotePath(path) && !m_password.isEmpty())
+        if (isServerPath(path) && !m_password.isEmpty())
             dpb->insertString(&st, isc_dpb_password, m_password.toUtf8().constData());
-        if (!isRemotePath(path)) {
+        if (!isServerPath(path)) {
             // A plain path always means the embedded engine, never a server
             // that may happen to run on this machine.
             dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
@@ -358,6 +359,75 @@ void Database::close() {
         m_att = nullptr;
         throw toError(e);
     }
+}
+
+QByteArray Database::serviceQuery(const QByteArray& items, int answerSize) {
+    if (!m_att)
+        throw DbError(QStringLiteral("The database is not open."));
+    const QString server = serverOfPath(m_path);
+    const QByteArray name = server.isEmpty() ? QByteArrayLiteral("service_mgr")
+                                             : (server + QStringLiteral(":service_mgr")).toUtf8();
+    IXpbBuilder* spb = nullptr;
+    IService* svc = nullptr;
+    IProvider* prov = nullptr;
+    QByteArray answer(answerSize, '\0');
+    try {
+        Status st;
+        spb = util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+        spb->insertString(&st, isc_spb_user_name, "SYSDBA");
+        if (server.isEmpty())
+            spb->insertString(&st, isc_spb_config, "Providers=Engine12");
+        else if (!m_password.isEmpty())
+            spb->insertString(&st, isc_spb_password, m_password.toUtf8().constData());
+        prov = master()->getDispatcher();
+        svc = prov->attachServiceManager(&st, name.constData(), spb->getBufferLength(&st),
+                                         spb->getBuffer(&st));
+        svc->query(&st, 0, nullptr, static_cast<unsigned>(items.size()),
+                   reinterpret_cast<const unsigned char*>(items.constData()),
+                   static_cast<unsigned>(answer.size()),
+                   reinterpret_cast<unsigned char*>(answer.data()));
+        svc->detach(&st);
+        svc = nullptr;
+    } catch (const FbException& e) {
+        if (svc)
+            svc->release();
+        if (spb)
+            spb->dispose();
+        if (prov)
+            prov->release();
+        throw toError(e);
+    }
+    spb->dispose();
+    prov->release();
+    return answer;
+}
+
+bool Database::isConnectionAlive() {
+    if (!m_att)
+        return false;
+    try {
+        Status st;
+        m_att->ping(&st);
+        return true;
+    } catch (const FbException&) {
+        return false;
+    }
+}
+
+namespace {
+// A shutdown asked for by a signal is refused; every other one goes on.
+int refuseSignalShutdown(const int reason, const int, void*) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+}  // namespace
+
+void Database::keepAttachmentsOnSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        master();  // the library reads its environment first
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, refuseSignalShutdown, fb_shut_confirmation, nullptr);
+    });
 }
 
 void Database::releaseStatements() {

@@ -79,6 +79,7 @@ public:
     // this one cannot be written.
     static QString engineLockFolder();
     // The password sent to a server ("host:path"); the embedded engine needs none.
+    // It is kept here and handed only to the server: see serviceQuery().
     void setServerPassword(const QString& password) { m_password = password; }
     // Creates a new database file (dialect 1, UTF8) and stays attached. Refuses
     // a path that exists.
@@ -127,6 +128,22 @@ public:
     void touch();
 
     Firebird::IAttachment* attachment() const { return m_att; }
+
+    // Asks the services manager of this connection's engine (the server of a
+    // server path, else the embedded engine) for the information items, with
+    // the connection's own credentials, and returns its raw answer. Throws
+    // DbError with the server's message when the manager refuses or cannot be
+    // reached.
+    QByteArray serviceQuery(const QByteArray& items, int answerSize = 1024);
+
+    // False when the attachment is gone (server stopped, network lost,
+    // attachment shut down) or was never made; asks the engine.
+    bool isConnectionAlive();
+
+    // The client library ends every attachment of the process on SIGINT and
+    // SIGTERM. After this call it leaves them alone, so that the program can
+    // save and close through its own close path when it handles the signal.
+    static void keepAttachmentsOnSignals();
 
 signals:
     void aboutToClose();

@@ -263,6 +263,12 @@ void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
     const QString tool = QFileInfo(QString(RAVLO_SHIPPED_DB)).absolutePath() + "/ravlo-mkdb";
     const QString path = dir.filePath("new.gdb");
     QCOMPARE(QProcess::execute(tool, {path}), 0);
+    // Readable by every user, whatever the builder's umask and the engine's
+    // own mode for new files; the build's pristine copy as well.
+    const QFile::Permissions shipped = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                       QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    QCOMPARE(QFileInfo(path).permissions(), shipped);
+    QCOMPARE(QFileInfo(QString(RAVLO_SHIPPED_DB)).permissions(), shipped);
     {
         Database db;
         db.open(path);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <initializer_list>
+
+class QFormLayout;
+class QWidget;
+class TbaseRavloDialog;
+
+// One labelled control of an administration record dialog, bound to a column
+// of the dialog's dataset.
+struct TDialogRow {
+    enum Kind { Edit, ReadOnlyEdit, UsState, Memo, Check };
+    const char* label;
+    const char* field;
+    Kind kind = Edit;
+};
+
+// Adds the rows to form: each control is named "db" + the field name and bound
+// to the dialog's DialogDatasource; UsState is a look-up of the US states
+// (STATE and STATENAME). Returns the controls in row order (the tab order).
+QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
+                              std::initializer_list<TDialogRow> rows);

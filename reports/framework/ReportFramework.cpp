@@ -1,0 +1,7 @@
+#include "reports/framework/ReportFramework.h"
+
+#include "reports/framework/TReportRegistry.h"
+
+void RegisterReportFramework() {
+    ReportRegistry().Clear();
+}

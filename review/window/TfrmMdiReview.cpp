@@ -1,0 +1,830 @@
+#include "review/window/TfrmMdiReview.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbasePartForm.h"
+#include "app/forms/TfrmProgress.h"
+#include "app/notes/TMainForm.h"
+#include "app/rules/ReviewRules.h"
+#include "app/services/TSpellCheckServices.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/RavloStartup.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/MenuMerger.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
+#include "review/validation/TdmValidateReviews.h"
+#include "review/window/ReviewPartTable.h"
+#include "review/window/TfrmPartNotBuilt.h"
+
+TfrmMdiReview* frmMdiReview = nullptr;
+bool ReviewClosing = false;
+
+const QList<ReviewWorksheetCommand> kReviewWorksheetCommands = {
+    {"acDrugAlcoholWorksheet", "Drug && Alcohol", "Ctrl+D", "TdlgDrugWorksheet"},
+    {"acDriverQualificationWorksheet", "Driver Qualification", "Ctrl+Q", "TfrmDQWorksheet"},
+    {"acHoursOfServiceWorksheet", "Hours of Service", "Ctrl+H", "TdlgHoursWorksheet2004"},
+    {"acHouseHoldGoodsWorkSheet", "Household Goods", "Ctrl+G", "TfrmHHGWorksheet"},
+    {"acAccidentWorksheet", "Accident", "Ctrl+A", "TfrmAccidentWorksheet"},
+    {"acHMWorksheet", "Hazardous Material", "Ctrl+M", "TfrmHMWorksheet"},
+};
+
+namespace {
+
+// The picture of a tab: 0 neutral, 3 complete (1 and 2 unused).
+QList<QPixmap> tabImages() {
+    auto disc = [](const QColor& fill, bool check) {
+        QPixmap pm(16, 16);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(fill.darker(150));
+        p.setBrush(fill);
+        p.drawEllipse(2, 2, 12, 12);
+        if (check) {
+            p.setPen(QPen(Qt::white, 2));
+            p.drawPolyline(QPolygon({QPoint(5, 8), QPoint(7, 11), QPoint(11, 5)}));
+        }
+        return pm;
+    };
+    const QPixmap neutral = disc(QColor(190, 190, 190), false);
+    return {neutral, neutral, neutral, disc(QColor(40, 150, 60), true)};
+}
+
+bool isTextEdit(const QWidget* w) {
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+           qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool hasSelection(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->hasSelectedText();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->textCursor().hasSelection();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->textCursor().hasSelection();
+    return false;
+}
+
+QString typeLetter(const QString& value) {
+    return value.isEmpty() ? QString() : value.left(1);
+}
+
+}  // namespace
+
+// --- Pure rules ---------------------------------------------------------------
+
+QHash<QString, bool> ComputeReviewCommandStates(const ReviewCommandState& s) {
+    QHash<QString, bool> st;
+    const QString type = typeLetter(s.revType);
+    auto typeIn = [&type](const char* list) {
+        return !type.isEmpty() && QString::fromLatin1(list).contains(type);
+    };
+    auto target = [&s](const char* name) { return s.registered.contains(QLatin1String(name)); };
+    const bool text = s.focusKind == u"text";
+    st[QStringLiteral("acCut")] = text && s.focusHasSelection;
+    st[QStringLiteral("acCopy")] = text && s.focusHasSelection;
+    st[QStringLiteral("acPaste")] = text && s.clipboardHasText;
+    st[QStringLiteral("acSpellCheck")] = text && !s.focusReadOnly;
+    st[QStringLiteral("acSpellCheckReview")] = target(TfrmMdiReview::kSpellCheckReview);
+    st[QStringLiteral("acListMissingData")] = true;
+    st[QStringLiteral("acCheckAllData")] = true;
+    st[QStringLiteral("acChangeReviewType")] = target(TfrmMdiReview::kChangeOfType);
+    st[QStringLiteral("acNotesCurrentSection")] = s.reviewOpen;
+    st[QStringLiteral("acNotesAll")] = s.reviewOpen && target(TfrmMdiReview::kListAllNotes);
+    st[QStringLiteral("acViewCarrierProfile")] = false;
+    st[QStringLiteral("acCloseReview")] = true;
+    st[QStringLiteral("acWorksheetPicklist")] = target(TfrmMdiReview::kWorksheetPicklist);
+    st[QStringLiteral("acDrivers")] = target(TfrmMdiReview::kDrivers);
+    st[QStringLiteral("acViolationsDiscovered")] =
+        s.reviewOpen && !typeIn("AI") && target(TfrmMdiReview::kViolationsDiscovered);
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) {
+        const bool hm = qstrcmp(c.action, "acHMWorksheet") == 0;
+        st[QLatin1String(c.action)] =
+            s.reviewOpen && !typeIn(hm ? "FI" : "HKFI") && target(c.worksheetClass);
+    }
+    st[QStringLiteral("acLocallyDefinedData")] =
+        s.reviewOpen && s.localFieldFiles && target(TfrmMdiReview::kLocallyDefinedData);
+    st[QStringLiteral("acReports")] = target(TfrmMdiReview::kReportSelector);
+    return st;
+}
+
+ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sComplete) {
+    const QString type = typeLetter(revType);
+    const QString word = type == u"A"   ? QStringLiteral("Audit")
+                         : type == u"I" ? QStringLiteral("Request")
+                                        : QStringLiteral("Review");
+    const QString value = sComplete.isNull() ? QString() : sComplete.toString();
+    if (value.isEmpty() || value == u" " || value == u"I")
+        return {word + QStringLiteral(" Incomplete"), ReviewStatusCaption::Plain};
+    switch (value.at(0).unicode()) {
+        case 'C':
+            return {word + QStringLiteral(" Complete"), ReviewStatusCaption::Plain};
+        case 'I':
+            return {word + QStringLiteral(" Incomplete"), ReviewStatusCaption::Plain};
+        case 'P':
+            return {word + QStringLiteral(" Printed"), ReviewStatusCaption::Plain};
+        case 'M':
+            return {word + QStringLiteral(" Uploaded"), ReviewStatusCaption::Uploaded};
+        default:
+            return {QStringLiteral("Unknown"), ReviewStatusCaption::Unknown};
+    }
+}
+
+// --- The window -----------------------------------------------------------------
+
+TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
+    : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
+    setObjectName(QStringLiteral("frmMdiReview"));
+    setWindowTitle(QStringLiteral("Review/Audit"));
+    ImageList = tabImages();
+
+    StatusPanel = new QWidget(this);
+    StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    tpTabs = new TThemedPanel(StatusPanel);
+    tpTabs->setObjectName(QStringLiteral("tpTabs"));
+    tpTabs->setButtonAlignment(baHorizontal);
+    tpTabs->setAutoWidth(true);
+    tpTabs->setMinimumHeight(30);
+    lblAuth = new QLabel(StatusPanel);
+    lblAuth->setObjectName(QStringLiteral("lblAuth"));
+    lblAuth->setAutoFillBackground(true);
+    QFont bold = lblAuth->font();
+    bold.setBold(true);
+    lblAuth->setFont(bold);
+    bbMissing = new QPushButton(StatusPanel);
+    bbMissing->setObjectName(QStringLiteral("bbMissing"));
+    bbMissing->setAutoDefault(false);
+    auto* status = new QHBoxLayout(StatusPanel);
+    status->setContentsMargins(4, 2, 4, 2);
+    status->addWidget(tpTabs, 1);
+    status->addWidget(lblAuth);
+    status->addWidget(bbMissing);
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setWidgetResizable(true);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("ScrollBox1Contents"));
+    auto* partsLayout = new QVBoxLayout(contents);
+    partsLayout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1->setWidget(contents);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(StatusPanel);
+    layout->addWidget(ScrollBox1, 1);
+
+    buildActions();
+    buildMenus();
+    BindButton(bbMissing, action(QStringLiteral("acListMissingData")));
+    bbMissing->setText(action(QStringLiteral("acListMissingData"))->text());
+    tpTabs->setOnChange([this](TThemedPanel* p, TThemedButton* o, TThemedButton* n, bool& allow) {
+        tpTabsChange(p, o, n, allow);
+    });
+    connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
+            &TfrmMdiReview::UpdateActions);
+    UpdateActions();
+}
+
+TfrmMdiReview::~TfrmMdiReview() {
+    if (frmMdiReview == this)
+        frmMdiReview = nullptr;
+}
+
+std::function<void(QMessageBox::Icon, const QString&)>& TfrmMdiReview::MessageHook() {
+    static std::function<void(QMessageBox::Icon, const QString&)> hook;
+    return hook;
+}
+
+void TfrmMdiReview::message(QMessageBox::Icon icon, const QString& text) {
+    if (MessageHook()) {
+        MessageHook()(icon, text);
+        return;
+    }
+    const QString title = icon == QMessageBox::Critical  ? QStringLiteral("Error")
+                          : icon == QMessageBox::Warning ? QStringLiteral("Warning")
+                                                         : QStringLiteral("Information");
+    QMessageBox box(icon, title, DisplayText(text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+QAction* TfrmMdiReview::action(const QString& name) const {
+    return m_actions.value(name);
+}
+
+void TfrmMdiReview::buildActions() {
+    auto add = [this](const char* name, const QString& caption, const char* key, auto handler) {
+        auto* a = new QAction(caption, this);
+        a->setObjectName(QLatin1String(name));
+        if (key && *key)
+            a->setShortcut(QKeySequence(QLatin1String(key)));
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        connect(a, &QAction::triggered, this, handler);
+        addAction(a);
+        m_actions.insert(QLatin1String(name), a);
+        return a;
+    };
+    add("acCut", QStringLiteral("Cut"), "Ctrl+X", [this] { editCommand("cut"); });
+    add("acCopy", QStringLiteral("Copy"), "Ctrl+C", [this] { editCommand("copy"); });
+    add("acPaste", QStringLiteral("Paste"), "Shift+Ins", [this] { editCommand("paste"); });
+    add("acSpellCheck", QStringLiteral("Check Spelling"), "Ctrl+S", [this] { checkSpelling(); });
+    add("acSpellCheckReview", QStringLiteral("Spell Check Review/Audit"), "",
+        [this] { spellCheckReview(); });
+    add("acListMissingData", QStringLiteral("Check  Data"), "Ctrl+L",
+        [this] { ValidateCurrentPart(true); });
+    add("acCheckAllData", QStringLiteral("Check All Data"), "", [this] { checkAllData(); });
+    add("acChangeReviewType", QStringLiteral("Change Review/Audit Type"), "Ctrl+R", [this] {
+        TypeChangeRequested = true;
+        ChangeReviewType();
+    });
+    add("acNotesCurrentSection", QStringLiteral("&Note"), "Ctrl+O", [this] { openSectionNote(); });
+    add("acNotesAll", QStringLiteral("List all Notes"), "",
+        [this] { openTarget(kListAllNotes, false); });
+    add("acViewCarrierProfile", QStringLiteral("View Carrier Profile"), "", [] {});
+    add("acCloseReview", QStringLiteral("Close Review/Audit"), "Esc", [this] { close(); });
+    add("acWorksheetPicklist", QStringLiteral("Profile Driver Picklist"), "Ctrl+P",
+        [this] { worksheetPicklist(); });
+    add("acDrivers", QStringLiteral("Review Driver List"), "Ctrl+E",
+        [this] { openTarget(kDrivers, true); });
+    add("acViolationsDiscovered", QStringLiteral("Table of Violations"), "Ctrl+T",
+        [this] { violationsDiscovered(); });
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands) {
+        const QString cls = QLatin1String(c.worksheetClass);
+        add(c.action, QLatin1String(c.caption), c.shortcut, [this, cls] { openWorksheet(cls); });
+    }
+    add("acLocallyDefinedData", QStringLiteral("Locally Defined Data"), "",
+        [this] { openTarget(kLocallyDefinedData, true); });
+    add("acReports", QStringLiteral("Report &List"), "", [this] { runReports(); });
+}
+
+void TfrmMdiReview::buildMenus() {
+    auto menu = [this](const char* name, const QString& title, const QStringList& actions) {
+        auto* m = new QMenu(title, this);
+        m->setObjectName(QLatin1String(name));
+        for (const QString& a : actions) {
+            if (a.isEmpty())
+                m->addSeparator();
+            else
+                m->addAction(action(a));
+        }
+        // The items are refreshed each time the menu opens.
+        connect(m, &QMenu::aboutToShow, this, &TfrmMdiReview::UpdateActions);
+        return m;
+    };
+    mnuEdit = menu("Edit1", QStringLiteral("&Edit"),
+                   {"acCut", "acCopy", "acPaste", "", "acSpellCheck", "acSpellCheckReview"});
+    mnuReview = menu(
+        "Review1", QStringLiteral("&Review"),
+        {"acListMissingData", "acCheckAllData", "", "acChangeReviewType", "",
+         "acNotesCurrentSection", "acNotesAll", "", "acViewCarrierProfile", "", "acCloseReview"});
+    QStringList worksheets = {"acWorksheetPicklist", "acDrivers", "acViolationsDiscovered", ""};
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands)
+        worksheets << QLatin1String(c.action);
+    worksheets << QString() << QStringLiteral("acLocallyDefinedData");
+    mnuWorksheets = menu("Worksheets1", QStringLiteral("Worksheets"), worksheets);
+    mnuReports = menu("Reports1", QStringLiteral("Reports"), {"acReports"});
+    mnuReview->actions().first()->setObjectName(QStringLiteral("ListMissingData1"));
+    MenuMerger::setWindowMenus(this,
+                               {{mnuEdit, 1}, {mnuReview, 2}, {mnuWorksheets, 5}, {mnuReports, 6}});
+}
+
+QString TfrmMdiReview::reviewValue(const QString& column) const {
+    Table* review = dmRavloFrm ? dmRavloFrm->tblReview : nullptr;
+    if (!review || !review->isActive() || review->isEmpty())
+        return {};
+    const Field* f = review->findField(column);
+    return f ? f->value().toString() : QString();
+}
+
+void TfrmMdiReview::UpdateActions() {
+    ReviewCommandState s;
+    s.reviewOpen = !CurrentRevKey.isEmpty();
+    s.revType = reviewValue(QStringLiteral("REVTYPE"));
+    const QString folder = ProgramFolder::path();
+    s.localFieldFiles = QFile::exists(folder + QStringLiteral("/clocfldp.dat")) &&
+                        QFile::exists(folder + QStringLiteral("/clocfld.dat"));
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && isTextEdit(focus)) {
+        s.focusKind = QStringLiteral("text");
+        s.focusHasSelection = hasSelection(focus);
+        s.focusReadOnly = focus->property("readOnly").toBool();
+    }
+    if (const QMimeData* mime = QApplication::clipboard()->mimeData())
+        s.clipboardHasText = mime->hasText();
+    for (const QString& name : ReviewHooks::registeredNames()) s.registered.insert(name);
+    const QHash<QString, bool> states = ComputeReviewCommandStates(s);
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        if (QAction* a = action(it.key()))
+            a->setEnabled(it.value());
+
+    QAction* note = action(QStringLiteral("acNotesCurrentSection"));
+    note->setText(note->isEnabled() ? QStringLiteral("%1 &Note").arg(CurrentTabCaption())
+                                    : QStringLiteral("&Note"));
+    action(QStringLiteral("acReports"))
+        ->setText(typeLetter(s.revType) == u"I" ? QStringLiteral("&Inactivation Report")
+                                                : QStringLiteral("Report &List"));
+}
+
+// --- Opening and loading ----------------------------------------------------------
+
+void TfrmMdiReview::OpenReview(const QString& revKey) {
+    frmMdiReview = this;
+    ShowForm();
+    RevKey = revKey;
+    // The recent-reviews list records the key and hides this review's item.
+    emit ReviewHooks::notifier()->reviewOpened(revKey);
+    if (!LoadReview(revKey))
+        close();
+}
+
+bool TfrmMdiReview::LoadReview(const QString& revKey) {
+    ReviewClosing = false;
+    PartAIndex = -1;
+    CtfrIndex = -1;
+    const bool missing = revKey.trimmed().isEmpty();
+    if (missing || !dmRavloFrm->ReviewExists(revKey)) {
+        message(QMessageBox::Critical,
+                missing ? QStringLiteral("Cannot open Review/Audit, RevKey is missing.")
+                        : QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") +
+                              revKey);
+        return false;
+    }
+    if (!PartForms.isEmpty())
+        return true;
+
+    Table* review = dmRavloFrm->tblReview;
+    try {
+        if (!review->isActive())
+            review->open();
+    } catch (const RavloError& e) {
+        message(QMessageBox::Critical,
+                QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
+                    e.message());
+    }
+    if (review->isActive()) {
+        review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
+        review->setFiltered(true);
+    }
+    if (!review->isActive() || review->isEmpty()) {
+        review->clearFilter();
+        review->setFiltered(false);
+        review->close();
+        CurrentRevKey.clear();
+        message(QMessageBox::Critical, QStringLiteral("Cannot find Audit.\rRevKey = ") + revKey);
+        return false;
+    }
+    CurrentRevKey = revKey;
+    if (reviewValue(QStringLiteral("S_COMPLETE")) == u"M")
+        message(QMessageBox::Warning,
+                QStringLiteral(
+                    "This Review/Audit has been successfully uploaded to ZOLTA.\r\r"
+                    "If you are attempting to initiate a follow-up Compliance Review or "
+                    "Safety Audit,\ryou should do by so importing an up to date Company Profile."));
+
+    QString includeScr = reviewValue(QStringLiteral("INCLUDE_SCR"));
+    const QString revType = reviewValue(QStringLiteral("REVTYPE"));
+    const QString revType2 = reviewValue(QStringLiteral("REVTYPE2"));
+    tpTabs->clearButtons();
+
+    if (revType.isEmpty() || revType == u"Z") {
+        if (ReviewHooks::hasReviewTarget(QLatin1String(kChangeOfType))) {
+            ChangeReviewType();
+        } else {
+            message(
+                QMessageBox::Information,
+                QStringLiteral("This Review/Audit has no review type, and its type cannot be "
+                               "set in this version of the program.\rThe Review/Audit is closed."));
+            WizardCancelled = true;
+        }
+        if (WizardCancelled)
+            close();
+        return true;
+    }
+
+    m_building = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ScrollBox1->hide();
+    auto restore = qScopeGuard([this] {
+        m_building = false;
+        setUpdatesEnabled(true);
+        ScrollBox1->show();
+        QApplication::restoreOverrideCursor();
+    });
+    const QString reviewScr = includeScr;
+    const QStringList parts = GetReviewParts(revType, revType2, includeScr, reviewScr);
+    PartForms = QList<QPointer<TbasePartForm>>(parts.size());
+    CurrentPart = -1;
+
+    // The safety-audit scratch marks describe the review opened last.
+    dmRavloFrm->ExecSQL(QStringLiteral("update SaRef set Answer = null, Sa_Comment = null"));
+    dmRavloFrm->ExecSQL(QStringLiteral("update SaDocRef set Missing = 'F'"));
+
+    TfrmProgress progress;
+    progress.Start(parts.size(), QStringLiteral("Opening Review/Audit"), QString());
+    progress.show();
+    setUpdatesEnabled(false);
+    const ReviewHooks::ReviewContext context = Context();
+    QWidget* host = ScrollBox1->widget();
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& name = parts.at(i);
+        progress.SetMessage(QStringLiteral("Processing: %1").arg(name));
+        TThemedButton* tab = tpTabs->addButton(name, ImageList, {}, 0);
+        QFont f = tab->font();
+        f.setBold(true);
+        tab->setFont(f);
+        tab->setButtonLayout(blGlyphLeft);
+        tab->setProperty("Tag", i);
+
+        const QString cls = ReviewPartTable::PartWindowClass(name, revType);
+        TbasePartForm* part = ReviewHooks::createPartWindow(cls, this);
+        if (!part)
+            part = new TfrmPartNotBuilt(this, cls, name);
+        PartForms[i] = part;
+        if (name == u"Part A")
+            PartAIndex = i;
+        else if (name == u"CTFR")
+            CtfrIndex = i;
+        part->EmbedIn(host);
+        part->hide();
+        if (ReviewHooks::hasPartWindow(cls))
+            ReviewHooks::openPartWindow(cls, part, context);
+        progress.SetPosition(i + 1);
+    }
+    setUpdatesEnabled(true);
+    shareCtNumber();
+
+    const QString caption =
+        GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
+                         reviewValue(QStringLiteral("NAME_")));
+    setWindowTitle(caption);
+    if (WindowItem())
+        WindowItem()->setText(caption);
+
+    if (!parts.isEmpty()) {
+        tpTabs->getButton(0)->setChecked(true);
+        showPart(0);
+        setCheckCaption(parts.first());
+    }
+    restore.dismiss();
+    m_building = false;
+    ScrollBox1->show();
+    QApplication::restoreOverrideCursor();
+    SaveAndReopenParts();
+    UpdateTabIcons();
+    UpdateStatusCaption();
+    UpdateActions();
+    return !parts.isEmpty();
+}
+
+void TfrmMdiReview::shareCtNumber() {
+    // Part A's CT number edit and the CTFR part edit the same row.
+    if (PartAIndex < 0 || CtfrIndex < 0 || !PartForms.at(PartAIndex) || !PartForms.at(CtfrIndex))
+        return;
+    auto* edit = qobject_cast<QWidget*>(
+        PartForms.at(PartAIndex)->FindPartComponent(QStringLiteral("dbeCTNum")));
+    auto* query = qobject_cast<Dataset*>(
+        PartForms.at(CtfrIndex)->FindPartComponent(QStringLiteral("qyCTFR")));
+    FieldLink* link =
+        edit ? edit->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!link || !query)
+        return;
+    auto* source = new DataSource(query, PartForms.at(CtfrIndex).data());
+    source->setObjectName(QStringLiteral("dsSharedCtNum"));
+    link->setDataSource(source);
+}
+
+void TfrmMdiReview::setCheckCaption(const QString& tabCaption) {
+    action(QStringLiteral("acListMissingData"))
+        ->setText(QStringLiteral("Check %1 Data").arg(tabCaption));
+    bbMissing->setText(QStringLiteral("Check %1 Data").arg(tabCaption));
+}
+
+void TfrmMdiReview::showPart(int index) {
+    ScrollBox1->hide();
+    for (int i = 0; i < PartForms.size(); ++i)
+        if (PartForms.at(i) && i != index)
+            PartForms.at(i)->hide();
+    CurrentPart = index;
+    if (TbasePartForm* part = CurrentPartForm())
+        part->show();
+    ScrollBox1->show();
+}
+
+TbasePartForm* TfrmMdiReview::CurrentPartForm() const {
+    return CurrentPart >= 0 && CurrentPart < PartForms.size() ? PartForms.at(CurrentPart).data()
+                                                              : nullptr;
+}
+
+ReviewHooks::ReviewContext TfrmMdiReview::Context() const {
+    ReviewHooks::ReviewContext c;
+    c.owner = const_cast<TfrmMdiReview*>(this);
+    c.revKey = RevKey;
+    c.reviewType = typeLetter(reviewValue(QStringLiteral("REVTYPE")));
+    const QString sub = typeLetter(reviewValue(QStringLiteral("REVTYPE2")));
+    c.subType = sub.isEmpty() ? QStringLiteral("Z") : sub;
+    c.includeScr = reviewValue(QStringLiteral("INCLUDE_SCR")) == u"1";
+    c.syncEnabled = c.reviewType != u"A";
+    return c;
+}
+
+// --- Tabs, checks, status -------------------------------------------------------
+
+void TfrmMdiReview::tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected,
+                                 TThemedButton* selected, bool& allowChange) {
+    Q_UNUSED(panel);
+    // A click on the tab already shown changes nothing (and keeps it selected).
+    if (m_building || !selected || (selected == oldSelected && selected->checked())) {
+        allowChange = !selected || !selected->checked();
+        return;
+    }
+    FlushActiveControl();
+    dmRavloFrm->PostTables();
+    dmRavloFrm->dbRavloData().commitRetaining();
+    setCheckCaption(selected->caption());
+    {
+        TdmValidateReviews& validation = dmValidateReviews();
+        validation.ShowResults = false;
+        auto restore = qScopeGuard([&validation] { validation.ShowResults = true; });
+        if (TbasePartForm* part = CurrentPartForm())
+            part->SaveAndValidate();
+    }
+    UpdateTabIcons();
+    UpdateStatusCaption();
+    showPart(selected->property("Tag").toInt());
+    Table* rcmd = dmRavloFrm->tblRcmdData;
+    rcmd->setFilterValues({{QStringLiteral("REVKEY"), CurrentRevKey}});
+    rcmd->setFiltered(true);
+    UpdateActions();
+}
+
+void TfrmMdiReview::ValidateCurrentPart(bool showResults) {
+    ReviewClosing = false;
+    FlushActiveControl();
+    dmValidateReviews().ShowResults = showResults;
+    if (TbasePartForm* part = CurrentPartForm())
+        part->SaveAndValidate();
+    UpdateTabIcons();
+    UpdateStatusCaption();
+}
+
+void TfrmMdiReview::refreshReviewRow() {
+    // Pending edits are posted and committed, and the review row is read
+    // again; the part windows' datasets stay open on their records.
+    TdmValidateReviews::PostPendingEdits(dmRavloFrm->dbRavloData());
+    if (dmRavloFrm->tblReview->isActive())
+        dmRavloFrm->tblReview->refresh();
+}
+
+void TfrmMdiReview::UpdateTabIcons() {
+    refreshReviewRow();
+    for (int i = 0; i < tpTabs->buttonCount(); ++i) tpTabs->getButton(i)->setImageIndex(0);
+    if (CurrentRevKey.isEmpty() || !dmRavloFrm->tblReview->isActive())
+        return;
+    for (int i = 0; i < tpTabs->buttonCount(); ++i) {
+        TThemedButton* tab = tpTabs->getButton(i);
+        const QString column = ReviewPartTable::StatusColumn(tab->caption());
+        if (column.isEmpty() || !dmRavloFrm->tblReview->findField(column))
+            continue;
+        const QString value = reviewValue(column);
+        if (value == u"C" || value == u"P")
+            tab->setImageIndex(3);
+    }
+}
+
+void TfrmMdiReview::UpdateStatusCaption() {
+    if (ReviewClosing)
+        return;
+    Table* review = dmRavloFrm->tblReview;
+    QVariant sComplete;
+    if (review->isActive() && !review->isEmpty())
+        sComplete = review->value(QStringLiteral("S_COMPLETE"));
+    const ReviewStatusCaption caption =
+        StatusCaptionFor(reviewValue(QStringLiteral("REVTYPE")), sComplete);
+    lblAuth->setText(caption.text);
+    QPalette pal = lblAuth->palette();
+    const QPalette standard = QApplication::palette();
+    pal.setColor(QPalette::WindowText, caption.style == ReviewStatusCaption::Uploaded
+                                           ? QColor(Qt::blue)
+                                           : QColor(Qt::black));
+    pal.setColor(QPalette::Window, caption.style == ReviewStatusCaption::Unknown
+                                       ? standard.color(QPalette::Button)
+                                       : standard.color(QPalette::Window));
+    lblAuth->setPalette(pal);
+}
+
+QObject* TfrmMdiReview::FindPartControl(const QString& name) {
+    for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
+        if (part)
+            if (QObject* found = part->FindPartComponent(name))
+                return found;
+    return nullptr;
+}
+
+void TfrmMdiReview::SaveAndReopenParts() {
+    for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
+        if (part)
+            part->SaveData(true);
+}
+
+QString TfrmMdiReview::CurrentTabCaption() const {
+    TThemedButton* selected = tpTabs->selected();
+    return selected ? selected->caption() : QString();
+}
+
+bool TfrmMdiReview::IsFederalUser() {
+    return frmRavlo && ::IsFederalUser(frmRavlo->UserCode);
+}
+
+bool TfrmMdiReview::HasProfileCompanies() {
+    const QVariant n = dmRavloFrm->GetFieldValueOrZero(
+        QStringLiteral("select count(revkey) as num from profile_companies where revkey = "
+                       "cast(:REVKEY as varchar(255))"),
+        QStringLiteral("num"), {{QStringLiteral("REVKEY"), RevKey}});
+    return n.toLongLong() > 0;
+}
+
+// --- Closing and the change of type -----------------------------------------------
+
+void TfrmMdiReview::closeEvent(QCloseEvent* event) {
+    try {
+        if (TbasePartForm* part = CurrentPartForm())
+            part->SaveAndValidateQuietly();
+        ClosePartForms();
+    } catch (const std::exception& e) {
+        // A part that cannot save keeps the window open with its edits.
+        ReviewClosing = false;
+        const auto* error = dynamic_cast<const RavloError*>(&e);
+        message(QMessageBox::Critical, error ? error->message() : QString::fromUtf8(e.what()));
+        event->ignore();
+        return;
+    }
+    if (frmMdiReview == this)
+        frmMdiReview = nullptr;
+    TbaseMdiChildForm::closeEvent(event);
+}
+
+bool TfrmMdiReview::ClosePartForms() {
+    ReviewClosing = true;
+    if (dmRavloFrm)
+        dmValidateReviews().ShowResults = false;
+    if (!PartForms.isEmpty() && !CurrentRevKey.isEmpty() && dmRavloFrm &&
+        dmRavloFrm->tblReview->isActive()) {
+        FlushActiveControl();
+        // Pending edits are written before any part goes, so that a failing
+        // post stops the close with nothing freed.
+        for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
+            if (part)
+                for (Dataset* ds : part->PartDataSets())
+                    if (ds->isEditing())
+                        ds->post();
+        for (QPointer<TbasePartForm>& part : PartForms) {
+            if (!part)
+                continue;
+            part->SaveData(false);
+            delete part.data();
+        }
+    }
+    for (const QPointer<TbasePartForm>& part : std::as_const(PartForms)) delete part.data();
+    PartForms.clear();
+    CurrentPart = -1;
+    CurrentRevKey.clear();
+    return true;
+}
+
+bool TfrmMdiReview::ChangeReviewType() {
+    const ReviewHooks::ReviewContext context = Context();
+    const QString key = RevKey;
+    WizardCancelled = false;
+    ClosePartForms();
+    tpTabs->clearButtons();
+    ReviewHooks::openReviewTarget(QLatin1String(kChangeOfType), context);
+    dmRavloFrm->CloseTables(true);
+    if (!(WizardCancelled && !TypeChangeRequested))
+        LoadReview(key);
+    TypeChangeRequested = false;
+    return true;
+}
+
+// --- Commands -------------------------------------------------------------------
+
+void TfrmMdiReview::editCommand(const char* method) {
+    if (QWidget* focus = QApplication::focusWidget(); focus && isTextEdit(focus))
+        QMetaObject::invokeMethod(focus, method);
+}
+
+void TfrmMdiReview::checkSpelling() {
+    QWidget* control = QApplication::focusWidget();
+    // The enable test only looks; the edit state starts here.
+    if (!control || !isTextEdit(control) || control->property("readOnly").toBool() ||
+        !BeginControlEdit(control)) {
+        message(QMessageBox::Information,
+                QStringLiteral("Cannot spell check the current control."));
+        return;
+    }
+    SpellCheckServices().CheckSpelling(control);
+}
+
+void TfrmMdiReview::spellCheckReview() {
+    for (Table* t : {dmRavloFrm->tblReview, dmRavloFrm->tblMemo})
+        if (t->isEditing())
+            t->post();
+    dmRavloFrm->dbRavloData().commitRetaining();
+    ReviewHooks::openReviewTarget(QLatin1String(kSpellCheckReview), Context());
+    dmRavloFrm->tblReview->close();
+    dmRavloFrm->tblReview->open();
+    if (PartForms.size() >= 4 && PartForms.at(3))
+        PartForms.at(3)->SaveAndValidateQuietly();
+}
+
+void TfrmMdiReview::openSectionNote() {
+    const QString source = GetSpellCheckFilter(dmRavloFrm->dbRavloData(), CurrentTabCaption());
+    auto* note = new TMainForm(nullptr, true, true);
+    note->OpenNote(RevKey, source, QString());
+}
+
+void TfrmMdiReview::checkAllData() {
+    TdmValidateReviews& validation = dmValidateReviews();
+    validation.ShowResults = true;
+    validation.Validate(RevKey, true, rsAll);
+    raise();
+    activateWindow();
+}
+
+void TfrmMdiReview::openTarget(const char* className, bool disableAuditStatusReport) {
+    if (disableAuditStatusReport && frmRavlo)
+        frmRavlo->EnableAuditStatusReport(false);
+    ReviewHooks::openReviewTarget(QLatin1String(className), Context());
+}
+
+void TfrmMdiReview::worksheetPicklist() {
+    if (!HasProfileCompanies()) {
+        message(
+            QMessageBox::Information,
+            QStringLiteral("The review was not started with a Company Profile from ZOLTA imported "
+                           "through RAVLO 6.2 or higher."));
+        return;
+    }
+    openTarget(kWorksheetPicklist, true);
+}
+
+void TfrmMdiReview::violationsDiscovered() {
+    openTarget(kViolationsDiscovered, true);
+    // The table of violations enables the item again when it closes.
+    action(QStringLiteral("acViolationsDiscovered"))->setEnabled(false);
+}
+
+void TfrmMdiReview::openWorksheet(const QString& className) {
+    if (frmRavlo)
+        frmRavlo->EnableAuditStatusReport(false);
+    ReviewHooks::ReviewContext context = Context();
+    const QVariant type = dmRavloFrm->GetFieldValue(
+        QStringLiteral("select RevType from review where revkey = cast(:REVKEY as varchar(255))"),
+        QStringLiteral("RevType"), {{QStringLiteral("REVKEY"), RevKey}});
+    // An audit's worksheets write no violations when they close.
+    context.syncEnabled = typeLetter(type.toString()) != u"A";
+    ReviewHooks::openReviewTarget(className, context);
+}
+
+void TfrmMdiReview::runReports() {
+    ValidateCurrentPart(false);
+    const QList<QVariantList> rows = dmRavloFrm->dbRavloData().rows(
+        QStringLiteral("select RevType, RevType2, Include_SCR from review where revkey = "
+                       "cast(:REVKEY as varchar(255))"),
+        {{QStringLiteral("REVKEY"), RevKey}});
+    ReviewHooks::ReviewContext context = Context();
+    if (!rows.isEmpty()) {
+        const QVariantList& r = rows.first();
+        context.reviewType = typeLetter(r.value(0).toString());
+        const QString sub = typeLetter(r.value(1).toString());
+        context.subType = sub.isEmpty() ? QStringLiteral("Z") : sub;
+        context.includeScr = r.value(2).toString() == u"1";
+    }
+    ReviewHooks::openReviewTarget(QLatin1String(kReportSelector), context);
+    UpdateTabIcons();
+    UpdateStatusCaption();
+    dmRavloFrm->dbRavloData().commitRetaining();
+}

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/rules/FederalUser.h"
+
+#include <QHash>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <functional>
+
+#include "app/forms/TbaseMdiChildForm.h"
+#include "review/ReviewHooks.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class TbasePartForm;
+class TThemedButton;
+class TThemedPanel;
+
+// What the commands of the review window depend on.
+struct ReviewCommandState {
+    bool reviewOpen = false;       // CurrentRevKey is set
+    QString revType;               // REVIEW.REVTYPE of the open review
+    bool localFieldFiles = false;  // "clocfldp.dat" and "clocfld.dat" exist
+    QString focusKind;             // "text" (an edit), "" otherwise
+    bool focusHasSelection = false;
+    bool focusReadOnly = true;
+    bool clipboardHasText = false;
+    QSet<QString> registered;  // review targets with an opener
+};
+
+// Every enabled state of the review window's actions, by action name.
+QHash<QString, bool> ComputeReviewCommandStates(const ReviewCommandState& state);
+
+// The status label of the review window for a review type and S_COMPLETE.
+struct ReviewStatusCaption {
+    QString text;
+    enum Style { Plain, Uploaded, Unknown } style = Plain;
+};
+ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sComplete);
+
+// The MDI child window of the one open review: one tab and one embedded part
+// window per part of the review's type, driven only through TbasePartForm's
+// protocol, with the tab icons and the status label showing completeness, and
+// the commands that open worksheets, lists, notes and reports for the review.
+//
+// Part windows, worksheets, lists and dialogs of other folders are reached
+// by class name through ReviewHooks (see the target names below); a part
+// whose class is not registered shows TfrmPartNotBuilt, a command whose
+// target is not registered stays disabled.
+class TfrmMdiReview : public TbaseMdiChildForm {
+    Q_OBJECT
+public:
+    explicit TfrmMdiReview(QWidget* owner, bool asMdiChild = true, bool useMaximized = true);
+    ~TfrmMdiReview() override;
+
+    QString RevKey;
+    // The main window's recent-reviews item of this review, hidden while it is open.
+    QPointer<QAction> HiddenRecentItem;
+    int PartAIndex = -1;
+    int CtfrIndex = -1;
+    // Set by the wizard's Cancel while this window exists.
+    bool WizardCancelled = false;
+    // Set by "Change Review/Audit Type" for the duration of one change.
+    bool TypeChangeRequested = false;
+    // One entry per tab, in tab order.
+    QList<QPointer<TbasePartForm>> PartForms;
+    int CurrentPart = -1;
+
+    // Shows the window, remembers the key, announces the open review
+    // (ReviewHooks::notifier()->reviewOpened) and loads it; closes the window
+    // when the load fails.
+    void OpenReview(const QString& revKey);
+    // Builds the tabs and part windows; true when at least one tab exists.
+    // Does nothing (true) while part windows exist.
+    bool LoadReview(const QString& revKey);
+    // Saves and frees every part window and clears CurrentRevKey. A part whose
+    // save fails stays, with its edits, and the error reaches the caller.
+    bool ClosePartForms();
+    // Runs the change-of-type wizard and rebuilds the window.
+    bool ChangeReviewType();
+    // Saves and validates the part shown; showResults allows the dialog.
+    void ValidateCurrentPart(bool showResults);
+    void UpdateTabIcons();
+    void UpdateStatusCaption();
+    // The first part window's component of that name, in tab order; null when none.
+    QObject* FindPartControl(const QString& name);
+    void SaveAndReopenParts();
+    QString CurrentTabCaption() const;
+    static bool IsFederalUser();
+    bool HasProfileCompanies();
+    // The tab bar's change handler: saves and checks the part left, shows the new one.
+    void tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected, TThemedButton* selected,
+                      bool& allowChange);
+
+    // What a target opened from this window is told about the review.
+    ReviewHooks::ReviewContext Context() const;
+    // Re-derives the enabled state and texts of the actions.
+    void UpdateActions();
+    QAction* action(const QString& name) const;
+    TbasePartForm* CurrentPartForm() const;
+
+    // Messages go through this (tests replace it); the default shows a box.
+    static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
+
+    // Components.
+    QScrollArea* ScrollBox1;
+    QWidget* StatusPanel;
+    TThemedPanel* tpTabs;
+    QLabel* lblAuth;
+    QPushButton* bbMissing;
+    QList<QPixmap> ImageList;  // 0 neutral, 3 the check mark
+    QMenu *mnuEdit, *mnuReview, *mnuWorksheets, *mnuReports;
+
+    // Target class names, registered through ReviewHooks::registerReviewTarget.
+    static constexpr const char* kChangeOfType = "TwizStartNewReview";
+    static constexpr const char* kReportSelector = "TdlgReportSelector";
+    static constexpr const char* kSpellCheckReview = "TdlgSpellCheckReview";
+    static constexpr const char* kListAllNotes = "TfrmListAllNotes";
+    static constexpr const char* kWorksheetPicklist = "TbrwWorksheetPicklist";
+    static constexpr const char* kDrivers = "TbrwDrivers";
+    static constexpr const char* kViolationsDiscovered = "TbrwViolationsDiscovered";
+    static constexpr const char* kLocallyDefinedData = "TfrmLocal";
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildActions();
+    void buildMenus();
+    void message(QMessageBox::Icon icon, const QString& text);
+    void setCheckCaption(const QString& tabCaption);
+    void showPart(int index);
+    void shareCtNumber();
+    void refreshReviewRow();
+    void openTarget(const char* className, bool disableAuditStatusReport);
+    void openWorksheet(const QString& className);
+    void checkSpelling();
+    void spellCheckReview();
+    void openSectionNote();
+    void runReports();
+    void checkAllData();
+    void worksheetPicklist();
+    void violationsDiscovered();
+    void editCommand(const char* method);
+    QString reviewValue(const QString& column) const;
+
+    QHash<QString, QAction*> m_actions;
+    bool m_building = false;
+};
+
+// The open review window; null when no review is open.
+extern TfrmMdiReview* frmMdiReview;
+// True from the moment the parts start closing until the next load or check;
+// the status caption is not refreshed meanwhile.
+extern bool ReviewClosing;
+
+// The worksheet commands of the review window: action name, caption,
+// shortcut and the worksheet class a review target opens.
+struct ReviewWorksheetCommand {
+    const char* action;
+    const char* caption;
+    const char* shortcut;
+    const char* worksheetClass;
+};
+extern const QList<ReviewWorksheetCommand> kReviewWorksheetCommands;

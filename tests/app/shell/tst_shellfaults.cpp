@@ -1,0 +1,198 @@
+#include <QtTest>
+
+#include <QLabel>
+
+#include "TestDb.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/LostConnection.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/TfrmAbout.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/io/ProgramFolder.h"
+
+// The shell on a connection that goes away, on a local folder whose name holds
+// a colon, and the about box's server lines.
+class TestShellFaults : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void closeAfterConnectionLoss_data();
+    void closeAfterConnectionLoss();
+    void failedSaveOnLiveConnectionKeepsProgramOpen();
+    void folderWithColonIsLocal();
+    void aboutBoxEmbeddedServerLines();
+    void aboutBoxShowsServerRefusal();
+    void aboutBoxOnServer();
+
+private:
+    std::unique_ptr<TfrmRavlo> createWindow();
+    void killDataModuleAttachment();
+
+    std::unique_ptr<TestDb> m_t;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+    QStringList m_warnings;
+};
+
+void TestShellFaults::init() {
+    m_t = std::make_unique<TestDb>();
+    ProgramFolder::setPath(m_t->folder());
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+    dmRavloFrm = m_dm.get();
+    AppDatabase = &m_dm->dbRavloData();
+    CommandRegistry::clear();
+    shellHooks() = ShellHooks{};
+    CurrentRevKey.clear();
+    m_warnings.clear();
+}
+
+void TestShellFaults::cleanup() {
+    shellHooks() = ShellHooks{};
+    m_dm.reset();
+    m_t.reset();
+}
+
+std::unique_ptr<TfrmRavlo> TestShellFaults::createWindow() {
+    auto w = std::make_unique<TfrmRavlo>();
+    w->StartupError = [this](const QString& t) { m_warnings << t; };
+    w->Warn = [this](const QString& t) { m_warnings << t; };
+    w->Inform = [this](const QString& t) { m_warnings << t; };
+    w->Ask = [](const QString&) { return true; };
+    return w;
+}
+
+// Ends the data module's attachment from another one, as a stopped server or
+// a shutdown would: every later call on it fails.
+void TestShellFaults::killDataModuleAttachment() {
+    const QVariant id = m_dm->dbRavloData().value("select current_connection from rdb$database");
+    m_t->db().execute("delete from mon$attachments where mon$attachment_id = :ID", {{"ID", id}});
+    m_t->db().commit();
+    QVERIFY(!m_dm->dbRavloData().isConnectionAlive());
+}
+
+void TestShellFaults::closeAfterConnectionLoss_data() {
+    QTest::addColumn<bool>("pendingEdit");
+    QTest::newRow("an unsaved memo") << true;
+    QTest::newRow("nothing pending") << false;
+}
+
+void TestShellFaults::closeAfterConnectionLoss() {
+    QFETCH(bool, pendingEdit);
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
+    QVERIFY(m_dm->dbRavloData().isConnectionAlive());
+    if (pendingEdit) {
+        m_dm->tblMemo->open();
+        m_dm->tblMemo->append();
+        m_dm->tblMemo->setValue("REVKEY", "LOSTKEY");
+        m_dm->tblMemo->setValue("MEMO", "typed before the server went away");
+    }
+    killDataModuleAttachment();
+    w->show();
+    QVERIFY(w->close());
+    QCOMPARE(m_warnings.size(), 1);
+    const QString text = m_warnings.first();
+    QVERIFY2(text.startsWith("The connection to the database was lost, so unsaved changes could "
+                             "not be written."),
+             qPrintable(text));
+    QCOMPARE(text.contains("Not written: MEMO."), pendingEdit);
+    // The engine's own words follow.
+    QVERIFY2(!text.section("\r\r", 1).trimmed().isEmpty(), qPrintable(text));
+}
+
+void TestShellFaults::failedSaveOnLiveConnectionKeepsProgramOpen() {
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    shellHooks().postPendingEdits = [] { throw RavloError("REVIEW: value too long"); };
+    w->show();
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QCOMPARE(m_warnings, QStringList{"REVIEW: value too long"});
+    shellHooks().postPendingEdits = nullptr;
+    QVERIFY(w->close());
+}
+
+void TestShellFaults::folderWithColonIsLocal() {
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("reviews:2024");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QFile::copy(m_t->path(), folder + "/RavloIBData.GDB"));
+    QFile::setPermissions(folder + "/RavloIBData.GDB", QFile::ReadOwner | QFile::WriteOwner);
+    // A local folder, not a server: the file name is added and the refusal
+    // (the engine opens no local path that holds a colon) names that file.
+    TdmRavloFrm dm;
+    dm.ShowScriptUi = false;
+    try {
+        dm.OpenDatabase(folder);
+        QFAIL("opened a path the engine cannot open");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().contains("\"" + folder + "/RavloIBData.GDB\""),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains("colon"), qPrintable(e.message()));
+    }
+    QVERIFY(!dm.isConnected());
+    QVERIFY(dm.DatabaseFolder.isEmpty());
+}
+
+void TestShellFaults::aboutBoxEmbeddedServerLines() {
+    m_dm->OpenDatabase(m_t->folder());
+    const ServerInfo info = ReadServerInfo(m_dm->dbRavloData());
+    QVERIFY2(info.error.isEmpty(), qPrintable(info.error));
+    QVERIFY(!info.version.isEmpty());
+    QVERIFY(!info.implementation.isEmpty());
+    QVERIFY(!info.serviceVersion.isEmpty());
+    TfrmAbout about;
+    about.show();
+    QCOMPARE(about.label("lblServerVersion")->text(), "Server Version = " + info.version);
+    QCOMPARE(about.label("lblServiceVersion")->text(), "Service Version = " + info.serviceVersion);
+}
+
+void TestShellFaults::aboutBoxShowsServerRefusal() {
+    TfrmAbout about;
+    ServerInfo refused;
+    refused.error =
+        "Your user name and password are not defined. Ask your database administrator to set up "
+        "a Firebird login.";
+    about.ShowServerInfo(refused);
+    QCOMPARE(about.label("lblServerVersion")->text(),
+             "Server Version = not available: " + refused.error);
+    QCOMPARE(about.label("lblServerImplementation")->text(), "Server Implementation = ");
+}
+
+// Needs a Firebird server on this machine: RAVLO_TEST_SERVER_DB names a
+// database on it ("127.0.0.1:/path/x.fdb") and RAVLO_TEST_SERVER_PASSWORD the
+// administrator's password.
+void TestShellFaults::aboutBoxOnServer() {
+    const QString name = qEnvironmentVariable("RAVLO_TEST_SERVER_DB");
+    if (name.isEmpty())
+        QSKIP(
+            "No Firebird server to test against (set RAVLO_TEST_SERVER_DB and "
+            "RAVLO_TEST_SERVER_PASSWORD to use one on 127.0.0.1).");
+    Database db;
+    db.setServerPassword(qEnvironmentVariable("RAVLO_TEST_SERVER_PASSWORD"));
+    try {
+        db.open(name);
+    } catch (const RavloError& e) {
+        QSKIP(qPrintable("The Firebird server cannot be reached: " + e.message()));
+    }
+    const ServerInfo info = ReadServerInfo(db);
+    QVERIFY2(info.error.isEmpty(), qPrintable(info.error));
+    QVERIFY(!info.version.isEmpty());
+    // Without the password the server refuses, and says why.
+    Database bare;
+    bare.setServerPassword(QString());
+    try {
+        bare.open(name);
+    } catch (const RavloError&) {
+        return;  // a server that checks attachments refuses this one already
+    }
+    const ServerInfo refused = ReadServerInfo(bare);
+    QVERIFY(refused.version.isEmpty());
+    QVERIFY(!refused.error.isEmpty());
+}
+
+QTEST_MAIN(TestShellFaults)
+#include "tst_shellfaults.moc"

@@ -1,0 +1,150 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <csignal>
+
+#include "TestDb.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/services/ShutdownSignals.h"
+
+#include <sys/types.h>
+
+// Logout, shutdown and Ctrl+C: the program saves what is pending and ends
+// through its normal close path, on the embedded engine too.
+class TestShutdownSignal : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void signalSavesAndCloses_data();
+    void signalSavesAndCloses();
+    void sigtermEndsRunningProgram();
+
+private:
+    std::unique_ptr<ShutdownSignals> m_signals;
+};
+
+void TestShutdownSignal::initTestCase() {
+    // As the program does it: before the first attachment, so that the
+    // database library's own handler (installed with that attachment) comes
+    // on top of this one.
+    Database::keepAttachmentsOnSignals();
+    m_signals = std::make_unique<ShutdownSignals>();
+}
+
+void TestShutdownSignal::signalSavesAndCloses_data() {
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestShutdownSignal::signalSavesAndCloses() {
+    QFETCH(int, signalNumber);
+    TestDb t;
+    ProgramFolder::setPath(t.folder());
+    // Nobody is there to answer "Close Ravlo?" at logout.
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExitWarning", "1");
+    CommandRegistry::clear();
+    shellHooks() = ShellHooks{};
+    QStringList messages;
+    {
+        TdmRavloFrm dm;
+        dm.ShowScriptUi = false;
+        dmRavloFrm = &dm;
+        AppDatabase = &dm.dbRavloData();
+        TfrmRavlo w;
+        w.StartupError = w.Warn = w.Inform = [&messages](const QString& m) { messages << m; };
+        w.Ask = [&messages](const QString& q) {
+            messages << q;
+            return false;
+        };
+        QVERIFY(w.FormCreate());
+        shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
+        w.show();
+        w.WatchShutdownSignals(*m_signals);
+        dm.tblMemo->open();
+        dm.tblMemo->append();
+        dm.tblMemo->setValue("REVKEY", "SIGNALKEY");
+        dm.tblMemo->setValue("MEMO", QString("pending at signal %1").arg(signalNumber));
+        QVERIFY(dm.tblMemo->isEditing());
+
+        ::raise(signalNumber);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+        QVERIFY(dm.dbRavloData().isConnectionAlive());
+        shellHooks() = ShellHooks{};
+        dmRavloFrm = nullptr;
+        AppDatabase = nullptr;
+    }
+    auto other = t.attachAgain();
+    QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
+             QString("pending at signal %1").arg(signalNumber));
+}
+
+// The real program on a program folder of its own, offscreen: SIGTERM ends it
+// with exit code 0 and leaves the database whole. The folder has no help
+// files, so the program sits in its "Ravlo Help not Available" message box
+// when the signal comes: an open question must not hold it either.
+void TestShutdownSignal::sigtermEndsRunningProgram() {
+    const QString exe = QCoreApplication::applicationDirPath() + "/Ravlo";
+    if (!QFileInfo::exists(exe))
+        QSKIP("The Ravlo program is not built beside the tests.");
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    // The program folder is the executable's folder: a copy of the program.
+    QVERIFY(QFile::copy(exe, folder + "/Ravlo"));
+    QVERIFY(QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), folder + "/RavloIBData.GDB"));
+    QFile::setPermissions(folder + "/RavloIBData.GDB", QFile::ReadOwner | QFile::WriteOwner);
+    {
+        IniFile ini(folder + "/Ravlo.ini");
+        ini.writeString("General", "ExitWarning", "1");
+        ini.writeString("General", "AutoStart", "0");
+    }
+    // An upgrade script shows when the database is open and its work committed.
+    QVERIFY(QDir().mkpath(folder + "/Scripts"));
+    {
+        QFile script(folder + "/Scripts/900_started.sql");
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("insert into MEMO (REVKEY, MEMO) values ('STARTED', 'x');\n");
+    }
+    // Its own temporary folder keeps its single-instance socket apart from any
+    // other running copy.
+    QVERIFY(QDir().mkpath(folder + "/tmp"));
+    QProcess ravlo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("TMPDIR", folder + "/tmp");
+    env.insert("XDG_RUNTIME_DIR", folder + "/tmp");
+    ravlo.setProcessEnvironment(env);
+    ravlo.setProcessChannelMode(QProcess::ForwardedChannels);
+    ravlo.start(folder + "/Ravlo", {});
+    QVERIFY(ravlo.waitForStarted(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder + "/Scripts/900_started.done") ||
+                                 ravlo.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(ravlo.state() == QProcess::Running, "Ravlo ended before it was asked to");
+    ::kill(pid_t(ravlo.processId()), SIGTERM);
+    const bool ended = ravlo.waitForFinished(30000);
+    if (!ended) {
+        ravlo.kill();
+        ravlo.waitForFinished(5000);
+    }
+    QVERIFY2(ended, "Ravlo kept running after SIGTERM");
+    QCOMPARE(ravlo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ravlo.exitCode(), 0);
+    QVERIFY2(!QFileInfo::exists(folder + "/ErrorLog.txt"), "an error was logged while closing");
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.open(folder + "/RavloIBData.GDB");
+    QVERIFY(db.exists("select 1 from MEMO where REVKEY = 'STARTED'"));
+    QCOMPARE(db.value("select count(*) from EXCEPTIONS").toLongLong(), 0LL);
+    db.close();
+}
+
+QTEST_MAIN(TestShutdownSignal)
+#include "tst_shutdownsignal.moc"

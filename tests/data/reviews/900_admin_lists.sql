@@ -1,0 +1,10 @@
+-- Administration lists: agency offices, a field administrator, a state
+-- inspection office and a second user (invented names and addresses).
+INSERT INTO QORDALOG (STATE, OFFICE, CITY, ADDRESS, ZIP, PHONE, FAX) VALUES ('VA', 1, 'Richmond', '100 Fictional Way', '23219', '8045550101', '8045550102');
+INSERT INTO QORDALOG (STATE, OFFICE, CITY, ADDRESS, ZIP, PHONE, FAX) VALUES ('VA', 2, 'Norfolk', '200 Sample Street', '23510', '7575550101', '7575550102');
+INSERT INTO QORDALOG (STATE, OFFICE, CITY, ADDRESS, ZIP, PHONE, FAX) VALUES ('VA', 3, 'Roanoke', '300 Example Road', '24011', '5405550101', '5405550102');
+INSERT INTO QORDALOG (STATE, OFFICE, CITY, ADDRESS, ZIP, PHONE, FAX) VALUES ('TX', 0, 'Austin', '400 Placeholder Ave', '78701', '5125550101', '5125550102');
+INSERT INTO FIELD_ADMINISTRATORS (SERVICE_CENTER_KEY, SC_STATE, FA_NAME, SC_NAME, SC_ADDRESS, SC_CITY, SC_ZIP) VALUES ('EAST', 'MD', 'Jordan Sample', 'Eastern Service Center', '1 Invented Plaza', 'Baltimore', '21201');
+INSERT INTO FIELD_ADMINISTRATORS (SERVICE_CENTER_KEY, SC_STATE, FA_NAME, SC_NAME, SC_ADDRESS, SC_CITY, SC_ZIP) VALUES ('WEST', 'CA', 'Casey Example', 'Western Service Center', '2 Imaginary Blvd', 'Sacramento', '95814');
+INSERT INTO BRIM_OFFICE_ADDRESS (OFFICEID, OFFICENAME, CITY, STATE) VALUES ('BR100', 'Central Inspection Office', 'Richmond', 'VA');
+INSERT INTO SILOG (SICODE, PASSWRD, LNAME, FNAME) VALUES ('VA1234', NULL, 'INVESTIGATOR', 'PAT');

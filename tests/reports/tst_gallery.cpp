@@ -1,0 +1,66 @@
+#include <QRadioButton>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "reports/framework/TbaseReport.h"
+#include "reports/framework/TdlgBaseReport.h"
+
+// Every window of the reports folder, opened on the shared review fixture.
+class TestReportsGallery : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void baseReportDialog();
+    void dlgBaseReportDialog();
+
+private:
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<AppDataModule> m_app;
+    std::unique_ptr<QWidget> m_window;
+};
+
+void TestReportsGallery::initTestCase() {
+    m_t = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+}
+
+void TestReportsGallery::cleanup() {
+    m_window.reset();
+}
+
+void TestReportsGallery::cleanupTestCase() {
+    m_app.reset();
+    m_t.reset();
+}
+
+void TestReportsGallery::baseReportDialog() {
+    // The output dialog every review report shows, as a report of the
+    // compliance review opens it (to the screen).
+    Gallery::row("TbaseReport", "Part A", [this] {
+        auto* r = new TbaseReport;
+        m_window.reset(r);
+        r->setWindowTitle("Part A");
+        r->RevKey = "3E9ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        r->rbPrinter->setChecked(true);
+        return r;
+    });
+}
+
+void TestReportsGallery::dlgBaseReportDialog() {
+    Gallery::row("TdlgBaseReport", "Safety Audit Status", [this] {
+        auto* d = new TdlgBaseReport;
+        m_window.reset(d);
+        d->setWindowTitle("Safety Audit Status");
+        d->LoadSettings();
+        return d;
+    });
+}
+
+QTEST_MAIN(TestReportsGallery)
+#include "tst_gallery.moc"
