@@ -13,29 +13,38 @@ int findKeyword(const QString& upper, const QString& word, int from = 0) {
     return m.hasMatch() ? int(m.capturedStart()) : -1;
 }
 
-// Positions of the text outside parentheses and quotes, as a mask.
-QList<bool> topLevelMask(const QString& text) {
-    QList<bool> top(text.size(), false);
+// Positions of the statement's own text: outside parentheses, quotes and,
+// with comments, comments ("--" to the line end, "/* */").
+QList<bool> codeMask(const QString& text, bool comments) {
+    QList<bool> code(text.size(), false);
     int depth = 0;
-    QChar quote;
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-            continue;
-        }
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
         if (c == '\'' || c == '"') {
-            quote = c;
+            const int end = int(text.indexOf(c, i + 1));
+            i = end < 0 ? int(text.size()) : end;
+        } else if (comments && c == '-' && next == '-') {
+            const int end = int(text.indexOf('\n', i));
+            i = end < 0 ? int(text.size()) : end;
+        } else if (comments && c == '/' && next == '*') {
+            const int end = int(text.indexOf(QStringLiteral("*/"), i + 2));
+            i = end < 0 ? int(text.size()) : end + 1;
         } else if (c == '(') {
             ++depth;
         } else if (c == ')') {
             depth = std::max(0, depth - 1);
         } else {
-            top[i] = depth == 0;
+            code[i] = depth == 0;
         }
     }
-    return top;
+    return code;
+}
+
+// The select list is read from text whose line ends became blanks, so a
+// "--" there would reach the end: parentheses and quotes only.
+QList<bool> topLevelMask(const QString& text) {
+    return codeMask(text, false);
 }
 
 // The first FROM of the statement's own level (not one inside a function
@@ -61,6 +70,31 @@ QStringList splitItems(const QString& list) {
         }
     items << list.mid(start);
     return items;
+}
+
+// True when the text ends inside a "--" comment.
+bool endsInLineComment(const QString& text) {
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+        if (c == '\'' || c == '"') {
+            const int end = int(text.indexOf(c, i + 1));
+            if (end < 0)
+                return false;
+            i = end;
+        } else if (c == '/' && next == '*') {
+            const int end = int(text.indexOf(QStringLiteral("*/"), i + 2));
+            if (end < 0)
+                return false;
+            i = end + 1;
+        } else if (c == '-' && next == '-') {
+            const int end = int(text.indexOf('\n', i));
+            if (end < 0)
+                return true;
+            i = end;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -121,16 +155,27 @@ QString OrderByItemFor(const QList<TFieldInfoEx>& list, const QString& fieldName
 
 QString ReplaceOrderBy(const QString& statement, const QString& item, int direction,
                        QString* orderByItem) {
-    static const QRegularExpression orderBy(QStringLiteral("ORDER\\s+BY"),
-                                            QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = orderBy.match(statement);
     QString used = item;
     if (direction == 2)
         used += QStringLiteral(" desc");
     if (orderByItem)
         *orderByItem = used;
-    return (m.hasMatch() ? statement.left(m.capturedStart()) : statement) +
-           QStringLiteral(" Order By ") + used;
+    // The statement's own ORDER BY: outside parentheses (sub-selects),
+    // quoted text and comments.
+    static const QRegularExpression orderBy(QStringLiteral("\\bORDER\\s+BY\\b"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QList<bool> code = codeMask(statement, true);
+    int cut = -1;
+    for (auto it = orderBy.globalMatch(statement); it.hasNext() && cut < 0;) {
+        const QRegularExpressionMatch m = it.next();
+        if (code[m.capturedStart()] && code[m.capturedEnd() - 1])
+            cut = int(m.capturedStart());
+    }
+    QString head = cut >= 0 ? statement.left(cut) : statement;
+    // A line comment at the end would swallow the clause.
+    if (endsInLineComment(head))
+        head += QLatin1Char('\n');
+    return head + QStringLiteral(" Order By ") + used;
 }
 
 int NextSortDirection(int direction) {

@@ -278,6 +278,7 @@ void TbaseRavloBrowse::buildWindow() {
         UpdateRangeValue();
     });
     connect(BrowseGrid, &TwwDBgridEx::keyPressed, this, [this] { UpdateRangeValue(); });
+    connect(BrowseGrid, &TwwDBgridEx::columnMoved, this, &TbaseRavloBrowse::BrowseGridColumnMoved);
     connect(BrowseGrid, &TwwDBgridEx::rowSelectionChanged, this, [this] {
         if (m_refreshDepth == 0)
             UpdateRecordCount();
@@ -699,6 +700,26 @@ int TbaseRavloBrowse::GetSelectedValues(const QString& fieldName, QStringList& l
     if (freeSelection)
         BrowseGrid->unselectAll();
     return int(rows.size());
+}
+
+void TbaseRavloBrowse::BrowseGridColumnMoved(int from, int to) {
+    Dataset* ds = BrowseDataset();
+    const QList<DbGridColumn> cols = BrowseGrid->gridColumns();
+    if (!ds || from == to || to < 0 || to >= cols.size())
+        return;
+    // The grid may hide fields, so the field takes the place of the field it
+    // now stands beside in the grid.
+    Field* moved = ds->findField(cols[to].fieldName);
+    Field* beside = ds->findField(cols[from < to ? to - 1 : to + 1].fieldName);
+    if (!moved || !beside)
+        return;
+    const int at = int(ds->fields().indexOf(moved));
+    int target = int(ds->fields().indexOf(beside));
+    if (from < to && at > target)
+        ++target;  // after its left neighbour
+    else if (from > to && at < target)
+        --target;  // before its right neighbour
+    ds->moveField(at, target);
 }
 
 // ---- actions

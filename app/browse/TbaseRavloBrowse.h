@@ -188,6 +188,9 @@ public:
     void acHelpExecute();
     void acCloseExecute();
     void BrowseGridTitleButtonClick(const QString& fieldName);
+    // A column moved in the grid (positions from 0): the dataset's field
+    // order follows, so the record dialogs and exports see the same order.
+    void BrowseGridColumnMoved(int from, int to);
     virtual void BrowseGridDblClick();
 
     // The file that Print writes.

@@ -6,10 +6,10 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "app/forms/TDialogControls.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/RavloError.h"
-#include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldLink.h"
 
 TdlgRecordView::TdlgRecordView(Dataset* dataset, QWidget* owner)
@@ -20,14 +20,21 @@ TdlgRecordView::TdlgRecordView(Dataset* dataset, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* page = new QWidget(scroll);
-    auto* form = new QFormLayout(page);
+    auto* column = new QVBoxLayout(page);
+    auto* form = new QFormLayout;
+    column->addLayout(form);
+    column->addStretch(1);
+    // Each field in the control of its type: memos, dates and check boxes
+    // as in the record dialog, not all in one-line edits.
     for (const Field* f : m_ds->fields()) {
-        auto* edit = new DbEdit(page);
-        edit->setObjectName(QStringLiteral("db_") + f->name());
-        edit->setDataSource(m_source);
-        edit->setDataField(f->name());
-        form->addRow(f->displayLabel(), edit);
+        QWidget* control = MakeFieldControl(*f, m_source, page);
+        if (f->type() == ColumnType::Boolean)
+            control->setProperty("text", QString());
+        else if (f->type() == ColumnType::Memo)
+            control->setFixedHeight(control->fontMetrics().lineSpacing() * 5 + 8);
+        form->addRow(f->displayLabel(), control);
     }
     scroll->setWidget(page);
     layout->addWidget(scroll, 1);

@@ -23,6 +23,7 @@
 #include <QTextEdit>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 #include <memory>
 
@@ -222,13 +223,25 @@ QRect FitToWorkArea() {
 void CenterInWorkArea(QWidget* form) {
     if (!form)
         return;
-    const QRect area = FitToWorkArea();
-    // Halves round to even, and the work area's own offset is not added.
-    const int left =
-        int(std::nearbyint(area.width() / 2.0)) - int(std::nearbyint(form->width() / 2.0));
-    const int top =
-        int(std::nearbyint(area.height() / 2.0)) - int(std::nearbyint(form->height() / 2.0));
-    form->move(left, top);
+    const QSize frame = form->size().grownBy(WindowFrameMargins(form));
+    form->move(CenteredFramePos(FitToWorkArea(), frame));
+}
+
+QRect ClientRectFilling(const QRect& area, const QMargins& frame) {
+    return area.marginsRemoved(frame);
+}
+
+QPoint CenteredFramePos(const QRect& area, const QSize& frameSize) {
+    // A frame larger than the area keeps its top-left corner in it, so that
+    // the title bar can always be reached.
+    const int left = area.x() + std::max(0, (area.width() - frameSize.width()) / 2);
+    const int top = area.y() + std::max(0, (area.height() - frameSize.height()) / 2);
+    return {left, top};
+}
+
+QMargins WindowFrameMargins(const QWidget* window) {
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle ? handle->frameMargins() : QMargins();
 }
 
 void ScaleForm(QWidget*, int, bool, bool) {}

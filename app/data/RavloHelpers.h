@@ -38,8 +38,17 @@ bool IsValidFileName(const QString& name);
 void TrySetFocus(QWidget* control);
 void EnableChildControls(QWidget* parent, bool enable);
 void FlushActiveControl();
+// Centres a top-level window, frame included, in the desktop's work area.
 void CenterInWorkArea(QWidget* form);
 QRect FitToWorkArea();  // reads the desktop's work area; changes nothing
+// The client rectangle of a window whose frame (the window manager's title
+// bar and borders around it) exactly fills area.
+QRect ClientRectFilling(const QRect& area, const QMargins& frame);
+// The frame's top-left that centres a frame of that size in area.
+QPoint CenteredFramePos(const QRect& area, const QSize& frameSize);
+// The margins the window manager draws around a top-level window (none
+// before it is shown, or without a window manager).
+QMargins WindowFrameMargins(const QWidget* window);
 void ScaleForm(QWidget* form, int screenWidth, bool a = false, bool b = false);
 // Hook filled by the review list: refreshes every open review list window.
 void SetRefreshReviewBrowsesHook(void (*hook)());

@@ -348,6 +348,7 @@ TdmRavloFrm::~TdmRavloFrm() {
 }
 
 void TdmRavloFrm::OpenDatabase(const QString& path) {
+    CloseTables(true);
     if (!DatabaseFolder.isEmpty() && path.compare(DatabaseFolder, Qt::CaseInsensitive) == 0)
         return;
     if (!DatabaseFolderExists(isServerPath(path) ? path
@@ -365,10 +366,16 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
     }
     try {
         // The administrator password matters only for a server; it lives in
-        // the settings, never in the program, and is not shown or logged.
+        // the settings (the shipped "Ravlo.ini" holds its default), never in
+        // the program, and is not shown or logged.
         IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-        m_db->setServerPassword(ini.readString(
-            QStringLiteral("Database"), QStringLiteral("Password"), QStringLiteral("lumbricon")));
+        const QString password =
+            ini.readString(QStringLiteral("Database"), QStringLiteral("Password"));
+        if (isServerPath(path) && password.isEmpty())
+            throw RavloError(QStringLiteral(
+                "The password of the database server is missing: set [Database] Password in "
+                "\"Ravlo.ini\"."));
+        m_db->setServerPassword(password);
         m_db->open(name);
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {

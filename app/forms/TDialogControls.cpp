@@ -1,10 +1,12 @@
 #include "app/forms/TDialogControls.h"
 
+#include "platform/db/Field.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbImage.h"
 #include "platform/ui/DbMemo.h"
+#include "platform/ui/FieldLink.h"
 
 TDialogControls::TDialogControls() {
     RegisterControl(ColumnType::Text, &make<DbEdit>);
@@ -39,4 +41,21 @@ TDialogControls::ControlClass TDialogControls::ControlClassFor(ColumnType fieldT
 TDialogControls& DialogControls() {
     static TDialogControls registry;
     return registry;
+}
+
+void BindFieldControl(QWidget* control, DataSource* source, const QString& fieldName) {
+    if (auto* link = control->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly)) {
+        link->setDataSource(source);
+        link->setFieldName(fieldName);
+    }
+}
+
+QWidget* MakeFieldControl(const Field& field, DataSource* source, QWidget* parent) {
+    TDialogControls::ControlClass make = DialogControls().ControlClassFor(field.type());
+    if (!make)
+        make = &TDialogControls::make<DbEdit>;
+    QWidget* control = make(parent);
+    control->setObjectName(QStringLiteral("db_") + field.name());
+    BindFieldControl(control, source, field.name());
+    return control;
 }

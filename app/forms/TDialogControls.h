@@ -4,6 +4,8 @@
 
 #include "platform/db/DbTypes.h"
 
+class DataSource;
+class Field;
 class QWidget;
 
 // Which data-aware control the plain record dialog makes for a field type.
@@ -39,3 +41,9 @@ private:
 
 // The one registry, made on first use and kept for the life of the program.
 TDialogControls& DialogControls();
+
+// The registered control for the field's type (a one-line edit for a type
+// without one), named "db_<field>" and bound to the field through source.
+QWidget* MakeFieldControl(const Field& field, DataSource* source, QWidget* parent);
+// Binds a control made from the registry to a field of source.
+void BindFieldControl(QWidget* control, DataSource* source, const QString& fieldName);

@@ -37,10 +37,6 @@ QPushButton* makeButton(QWidget* panel, const char* name, const QString& text) {
     b->setObjectName(QLatin1String(name));
     return b;
 }
-
-FieldLink* linkOf(QWidget* control) {
-    return control->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
-}
 }  // namespace
 
 TbaseRavloDialog::TbaseRavloDialog(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
@@ -188,10 +184,7 @@ void TbaseRavloDialog::BuildControls() {
         maxControlWidth = std::max(maxControlWidth, width);
         if (f->type() == ColumnType::Boolean)
             SetStrProp(control, "text", QString());
-        if (FieldLink* link = linkOf(control)) {
-            link->setDataSource(DialogDatasource);
-            link->setFieldName(f->name());
-        }
+        BindFieldControl(control, DialogDatasource, f->name());
 
         auto* label = new QLabel(f->displayLabel(), ClientArea);
         label->setObjectName(QStringLiteral("lbl_") + f->name());

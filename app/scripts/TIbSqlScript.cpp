@@ -27,14 +27,17 @@ void TIbSqlScript::RunStatements() {
                 OnBeforeExecStmt(i, s, execute);
             if (!execute)
                 continue;
+            bool committed = false;
             try {
                 // Without parameter parsing: a script's ":" is plain text.
                 Statement st(m_db, s, &m_tr, Statement::Parsing::Raw);
                 st.execute();
                 // The engine applies DDL only at commit; later statements of
                 // the script (an UPDATE of a column just added) need it now.
-                if (st.isDdl())
+                if (st.isDdl()) {
                     m_tr.commitRetaining();
+                    committed = true;
+                }
                 ++m_succeeded;
             } catch (const RavloError& e) {
                 logError(i, e.message(), s);
@@ -44,6 +47,9 @@ void TIbSqlScript::RunStatements() {
                 if (!cont)
                     return;
             }
+            // Outside the statement's error handling: the statement did run.
+            if (committed && OnCommitted)
+                OnCommitted(i);
         }
         if (!step(i, count))
             return;

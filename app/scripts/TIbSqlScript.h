@@ -21,6 +21,10 @@ public:
         OnScriptError;
     std::function<void(int percent, int number, int total)> OnProgress;
     std::function<void(int command)> OnAppCommand;
+    // After a DDL statement committed the run's transaction (the engine needs
+    // it before later statements can use the change): everything up to and
+    // including statement index is now durable.
+    std::function<void(int index)> OnCommitted;
 
     void RunStatements() override;
 

@@ -17,7 +17,10 @@ struct UpgradeResult {
 // own transaction: a script that ran completely is committed and renamed
 // ".done" (replacing an older ".done" of the same name); one that failed or
 // was cancelled is rolled back and keeps its name, so it runs again at the
-// next connect. With showUi the progress window and, after a failure, the
+// next connect. A DDL statement commits what ran before it, so a failed
+// script may be applied in part: "<name>.applied" beside it records which
+// statements are committed, and the next run skips them (a statement whose
+// text was changed since runs again). With showUi the progress window and, after a failure, the
 // "Execution Log" naming the script, the statement and the server's text.
 UpgradeResult RunUpgradeScripts(Database& db, const QString& folder, bool showUi = true,
                                 QWidget* parent = nullptr);

@@ -52,8 +52,8 @@ int THtmlHelp::ContextOf(const QWidget* widget) {
     return 0;
 }
 
-void THtmlHelp::ShowHelpFor(const QWidget* widget) {
-    const int context = ContextOf(widget);
+void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
+    const int context = ContextOf(widget ? widget : fallback);
     HelpHandler(context ? int(HELP_CONTEXT) : int(HELP_CONTENTS), context);
 }
 

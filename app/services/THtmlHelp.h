@@ -44,8 +44,9 @@ public:
 
     // The help context of a widget (0 when none is set on it or its parents).
     static int ContextOf(const QWidget* widget);
-    // F1 on a widget.
-    void ShowHelpFor(const QWidget* widget);
+    // F1 on a widget; without one (nothing has the focus), on fallback (the
+    // active window).
+    void ShowHelpFor(const QWidget* widget, const QWidget* fallback = nullptr);
 
     HelpWindow* window() const;
 

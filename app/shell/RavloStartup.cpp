@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -52,6 +55,22 @@ QString LocateDatabaseFolder(const QString& remoteDatabase, const QString& progr
     if (QFileInfo::exists(data + dbFileName))
         return data;
     return QString();
+}
+
+QString DatabaseFileProblem(const QString& file) {
+    if (!QFileInfo::exists(file))
+        return {};
+    QFile f(file);
+    if (f.open(QIODevice::ReadWrite))
+        return {};
+    return f.errorString();
+}
+
+QString UnopenableDatabaseMessage(const QString& file, const QString& reason) {
+    return QStringLiteral(
+               "The RAVLO database \"%1\" exists but cannot be opened:\r%2\rMake sure that "
+               "your user may read and write it.")
+        .arg(QDir::toNativeSeparators(file), reason);
 }
 
 bool ClockIsWrong(const QDate& today) {
@@ -130,4 +149,8 @@ QString DisplayText(const QString& text) {
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace('\r', '\n');
     return t;
+}
+
+void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule) {
+    hooks.postPendingEdits = [&dataModule] { dataModule.CloseTables(true); };
 }

@@ -6,6 +6,8 @@
 
 class Database;
 class IniFile;
+class TdmRavloFrm;
+struct ShellHooks;
 
 // The start-up rules of the program, kept apart from the main window so that
 // they can be checked without one.
@@ -32,6 +34,11 @@ StartupSettings ApplyStartupSettings(IniFile& ini);
 QString LocateDatabaseFolder(const QString& remoteDatabase, const QString& programFolder,
                              const QString& dbFileName);
 extern const QString NoDatabaseMessage;
+// Why a database file that exists cannot be opened for reading and writing
+// (the system's reason); empty when it can, or when there is no such file.
+QString DatabaseFileProblem(const QString& file);
+// The start-up message for such a file: it exists, but cannot be opened.
+QString UnopenableDatabaseMessage(const QString& file, const QString& reason);
 
 // A system date before 12 February 2004 means a clock that was never set.
 bool ClockIsWrong(const QDate& today);
@@ -59,3 +66,7 @@ void ReportStartupError(const QString& text, bool showBox = true);
 
 // Message texts keep the "\r" line breaks of the stored texts; widgets want "\n".
 QString DisplayText(const QString& text);
+
+// The shell hooks that the main data module serves: before the final commit
+// of a close, the module's tables post their pending edits and close.
+void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule);

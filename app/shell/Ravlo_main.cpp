@@ -2,6 +2,7 @@
 // module, then the main window and the message loop.
 #include <QApplication>
 #include <QShortcut>
+#include <QTimer>
 
 #include "app/admin/AdminLists.h"
 #include "app/shell/CommandRegistry.h"
@@ -14,6 +15,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/ExchangeRegistration.h"
+#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
 #include "platform/services/ShutdownSignals.h"
@@ -55,6 +57,7 @@ int main(int argc, char** argv) {
     TdmRavloFrm dataModule;
     dmRavloFrm = &dataModule;
     AppDatabase = &dataModule.dbRavloData();
+    ConnectShellHooks(shellHooks(), dataModule);
 
     TfrmRavlo mainWindow;
     frmRavlo = &mainWindow;
@@ -98,11 +101,24 @@ int main(int argc, char** argv) {
     THtmlHelp help;
     auto* f1 = new QShortcut(QKeySequence::HelpContents, &mainWindow);
     f1->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f1, &QShortcut::activated, &help, [&help] { help.ShowHelpFor(QApplication::focusWidget()); });
-    CommandRegistry::registerCommand(QStringLiteral("acHelpContents"),
-                                     [&help] { help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant()); });
+    QObject::connect(f1, &QShortcut::activated, &help, [&help, &mainWindow] {
+        QWidget* active = QApplication::activeWindow();
+        help.ShowHelpFor(QApplication::focusWidget(), active ? active : &mainWindow);
+    });
+    CommandRegistry::registerCommand(QStringLiteral("acHelpContents"), [&help] {
+        help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant());
+    });
 
     mainWindow.show();
     mainWindow.WatchShutdownSignals(shutdownSignals);
+    // Once, the user learns that the program keeps its files in a folder of
+    // their own because the installation folder cannot be written.
+    if (ProgramFolder::isPerUser()) {
+        const QString notice =
+            ProgramFolder::takePerUserNotice(ProgramFolder::path(), ProgramFolder::installedPath());
+        if (!notice.isEmpty())
+            QTimer::singleShot(0, &mainWindow,
+                               [&mainWindow, notice] { mainWindow.Inform(notice); });
+    }
     return app.exec();
 }

@@ -201,6 +201,7 @@ QHash<QString, CommandState> ComputeCommandStates(const ShellState& s) {
 TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("frmRavlo"));
     setWindowTitle(QStringLiteral("RAVLO"));
+    setProperty("HelpContext", 34);
     Ask = [this](const QString& q) {
         return QMessageBox::question(this, QStringLiteral("Confirm"), DisplayText(q),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
@@ -604,6 +605,7 @@ bool TfrmRavlo::event(QEvent* e) {
             return true;
         }
         case QEvent::WindowActivate:
+            refitToFrame();
             if (FirstActivation && m_shown)
                 QTimer::singleShot(0, this, &TfrmRavlo::FormActivate);
             break;
@@ -658,11 +660,21 @@ bool TfrmRavlo::FormCreate() {
 }
 
 void TfrmRavlo::applyPlacement(bool scaleForms) {
+    // The frame (title bar and borders) counts: the whole window, status bar
+    // included, stays inside the work area.
+    m_placed = true;
+    m_scaleForms = scaleForms;
+    m_placedFrame = WindowFrameMargins(this);
     if (scaleForms)
-        setGeometry(FitToWorkArea());
+        setGeometry(ClientRectFilling(FitToWorkArea(), m_placedFrame));
     else
         resize(800, 600);
     CenterInWorkArea(this);
+}
+
+void TfrmRavlo::refitToFrame() {
+    if (m_placed && !isMaximized() && WindowFrameMargins(this) != m_placedFrame)
+        applyPlacement(m_scaleForms);
 }
 
 bool TfrmRavlo::openDatabase(const QString& dbFileName) {
@@ -671,8 +683,20 @@ bool TfrmRavlo::openDatabase(const QString& dbFileName) {
     dmRavloFrm->DatabaseFileName = dbFileName;
     const QString folder = LocateDatabaseFolder(RemoteDatabase, ProgramFolder::path(), dbFileName);
     if (folder.isEmpty()) {
-        StartupError(NoDatabaseMessage);
+        // The installed file may be there but unreadable, so that it never
+        // reached the per-user program folder: say so rather than "not found".
+        const QString installed = AddBackslash(ProgramFolder::installedPath(), false) + dbFileName;
+        const QString problem = DatabaseFileProblem(installed);
+        StartupError(problem.isEmpty() ? NoDatabaseMessage
+                                       : UnopenableDatabaseMessage(installed, problem));
         return false;
+    }
+    if (RemoteDatabase.isEmpty()) {
+        const QString file = AddBackslash(folder, false) + dbFileName;
+        if (const QString problem = DatabaseFileProblem(file); !problem.isEmpty()) {
+            StartupError(UnopenableDatabaseMessage(file, problem));
+            return false;
+        }
     }
     try {
         dmRavloFrm->OpenDatabase(folder);
@@ -786,6 +810,7 @@ void TfrmRavlo::showEvent(QShowEvent* e) {
     if (m_shown)
         return;
     m_shown = true;
+    QTimer::singleShot(0, this, &TfrmRavlo::refitToFrame);
     m_panels[0]->setText(QStringLiteral("Welcome to RAVLO!"));
     delete dlgLogoSplash;
     dlgLogoSplash = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QMainWindow>
+#include <QMargins>
 #include <QSet>
 #include <QString>
 #include <exception>
@@ -109,6 +110,8 @@ private:
     void runCommand(const QString& name, bool refreshAfter = false, bool disableWhileOpen = false);
     void reportError(const std::exception& e);
     void applyPlacement(bool scaleForms);
+    // Places the window again once the window manager's frame is known.
+    void refitToFrame();
     bool openDatabase(const QString& dbFileName);
     void finishCreation();
     void locateQox();
@@ -135,6 +138,9 @@ private:
     bool m_qoxFound = false;
     bool m_auditStatusEnabled = true;
     bool m_shown = false;
+    bool m_placed = false;
+    bool m_scaleForms = true;
+    QMargins m_placedFrame;
     bool m_closingOnSignal = false;
 };
 

@@ -27,8 +27,8 @@ constexpr unsigned kDialect = 1;
 constexpr int kCharsetUtf8 = 4;
 constexpr int kCharsetOctets = 1;
 
-// The engine reads its lock folder once, at the first attach: when the default
-// one cannot be written, a per-user folder takes its place.
+// The engine reads its lock folder once, at the first attach: when the one it
+// would use cannot be written, a per-user folder takes its place.
 void prepareEnvironment() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -41,10 +41,11 @@ void prepareEnvironment() {
         }
         if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
             return;
-        const QString def = QDir::tempPath() + "/firebird";
-        QDir().mkpath(def);
-        QFileInfo info(def);
-        if (info.isDir() && info.isWritable())
+        // The engine makes its folder itself (with its own permissions) when
+        // it is missing; then the folder above it must be writable.
+        const QFileInfo info(Database::engineLockFolder());
+        const QFileInfo above(info.absolutePath());
+        if (info.exists() ? info.isDir() && info.isWritable() : above.isDir() && above.isWritable())
             return;
         QString cache = qEnvironmentVariable("XDG_CACHE_HOME");
         if (cache.isEmpty())
@@ -277,6 +278,12 @@ Database::~Database() {
             m_att = nullptr;
         }
     }
+}
+
+QString Database::engineLockFolder() {
+    if (qEnvironmentVariableIsSet("FIREBIRD_LOCK"))
+        return qEnvironmentVariable("FIREBIRD_LOCK");
+    return QStringLiteral("/tmp/firebird");
 }
 
 void Database::open(const QString& path) {

@@ -73,6 +73,11 @@ public:
 
     // Attaches; throws DbError naming the path with the server's text.
     void open(const QString& path);
+    // The folder where the embedded engine keeps its lock files: FIREBIRD_LOCK
+    // when set, else the engine's built-in "/tmp/firebird" (it does not follow
+    // TMPDIR). Before the first attach a per-user folder takes its place when
+    // this one cannot be written.
+    static QString engineLockFolder();
     // The password sent to a server ("host:path"); the embedded engine needs none.
     // It is kept here and handed only to the server: see serviceQuery().
     void setServerPassword(const QString& password) { m_password = password; }

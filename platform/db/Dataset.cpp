@@ -41,7 +41,7 @@ Dataset::~Dataset() {
     if (m_master)
         m_master->removeDetail(this);
     for (DataSource* s : std::as_const(m_sources)) s->m_dataset = nullptr;
-    qDeleteAll(m_fields);
+    qDeleteAll(m_slots);
 }
 
 QString Dataset::displayName() const {
@@ -92,7 +92,7 @@ void Dataset::doOpen(bool keepPosition) {
     buildFields(columns);
     m_records.clear();
     m_records.reserve(rows.size());
-    const int slotCount = m_fields.size();
+    const int slotCount = m_slots.size();
     const bool calc = slotCount > m_dataFieldCount;
     for (QVariantList& r : rows) {
         if (slotCount != m_dataFieldCount)
@@ -126,7 +126,7 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
     // name comes back, so their settings and the pointers held by windows stay.
     QList<Field*> data;
     QList<Field*> calc;
-    for (Field* f : std::as_const(m_fields)) (f->m_calculated ? calc : data).append(f);
+    for (Field* f : std::as_const(m_slots)) (f->m_calculated ? calc : data).append(f);
     QList<Field*> out;
     for (const ColumnInfo& c : columns) {
         Field* f = nullptr;
@@ -152,7 +152,16 @@ void Dataset::buildFields(const QList<ColumnInfo>& columns) {
     m_dataFieldCount = out.size();
     out.append(calc);
     for (int i = 0; i < out.size(); ++i) out[i]->m_index = out[i]->m_slot = i;
-    m_fields = out;
+    // Fields moved by the user keep their order; new ones follow in column order.
+    QList<Field*> shown;
+    for (Field* f : std::as_const(m_fields))
+        if (out.contains(f))
+            shown.append(f);
+    for (Field* f : std::as_const(out))
+        if (!shown.contains(f))
+            shown.append(f);
+    m_slots = out;
+    m_fields = shown;
 }
 
 Field* Dataset::addLookupField(const QString& name, ColumnType type, int size,
@@ -179,7 +188,8 @@ Field* Dataset::addCalculatedField(const QString& name, ColumnType type, int siz
         fail(QStringLiteral("%1: Duplicate field name '%2'.").arg(displayName(), name));
     auto* f = new Field(this, name, type, size);
     f->m_calculated = true;
-    f->m_index = f->m_slot = m_fields.size();
+    f->m_index = f->m_slot = m_slots.size();
+    m_slots.append(f);
     m_fields.append(f);
     return f;
 }
@@ -225,6 +235,12 @@ Field* Dataset::findField(const QString& name) const {
     return nullptr;
 }
 
+void Dataset::moveField(int from, int to) {
+    if (from < 0 || to < 0 || from >= m_fields.size() || to >= m_fields.size() || from == to)
+        return;
+    m_fields.move(from, to);
+}
+
 Field* Dataset::fieldByName(const QString& name) const {
     Field* f = findField(name);
     if (!f)
@@ -264,7 +280,7 @@ void Dataset::storeFieldValue(Field* f, const QVariant& v) {
     m_buffer[f->m_slot] = v;
     m_changed[f->m_slot] = true;
     m_modified = true;
-    if (m_fields.size() > m_dataFieldCount)
+    if (m_slots.size() > m_dataFieldCount)
         calculate(m_buffer);
     if (f->onChange)
         f->onChange(*f);
@@ -272,13 +288,13 @@ void Dataset::storeFieldValue(Field* f, const QVariant& v) {
 }
 
 void Dataset::calculate(QVariantList& values) {
-    if (m_fields.size() == m_dataFieldCount)
+    if (m_slots.size() == m_dataFieldCount)
         return;
     for (int i = m_dataFieldCount; i < values.size(); ++i) values[i] = QVariant();
     Restore<const QVariantList*> peek(m_peek, &values);
     Restore<QVariantList*> target(m_calcTarget, &values);
-    for (int i = m_dataFieldCount; i < m_fields.size(); ++i) {
-        const Field* f = m_fields[i];
+    for (int i = m_dataFieldCount; i < m_slots.size(); ++i) {
+        const Field* f = m_slots[i];
         if (!f->m_lookup)
             continue;
         Dataset* other = f->m_lookup->dataset;
@@ -511,7 +527,7 @@ void Dataset::beginInsert(int pos) {
         beforeScroll(*this);
     notify(Notice::RowAboutToBeInserted, nullptr, pos);
     m_curBeforeInsert = m_cur;
-    m_old = QVariantList(m_fields.size());
+    m_old = QVariantList(m_slots.size());
     m_buffer = m_old;
     m_changed = QList<bool>(m_buffer.size(), false);
     m_state = State::Insert;
@@ -537,7 +553,7 @@ void Dataset::beginInsert(int pos) {
         throw;
     }
     m_modified = false;
-    if (m_fields.size() > m_dataFieldCount)
+    if (m_slots.size() > m_dataFieldCount)
         calculate(m_buffer);
     notify(Notice::RecordChanged);
     if (afterInsert)
@@ -554,7 +570,7 @@ void Dataset::post() {
     if (beforePost)
         beforePost(*this);
     for (int i = 0; i < m_dataFieldCount; ++i) {
-        Field* f = m_fields[i];
+        Field* f = m_slots[i];
         if (f->m_required && m_buffer.value(i).isNull())
             fail(QStringLiteral("Field '%1' must have a value.").arg(f->displayLabel()));
     }
@@ -577,8 +593,8 @@ void Dataset::post() {
             throw;
         }
     }
-    values.resize(m_fields.size());
-    for (int i = m_dataFieldCount; i < m_fields.size(); ++i) values[i] = m_buffer.value(i);
+    values.resize(m_slots.size());
+    for (int i = m_dataFieldCount; i < m_slots.size(); ++i) values[i] = m_buffer.value(i);
     calculate(values);
     if (inserting) {
         // The new row takes its place before the row that follows it in the view.
@@ -690,7 +706,7 @@ void Dataset::appendRecord(const QVariantList& values) {
     try {
         for (int i = 0; i < values.size() && i < m_dataFieldCount; ++i)
             if (!values[i].isNull())
-                m_fields[i]->setValue(values[i]);
+                m_slots[i]->setValue(values[i]);
         post();
     } catch (...) {
         if (isEditing())

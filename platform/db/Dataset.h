@@ -67,12 +67,16 @@ public:
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
-    // ---- fields (data fields in column order, then calculated fields)
+    // ---- fields (data fields in column order, then calculated fields, until
+    // moveField changes the order; a reopen keeps it)
     const QList<Field*>& fields() const { return m_fields; }
     int fieldCount() const { return m_fields.size(); }
     Field* field(int index) const { return m_fields.value(index); }
     Field* findField(const QString& name) const;    // null when absent
     Field* fieldByName(const QString& name) const;  // throws when absent
+    // Moves a field to another place of fields(), as a grid's column move
+    // does; the values of the rows stay where they are (Field::index()).
+    void moveField(int from, int to);
     Field* operator[](const QString& name) const { return fieldByName(name); }
     // A field whose value onCalcFields computes for every row. Kept across
     // close and open; add before opening.
@@ -261,7 +265,8 @@ private:
 
     QPointer<Database> m_db;  // a dataset may outlive its database at shutdown
     State m_state = State::Inactive;
-    QList<Field*> m_fields;
+    QList<Field*> m_fields;  // in the order shown
+    QList<Field*> m_slots;   // in the order of the values of a row
     int m_dataFieldCount = 0;
     QList<Record> m_records;
     QList<int> m_view;  // record index of each visible row

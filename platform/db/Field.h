@@ -25,7 +25,8 @@ public:
     const QString& name() const { return m_name; }
     ColumnType type() const { return m_type; }
     int size() const { return m_size; }  // characters of a text field, 0 otherwise
-    // Position in the dataset's field list.
+    // Position of its value in a row: its place in the dataset's field list
+    // unless fields were moved (Dataset::moveField).
     int index() const { return m_index; }
     bool isCalculated() const { return m_calculated; }
     bool isLookup() const { return m_lookup != nullptr; }

@@ -2,22 +2,53 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QTextStream>
+#include <QStringDecoder>
 
 #include "platform/io/RavloError.h"
+#include "platform/io/RtfCodePage.h"
 
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {
     reload();
 }
 
 void IniFile::reload() {
+    m_lines.clear();
     m_sections.clear();
+    m_utf8 = true;
     QFile f(m_fileName);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!f.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(f.readAll());
+    const QByteArray bytes = f.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)QString(utf8(bytes));
+    m_utf8 = !utf8.hasError();
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype i = start;
+        while (i < bytes.size() && bytes[i] != '\n' && bytes[i] != '\r') ++i;
+        Line line{bytes.mid(start, i - start), {}};
+        if (i < bytes.size()) {
+            const qsizetype endLen =
+                bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n' ? 2 : 1;
+            line.end = bytes.mid(i, endLen);
+            i += endLen;
+        }
+        m_lines.append(line);
+        start = i;
+    }
+    parse();
+}
+
+void IniFile::parse() {
+    m_sections.clear();
+    RtfCodePage codePage;
     Section* current = nullptr;
-    for (QString line : text.split('\n')) {
+    for (int n = 0; n < m_lines.size(); ++n) {
+        const QByteArray& raw = m_lines[n].text;
+        QString line =
+            m_utf8 ? QString::fromUtf8(raw) : codePage.decode(raw, RtfCodePage::Windows1252);
+        if (n == 0 && line.startsWith(QChar(0xFEFF)))
+            line.remove(0, 1);  // a byte-order mark is no part of the first line
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
             continue;
@@ -30,9 +61,10 @@ void IniFile::reload() {
             const QString name = line.mid(1, end - 1).trimmed();
             current = find(name);
             if (!current) {
-                m_sections.append({name, {}});
+                m_sections.append({name, {}, {}});
                 current = &m_sections.last();
             }
+            current->headers.append(n);
             continue;
         }
         const int eq = line.indexOf('=');
@@ -42,13 +74,15 @@ void IniFile::reload() {
         const QString value = line.mid(eq + 1).trimmed();
         bool replaced = false;
         for (auto& e : current->entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-                e.second = value;
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+                // The last of two equal keys wins, and is the one written.
+                e.value = value;
+                e.line = n;
                 replaced = true;
                 break;
             }
         if (!replaced)
-            current->entries.append({key, value});
+            current->entries.append({key, value, n});
     }
 }
 
@@ -66,26 +100,48 @@ IniFile::Section* IniFile::find(const QString& section) {
     return nullptr;
 }
 
-void IniFile::save() const {
-    QString out;
-    for (const auto& s : m_sections) {
-        out += '[' + s.name + "]\n";
-        for (const auto& e : s.entries)
-            out += e.first + '=' + e.second + '\n';
-        out += '\n';
+QByteArray IniFile::encode(const QString& text) const {
+    if (m_utf8)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (const QChar c : text) out.append(char(RtfCodePage::windows1252Byte(c)));
+    return out;
+}
+
+QByteArray IniFile::lineEnd() const {
+    // New lines take the line end the file uses most.
+    int crlf = 0, lf = 0, cr = 0;
+    for (const Line& l : m_lines) {
+        if (l.end == "\r\n")
+            ++crlf;
+        else if (l.end == "\n")
+            ++lf;
+        else if (l.end == "\r")
+            ++cr;
     }
+    if (crlf > lf && crlf > cr)
+        return "\r\n";
+    if (cr > lf)
+        return "\r";
+    return "\n";
+}
+
+void IniFile::save() {
+    QByteArray out;
+    for (const Line& l : std::as_const(m_lines)) out += l.text + l.end;
     // Written whole through a temporary file, so a failed write never leaves
     // half a settings file behind.
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(out.toUtf8()) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly) || f.write(out) < 0 || !f.commit())
         throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {
     if (const Section* s = find(section))
         for (const auto& e : s->entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0)
-                return e.second;
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
+                return e.value;
     return def;
 }
 
@@ -107,20 +163,51 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    Section* s = find(section);
-    if (!s) {
-        m_sections.append({section, {}});
-        s = &m_sections.last();
-    }
-    bool replaced = false;
-    for (auto& e : s->entries)
-        if (e.first.compare(key, Qt::CaseInsensitive) == 0) {
-            e.second = value;
-            replaced = true;
-            break;
+    if (!m_utf8) {
+        // A value that Windows-1252 cannot hold turns the file into UTF-8 so
+        // that nothing is lost; every other line keeps its text.
+        bool fits = true;
+        for (const QChar c : section + key + value)
+            fits = fits && RtfCodePage::windows1252Byte(c) >= 0;
+        if (!fits) {
+            RtfCodePage codePage;
+            for (Line& l : m_lines)
+                l.text = codePage.decode(l.text, RtfCodePage::Windows1252).toUtf8();
+            m_utf8 = true;
         }
-    if (!replaced)
-        s->entries.append({key, value});
+    }
+    Section* s = find(section);
+    if (s) {
+        for (auto& e : s->entries)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+                if (e.value == value)
+                    return;
+                // The key as written, its blanks and the "=" stay; the value
+                // after them is replaced.
+                QByteArray& text = m_lines[e.line].text;
+                const qsizetype eq = text.indexOf('=');
+                qsizetype keep = eq + 1;
+                while (keep < text.size() && (text[keep] == ' ' || text[keep] == '\t')) ++keep;
+                text = text.left(keep) + encode(value);
+                e.value = value;
+                save();
+                return;
+            }
+        // A new key goes after the section's last key (or its header), before
+        // the blank lines that part it from the next section.
+        int after = s->headers.last();
+        for (const Entry& e : s->entries) after = std::max(after, e.line);
+        if (m_lines[after].end.isEmpty())
+            m_lines[after].end = lineEnd();
+        m_lines.insert(after + 1, Line{encode(key) + '=' + encode(value), lineEnd()});
+    } else {
+        const QByteArray end = lineEnd();
+        if (!m_lines.isEmpty() && m_lines.last().end.isEmpty())
+            m_lines.last().end = end;
+        m_lines.append(Line{'[' + encode(section) + ']', end});
+        m_lines.append(Line{encode(key) + '=' + encode(value), end});
+    }
+    parse();
     save();
 }
 
@@ -143,7 +230,7 @@ bool IniFile::sectionExists(const QString& section) const {
 bool IniFile::valueExists(const QString& section, const QString& key) const {
     if (const Section* s = find(section))
         for (const auto& e : s->entries)
-            if (e.first.compare(key, Qt::CaseInsensitive) == 0)
+            if (e.key.compare(key, Qt::CaseInsensitive) == 0)
                 return true;
     return false;
 }
@@ -158,31 +245,50 @@ QStringList IniFile::sections() const {
 QStringList IniFile::keys(const QString& section) const {
     QStringList out;
     if (const Section* s = find(section))
-        for (const auto& e : s->entries)
-            out.append(e.first);
+        for (const auto& e : s->entries) out.append(e.key);
     return out;
 }
 
 QList<QPair<QString, QString>> IniFile::values(const QString& section) const {
-    const Section* s = find(section);
-    return s ? s->entries : QList<QPair<QString, QString>>{};
+    QList<QPair<QString, QString>> out;
+    if (const Section* s = find(section))
+        for (const auto& e : s->entries) out.append({e.key, e.value});
+    return out;
 }
 
 void IniFile::eraseSection(const QString& section) {
-    for (int i = 0; i < m_sections.size(); ++i)
-        if (m_sections[i].name.compare(section, Qt::CaseInsensitive) == 0) {
-            m_sections.removeAt(i);
-            save();
-            return;
+    const Section* s = find(section);
+    if (!s)
+        return;
+    // Every header of the section and the lines up to the next header go.
+    QList<bool> drop(m_lines.size(), false);
+    for (int header : s->headers) {
+        drop[header] = true;
+        for (int n = header + 1; n < m_lines.size(); ++n) {
+            const QByteArray t = m_lines[n].text.trimmed();
+            if (t.startsWith('['))
+                break;
+            drop[n] = true;
         }
+    }
+    QList<Line> kept;
+    for (int n = 0; n < m_lines.size(); ++n)
+        if (!drop[n])
+            kept.append(m_lines[n]);
+    m_lines = kept;
+    parse();
+    save();
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    if (Section* s = find(section))
-        for (int i = 0; i < s->entries.size(); ++i)
-            if (s->entries[i].first.compare(key, Qt::CaseInsensitive) == 0) {
-                s->entries.removeAt(i);
-                save();
-                return;
-            }
+    const Section* s = find(section);
+    if (!s)
+        return;
+    for (const Entry& e : s->entries)
+        if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
+            m_lines.removeAt(e.line);
+            parse();
+            save();
+            return;
+        }
 }

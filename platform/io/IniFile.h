@@ -10,6 +10,12 @@
 // regard to case, the file's order is kept (some sections are read in file
 // order), "General" is an ordinary section, and every write goes to disk at
 // once. Malformed lines are skipped, never fatal.
+//
+// The file is edited, never rewritten: comments, blank lines, unknown lines,
+// line ends and the file's encoding (UTF-8 when the bytes are valid UTF-8,
+// otherwise Windows-1252, as older installs and hand edits wrote it) survive
+// byte for byte. A write changes only the line of its key (or adds one), and
+// writing the value a key already has leaves the file untouched.
 class IniFile {
 public:
     explicit IniFile(const QString& fileName);
@@ -39,14 +45,31 @@ public:
     void deleteKey(const QString& section, const QString& key);
 
 private:
+    // One line of the file as it was read: its bytes without the line end,
+    // and the line end itself ("\r\n", "\n", "\r" or none on the last line).
+    struct Line {
+        QByteArray text;
+        QByteArray end;
+    };
+    struct Entry {
+        QString key;
+        QString value;
+        int line;  // index in m_lines
+    };
     struct Section {
         QString name;
-        QList<QPair<QString, QString>> entries;
+        QList<Entry> entries;
+        QList<int> headers;  // lines of its "[name]" headers
     };
     const Section* find(const QString& section) const;
     Section* find(const QString& section);
-    void save() const;
+    void parse();
+    QByteArray encode(const QString& text) const;
+    QByteArray lineEnd() const;
+    void save();
 
     QString m_fileName;
+    QList<Line> m_lines;
+    bool m_utf8 = true;
     QList<Section> m_sections;
 };

@@ -27,37 +27,79 @@ bool isWritableFolder(const QString& folder) {
     return true;
 }
 
-// Copies the installed defaults into a new per-user folder without replacing
-// anything the user already has.
-void seed(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QFileInfo info = it.fileInfo();
-        if (info.isExecutable() && info.isFile())
-            continue;
-        const QString dst = to + "/" + QDir(from).relativeFilePath(src);
-        if (info.isDir())
-            QDir().mkpath(dst);
-        else if (!QFileInfo::exists(dst))
-            QFile::copy(src, dst);
-    }
+struct Resolved {
+    QString installed;
+    bool perUser = false;
+};
+
+Resolved& resolved() {
+    static Resolved r;
+    return r;
 }
 
 }  // namespace
 
 namespace ProgramFolder {
 
+QStringList completeUserFolder(const QString& installedFolder, const QString& userFolder) {
+    QStringList copied;
+    QDir().mkpath(userFolder);
+    const QDir from(installedFolder);
+    QDirIterator it(installedFolder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QFileInfo info = it.fileInfo();
+        if (info.isExecutable() && info.isFile())
+            continue;
+        const QString rel = from.relativeFilePath(src);
+        const QString dst = userFolder + "/" + rel;
+        if (info.isDir()) {
+            QDir().mkpath(dst);
+            continue;
+        }
+        // An upgrade script that already ran here is kept under ".done".
+        if (rel.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive) &&
+            QFileInfo::exists(dst.left(dst.size() - 3) + QStringLiteral("done")))
+            continue;
+        if (!QFileInfo::exists(dst) && QFile::copy(src, dst))
+            copied << rel;
+    }
+    return copied;
+}
+
 QString resolve(const QString& executableFolder, const QString& userDataFolder) {
+    resolved().installed = QDir::cleanPath(executableFolder);
+    resolved().perUser = false;
     if (isWritableFolder(executableFolder))
         return QDir::cleanPath(executableFolder);
     const QString user = QDir::cleanPath(userDataFolder + "/ravlo");
-    if (!QFileInfo::exists(user))
-        seed(executableFolder, user);
-    QDir().mkpath(user);
+    completeUserFolder(executableFolder, user);
+    resolved().perUser = true;
     return user;
+}
+
+QString installedPath() {
+    path();
+    return resolved().installed.isEmpty() ? path() : resolved().installed;
+}
+
+bool isPerUser() {
+    path();
+    return resolved().perUser;
+}
+
+QString takePerUserNotice(const QString& userFolder, const QString& installedFolder) {
+    const QString marker = userFolder + "/.ravlo-per-user-folder";
+    if (QFileInfo::exists(marker))
+        return {};
+    QFile f(marker);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QFile::encodeName(installedFolder) + '\n');
+    return QStringLiteral(
+               "RAVLO cannot write to its installation folder\r%1\rso it keeps your settings, "
+               "database and files in\r%2\rThis folder was filled with the installed files.")
+        .arg(QDir::toNativeSeparators(installedFolder), QDir::toNativeSeparators(userFolder));
 }
 
 QString path() {
@@ -74,6 +116,7 @@ QString path() {
 
 void setPath(const QString& folder) {
     overridePath() = QDir::cleanPath(folder);
+    resolved() = Resolved{};
 }
 
 QString translate(const QString& windowsRelative) {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -22,9 +23,14 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
             QDesktopServices::openUrl(url);
             return;
         }
-        if (url.isRelative() && !url.path().isEmpty())
-            showTopic(url.path());
-        else if (url.isRelative() && url.hasFragment())
+        // The browser hands over links resolved against the shown topic, so
+        // a link to another topic arrives as a file of the help folder.
+        if (!url.isRelative() && !url.isLocalFile())
+            return;
+        const QString file = url.isLocalFile() ? url.toLocalFile() : url.path();
+        if (!file.isEmpty() && QFileInfo(file).fileName() != currentTopic())
+            showTopic(file);
+        if (url.hasFragment())
             m_browser->scrollToAnchor(url.fragment());
     });
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
@@ -34,8 +40,14 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
     });
 
     auto* back = new QPushButton(tr("&Back"), this);
+    back->setObjectName(QStringLiteral("btnBack"));
     auto* forward = new QPushButton(tr("&Forward"), this);
+    forward->setObjectName(QStringLiteral("btnForward"));
     auto* contents = new QPushButton(tr("&Contents"), this);
+    contents->setObjectName(QStringLiteral("btnContents"));
+    // The buttons stay out of the Tab chain, so that Tab walks the links.
+    for (QPushButton* b : {back, forward, contents}) b->setFocusPolicy(Qt::ClickFocus);
+
     back->setEnabled(false);
     forward->setEnabled(false);
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
@@ -64,4 +76,13 @@ void HelpWindow::showTopic(const QString& topic) {
 
 QString HelpWindow::currentTopic() const {
     return QFileInfo(m_browser->source().toLocalFile()).fileName();
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* e) {
+    // Esc closes the help, as in any help window (the browser passes it on).
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }

@@ -5,8 +5,9 @@
 class QTextBrowser;
 
 // A window that shows the HTML topics of one help folder, with back, forward
-// and contents buttons. Links to other topics of the folder are followed;
-// web links open in the desktop's browser.
+// and contents buttons. Links to other topics of the folder are followed (by
+// click, or Tab and Enter); web links open in the desktop's browser; Esc
+// closes the window.
 class HelpWindow : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +18,9 @@ public:
     void showTopic(const QString& topic);
     QString currentTopic() const;
     QTextBrowser* browser() const { return m_browser; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString m_folder;

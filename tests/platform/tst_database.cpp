@@ -11,6 +11,7 @@ private slots:
     void roundTripsEveryType_data();
     void roundTripsEveryType();
     void largeBlob();
+    void lockFolderIsTheEngines();
     void dialectOne();
     void commitRetainingIsVisibleToSecondAttachment();
     void rollbackDiscards();
@@ -88,6 +89,31 @@ void TestDatabase::largeBlob() {
     e.db().execute("INSERT INTO T (ID, B, M) VALUES (1, :B, :M)", {{"B", big}, {"M", text}});
     QCOMPARE(e.db().value("SELECT B FROM T").toByteArray(), big);
     QCOMPARE(e.db().value("SELECT M FROM T").toString(), text);
+}
+
+void TestDatabase::lockFolderIsTheEngines() {
+    // The engine locks in its own folder whatever TMPDIR says; only
+    // FIREBIRD_LOCK moves it. The check must look where the engine looks.
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldLock = qgetenv("FIREBIRD_LOCK");
+    const bool hadLock = qEnvironmentVariableIsSet("FIREBIRD_LOCK");
+    QTemporaryDir tmp;
+    qputenv("TMPDIR", QFile::encodeName(tmp.path()));
+    qunsetenv("FIREBIRD_LOCK");
+    const QString def = Database::engineLockFolder();
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(tmp.filePath("own")));
+    const QString own = Database::engineLockFolder();
+    if (hadTmp)
+        qputenv("TMPDIR", oldTmp);
+    else
+        qunsetenv("TMPDIR");
+    if (hadLock)
+        qputenv("FIREBIRD_LOCK", oldLock);
+    else
+        qunsetenv("FIREBIRD_LOCK");
+    QCOMPARE(def, QString("/tmp/firebird"));
+    QCOMPARE(own, tmp.filePath("own"));
 }
 
 void TestDatabase::dialectOne() {

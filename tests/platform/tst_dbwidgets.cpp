@@ -6,6 +6,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include "Gallery.h"
+
 #include "TestDb.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -194,7 +196,7 @@ void TestDbWidgets::gridEditsReachDatabase() {
     QTest::keyClick(&grid, Qt::Key_Escape);
     QCOMPARE(m->rowCount(), 2);
     QVERIFY(m_errors.isEmpty());
-    grid.grab().save("/tmp/dbgrid.png");
+    grid.grab().save(Gallery::picturePath("dbgrid.png"));
 }
 
 void TestDbWidgets::widgetsFollowCurrentRow_data() {
@@ -267,7 +269,7 @@ void TestDbWidgets::widgetsWriteBackOnPost() {
     QTest::keyClicks(f.name, "xyz");
     f.drivers.cancel();
     QCOMPARE(f.name->text(), QString("Robert"));
-    f.w.grab().save("/tmp/dbwidgets.png");
+    f.w.grab().save(Gallery::picturePath("dbwidgets.png"));
 }
 
 void TestDbWidgets::refusedValueKeepsTyping() {
@@ -396,7 +398,7 @@ void TestDbWidgets::calendarPickWritesDate() {
     QCOMPARE(day.lineEdit()->text(), QString("01/05/2026"));
     day.showCalendar();
     QCOMPARE(day.calendar()->selectedDate(), QDate(2026, 1, 5));
-    day.calendar()->window()->grab().save("/tmp/dbdateedit-calendar.png");
+    day.calendar()->window()->grab().save(Gallery::picturePath("dbdateedit-calendar.png"));
     emit day.calendar()->clicked(QDate(2026, 2, 7));
     QVERIFY(!day.calendar()->isVisible());
     QCOMPARE(t.state(), Dataset::State::Edit);

@@ -11,7 +11,11 @@ private slots:
     void writeThroughAndTypes();
     void malformedLinesSkipped();
     void eraseAndDelete();
+    void savesByteForByte_data();
+    void savesByteForByte();
+    void unchangedValueLeavesFile();
     void programFolder();
+    void perUserFolderCompleted();
     void translate_data();
     void translate();
 };
@@ -76,6 +80,89 @@ void TestIniFile::eraseAndDelete() {
     QCOMPARE(again.keys("A"), QStringList({"y"}));
 }
 
+void TestIniFile::savesByteForByte_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("comments and CR LF")
+        << QByteArray("; settings\r\n[General]\r\n# by hand\r\nAutoStart=1\r\n\r\nCHR_NAME=x\r\n")
+        << "General"
+        << "CHR_NAME"
+        << "&-'"
+        << QByteArray(
+               "; settings\r\n[General]\r\n# by hand\r\nAutoStart=1\r\n\r\nCHR_NAME=&-'\r\n");
+    QTest::newRow("Windows-1252 byte kept")
+        << QByteArray("[General]\nName=Caf\xe9\nAutoStart=1\n") << "General"
+        << "AutoStart"
+        << "2" << QByteArray("[General]\nName=Caf\xe9\nAutoStart=2\n");
+    QTest::newRow("Windows-1252 value written in Windows-1252")
+        << QByteArray("[General]\nName=Caf\xe9\n") << "General"
+        << "Name" << QString::fromUtf8("Cr\xc3\xa8me") << QByteArray("[General]\nName=Cr\xe8me\n");
+    QTest::newRow("UTF-8 value written in UTF-8")
+        << QByteArray("[General]\nName=Caf\xc3\xa9\nx=1\n") << "General"
+        << "x" << QString::fromUtf8("\xc3\xa8")
+        << QByteArray("[General]\nName=Caf\xc3\xa9\nx=\xc3\xa8\n");
+    QTest::newRow("blank lines, no last line end")
+        << QByteArray("[A]\n\n\nx=1\n\n[B]\ny = 2") << "B"
+        << "y"
+        << "3" << QByteArray("[A]\n\n\nx=1\n\n[B]\ny = 3");
+    const QByteArray big(1 << 20, 'a');
+    QTest::newRow("1 MB line") << QByteArray("[A]\nbig=" + big + "\nx=1\n") << "A"
+                               << "x"
+                               << "2" << QByteArray("[A]\nbig=" + big + "\nx=2\n");
+    const QByteArray garbage("\x00\x01\xff\xfe\x80junk\r\x00\n", 12);
+    QTest::newRow("binary garbage") << QByteArray(garbage + "[A]\nx=1\n" + garbage) << "A"
+                                    << "x"
+                                    << "2" << QByteArray(garbage + "[A]\nx=2\n" + garbage);
+    QTest::newRow("new key after the section's last key")
+        << QByteArray("[General]\r\nA=1\r\n\r\n[Other]\r\nB=2\r\n") << "general"
+        << "CHR_NAME"
+        << "&-'" << QByteArray("[General]\r\nA=1\r\nCHR_NAME=&-'\r\n\r\n[Other]\r\nB=2\r\n");
+    QTest::newRow("new section at the end")
+        << QByteArray("; only a comment") << "Rating"
+        << "IncludeUpdated"
+        << "1" << QByteArray("; only a comment\n[Rating]\nIncludeUpdated=1\n");
+}
+
+void TestIniFile::savesByteForByte() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, before);
+    IniFile ini(path);
+    ini.writeString(section, key, value);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray got = f.readAll();
+    if (got.size() < 200)
+        QCOMPARE(got, after);
+    else
+        QVERIFY(got == after);
+    QCOMPARE(IniFile(path).readString(section, key), value);
+}
+
+void TestIniFile::unchangedValueLeavesFile() {
+    QTemporaryDir dir;
+    const QByteArray text("; keep\r\n[General]\r\nName=Caf\xe9\r\nCHR_NAME=&-'\r\n");
+    const QString path = writeFile(dir, text);
+    IniFile ini(path);
+    QCOMPARE(ini.readString("General", "Name"), QString::fromUtf8("Caf\xc3\xa9"));
+    const QDateTime stamp = QFileInfo(path).lastModified();
+    QFile::setPermissions(path, QFile::ReadOwner);  // a write would fail
+    ini.writeString("General", "CHR_NAME", "&-'");
+    ini.writeString("general", "name", QString::fromUtf8("Caf\xc3\xa9"));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), text);
+    QCOMPARE(QFileInfo(path).lastModified(), stamp);
+}
+
 void TestIniFile::programFolder() {
     QTemporaryDir exe, user;
     // A writable executable folder is the program folder.
@@ -93,6 +180,39 @@ void TestIniFile::programFolder() {
         QCOMPARE(got, user.path() + "/ravlo");
         QVERIFY(QFile::exists(got + "/Ravlo.ini"));
     }
+}
+
+void TestIniFile::perUserFolderCompleted() {
+    QTemporaryDir installed, user;
+    auto put = [](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put(installed.filePath("Ravlo.ini"), "[General]\n");
+    put(installed.filePath("RavloIBData.GDB"), "db");
+    put(installed.filePath("Help/Contents.htm"), "help");
+    put(installed.filePath("Scripts/001_a.sql"), "x");
+    put(installed.filePath("Ravlo"), "program");
+    QFile::setPermissions(installed.filePath("Ravlo"), QFile::ReadOwner | QFile::ExeOwner);
+    // A first copy that stopped half way: the settings are the user's own.
+    const QString folder = user.filePath("ravlo");
+    put(folder + "/Ravlo.ini", "[General]\nAutoStart=2\n");
+    put(folder + "/Scripts/001_a.done", "x");
+    QStringList copied = ProgramFolder::completeUserFolder(installed.path(), folder);
+    copied.sort();
+    QCOMPARE(copied, QStringList({"Help/Contents.htm", "RavloIBData.GDB"}));
+    QFile ini(folder + "/Ravlo.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QCOMPARE(ini.readAll(), QByteArray("[General]\nAutoStart=2\n"));
+    QVERIFY(!QFile::exists(folder + "/Ravlo"));
+    QVERIFY(!QFile::exists(folder + "/Scripts/001_a.sql"));
+    QVERIFY(ProgramFolder::completeUserFolder(installed.path(), folder).isEmpty());
+    // The user hears once where the files are.
+    const QString notice = ProgramFolder::takePerUserNotice(folder, installed.path());
+    QVERIFY(notice.contains(folder));
+    QVERIFY(ProgramFolder::takePerUserNotice(folder, installed.path()).isEmpty());
 }
 
 void TestIniFile::translate_data() {

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +12,15 @@
 namespace Gallery {
 
 QString shotsFolder() { return qEnvironmentVariable("RAVLO_SHOTS"); }
+
+QString picturePath(const QString& fileName) {
+    static QTemporaryDir scratch;
+    QString folder = shotsFolder();
+    if (folder.isEmpty())
+        folder = scratch.path();
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(fileName);
+}
 
 QStringList watchMessageBoxes(const std::function<void()>& open) {
     QStringList texts;

@@ -30,4 +30,8 @@ void row(const QString& className, const QString& expectedCaption, const std::fu
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();
 
+// Where a test saves a picture of its own: in the RAVLO_SHOTS folder when it
+// is set, else in a temporary folder removed when the test program ends.
+QString picturePath(const QString& fileName);
+
 }  // namespace Gallery

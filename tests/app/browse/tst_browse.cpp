@@ -1,8 +1,11 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
+
+#include "Gallery.h"
 
 #include "TestDb.h"
 #include "app/browse/BrowseHtmlExport.h"
@@ -10,6 +13,11 @@
 #include "app/browse/TBrowseLayout.h"
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TdlgFilter.h"
+#include "app/browse/TdlgHtmlPrint.h"
+#include "app/browse/TdlgLocate.h"
+#include "app/browse/TdlgRecordView.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/forms/TbaseRavloLookupDialog.h"
 #include "app/browse/TdlgHtmlPrint.h"
@@ -18,6 +26,10 @@
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbCheckBox.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/ShellMessage.h"
 
@@ -80,6 +92,9 @@ private slots:
     void headerClickWithoutSelectListItem();
     void memTableSort();
     void editAndAddThroughDialog();
+    void addWithoutDialogUsesRecordView();
+    void locateAndFilter();
+    void columnMoveReordersFields();
     void lookupDialogPicksRow();
     void deleteSeveralRows();
     void deleteRefusals();
@@ -220,6 +235,30 @@ void TestBrowse::replaceOrderBy_data() {
     QTest::newRow("previous rewrite") << "select * from T Order By 2 desc"
                                       << "2" << 1 << "select * from T  Order By 2"
                                       << "2";
+    QTest::newRow("sub-select's own order by")
+        << "select * from T where A in (select first 3 A from U order by A) order by B"
+        << "1" << 1 << "select * from T where A in (select first 3 A from U order by A)  Order By 1"
+        << "1";
+    QTest::newRow("sub-select only")
+        << "select A, (select first 1 X from U order by X) as M from T"
+        << "2" << 2 << "select A, (select first 1 X from U order by X) as M from T Order By 2 desc"
+        << "2 desc";
+    QTest::newRow("quoted literal")
+        << "select * from T where N <> 'order by'"
+        << "1" << 1 << "select * from T where N <> 'order by' Order By 1"
+        << "1";
+    QTest::newRow("block comment")
+        << "select * from T /* order by N */ where 1 = 1"
+        << "1" << 1 << "select * from T /* order by N */ where 1 = 1 Order By 1"
+        << "1";
+    QTest::newRow("line comment at the end")
+        << "select * from T -- order by N"
+        << "1" << 1 << "select * from T -- order by N\n Order By 1"
+        << "1";
+    QTest::newRow("comment before its own clause")
+        << "select * from T -- list\norder by N"
+        << "1" << 1 << "select * from T -- list\n Order By 1"
+        << "1";
 }
 
 void TestBrowse::replaceOrderBy() {
@@ -420,6 +459,100 @@ void TestBrowse::editAndAddThroughDialog() {
     QCOMPARE(list->GetFieldText("NAME"), QStringLiteral("CLARK"));
 }
 
+void TestBrowse::addWithoutDialogUsesRecordView() {
+    auto* list = new TbaseRavloBrowse(nullptr, true, true);
+    m_windows << list;
+    list->ShowDataset(
+        [](QObject* owner) {
+            auto* module = new QObject(owner);
+            auto* t = new MemTable(module);
+            t->setObjectName("mtVisits");
+            t->addField("NAME", ColumnType::Text, 10);
+            t->addField("NOTES", ColumnType::Memo);
+            t->addField("SEEN", ColumnType::DateTime);
+            t->addField("DONE", ColumnType::Boolean);
+            t->open();
+            return module;
+        },
+        "mtVisits");
+    QStringList kinds;
+    QTimer::singleShot(0, [&kinds] {
+        auto* dlg = qobject_cast<TdlgRecordView*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        kinds << QString(dlg->findChild<QWidget*>("db_NAME")->metaObject()->className())
+              << QString(dlg->findChild<QWidget*>("db_NOTES")->metaObject()->className())
+              << QString(dlg->findChild<QWidget*>("db_SEEN")->metaObject()->className())
+              << QString(dlg->findChild<QWidget*>("db_DONE")->metaObject()->className());
+        QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
+        QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
+        dlg->grab().save(Gallery::picturePath("TdlgRecordView.png"));
+        dlg->findChild<QPushButton*>("btnOk")->click();
+    });
+    list->acAdd->trigger();
+    QCOMPARE(kinds, QStringList({"DbEdit", "DbMemo", "DbDateEdit", "DbCheckBox"}));
+    Dataset* ds = list->BrowseDataset();
+    QCOMPARE(ds->recordCount(), 1);
+    QCOMPARE(ds->value("NAME").toString(), QString("EVANS"));
+    QCOMPARE(ds->value("NOTES").toString(), QString("two words"));
+}
+
+void TestBrowse::locateAndFilter() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
+    Dataset* ds = list->BrowseDataset();
+    TdlgLocate locate(ds, "NAME", list);
+    // The start of the text, without regard to case.
+    QVERIFY(locate.Find("NAME", "cl", false));
+    QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
+    QVERIFY(!locate.Find("NAME", "zz", false));
+    QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
+    QVERIFY(locate.Find("CITY", "BOS", false));
+    QCOMPARE(ds->value("NAME").toString(), QString("O'BRIEN"));
+    QVERIFY(locate.Find("CITY", "bos", true));
+    QCOMPARE(ds->value("NAME").toString(), QString("ADAMS"));
+    QVERIFY(locate.Find("CITY", "bos", true));
+    QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
+    QVERIFY(!locate.Find("CITY", "bos", true));
+    QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
+
+    // "%" stands for any run of characters; the whole text must match.
+    TdlgFilter::ApplyFilter(ds, {{"CITY", "bos%"}});
+    QCOMPARE(ds->recordCount(), 3);
+    TdlgFilter::ApplyFilter(ds, {{"CITY", "bos"}});
+    QCOMPARE(ds->recordCount(), 0);
+    TdlgFilter::ApplyFilter(ds, {{"NAME", "%a%"}, {"CITY", "boston"}});
+    QCOMPARE(ds->recordCount(), 2);
+    TdlgFilter::ApplyFilter(ds, {});
+    QCOMPARE(ds->recordCount(), 5);
+}
+
+void TestBrowse::columnMoveReordersFields() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
+    list->HiddenFields = QStringList{"B"};
+    QList<DbGridColumn> shown(3);
+    shown[0].fieldName = "A";
+    shown[1].fieldName = "NAME";
+    shown[2].fieldName = "CITY";
+    list->BrowseGrid->setGridColumns(shown);
+    Dataset* ds = list->BrowseDataset();
+    auto names = [ds] {
+        QStringList out;
+        for (const Field* f : ds->fields()) out << f->name();
+        return out;
+    };
+    // CITY dragged to the front of the grid.
+    list->BrowseGrid->horizontalHeader()->moveSection(2, 0);
+    QCOMPARE(names(), QStringList({"CITY", "A", "B", "NAME"}));
+    // A dragged behind NAME.
+    list->BrowseGrid->horizontalHeader()->moveSection(1, 2);
+    QCOMPARE(names(), QStringList({"CITY", "B", "NAME", "A"}));
+    // The values stay with their fields, and a reopen keeps the order.
+    list->RefreshData();
+    QCOMPARE(names(), QStringList({"CITY", "B", "NAME", "A"}));
+    QCOMPARE(ds->value("CITY").toString(), QString("Boston"));
+    QCOMPARE(ds->field(0)->asString(), QString("Boston"));
+}
+
 void TestBrowse::lookupDialogPicksRow() {
     Database* db = &m_t->db();
     QPointer<TbaseRavloLookupDialog> dlg = new TbaseRavloLookupDialog;
@@ -603,7 +736,7 @@ void TestBrowse::printExport() {
     QPointer<TdlgHtmlPrint> preview = new TdlgHtmlPrint(list);
     preview->LoadFile(file);
     QVERIFY(preview->WebBrowser->toPlainText().contains("O'BRIEN"));
-    QVERIFY(preview->grab().save(QDir::temp().filePath("ravlo_preview.png")));
+    QVERIFY(preview->grab().save(Gallery::picturePath("ravlo_preview.png")));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_t->folder() + "/preview.pdf");
@@ -620,7 +753,7 @@ void TestBrowse::grabWindow() {
     list->BrowseGridTitleButtonClick("NAME");
     list->BrowseGrid->selectRowNumber(1);
     list->BrowseGrid->selectRowNumber(2);
-    QVERIFY(list->grab().save(QDir::temp().filePath("ravlo_browse.png")));
+    QVERIFY(list->grab().save(Gallery::picturePath("ravlo_browse.png")));
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
     QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));

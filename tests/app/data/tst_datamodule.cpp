@@ -17,6 +17,7 @@ private slots:
     void init();
     void openDatabaseLocationRule();
     void failedConnectGivesStartMessage();
+    void serverPasswordComesFromSettings();
     void fieldValues();
     void nextKeys();
     void reviewLookups();
@@ -54,6 +55,14 @@ void TestDataModule::openDatabaseLocationRule() {
     dm.OpenDatabase(m_t->folder().toUpper());  // same folder in other case: nothing changes
     QVERIFY(dm.isConnected());
     QCOMPARE(&dm.dbRavloData(), before);
+    // Its first step closes the tables, posting a pending edit, even when
+    // the folder does not change.
+    dm.tblMemo->open();
+    dm.tblMemo->append();
+    dm.tblMemo->setValue("REVKEY", "OPENAGAIN");
+    dm.OpenDatabase(m_t->folder().toUpper());
+    QVERIFY(!dm.tblMemo->isActive());
+    QVERIFY(m_t->attachAgain()->exists("select 1 from MEMO where REVKEY = 'OPENAGAIN'"));
     // Upgrade scripts of the program folder ran at the connect.
     QDir().mkpath(m_t->folder() + "/Scripts");
     QFile f(m_t->folder() + "/Scripts/001_x.sql");
@@ -81,6 +90,22 @@ void TestDataModule::failedConnectGivesStartMessage() {
         QVERIFY(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database engine is installed\r"));
     }
     QVERIFY(m_dm->DatabaseFolder.isEmpty());
+}
+
+void TestDataModule::serverPasswordComesFromSettings() {
+    // No setting: a server connection is not tried with a password of the
+    // program's own, it says what is missing.
+    try {
+        m_dm->OpenDatabase("127.0.0.1:/nowhere/RavloIBData.GDB");
+        QFAIL("connected without a password");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().contains("The password of the database server is missing: set "
+                                      "[Database] Password in \"Ravlo.ini\"."),
+                 qPrintable(e.message()));
+    }
+    // The shipped settings carry the default.
+    IniFile shipped(QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/Ravlo.ini"));
+    QCOMPARE(shipped.readString("Database", "Password"), QString("lumbricon"));
 }
 
 void TestDataModule::fieldValues() {

@@ -23,6 +23,8 @@ private slots:
     void mergePdf();
     void versionTexts();
     void cachedIni();
+    void windowFitsWorkArea_data();
+    void windowFitsWorkArea();
 };
 
 void TestHelpers::text() {
@@ -192,6 +194,35 @@ void TestHelpers::cachedIni() {
     QVERIFY(!CachedIniReadBool(path, "Rating", "RateFed", false));
     QVERIFY(CachedIniReadBool(path, "Rating", "RateFed", true));
     CloseCachedIni();
+}
+
+void TestHelpers::windowFitsWorkArea_data() {
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QMargins>("frame");
+    QTest::newRow("no frame") << QRect(0, 0, 1024, 768) << QMargins();
+    QTest::newRow("title bar and borders") << QRect(0, 0, 1366, 728) << QMargins(1, 30, 1, 1);
+    QTest::newRow("panel above the work area") << QRect(0, 27, 1920, 1053) << QMargins(2, 28, 2, 2);
+    QTest::newRow("odd sizes, panel at the left")
+        << QRect(65, 0, 1215, 799) << QMargins(1, 29, 1, 1);
+}
+
+void TestHelpers::windowFitsWorkArea() {
+    QFETCH(QRect, area);
+    QFETCH(QMargins, frame);
+    // Filling: the frame around the client rectangle is the work area.
+    const QRect client = ClientRectFilling(area, frame);
+    QCOMPARE(client.marginsAdded(frame), area);
+    // Centring a smaller window keeps its whole frame inside the area.
+    const QSize small = QSize(800, 600).grownBy(frame);
+    const QRect placed(CenteredFramePos(area, small), small);
+    QVERIFY2(area.contains(placed), qPrintable(QString("%1,%2 %3x%4")
+                                                   .arg(placed.x())
+                                                   .arg(placed.y())
+                                                   .arg(placed.width())
+                                                   .arg(placed.height())));
+    QVERIFY(std::abs((placed.left() - area.left()) - (area.right() - placed.right())) <= 1);
+    // A frame that fills the area stays where it is.
+    QCOMPARE(CenteredFramePos(area, area.size()), area.topLeft());
 }
 
 QTEST_MAIN(TestHelpers)

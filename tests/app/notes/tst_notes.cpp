@@ -9,6 +9,8 @@
 #include <QTextList>
 #include <QtTest>
 
+#include "Gallery.h"
+
 #include "TestDb.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TAboutBox.h"
@@ -411,7 +413,7 @@ void TestNotes::grab() {
         "{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}Bulleted point\\par\\pard\\qc Centred\\par}");
     f->Editor->moveCursor(QTextCursor::Start);
     f->SelectionChange();
-    QVERIFY(f->grab().save("/tmp/notes_editor.png"));
+    QVERIFY(f->grab().save(Gallery::picturePath("notes_editor.png")));
 
     // Embedded as a plain-text editor: no menu, no formatting controls.
     QWidget host;
@@ -425,7 +427,7 @@ void TestNotes::grab() {
     QVERIFY(!plain->FontName->isVisible());
     QVERIFY(!plain->FileExitCmd->isEnabled());
     plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
-    QVERIFY(host.grab().save("/tmp/notes_plain.png"));
+    QVERIFY(host.grab().save(Gallery::picturePath("notes_plain.png")));
 }
 
 QTEST_MAIN(TestNotes)

@@ -12,6 +12,7 @@ private slots:
     void variables();
     void appliesInNameOrderAndRenames();
     void failingScriptLeavesDatabaseAndFile();
+    void failedScriptResumesAfterCommittedDdl();
     void emptyScriptsAreSkipped();
     void newScriptReplacesOldDone();
     void appCommandsCountInProgress();
@@ -100,6 +101,37 @@ void TestUpgradeScripts::failingScriptLeavesDatabaseAndFile() {
     QVERIFY2(log.contains("3  "), qPrintable(log));
     QVERIFY(log.contains("[INSERT INTO NO_SUCH_TABLE VALUES (1)]"));
     QVERIFY2(log.contains("Table unknown"), qPrintable(log));
+}
+
+void TestUpgradeScripts::failedScriptResumesAfterCommittedDdl() {
+    TestDb t;
+    QTemporaryDir dir;
+    const QByteArray head =
+        "CREATE TABLE UP_M (ID INTEGER);\nINSERT INTO UP_M (ID) VALUES (1);\n"
+        "ALTER TABLE UP_M ADD NOTE VARCHAR(10);\nUPDATE UP_M SET NOTE = 'a';\n";
+    writeScript(dir.path(), "020_mixed.sql", head + "INSERT INTO NO_SUCH_TABLE VALUES (1);\n");
+    UpgradeResult r = RunUpgradeScripts(t.db(), dir.path(), false);
+    QCOMPARE(r.failed, QStringList{"020_mixed.sql"});
+    const QString log = r.log.join('\n');
+    // The DDL committed what ran before it; the rest was rolled back.
+    QVERIFY2(log.contains("statements 1-3 are committed and will not run again"), qPrintable(log));
+    QVERIFY2(log.contains("statements 4-5 were rolled back"), qPrintable(log));
+    {
+        auto other = t.attachAgain();
+        QCOMPARE(other->value("SELECT COUNT(*) FROM UP_M WHERE NOTE IS NULL").toLongLong(), 1LL);
+    }
+    QVERIFY(QFile::exists(dir.filePath("020_mixed.sql")));
+
+    // The statement is mended; the next start runs only what is pending.
+    writeScript(dir.path(), "020_mixed.sql",
+                head + "INSERT INTO UP_M (ID, NOTE) VALUES (2, 'b');\n");
+    r = RunUpgradeScripts(t.db(), dir.path(), false);
+    QVERIFY2(r.failed.isEmpty(), qPrintable(r.log.join('\n')));
+    QCOMPARE(r.applied, QStringList{"020_mixed.sql"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"020_mixed.done"});
+    auto other = t.attachAgain();
+    QCOMPARE(other->value("SELECT COUNT(*) FROM UP_M").toLongLong(), 2LL);
+    QCOMPARE(other->value("SELECT NOTE FROM UP_M WHERE ID = 1").toString(), QString("a"));
 }
 
 void TestUpgradeScripts::emptyScriptsAreSkipped() {

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "Gallery.h"
+
 #include "TestDb.h"
 #include "app/services/TEmailServices.h"
 #include "app/dialogs/TdlgQuickEmail.h"
@@ -204,7 +206,7 @@ void TestEmail::quickEmailAppendsDetails() {
     QPointer<TdlgQuickEmail> guard(dlg);
     QTimer::singleShot(0, dlg, [dlg] {
         dlg->Memo()->setPlainText("Please add a field.");
-        dlg->grab().save(QDir::temp().filePath("ravlo_quickemail.png"));
+        dlg->grab().save(Gallery::picturePath("ravlo_quickemail.png"));
         dlg->acSend()->trigger();
     });
     QCOMPARE(

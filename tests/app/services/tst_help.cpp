@@ -1,10 +1,12 @@
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QtTest>
 
 #include "app/services/THtmlHelp.h"
+#include "app/shell/TfrmRavlo.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpIndex.h"
 #include "platform/services/HelpWindow.h"
@@ -19,6 +21,8 @@ private slots:
     void contextOpensItsTopic();
     void missingFilesWarnOnce();
     void widgetContextComesFromNearestParent();
+    void linksNavigateWithHistory();
+    void mainWindowHasItsOwnTopic();
 
 private:
     void installShippedHelp(const QString& folder);
@@ -106,7 +110,7 @@ void TestHelp::contextOpensItsTopic() {
     QVERIFY(help.window()->isVisible());
     QCOMPARE(help.window()->currentTopic(), shown);
     if (QTest::currentDataTag() == QByteArray("context"))
-        help.window()->grab().save(QDir::temp().filePath("ravlo_help.png"));
+        help.window()->grab().save(dir.filePath("ravlo_help.png"));
     QVERIFY(!help.window()->browser()->toPlainText().isEmpty());
     QCOMPARE(notices.size(), notFoundMessage ? 1 : 0);
     if (notFoundMessage)
@@ -143,6 +147,63 @@ void TestHelp::widgetContextComesFromNearestParent() {
     QCOMPARE(THtmlHelp::ContextOf(&date), 23);
     QCOMPARE(THtmlHelp::ContextOf(&plain), 184);
     QCOMPARE(THtmlHelp::ContextOf(nullptr), 0);
+}
+
+void TestHelp::linksNavigateWithHistory() {
+    QTemporaryDir dir;
+    installShippedHelp(dir.path());
+    ProgramFolder::setPath(dir.path());
+    THtmlHelp help;
+    help.Notify = [](const QString&, const QString&) {};
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTENTS, {}));
+    HelpWindow* w = help.window();
+    QVERIFY(w);
+    QTextBrowser* browser = w->browser();
+    auto* back = w->findChild<QPushButton*>("btnBack");
+    auto* forward = w->findChild<QPushButton*>("btnForward");
+    QVERIFY(back && forward);
+    QVERIFY(!back->isEnabled());
+
+    // A click on a link of the contents.
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QTextCursor link = browser->document()->find("Part B violations");
+    QVERIFY(!link.isNull());
+    link.setPosition(link.selectionStart() + 3);
+    const QPoint at = browser->cursorRect(link).center();
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    QTRY_COMPARE(w->currentTopic(), QString("PartB.htm"));
+    QVERIFY(back->isEnabled());
+    back->click();
+    QCOMPARE(w->currentTopic(), QString("Contents.htm"));
+    QVERIFY(forward->isEnabled());
+
+    // In a new window, Tab moves to the first link and Enter follows it.
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_QUIT, {}));
+    QTRY_VERIFY(!help.window());
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTENTS, {}));
+    w = help.window();
+    browser = w->browser();
+    browser->setFocus();
+    QTest::keyClick(browser, Qt::Key_Tab);
+    QTest::keyClick(browser, Qt::Key_Return);
+    QTRY_COMPARE(w->currentTopic(), QString("MainWindow.htm"));
+
+    // Esc closes the window.
+    QTest::keyClick(w, Qt::Key_Escape);
+    QTRY_VERIFY(!help.window());
+}
+
+void TestHelp::mainWindowHasItsOwnTopic() {
+    QTemporaryDir dir;
+    installShippedHelp(dir.path());
+    ProgramFolder::setPath(dir.path());
+    THtmlHelp help;
+    help.Notify = [](const QString&, const QString&) {};
+    TfrmRavlo main;
+    // F1 with nothing focused in it asks for the main window's topic.
+    help.ShowHelpFor(nullptr, &main);
+    QVERIFY(help.window());
+    QCOMPARE(help.window()->currentTopic(), QString("MainWindow.htm"));
 }
 
 QTEST_MAIN(TestHelp)

@@ -5,6 +5,8 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include "Gallery.h"
+
 #include "app/services/TSpellCheckServices.h"
 #include "app/services/TdlgSpellCheck.h"
 #include "platform/io/ProgramFolder.h"
@@ -155,7 +157,7 @@ void TestSpell::dialogCorrectsRichTextInPlace() {
         QVERIFY(dlg);
         QCOMPARE(dlg->lstSuggestions()->currentItem()->text(), QString("vehicle"));
         QCOMPARE(dlg->edtWord()->text(), QString("vehicle"));
-        dlg->grab().save(QDir::temp().filePath("ravlo_spell.png"));
+        dlg->grab().save(Gallery::picturePath("ravlo_spell.png"));
         grabbed = true;
         QTest::mouseClick(dlg->button("btnReplace"), Qt::LeftButton);
         dlg->edtWord()->setText("inspected");

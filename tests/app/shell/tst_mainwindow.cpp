@@ -8,6 +8,8 @@
 #include <QMenuBar>
 
 #include "TestDb.h"
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
@@ -389,20 +391,25 @@ void TestMainWindow::exitWarning() {
         partsClosed = true;
         CurrentRevKey.clear();
     };
-    bool posted = false;
-    shellHooks().postPendingEdits = [&posted] { posted = true; };
+    // The program block's own wiring: the data module posts its tables.
+    ConnectShellHooks(shellHooks(), *m_dm);
     // A pending change made on the shared transaction must be durable after the close.
     m_dm->dbRavloData().execute("insert into MEMO (REVKEY, MEMO) values ('CLOSETEST', 'x')");
+    // So must a data-module table left in edit state.
+    m_dm->tblMemo->open();
+    m_dm->tblMemo->append();
+    m_dm->tblMemo->setValue("REVKEY", "CLOSEEDIT");
     CurrentRevKey = "KEY1";
     w->show();
     const bool result = w->close();
     QCOMPARE(result, closed);
     QCOMPARE(questions, asked ? QStringList{"Close Ravlo?"} : QStringList{});
     QCOMPARE(partsClosed, closed);
-    QCOMPARE(posted, closed);
+    QCOMPARE(m_dm->tblMemo->isActive(), !closed);
     QCOMPARE(CurrentRevKey.isEmpty(), closed);
     auto other = m_t->attachAgain();
     QCOMPARE(other->exists("select 1 from MEMO where REVKEY = 'CLOSETEST'"), closed);
+    QCOMPARE(other->exists("select 1 from MEMO where REVKEY = 'CLOSEEDIT'"), closed);
 }
 
 void TestMainWindow::recentReviewClick_data() {
@@ -465,8 +472,24 @@ void TestMainWindow::firstRunIniWrites() {
     QCOMPARE(s.AutoStart, 1);
     QCOMPARE(s.DBFileName, QString("RavloIBData.GDB"));
     ini().writeString("General", "ScaleForms", "0");
-    IniFile f = ini();
-    QVERIFY(!ApplyStartupSettings(f).ScaleForms);
+    {
+        IniFile f = ini();
+        QVERIFY(!ApplyStartupSettings(f).ScaleForms);
+    }
+    // A start that finds its keys set leaves a hand-made file as it is:
+    // comments, blank lines, CR LF and a Windows-1252 byte.
+    const QByteArray byHand("; edited by hand\r\n[General]\r\nCHR_NAME=&-'\r\nOffice=Montr\xe9\x61l\r\n\r\n"
+                            "[Rating]\r\nIncludeStateCA=0\r\nIncludeUpdated=1\r\n");
+    QFile file(ProgramFolder::file("Ravlo.ini"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(byHand);
+    file.close();
+    {
+        IniFile f = ini();
+        ApplyStartupSettings(f);
+    }
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), byHand);
 }
 
 void TestMainWindow::twoDigitYears_data() {
@@ -544,6 +567,7 @@ void TestMainWindow::startupErrors_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("no database") << "none" << false << NoDatabaseMessage;
     QTest::newRow("broken database") << "broken" << false << "Cannot start the RAVLO database.";
+    QTest::newRow("database cannot be opened") << "unopenable" << false << "The RAVLO database \"";
     QTest::newRow("PDF folder cannot be made") << "pdf" << true << "Cannot create ";
 }
 
@@ -558,6 +582,10 @@ void TestMainWindow::startupErrors() {
                               QFile::ReadOwner | QFile::WriteOwner);
         QFile pdf(dir.filePath("PDF"));  // a file where the folder belongs
         QVERIFY(pdf.open(QIODevice::WriteOnly));
+    } else if (setup == "unopenable") {
+        // A folder where the file belongs cannot be opened even by root,
+        // which reads and writes every file whatever its mode.
+        QVERIFY(QDir(dir.path()).mkdir("RavloIBData.GDB"));
     } else if (setup == "broken") {
         QFile f(dir.filePath("RavloIBData.GDB"));
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -569,6 +597,9 @@ void TestMainWindow::startupErrors() {
     QCOMPARE(w->FormCreate(), starts);
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().startsWith(message), qPrintable(m_errors.first()));
+    if (setup == "unopenable")
+        QVERIFY2(m_errors.first().contains("exists but cannot be opened:\r"),
+                 qPrintable(m_errors.first()));
     // The steps after the folder are skipped for this start.
     QVERIFY(w->QoxPath.isEmpty());
     // Start-up errors are kept in a log beside the settings.
@@ -708,8 +739,18 @@ void TestMainWindow::menuMerge() {
 }
 
 void TestMainWindow::mainWindowShows() {
+    // The build draws the logo beside the programs.
+    const QString logo = QCoreApplication::applicationDirPath() + "/Ravlo6Logo.jpg";
+    QVERIFY2(QFile::exists(logo), qPrintable(logo));
+    QVERIFY(QFile::copy(logo, ProgramFolder::file("Ravlo6Logo.jpg")));
     auto w = createWindow();
     QVERIFY(w->FormCreate());
+    // At default settings the whole window stays inside the work area.
+    const QRect area = FitToWorkArea();
+    QVERIFY(area.contains(w->geometry().marginsAdded(WindowFrameMargins(w.get()))));
+    const QPixmap shown = w->findChild<QLabel*>("RavloImage")->pixmap();
+    QVERIFY(!shown.isNull());
+    QCOMPARE(shown.size(), QSize(480, 300));
     w->show();
     QTRY_VERIFY(!w->FirstActivation);
     QCOMPARE(w->windowTitle(), QString("RAVLO"));
