@@ -13,7 +13,11 @@
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
 #include "review/ReviewHooks.h"
+#include "review/window/TfrmMdiReview.h"
+#include "review/wizard/NewReviewRegistration.h"
 #include "review/wizard/TwizStartNewReview.h"
 
 namespace {
@@ -66,6 +70,8 @@ private slots:
     void importedReviewReachesFinishPage();
     void changeModeStoresUncheckedScr();
     void changeModeRefusals();
+    void reviewWindowChangesType();
+    void cancelledTypelessReviewCloses();
 
 private:
     TwizStartNewReview* wizard(const QString& userCode = "ZZ0000") {
@@ -96,7 +102,8 @@ void TestNewReviewWizard::initTestCase() {
 }
 
 void TestNewReviewWizard::init() {
-    m_s = std::make_unique<ReviewSession>();
+    if (qstrcmp(QTest::currentTestFunction(), "finishChecks") != 0)
+        m_s = std::make_unique<ReviewSession>();
     m_messages.clear();
     m_opened.clear();
     ReviewHooks::clear();
@@ -308,7 +315,7 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
 void TestNewReviewWizard::changeModeStoresUncheckedScr() {
     const QString key = "S44X61ZZ000AA";  // A / P with INCLUDE_SCR "1"
     TRevTypeChangeInfo info = ReadTypeChangeInfo(m_s->dm().dbRavloData(), key);
-    QCOMPARE(info.CarrierName, QString("CASCADE RIDGE (CASCADE RIDGE TRANSPORT INC dba)"));
+    QCOMPARE(info.CarrierName, QString("CASCADE RIDGE (CASCADE RIDGE TRANSPORT IN dba)"));  // 46 wide
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareChangeReviewType(info);
     QCOMPARE(w->windowTitle(), QString("Change Review Type"));
@@ -345,6 +352,59 @@ void TestNewReviewWizard::changeModeRefusals() {
     QVERIFY(w->isModalRunning() || w);
     QCOMPARE(reviewText("REVTYPE", key), QString("C"));
     delete w.data();
+}
+
+namespace {
+
+// Runs work on the wizard once its modal run has started.
+void onWizard(std::function<void(TwizStartNewReview*)> work) {
+    QTimer::singleShot(0, [work] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* wizard = qobject_cast<TwizStartNewReview*>(w); wizard && wizard->isVisible()) {
+                work(wizard);
+                return;
+            }
+        QFAIL("no wizard came up");
+    });
+}
+
+}  // namespace
+
+void TestNewReviewWizard::reviewWindowChangesType() {
+    RegisterNewReviewWizard();
+    QVERIFY(CommandRegistry::hasCommand("acNew"));
+    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
+    const QString key = "S44X63ZZ000AA";  // C
+    QPointer<TfrmMdiReview> window = new TfrmMdiReview(nullptr, true, true);
+    window->OpenReview(key);
+    QVERIFY(window->action("acChangeReviewType")->isEnabled());
+    onWizard([](TwizStartNewReview* wizard) {
+        QCOMPARE(wizard->windowTitle(), QString("Change Review Type"));
+        wizard->qyReview->setValue("REVTYPE", "J");
+        wizard->cbTypesChange();
+        wizard->acNextExecute();
+    });
+    window->action("acChangeReviewType")->trigger();
+    QCOMPARE(reviewText("REVTYPE", key), QString("J"));
+    QVERIFY(window);
+    QCOMPARE(window->RevKey, key);
+    QVERIFY(window->tpTabs->buttonCount() > 0);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TfrmMdiReview::MessageHook() = nullptr;
+}
+
+void TestNewReviewWizard::cancelledTypelessReviewCloses() {
+    RegisterNewReviewWizard();
+    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
+    const QString key = "1P4ZZ000AA";  // no type: the window asks for one at once
+    onWizard([](TwizStartNewReview* wizard) { wizard->acCancelExecute(); });
+    QPointer<TfrmMdiReview> window = new TfrmMdiReview(nullptr, true, true);
+    window->OpenReview(key);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmMdiReview);
+    QCOMPARE(reviewText("REVTYPE", key), QString("Z"));
+    TfrmMdiReview::MessageHook() = nullptr;
 }
 
 QTEST_MAIN(TestNewReviewWizard)
