@@ -1,6 +1,5 @@
 #include "review/wizard/ReviewTypeChange.h"
 
-
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -18,8 +17,12 @@ const TypeChangeRule kRules[] = {
     {"J", 'J', "AFGIN", {S::E1, S::E2, S::E3, S::E5, S::E6}, Sub::Cleared, false},
     {"G", 'G', "AIJKN", {S::E3, S::E4, S::E5, S::E6}, Sub::Cleared, false},
     {"F", 'F', nullptr, {S::E7, S::E3, S::E4, S::E5, S::E6, S::E8}, Sub::Cleared, false},
-    {"N new entrant", 'N', "ACFGIJKN", {S::E10, S::E1, S::E2, S::E3, S::E4, S::E5, S::E6},
-     Sub::Chosen, false},
+    {"N new entrant",
+     'N',
+     "ACFGIJKN",
+     {S::E10, S::E1, S::E2, S::E3, S::E4, S::E5, S::E6},
+     Sub::Chosen,
+     false},
     {"N with SCR", 'N', "AFGI", {S::E1, S::E2, S::E3, S::E5, S::E6}, Sub::SecurityContact, false},
     {"N other", 'N', "AFGIJKN", {S::E1, S::E2, S::E3, S::E4, S::E5, S::E6}, Sub::Chosen, true},
     {"H", 'H', nullptr, {S::E1, S::E2, S::E3, S::E4, S::E5, S::E6, S::E7}, Sub::Cleared, false},
@@ -42,44 +45,55 @@ const QStringList& columnsClearedBy(EraseStep step) {
     static const QStringList e6{"APPL_NUM"};
     // CK397 stays: it is not a Part A count.
     static const QStringList e7{
-        "ACCIDENT",   "MILETOT",     "PLACARD",    "OOS_ZOLTA", "OOS_SITE",     "INSP_ZOLTA",
-        "INSP_SITE",  "ACC_PRATE1",  "CK325",      "CK382",     "CK383",        "CK387",
-        "CK390",      "CK391",       "CK392",      "CK393",     "CK395",        "CK396",
-        "CK398",      "CK399",       "DRVLEAS",    "DRFOVER",   "DRSOVER",      "DRFLOCL",
-        "DRSLOCL",    "DR_TOTAL",    "CDL",        "UNFIT_OVR15", "UNFIT_PLAC", "UNFIT_RULE",
+        "ACCIDENT",   "MILETOT",      "PLACARD",    "OOS_ZOLTA",       "OOS_SITE",   "INSP_ZOLTA",
+        "INSP_SITE",  "ACC_PRATE1",   "CK325",      "CK382",           "CK383",      "CK387",
+        "CK390",      "CK391",        "CK392",      "CK393",           "CK395",      "CK396",
+        "CK398",      "CK399",        "DRVLEAS",    "DRFOVER",         "DRSOVER",    "DRFLOCL",
+        "DRSLOCL",    "DR_TOTAL",     "CDL",        "UNFIT_OVR15",     "UNFIT_PLAC", "UNFIT_RULE",
         "UNFIT_FOLL", "NOINSPECTION", "NOACCIDENT", "PERMIT_REQUIRED", "ICC"};
     static const QStringList e9{"NOVIOLATION"};
     switch (step) {
-    case S::E3: return e3;
-    case S::E5: return e5;
-    case S::E6: return e6;
-    case S::E7: return e7;
-    case S::E9: return e9;
-    default: return none;
+        case S::E3:
+            return e3;
+        case S::E5:
+            return e5;
+        case S::E6:
+            return e6;
+        case S::E7:
+            return e7;
+        case S::E9:
+            return e9;
+        default:
+            return none;
     }
 }
 
 // The statements of a step, each with the review key bound.
 QStringList statementsOf(EraseStep step) {
     switch (step) {
-    case S::E1:
-        return {"delete from ADDRESSES where REVKEY = :REVKEY and KEY_ADDRESS_TYPE > 2"};
-    case S::E1p:
-        return {"delete from ADDRESSES where REVKEY = :REVKEY and KEY_ADDRESS_TYPE > 2 "
+        case S::E1:
+            return {"delete from ADDRESSES where REVKEY = :REVKEY and KEY_ADDRESS_TYPE > 2"};
+        case S::E1p:
+            return {
+                "delete from ADDRESSES where REVKEY = :REVKEY and KEY_ADDRESS_TYPE > 2 "
                 "and KEY_ADDRESS_TYPE <> 5"};
-    case S::E4: return {"delete from ANSWERS where REVKEY = :REVKEY"};
-    case S::E5:
-        return {"delete from SADATA where REVKEY = :REVKEY",
-                "delete from SADOCDAT where REVKEY = :REVKEY"};
-    case S::E7:
-        return {"delete from VEHICLE_DATA where REVKEY = :REVKEY",
-                "delete from PTACARGO where REVKEY = :REVKEY",
-                "delete from PTACLASS where REVKEY = :REVKEY"};
-    case S::E8: return {"delete from PTAHM where REVKEY = :REVKEY"};
-    case S::E9: return {"delete from VIOLDATA where REVKEY = :REVKEY"};
-    case S::E10:
-        return {"delete from VEHICLE_DATA where REVKEY = :REVKEY and KEY_VEHICLE_TYPE < 7"};
-    default: return {};
+        case S::E4:
+            return {"delete from ANSWERS where REVKEY = :REVKEY"};
+        case S::E5:
+            return {"delete from SADATA where REVKEY = :REVKEY",
+                    "delete from SADOCDAT where REVKEY = :REVKEY"};
+        case S::E7:
+            return {"delete from VEHICLE_DATA where REVKEY = :REVKEY",
+                    "delete from PTACARGO where REVKEY = :REVKEY",
+                    "delete from PTACLASS where REVKEY = :REVKEY"};
+        case S::E8:
+            return {"delete from PTAHM where REVKEY = :REVKEY"};
+        case S::E9:
+            return {"delete from VIOLDATA where REVKEY = :REVKEY"};
+        case S::E10:
+            return {"delete from VEHICLE_DATA where REVKEY = :REVKEY and KEY_VEHICLE_TYPE < 7"};
+        default:
+            return {};
     }
 }
 
@@ -169,8 +183,8 @@ QList<EraseStep> TypeChangeSteps(const TypeChangeRule& rule, const QString& subT
 
 QStringList DeleteReviewTableRows(Database& db, const QString& revKey, const QString& nameFilter) {
     QStringList emptied;
-    const auto rows = db.rows(QStringLiteral(
-        "select FILENAME, BACKUP from FILELIST order by IMPORTORDER, FILENAME"));
+    const auto rows = db.rows(
+        QStringLiteral("select FILENAME, BACKUP from FILELIST order by IMPORTORDER, FILENAME"));
     for (const QVariantList& row : rows) {
         const QString name = row.value(0).toString().trimmed();
         if (!nameFilter.isEmpty() && !name.contains(nameFilter, Qt::CaseSensitive))
@@ -244,13 +258,15 @@ TypeChangeResult ApplyReviewTypeChange(Database& db, Table& review, const QStrin
                 runStep(db, review, revKey, step);
         review.setValue(QStringLiteral("REVTYPE"), QString(QLatin1Char(rule->letter)));
         switch (rule->revType2) {
-        case Sub::Cleared: review.setValue(QStringLiteral("REVTYPE2"), QVariant()); break;
-        case Sub::Chosen:
-            review.setValue(QStringLiteral("REVTYPE2"), textOrNull(info.RevType2));
-            break;
-        case Sub::SecurityContact:
-            review.setValue(QStringLiteral("REVTYPE2"), QStringLiteral("S"));
-            break;
+            case Sub::Cleared:
+                review.setValue(QStringLiteral("REVTYPE2"), QVariant());
+                break;
+            case Sub::Chosen:
+                review.setValue(QStringLiteral("REVTYPE2"), textOrNull(info.RevType2));
+                break;
+            case Sub::SecurityContact:
+                review.setValue(QStringLiteral("REVTYPE2"), QStringLiteral("S"));
+                break;
         }
         review.setValue(QStringLiteral("REVTYPE3"),
                         rule->keepsSpecialStudy ? textOrNull(info.RevType3) : QVariant());
@@ -286,10 +302,10 @@ TypeChangeResult ApplyReviewTypeChange(Database& db, Table& review, const QStrin
 TRevTypeChangeInfo ReadTypeChangeInfo(Database& db, const QString& revKey) {
     TRevTypeChangeInfo info;
     info.RevKey = revKey;
-    const auto found = db.rows(
-        QStringLiteral("select NAME_DBA, NAME_, REVTYPE, REVTYPE2, REVTYPE3, INCLUDE_SCR "
-                       "from REVIEW where REVKEY = :REVKEY"),
-        {{QStringLiteral("REVKEY"), revKey}});
+    const auto found =
+        db.rows(QStringLiteral("select NAME_DBA, NAME_, REVTYPE, REVTYPE2, REVTYPE3, INCLUDE_SCR "
+                               "from REVIEW where REVKEY = :REVKEY"),
+                {{QStringLiteral("REVKEY"), revKey}});
     if (found.isEmpty())
         return info;
     const QVariantList& r = found.first();

@@ -69,8 +69,7 @@ TypeChangeResult ApplyReviewTypeChange(Database& db, Table& review, const QStrin
 // never from REVIEW or ADDRESSES. A name that is not a table of the database
 // with a REVKEY column is skipped. Commits nothing: the caller's unit does.
 // Returns the tables emptied, in FILELIST order.
-QStringList DeleteReviewTableRows(Database& db, const QString& revKey,
-                                  const QString& nameFilter);
+QStringList DeleteReviewTableRows(Database& db, const QString& revKey, const QString& nameFilter);
 
 // Sets the part statuses of review's current row (in edit) to their first
 // values: S_COMPLETE, S_A, S_B, S_C, S_RCMD, S_SCR, S_CTFR and S_TOV "I",

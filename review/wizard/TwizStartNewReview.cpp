@@ -111,22 +111,23 @@ std::function<bool(QMessageBox::Icon, const QString&)>& TwizStartNewReview::Mess
 bool TwizStartNewReview::message(QMessageBox::Icon icon, const QString& text) {
     if (MessageHook())
         return MessageHook()(icon, text);
-    const QString title = icon == QMessageBox::Critical    ? QStringLiteral("Error")
-                          : icon == QMessageBox::Warning   ? QStringLiteral("Warning")
-                          : icon == QMessageBox::Question  ? QStringLiteral("Confirm")
-                                                           : QStringLiteral("Information");
-    const auto buttons = icon == QMessageBox::Question ? QMessageBox::Yes | QMessageBox::No
-                                                       : QMessageBox::StandardButtons(QMessageBox::Ok);
+    const QString title = icon == QMessageBox::Critical   ? QStringLiteral("Error")
+                          : icon == QMessageBox::Warning  ? QStringLiteral("Warning")
+                          : icon == QMessageBox::Question ? QStringLiteral("Confirm")
+                                                          : QStringLiteral("Information");
+    const auto buttons = icon == QMessageBox::Question
+                             ? QMessageBox::Yes | QMessageBox::No
+                             : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(icon, title, DisplayText(text), buttons, this);
     return box.exec() == QMessageBox::Yes;
 }
 
-TwizStartNewReview::TwizStartNewReview(QWidget* owner)
-    : TbaseForm(owner, Qt::Dialog) {
+TwizStartNewReview::TwizStartNewReview(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("wizStartNewReview"));
     setWindowTitle(QStringLiteral("Start New Review/Audit"));
     setProperty("helpContext", 14);
     QApplication::setOverrideCursor(Qt::WaitCursor);  // until shown
+    m_waitCursor = true;
     if (frmRavlo)
         UserCode = frmRavlo->UserCode;
 
@@ -142,10 +143,11 @@ TwizStartNewReview::TwizStartNewReview(QWidget* owner)
                        "KEYREVIEWTYPE = :KEYREVIEWTYPE order by KEYREVIEWTYPE, TYPEDESCRIPTION"),
         this);
     qySubTypes->setObjectName(QStringLiteral("qySubTypes"));
-    qyReview = new Query(db,
-                         QStringLiteral("select REVKEY, REVTYPE, REVTYPE2, NAME_, REVTYPE3, "
-                                        "INCLUDE_SCR, ENTRYDATE from REVIEW where REVKEY = :REVKEY"),
-                         this);
+    qyReview =
+        new Query(db,
+                  QStringLiteral("select REVKEY, REVTYPE, REVTYPE2, NAME_, REVTYPE3, "
+                                 "INCLUDE_SCR, ENTRYDATE from REVIEW where REVKEY = :REVKEY"),
+                  this);
     qyReview->setObjectName(QStringLiteral("qyReview"));
     qyReview->setInsertSql(QStringLiteral(
         "insert into REVIEW (REVKEY, REVTYPE, REVTYPE2, NAME_, REVTYPE3, INCLUDE_SCR, ENTRYDATE) "
@@ -162,8 +164,14 @@ TwizStartNewReview::TwizStartNewReview(QWidget* owner)
 }
 
 TwizStartNewReview::~TwizStartNewReview() {
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    restoreCursor();
+}
+
+void TwizStartNewReview::restoreCursor() {
+    if (!m_waitCursor)
+        return;
+    m_waitCursor = false;
+    QApplication::restoreOverrideCursor();
 }
 
 void TwizStartNewReview::buildPages() {
@@ -295,8 +303,7 @@ void TwizStartNewReview::buildPages() {
         dpNewEntryDateCheck->setObjectName(QStringLiteral("dpNewEntryDateCheck"));
         dpNewEntryDateCheck->setDataSource(dsReview);
         dpNewEntryDateCheck->setDataField(QStringLiteral("ENTRYDATE"));
-        labelled(dpNewEntryDateCheck, QStringLiteral("New Entrant Entry Date:"),
-                 &lbNewEntrantDate);
+        labelled(dpNewEntryDateCheck, QStringLiteral("New Entrant Entry Date:"), &lbNewEntrantDate);
         lbNewEntrantDate->setObjectName(QStringLiteral("lbNewEntrantDate"));
         l->addLayout(form);
         l->addStretch(1);
@@ -306,9 +313,9 @@ void TwizStartNewReview::buildPages() {
             tabFinish);
         lblFinishBottom->setWordWrap(true);
         l->addWidget(lblFinishBottom);
-        for (QWidget* w : {static_cast<QWidget*>(lblSpecStud), static_cast<QWidget*>(edSpecStud),
-                           static_cast<QWidget*>(lbNewEntrantDate),
-                           static_cast<QWidget*>(dpNewEntryDateCheck)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(lblSpecStud), static_cast<QWidget*>(edSpecStud),
+              static_cast<QWidget*>(lbNewEntrantDate), static_cast<QWidget*>(dpNewEntryDateCheck)})
             w->hide();
         connect(cbTypes, &DbLookupComboBox::valueChanged, this, [this] { cbTypesChange(); });
         connect(cbSubTypes, &QComboBox::activated, this, [this] { cbSubTypesCloseUp(); });
@@ -349,8 +356,7 @@ void TwizStartNewReview::buildPages() {
 
 void TwizStartNewReview::showEvent(QShowEvent* event) {
     TbaseForm::showEvent(event);
-    if (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    restoreCursor();
 }
 
 // --- Preparing ---------------------------------------------------------------------
@@ -478,8 +484,9 @@ void TwizStartNewReview::tabFinishEnter() {
 void TwizStartNewReview::cbTypesChange() {
     if (qyReview->isActive())
         qyReview->updateRecord();
-    const QString type =
-        qyReview->isActive() && !qyReview->isEmpty() ? trimmed(qyReview->value("REVTYPE")) : QString();
+    const QString type = qyReview->isActive() && !qyReview->isEmpty()
+                             ? trimmed(qyReview->value("REVTYPE"))
+                             : QString();
     qySubTypes->close();
     qySubTypes->setParam(QStringLiteral("KEYREVIEWTYPE"), type);
     qySubTypes->open();
@@ -492,8 +499,8 @@ QString TwizStartNewReview::chosenSubTypeDescription() const {
     const QString key = trimmed(qyReview->value(QStringLiteral("REVTYPE2")));
     if (key.isEmpty())
         return {};
-    const QVariantList found =
-        qySubTypes->lookup(QStringLiteral("KEYAUDITTYPE"), {key}, QStringLiteral("TYPEDESCRIPTION"));
+    const QVariantList found = qySubTypes->lookup(QStringLiteral("KEYAUDITTYPE"), {key},
+                                                  QStringLiteral("TYPEDESCRIPTION"));
     return found.isEmpty() ? QString() : trimmed(found.first());
 }
 
@@ -562,10 +569,9 @@ void TwizStartNewReview::acNextExecute() {
 
 void TwizStartNewReview::nextFromImport(ReviewHooks::EmbeddedImport* import) {
     if (!import) {
-        message(QMessageBox::Information,
-                import == m_profile.get() && pcWizard->currentWidget() == tabProfiles
-                    ? lblProfileUnavailable->text()
-                    : lblBrimholtUnavailable->text());
+        message(QMessageBox::Information, pcWizard->currentWidget() == tabProfiles
+                                              ? lblProfileUnavailable->text()
+                                              : lblBrimholtUnavailable->text());
         return;
     }
     acBack->setEnabled(false);
@@ -610,8 +616,6 @@ void TwizStartNewReview::finishNewReview() {
         return;
     }
     // The type, the name and Include SCR are stored with the row itself.
-    if (trimmed(qyReview->value(QStringLiteral("INCLUDE_SCR"))).isEmpty())
-        qyReview->setValue(QStringLiteral("INCLUDE_SCR"), QStringLiteral("0"));
     if (qyReview->isEditing())
         qyReview->post();
     dmRavloFrm->dbRavloData().commitRetaining();

@@ -2,11 +2,11 @@
 
 #include <QDate>
 #include <QMessageBox>
-#include <optional>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/forms/TbaseForm.h"
 #include "review/ReviewHooks.h"
@@ -106,8 +106,8 @@ protected:
 private:
     void buildPages();
     void prepareImports();
-    std::unique_ptr<ReviewHooks::EmbeddedImport> prepareImport(const char* className,
-                                                               QWidget* page, QLabel* missing);
+    std::unique_ptr<ReviewHooks::EmbeddedImport> prepareImport(const char* className, QWidget* page,
+                                                               QLabel* missing);
     void openLookups();
     void openReviewRow(const QString& revKey);
     void showFinishPage();
@@ -118,6 +118,9 @@ private:
     void refuse(const FinishRefusal& refusal);
     bool message(QMessageBox::Icon icon, const QString& text);
 
+    void restoreCursor();
+
+    bool m_waitCursor = false;
     bool m_changeMode = false;
     TRevTypeChangeInfo* m_info = nullptr;
     std::unique_ptr<ReviewHooks::EmbeddedImport> m_profile, m_brimholt;

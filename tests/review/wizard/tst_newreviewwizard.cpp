@@ -34,9 +34,10 @@ public:
     void executeEmbedded() override { executed = true; }
     void ok() override {
         m_key = "1P9ZZ000AA";
-        AppDatabase->execute("insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
-                             "(:K, 'IMPORTED HAULING CO', 'Z', 'I')",
-                             {{"K", m_key}});
+        AppDatabase->execute(
+            "insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
+            "(:K, 'IMPORTED HAULING CO', 'Z', 'I')",
+            {{"K", m_key}});
         AppDatabase->commitRetaining();
     }
     int previewRowCount() override { return 1; }
@@ -124,25 +125,47 @@ void TestNewReviewWizard::finishChecks_data() {
     QTest::addColumn<bool>("listed");
     QTest::addColumn<QString>("focus");  // empty: passes
     const QDate none;
-    QTest::newRow("entry date 2009-02-16 passes")
-        << "New Entrant" << QDate(2009, 2, 16) << "ACME" << "A" << "N" << "" << true << "";
-    QTest::newRow("entry date 2009-02-17 refused")
-        << "New Entrant" << QDate(2009, 2, 17) << "ACME" << "A" << "N" << "" << true
-        << "dpNewEntryDateCheck";
+    QTest::newRow("entry date 2009-02-16 passes") << "New Entrant" << QDate(2009, 2, 16) << "ACME"
+                                                  << "A"
+                                                  << "N"
+                                                  << "" << true << "";
+    QTest::newRow("entry date 2009-02-17 refused") << "New Entrant" << QDate(2009, 2, 17) << "ACME"
+                                                   << "A"
+                                                   << "N"
+                                                   << "" << true << "dpNewEntryDateCheck";
     QTest::newRow("late date refused under another sub-type")
-        << "Pre-Authority" << QDate(2010, 1, 1) << "ACME" << "A" << "P" << "" << true
-        << "dpNewEntryDateCheck";
-    QTest::newRow("new entrant needs a date")
-        << "New Entrant" << none << "ACME" << "A" << "N" << "" << true << "dpNewEntryDateCheck";
-    QTest::newRow("date before the name") << "" << QDate(2010, 1, 1) << "" << "" << "" << ""
-                                          << false << "dpNewEntryDateCheck";
-    QTest::newRow("name") << "" << none << "" << "C" << "" << "" << false << "edName";
-    QTest::newRow("type Z") << "" << none << "ACME" << "Z" << "" << "" << false << "cbTypes";
-    QTest::newRow("sub-type") << "" << none << "ACME" << "N" << "" << "" << true << "cbSubTypes";
-    QTest::newRow("special study") << "Special Study" << none << "ACME" << "N" << "3" << ""
-                                   << true << "edSpecStud";
-    QTest::newRow("compliance review passes") << "" << none << "ACME" << "C" << "" << "" << false
-                                              << "";
+        << "Pre-Authority" << QDate(2010, 1, 1) << "ACME"
+        << "A"
+        << "P"
+        << "" << true << "dpNewEntryDateCheck";
+    QTest::newRow("new entrant needs a date") << "New Entrant" << none << "ACME"
+                                              << "A"
+                                              << "N"
+                                              << "" << true << "dpNewEntryDateCheck";
+    QTest::newRow("date before the name") << "" << QDate(2010, 1, 1) << ""
+                                          << ""
+                                          << ""
+                                          << "" << false << "dpNewEntryDateCheck";
+    QTest::newRow("name") << "" << none << ""
+                          << "C"
+                          << ""
+                          << "" << false << "edName";
+    QTest::newRow("type Z") << "" << none << "ACME"
+                            << "Z"
+                            << ""
+                            << "" << false << "cbTypes";
+    QTest::newRow("sub-type") << "" << none << "ACME"
+                              << "N"
+                              << ""
+                              << "" << true << "cbSubTypes";
+    QTest::newRow("special study") << "Special Study" << none << "ACME"
+                                   << "N"
+                                   << "3"
+                                   << "" << true << "edSpecStud";
+    QTest::newRow("compliance review passes") << "" << none << "ACME"
+                                              << "C"
+                                              << ""
+                                              << "" << false << "";
 }
 
 void TestNewReviewWizard::finishChecks() {
@@ -199,8 +222,8 @@ void TestNewReviewWizard::fromScratchOpensTheNewReview() {
     QCOMPARE(m_opened, QStringList{key2});
     QCOMPARE(reviewText("NAME_", key2), QString("NEW ROADS LLC"));
     QCOMPARE(reviewText("REVTYPE", key2), QString("C"));
-    QCOMPARE(reviewText("INCLUDE_SCR", key2), QString("0"));
-    QCOMPARE(reviewText("REVKEY", key), QString());  // the dropped row was never stored
+    QCOMPARE(reviewText("INCLUDE_SCR", key2), QString());  // not decided: the type decides
+    QCOMPARE(reviewText("REVKEY", key), QString());        // the dropped row was never stored
     QVERIFY(!w || !w->isVisible());
     delete w.data();
 }
@@ -315,14 +338,16 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
 void TestNewReviewWizard::changeModeStoresUncheckedScr() {
     const QString key = "S44X61ZZ000AA";  // A / P with INCLUDE_SCR "1"
     TRevTypeChangeInfo info = ReadTypeChangeInfo(m_s->dm().dbRavloData(), key);
-    QCOMPARE(info.CarrierName, QString("CASCADE RIDGE (CASCADE RIDGE TRANSPORT IN dba)"));  // 46 wide
+    QCOMPARE(info.CarrierName,
+             QString("CASCADE RIDGE (CASCADE RIDGE TRANSPORT IN dba)"));  // 46 wide
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareChangeReviewType(info);
     QCOMPARE(w->windowTitle(), QString("Change Review Type"));
     QCOMPARE(w->pcWizard->currentWidget(), w->tabFinish);
     QVERIFY(w->edName->isHidden());
     QVERIFY(!w->cbIncludeSCR->isChecked());
-    QVERIFY(w->lblFinishTitle->text().contains("Current review type: Safety Audit - Pre-Authority."));
+    QVERIFY(
+        w->lblFinishTitle->text().contains("Current review type: Safety Audit - Pre-Authority."));
     w->qyReview->setValue("REVTYPE", "J");
     w->cbTypesChange();
     w->acNextExecute();
@@ -360,7 +385,8 @@ namespace {
 void onWizard(std::function<void(TwizStartNewReview*)> work) {
     QTimer::singleShot(0, [work] {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* wizard = qobject_cast<TwizStartNewReview*>(w); wizard && wizard->isVisible()) {
+            if (auto* wizard = qobject_cast<TwizStartNewReview*>(w);
+                wizard && wizard->isVisible()) {
                 work(wizard);
                 return;
             }

@@ -80,13 +80,13 @@ private:
         i.IncludeScr = QStringLiteral("1");
         return i;
     }
-    TypeChangeResult apply(const QString& key, const QString& type, const QString& sub,
-                           Talk& talk, QString* oldType = nullptr) {
+    TypeChangeResult apply(const QString& key, const QString& type, const QString& sub, Talk& talk,
+                           QString* oldType = nullptr) {
         const QString old = reviewText("REVTYPE", key);
         if (oldType)
             *oldType = old;
-        return ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview, key, old,
-                                     info(key, type, sub), talk.ui());
+        return ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview, key,
+                                     old, info(key, type, sub), talk.ui());
     }
     std::unique_ptr<ReviewSession> m_s;
 };
@@ -110,33 +110,54 @@ void TestReviewTypeChange::ruleTable_data() {
     const int cleared = int(TypeChangeRule::SubType::Cleared);
     const int chosen = int(TypeChangeRule::SubType::Chosen);
     const int scr = int(TypeChangeRule::SubType::SecurityContact);
-    QTest::newRow("Z to C asks nothing") << "Z" << "C" << "" << false
-                                         << "E1 E2 E3 E4 E5 E6" << cleared << false;
-    QTest::newRow("none to H asks nothing") << "" << "H" << "" << false
-                                            << "E1 E2 E3 E4 E5 E6 E7" << cleared << false;
-    QTest::newRow("A to C") << "A" << "C" << "" << true << "E1 E2 E3 E4 E5 E6" << cleared << false;
-    QTest::newRow("C to J asks nothing") << "C" << "J" << "" << false << "E1 E2 E3 E5 E6"
-                                         << cleared << false;
-    QTest::newRow("H to J asks nothing") << "H" << "J" << "" << false << "E1 E2 E3 E5 E6"
-                                         << cleared << false;
-    QTest::newRow("C to G asks nothing") << "C" << "G" << "" << false << "E3 E4 E5 E6" << cleared
-                                         << false;
-    QTest::newRow("F to F") << "F" << "F" << "" << true << "E7 E3 E4 E5 E6 E8" << cleared << false;
-    QTest::newRow("C to N new entrant") << "C" << "N" << "1" << true << "E10 E1 E2 E3 E4 E5 E6"
-                                        << chosen << false;
-    QTest::newRow("H to N new entrant") << "H" << "N" << "N" << false << "E10 E1 E2 E3 E4 E5 E6"
-                                        << chosen << false;
-    QTest::newRow("C to N with SCR") << "C" << "N" << "S" << false << "E1 E2 E3 E5 E6" << scr
-                                     << false;
-    QTest::newRow("G to N with SCR") << "G" << "N" << "S" << true << "E1 E2 E3 E5 E6" << scr
-                                     << false;
-    QTest::newRow("C to N special study") << "C" << "N" << "3" << false << "E1 E2 E3 E4 E5 E6"
-                                          << chosen << true;
-    QTest::newRow("K to K") << "K" << "K" << "" << true << "E1 E2 E3 E5 E6 E7" << cleared << false;
-    QTest::newRow("C to A new entrant") << "C" << "A" << "N" << true << "E1 E2 E3 E4 E6 E9"
-                                        << chosen << false;
-    QTest::newRow("C to A pre-authority") << "C" << "A" << "P" << true << "E1' E2 E3 E4 E6 E9"
-                                          << chosen << false;
+    QTest::newRow("Z to C asks nothing") << "Z"
+                                         << "C"
+                                         << "" << false << "E1 E2 E3 E4 E5 E6" << cleared << false;
+    QTest::newRow("none to H asks nothing")
+        << ""
+        << "H"
+        << "" << false << "E1 E2 E3 E4 E5 E6 E7" << cleared << false;
+    QTest::newRow("A to C") << "A"
+                            << "C"
+                            << "" << true << "E1 E2 E3 E4 E5 E6" << cleared << false;
+    QTest::newRow("C to J asks nothing") << "C"
+                                         << "J"
+                                         << "" << false << "E1 E2 E3 E5 E6" << cleared << false;
+    QTest::newRow("H to J asks nothing") << "H"
+                                         << "J"
+                                         << "" << false << "E1 E2 E3 E5 E6" << cleared << false;
+    QTest::newRow("C to G asks nothing") << "C"
+                                         << "G"
+                                         << "" << false << "E3 E4 E5 E6" << cleared << false;
+    QTest::newRow("F to F") << "F"
+                            << "F"
+                            << "" << true << "E7 E3 E4 E5 E6 E8" << cleared << false;
+    QTest::newRow("C to N new entrant")
+        << "C"
+        << "N"
+        << "1" << true << "E10 E1 E2 E3 E4 E5 E6" << chosen << false;
+    QTest::newRow("H to N new entrant")
+        << "H"
+        << "N"
+        << "N" << false << "E10 E1 E2 E3 E4 E5 E6" << chosen << false;
+    QTest::newRow("C to N with SCR") << "C"
+                                     << "N"
+                                     << "S" << false << "E1 E2 E3 E5 E6" << scr << false;
+    QTest::newRow("G to N with SCR") << "G"
+                                     << "N"
+                                     << "S" << true << "E1 E2 E3 E5 E6" << scr << false;
+    QTest::newRow("C to N special study") << "C"
+                                          << "N"
+                                          << "3" << false << "E1 E2 E3 E4 E5 E6" << chosen << true;
+    QTest::newRow("K to K") << "K"
+                            << "K"
+                            << "" << true << "E1 E2 E3 E5 E6 E7" << cleared << false;
+    QTest::newRow("C to A new entrant") << "C"
+                                        << "A"
+                                        << "N" << true << "E1 E2 E3 E4 E6 E9" << chosen << false;
+    QTest::newRow("C to A pre-authority") << "C"
+                                          << "A"
+                                          << "P" << true << "E1' E2 E3 E4 E6 E9" << chosen << false;
 }
 
 void TestReviewTypeChange::ruleTable() {
@@ -178,12 +199,21 @@ void TestReviewTypeChange::apply_data() {
     QTest::addColumn<int>("answers");           // ANSWERS rows left
     QTest::addColumn<QString>("revType2");
     // A review without a type loses nothing.
-    QTest::newRow("Z to C") << "1P4ZZ000AA" << "C" << "" << false << "1 2 3" << 1 << "";
-    QTest::newRow("A to A new entrant") << "1P5ZZ000AA" << "A" << "N" << true << "1 2" << 0 << "N";
-    QTest::newRow("A to A pre-authority") << "1P5ZZ000AA" << "A" << "P" << true << "1 2 5" << 0
-                                          << "P";
-    QTest::newRow("A to N with SCR") << "1P5ZZ000AA" << "N" << "S" << true << "1 2" << 1 << "S";
-    QTest::newRow("A to G") << "1P5ZZ000AA" << "G" << "" << true << "1 2 3 5" << 0 << "";
+    QTest::newRow("Z to C") << "1P4ZZ000AA"
+                            << "C"
+                            << "" << false << "1 2 3" << 1 << "";
+    QTest::newRow("A to A new entrant") << "1P5ZZ000AA"
+                                        << "A"
+                                        << "N" << true << "1 2" << 0 << "N";
+    QTest::newRow("A to A pre-authority") << "1P5ZZ000AA"
+                                          << "A"
+                                          << "P" << true << "1 2 5" << 0 << "P";
+    QTest::newRow("A to N with SCR") << "1P5ZZ000AA"
+                                     << "N"
+                                     << "S" << true << "1 2" << 1 << "S";
+    QTest::newRow("A to G") << "1P5ZZ000AA"
+                            << "G"
+                            << "" << true << "1 2 3 5" << 0 << "";
 }
 
 void TestReviewTypeChange::apply() {
@@ -253,12 +283,12 @@ void TestReviewTypeChange::typeWithoutRule() {
     QCOMPARE(reviewText("INCLUDE_SCR", key), QString("0"));
     // An unknown review says so too; an empty new type does nothing at all.
     Talk other;
-    QCOMPARE(ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview, "NOSUCHKEY",
-                                   "C", info("NOSUCHKEY", "C", ""), other.ui()),
+    QCOMPARE(ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview,
+                                   "NOSUCHKEY", "C", info("NOSUCHKEY", "C", ""), other.ui()),
              TypeChangeResult::NotChanged);
     QCOMPARE(other.warnings.size(), 1);
-    QCOMPARE(ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview, key, "A",
-                                   info(key, "", ""), other.ui()),
+    QCOMPARE(ApplyReviewTypeChange(session().dm().dbRavloData(), *session().dm().tblReview, key,
+                                   "A", info(key, "", ""), other.ui()),
              TypeChangeResult::NotChanged);
     QCOMPARE(other.warnings.size(), 1);
 }
@@ -266,8 +296,9 @@ void TestReviewTypeChange::typeWithoutRule() {
 void TestReviewTypeChange::deleteReviewTableRows() {
     Database& db = session().dm().dbRavloData();
     // List rows that are no review table of this database are left alone.
-    db.execute("insert into FILELIST (FILENAME, BACKUP, IMPORTORDER) values "
-               "('NOSUCH_CTFR', 'Y', 900)");
+    db.execute(
+        "insert into FILELIST (FILENAME, BACKUP, IMPORTORDER) values "
+        "('NOSUCH_CTFR', 'Y', 900)");
     // CTFR_QUESTIONS and CTFR_POSITIONS are listed with BACKUP "N".
     db.commitRetaining();
     const QString key = "3EAZZ000AA";  // the G review of the report fixture: every CTFR table
@@ -296,8 +327,9 @@ void TestReviewTypeChange::failingDeleteLeavesEverything() {
     // CTFR part were already deleted in its unit.
     db.executeRaw("CREATE EXCEPTION E_NO_DELETE 'answers are kept'");
     db.commitRetaining();
-    db.executeRaw("CREATE TRIGGER T_NO_DELETE FOR ANSWERS BEFORE DELETE AS "
-                  "BEGIN EXCEPTION E_NO_DELETE; END");
+    db.executeRaw(
+        "CREATE TRIGGER T_NO_DELETE FOR ANSWERS BEFORE DELETE AS "
+        "BEGIN EXCEPTION E_NO_DELETE; END");
     db.commitRetaining();
     Talk talk;
     const QString key = "1P5ZZ000AA";
