@@ -16,6 +16,7 @@ struct Registry {
     QHash<QString, PartEntry> parts;
     QHash<QString, TargetOpener> targets;
     QHash<QString, ReportRunner> reports;
+    QHash<QString, ImportFactory> imports;
 };
 
 Registry& registry() {
@@ -81,10 +82,27 @@ bool runReport(const QString& className, const QString& revKey, QWidget* owner) 
     return (*it)(revKey, owner);
 }
 
+void registerImportDialog(const QString& className, ImportFactory factory) {
+    registry().imports.insert(className, std::move(factory));
+    changed();
+}
+
+bool hasImportDialog(const QString& className) {
+    return registry().imports.contains(className);
+}
+
+EmbeddedImport* createImportDialog(const QString& className, QWidget* owner) {
+    auto it = registry().imports.constFind(className);
+    if (it == registry().imports.constEnd() || !*it)
+        return nullptr;
+    return (*it)(owner);
+}
+
 QStringList registeredNames() {
     QStringList names = registry().parts.keys();
     names += registry().targets.keys();
     names += registry().reports.keys();
+    names += registry().imports.keys();
     names.sort();
     return names;
 }

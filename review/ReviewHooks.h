@@ -52,6 +52,37 @@ bool hasReport(const QString& className);
 // False when the report is not registered or did not run.
 bool runReport(const QString& className, const QString& revKey, QWidget* owner);
 
+// --- Embedded import dialogs (the new-review wizard's source pages) ---------
+// A carrier import of the data exchange ("TdlgXmlProfileImport",
+// "TdlgImportBrimholt") as the wizard embeds it in a page. The wizard parents
+// widget() in its page and hides or adjusts the dialog's children by their
+// names: "btnOk", "btnCancel", "sbAll", "GroupingPanel", "ButtonPanel",
+// "SelectionGrid" (its "SELECTED" column) and the action "acSelectAll".
+class EmbeddedImport {
+public:
+    virtual ~EmbeddedImport() = default;
+    // The dialog; the wizard takes it as a child of its page.
+    virtual QWidget* widget() = 0;
+    // Embedded mode: no own buttons, one current row, no modal run; loads the
+    // settings and fills the preview.
+    virtual void executeEmbedded() = 0;
+    // The dialog's OK: imports the current row (or says that nothing is
+    // selected). Errors of the import propagate.
+    virtual void ok() = 0;
+    virtual int previewRowCount() = 0;
+    virtual bool selectionMade() = 0;
+    virtual void clearSelectionMade() = 0;
+    // The key of the review the last import made; empty when none.
+    virtual QString newReviewKey() = 0;
+    // Closes the dialog (it saves its settings).
+    virtual void close() = 0;
+};
+using ImportFactory = std::function<EmbeddedImport*(QWidget* owner)>;
+void registerImportDialog(const QString& className, ImportFactory factory);
+bool hasImportDialog(const QString& className);
+// Null when the class is not registered; the caller owns the result.
+EmbeddedImport* createImportDialog(const QString& className, QWidget* owner);
+
 QStringList registeredNames();
 // Forgets every registration (tests).
 void clear();

@@ -2,10 +2,15 @@
 
 #include "Gallery.h"
 #include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
+#include "review/wizard/TwizStartNewReview.h"
+
+#include <QRadioButton>
+#include <QStackedWidget>
 
 // Every window of the review folder, opened on the shared sample reviews.
 class TestReviewGallery : public QObject {
@@ -17,6 +22,8 @@ private slots:
     void reviewWindow_data();
     void reviewWindow();
     void validationErrors();
+    void newReviewWizard_data();
+    void newReviewWizard();
 
 private:
     std::unique_ptr<ReviewSession> m_s;
@@ -93,6 +100,45 @@ void TestReviewGallery::validationErrors() {
     });
     TdmValidateReviews::ClearSectionChecks();
     dlgValidationErrors().hide();
+}
+
+void TestReviewGallery::newReviewWizard_data() {
+    QTest::addColumn<int>("page");
+    QTest::newRow("tabSelectType") << 0;
+    QTest::newRow("tabProfiles") << 1;
+    QTest::newRow("tabBrimholt") << 2;
+    QTest::newRow("tabFinish") << 3;
+    QTest::newRow("change") << 4;
+}
+
+void TestReviewGallery::newReviewWizard() {
+    QFETCH(int, page);
+    const QString shot =
+        QStringLiteral("TwizStartNewReview-") + QString::fromLatin1(QTest::currentDataTag());
+    static TRevTypeChangeInfo info;
+    QPointer<TwizStartNewReview> wizard;
+    Gallery::row(shot, page == 4 ? "Change Review Type" : "Start New Review/Audit",
+                 [&wizard, page]() -> QWidget* {
+                     wizard = new TwizStartNewReview(nullptr);
+                     wizard->UserCode = "ZZ0000";
+                     if (page == 4) {
+                         info = ReadTypeChangeInfo(dmRavloFrm->dbRavloData(), "S44X6AZZ000AA");
+                         wizard->PrepareChangeReviewType(info);
+                         return wizard;
+                     }
+                     wizard->PrepareNewReview();
+                     if (page == 2)
+                         wizard->rbBrimholt->setChecked(true);
+                     if (page == 3)
+                         wizard->rbFromScratch->setChecked(true);
+                     if (page > 0)
+                         wizard->acNextExecute();
+                     return wizard;
+                 });
+    if (wizard) {
+        wizard->acCancelExecute();
+        delete wizard.data();
+    }
 }
 
 QTEST_MAIN(TestReviewGallery)
