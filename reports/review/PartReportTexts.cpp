@@ -21,6 +21,15 @@ int codeNumber(const QString& value) {
 
 }  // namespace
 
+QString Printed(const QVariant& value) {
+    const int type = value.metaType().id();
+    if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+        const QDate d = value.toDate();
+        return d.isValid() ? d.toString(QStringLiteral("MM/dd/yyyy")) : QString();
+    }
+    return value.toString();
+}
+
 bool IsOneOf(const QString& code, const QStringList& members) {
     return !code.isEmpty() && members.contains(code);
 }

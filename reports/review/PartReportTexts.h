@@ -12,6 +12,9 @@ namespace PartTexts {
 // Whether code is one of the members (a whole code, never a part of one).
 bool IsOneOf(const QString& code, const QStringList& members);
 
+// A stored value as it prints: dates as "MM/dd/yyyy", the rest as text.
+QString Printed(const QVariant& value);
+
 // --- Part A -------------------------------------------------------------------
 // "12-3456789 (EIN)" for TAXTYPE "E", "123-45-6789 (SSN)" otherwise; empty stays empty.
 QString TaxId(const QString& taxId, const QString& taxType);

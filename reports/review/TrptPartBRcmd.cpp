@@ -155,7 +155,7 @@ void TrptPartC::ApplyOutput() {
 
 void TrptPartC::fillDetail() {
     const QVariantMap r = CurrentRow();
-    const auto v = [&](const QString& c) { return r.value(c).toString(); };
+    const auto v = [&](const QString& c) { return PartTexts::Printed(r.value(c)); };
     const QString type = v(QStringLiteral("REVTYPE"));
     rgFirst->setVisible(type != QLatin1String("A"));
     edReason->setCaption(v(QStringLiteral("REASON")));

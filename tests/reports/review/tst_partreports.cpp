@@ -1,4 +1,7 @@
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QProcess>
 #include <QtTest>
 
@@ -77,6 +80,7 @@ private slots:
     void streamlinedQuestion();
     void partCAsksBeforePrinting();
     void partBRefusedRatingSaysNothingMore();
+    void displayRatingLeavesNoRating();
 
     void goldenText_data();
     void goldenText();
@@ -162,6 +166,8 @@ void TestPartReports::init() {
     db().execute(
         "update REVIEW set S_A = 'C', S_B = 'C', S_C = 'C', S_RCMD = 'C', S_CTFR = 'C', "
         "S_TOV = 'C', S_RECEIPT = 'C' where REVKEY starting with '3E'");
+    // A rating run earlier may have changed the marks the rows are ordered by.
+    db().execute("update VIOLDATA set CRITICAL = 'C' where REVKEY = :K", {{"K", kCompliance}});
     db().commitRetaining();
     QDir(ProgramFolder::file("PDF")).removeRecursively();
     m_messages.clear();
@@ -518,6 +524,26 @@ void TestPartReports::partBRefusedRatingSaysNothingMore() {
         QVERIFY(m_messages.isEmpty());
 }
 
+void TestPartReports::displayRatingLeavesNoRating() {
+    db().execute("update REVIEW set S_A = 'P', S_B = 'P', P_RATING = NULL where REVKEY = :K",
+                 {{"K", kCompliance}});
+    db().commitRetaining();
+    auto r = make<TrptPartBViolations>();
+    r->RatingDialog = [](const QString&, const QString&, rating::MessageIcon,
+                         const QStringList&) { return 0; };
+    r->RevKey = kCompliance;
+    r->btnDisplayRatingClick();
+    // The computed word is shown; afterwards the review is unrated and its
+    // printed Part B complete again.
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(QStringList({"CONDITIONAL", "SATISFACTORY", "UNSATISFACTORY", "UNKNOWN", ""})
+                 .contains(m_messages.first()),
+             qPrintable(m_messages.first()));
+    QVERIFY(db().value("select P_RATING from REVIEW where REVKEY = :K", {{"K", kCompliance}})
+                .isNull());
+    QCOMPARE(status(kCompliance, "S_B"), QString("C"));
+}
+
 // --- Printed text ------------------------------------------------------------------
 
 void TestPartReports::goldenText_data() {
@@ -539,7 +565,7 @@ void TestPartReports::goldenText_data() {
                        "Carrier: HM N/A",
                        "Gross Revenue: $2,750,000.00",
                        "for year ending: 12/31/2025",
-                       "Principal Address:",
+                       "Principal Place of Business Address:",
                        "101 Harbor Lane",
                        "Springfield, TX 60401",
                        "Contact Name: Dana Whitcombe",
@@ -561,8 +587,9 @@ void TestPartReports::goldenText_data() {
     QTest::newRow("Part B")
         << "TrptPartBViolations" << kCompliance
         << QStringList{"Part B Violations",
-                       "1 FEDERAL Discovered Checked Drivers/Vehicles CRITICAL",
-                       "Primary: 391.51(a)",
+                       "1 FEDERAL Discovered Checked Drivers/Vehicles",
+                       "Primary: 391.51(a) In Violation Checked",
+                       "2 5 2 5",
                        "Description Failing to maintain driver qualification file",
                        "2 FEDERAL",
                        "Primary: 395.8(a)",
@@ -577,7 +604,7 @@ void TestPartReports::goldenText_data() {
         << "TrptPartC" << kCompliance
         << QStringList{"Part C", "Parts Reviewed Certification:",
                        "325 382 383 387 390 391 392 393 395 396 397 398 399 171 172 173 177 178 180",
-                       "Prior Reviews Prior Prosecutions", "Unsat/Unfit Information", "Remarks:",
+                       "Prior Reviews Prior Prosecutions", "05/10/2023", "Unsat/Unfit Information", "Remarks:",
                        "Part C: the carrier agreed to correct the record keeping within 30 days.",
                        "Corporate Contact: Dana Whitcombe", "Upload Authorized:"};
     QTest::newRow("table of violations")
