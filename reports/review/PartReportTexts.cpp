@@ -39,8 +39,8 @@ QString TaxId(const QString& taxId, const QString& taxType) {
         return {};
     if (taxType == QLatin1String("E"))
         return taxId.left(2) + QLatin1Char('-') + taxId.mid(2, 7) + QStringLiteral(" (EIN)");
-    return taxId.left(3) + QLatin1Char('-') + taxId.mid(3, 2) + QLatin1Char('-') +
-           taxId.mid(5, 4) + QStringLiteral(" (SSN)");
+    return taxId.left(3) + QLatin1Char('-') + taxId.mid(3, 2) + QLatin1Char('-') + taxId.mid(5, 4) +
+           QStringLiteral(" (SSN)");
 }
 
 QString Scope(const QString& place, const QString& revType) {
@@ -107,8 +107,7 @@ QString AddressCityLine(const QVariantMap& a) {
     if (a.value(QStringLiteral("CITY")).isNull())
         return {};
     const QString country = str(a, "COUNTRY");
-    const QString state =
-        IsOneOf(country, {"US", "CA", "MX"}) ? str(a, "STATE") : QString();
+    const QString state = IsOneOf(country, {"US", "CA", "MX"}) ? str(a, "STATE") : QString();
     QString countryName;
     if (country != QLatin1String("US")) {
         countryName = str(a, "COUNTRY_NAME").toUpper();
@@ -116,8 +115,8 @@ QString AddressCityLine(const QVariantMap& a) {
             countryName = country;
     }
     return str(a, "CITY").trimmed() + QStringLiteral(", ") + state + QLatin1Char(' ') +
-           str(a, "ZIP_CODE").trimmed() + QStringLiteral("    ") + countryName +
-           QLatin1Char(' ') + str(a, "COLONIA").trimmed();
+           str(a, "ZIP_CODE").trimmed() + QStringLiteral("    ") + countryName + QLatin1Char(' ') +
+           str(a, "COLONIA").trimmed();
 }
 
 bool ShowsAddressContact(int addressType) {
@@ -179,7 +178,7 @@ CargoTankLists CargoTank(const QVariantMap& c) {
     const auto filled = [](const QString& v, const QString& none) {
         return !v.isEmpty() && v != none;
     };
-    static const QStringList facilities = {"Manufacturing", "Assembly",      "Repair",
+    static const QStringList facilities = {"Manufacturing",   "Assembly",      "Repair",
                                            "Inspection/Test", "Component Mfg", "DCE"};
     for (int n = 1; n <= 6; ++n) {
         const QString v = c.value(QStringLiteral("CTF_TYPE%1").arg(n)).toString();
@@ -189,9 +188,12 @@ CargoTankLists CargoTank(const QVariantMap& c) {
         }
     }
     static const QList<QPair<const char*, const char*>> inspections = {
-        {"INSP_V", "External Visual"}, {"INSP_I", "Internal Visual"},
-        {"INSP_K", "Leaking"},         {"INSP_L", "Lining"},
-        {"INSP_T", "Thickness"},       {"INSP_P", "Pressure Test"},
+        {"INSP_V", "External Visual"},
+        {"INSP_I", "Internal Visual"},
+        {"INSP_K", "Leaking"},
+        {"INSP_L", "Lining"},
+        {"INSP_T", "Thickness"},
+        {"INSP_P", "Pressure Test"},
         {"INSP_M", "Wet Flourescent Magnetic Particle Test"}};
     for (const auto& [column, name] : inspections)
         if (filled(str(c, column), QStringLiteral("0")))
@@ -221,8 +223,8 @@ QString CheckMark(const QString& value) {
 }
 
 QString InactivationReason(const QString& code) {
-    static const QStringList reasons = {"Duplicate Subject Entry", "Merger", "Letter",
-                                        "Telephone Contact", "Out-of-Business", "Other"};
+    static const QStringList reasons = {"Duplicate Subject Entry", "Merger",          "Letter",
+                                        "Telephone Contact",       "Out-of-Business", "Other"};
     const int n = code.size() == 1 ? code.toInt() : 0;
     return n >= 1 && n <= 6 ? reasons.at(n - 1) : code;
 }
@@ -322,31 +324,45 @@ RatingBlock PartBRating(const QVariantMap& r) {
     b.showFactors = b.rated && !letter.isEmpty();
     b.ratingText = b.showFactors ? RatingWord(letter) : QStringLiteral("This Review is not Rated.");
     b.showFocusedNotice = str(r, "REASON1") == QLatin1String("2");
-    b.document = ExplanationDocument(letter, HasInterstateOperation(ReviewOperations::fromValues(r)),
-                                     str(r, "UNFIT_RULE"), str(r, "PERMIT_REQUIRED"));
+    b.document =
+        ExplanationDocument(letter, HasInterstateOperation(ReviewOperations::fromValues(r)),
+                            str(r, "UNFIT_RULE"), str(r, "PERMIT_REQUIRED"));
     return b;
 }
 
 QString UnfitAnswer(const QString& value) {
     switch (codeNumber(value)) {
-        case 1: return QStringLiteral("Yes - Interstate");
-        case 2: return QStringLiteral("Yes - Intrastate");
-        case 3: return QStringLiteral("Yes - Interstate and Intrastate");
-        case 4: return QStringLiteral("No");
-        default: return {};
+        case 1:
+            return QStringLiteral("Yes - Interstate");
+        case 2:
+            return QStringLiteral("Yes - Intrastate");
+        case 3:
+            return QStringLiteral("Yes - Interstate and Intrastate");
+        case 4:
+            return QStringLiteral("No");
+        default:
+            return {};
     }
 }
 
 QString UnfitRule(const QString& value) {
     switch (codeNumber(value)) {
-        case 1: return QStringLiteral("45-Day - Interstate Passenger");
-        case 2: return QStringLiteral("45-Day - Interstate Placardable HM");
-        case 3: return QStringLiteral("45-Day - Interstate Passenger and Placardable HM");
-        case 4: return QStringLiteral("60-Day - no Interstate Passengers or Placardable HM");
-        case 6: return QStringLiteral("Not Applicable");
-        case 8: return QStringLiteral("Follow-up - 45-Day Rule for conditional");
-        case 9: return QStringLiteral("Follow-up - 60-Day Rule for conditional");
-        default: return {};
+        case 1:
+            return QStringLiteral("45-Day - Interstate Passenger");
+        case 2:
+            return QStringLiteral("45-Day - Interstate Placardable HM");
+        case 3:
+            return QStringLiteral("45-Day - Interstate Passenger and Placardable HM");
+        case 4:
+            return QStringLiteral("60-Day - no Interstate Passengers or Placardable HM");
+        case 6:
+            return QStringLiteral("Not Applicable");
+        case 8:
+            return QStringLiteral("Follow-up - 45-Day Rule for conditional");
+        case 9:
+            return QStringLiteral("Follow-up - 60-Day Rule for conditional");
+        default:
+            return {};
     }
 }
 

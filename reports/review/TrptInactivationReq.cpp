@@ -33,29 +33,30 @@ TrptInactivationReq::TrptInactivationReq(QWidget* owner)
 
     d.setBeforePrint([this] {
         const QVariantMap r = CurrentRow();
-        const auto v = [&](const char* column) { return r.value(QLatin1String(column)).toString(); };
+        const auto v = [&](const char* column) {
+            return r.value(QLatin1String(column)).toString();
+        };
         edReason->setCaption(PartTexts::InactivationReason(v("INACTREAS")));
         edInterstate->setCaption(PartTexts::Interstate(v("INTERSTATE")));
         edStreet->setCaption(v("STREET"));
         edCity->setCaption(v("CITY") + QStringLiteral(", ") + v("STATE") + QLatin1Char(' ') +
                            v("ZIP_CODE"));
     });
-    s.setBeforePrint([this] {
-        edSiCode->setCaption(CurrentRow().value(QStringLiteral("SINUM")).toString());
-    });
+    s.setBeforePrint(
+        [this] { edSiCode->setCaption(CurrentRow().value(QStringLiteral("SINUM")).toString()); });
 }
 
 void TrptInactivationReq::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral(
-        "select r.REVKEY, r.REVTYPE, r.REVTYPE2, r.NAME_, r.REVDATE, r.FED_NUM,\n"
-        "  r.SINUM, r.INTERSTATE, r.INACTREAS, m.MEMO,\n"
-        "  a.STREET, a.CITY, a.STATE, a.ZIP_CODE\n"
-        "from REVIEW r\n"
-        "  left join ADDRESSES a on r.REVKEY = a.REVKEY\n"
-        "  left join MEMO m on r.REVKEY = m.REVKEY\n"
-        "where a.KEY_ADDRESS_TYPE = 1\n"
-        "and r.REVKEY = :REVKEY"));
+    qyReport->setSql(
+        QStringLiteral("select r.REVKEY, r.REVTYPE, r.REVTYPE2, r.NAME_, r.REVDATE, r.FED_NUM,\n"
+                       "  r.SINUM, r.INTERSTATE, r.INACTREAS, m.MEMO,\n"
+                       "  a.STREET, a.CITY, a.STATE, a.ZIP_CODE\n"
+                       "from REVIEW r\n"
+                       "  left join ADDRESSES a on r.REVKEY = a.REVKEY\n"
+                       "  left join MEMO m on r.REVKEY = m.REVKEY\n"
+                       "where a.KEY_ADDRESS_TYPE = 1\n"
+                       "and r.REVKEY = :REVKEY"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 

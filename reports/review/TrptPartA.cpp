@@ -87,7 +87,8 @@ void TrptPartA::buildMain() {
     Label(r, QStringLiteral(">= 100 Miles:"), 0, 50, 120, 14, 8, true);
     edDrFOver = Label(r, QString(), 120, 50, 60);
     edDrSOver = Label(r, QString(), 190, 50, 60);
-    edDrvLeas = Captioned(r, QStringLiteral("Average trip leased drivers/month:"), 300, 18, 220, 60);
+    edDrvLeas =
+        Captioned(r, QStringLiteral("Average trip leased drivers/month:"), 300, 18, 220, 60);
     edDrTotal = Captioned(r, QStringLiteral("Total Drivers:"), 300, 34, 220, 60);
     edCdl = Captioned(r, QStringLiteral("CDL Drivers:"), 300, 50, 220, 60);
     edPlacard = Captioned(r, QStringLiteral("Does carrier transport placardable quantities of HM?"),
@@ -215,8 +216,8 @@ void TrptPartA::buildLists(double top) {
                                            .toString();
             switch (kind) {
                 case 0:
-                    c1->setCaption(
-                        PartTexts::WithOther(text(row, "CLASSDESCRIPTION"), text(row, "CLASSOTHER")));
+                    c1->setCaption(PartTexts::WithOther(text(row, "CLASSDESCRIPTION"),
+                                                        text(row, "CLASSOTHER")));
                     break;
                 case 1:
                     c1->setCaption(PartTexts::WithOther(text(row, "CARGODESCRIPTION"), cargoOther));
@@ -239,13 +240,14 @@ void TrptPartA::buildLists(double top) {
 
 void TrptPartA::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral("select r.*, c.CT_NUM, c.CT_DATE from REVIEW r left outer "
-                                    "join CTFR c on r.REVKEY = c.REVKEY\nwhere r.REVKEY = :REVKEY"));
+    qyReport->setSql(
+        QStringLiteral("select r.*, c.CT_NUM, c.CT_DATE from REVIEW r left outer "
+                       "join CTFR c on r.REVKEY = c.REVKEY\nwhere r.REVKEY = :REVKEY"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
     qyReport->open();
     qyReport->first();
-    for (PartLayout::SubReport* sub : {&qyAddresses, &qyPtaClass, &qyPtACargo, &qyPtaHM,
-                                       &qyVehicleData})
+    for (PartLayout::SubReport* sub :
+         {&qyAddresses, &qyPtaClass, &qyPtACargo, &qyPtaHM, &qyVehicleData})
         OpenSubReport(*sub, RevKey);
 }
 
@@ -274,7 +276,8 @@ void TrptPartA::ReportBeforePrint() {
 void TrptPartA::fillDetail() {
     const QVariantMap r = CurrentRow();
     const QString type = text(r, "REVTYPE");
-    const bool application = type == QLatin1String("A") && text(r, "REVTYPE2") == QLatin1String("P");
+    const bool application =
+        type == QLatin1String("A") && text(r, "REVTYPE2") == QLatin1String("P");
     const QString opType = text(r, "OPTYPE");
     lbNvr->setCaption(application ? QString() : QStringLiteral("US NVR #"));
     edNvr->setCaption(application ? QString()

@@ -33,8 +33,8 @@ private:
         *edFyEnd, *edLocation, *edTerritory, *lbFocused, *edPowerUnits, *edPercentUS;
     ReportLabel* edOps[5];
     ReportRegion* rgDrivers;
-    ReportLabel *edDrFLocal, *edDrSLocal, *edDrFOver, *edDrSOver, *edDrvLeas, *edDrTotal,
-        *edCdl, *edPlacard, *edPermit;
+    ReportLabel *edDrFLocal, *edDrSLocal, *edDrFOver, *edDrSOver, *edDrvLeas, *edDrTotal, *edCdl,
+        *edPlacard, *edPermit;
     ReportLabel *edPerson1, *edTitle1, *edPerson2, *edTitle2;
     ReportRegion* rgContactNotices;
 };

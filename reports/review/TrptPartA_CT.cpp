@@ -8,8 +8,7 @@
 
 using namespace PartLayout;
 
-TrptPartA_CT::TrptPartA_CT(QWidget* owner)
-    : TrptReviewPart(QStringLiteral("TrptPartA_CT"), owner) {
+TrptPartA_CT::TrptPartA_CT(QWidget* owner) : TrptReviewPart(QStringLiteral("TrptPartA_CT"), owner) {
     HideOptionsPage();
     ReportTitle->setCaption(QStringLiteral("Part A - Cargo Tank Information"));
     ReportBand& d = Report->detailBand();

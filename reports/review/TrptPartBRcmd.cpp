@@ -40,8 +40,9 @@ void TrptPartBRcmd::ReportBeforePrint() {
 
 void TrptPartBRcmd::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral("select ORDER_, RCMDTEXT\nfrom RCMDDATA\n"
-                                    "where REVKEY = :REVKEY\norder by ORDER_"));
+    qyReport->setSql(
+        QStringLiteral("select ORDER_, RCMDTEXT\nfrom RCMDDATA\n"
+                       "where REVKEY = :REVKEY\norder by ORDER_"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 
@@ -50,9 +51,9 @@ void TrptPartBRcmd::ApplyOutput() {
     const QVariantMap r = ReviewParts::ReviewRow(RevKey);
     const bool breakdowns = r.value(QStringLiteral("REVTYPE")).toString() == QLatin1String("N") &&
                             r.value(QStringLiteral("REVTYPE2")).toString() == QLatin1String("Q");
-    ReportTitle->setCaption(breakdowns
-                                ? QStringLiteral("Safety Management Process Breakdowns and Remedies")
-                                : kRcmdTitle);
+    ReportTitle->setCaption(
+        breakdowns ? QStringLiteral("Safety Management Process Breakdowns and Remedies")
+                   : kRcmdTitle);
     ReportSubTitle->setCaption(kTwelveBlanks);
     setHeaderItems(THeaderItems::all());
 }
@@ -91,12 +92,15 @@ TrptPartC::TrptPartC(QWidget* owner) : TrptReviewPart(QStringLiteral("TrptPartC"
         edPriorPros[i] = Label(f, QString(), 300, 146 + 16 * i, 250);
     }
     Label(f, QStringLiteral("Unsat/Unfit Information"), 0, 200, 300, 14, 9, true);
-    Memo(f, 0, 218, 560)->setCaption(QStringLiteral(
-        "Is the motor carrier of passengers subject to the safety fitness procedures contained in "
-        "49 CFR part 385 subpart A, AND does it transport passengers in a commercial motor "
-        "vehicle?"));
+    Memo(f, 0, 218, 560)
+        ->setCaption(QStringLiteral(
+            "Is the motor carrier of passengers subject to the safety fitness procedures contained "
+            "in "
+            "49 CFR part 385 subpart A, AND does it transport passengers in a commercial motor "
+            "vehicle?"));
     edUnfitOvr15 = Label(f, QString(), 570, 218, 190);
-    Label(f, QStringLiteral("Does carrier transport placardable quantities of  hazardous materials?"),
+    Label(f,
+          QStringLiteral("Does carrier transport placardable quantities of  hazardous materials?"),
           0, 248, 560);
     edUnfitPlac = Label(f, QString(), 570, 248, 190);
     edUnfitRule = Captioned(f, QStringLiteral("Unsat/Unfit rule:"), 0, 266, 150, 600);
@@ -180,11 +184,12 @@ void TrptPartC::fillDetail() {
     lbNotRated->setCaption(notRated.isEmpty() ? QString() : QStringLiteral("Reason not Rated:"));
     QString notRatedText = notRated;
     if (type == QLatin1String("N"))
-        notRatedText = dmRavloFrm->dbRavloData()
-                           .value(QStringLiteral("select TYPEDESCRIPTION from AUDIT_TYPES "
-                                                 "where KEYREVIEWTYPE = 'N' and KEYAUDITTYPE = :KEYAUDITTYPE"),
-                                  {{QStringLiteral("KEYAUDITTYPE"), notRated}})
-                           .toString();
+        notRatedText =
+            dmRavloFrm->dbRavloData()
+                .value(QStringLiteral("select TYPEDESCRIPTION from AUDIT_TYPES "
+                                      "where KEYREVIEWTYPE = 'N' and KEYAUDITTYPE = :KEYAUDITTYPE"),
+                       {{QStringLiteral("KEYAUDITTYPE"), notRated}})
+                .toString();
     edNotRated->setCaption(notRatedText);
     edContact->setCaption(v(QStringLiteral("CORPORATECONTACT")));
     edContactTitle->setCaption(v(QStringLiteral("CORPORATECONTACTTITLE")));
@@ -232,8 +237,9 @@ TrptTableOfViolations::TrptTableOfViolations(QWidget* owner)
 
 void TrptTableOfViolations::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral("select * from VIOLATIONS_DISCOVERED\n"
-                                    "where REVKEY = :REVKEY\norder by SECTION1"));
+    qyReport->setSql(
+        QStringLiteral("select * from VIOLATIONS_DISCOVERED\n"
+                       "where REVKEY = :REVKEY\norder by SECTION1"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 

@@ -34,8 +34,8 @@ private:
     void fillDetail();
     class ReportRegion* rgFirst;
     ReportLabel *edReason, *edAction, *edCompliance, *edProsecution, *edPriorRev[3],
-        *edPriorPros[3], *lbStudy, *edStudy, *lbNotRated, *edNotRated, *edUnfitOvr15,
-        *edUnfitPlac, *edUnfitRule, *edContact, *edContactTitle, *edStudy1, *edStudy2;
+        *edPriorPros[3], *lbStudy, *edStudy, *lbNotRated, *edNotRated, *edUnfitOvr15, *edUnfitPlac,
+        *edUnfitRule, *edContact, *edContactTitle, *edStudy1, *edStudy2;
     ReportLabel* edParts[19];
 };
 

@@ -37,14 +37,21 @@ int ratingMessage(QWidget* parent, const QString& text, const QString& caption,
     box.setText(text);
     box.setWindowTitle(caption);
     switch (icon) {
-        case rating::MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case rating::MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case rating::MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case rating::MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case rating::MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case rating::MessageIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case rating::MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case rating::MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
     }
     QList<QAbstractButton*> added;
-    for (const QString& b : buttons)
-        added << box.addButton(b, QMessageBox::AcceptRole);
+    for (const QString& b : buttons) added << box.addButton(b, QMessageBox::AcceptRole);
     if (added.isEmpty())
         added << box.addButton(QMessageBox::Ok);
     box.exec();
@@ -92,8 +99,7 @@ void TrptPartBViolations::buildViolations() {
     auto* number = Label(b, QString(), 0, 4, 30, 14, 9, true);
     auto* source = Label(b, QString(), 34, 4, 100, 14, 8, true);
     ReportLabel* sections[3];
-    for (int i = 0; i < 3; ++i)
-        sections[i] = Label(b, QString(), 34, 20 + 14 * i, 300);
+    for (int i = 0; i < 3; ++i) sections[i] = Label(b, QString(), 34, 20 + 14 * i, 300);
     Label(b, QStringLiteral("Discovered"), 340, 4, 80, 14, 8, true);
     Label(b, QStringLiteral("Checked"), 420, 4, 80, 14, 8, true);
     Label(b, QStringLiteral("Drivers/Vehicles"), 500, 4, 150, 14, 8, true);
@@ -142,16 +148,18 @@ void TrptPartBViolations::buildRating(double top) {
     Label(r, QStringLiteral("Safety Fitness Rating Information:"), 0, 8, 400, 16, 10, true);
     edMiles = Captioned(r, QStringLiteral("Total Miles Operated  "), 0, 28, 260, 150);
     edAccidents = Captioned(r, QStringLiteral("Recordable Accidents"), 0, 44, 260, 150);
-    lbRate = Label(r, QStringLiteral("Recordable Accidents/Million Miles"), 0, 60, 260, 14, 8, true);
+    lbRate =
+        Label(r, QStringLiteral("Recordable Accidents/Million Miles"), 0, 60, 260, 14, 8, true);
     edRate = Label(r, QString(), 260, 60, 150);
-    lbRateNotice =
-        Label(r, QStringLiteral("Accident rates over 999.99 are converted to 999.99."), 400, 60, 360);
+    lbRateNotice = Label(r, QStringLiteral("Accident rates over 999.99 are converted to 999.99."),
+                         400, 60, 360);
     edOosSite = Captioned(r, QStringLiteral("OOS Vehicle (CR):"), 0, 76, 260, 150);
     edInspSite = Captioned(r, QStringLiteral("Number of Vehicle Inspected (CR):"), 0, 92, 260, 150);
     edOosZolta = Captioned(r, QStringLiteral("OOS Vehicle (ZOLTA):"), 0, 108, 260, 150);
     edInspZolta =
         Captioned(r, QStringLiteral("Number of Vehicles Inspected (ZOLTA):"), 0, 124, 260, 150);
-    lbProposed = Label(r, QStringLiteral("Your proposed safety rating is :"), 0, 144, 260, 16, 9, true);
+    lbProposed =
+        Label(r, QStringLiteral("Your proposed safety rating is :"), 0, 144, 260, 16, 9, true);
     edRating = Label(r, QString(), 260, 144, 300, 16, 9, true);
 
     rgFactors = r.add<ReportRegion>();
@@ -265,10 +273,11 @@ void TrptPartBViolations::showEvent(QShowEvent* event) {
 void TrptPartBViolations::btnDisplayRatingClick() {
     RatingStore store = Store();
     store.RateReviewAlways(RevKey);
-    const QString rating = dmRavloFrm->dbRavloData()
-                               .value(QStringLiteral("select P_RATING from REVIEW where REVKEY = :K"),
-                                      {{QStringLiteral("K"), RevKey}})
-                               .toString();
+    const QString rating =
+        dmRavloFrm->dbRavloData()
+            .value(QStringLiteral("select P_RATING from REVIEW where REVKEY = :K"),
+                   {{QStringLiteral("K"), RevKey}})
+            .toString();
     ShowInformation(PartTexts::RatingWord(rating));
     store.ClearRating(RevKey);
     if (dmRavloFrm->tblReview->isActive())

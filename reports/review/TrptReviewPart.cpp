@@ -42,7 +42,8 @@ QString Refusal(const QString& className, const QVariantMap& r) {
         QStringLiteral("report Part A - General must be printed before this report.");
     if (className == QLatin1String("TrptPartA")) {
         if (is("S_A", {"I"}))
-            return QStringLiteral("Part A data is incomplete.  Please finish entering in the data.");
+            return QStringLiteral(
+                "Part A data is incomplete.  Please finish entering in the data.");
     } else if (className == QLatin1String("TrptPartA_CT")) {
         if (is("S_A", {"I", "C"}))
             return partAFirst;
@@ -52,7 +53,8 @@ QString Refusal(const QString& className, const QVariantMap& r) {
         if (is("S_A", {"I", "C"}))
             return partAFirst;
         if (is("S_B", {"I"}))
-            return QStringLiteral("Part B data is incomplete.  Please finish entering in the data.");
+            return QStringLiteral(
+                "Part B data is incomplete.  Please finish entering in the data.");
     } else if (className == QLatin1String("TrptPartBRcmd")) {
         if (is("S_RCMD", {"I"}))
             return QStringLiteral(
@@ -68,7 +70,8 @@ QString Refusal(const QString& className, const QVariantMap& r) {
             return QStringLiteral(
                 "Recommendations must be printed before the Part C report can be printed.");
         if (is("S_C", {"I"}))
-            return QStringLiteral("Part C data is incomplete.  Please finish entering in the data.");
+            return QStringLiteral(
+                "Part C data is incomplete.  Please finish entering in the data.");
     }
     return {};
 }
@@ -77,8 +80,7 @@ QVariantMap RowOf(const Dataset& ds) {
     QVariantMap row;
     if (!ds.isActive() || ds.recordCount() == 0)
         return row;
-    for (Field* f : ds.fields())
-        row.insert(f->name().toUpper(), f->value());
+    for (Field* f : ds.fields()) row.insert(f->name().toUpper(), f->value());
     return row;
 }
 

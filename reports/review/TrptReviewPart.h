@@ -12,7 +12,7 @@ namespace ReviewParts {
 
 struct PartMark {
     QString className;
-    QString statusColumn;   // set to "P"
+    QString statusColumn;       // set to "P"
     bool recommendationsAgain;  // S_RCMD := "N"
     bool receiptAgain;          // S_RECEIPT := "N"
 };

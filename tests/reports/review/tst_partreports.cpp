@@ -1,8 +1,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QRadioButton>
 #include <QProcess>
+#include <QRadioButton>
 #include <QtTest>
 
 #include "AppDataModule.h"
@@ -37,8 +37,7 @@ const QString kBare = QStringLiteral("3F1ZZ045AA");
 
 QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> values) {
     QVariantMap m;
-    for (const auto& [k, v] : values)
-        m.insert(QString::fromLatin1(k), v);
+    for (const auto& [k, v] : values) m.insert(QString::fromLatin1(k), v);
     return m;
 }
 
@@ -107,8 +106,9 @@ private:
         return r;
     }
     QString status(const QString& key, const QString& column) {
-        return db().value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column),
-                          {{"K", key}})
+        return db()
+            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column),
+                   {{"K", key}})
             .toString();
     }
     // The report's PDF copy as pdftotext -layout reads it.
@@ -147,7 +147,8 @@ void TestPartReports::initTestCase() {
         {{"K", kObrien}, {"S", QStringLiteral("1 O'Connell \"Quay\"")}});
     db().execute(
         "insert into RCMDDATA (REVKEY, RCMDKEY, ORDER_, RCMDTEXT) values (:K, 's001', 1, :T)",
-        {{"K", kObrien}, {"T", QStringLiteral("Keep the driver's log \"daily\".\nSecond line: ñ")}});
+        {{"K", kObrien},
+         {"T", QStringLiteral("Keep the driver's log \"daily\".\nSecond line: ñ")}});
     db().execute(
         "insert into RCMDDATA (REVKEY, RCMDKEY, ORDER_, RCMDTEXT) values (:K, 's001', 1, 'Quoted')",
         {{"K", kQuoteKey}});
@@ -185,8 +186,9 @@ void TestPartReports::refusals_data() {
     QTest::addColumn<QString>("refusal");
     const QString partAFirst = "report Part A - General must be printed before this report.";
     const QString none;
-    QTest::newRow("A incomplete") << "TrptPartA" << row({{"S_A", "I"}})
-                                  << "Part A data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("A incomplete")
+        << "TrptPartA" << row({{"S_A", "I"}})
+        << "Part A data is incomplete.  Please finish entering in the data.";
     for (const char* s : {"C", "P", "N", ""})
         QTest::addRow("A %s", s) << "TrptPartA" << row({{"S_A", s}}) << none;
     QTest::newRow("CT A I") << "TrptPartA_CT" << row({{"S_A", "I"}, {"S_CTFR", "C"}}) << partAFirst;
@@ -208,15 +210,18 @@ void TestPartReports::refusals_data() {
     const auto c = [](const char* a, const char* b, const char* r, const char* cc) {
         return row({{"S_A", a}, {"S_B", b}, {"S_RCMD", r}, {"S_C", cc}});
     };
-    QTest::newRow("C A") << "TrptPartC" << c("C", "P", "P", "C")
-                         << "Part A report must be printed before the Part C report can be printed.";
-    QTest::newRow("C B") << "TrptPartC" << c("P", "I", "P", "C")
-                         << "Part B report must be printed before the Part C report can be printed.";
+    QTest::newRow("C A")
+        << "TrptPartC" << c("C", "P", "P", "C")
+        << "Part A report must be printed before the Part C report can be printed.";
+    QTest::newRow("C B")
+        << "TrptPartC" << c("P", "I", "P", "C")
+        << "Part B report must be printed before the Part C report can be printed.";
     QTest::newRow("C Rcmd") << "TrptPartC" << c("P", "P", "C", "C")
                             << "Recommendations must be printed before the Part C report can be "
                                "printed.";
-    QTest::newRow("C incomplete") << "TrptPartC" << c("P", "P", "P", "I")
-                                  << "Part C data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("C incomplete")
+        << "TrptPartC" << c("P", "P", "P", "I")
+        << "Part C data is incomplete.  Please finish entering in the data.";
     QTest::newRow("C ok after N") << "TrptPartC" << c("N", "P", "P", "C") << none;
     QTest::newRow("inactivation") << "TrptInactivationReq" << c("I", "I", "I", "I") << none;
     QTest::newRow("table") << "TrptTableOfViolations" << c("I", "I", "I", "I") << none;
@@ -250,13 +255,20 @@ void TestPartReports::printedMarks() {
                  {{"K", key}});
     db().commitRetaining();
     std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartA") r = make<TrptPartA>();
-    else if (className == "TrptPartA_CT") r = make<TrptPartA_CT>();
-    else if (className == "TrptInactivationReq") r = make<TrptInactivationReq>();
-    else if (className == "TrptPartBViolations") r = make<TrptPartBViolations>();
-    else if (className == "TrptPartBRcmd") r = make<TrptPartBRcmd>();
-    else if (className == "TrptPartC") r = make<TrptPartC>();
-    else r = make<TrptTableOfViolations>();
+    if (className == "TrptPartA")
+        r = make<TrptPartA>();
+    else if (className == "TrptPartA_CT")
+        r = make<TrptPartA_CT>();
+    else if (className == "TrptInactivationReq")
+        r = make<TrptInactivationReq>();
+    else if (className == "TrptPartBViolations")
+        r = make<TrptPartBViolations>();
+    else if (className == "TrptPartBRcmd")
+        r = make<TrptPartBRcmd>();
+    else if (className == "TrptPartC")
+        r = make<TrptPartC>();
+    else
+        r = make<TrptTableOfViolations>();
     r->RevKey = key;
     r->MarkPrinted();
     QString got;
@@ -311,8 +323,8 @@ void TestPartReports::partATexts() {
     QCOMPARE(WithOther("General Freight", "x"), QString("General Freight"));
     QVERIFY(!ShowsDriverBlock("H"));
     QVERIFY(ShowsDriverBlock("C"));
-    const OperationTexts ops = Operations(row({{"CAROPER1", "X"}, {"CAROPER4", "X"},
-                                                {"CAROPER3", "X"}, {"SHPOPER2", "X"}}));
+    const OperationTexts ops = Operations(
+        row({{"CAROPER1", "X"}, {"CAROPER4", "X"}, {"CAROPER3", "X"}, {"SHPOPER2", "X"}}));
     QCOMPARE(ops.carrierInter, QString("HM"));
     QCOMPARE(ops.carrierIntra, QString("Non-HM"));
     QCOMPARE(ops.shipperInter, QString("N/A"));
@@ -336,19 +348,27 @@ void TestPartReports::partATexts() {
 void TestPartReports::addressCityLine_data() {
     QTest::addColumn<QVariantMap>("address");
     QTest::addColumn<QString>("line");
-    QTest::newRow("US") << row({{"CITY", " Springfield "}, {"STATE", "MO"}, {"ZIP_CODE", "64101 "},
-                                {"COUNTRY", "US"}, {"COUNTRY_NAME", "United States"}})
+    QTest::newRow("US") << row({{"CITY", " Springfield "},
+                                {"STATE", "MO"},
+                                {"ZIP_CODE", "64101 "},
+                                {"COUNTRY", "US"},
+                                {"COUNTRY_NAME", "United States"}})
                         << "Springfield, MO 64101     ";
-    QTest::newRow("MX colonia")
-        << row({{"CITY", "Monterrey"}, {"STATE", "NL"}, {"ZIP_CODE", "64000"}, {"COUNTRY", "MX"},
-                {"COUNTRY_NAME", "Mexico"}, {"COLONIA", "Centro "}})
-        << "Monterrey, NL 64000    MEXICO Centro";
-    QTest::newRow("other country drops state")
-        << row({{"CITY", "Bern"}, {"STATE", "BE"}, {"ZIP_CODE", "3000"}, {"COUNTRY", "CH"},
-                {"COUNTRY_NAME", "Switzerland"}})
-        << "Bern,  3000    SWITZERLAND ";
-    QTest::newRow("country unknown") << row({{"CITY", "X"}, {"ZIP_CODE", "1"}, {"COUNTRY", "QQ"}})
-                                     << "X,  1    QQ ";
+    QTest::newRow("MX colonia") << row({{"CITY", "Monterrey"},
+                                        {"STATE", "NL"},
+                                        {"ZIP_CODE", "64000"},
+                                        {"COUNTRY", "MX"},
+                                        {"COUNTRY_NAME", "Mexico"},
+                                        {"COLONIA", "Centro "}})
+                                << "Monterrey, NL 64000    MEXICO Centro";
+    QTest::newRow("other country drops state") << row({{"CITY", "Bern"},
+                                                       {"STATE", "BE"},
+                                                       {"ZIP_CODE", "3000"},
+                                                       {"COUNTRY", "CH"},
+                                                       {"COUNTRY_NAME", "Switzerland"}})
+                                               << "Bern,  3000    SWITZERLAND ";
+    QTest::newRow("country unknown")
+        << row({{"CITY", "X"}, {"ZIP_CODE", "1"}, {"COUNTRY", "QQ"}}) << "X,  1    QQ ";
     QTest::newRow("no city") << row({{"CITY", QVariant()}, {"COUNTRY", "US"}}) << "";
 }
 
@@ -359,27 +379,35 @@ void TestPartReports::addressCityLine() {
 }
 
 void TestPartReports::cargoTankLists() {
-    const CargoTankLists l =
-        CargoTank(row({{"CTF_TYPE1", "L"}, {"CTF_TYPE2", "X"}, {"CTF_TYPE6", "S"},
-                       {"INSP_V", "1"}, {"INSP_I", "0"}, {"INSP_M", "Y"}, {"MFG_TYPE2", "1"}}));
+    const CargoTankLists l = CargoTank(row({{"CTF_TYPE1", "L"},
+                                            {"CTF_TYPE2", "X"},
+                                            {"CTF_TYPE6", "S"},
+                                            {"INSP_V", "1"},
+                                            {"INSP_I", "0"},
+                                            {"INSP_M", "Y"},
+                                            {"MFG_TYPE2", "1"}}));
     QCOMPARE(l.facilities, QStringList({"Manufacturing", "DCE"}));
     QCOMPARE(l.sizes, QStringList({"L", "S"}));
     QCOMPARE(l.inspections,
              QStringList({"External Visual", "Wet Flourescent Magnetic Particle Test"}));
     QCOMPARE(l.manufacturing, QStringList({"Tank-truck"}));
-    QCOMPARE(EngineeringAnalysis(row({{"ENGANAL", "1"}, {"ENGA_BEG", QDate(2026, 1, 2)},
-                                      {"ENGA_END", QDate(2026, 3, 4)}})),
-             QString("Yes    01/02/2026 - 03/04/2026"));
+    QCOMPARE(
+        EngineeringAnalysis(row(
+            {{"ENGANAL", "1"}, {"ENGA_BEG", QDate(2026, 1, 2)}, {"ENGA_END", QDate(2026, 3, 4)}})),
+        QString("Yes    01/02/2026 - 03/04/2026"));
     QCOMPARE(EngineeringAnalysis(row({{"ENGANAL", "0"}})), QString("No"));
     QCOMPARE(CheckMark("Y"), QString("\u2714"));
     QCOMPARE(CheckMark("N"), QString());
 }
 
 void TestPartReports::partBSections() {
-    SectionLines s = Sections(row({{"FEDSTATE", "S"}, {"SECTION1_S", "12.1"},
-                                   {"SECTION2_S", "12.2"}, {"SECTION1_F", "395.8(a)"}}));
+    SectionLines s = Sections(row({{"FEDSTATE", "S"},
+                                   {"SECTION1_S", "12.1"},
+                                   {"SECTION2_S", "12.2"},
+                                   {"SECTION1_F", "395.8(a)"}}));
     QCOMPARE(s.source, QString("STATE"));
-    QCOMPARE(s.lines, QStringList({"Primary: 12.1", "Secondary: 12.2", "CFR Equivalent: 395.8(a)"}));
+    QCOMPARE(s.lines,
+             QStringList({"Primary: 12.1", "Secondary: 12.2", "CFR Equivalent: 395.8(a)"}));
     s = Sections(row({{"FEDSTATE", "F"}, {"SECTION1_F", "391.51"}, {"SECTION2_F", " "}}));
     QCOMPARE(s.source, QString("FEDERAL"));
     QCOMPARE(s.lines, QStringList({"Primary: 391.51"}));
@@ -396,24 +424,60 @@ void TestPartReports::explanationDocument_data() {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("permit");
     QTest::addColumn<QString>("document");
-    QTest::newRow("C 1 HMP") << "C" << true << "1" << "T" << "Cond45HMP";
-    QTest::newRow("C 8") << "C" << true << "8" << "F" << "Cond45";
-    QTest::newRow("C 9 HMP") << "C" << true << "9" << "T" << "Cond60HMP";
-    QTest::newRow("C 4") << "C" << true << "4" << "" << "Cond60";
-    QTest::newRow("C 6 none") << "C" << true << "6" << "T" << "";
-    QTest::newRow("C intra HMP") << "C" << false << "" << "T" << "IntraHMP";
-    QTest::newRow("C intra") << "C" << false << "7" << "F" << "CondSt";
-    QTest::newRow("S 9") << "S" << true << "9" << "T" << "Sat";
-    QTest::newRow("S 5 none") << "S" << true << "5" << "F" << "";
-    QTest::newRow("S intra") << "S" << false << "" << "T" << "SatSt";
-    QTest::newRow("U 2") << "U" << true << "2" << "F" << "Unsat45";
-    QTest::newRow("U 4 HMP") << "U" << true << "4" << "T" << "Unsat60HMP";
-    QTest::newRow("U 7 none") << "U" << true << "7" << "T" << "";
-    QTest::newRow("U 8") << "U" << true << "8" << "T" << "UnsatFol";
-    QTest::newRow("U intra") << "U" << false << "1" << "F" << "UnsatSt";
-    QTest::newRow("U empty rule") << "U" << true << "" << "F" << "";
-    QTest::newRow("no rating") << "" << true << "1" << "T" << "";
-    QTest::newRow("other letter") << "X" << true << "1" << "T" << "";
+    QTest::newRow("C 1 HMP") << "C" << true << "1"
+                             << "T"
+                             << "Cond45HMP";
+    QTest::newRow("C 8") << "C" << true << "8"
+                         << "F"
+                         << "Cond45";
+    QTest::newRow("C 9 HMP") << "C" << true << "9"
+                             << "T"
+                             << "Cond60HMP";
+    QTest::newRow("C 4") << "C" << true << "4"
+                         << ""
+                         << "Cond60";
+    QTest::newRow("C 6 none") << "C" << true << "6"
+                              << "T"
+                              << "";
+    QTest::newRow("C intra HMP") << "C" << false << ""
+                                 << "T"
+                                 << "IntraHMP";
+    QTest::newRow("C intra") << "C" << false << "7"
+                             << "F"
+                             << "CondSt";
+    QTest::newRow("S 9") << "S" << true << "9"
+                         << "T"
+                         << "Sat";
+    QTest::newRow("S 5 none") << "S" << true << "5"
+                              << "F"
+                              << "";
+    QTest::newRow("S intra") << "S" << false << ""
+                             << "T"
+                             << "SatSt";
+    QTest::newRow("U 2") << "U" << true << "2"
+                         << "F"
+                         << "Unsat45";
+    QTest::newRow("U 4 HMP") << "U" << true << "4"
+                             << "T"
+                             << "Unsat60HMP";
+    QTest::newRow("U 7 none") << "U" << true << "7"
+                              << "T"
+                              << "";
+    QTest::newRow("U 8") << "U" << true << "8"
+                         << "T"
+                         << "UnsatFol";
+    QTest::newRow("U intra") << "U" << false << "1"
+                             << "F"
+                             << "UnsatSt";
+    QTest::newRow("U empty rule") << "U" << true << ""
+                                  << "F"
+                                  << "";
+    QTest::newRow("no rating") << "" << true << "1"
+                               << "T"
+                               << "";
+    QTest::newRow("other letter") << "X" << true << "1"
+                                  << "T"
+                                  << "";
 }
 
 void TestPartReports::explanationDocument() {
@@ -426,9 +490,13 @@ void TestPartReports::explanationDocument() {
 }
 
 void TestPartReports::ratingBlock() {
-    RatingBlock b = PartBRating(row({{"P_RATING", "U"}, {"CAROPER1", "X"}, {"UNFIT_RULE", "4"},
-                                     {"PERMIT_REQUIRED", "T"}, {"MILETOT", 1250000},
-                                     {"ACCIDENT", QVariant()}, {"ACC_PRATE1", 999.99},
+    RatingBlock b = PartBRating(row({{"P_RATING", "U"},
+                                     {"CAROPER1", "X"},
+                                     {"UNFIT_RULE", "4"},
+                                     {"PERMIT_REQUIRED", "T"},
+                                     {"MILETOT", 1250000},
+                                     {"ACCIDENT", QVariant()},
+                                     {"ACC_PRATE1", 999.99},
                                      {"REASON1", "2"}}));
     QCOMPARE(b.document, QString("Unsat60HMP"));
     QCOMPARE(b.ratingText, QString("UNSATISFACTORY"));
@@ -485,9 +553,10 @@ void TestPartReports::streamlinedQuestion() {
 }
 
 void TestPartReports::partCAsksBeforePrinting() {
-    db().execute("update REVIEW set S_A = 'P', S_B = 'P', S_RCMD = 'P', CK395 = 'N' "
-                 "where REVKEY = :K",
-                 {{"K", kCompliance}});
+    db().execute(
+        "update REVIEW set S_A = 'P', S_B = 'P', S_RCMD = 'P', CK395 = 'N' "
+        "where REVKEY = :K",
+        {{"K", kCompliance}});
     db().commitRetaining();
     auto r = make<TrptPartC>();
     bool answerYes = true;
@@ -508,8 +577,7 @@ void TestPartReports::partBRefusedRatingSaysNothingMore() {
     // rating says, the report's own status message comes only after a rating.
     auto r = make<TrptPartBViolations>();
     int ratingMessages = 0;
-    r->RatingDialog = [&](const QString&, const QString&, rating::MessageIcon,
-                          const QStringList&) {
+    r->RatingDialog = [&](const QString&, const QString&, rating::MessageIcon, const QStringList&) {
         ++ratingMessages;
         return 1;  // the second button: cancel where the rating asks
     };
@@ -529,8 +597,9 @@ void TestPartReports::displayRatingLeavesNoRating() {
                  {{"K", kCompliance}});
     db().commitRetaining();
     auto r = make<TrptPartBViolations>();
-    r->RatingDialog = [](const QString&, const QString&, rating::MessageIcon,
-                         const QStringList&) { return 0; };
+    r->RatingDialog = [](const QString&, const QString&, rating::MessageIcon, const QStringList&) {
+        return 0;
+    };
     r->RevKey = kCompliance;
     r->btnDisplayRatingClick();
     // The computed word is shown; afterwards the review is unrated and its
@@ -539,8 +608,8 @@ void TestPartReports::displayRatingLeavesNoRating() {
     QVERIFY2(QStringList({"CONDITIONAL", "SATISFACTORY", "UNSATISFACTORY", "UNKNOWN", ""})
                  .contains(m_messages.first()),
              qPrintable(m_messages.first()));
-    QVERIFY(db().value("select P_RATING from REVIEW where REVKEY = :K", {{"K", kCompliance}})
-                .isNull());
+    QVERIFY(
+        db().value("select P_RATING from REVIEW where REVKEY = :K", {{"K", kCompliance}}).isNull());
     QCOMPARE(status(kCompliance, "S_B"), QString("C"));
 }
 
@@ -579,43 +648,50 @@ void TestPartReports::goldenText_data() {
                        "Person(s) Interviewed",
                        "Lee Okafor Dispatcher",
                        "12/01/2026 9:30 AM"};
-    QTest::newRow("cargo tank")
-        << "TrptPartA_CT" << kCargoTank
-        << QStringList{"Part A - Cargo Tank Information", "Facility Type Inspesction Types",
-                       "Tank Type Mfg Assembly Repair Inspection", "MC306 \u2714 \u2714 \u2714 \u2714",
-                       "Engineering Analysis Done?", "Person Responsible for Cargo Tank Compliance"};
-    QTest::newRow("Part B")
-        << "TrptPartBViolations" << kCompliance
-        << QStringList{"Part B Violations",
-                       "1 FEDERAL Discovered Checked Drivers/Vehicles",
-                       "Primary: 391.51(a) In Violation Checked",
-                       "2 5 2 5",
-                       "Description Failing to maintain driver qualification file",
-                       "2 FEDERAL",
-                       "Primary: 395.8(a)",
-                       "Safety Fitness Rating Information:",
-                       "Total Miles Operated 1,250,000",
-                       "Recordable Accidents 2"};
+    QTest::newRow("cargo tank") << "TrptPartA_CT" << kCargoTank
+                                << QStringList{"Part A - Cargo Tank Information",
+                                               "Facility Type Inspesction Types",
+                                               "Tank Type Mfg Assembly Repair Inspection",
+                                               "MC306 \u2714 \u2714 \u2714 \u2714",
+                                               "Engineering Analysis Done?",
+                                               "Person Responsible for Cargo Tank Compliance"};
+    QTest::newRow("Part B") << "TrptPartBViolations" << kCompliance
+                            << QStringList{
+                                   "Part B Violations",
+                                   "1 FEDERAL Discovered Checked Drivers/Vehicles",
+                                   "Primary: 391.51(a) In Violation Checked",
+                                   "2 5 2 5",
+                                   "Description Failing to maintain driver qualification file",
+                                   "2 FEDERAL",
+                                   "Primary: 395.8(a)",
+                                   "Safety Fitness Rating Information:",
+                                   "Total Miles Operated 1,250,000",
+                                   "Recordable Accidents 2"};
     QTest::newRow("recommendations")
         << "TrptPartBRcmd" << kCompliance
         << QStringList{"Part B Requirements and/or Recommendations",
                        "1. Maintain a complete driver qualification file"};
     QTest::newRow("Part C")
         << "TrptPartC" << kCompliance
-        << QStringList{"Part C", "Parts Reviewed Certification:",
-                       "325 382 383 387 390 391 392 393 395 396 397 398 399 171 172 173 177 178 180",
-                       "Prior Reviews Prior Prosecutions", "05/10/2023", "Unsat/Unfit Information", "Remarks:",
-                       "Part C: the carrier agreed to correct the record keeping within 30 days.",
-                       "Corporate Contact: Dana Whitcombe", "Upload Authorized:"};
+        << QStringList{
+               "Part C",
+               "Parts Reviewed Certification:",
+               "325 382 383 387 390 391 392 393 395 396 397 398 399 171 172 173 177 178 180",
+               "Prior Reviews Prior Prosecutions",
+               "05/10/2023",
+               "Unsat/Unfit Information",
+               "Remarks:",
+               "Part C: the carrier agreed to correct the record keeping within 30 days.",
+               "Corporate Contact: Dana Whitcombe",
+               "Upload Authorized:"};
     QTest::newRow("table of violations")
         << "TrptTableOfViolations" << kCompliance
         << QStringList{"TABLE OF VIOLATIONS", "Section # Identifying Information Violation Date",
                        "391.51(a) Driver Holloway, qualification file without road test 09/14/2026",
                        "395.8(a) Driver Varga, no record of duty status on 10/02/2026 10/02/2026"};
-    QTest::newRow("inactivation")
-        << "TrptInactivationReq" << kInactivation
-        << QStringList{"Inactivation Request", "Reason for Inactivation:", "Interstate/Instrastate:",
-                       "Address:", "SI Code"};
+    QTest::newRow("inactivation") << "TrptInactivationReq" << kInactivation
+                                  << QStringList{"Inactivation Request", "Reason for Inactivation:",
+                                                 "Interstate/Instrastate:", "Address:", "SI Code"};
 }
 
 void TestPartReports::goldenText() {
@@ -623,18 +699,24 @@ void TestPartReports::goldenText() {
     QFETCH(QString, key);
     QFETCH(QStringList, lines);
     std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartA") r = make<TrptPartA>();
-    else if (className == "TrptPartA_CT") r = make<TrptPartA_CT>();
-    else if (className == "TrptPartBViolations") r = make<TrptPartBViolations>();
-    else if (className == "TrptPartBRcmd") r = make<TrptPartBRcmd>();
-    else if (className == "TrptPartC") r = make<TrptPartC>();
-    else if (className == "TrptInactivationReq") r = make<TrptInactivationReq>();
-    else r = make<TrptTableOfViolations>();
+    if (className == "TrptPartA")
+        r = make<TrptPartA>();
+    else if (className == "TrptPartA_CT")
+        r = make<TrptPartA_CT>();
+    else if (className == "TrptPartBViolations")
+        r = make<TrptPartBViolations>();
+    else if (className == "TrptPartBRcmd")
+        r = make<TrptPartBRcmd>();
+    else if (className == "TrptPartC")
+        r = make<TrptPartC>();
+    else if (className == "TrptInactivationReq")
+        r = make<TrptInactivationReq>();
+    else
+        r = make<TrptTableOfViolations>();
     const QString text = pdfText(*r, key);
     QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
     QStringList squeezed;
-    for (const QString& l : text.split('\n'))
-        squeezed << l.simplified();
+    for (const QString& l : text.split('\n')) squeezed << l.simplified();
     const QString all = squeezed.join('\n');
     qsizetype at = 0;
     for (const QString& line : lines) {
@@ -655,9 +737,12 @@ void TestPartReports::noDataIsTold_data() {
 void TestPartReports::noDataIsTold() {
     QFETCH(QString, className);
     std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartBRcmd") r = make<TrptPartBRcmd>();
-    else if (className == "TrptTableOfViolations") r = make<TrptTableOfViolations>();
-    else r = make<TrptInactivationReq>();
+    if (className == "TrptPartBRcmd")
+        r = make<TrptPartBRcmd>();
+    else if (className == "TrptTableOfViolations")
+        r = make<TrptTableOfViolations>();
+    else
+        r = make<TrptInactivationReq>();
     QString suffix = "x";
     QVERIFY(!r->SavePdfCopy(kBare, suffix));
     QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
