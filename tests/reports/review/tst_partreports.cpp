@@ -105,6 +105,22 @@ private:
         r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
         return r;
     }
+    // The report of that class, its messages collected.
+    std::unique_ptr<TrptReviewPart> makeReport(const QString& className) {
+        if (className == "TrptPartA")
+            return make<TrptPartA>();
+        if (className == "TrptPartA_CT")
+            return make<TrptPartA_CT>();
+        if (className == "TrptInactivationReq")
+            return make<TrptInactivationReq>();
+        if (className == "TrptPartBViolations")
+            return make<TrptPartBViolations>();
+        if (className == "TrptPartBRcmd")
+            return make<TrptPartBRcmd>();
+        if (className == "TrptPartC")
+            return make<TrptPartC>();
+        return make<TrptTableOfViolations>();
+    }
     QString status(const QString& key, const QString& column) {
         return db()
             .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column),
@@ -254,21 +270,7 @@ void TestPartReports::printedMarks() {
     db().execute("update REVIEW set S_CTFR = 'C', S_TOV = 'C', S_RECEIPT = 'C' where REVKEY = :K",
                  {{"K", key}});
     db().commitRetaining();
-    std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartA")
-        r = make<TrptPartA>();
-    else if (className == "TrptPartA_CT")
-        r = make<TrptPartA_CT>();
-    else if (className == "TrptInactivationReq")
-        r = make<TrptInactivationReq>();
-    else if (className == "TrptPartBViolations")
-        r = make<TrptPartBViolations>();
-    else if (className == "TrptPartBRcmd")
-        r = make<TrptPartBRcmd>();
-    else if (className == "TrptPartC")
-        r = make<TrptPartC>();
-    else
-        r = make<TrptTableOfViolations>();
+    std::unique_ptr<TrptReviewPart> r = makeReport(className);
     r->RevKey = key;
     r->MarkPrinted();
     QString got;
@@ -698,21 +700,7 @@ void TestPartReports::goldenText() {
     QFETCH(QString, className);
     QFETCH(QString, key);
     QFETCH(QStringList, lines);
-    std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartA")
-        r = make<TrptPartA>();
-    else if (className == "TrptPartA_CT")
-        r = make<TrptPartA_CT>();
-    else if (className == "TrptPartBViolations")
-        r = make<TrptPartBViolations>();
-    else if (className == "TrptPartBRcmd")
-        r = make<TrptPartBRcmd>();
-    else if (className == "TrptPartC")
-        r = make<TrptPartC>();
-    else if (className == "TrptInactivationReq")
-        r = make<TrptInactivationReq>();
-    else
-        r = make<TrptTableOfViolations>();
+    std::unique_ptr<TrptReviewPart> r = makeReport(className);
     const QString text = pdfText(*r, key);
     QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
     QStringList squeezed;
@@ -736,13 +724,7 @@ void TestPartReports::noDataIsTold_data() {
 
 void TestPartReports::noDataIsTold() {
     QFETCH(QString, className);
-    std::unique_ptr<TrptReviewPart> r;
-    if (className == "TrptPartBRcmd")
-        r = make<TrptPartBRcmd>();
-    else if (className == "TrptTableOfViolations")
-        r = make<TrptTableOfViolations>();
-    else
-        r = make<TrptInactivationReq>();
+    std::unique_ptr<TrptReviewPart> r = makeReport(className);
     QString suffix = "x";
     QVERIFY(!r->SavePdfCopy(kBare, suffix));
     QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
