@@ -1,9 +1,11 @@
 #include "reports/ReportRegistration.h"
 
 #include "reports/framework/ReportFramework.h"
+#include "reports/review/ReviewPartReports.h"
 
 void RegisterReportsFolder() {
     // Each feature of the folder adds its registration call here; the
     // framework comes first, every report after it.
     RegisterReportFramework();
+    RegisterReviewPartReports();
 }

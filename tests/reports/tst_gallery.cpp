@@ -6,6 +6,7 @@
 #include "ReviewFixture.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
+#include "reports/review/TrptPartBViolations.h"
 
 // Every window of the reports folder, opened on the shared review fixture.
 class TestReportsGallery : public QObject {
@@ -16,6 +17,7 @@ private slots:
     void cleanup();
     void baseReportDialog();
     void dlgBaseReportDialog();
+    void partBViolationsDialog();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -59,6 +61,18 @@ void TestReportsGallery::dlgBaseReportDialog() {
         d->setWindowTitle("Safety Audit Status");
         d->LoadSettings();
         return d;
+    });
+}
+
+void TestReportsGallery::partBViolationsDialog() {
+    // The Part B dialog with its "Display Rating" button.
+    Gallery::row("TrptPartBViolations", "Part B Violations", [this] {
+        auto* r = new TrptPartBViolations;
+        m_window.reset(r);
+        r->RevKey = "3E9ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
     });
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "reports/review/PartLayout.h"
+#include "reports/review/TrptReviewPart.h"
+
+class ReportRegion;
+
+// "Part A - General": the carrier, its addresses, classification, cargo,
+// hazardous materials, equipment, drivers and the persons interviewed.
+class TrptPartA : public TrptReviewPart {
+    Q_OBJECT
+public:
+    explicit TrptPartA(QWidget* owner = nullptr);
+    ~TrptPartA() override;
+
+    void PrepareData() override;
+    void ApplyOutput() override;
+    void LoadSettings() override;
+
+    PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
+
+protected:
+    void ReportBeforePrint() override;
+
+private:
+    void buildMain();
+    void buildAddresses(double top);
+    void buildLists(double top);
+    void fillDetail();
+
+    ReportLabel *lbNotGovernment, *lbNvr, *edNvr, *edLegal, *edDba, *edIcc, *lbState, *edState,
+        *edTaxId, *edReviewType, *lbTracking, *edTracking, *edScope, *edBusiness, *edRevenue,
+        *edFyEnd, *edLocation, *edTerritory, *lbFocused, *edPowerUnits, *edPercentUS;
+    ReportLabel* edOps[5];
+    ReportRegion* rgDrivers;
+    ReportLabel *edDrFLocal, *edDrSLocal, *edDrFOver, *edDrSOver, *edDrvLeas, *edDrTotal, *edCdl,
+        *edPlacard, *edPermit;
+    ReportLabel *edPerson1, *edTitle1, *edPerson2, *edTitle2;
+    ReportRegion* rgContactNotices;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "reports/review/PartLayout.h"
+#include "reports/review/TrptReviewPart.h"
+#include "review/SafetyRating.h"
+
+class QPushButton;
+class RatingStore;
+class ReportRegion;
+class ReportRichText;
+
+// "Part B - Violations": the review's violations and the proposed safety
+// rating with the text that explains it. The rating is computed for the
+// printed review (its key), never for whichever review is open.
+class TrptPartBViolations : public TrptReviewPart {
+    Q_OBJECT
+public:
+    explicit TrptPartBViolations(QWidget* owner = nullptr);
+    ~TrptPartBViolations() override;
+
+    void PrepareData() override;
+    void ApplyOutput() override;
+    bool CheckPrerequisites(const QString& revKey) override;
+    void MarkPrinted() override;
+
+    // The rating's own questions and notices; a message box unless replaced.
+    rating::MessageDialog RatingDialog;
+
+    QPushButton* btnDisplayRating;
+    void btnDisplayRatingClick();
+
+    PartLayout::SubReport qyReportViolData;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    RatingStore Store();
+    void buildViolations();
+    void buildRating(double top);
+    void fillRating();
+
+    int m_row = 0;
+    ReportRegion* rgRating;
+    ReportLabel *edMiles, *edAccidents, *lbRate, *edRate, *lbRateNotice, *edOosSite, *edInspSite,
+        *edOosZolta, *edInspZolta, *lbProposed, *edRating;
+    ReportRegion* rgFactors;
+    ReportLabel* edFactor[6][3];
+    ReportRichText *edDocument1, *edDocument2;
+    ReportRegion* rgFocused;
+};
