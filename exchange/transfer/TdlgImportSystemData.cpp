@@ -73,23 +73,15 @@ void TdlgImportSystemData::ListArchives() {
 bool TdlgImportSystemData::ChooseArchive(const QString& fileName) {
     const QString path = QDir(DirectoryEdit->text()).filePath(fileName);
     m_archive.clear();
-    cdsManifest->close();
-    cdsManifest->emptyTable();
-    TdmBackupRestore* engine = dmBackupRestore();
-    const bool loaded = engine->LoadManifest(*cdsManifest, path);
+    QString error;
+    const bool loaded = transfer::LoadArchiveManifest(*cdsManifest, path, &error);
     cdsManifest->setIndexFieldNames(QStringLiteral("TABLENAME"));
     cdsManifest->open();
     if (!loaded) {
-        try {
-            engine->ReadManifest(path);  // names the archive and the fault
-            Warn(QStringLiteral("The archive holds no readable manifest: ") + path);
-        } catch (const std::exception& e) {
-            Warn(QString::fromUtf8(e.what()));
-        }
+        Warn(error);
         return false;
     }
     m_archive = path;
-    transfer::SetAllTicked(*cdsManifest, true);
     cdsManifest->first();
     return true;
 }

@@ -3,7 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/io/RavloError.h"
+
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/transfer/TransferSelection.h"
+#include "platform/db/MemTable.h"
 
 namespace transfer {
 
@@ -64,4 +68,30 @@ QStringList ListBackupArchives(const QString& folder) {
 
 QString transfer::CurrentUserCode() {
     return frmRavlo ? frmRavlo->UserCode : QString();
+}
+
+QString transfer::ArchiveErrorText(const QString& archive, const QString& message) {
+    return QStringLiteral("Cannot read the backup archive ") + QDir::toNativeSeparators(archive) +
+           QStringLiteral(":\n") + message;
+}
+
+bool transfer::LoadArchiveManifest(MemTable& table, const QString& archive, QString* error) {
+    TdmBackupRestore* engine = dmBackupRestore();
+    table.close();
+    table.emptyTable();
+    try {
+        engine->ReadManifest(archive);  // refuses an unsound manifest, naming the archive
+        if (!engine->LoadManifest(table, archive))
+            throw RavloError(QStringLiteral("The archive holds no readable manifest: ") + archive);
+    } catch (const std::exception& e) {
+        if (error)
+            *error = ArchiveErrorText(archive, QString::fromUtf8(e.what()));
+        table.close();
+        table.emptyTable();
+        return false;
+    }
+    table.open();
+    SetAllTicked(table, true);
+    table.first();
+    return true;
 }

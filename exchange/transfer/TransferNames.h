@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class MemTable;
+
 // File names of the transfer dialogs and the backup wizard, and the listing
 // of backup archives in a folder.
 namespace transfer {
@@ -26,9 +28,14 @@ QString StripBadFileNameChars(const QString& name);
 // full paths sorted by name. Empty when the folder is missing or unreadable.
 QStringList ListBackupArchives(const QString& folder);
 
-}  // namespace transfer
+// Loads the archive's manifest into table (defined by the packet, every row
+// ticked). False, with the engine's message naming the archive in error,
+// when the archive holds no sound manifest; table is then empty.
+// "Cannot read the backup archive <archive>:" over the engine's message
+// (which may name only a file extracted from it).
+QString ArchiveErrorText(const QString& archive, const QString& message);
+bool LoadArchiveManifest(MemTable& table, const QString& archive, QString* error);
 
-namespace transfer {
 // The investigator code of the running program (empty without a main window).
 QString CurrentUserCode();
 }  // namespace transfer

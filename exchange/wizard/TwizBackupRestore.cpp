@@ -399,22 +399,11 @@ void TwizBackupRestore::prepareTableList() {
     }
     ArchiveName = QDir(deRestorePath->text()).filePath(lvBackupFiles->currentItem()->text() + QStringLiteral(".zip"));
     dsManifest->setDataset(nullptr);
-    cdsImportManifest->close();
-    cdsImportManifest->emptyTable();
-    TdmBackupRestore* engine = dmBackupRestore();
-    if (!engine->LoadManifest(*cdsImportManifest, ArchiveName)) {
-        QString text = QStringLiteral("The archive holds no readable manifest: ") + ArchiveName;
-        try {
-            engine->ReadManifest(ArchiveName);
-        } catch (const std::exception& e) {
-            text = QString::fromUtf8(e.what());
-        }
-        QMessageBox::warning(this, windowTitle(), text, QMessageBox::Ok);
+    QString error;
+    if (!transfer::LoadArchiveManifest(*cdsImportManifest, ArchiveName, &error)) {
+        QMessageBox::warning(this, windowTitle(), error, QMessageBox::Ok);
         return;
     }
-    cdsImportManifest->open();
-    transfer::SetAllTicked(*cdsImportManifest, true);
-    cdsImportManifest->first();
     dsManifest->setDataset(cdsImportManifest);
 }
 
@@ -538,7 +527,8 @@ void TwizBackupRestore::RunRestore() {
         }
     } catch (const std::exception& e) {
         // Refused before any table was touched (unreadable archive or manifest).
-        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()), QMessageBox::Ok);
+        QMessageBox::warning(this, windowTitle(), transfer::ArchiveErrorText(ArchiveName, QString::fromUtf8(e.what())),
+                             QMessageBox::Ok);
         lbMessage->setText(QString());
         return;
     }

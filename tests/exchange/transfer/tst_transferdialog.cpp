@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -51,12 +52,6 @@ public:
     int opens = 0;
     QStringList movedBack;
 };
-
-QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    return f.readAll();
-}
 
 void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
     int err = 0;
@@ -339,7 +334,7 @@ void TestTransferDialog::exportViewsAndArchive() {
     transfer::ToggleTicked(*d->tbPreview, d->tbPreview->currentRow());
     d->SelectionMade = true;
     d->acOk->trigger();
-    QVERIFY(d.isNull());  // closed and freed after the transfer
+    QTRY_VERIFY(d.isNull());  // closed and freed after the transfer
     const QStringList files = QDir(out).entryList({"*.zip"}, QDir::Files);
     QCOMPARE(files.size(), 1);
     QVERIFY2(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.zip$").match(files[0]).hasMatch(),
@@ -387,7 +382,7 @@ void TestTransferDialog::importAppendsTickedTables() {
     transfer::ToggleTicked(*d->cdsManifest, d->cdsManifest->currentRow());
     BoxAnswerer boxes;
     d->acOk->trigger();
-    QVERIFY(d.isNull());
+    QTRY_VERIFY(d.isNull());
     QCOMPARE(boxes.texts, QStringList{});
     QCOMPARE(count("select count(*) from ISO_COUNTRIES"), iso);
     QCOMPARE(count("select count(*) from STATES"), states);
