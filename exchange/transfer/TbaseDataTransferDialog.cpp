@@ -27,7 +27,8 @@
 
 namespace {
 
-QAction* makeAction(QWidget* owner, const char* name, const QString& text, const QKeySequence& key) {
+QAction* makeAction(QWidget* owner, const char* name, const QString& text,
+                    const QKeySequence& key) {
     auto* a = new QAction(text, owner);
     a->setObjectName(QLatin1String(name));
     if (!key.isEmpty()) {
@@ -44,7 +45,8 @@ QToolButton* viewButton(QWidget* parent, const char* name, QAction* action) {
     b->setText(action->text());
     b->setCheckable(true);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(action->text() + QStringLiteral(" (") + action->shortcut().toString() + QLatin1Char(')'));
+    b->setToolTip(action->text() + QStringLiteral(" (") + action->shortcut().toString() +
+                  QLatin1Char(')'));
     QObject::connect(b, &QToolButton::clicked, action, &QAction::trigger);
     return b;
 }
@@ -65,15 +67,19 @@ TbaseDataTransferDialog::TbaseDataTransferDialog(QWidget* owner, Database* db)
 
     acOk = makeAction(this, "acOk", QStringLiteral("OK"), {});
     acCancel = makeAction(this, "acCancel", QStringLiteral("Cancel"), QKeySequence(Qt::Key_Escape));
-    acAvailable = makeAction(this, "acAvailable", QStringLiteral("Available"), QKeySequence(Qt::SHIFT | Qt::Key_F1));
-    acUnavailable =
-        makeAction(this, "acUnavailable", QStringLiteral("Unavailable"), QKeySequence(Qt::SHIFT | Qt::Key_F2));
-    acPrevious = makeAction(this, "acPrevious", QStringLiteral("Previous"), QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    acAvailable = makeAction(this, "acAvailable", QStringLiteral("Available"),
+                             QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    acUnavailable = makeAction(this, "acUnavailable", QStringLiteral("Unavailable"),
+                               QKeySequence(Qt::SHIFT | Qt::Key_F2));
+    acPrevious = makeAction(this, "acPrevious", QStringLiteral("Previous"),
+                            QKeySequence(Qt::SHIFT | Qt::Key_F3));
     acAll = makeAction(this, "acAll", QStringLiteral("All"), QKeySequence(Qt::SHIFT | Qt::Key_F4));
-    acSearch = makeAction(this, "acSearch", QStringLiteral("Search"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    acSelectAll = makeAction(this, "acSelectAll", QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    acUnselectAll =
-        makeAction(this, "acUnselectAll", QStringLiteral("Un-select All"), QKeySequence(Qt::CTRL | Qt::Key_U));
+    acSearch =
+        makeAction(this, "acSearch", QStringLiteral("Search"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    acSelectAll = makeAction(this, "acSelectAll", QStringLiteral("Select All"),
+                             QKeySequence(Qt::CTRL | Qt::Key_A));
+    acUnselectAll = makeAction(this, "acUnselectAll", QStringLiteral("Un-select All"),
+                               QKeySequence(Qt::CTRL | Qt::Key_U));
 
     auto* main = new QVBoxLayout(this);
 
@@ -119,8 +125,9 @@ TbaseDataTransferDialog::TbaseDataTransferDialog(QWidget* owner, Database* db)
     noData->setFont(bold);
     msg->addStretch(1);
     msg->addWidget(noData, 0, Qt::AlignHCenter);
-    msg->addWidget(new QLabel(QStringLiteral("There is no data for the selected view."), MessagePanel), 0,
-                   Qt::AlignHCenter);
+    msg->addWidget(
+        new QLabel(QStringLiteral("There is no data for the selected view."), MessagePanel), 0,
+        Qt::AlignHCenter);
     msg->addStretch(1);
     m_gridStack->addWidget(SelectionGrid);
     m_gridStack->addWidget(MessagePanel);
@@ -146,8 +153,9 @@ TbaseDataTransferDialog::TbaseDataTransferDialog(QWidget* owner, Database* db)
     PopupMenu->addAction(acUnselectAll);
     PopupMenu->addSeparator();
     PopupMenu->addAction(acSearch);
-    connect(SelectionGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu->popup(SelectionGrid->viewport()->mapToGlobal(p)); });
+    connect(SelectionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        PopupMenu->popup(SelectionGrid->viewport()->mapToGlobal(p));
+    });
 
     setTabOrder(DirectoryEdit, SelectionGrid);
     setTabOrder(SelectionGrid, btnOk);
@@ -171,7 +179,8 @@ TbaseDataTransferDialog::TbaseDataTransferDialog(QWidget* owner, Database* db)
     connect(acSearch, &QAction::triggered, this, &TbaseDataTransferDialog::acSearchExecute);
     connect(acSelectAll, &QAction::triggered, this, [this] { selectAll(true); });
     connect(acUnselectAll, &QAction::triggered, this, [this] { selectAll(false); });
-    connect(SelectionGrid, &DbGrid::rowDoubleClicked, this, &TbaseDataTransferDialog::gridDoubleClicked);
+    connect(SelectionGrid, &DbGrid::rowDoubleClicked, this,
+            &TbaseDataTransferDialog::gridDoubleClicked);
 
     CheckView(tvAvailable);
     resize(560, 420);
@@ -196,7 +205,8 @@ IniFile& TbaseDataTransferDialog::Settings() {
 }
 
 void TbaseDataTransferDialog::LoadFolderSetting(const QString& key) {
-    DirectoryEdit->setText(Settings().readString(QStringLiteral("General"), key, ProgramFolder::path()));
+    DirectoryEdit->setText(
+        Settings().readString(QStringLiteral("General"), key, ProgramFolder::path()));
 }
 
 void TbaseDataTransferDialog::SaveFolderSetting(const QString& key) {
@@ -327,7 +337,8 @@ bool TbaseDataTransferDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SelectionGrid->viewport() && event->type() == QEvent::MouseButtonPress) {
         SelectionMade = true;
         if (!Embedded && CurrentView() == tvAvailable)
-            transfer::TickZoneClick(*SelectionGrid, static_cast<QMouseEvent*>(event)->position().toPoint());
+            transfer::TickZoneClick(*SelectionGrid,
+                                    static_cast<QMouseEvent*>(event)->position().toPoint());
     }
     return TbaseForm::eventFilter(watched, event);
 }
@@ -336,9 +347,9 @@ void TbaseDataTransferDialog::gridDoubleClicked() {
     Dataset* ds = PreviewDataset();
     if (CurrentView() != tvPrevious || !ds || !ds->isActive())
         return;
-    const auto answer =
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Do you wish to move this record back to Available?"),
-                                 QMessageBox::Ok | QMessageBox::Cancel);
+    const auto answer = QMessageBox::information(
+        this, windowTitle(), QStringLiteral("Do you wish to move this record back to Available?"),
+        QMessageBox::Ok | QMessageBox::Cancel);
     if (answer == QMessageBox::Ok)
         MoveBackToAvailable(*ds);
     // The list shows what the database now holds, whatever was answered.

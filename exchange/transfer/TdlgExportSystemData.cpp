@@ -16,7 +16,8 @@ namespace {
 constexpr int kFilterLine = 5;
 }
 
-TdlgExportSystemData::TdlgExportSystemData(QWidget* owner, Database* db) : TbaseDataTransferDialog(owner, db) {
+TdlgExportSystemData::TdlgExportSystemData(QWidget* owner, Database* db)
+    : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgExportSystemData"));
     setWindowTitle(QStringLiteral("Export System data to XML"));
     SkipPreviewCheck = true;
@@ -24,13 +25,15 @@ TdlgExportSystemData::TdlgExportSystemData(QWidget* owner, Database* db) : Tbase
     sbPrevious->hide();
     acPrevious->setEnabled(false);
     if (tbPreview)
-        tbPreview->setLines({QStringLiteral("select "), QStringLiteral("   'T' as Selected, "),
-                             QStringLiteral("   f.Filename, c.TableDescription"), QStringLiteral("from filelist f"),
-                             QStringLiteral("  join RavloTableInfo C on f.Filename = c.Tablename"),
-                             QStringLiteral("where backup = 'P'"), QStringLiteral("order by f.filename")});
+        tbPreview->setLines(
+            {QStringLiteral("select "), QStringLiteral("   'T' as Selected, "),
+             QStringLiteral("   f.Filename, c.TableDescription"), QStringLiteral("from filelist f"),
+             QStringLiteral("  join RavloTableInfo C on f.Filename = c.Tablename"),
+             QStringLiteral("where backup = 'P'"), QStringLiteral("order by f.filename")});
     DbGridColumn tick{transfer::kSelectedField, QStringLiteral(" * "), 30};
     tick.checkBox = true;
-    SetGridColumns({tick, DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Table Name"), 380}});
+    SetGridColumns({tick, DbGridColumn{QStringLiteral("TABLEDESCRIPTION"),
+                                       QStringLiteral("Table Name"), 380}});
 }
 
 void TdlgExportSystemData::ApplyFilter(int view) {
@@ -60,15 +63,16 @@ void TdlgExportSystemData::SaveSettings() {
 void TdlgExportSystemData::Transfer() {
     const QString folder = DirectoryEdit->text();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        Warn(QStringLiteral("Folder does not exist: ") + folder + QStringLiteral(".\nPlease try another one."));
+        Warn(QStringLiteral("Folder does not exist: ") + folder +
+             QStringLiteral(".\nPlease try another one."));
         return;
     }
     TdmBackupRestore* engine = dmBackupRestore();
     engine->ShowProgress = true;
     engine->UserCode = transfer::CurrentUserCode();
     engine->OnProgress = nullptr;
-    const QString archive =
-        QDir(folder).filePath(transfer::ExportArchiveStem(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
+    const QString archive = QDir(folder).filePath(
+        transfer::ExportArchiveStem(QDateTime::currentDateTime()) + QStringLiteral(".zip"));
     if (engine->BackupTables(GetSelectedList(QStringLiteral("FILENAME")), archive))
         LastArchive = archive;
 }

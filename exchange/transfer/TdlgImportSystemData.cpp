@@ -39,11 +39,15 @@ TdlgImportSystemData::TdlgImportSystemData(QWidget* owner, Database* db)
     dsPreview->setDataset(cdsManifest);
     DbGridColumn tick{transfer::kSelectedField, QStringLiteral(" *"), 30};
     tick.checkBox = true;
-    SetGridColumns({tick, DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Tables"), 260}});
+    SetGridColumns(
+        {tick, DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Tables"), 260}});
 
     connect(DirectoryEdit, &TDirectoryEdit::folderChosen, this, [this] { ListArchives(); });
-    connect(lvFiles, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { ChooseArchive(item->text(0)); });
+    // Clicking an archive, or moving to it with the keys, shows its tables.
+    connect(lvFiles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item)
+            ChooseArchive(item->text(0));
+    });
     resize(640, 420);
 }
 
@@ -63,7 +67,8 @@ void TdlgImportSystemData::ListArchives() {
     const QString folder = DirectoryEdit->text();
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable()) {
-        Inform(QStringLiteral("Folder does not exist or cannot be read: ") + folder + QLatin1Char('.'));
+        Inform(QStringLiteral("Folder does not exist or cannot be read: ") + folder +
+               QLatin1Char('.'));
         return;
     }
     for (const QString& path : transfer::ListBackupArchives(folder))
@@ -92,10 +97,11 @@ void TdlgImportSystemData::Transfer() {
     TdmBackupRestore* engine = dmBackupRestore();
     engine->ShowProgress = true;
     engine->ShowMessages = false;
-    const RestoreResult r = engine->RestoreTables(GetSelectedList(QStringLiteral("TABLENAME")), m_archive, false);
+    const RestoreResult r =
+        engine->RestoreTables(GetSelectedList(QStringLiteral("TABLENAME")), m_archive, false);
     if (!r.ok())
         // The engine stays quiet table by table here; one summary says what
         // was not imported rather than letting it pass as done.
-        Warn(QStringLiteral("These tables were not imported: ") + (r.failed + r.notFound).join(QStringLiteral(", ")) +
-             QLatin1Char('.'));
+        Warn(QStringLiteral("These tables were not imported: ") +
+             (r.failed + r.notFound).join(QStringLiteral(", ")) + QLatin1Char('.'));
 }

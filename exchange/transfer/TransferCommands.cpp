@@ -19,11 +19,16 @@ void runWizard(bool quickBackup, bool quickRestore) {
 }  // namespace
 
 void RegisterTransferCommands() {
-    CommandRegistry::registerCommand(QStringLiteral("acBackupRestore"), [] { runWizard(false, false); });
-    CommandRegistry::registerCommand(QStringLiteral("acQuickBackup"), [] { runWizard(true, false); });
-    CommandRegistry::registerCommand(QStringLiteral("acQuickRestore"), [] { runWizard(false, true); });
-    CommandRegistry::registerCommand(QStringLiteral("acExportSystemXML"),
-                                     [] { (new TdlgExportSystemData(TbaseForm::MainForm()))->Execute(); });
-    CommandRegistry::registerCommand(QStringLiteral("acImportSystemXML"),
-                                     [] { (new TdlgImportSystemData(TbaseForm::MainForm()))->Execute(); });
+    CommandRegistry::registerCommand(QStringLiteral("acBackupRestore"),
+                                     [] { runWizard(false, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickBackup"),
+                                     [] { runWizard(true, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickRestore"),
+                                     [] { runWizard(false, true); });
+    CommandRegistry::registerCommand(QStringLiteral("acExportSystemXML"), [] {
+        (new TdlgExportSystemData(TbaseForm::MainForm()))->Execute();
+    });
+    CommandRegistry::registerCommand(QStringLiteral("acImportSystemXML"), [] {
+        (new TdlgImportSystemData(TbaseForm::MainForm()))->Execute();
+    });
 }

@@ -19,9 +19,9 @@ QString ExportArchiveStem(const QDateTime& when) {
 
 QString DefaultBackupName(const QDateTime& when) {
     // English whatever the locale: the name is shared between installations.
-    static const char* const kMonths[] = {"January", "February", "March",     "April",
-                                          "May",     "June",     "July",      "August",
-                                          "September", "October", "November", "December"};
+    static const char* const kMonths[] = {"January",   "February", "March",    "April",
+                                          "May",       "June",     "July",     "August",
+                                          "September", "October",  "November", "December"};
     const QDate d = when.date();
     const QTime t = when.time();
     const int hour12 = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
@@ -54,8 +54,8 @@ QStringList ListBackupArchives(const QString& folder) {
     const QDir dir(folder);
     if (folder.trimmed().isEmpty() || !dir.exists() || !QFileInfo(folder).isReadable())
         return out;
-    const QFileInfoList files =
-        dir.entryInfoList({QStringLiteral("*.zip")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files = dir.entryInfoList(
+        {QStringLiteral("*.zip")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& f : files)
         if (dmBackupRestore()->HasBackupInfo(f.absoluteFilePath()))
             out.append(f.absoluteFilePath());

@@ -42,7 +42,8 @@ const QString kGeneral = QStringLiteral("General");
 const QString kFinished = QStringLiteral("Finished");
 
 // A page: its title in bold over its content.
-QVBoxLayout* makePage(QStackedWidget* stack, QWidget*& page, const char* name, const QString& title) {
+QVBoxLayout* makePage(QStackedWidget* stack, QWidget*& page, const char* name,
+                      const QString& title) {
     page = new QWidget(stack);
     page->setObjectName(QLatin1String(name));
     auto* lay = new QVBoxLayout(page);
@@ -91,13 +92,16 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
                            "use the backup copy to restore you data."));
     auto* gbOperation = new QGroupBox(QStringLiteral("Select Operation "), tabOperationType);
     auto* opLay = new QVBoxLayout(gbOperation);
-    rbBackup = radio(gbOperation, opLay, "rbBackup", QStringLiteral("Create a Backup copy of your data"));
-    rbRestore = radio(gbOperation, opLay, "rbRestore", QStringLiteral("Restore data from a backup copy"));
+    rbBackup =
+        radio(gbOperation, opLay, "rbBackup", QStringLiteral("Create a Backup copy of your data"));
+    rbRestore =
+        radio(gbOperation, opLay, "rbRestore", QStringLiteral("Restore data from a backup copy"));
     lay->addWidget(gbOperation);
     lay->addStretch(1);
 
     // Backup kind.
-    lay = makePage(PageControl, tabBackupType, "tabBackupType", QStringLiteral("Select a Backup Type"));
+    lay = makePage(PageControl, tabBackupType, "tabBackupType",
+                   QStringLiteral("Select a Backup Type"));
     auto* gbKind = new QGroupBox(QStringLiteral("Select what you want to back up "), tabBackupType);
     auto* kindLay = new QVBoxLayout(gbKind);
     rbEverything = radio(gbKind, kindLay, "rbEverything", QStringLiteral("Everything"));
@@ -109,17 +113,21 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
     lay->addStretch(1);
 
     // Restore kind.
-    lay = makePage(PageControl, tabRestoreType, "tabRestoreType", QStringLiteral("What to Restore"));
-    auto* gbRestore = new QGroupBox(QStringLiteral("Select what you want to restore  "), tabRestoreType);
+    lay =
+        makePage(PageControl, tabRestoreType, "tabRestoreType", QStringLiteral("What to Restore"));
+    auto* gbRestore =
+        new QGroupBox(QStringLiteral("Select what you want to restore  "), tabRestoreType);
     auto* restLay = new QVBoxLayout(gbRestore);
     rbRestoreAll = radio(gbRestore, restLay, "rbRestoreAll", QStringLiteral("Everything"));
-    rbRestoreTables = radio(gbRestore, restLay, "rbRestoreTables", QStringLiteral("Selected tables"));
+    rbRestoreTables =
+        radio(gbRestore, restLay, "rbRestoreTables", QStringLiteral("Selected tables"));
     rbRestoreAll->setChecked(true);
     lay->addWidget(gbRestore);
     lay->addStretch(1);
 
     // Tables.
-    lay = makePage(PageControl, tabSelectTables, "tabSelectTables", QStringLiteral("Select Tables"));
+    lay =
+        makePage(PageControl, tabSelectTables, "tabSelectTables", QStringLiteral("Select Tables"));
     SelectionGrid = new DbGrid(tabSelectTables);
     SelectionGrid->setObjectName(QStringLiteral("SelectionGrid"));
     SelectionGrid->verticalHeader()->hide();
@@ -160,7 +168,8 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
     lay->addWidget(lvBackupFiles, 1);
 
     // Progress.
-    lay = makePage(PageControl, tabProgress, "tabProgress", QStringLiteral("Creating/Restoring Backup"));
+    lay = makePage(PageControl, tabProgress, "tabProgress",
+                   QStringLiteral("Creating/Restoring Backup"));
     lbMessage = caption(tabProgress, lay, QStringLiteral("Initializing..."));
     lbMessage->setObjectName(QStringLiteral("lbMessage"));
     ProgressBar = new QProgressBar(tabProgress);
@@ -197,23 +206,26 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
     });
     BackupsPopup = new QMenu(this);
     BackupsPopup->setObjectName(QStringLiteral("BackupsPopup"));
-    BackupsPopup->addAction(QStringLiteral("Delete Backup File"), this, &TwizBackupRestore::deleteBackup);
+    BackupsPopup->addAction(QStringLiteral("Delete Backup File"), this,
+                            &TwizBackupRestore::deleteBackup);
 
     dsManifest = new DataSource(nullptr, this);
     dsManifest->setObjectName(QStringLiteral("dsManifest"));
     if (db) {
         cdsExportManifest = new TPreviewQuery(*db, this);
         cdsExportManifest->setObjectName(QStringLiteral("cdsExportManifest"));
-        cdsExportManifest->setLines({QStringLiteral("select 'T' as Selected, TableName, TableDescription"),
-                                     QStringLiteral("from TableInfo"), QStringLiteral("order by TableName")});
+        cdsExportManifest->setLines(
+            {QStringLiteral("select 'T' as Selected, TableName, TableDescription"),
+             QStringLiteral("from TableInfo"), QStringLiteral("order by TableName")});
     }
     cdsImportManifest = new MemTable(this);
     cdsImportManifest->setObjectName(QStringLiteral("cdsImportManifest"));
     SelectionGrid->setDataSource(dsManifest);
     DbGridColumn tick{transfer::kSelectedField, QStringLiteral(" * "), 30, true};
     tick.checkBox = true;
-    SelectionGrid->setColumns({tick, DbGridColumn{QStringLiteral("TABLENAME"), QStringLiteral("Table Name"), 160, true},
-                               DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Table"), 260, true}});
+    SelectionGrid->setColumns(
+        {tick, DbGridColumn{QStringLiteral("TABLENAME"), QStringLiteral("Table Name"), 160, true},
+         DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Table"), 260, true}});
 
     connect(btnNext, &QPushButton::clicked, this, &TwizBackupRestore::nextClick);
     connect(btnBack, &QPushButton::clicked, this, &TwizBackupRestore::backClick);
@@ -222,12 +234,16 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
     connect(deRestorePath, &TDirectoryEdit::folderChosen, this, &TwizBackupRestore::ListBackups);
     connect(edBackupName, &QLineEdit::textEdited, this, &TwizBackupRestore::backupNameChanged);
     connect(lvBackupFiles, &QListWidget::currentTextChanged, this, [this](const QString& name) {
-        ArchiveName = name.isEmpty() ? QString() : QDir(deRestorePath->text()).filePath(name + QStringLiteral(".zip"));
+        ArchiveName = name.isEmpty()
+                          ? QString()
+                          : QDir(deRestorePath->text()).filePath(name + QStringLiteral(".zip"));
     });
-    connect(SelectionGrid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { GridPopup->popup(SelectionGrid->viewport()->mapToGlobal(p)); });
-    connect(lvBackupFiles, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { BackupsPopup->popup(lvBackupFiles->viewport()->mapToGlobal(p)); });
+    connect(SelectionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        GridPopup->popup(SelectionGrid->viewport()->mapToGlobal(p));
+    });
+    connect(lvBackupFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        BackupsPopup->popup(lvBackupFiles->viewport()->mapToGlobal(p));
+    });
 
     resize(520, 380);
 }
@@ -249,13 +265,20 @@ int TwizBackupRestore::Execute() {
 
 QWidget* TwizBackupRestore::pageWidget(WizPage page) const {
     switch (page) {
-        case WizPage::OperationType: return tabOperationType;
-        case WizPage::BackupType: return tabBackupType;
-        case WizPage::RestoreType: return tabRestoreType;
-        case WizPage::SelectTables: return tabSelectTables;
-        case WizPage::Dest: return tabDest;
-        case WizPage::AvailableBackups: return tabAvailableBackups;
-        case WizPage::Progress: return tabProgress;
+        case WizPage::OperationType:
+            return tabOperationType;
+        case WizPage::BackupType:
+            return tabBackupType;
+        case WizPage::RestoreType:
+            return tabRestoreType;
+        case WizPage::SelectTables:
+            return tabSelectTables;
+        case WizPage::Dest:
+            return tabDest;
+        case WizPage::AvailableBackups:
+            return tabAvailableBackups;
+        case WizPage::Progress:
+            return tabProgress;
     }
     return tabOperationType;
 }
@@ -291,7 +314,8 @@ void TwizBackupRestore::showEvent(QShowEvent* event) {
 void TwizBackupRestore::formShow() {
     PageControl->setCurrentWidget(tabOperationType);
     m_page = WizPage::OperationType;
-    const QString folder = settings().readString(kGeneral, QStringLiteral("BackRestPath"), ProgramFolder::path());
+    const QString folder =
+        settings().readString(kGeneral, QStringLiteral("BackRestPath"), ProgramFolder::path());
     const bool exists = !folder.isEmpty() && QFileInfo(folder).isDir();
     deBackupPath->setText(exists ? folder : ProgramFolder::path());
     deRestorePath->setText(exists ? folder : ProgramFolder::path());
@@ -323,7 +347,8 @@ bool TwizBackupRestore::checkPage() {
     switch (m_page) {
         case WizPage::OperationType:
             if (!rbBackup->isChecked() && !rbRestore->isChecked())
-                return inform(QStringLiteral("Please select either Backup or Restore to continue."));
+                return inform(
+                    QStringLiteral("Please select either Backup or Restore to continue."));
             break;
         case WizPage::AvailableBackups:
             if (!lvBackupFiles->currentItem() || ArchiveName.isEmpty())
@@ -332,14 +357,17 @@ bool TwizBackupRestore::checkPage() {
         case WizPage::SelectTables:
             // An empty list would reach the engine only to be refused there.
             if (SelectedCount() == 0)
-                return inform(QStringLiteral("Nothing Selected. Please make a selection then try again."));
+                return inform(
+                    QStringLiteral("Nothing Selected. Please make a selection then try again."));
             break;
         case WizPage::Dest:
             if (deBackupPath->text().isEmpty() || !QFileInfo(deBackupPath->text()).isDir())
-                return inform(QStringLiteral("The folder you've selected does not exist, please select another one."));
+                return inform(QStringLiteral(
+                    "The folder you've selected does not exist, please select another one."));
             if (!IsValidFileName(edBackupName->text()))
                 return inform(
-                    QStringLiteral("The filename you've selected is not a valid file name, please enter another one."));
+                    QStringLiteral("The filename you've selected is not a valid file name, please "
+                                   "enter another one."));
             break;
         default:
             break;
@@ -397,7 +425,8 @@ void TwizBackupRestore::prepareTableList() {
         dsManifest->setDataset(cdsExportManifest);
         return;
     }
-    ArchiveName = QDir(deRestorePath->text()).filePath(lvBackupFiles->currentItem()->text() + QStringLiteral(".zip"));
+    ArchiveName = QDir(deRestorePath->text())
+                      .filePath(lvBackupFiles->currentItem()->text() + QStringLiteral(".zip"));
     dsManifest->setDataset(nullptr);
     QString error;
     if (!transfer::LoadArchiveManifest(*cdsImportManifest, ArchiveName, &error)) {
@@ -413,27 +442,33 @@ void TwizBackupRestore::ListBackups() {
     const QString folder = deRestorePath->text();
     const QFileInfo info(folder);
     if (!info.isDir() || !info.isReadable()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Folder does not exist or cannot be read: ") + folder + QLatin1Char('.'),
-                                 QMessageBox::Ok);
+        QMessageBox::information(
+            this, windowTitle(),
+            QStringLiteral("Folder does not exist or cannot be read: ") + folder + QLatin1Char('.'),
+            QMessageBox::Ok);
         return;
     }
-    for (const QString& path : transfer::ListBackupArchives(folder)) lvBackupFiles->addItem(QFileInfo(path).completeBaseName());
+    for (const QString& path : transfer::ListBackupArchives(folder))
+        lvBackupFiles->addItem(QFileInfo(path).completeBaseName());
 }
 
 void TwizBackupRestore::deleteBackup() {
     QListWidgetItem* item = lvBackupFiles->currentItem();
     if (!item) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("No backup file selected to delete. Please select a file."),
-                             QMessageBox::Ok);
+        QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral("No backup file selected to delete. Please select a file."),
+            QMessageBox::Ok);
         return;
     }
     if (QMessageBox::question(this, windowTitle(), QStringLiteral("Delete selected backup file?"),
                               QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
         return;
-    const QString path = QDir(deRestorePath->text()).filePath(item->text() + QStringLiteral(".zip"));
+    const QString path =
+        QDir(deRestorePath->text()).filePath(item->text() + QStringLiteral(".zip"));
     if (QFile::exists(path) && !QFile::remove(path))
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot delete ") + path, QMessageBox::Ok);
+        QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot delete ") + path,
+                             QMessageBox::Ok);
     ListBackups();
 }
 
@@ -482,14 +517,16 @@ void TwizBackupRestore::finishRun() {
 void TwizBackupRestore::RunBackup() {
     m_restoring = false;
     ProgressBar->setValue(0);
-    const QString archive = QDir(deBackupPath->text()).filePath(edBackupName->text() + QStringLiteral(".zip"));
+    const QString archive =
+        QDir(deBackupPath->text()).filePath(edBackupName->text() + QStringLiteral(".zip"));
     TdmBackupRestore* engine = dmBackupRestore();
     bool done = false;
     try {
         ProgressHookup hook(this);
         if (rbBackupTables->isChecked()) {
             Dataset* ds = dsManifest->dataset();
-            done = ds && engine->BackupTables(transfer::TickedValues(*ds, QStringLiteral("TABLENAME")), archive);
+            done = ds && engine->BackupTables(
+                             transfer::TickedValues(*ds, QStringLiteral("TABLENAME")), archive);
         } else {
             done = engine->BackupComponents(BackupComponentSet(), archive);
         }
@@ -502,16 +539,20 @@ void TwizBackupRestore::RunBackup() {
         return;
     }
     finishRun();
-    settings().writeString(kGeneral, QStringLiteral("LastBackup"), formatDateText(QDateTime::currentDateTime()));
+    settings().writeString(kGeneral, QStringLiteral("LastBackup"),
+                           formatDateText(QDateTime::currentDateTime()));
 }
 
 void TwizBackupRestore::RunRestore() {
     m_restoring = true;
     ProgressBar->setValue(0);
-    if (QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("This Restore operation will remove all current data. Do you wish to Continue?"),
-                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Restore Cancelled."), QMessageBox::Ok);
+    if (QMessageBox::warning(
+            this, windowTitle(),
+            QStringLiteral(
+                "This Restore operation will remove all current data. Do you wish to Continue?"),
+            QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+        QMessageBox::information(this, windowTitle(), QStringLiteral("Restore Cancelled."),
+                                 QMessageBox::Ok);
         lbMessage->setText(QStringLiteral("Restore Cancelled."));
         return;
     }
@@ -520,14 +561,16 @@ void TwizBackupRestore::RunRestore() {
         ProgressHookup hook(this);
         if (rbRestoreTables->isChecked()) {
             Dataset* ds = dsManifest->dataset();
-            engine->RestoreTables(ds ? transfer::TickedValues(*ds, QStringLiteral("TABLENAME")) : QStringList(),
-                                  ArchiveName, true);
+            engine->RestoreTables(
+                ds ? transfer::TickedValues(*ds, QStringLiteral("TABLENAME")) : QStringList(),
+                ArchiveName, true);
         } else {
             engine->RestoreArchive(ArchiveName);
         }
     } catch (const std::exception& e) {
         // Refused before any table was touched (unreadable archive or manifest).
-        QMessageBox::warning(this, windowTitle(), transfer::ArchiveErrorText(ArchiveName, QString::fromUtf8(e.what())),
+        QMessageBox::warning(this, windowTitle(),
+                             transfer::ArchiveErrorText(ArchiveName, QString::fromUtf8(e.what())),
                              QMessageBox::Ok);
         lbMessage->setText(QString());
         return;
@@ -538,7 +581,8 @@ void TwizBackupRestore::RunRestore() {
 // ---- leaving
 
 void TwizBackupRestore::cancelClick() {
-    if (QMessageBox::information(this, windowTitle(), QStringLiteral("Do you wish to exit the Backup/Restore session?"),
+    if (QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Do you wish to exit the Backup/Restore session?"),
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
         setModalResult(mrCancel);
 }
@@ -546,14 +590,16 @@ void TwizBackupRestore::cancelClick() {
 void TwizBackupRestore::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !m_closing) {
         m_closing = true;
-        settings().writeString(kGeneral, QStringLiteral("BackRestPath"),
-                               rbBackup->isChecked() ? deBackupPath->text() : deRestorePath->text());
+        settings().writeString(
+            kGeneral, QStringLiteral("BackRestPath"),
+            rbBackup->isChecked() ? deBackupPath->text() : deRestorePath->text());
     }
     TbaseForm::closeEvent(event);
 }
 
 bool TwizBackupRestore::eventFilter(QObject* watched, QEvent* event) {
     if (watched == SelectionGrid->viewport() && event->type() == QEvent::MouseButtonPress)
-        transfer::TickZoneClick(*SelectionGrid, static_cast<QMouseEvent*>(event)->position().toPoint());
+        transfer::TickZoneClick(*SelectionGrid,
+                                static_cast<QMouseEvent*>(event)->position().toPoint());
     return TbaseForm::eventFilter(watched, event);
 }

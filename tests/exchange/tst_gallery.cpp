@@ -60,8 +60,8 @@ void TestExchangeGallery::cleanupTestCase() {
 
 void TestExchangeGallery::wizardPages_data() {
     QTest::addColumn<QString>("page");
-    for (const char* p : {"tabOperationType", "tabBackupType", "tabRestoreType", "tabSelectTables", "tabDest",
-                          "tabAvailableBackups", "tabProgress"})
+    for (const char* p : {"tabOperationType", "tabBackupType", "tabRestoreType", "tabSelectTables",
+                          "tabDest", "tabAvailableBackups", "tabProgress"})
         QTest::newRow(p) << p;
 }
 

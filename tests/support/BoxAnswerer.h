@@ -18,7 +18,9 @@ public:
         m_timer.start();
     }
     QStringList texts;
-    void setPreferred(QList<QMessageBox::StandardButton> preferred) { m_preferred = std::move(preferred); }
+    void setPreferred(QList<QMessageBox::StandardButton> preferred) {
+        m_preferred = std::move(preferred);
+    }
 
 private:
     void answer() {

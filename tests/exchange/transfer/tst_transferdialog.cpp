@@ -1,9 +1,7 @@
-#include <zip.h>
-
 #include <QDir>
-#include <QTemporaryDir>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -11,6 +9,7 @@
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
 #include "TestDb.h"
+#include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -27,7 +26,8 @@
 
 namespace {
 
-const QString kNothing = QStringLiteral("Nothing Selected. Please make a selection then try again.");
+const QString kNothing =
+    QStringLiteral("Nothing Selected. Please make a selection then try again.");
 
 // A dialog over rows kept in memory that counts its transfers.
 class ProbeDialog : public TbaseDataTransferDialog {
@@ -52,16 +52,6 @@ public:
     int opens = 0;
     QStringList movedBack;
 };
-
-void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-}
 
 }  // namespace
 
@@ -160,10 +150,14 @@ void TestTransferDialog::okOnlyAfterSelectionInAvailable_data() {
     QTest::addColumn<bool>("okEnabled");
     QTest::addColumn<int>("transfers");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("available, ticked, clicked") << "acAvailable" << true << true << true << 1 << QStringList{};
-    QTest::newRow("nothing ticked") << "acAvailable" << true << false << true << 0 << QStringList{kNothing};
-    QTest::newRow("no click in the grid yet") << "acAvailable" << false << true << true << 0 << QStringList{kNothing};
-    QTest::newRow("unavailable view") << "acUnavailable" << true << true << false << 0 << QStringList{};
+    QTest::newRow("available, ticked, clicked")
+        << "acAvailable" << true << true << true << 1 << QStringList{};
+    QTest::newRow("nothing ticked")
+        << "acAvailable" << true << false << true << 0 << QStringList{kNothing};
+    QTest::newRow("no click in the grid yet")
+        << "acAvailable" << false << true << true << 0 << QStringList{kNothing};
+    QTest::newRow("unavailable view")
+        << "acUnavailable" << true << true << false << 0 << QStringList{};
     QTest::newRow("previous view") << "acPrevious" << true << true << false << 0 << QStringList{};
     QTest::newRow("all view") << "acAll" << true << true << false << 0 << QStringList{};
 }
@@ -237,9 +231,12 @@ void TestTransferDialog::previousViewDoubleClickRefreshes_data() {
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("movedBack");
     QTest::addColumn<int>("reopened");
-    QTest::newRow("OK moves the row back") << "acPrevious" << int(QMessageBox::Ok) << QStringList{"A"} << 1;
-    QTest::newRow("Cancel still refreshes") << "acPrevious" << int(QMessageBox::Cancel) << QStringList{} << 1;
-    QTest::newRow("other views ignore it") << "acAvailable" << int(QMessageBox::Ok) << QStringList{} << 0;
+    QTest::newRow("OK moves the row back")
+        << "acPrevious" << int(QMessageBox::Ok) << QStringList{"A"} << 1;
+    QTest::newRow("Cancel still refreshes")
+        << "acPrevious" << int(QMessageBox::Cancel) << QStringList{} << 1;
+    QTest::newRow("other views ignore it")
+        << "acAvailable" << int(QMessageBox::Ok) << QStringList{} << 0;
 }
 
 void TestTransferDialog::previousViewDoubleClickRefreshes() {
@@ -265,13 +262,17 @@ void TestTransferDialog::names_data() {
     QTest::addColumn<QDateTime>("when");
     QTest::addColumn<QString>("stem");
     QTest::addColumn<QString>("backupName");
-    QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7, 89)) << "03-04-2026_15-06-07-089"
+    QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7, 89))
+                               << "03-04-2026_15-06-07-089"
                                << "March 4 2026 at 3-6 pm";
-    QTest::newRow("after midnight") << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0)) << "01-01-2027_00-05-00-000"
-                                    << "January 1 2027 at 12-5 am";
-    QTest::newRow("noon") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 59, 999)) << "12-31-2026_12-00-59-999"
+    QTest::newRow("after midnight")
+        << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0)) << "01-01-2027_00-05-00-000"
+        << "January 1 2027 at 12-5 am";
+    QTest::newRow("noon") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 59, 999))
+                          << "12-31-2026_12-00-59-999"
                           << "December 31 2026 at 12-0 pm";
-    QTest::newRow("morning") << QDateTime(QDate(2026, 9, 10), QTime(9, 30, 0)) << "09-10-2026_09-30-00-000"
+    QTest::newRow("morning") << QDateTime(QDate(2026, 9, 10), QTime(9, 30, 0))
+                             << "09-10-2026_09-30-00-000"
                              << "September 10 2026 at 9-30 am";
 }
 
@@ -289,16 +290,17 @@ void TestTransferDialog::names() {
 }
 
 void TestTransferDialog::badFileNameChars() {
-    QCOMPARE(transfer::BadFileNameWarning(),
-             QString("A file cannot contain the following characters: /, \\, :, *, ?, \", <, >, |"));
+    QCOMPARE(
+        transfer::BadFileNameWarning(),
+        QString("A file cannot contain the following characters: /, \\, :, *, ?, \", <, >, |"));
     QCOMPARE(transfer::StripBadFileNameChars("a:b/c\\d*e?f\"g<h>i|j k"), QString("abcdefghij k"));
 }
 
 void TestTransferDialog::listsOnlyBackupArchives() {
     const QString f = folder("listing");
-    writeZip(f + "/a.zip", {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "x"}});
-    writeZip(f + "/b.zip", {{"Transfer.info", "[Transfer]\r\n"}});
-    writeZip(f + "/c.ZIP", {{"backup.info", "[Backup]\r\n"}});
+    writeTestZip(f + "/a.zip", {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "x"}});
+    writeTestZip(f + "/b.zip", {{"Transfer.info", "[Transfer]\r\n"}});
+    writeTestZip(f + "/c.ZIP", {{"backup.info", "[Backup]\r\n"}});
     QFile junk(f + "/junk.zip");
     QVERIFY(junk.open(QIODevice::WriteOnly));
     junk.write("not a zip");
@@ -313,7 +315,8 @@ void TestTransferDialog::listsOnlyBackupArchives() {
 void TestTransferDialog::exportViewsAndArchive() {
     const QString out = folder("export");
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExportPath", out);
-    const QString joined = "select count(*) from filelist f join RavloTableInfo c on f.Filename = c.Tablename ";
+    const QString joined =
+        "select count(*) from filelist f join RavloTableInfo c on f.Filename = c.Tablename ";
     QPointer<TdlgExportSystemData> d = new TdlgExportSystemData;
     d->Prepare();
     QCOMPARE(d->windowTitle(), QString("Export System data to XML"));
@@ -337,7 +340,9 @@ void TestTransferDialog::exportViewsAndArchive() {
     QTRY_VERIFY(d.isNull());  // closed and freed after the transfer
     const QStringList files = QDir(out).entryList({"*.zip"}, QDir::Files);
     QCOMPARE(files.size(), 1);
-    QVERIFY2(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.zip$").match(files[0]).hasMatch(),
+    QVERIFY2(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.zip$")
+                 .match(files[0])
+                 .hasMatch(),
              qPrintable(files[0]));
     const auto manifest = dmBackupRestore()->ReadManifest(out + "/" + files[0]);
     QCOMPARE(manifest.size(), 1);
@@ -353,7 +358,8 @@ void TestTransferDialog::exportToMissingFolderWarns() {
     d->DirectoryEdit->setText(missing);
     BoxAnswerer boxes;
     d->acOk->trigger();
-    QCOMPARE(boxes.texts, QStringList{"Folder does not exist: " + missing + ".\nPlease try another one."});
+    QCOMPARE(boxes.texts,
+             QStringList{"Folder does not exist: " + missing + ".\nPlease try another one."});
     QVERIFY(!QDir(missing).exists());
     delete d;
 }
@@ -390,14 +396,16 @@ void TestTransferDialog::importAppendsTickedTables() {
 
 void TestTransferDialog::importMissingFolderAndDamagedArchive() {
     const QString in = folder("damaged");
-    writeZip(in + "/broken.zip", {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
+    writeTestZip(in + "/broken.zip",
+                 {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
     QPointer<TdlgImportSystemData> d = new TdlgImportSystemData;
     {
         BoxAnswerer boxes;
         d->DirectoryEdit->setText(in + "/missing");
         d->ListArchives();
         QCOMPARE(d->lvFiles->topLevelItemCount(), 0);
-        QCOMPARE(boxes.texts, QStringList{"Folder does not exist or cannot be read: " + in + "/missing."});
+        QCOMPARE(boxes.texts,
+                 QStringList{"Folder does not exist or cannot be read: " + in + "/missing."});
     }
     d->DirectoryEdit->setText(in);
     d->ListArchives();

@@ -1,5 +1,3 @@
-#include <zip.h>
-
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,11 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
 #include "TestDb.h"
+#include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TransferNames.h"
@@ -26,16 +26,6 @@ Q_DECLARE_METATYPE(WizPage)
 namespace {
 
 using P = WizPage;
-
-void writeZip(const QString& path, const QList<std::pair<QString, QByteArray>>& entries) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    for (const auto& [name, data] : entries) {
-        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_OVERWRITE);
-    }
-    zip_close(z);
-}
 
 }  // namespace
 
@@ -53,6 +43,7 @@ private slots:
     void pageChecks();
     void backupNameLosesBadCharacters();
     void damagedArchiveChangesNothing();
+    void deleteBackupFile();
 
 private:
     qlonglong count(const QString& table) {
@@ -105,18 +96,27 @@ void TestWizBackupRestore::pageGraph_data() {
     QTest::addColumn<bool>("tables");
     QTest::addColumn<WizPage>("next");
     QTest::addColumn<WizPage>("back");
-    QTest::newRow("start, backup") << P::OperationType << false << false << P::BackupType << P::OperationType;
-    QTest::newRow("start, restore") << P::OperationType << true << false << P::AvailableBackups << P::OperationType;
+    QTest::newRow("start, backup")
+        << P::OperationType << false << false << P::BackupType << P::OperationType;
+    QTest::newRow("start, restore")
+        << P::OperationType << true << false << P::AvailableBackups << P::OperationType;
     QTest::newRow("backup kind") << P::BackupType << false << false << P::Dest << P::OperationType;
-    QTest::newRow("backup kind, tables") << P::BackupType << false << true << P::SelectTables << P::OperationType;
+    QTest::newRow("backup kind, tables")
+        << P::BackupType << false << true << P::SelectTables << P::OperationType;
     QTest::newRow("backup tables") << P::SelectTables << false << true << P::Dest << P::BackupType;
     QTest::newRow("destination") << P::Dest << false << false << P::Progress << P::BackupType;
-    QTest::newRow("destination, tables") << P::Dest << false << true << P::Progress << P::SelectTables;
-    QTest::newRow("backups") << P::AvailableBackups << true << false << P::RestoreType << P::OperationType;
-    QTest::newRow("restore kind") << P::RestoreType << true << false << P::Progress << P::AvailableBackups;
-    QTest::newRow("restore kind, tables") << P::RestoreType << true << true << P::SelectTables << P::AvailableBackups;
-    QTest::newRow("restore tables") << P::SelectTables << true << true << P::Progress << P::RestoreType;
-    QTest::newRow("progress is the end") << P::Progress << true << false << P::Progress << P::Progress;
+    QTest::newRow("destination, tables")
+        << P::Dest << false << true << P::Progress << P::SelectTables;
+    QTest::newRow("backups") << P::AvailableBackups << true << false << P::RestoreType
+                             << P::OperationType;
+    QTest::newRow("restore kind") << P::RestoreType << true << false << P::Progress
+                                  << P::AvailableBackups;
+    QTest::newRow("restore kind, tables")
+        << P::RestoreType << true << true << P::SelectTables << P::AvailableBackups;
+    QTest::newRow("restore tables")
+        << P::SelectTables << true << true << P::Progress << P::RestoreType;
+    QTest::newRow("progress is the end")
+        << P::Progress << true << false << P::Progress << P::Progress;
 }
 
 void TestWizBackupRestore::pageGraph() {
@@ -178,7 +178,9 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     QCOMPARE(w->CurrentPage(), P::RestoreType);
     w->btnNext->click();
     QCOMPARE(w->CurrentPage(), P::Progress);
-    QCOMPARE(boxes.texts.last(), QString("This Restore operation will remove all current data. Do you wish to Continue?"));
+    QCOMPARE(
+        boxes.texts.last(),
+        QString("This Restore operation will remove all current data. Do you wish to Continue?"));
     QCOMPARE(w->lbMessage->text(), QString("Finished!"));
     QCOMPARE(count("ISO_COUNTRIES"), iso);
     QVERIFY(!dmBackupRestore()->OnProgress);
@@ -195,8 +197,10 @@ void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {
     w->btnNext->click();
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Ok});
     w->btnNext->click();
-    QCOMPARE(boxes.texts, (QStringList{"This Restore operation will remove all current data. Do you wish to Continue?",
-                                       "Restore Cancelled."}));
+    QCOMPARE(boxes.texts,
+             (QStringList{
+                 "This Restore operation will remove all current data. Do you wish to Continue?",
+                 "Restore Cancelled."}));
     QCOMPARE(count("ISO_COUNTRIES"), 0LL);
     QVERIFY(!w->btnNext->isEnabled());
     QVERIFY(w->btnCancel->isEnabled());
@@ -220,22 +224,27 @@ void TestWizBackupRestore::pageChecks() {
     w->rbBackupTables->setChecked(true);
     w->btnNext->click();
     QCOMPARE(w->CurrentPage(), P::SelectTables);
-    QCOMPARE(qlonglong(w->SelectedCount()), m_app->db().value("select count(*) from TableInfo").toLongLong());
+    QCOMPARE(qlonglong(w->SelectedCount()),
+             m_app->db().value("select count(*) from TableInfo").toLongLong());
     w->GridPopup->actions().at(1)->trigger();  // Un-select All
     w->btnNext->click();
-    QCOMPARE(boxes.texts.value(1), QString("Nothing Selected. Please make a selection then try again."));
+    QCOMPARE(boxes.texts.value(1),
+             QString("Nothing Selected. Please make a selection then try again."));
     QCOMPARE(w->CurrentPage(), P::SelectTables);
     w->GridPopup->actions().at(0)->trigger();  // Select All
     w->btnNext->click();
     QCOMPARE(w->CurrentPage(), P::Dest);
     w->deBackupPath->setText(m_dir.filePath("gone"));
     w->btnNext->click();
-    QCOMPARE(boxes.texts.value(2), QString("The folder you've selected does not exist, please select another one."));
+    QCOMPARE(boxes.texts.value(2),
+             QString("The folder you've selected does not exist, please select another one."));
     w->deBackupPath->setText(m_dir.path());
     w->edBackupName->clear();
     w->btnNext->click();
-    QCOMPARE(boxes.texts.value(3),
-             QString("The filename you've selected is not a valid file name, please enter another one."));
+    QCOMPARE(
+        boxes.texts.value(3),
+        QString(
+            "The filename you've selected is not a valid file name, please enter another one."));
     QCOMPARE(w->CurrentPage(), P::Dest);
     w->btnBack->click();
     QCOMPARE(w->CurrentPage(), P::SelectTables);
@@ -257,7 +266,8 @@ void TestWizBackupRestore::backupNameLosesBadCharacters() {
 
 void TestWizBackupRestore::damagedArchiveChangesNothing() {
     const QString bad = folder("damaged");
-    writeZip(bad + "/broken.zip", {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
+    writeTestZip(bad + "/broken.zip",
+                 {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
     ini().writeString("General", "BackRestPath", bad);
     const qlonglong iso = count("ISO_COUNTRIES");
     TwizBackupRestore* w = open(false, true);
@@ -275,6 +285,27 @@ void TestWizBackupRestore::damagedArchiveChangesNothing() {
     QVERIFY2(boxes.texts[2].contains("broken.zip"), qPrintable(boxes.texts[2]));
     QVERIFY(!w->btnNext->isEnabled());
     QCOMPARE(count("ISO_COUNTRIES"), iso);
+}
+
+void TestWizBackupRestore::deleteBackupFile() {
+    const QString f = folder("delete");
+    writeTestZip(f + "/old.zip", {{"backup.info", "[Backup]\r\n"}});
+    writeTestZip(f + "/keep.zip", {{"backup.info", "[Backup]\r\n"}});
+    ini().writeString("General", "BackRestPath", f);
+    TwizBackupRestore* w = open(false, true);
+    QCOMPARE(w->lvBackupFiles->count(), 2);
+    BoxAnswerer boxes({QMessageBox::Cancel, QMessageBox::Ok});
+    w->sbDelete->click();
+    QCOMPARE(boxes.texts, QStringList{"No backup file selected to delete. Please select a file."});
+    w->lvBackupFiles->setCurrentRow(1);  // "old"
+    w->sbDelete->click();                // answered Cancel
+    QVERIFY(QFile::exists(f + "/old.zip"));
+    boxes.setPreferred({QMessageBox::Ok});
+    w->sbDelete->click();
+    QCOMPARE(boxes.texts.last(), QString("Delete selected backup file?"));
+    QVERIFY(!QFile::exists(f + "/old.zip"));
+    QCOMPARE(w->lvBackupFiles->count(), 1);
+    QCOMPARE(w->lvBackupFiles->item(0)->text(), QString("keep"));
 }
 
 QTEST_MAIN(TestWizBackupRestore)
