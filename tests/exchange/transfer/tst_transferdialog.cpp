@@ -1,0 +1,424 @@
+#include <QDir>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "BoxAnswerer.h"
+#include "TestDb.h"
+#include "TestZip.h"
+#include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/transfer/TDirectoryEdit.h"
+#include "exchange/transfer/TPreviewQuery.h"
+#include "exchange/transfer/TbaseDataTransferDialog.h"
+#include "exchange/transfer/TdlgExportSystemData.h"
+#include "exchange/transfer/TdlgImportSystemData.h"
+#include "exchange/transfer/TransferNames.h"
+#include "exchange/transfer/TransferSelection.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbGrid.h"
+
+namespace {
+
+const QString kNothing =
+    QStringLiteral("Nothing Selected. Please make a selection then try again.");
+
+// A dialog over rows kept in memory that counts its transfers.
+class ProbeDialog : public TbaseDataTransferDialog {
+public:
+    ProbeDialog() {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        rows = new MemTable(this);
+        rows->addField("SELECTED", ColumnType::Text, 1);
+        rows->addField("NAME", ColumnType::Text, 20);
+        rows->open();
+        rows->afterOpen = [this](Dataset&) { ++opens; };
+        dsPreview->setDataset(rows);
+        DbGridColumn tick{"SELECTED", " * ", 30};
+        tick.checkBox = true;
+        SetGridColumns({tick, DbGridColumn{"NAME", "Name", 120}});
+        CloseOnOk = false;
+    }
+    void Transfer() override { ++transfers; }
+    void MoveBackToAvailable(Dataset& ds) override { movedBack << ds.value("NAME").toString(); }
+    MemTable* rows;
+    int transfers = 0;
+    int opens = 0;
+    QStringList movedBack;
+};
+
+}  // namespace
+
+class TestTransferDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void selection_data();
+    void selection();
+    void okOnlyAfterSelectionInAvailable_data();
+    void okOnlyAfterSelectionInAvailable();
+    void emptyPreviewShowsNoData();
+    void tickZoneClick();
+    void previousViewDoubleClickRefreshes_data();
+    void previousViewDoubleClickRefreshes();
+
+    void names_data();
+    void names();
+    void badFileNameChars();
+    void listsOnlyBackupArchives();
+
+    void exportViewsAndArchive();
+    void exportToMissingFolderWarns();
+    void importAppendsTickedTables();
+    void importMissingFolderAndDamagedArchive();
+
+private:
+    qlonglong count(const QString& sql) { return m_app->db().value(sql).toLongLong(); }
+    QString folder(const QString& name) {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppDataModule> m_app;
+    QTemporaryDir m_dir;
+};
+
+void TestTransferDialog::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_db = std::make_unique<TestDb>();
+    m_app = std::make_unique<AppDataModule>(*m_db);
+    dmBackupRestore()->SetDatabase(m_app->db());
+}
+
+void TestTransferDialog::cleanupTestCase() {
+    m_app.reset();
+    m_db.reset();
+}
+
+// ---------------------------------------------------------------- base
+
+void TestTransferDialog::selection_data() {
+    QTest::addColumn<bool>("embedded");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("count");
+    // Rows: A ticked, B not, C ticked; the current row is B.
+    QTest::newRow("ticked rows") << false << QStringList{"A", "C"} << 2;
+    QTest::newRow("embedded: the current row, ticked or not") << true << QStringList{"B"} << 1;
+}
+
+void TestTransferDialog::selection() {
+    QFETCH(bool, embedded);
+    QFETCH(QStringList, values);
+    QFETCH(int, count);
+    ProbeDialog d;
+    d.Embedded = embedded;
+    d.rows->appendRecord({"T", "A"});
+    d.rows->appendRecord({"F", "B"});
+    d.rows->appendRecord({"T", "C"});
+    d.rows->setRecNo(2);
+    QCOMPARE(d.GetSelectedList("NAME"), values);
+    QStringList list{"before"};
+    QCOMPARE(d.GetSelectedValues("NAME", list), int(values.size()));
+    QCOMPARE(list, QStringList{"before"} + values);
+    QCOMPARE(d.SelectedCount(), count);
+    QCOMPARE(d.rows->recNo(), 2);  // the grid keeps its place
+
+    // Un-select All takes the selection back; Select All ticks every row.
+    d.acUnselectAll->trigger();
+    QCOMPARE(transfer::TickedCount(*d.rows), 0);
+    QVERIFY(!d.SelectionMade);
+    d.acSelectAll->trigger();
+    QCOMPARE(transfer::TickedCount(*d.rows), 3);
+    QVERIFY(d.SelectionMade);
+    QCOMPARE(d.rows->recNo(), 2);
+}
+
+void TestTransferDialog::okOnlyAfterSelectionInAvailable_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<bool>("selectionMade");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<bool>("okEnabled");
+    QTest::addColumn<int>("transfers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("available, ticked, clicked")
+        << "acAvailable" << true << true << true << 1 << QStringList{};
+    QTest::newRow("nothing ticked")
+        << "acAvailable" << true << false << true << 0 << QStringList{kNothing};
+    QTest::newRow("no click in the grid yet")
+        << "acAvailable" << false << true << true << 0 << QStringList{kNothing};
+    QTest::newRow("unavailable view")
+        << "acUnavailable" << true << true << false << 0 << QStringList{};
+    QTest::newRow("previous view") << "acPrevious" << true << true << false << 0 << QStringList{};
+    QTest::newRow("all view") << "acAll" << true << true << false << 0 << QStringList{};
+}
+
+void TestTransferDialog::okOnlyAfterSelectionInAvailable() {
+    QFETCH(QString, view);
+    QFETCH(bool, selectionMade);
+    QFETCH(bool, ticked);
+    QFETCH(bool, okEnabled);
+    QFETCH(int, transfers);
+    QFETCH(QStringList, messages);
+    ProbeDialog d;
+    d.rows->appendRecord({ticked ? "T" : "F", "A"});
+    d.Prepare();
+    d.findChild<QAction*>(view)->trigger();
+    d.SelectionMade = selectionMade;
+    QCOMPARE(d.acOk->isEnabled(), okEnabled);
+    QCOMPARE(d.btnOk->isEnabled(), okEnabled);
+    BoxAnswerer boxes;
+    d.btnOk->click();
+    QCOMPARE(d.transfers, transfers);
+    QCOMPARE(boxes.texts, messages);
+}
+
+void TestTransferDialog::emptyPreviewShowsNoData() {
+    ProbeDialog d;
+    d.Prepare();
+    QVERIFY(!d.MessagePanel->isHidden());
+    QVERIFY(!d.acOk->isEnabled());
+    d.rows->appendRecord({"T", "A"});
+    d.UpdatePreviewState();
+    QVERIFY(d.MessagePanel->isHidden());
+    QVERIFY(d.acOk->isEnabled());
+
+    // A dialog that skips the check keeps OK and never shows the panel.
+    ProbeDialog skip;
+    skip.SkipPreviewCheck = true;
+    skip.Prepare();
+    QVERIFY(skip.MessagePanel->isHidden());
+    QVERIFY(skip.acOk->isEnabled());
+}
+
+void TestTransferDialog::tickZoneClick() {
+    ProbeDialog d;
+    d.rows->appendRecord({"F", "A"});
+    d.rows->appendRecord({"F", "B"});
+    d.Prepare();
+    d.SelectionMade = false;
+    d.show();
+    QApplication::processEvents();
+    QWidget* vp = d.SelectionGrid->viewport();
+    const int y = d.SelectionGrid->rowViewportPosition(1) + 4;
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
+    QCOMPARE(d.GetSelectedList("NAME"), QStringList{"B"});
+    QVERIFY(d.SelectionMade);
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(80, y));  // beyond the tick zone
+    QCOMPARE(d.GetSelectedList("NAME"), QStringList{"B"});
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));  // again: unticked
+    QCOMPARE(d.SelectedCount(), 0);
+    d.acUnavailable->trigger();  // ticks change only in the Available view
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
+    QCOMPARE(d.SelectedCount(), 0);
+    d.Embedded = true;  // an embedded dialog works on the current row
+    d.acAvailable->trigger();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
+    QVERIFY(!transfer::IsTicked(*d.rows, 1));
+}
+
+void TestTransferDialog::previousViewDoubleClickRefreshes_data() {
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("movedBack");
+    QTest::addColumn<int>("reopened");
+    QTest::newRow("OK moves the row back")
+        << "acPrevious" << int(QMessageBox::Ok) << QStringList{"A"} << 1;
+    QTest::newRow("Cancel still refreshes")
+        << "acPrevious" << int(QMessageBox::Cancel) << QStringList{} << 1;
+    QTest::newRow("other views ignore it")
+        << "acAvailable" << int(QMessageBox::Ok) << QStringList{} << 0;
+}
+
+void TestTransferDialog::previousViewDoubleClickRefreshes() {
+    QFETCH(QString, view);
+    QFETCH(int, answer);
+    QFETCH(QStringList, movedBack);
+    QFETCH(int, reopened);
+    ProbeDialog d;
+    d.rows->appendRecord({"T", "A"});
+    d.Prepare();
+    d.findChild<QAction*>(view)->trigger();
+    const int opensBefore = d.opens;
+    BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
+    emit d.SelectionGrid->rowDoubleClicked(0);
+    QCOMPARE(d.movedBack, movedBack);
+    QCOMPARE(d.opens - opensBefore, reopened);
+    QCOMPARE(boxes.texts.size(), reopened);
+}
+
+// ---------------------------------------------------------------- names
+
+void TestTransferDialog::names_data() {
+    QTest::addColumn<QDateTime>("when");
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<QString>("backupName");
+    QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7, 89))
+                               << "03-04-2026_15-06-07-089"
+                               << "March 4 2026 at 3-6 pm";
+    QTest::newRow("after midnight")
+        << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0)) << "01-01-2027_00-05-00-000"
+        << "January 1 2027 at 12-5 am";
+    QTest::newRow("noon") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 59, 999))
+                          << "12-31-2026_12-00-59-999"
+                          << "December 31 2026 at 12-0 pm";
+    QTest::newRow("morning") << QDateTime(QDate(2026, 9, 10), QTime(9, 30, 0))
+                             << "09-10-2026_09-30-00-000"
+                             << "September 10 2026 at 9-30 am";
+}
+
+void TestTransferDialog::names() {
+    QFETCH(QDateTime, when);
+    QFETCH(QString, stem);
+    QFETCH(QString, backupName);
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));  // names stay English
+    const QString s = transfer::ExportArchiveStem(when);
+    const QString n = transfer::DefaultBackupName(when);
+    QLocale::setDefault(before);
+    QCOMPARE(s, stem);
+    QCOMPARE(n, backupName);
+}
+
+void TestTransferDialog::badFileNameChars() {
+    QCOMPARE(
+        transfer::BadFileNameWarning(),
+        QString("A file cannot contain the following characters: /, \\, :, *, ?, \", <, >, |"));
+    QCOMPARE(transfer::StripBadFileNameChars("a:b/c\\d*e?f\"g<h>i|j k"), QString("abcdefghij k"));
+}
+
+void TestTransferDialog::listsOnlyBackupArchives() {
+    const QString f = folder("listing");
+    writeTestZip(f + "/a.zip", {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "x"}});
+    writeTestZip(f + "/b.zip", {{"Transfer.info", "[Transfer]\r\n"}});
+    writeTestZip(f + "/c.ZIP", {{"backup.info", "[Backup]\r\n"}});
+    QFile junk(f + "/junk.zip");
+    QVERIFY(junk.open(QIODevice::WriteOnly));
+    junk.write("not a zip");
+    junk.close();
+    QCOMPARE(transfer::ListBackupArchives(f), (QStringList{f + "/a.zip", f + "/c.ZIP"}));
+    QCOMPARE(transfer::ListBackupArchives(f + "/missing"), QStringList{});
+    QCOMPARE(transfer::ListBackupArchives(""), QStringList{});
+}
+
+// ---------------------------------------------------------------- system data
+
+void TestTransferDialog::exportViewsAndArchive() {
+    const QString out = folder("export");
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExportPath", out);
+    const QString joined =
+        "select count(*) from filelist f join RavloTableInfo c on f.Filename = c.Tablename ";
+    QPointer<TdlgExportSystemData> d = new TdlgExportSystemData;
+    d->Prepare();
+    QCOMPARE(d->windowTitle(), QString("Export System data to XML"));
+    QVERIFY(d->sbPrevious->isHidden());
+    QCOMPARE(d->DirectoryEdit->text(), out);
+    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined + "where backup = 'P'"));
+    d->acUnavailable->trigger();
+    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined + "where backup <> 'P'"));
+    QVERIFY(!d->acOk->isEnabled());
+    d->acAll->trigger();
+    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined));
+    d->acAvailable->trigger();
+    QVERIFY(d->acOk->isEnabled());
+
+    // Ticks stay in memory; only ISO_COUNTRIES goes into the archive.
+    d->acUnselectAll->trigger();
+    QVERIFY(d->tbPreview->locate("FILENAME", "ISO_COUNTRIES"));
+    transfer::ToggleTicked(*d->tbPreview, d->tbPreview->currentRow());
+    d->SelectionMade = true;
+    d->acOk->trigger();
+    QTRY_VERIFY(d.isNull());  // closed and freed after the transfer
+    const QStringList files = QDir(out).entryList({"*.zip"}, QDir::Files);
+    QCOMPARE(files.size(), 1);
+    QVERIFY2(QRegularExpression("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d-\\d{3}\\.zip$")
+                 .match(files[0])
+                 .hasMatch(),
+             qPrintable(files[0]));
+    const auto manifest = dmBackupRestore()->ReadManifest(out + "/" + files[0]);
+    QCOMPARE(manifest.size(), 1);
+    QCOMPARE(manifest[0].tableName, QString("ISO_COUNTRIES"));
+    QVERIFY(dmBackupRestore()->HasBackupInfo(out + "/" + files[0]));
+    QCOMPARE(IniFile(ProgramFolder::file("Ravlo.ini")).readString("General", "ExportPath"), out);
+}
+
+void TestTransferDialog::exportToMissingFolderWarns() {
+    QPointer<TdlgExportSystemData> d = new TdlgExportSystemData;
+    d->Prepare();
+    const QString missing = m_dir.filePath("nowhere");
+    d->DirectoryEdit->setText(missing);
+    BoxAnswerer boxes;
+    d->acOk->trigger();
+    QCOMPARE(boxes.texts,
+             QStringList{"Folder does not exist: " + missing + ".\nPlease try another one."});
+    QVERIFY(!QDir(missing).exists());
+    delete d;
+}
+
+void TestTransferDialog::importAppendsTickedTables() {
+    const QString in = folder("import");
+    const QString archive = in + "/system.zip";
+    const qlonglong iso = count("select count(*) from ISO_COUNTRIES");
+    const qlonglong states = count("select count(*) from STATES");
+    QVERIFY(iso > 0 && states > 0);
+    QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES", "STATES"}, archive));
+    m_app->db().execute("delete from ISO_COUNTRIES");
+    m_app->db().commitRetaining();
+
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", in);
+    QPointer<TdlgImportSystemData> d = new TdlgImportSystemData;
+    d->Prepare();
+    QCOMPARE(d->CurrentView(), -1);  // no view is checked at start
+    QCOMPARE(d->lvFiles->topLevelItemCount(), 1);
+    QCOMPARE(d->lvFiles->topLevelItem(0)->text(0), QString("system.zip"));
+    QVERIFY(d->ChooseArchive("system.zip"));
+    QCOMPARE(d->GetSelectedList("TABLENAME"), (QStringList{"ISO_COUNTRIES", "STATES"}));
+    // STATES still has its rows: appending them again would collide, so it
+    // stays out of this import.
+    QVERIFY(d->cdsManifest->locate("TABLENAME", "STATES"));
+    transfer::ToggleTicked(*d->cdsManifest, d->cdsManifest->currentRow());
+    BoxAnswerer boxes;
+    d->acOk->trigger();
+    QTRY_VERIFY(d.isNull());
+    QCOMPARE(boxes.texts, QStringList{});
+    QCOMPARE(count("select count(*) from ISO_COUNTRIES"), iso);
+    QCOMPARE(count("select count(*) from STATES"), states);
+}
+
+void TestTransferDialog::importMissingFolderAndDamagedArchive() {
+    const QString in = folder("damaged");
+    writeTestZip(in + "/broken.zip",
+                 {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
+    QPointer<TdlgImportSystemData> d = new TdlgImportSystemData;
+    {
+        BoxAnswerer boxes;
+        d->DirectoryEdit->setText(in + "/missing");
+        d->ListArchives();
+        QCOMPARE(d->lvFiles->topLevelItemCount(), 0);
+        QCOMPARE(boxes.texts,
+                 QStringList{"Folder does not exist or cannot be read: " + in + "/missing."});
+    }
+    d->DirectoryEdit->setText(in);
+    d->ListArchives();
+    QCOMPARE(d->lvFiles->topLevelItemCount(), 1);
+    BoxAnswerer boxes;
+    QVERIFY(!d->ChooseArchive("broken.zip"));
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
+    QVERIFY(d->ArchivePath().isEmpty());
+    d->acOk->trigger();  // nothing to import
+    QCOMPARE(boxes.texts.last(), kNothing);
+    delete d;
+}
+
+QTEST_MAIN(TestTransferDialog)
+#include "tst_transferdialog.moc"

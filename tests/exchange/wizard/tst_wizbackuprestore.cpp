@@ -1,0 +1,312 @@
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "BoxAnswerer.h"
+#include "TestDb.h"
+#include "TestZip.h"
+#include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/transfer/TDirectoryEdit.h"
+#include "exchange/transfer/TransferNames.h"
+#include "exchange/wizard/TwizBackupRestore.h"
+#include "platform/db/DateText.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+Q_DECLARE_METATYPE(WizPage)
+
+namespace {
+
+using P = WizPage;
+
+}  // namespace
+
+class TestWizBackupRestore : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void pageGraph_data();
+    void pageGraph();
+    void quickBackupThenQuickRestore();
+    void restoreAnsweredNoRunsNothing();
+    void pageChecks();
+    void backupNameLosesBadCharacters();
+    void damagedArchiveChangesNothing();
+    void deleteBackupFile();
+
+private:
+    qlonglong count(const QString& table) {
+        return m_app->db().value("select count(*) from " + table).toLongLong();
+    }
+    void emptyTable(const QString& table) {
+        m_app->db().execute("delete from " + table);
+        m_app->db().commitRetaining();
+    }
+    TwizBackupRestore* open(bool quickBackup, bool quickRestore) {
+        m_wiz = new TwizBackupRestore;
+        m_wiz->QuickBackup = quickBackup;
+        m_wiz->QuickRestore = quickRestore;
+        m_wiz->show();
+        QApplication::processEvents();
+        return m_wiz;
+    }
+    IniFile ini() { return IniFile(ProgramFolder::file("Ravlo.ini")); }
+    QString folder(const QString& name) {
+        const QString path = m_dir.filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<AppDataModule> m_app;
+    QTemporaryDir m_dir;
+    QPointer<TwizBackupRestore> m_wiz;
+};
+
+void TestWizBackupRestore::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_db = std::make_unique<TestDb>();
+    m_app = std::make_unique<AppDataModule>(*m_db);
+    dmBackupRestore()->SetDatabase(m_app->db());
+}
+
+void TestWizBackupRestore::cleanup() {
+    delete m_wiz;
+}
+
+void TestWizBackupRestore::cleanupTestCase() {
+    m_app.reset();
+    m_db.reset();
+}
+
+void TestWizBackupRestore::pageGraph_data() {
+    QTest::addColumn<WizPage>("page");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<bool>("tables");
+    QTest::addColumn<WizPage>("next");
+    QTest::addColumn<WizPage>("back");
+    QTest::newRow("start, backup")
+        << P::OperationType << false << false << P::BackupType << P::OperationType;
+    QTest::newRow("start, restore")
+        << P::OperationType << true << false << P::AvailableBackups << P::OperationType;
+    QTest::newRow("backup kind") << P::BackupType << false << false << P::Dest << P::OperationType;
+    QTest::newRow("backup kind, tables")
+        << P::BackupType << false << true << P::SelectTables << P::OperationType;
+    QTest::newRow("backup tables") << P::SelectTables << false << true << P::Dest << P::BackupType;
+    QTest::newRow("destination") << P::Dest << false << false << P::Progress << P::BackupType;
+    QTest::newRow("destination, tables")
+        << P::Dest << false << true << P::Progress << P::SelectTables;
+    QTest::newRow("backups") << P::AvailableBackups << true << false << P::RestoreType
+                             << P::OperationType;
+    QTest::newRow("restore kind") << P::RestoreType << true << false << P::Progress
+                                  << P::AvailableBackups;
+    QTest::newRow("restore kind, tables")
+        << P::RestoreType << true << true << P::SelectTables << P::AvailableBackups;
+    QTest::newRow("restore tables")
+        << P::SelectTables << true << true << P::Progress << P::RestoreType;
+    QTest::newRow("progress is the end")
+        << P::Progress << true << false << P::Progress << P::Progress;
+}
+
+void TestWizBackupRestore::pageGraph() {
+    QFETCH(WizPage, page);
+    QFETCH(bool, restore);
+    QFETCH(bool, tables);
+    QFETCH(WizPage, next);
+    QFETCH(WizPage, back);
+    QCOMPARE(NextWizPage(page, {restore, tables}), next);
+    QCOMPARE(PriorWizPage(page, {restore, tables}), back);
+}
+
+void TestWizBackupRestore::quickBackupThenQuickRestore() {
+    const QString backups = folder("backups");
+    const qlonglong iso = count("ISO_COUNTRIES");
+    QVERIFY(iso > 0);
+
+    TwizBackupRestore* w = open(true, false);
+    QCOMPARE(w->CurrentPage(), P::Dest);
+    QVERIFY(w->rbBackup->isChecked());
+    QVERIFY(w->rbUserGen->isChecked());
+    QCOMPARE(w->BackupComponentSet(), quint8(10));
+    QVERIFY(w->edBackupName->text().contains(" at "));
+    w->deBackupPath->setText(backups);
+    w->edBackupName->setText("first");
+    {
+        BoxAnswerer boxes;
+        w->btnNext->click();
+        QCOMPARE(boxes.texts, QStringList{});
+    }
+    QCOMPARE(w->CurrentPage(), P::Progress);
+    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QCOMPARE(w->btnNext->text(), QString("Finished"));
+    QVERIFY(w->btnNext->isEnabled());
+    QVERIFY(!w->btnBack->isEnabled());
+    QVERIFY(!w->btnCancel->isEnabled());
+    QVERIFY(!dmBackupRestore()->OnProgress);  // no callback into the wizard
+    QVERIFY(dmBackupRestore()->HasBackupInfo(backups + "/first.zip"));
+    QVERIFY(parseDateText(ini().readString("General", "LastBackup")).isValid());
+    w->btnNext->click();  // Finished
+    QTRY_VERIFY(m_wiz.isNull());
+    QCOMPARE(ini().readString("General", "BackRestPath"), backups);
+
+    emptyTable("ISO_COUNTRIES");
+    w = open(false, true);
+    QCOMPARE(w->CurrentPage(), P::AvailableBackups);
+    QVERIFY(w->rbRestore->isChecked());
+    QVERIFY(w->rbRestoreAll->isChecked());
+    QCOMPARE(w->deRestorePath->text(), backups);
+    QCOMPARE(w->lvBackupFiles->count(), 1);
+    QCOMPARE(w->lvBackupFiles->item(0)->text(), QString("first"));
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    w->btnNext->click();
+    QCOMPARE(boxes.texts, QStringList{"You must select a backup file to continue."});
+    QCOMPARE(w->CurrentPage(), P::AvailableBackups);
+    w->lvBackupFiles->setCurrentRow(0);
+    QCOMPARE(w->ArchiveName, backups + "/first.zip");
+    w->btnNext->click();
+    QCOMPARE(w->CurrentPage(), P::RestoreType);
+    w->btnNext->click();
+    QCOMPARE(w->CurrentPage(), P::Progress);
+    QCOMPARE(
+        boxes.texts.last(),
+        QString("This Restore operation will remove all current data. Do you wish to Continue?"));
+    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QCOMPARE(count("ISO_COUNTRIES"), iso);
+    QVERIFY(!dmBackupRestore()->OnProgress);
+}
+
+void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {
+    const QString backups = folder("no");
+    QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES"}, backups + "/iso.zip"));
+    ini().writeString("General", "BackRestPath", backups);
+    emptyTable("ISO_COUNTRIES");
+
+    TwizBackupRestore* w = open(false, true);
+    w->lvBackupFiles->setCurrentRow(0);
+    w->btnNext->click();
+    BoxAnswerer boxes({QMessageBox::No, QMessageBox::Ok});
+    w->btnNext->click();
+    QCOMPARE(boxes.texts,
+             (QStringList{
+                 "This Restore operation will remove all current data. Do you wish to Continue?",
+                 "Restore Cancelled."}));
+    QCOMPARE(count("ISO_COUNTRIES"), 0LL);
+    QVERIFY(!w->btnNext->isEnabled());
+    QVERIFY(w->btnCancel->isEnabled());
+    // Restore what the next test expects.
+    dmBackupRestore()->RestoreTables({"ISO_COUNTRIES"}, backups + "/iso.zip", true);
+}
+
+void TestWizBackupRestore::pageChecks() {
+    ini().writeString("General", "BackRestPath", m_dir.filePath("gone"));
+    TwizBackupRestore* w = open(false, false);
+    QCOMPARE(w->CurrentPage(), P::OperationType);
+    // A remembered folder that is gone: both folders fall back to the program's.
+    QCOMPARE(w->deBackupPath->text(), ProgramFolder::path());
+    QCOMPARE(w->deRestorePath->text(), ProgramFolder::path());
+    BoxAnswerer boxes;
+    w->btnNext->click();
+    QCOMPARE(boxes.texts.value(0), QString("Please select either Backup or Restore to continue."));
+    w->rbBackup->setChecked(true);
+    w->btnNext->click();
+    QCOMPARE(w->CurrentPage(), P::BackupType);
+    w->rbBackupTables->setChecked(true);
+    w->btnNext->click();
+    QCOMPARE(w->CurrentPage(), P::SelectTables);
+    QCOMPARE(qlonglong(w->SelectedCount()),
+             m_app->db().value("select count(*) from TableInfo").toLongLong());
+    w->GridPopup->actions().at(1)->trigger();  // Un-select All
+    w->btnNext->click();
+    QCOMPARE(boxes.texts.value(1),
+             QString("Nothing Selected. Please make a selection then try again."));
+    QCOMPARE(w->CurrentPage(), P::SelectTables);
+    w->GridPopup->actions().at(0)->trigger();  // Select All
+    w->btnNext->click();
+    QCOMPARE(w->CurrentPage(), P::Dest);
+    w->deBackupPath->setText(m_dir.filePath("gone"));
+    w->btnNext->click();
+    QCOMPARE(boxes.texts.value(2),
+             QString("The folder you've selected does not exist, please select another one."));
+    w->deBackupPath->setText(m_dir.path());
+    w->edBackupName->clear();
+    w->btnNext->click();
+    QCOMPARE(
+        boxes.texts.value(3),
+        QString(
+            "The filename you've selected is not a valid file name, please enter another one."));
+    QCOMPARE(w->CurrentPage(), P::Dest);
+    w->btnBack->click();
+    QCOMPARE(w->CurrentPage(), P::SelectTables);
+    w->btnBack->click();
+    w->btnBack->click();
+    QCOMPARE(w->CurrentPage(), P::OperationType);
+    QCOMPARE(boxes.texts.size(), 4);
+}
+
+void TestWizBackupRestore::backupNameLosesBadCharacters() {
+    TwizBackupRestore* w = open(true, false);
+    w->edBackupName->clear();
+    w->edBackupName->setFocus();
+    BoxAnswerer boxes;
+    QTest::keyClicks(w->edBackupName, "a:b");
+    QCOMPARE(w->edBackupName->text(), QString("ab"));
+    QCOMPARE(boxes.texts, QStringList{transfer::BadFileNameWarning()});
+}
+
+void TestWizBackupRestore::damagedArchiveChangesNothing() {
+    const QString bad = folder("damaged");
+    writeTestZip(bad + "/broken.zip",
+                 {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
+    ini().writeString("General", "BackRestPath", bad);
+    const qlonglong iso = count("ISO_COUNTRIES");
+    TwizBackupRestore* w = open(false, true);
+    w->lvBackupFiles->setCurrentRow(0);
+    w->btnNext->click();
+    w->rbRestoreTables->setChecked(true);
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    w->btnNext->click();  // the table list cannot be read
+    QCOMPARE(w->CurrentPage(), P::RestoreType);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
+    w->rbRestoreAll->setChecked(true);
+    w->btnNext->click();  // asks, then the engine refuses the archive
+    QCOMPARE(boxes.texts.size(), 3);
+    QVERIFY2(boxes.texts[2].contains("broken.zip"), qPrintable(boxes.texts[2]));
+    QVERIFY(!w->btnNext->isEnabled());
+    QCOMPARE(count("ISO_COUNTRIES"), iso);
+}
+
+void TestWizBackupRestore::deleteBackupFile() {
+    const QString f = folder("delete");
+    writeTestZip(f + "/old.zip", {{"backup.info", "[Backup]\r\n"}});
+    writeTestZip(f + "/keep.zip", {{"backup.info", "[Backup]\r\n"}});
+    ini().writeString("General", "BackRestPath", f);
+    TwizBackupRestore* w = open(false, true);
+    QCOMPARE(w->lvBackupFiles->count(), 2);
+    BoxAnswerer boxes({QMessageBox::Cancel, QMessageBox::Ok});
+    w->sbDelete->click();
+    QCOMPARE(boxes.texts, QStringList{"No backup file selected to delete. Please select a file."});
+    w->lvBackupFiles->setCurrentRow(1);  // "old"
+    w->sbDelete->click();                // answered Cancel
+    QVERIFY(QFile::exists(f + "/old.zip"));
+    boxes.setPreferred({QMessageBox::Ok});
+    w->sbDelete->click();
+    QCOMPARE(boxes.texts.last(), QString("Delete selected backup file?"));
+    QVERIFY(!QFile::exists(f + "/old.zip"));
+    QCOMPARE(w->lvBackupFiles->count(), 1);
+    QCOMPARE(w->lvBackupFiles->item(0)->text(), QString("keep"));
+}
+
+QTEST_MAIN(TestWizBackupRestore)
+#include "tst_wizbackuprestore.moc"
