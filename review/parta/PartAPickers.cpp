@@ -218,7 +218,8 @@ void TfrmHMEdit::load() {
         spacer->setFlags(Qt::NoItemFlags);
         wwDBGrid1->setItem(i, colError, spacer);
     }
-    wwDBGrid1->setColumnWidth(colText, 250);
+    wwDBGrid1->setColumnWidth(colText, 200);
+    for (int c : {colCarried, colShipped, colTank, colPackage}) wwDBGrid1->setColumnWidth(c, 72);
     wwDBGrid1->setColumnWidth(colError, 10);
 }
 

@@ -200,6 +200,9 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     DefaultCountry();
     SetSectionCode(QStringLiteral("A"));
     ApplyHelpContexts(type);
+    // The review window saves every part once before any is shown: that save
+    // must compare with the data as opened, not with an empty snapshot.
+    TakePartASnapshot();
 }
 
 TfrmRevPartA::~TfrmRevPartA() {

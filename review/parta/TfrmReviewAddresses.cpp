@@ -133,6 +133,8 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     rl->addWidget(gbContact);
     rl->addStretch(1);
     split->setStretchFactor(1, 1);
+    grdAddressList->setMinimumWidth(200);
+    split->setSizes({220, 600});
 
     auto* fa = new QFormLayout(gbAddress);
     auto* fc = new QFormLayout(gbContact);
@@ -178,6 +180,7 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     auto* countryRow = new QWidget(this);
     auto* cl = new QHBoxLayout(countryRow);
     cl->setContentsMargins(0, 0, 0, 0);
+    lcCountry->setMinimumWidth(220);
     cl->addWidget(lcCountry, 1);
     auto* note = new QLabel(QStringLiteral("Changing the country will erase the address"), this);
     note->setObjectName(QStringLiteral("Label7"));
@@ -348,11 +351,6 @@ void TfrmReviewAddresses::acDeleteAddressExecute() {
 void TfrmReviewAddresses::closeEvent(QCloseEvent* event) {
     guarded(this, [this] { SaveData(true); });
     TbasePartForm::closeEvent(event);
-}
-
-void TfrmReviewAddresses::resizeEvent(QResizeEvent* event) {
-    TbasePartForm::resizeEvent(event);
-    gbContact->setFixedWidth(gbAddress->width());
 }
 
 int TdlgAddressTypes::Execute(const QString& revKey, int currentAddressKey, QWidget* owner) {

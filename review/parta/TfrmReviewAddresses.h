@@ -29,6 +29,7 @@ public:
         *dbeEMail, *dbeName;
     DbLookupComboBox *cbState, *lcCountry;
     QAction *acCopyAddress, *acDeleteAddress;
+    // One column of the layout: the contact group keeps the address group's width.
     QGroupBox *gbAddress, *gbContact;
 
     void acCopyAddressExecute();
@@ -39,7 +40,6 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void qyAddressesAfterScroll();

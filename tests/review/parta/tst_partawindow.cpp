@@ -30,6 +30,7 @@ private slots:
     void changeTracking_data();
     void changeTracking();
     void defaultsCountAsChanges();
+    void saveBeforeFirstShowChangesNothing();
     void defaultCountry_data();
     void defaultCountry();
     void countryRule();
@@ -118,6 +119,16 @@ void TestPartAWindow::defaultsCountAsChanges() {
     w->SaveData(true);
     QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("C"));  // printed Part A back to complete
     QCOMPARE(column(kCompliance, "S_B"), QStringLiteral("C"));
+}
+
+void TestPartAWindow::saveBeforeFirstShowChangesNothing() {
+    // The review window saves every part once after opening them, before
+    // any is shown.
+    CurrentRevKey = kCompliance;
+    m_w = new TfrmRevPartA(nullptr);
+    m_w->SaveData(true);
+    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
+    QCOMPARE(column(kCompliance, "S_COMPLETE"), QStringLiteral("P"));
 }
 
 void TestPartAWindow::defaultCountry_data() {
