@@ -1,5 +1,6 @@
 #include "review/ReviewRegistration.h"
 
+#include "review/parta/PartARegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -7,4 +8,5 @@ void RegisterReviewFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterReviewWindow();
     RegisterNewReviewWizard();
+    RegisterPartA();
 }

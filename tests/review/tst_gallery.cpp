@@ -1,9 +1,17 @@
+#include <QPointer>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "review/parta/PartAPickers.h"
+#include "review/parta/PartARegistration.h"
+#include "review/parta/TfrmRevPartA.h"
+#include "review/parta/TfrmReviewAddresses.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
@@ -24,18 +32,26 @@ private slots:
     void validationErrors();
     void newReviewWizard_data();
     void newReviewWizard();
+    void partA_data();
+    void partA();
+    void partAPickers_data();
+    void partAPickers();
 
 private:
     std::unique_ptr<ReviewSession> m_s;
+    QPointer<QWidget> m_window;
 };
 
 void TestReviewGallery::initTestCase() {
     m_s = std::make_unique<ReviewSession>();
+    RegisterPartA();  // the review window hosts the real Part A
 }
 
 void TestReviewGallery::cleanup() {
     if (frmMdiReview)
         frmMdiReview->close();
+    delete m_window;
+    m_window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -139,6 +155,87 @@ void TestReviewGallery::newReviewWizard() {
         wizard->acCancelExecute();
         delete wizard.data();
     }
+void TestReviewGallery::partA_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("Identification C") << "S44X63ZZ000AA"
+                                      << "tsIdentification";
+    QTest::newRow("Identification A-P") << "S44X61ZZ000AA"
+                                        << "tsIdentification";
+    QTest::newRow("Identification F") << "S44X64ZZ000AA"
+                                      << "tsIdentification";
+    QTest::newRow("Address C") << "S44X63ZZ000AA"
+                               << "tsAddress";
+    QTest::newRow("Misc C") << "S44X63ZZ000AA"
+                            << "tsMisc";
+    QTest::newRow("Misc A-N") << "S44X60ZZ000AA"
+                              << "tsMisc";
+}
+
+void TestReviewGallery::partA() {
+    QFETCH(QString, key);
+    QFETCH(QString, page);
+    const QString shot = QStringLiteral("TfrmRevPartA-") +
+                         QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-');
+    Gallery::row(shot, QStringLiteral("Part A"), [&]() -> QWidget* {
+        CurrentRevKey = key;
+        auto* w = new TfrmRevPartA(nullptr);
+        m_window = w;
+        w->resize(900, 680);
+        w->show();
+        w->pgcPartA->setCurrentWidget(w->findChild<QWidget*>(page));
+        return w;
+    });
+}
+
+void TestReviewGallery::partAPickers_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("TfrmReviewAddresses") << "TfrmReviewAddresses"
+                                         << "Addresses";
+    QTest::newRow("TfrmCarrClass") << "TfrmCarrClass"
+                                   << "Select Carrier Classifications";
+    QTest::newRow("TfrmSelCargo") << "TfrmSelCargo"
+                                  << "Select Cargo";
+    QTest::newRow("TfrmHMEdit") << "TfrmHMEdit"
+                                << "Edit HM Information";
+    QTest::newRow("TdlgSelectItems") << "TdlgSelectItems"
+                                     << "Select Vehicle Types";
+}
+
+void TestReviewGallery::partAPickers() {
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    CurrentRevKey = QStringLiteral("S44X63ZZ000AA");
+    m_s->dm().tblPtaCargo->close();
+    m_s->dm().tblPtaCargo->open();
+    Gallery::row(className, caption, [&]() -> QWidget* {
+        QWidget* w = nullptr;
+        if (className == QLatin1String("TfrmReviewAddresses")) {
+            // Shown as its hosts show it: embedded in a page.
+            w = new QWidget;
+            w->setWindowTitle(QStringLiteral("Addresses"));
+            w->resize(800, 450);
+            auto* a = new TfrmReviewAddresses(nullptr);
+            a->EmbedIn(w);
+            a->OpenAddresses(CurrentRevKey);
+        } else if (className == QLatin1String("TfrmCarrClass")) {
+            w = new TfrmCarrClass(nullptr);
+        } else if (className == QLatin1String("TfrmSelCargo")) {
+            w = new TfrmSelCargo(nullptr);
+        } else if (className == QLatin1String("TfrmHMEdit")) {
+            w = new TfrmHMEdit(nullptr);
+        } else {
+            auto* d = new TdlgSelectItems(nullptr);
+            d->Prepare("VEHICLE_TYPES", "VEHICLE_DATA", "KEY_VEHICLE_TYPE", "KEY_VEHICLE_TYPE",
+                       "DESCRIPTION", CurrentRevKey, caption, 0);
+            w = d;
+        }
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_window = w;
+        w->show();
+        return w;
+    });
 }
 
 QTEST_MAIN(TestReviewGallery)

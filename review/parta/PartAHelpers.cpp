@@ -1,0 +1,48 @@
+#include "review/parta/PartAHelpers.h"
+
+#include <QWidget>
+
+#include "platform/db/Dataset.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/FieldLink.h"
+
+QString CountryListSql() {
+    return QStringLiteral(
+        "select ISO_CODE_ALPHA2, COUNTRY_NAME from ISO_COUNTRIES where IS_ACTIVE = 'Y' "
+        "order by COMMONLY_USED desc, COUNTRY_NAME");
+}
+
+bool guarded(QWidget* owner, const std::function<void()>& work) {
+    try {
+        work();
+        return true;
+    } catch (const RavloError& e) {
+        FieldLink::showError(owner, e);
+    } catch (const std::exception& e) {
+        FieldLink::showError(owner, RavloError(QString::fromUtf8(e.what())));
+    }
+    return false;
+}
+
+bool PostOrRestore(Dataset& ds, QWidget* owner) {
+    if (!ds.isEditing())
+        return true;
+    try {
+        ds.post();
+        return true;
+    } catch (const RavloError& e) {
+        ds.cancel();
+        guarded(owner, [&ds] { ds.refresh(); });
+        FieldLink::showError(owner, e);
+        return false;
+    }
+}
+
+void SetHelpContextTree(QWidget* control, int helpContext) {
+    if (!control)
+        return;
+    control->setProperty("HelpContext", qobject_cast<DbDateEdit*>(control) ? 23 : helpContext);
+    for (QWidget* w : control->findChildren<QWidget*>())
+        w->setProperty("HelpContext", qobject_cast<DbDateEdit*>(w) ? 23 : helpContext);
+}

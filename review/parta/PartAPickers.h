@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/forms/TbaseForm.h"
+
+class QListWidget;
+class QPushButton;
+class QTableWidget;
+
+// The modal pickers of Part A. Each writes its choice straight into the
+// review's child table.
+
+class TfrmCarrClass : public TbaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmCarrClass(QWidget* owner = nullptr);
+    QListWidget* ListBox1;
+    QPushButton* btnOk;
+    void btnOkClick();
+
+private:
+    QStringList m_codes;
+};
+
+class TfrmSelCargo : public TbaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmSelCargo(QWidget* owner = nullptr);
+    QListWidget* LBCargo;
+    QPushButton* bbOk;
+    // Selects the items the review's PTACARGO holds.
+    void LoadSelection();
+    void bbOkClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class TfrmHMEdit : public TbaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmHMEdit(QWidget* owner = nullptr);
+    QTableWidget* wwDBGrid1;
+    QPushButton* BitBtn1;
+    // Writes the grid's marks to HMREF, checks them and, when they pass,
+    // stores them in PTAHM. False (message shown) when a row is refused.
+    bool Accept();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void writeMarks();
+    bool m_accepted = false;
+};
+
+// HMREF marks := the open review's PTAHM rows; ClearHmRefMarks empties them.
+void LoadHmRefMarks();
+void ClearHmRefMarks();
+
+class TdlgSelectItems : public TbaseForm {
+    Q_OBJECT
+public:
+    explicit TdlgSelectItems(QWidget* owner = nullptr);
+    QTableWidget* SelectGrid;
+    QPushButton *btnOk, *btnCancel;
+    // Shows the reference rows the review lacks and inserts the chosen ones.
+    // The names must be one of PartAStore::SelectItemsSources().
+    void Execute(const QString& refTable, const QString& dataTable, const QString& refKey,
+                 const QString& dataKey, const QString& displayField, const QString& revKey,
+                 const QString& caption = QStringLiteral("Select Items"), int helpTopic = 0);
+    // Prepares the dialog as Execute does, without showing it.
+    void Prepare(const QString& refTable, const QString& dataTable, const QString& refKey,
+                 const QString& dataKey, const QString& displayField, const QString& revKey,
+                 const QString& caption, int helpTopic);
+    void acOkExecute();
+
+private:
+    QString m_ref, m_data, m_refKey, m_dataKey, m_display, m_revKey;
+};

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the Part A window with the review window.
+void RegisterPartA();

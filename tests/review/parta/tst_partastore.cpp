@@ -1,0 +1,279 @@
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "review/parta/AddressStore.h"
+#include "review/parta/PartAStore.h"
+
+namespace {
+const QString kAuditN = QStringLiteral("S44X60ZZ000AA");
+const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
+const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+}  // namespace
+
+// The writes of Part A, its pickers and the address window, on the shared
+// sample reviews.
+class TestPartAStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void requiredAddresses_data();
+    void requiredAddresses();
+    void copyAddressOverwritesElevenColumns();
+    void resetAddressKeepsCountry();
+    void hmMarksRoundTrip();
+    void carrierRemovalOfAnAudit();
+    void shipperRemovalKeepsCarriedRole();
+    void auditAnswersOnlyForAudits();
+    void selectItems();
+    void selectItemsRefusesOtherTables();
+    void classAndCargoSelection();
+
+private:
+    Database& db() { return m_s->dm().dbRavloData(); }
+    QVariant value(const QString& sql, const Params& p = {}) { return db().value(sql, p); }
+    std::unique_ptr<ReviewSession> m_s;
+};
+
+void TestPartAStore::init() {
+    m_s = std::make_unique<ReviewSession>();
+}
+
+void TestPartAStore::cleanup() {
+    m_s.reset();
+}
+
+void TestPartAStore::requiredAddresses_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expectedTypes");
+    QTest::newRow("compliance review: 1 and 2") << kCompliance << "1,2";
+    QTest::newRow("audit N: type 5 skipped") << kAuditN << "1,2";
+    QTest::newRow("audit P: type 5 added") << kAuditP << "1,2,5";
+}
+
+void TestPartAStore::requiredAddresses() {
+    QFETCH(QString, key);
+    QFETCH(QString, expectedTypes);
+    db().execute("insert into REVIEW_TYPE_ADDRESSES (REVTYPE, KEY_ADDRESS_TYPE) values ('A', 5)");
+    db().execute("delete from ADDRESSES where REVKEY = :K and KEY_ADDRESS_TYPE in (1, 2)",
+                 {{"K", key}});
+    const int max = value("select max(KEY_ADDRESS) from ADDRESSES").toInt();
+    AddressStore::AddRequiredAddresses(db(), key);
+    QStringList types;
+    QList<int> keys;
+    for (const QVariantList& r :
+         db().rows("select KEY_ADDRESS_TYPE, KEY_ADDRESS, STREET from ADDRESSES where "
+                   "REVKEY = :K and KEY_ADDRESS > :M order by KEY_ADDRESS",
+                   {{"K", key}, {"M", max}})) {
+        types << r.value(0).toString();
+        keys << r.value(1).toInt();
+        QVERIFY(r.value(2).isNull());
+    }
+    QCOMPARE(types.join(','), expectedTypes);
+    for (int i = 0; i < keys.size(); ++i)
+        QCOMPARE(keys.at(i), max + 1 + i);  // table-wide max + 1, consecutive
+    // A second run finds nothing missing.
+    QCOMPARE(AddressStore::AddRequiredAddresses(db(), key), 0);
+}
+
+void TestPartAStore::copyAddressOverwritesElevenColumns() {
+    // The terminal address has no colonia, fax, e-mail or second phone: the
+    // principal address gets those empty too.
+    db().execute(
+        "update ADDRESSES set COLONIA = 'X', FAX = '1', EMAIL = 'a@b', PHONE_TOLLFREE = '2' where "
+        "KEY_ADDRESS = 10031");
+    AddressStore::CopyAddress(db(), kCompliance, 24001, 10031);
+    const QVariantList row =
+        db().rows(
+                "select STREET, CITY, STATE, COLONIA, ZIP_CODE, COUNTRY, PHONE_MAIN, "
+                "PHONE_TOLLFREE, FAX, EMAIL, CONTACT_NAME, KEY_ADDRESS_TYPE from ADDRESSES "
+                "where KEY_ADDRESS = 10031")
+            .value(0);
+    const QVariantList source =
+        db().rows(
+                "select STREET, CITY, STATE, COLONIA, ZIP_CODE, COUNTRY, PHONE_MAIN, "
+                "PHONE_TOLLFREE, FAX, EMAIL, CONTACT_NAME from ADDRESSES where "
+                "KEY_ADDRESS = 24001")
+            .value(0);
+    for (int i = 0; i < 11; ++i) QCOMPARE(row.at(i).toString(), source.at(i).toString());
+    QVERIFY(row.at(3).isNull());
+    QCOMPARE(row.at(11).toInt(), 1);  // the type stays
+    // Another review's address of the same key range is untouched.
+    QCOMPARE(value("select STREET from ADDRESSES where KEY_ADDRESS = 10001").toString(),
+             QStringLiteral("12 GRAIN ELEVATOR RD"));
+}
+
+void TestPartAStore::resetAddressKeepsCountry() {
+    AddressStore::ResetAddress(db(), 24001);
+    const QVariantList row = db().rows(
+                                     "select STREET, CITY, STATE, ZIP_CODE, PHONE_MAIN, "
+                                     "CONTACT_NAME, COUNTRY, KEY_ADDRESS_TYPE, "
+                                     "REVKEY from ADDRESSES where KEY_ADDRESS = 24001")
+                                 .value(0);
+    for (int i = 0; i < 6; ++i) QVERIFY2(row.at(i).isNull(), qPrintable(QString::number(i)));
+    QCOMPARE(row.at(6).toString(), QStringLiteral("US"));
+    QCOMPARE(row.at(7).toInt(), 3);
+    QCOMPARE(row.at(8).toString(), kCompliance);
+}
+
+void TestPartAStore::hmMarksRoundTrip() {
+    PartAStore::LoadHmRefMarks(db(), kCompliance);
+    auto marks = [this](const QString& code) {
+        return db()
+            .rows(
+                "select coalesce(CARRIED,'') || coalesce(SHIPPED,'') || coalesce(TANK,'') || "
+                "coalesce(PACKAGE,'') from HMREF where CODE = :C",
+                {{"C", code}})
+            .value(0)
+            .value(0)
+            .toString();
+    };
+    QCOMPARE(marks("1"), QStringLiteral("CB"));
+    QCOMPARE(marks("5"), QStringLiteral("CSBN"));
+    QCOMPARE(marks("2"), QString());  // another review's category
+    QCOMPARE(PartAStore::CheckHmRefMarks(db()), QString());
+    // 1 also shipped and non-bulk, 5 cleared, 7 newly carried in bulk.
+    db().execute("update HMREF set SHIPPED = 'S', PACKAGE = 'N' where CODE = '1'");
+    db().execute(
+        "update HMREF set CARRIED = null, SHIPPED = null, TANK = null, PACKAGE = null where CODE = "
+        "'5'");
+    db().execute("update HMREF set CARRIED = 'C', TANK = 'B' where CODE = '7'");
+    PartAStore::SaveHmRefMarks(db(), kCompliance);
+    QCOMPARE(
+        db().rows(
+            "select HMCODE, HMCARRSHIP, HMPACKAGE from PTAHM where REVKEY = :K order by HMCODE",
+            {{"K", kCompliance}}),
+        (QList<QVariantList>{{"1", "B", "A"}, {"7", "C", "B"}}));
+    // A carried category without packaging is refused before anything is stored.
+    db().execute("update HMREF set CARRIED = 'C' where CODE = '9'");
+    QCOMPARE(PartAStore::CheckHmRefMarks(db()),
+             QStringLiteral("Any HM carried or shipped must indicate Bulk or Non-Bulk."));
+    PartAStore::ClearHmRefMarks(db());
+    QCOMPARE(value("select count(*) from HMREF where CARRIED is not null or SHIPPED is not null or "
+                   "TANK is not "
+                   "null or PACKAGE is not null")
+                 .toInt(),
+             0);
+}
+
+void TestPartAStore::carrierRemovalOfAnAudit() {
+    Table review(db(), "REVIEW");
+    review.setFilterValues({{"REVKEY", kAuditN}});
+    review.setFiltered(true);
+    review.open();
+    Table ptaHm(db(), "PTAHM");
+    ptaHm.setFilterValues({{"REVKEY", kAuditN}});
+    ptaHm.setFiltered(true);
+    ptaHm.open();
+    parta::HmRemoval removal;
+    removal.carrierRemoved = true;
+    removal.auditAnswersRemoved = true;
+    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kAuditN, removal, {}, "CAROPER4");
+    const QVariantList r =
+        db().rows(
+                "select CAROPER4, CK397, CK171, CK180, PLACARD, UNFIT_PLAC, CAROPER1 from "
+                "REVIEW where REVKEY = :K",
+                {{"K", kAuditN}})
+            .value(0);
+    QVERIFY(r.at(0).isNull());
+    QCOMPARE(r.at(1).toString(), QStringLiteral("N"));
+    QCOMPARE(r.at(2).toString(), QStringLiteral("N"));
+    QCOMPARE(r.at(3).toString(), QStringLiteral("N"));
+    QVERIFY(r.at(4).isNull());
+    QVERIFY(r.at(5).isNull());
+    QCOMPARE(r.at(6).toString(), QStringLiteral("X"));
+    QCOMPARE(value("select count(*) from PTAHM where REVKEY = :K", {{"K", kAuditN}}).toInt(), 0);
+    // Every answer 052-070 is cleared, 071 is kept.
+    QCOMPARE(
+        db().rows("select SAKEY, ANSWER, SA_COMMENT from SADATA where REVKEY = :K order by SAKEY",
+                  {{"K", kAuditN}}),
+        (QList<QVariantList>{{"052", QVariant(), QVariant()},
+                             {"070", QVariant(), QVariant()},
+                             {"071", "1", "KEPT"}}));
+    // The dataset shows what is stored.
+    QVERIFY(review.value("CAROPER4").isNull());
+}
+
+void TestPartAStore::shipperRemovalKeepsCarriedRole() {
+    db().execute("update REVIEW set SHPOPER1 = 'X', S_C = 'P' where REVKEY = :K",
+                 {{"K", kCompliance}});
+    Table review(db(), "REVIEW");
+    review.setFilterValues({{"REVKEY", kCompliance}});
+    review.setFiltered(true);
+    review.open();
+    Table ptaHm(db(), "PTAHM");
+    ptaHm.setFilterValues({{"REVKEY", kCompliance}});
+    ptaHm.setFiltered(true);
+    ptaHm.open();
+    parta::HmRemoval removal;
+    removal.shipperRemoved = true;
+    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kCompliance, removal, {}, "SHPOPER1");
+    QCOMPARE(db().rows("select HMCODE, HMCARRSHIP from PTAHM where REVKEY = :K order by HMCODE",
+                       {{"K", kCompliance}}),
+             (QList<QVariantList>{{"1", "C"}, {"5", "C"}}));
+    QCOMPARE(value("select S_C from REVIEW where REVKEY = :K", {{"K", kCompliance}}).toString(),
+             QStringLiteral("C"));
+    QCOMPARE(value("select CK397 from REVIEW where REVKEY = :K", {{"K", kCompliance}}).toString(),
+             QStringLiteral("N"));
+}
+
+void TestPartAStore::auditAnswersOnlyForAudits() {
+    db().execute("insert into SADATA (REVKEY, SAKEY, ANSWER) values (:K, '055', '1')",
+                 {{"K", kCompliance}});
+    PartAStore::ClearAuditHmAnswers(db(), kCompliance, "C");
+    QCOMPARE(value("select ANSWER from SADATA where REVKEY = :K", {{"K", kCompliance}}).toString(),
+             QStringLiteral("1"));
+}
+
+void TestPartAStore::selectItems() {
+    const PartAStore::SelectItemsSource s = PartAStore::SelectItemsSources().first();
+    const auto before = PartAStore::AvailableItems(db(), s, kCompliance);
+    for (const auto& item : before)
+        QVERIFY(item.first.toInt() != 1 && item.first.toInt() != 2);  // the review has these
+    QVERIFY(before.size() >= 2);
+    PartAStore::InsertItems(db(), s, kCompliance, {});
+    QCOMPARE(
+        value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}}).toInt(),
+        2);
+    PartAStore::InsertItems(db(), s, kCompliance, {before.at(0).first, before.at(1).first});
+    QCOMPARE(
+        value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}}).toInt(),
+        4);
+    QCOMPARE(PartAStore::AvailableItems(db(), s, kCompliance).size(), before.size() - 2);
+    // A key with a quote is a value, never SQL.
+    PartAStore::InsertItems(db(), s, "x' or '1'='1", {before.at(2).first});
+    QCOMPARE(value("select count(*) from VEHICLE_DATA where REVKEY = 'x'' or ''1''=''1'").toInt(),
+             1);
+}
+
+void TestPartAStore::selectItemsRefusesOtherTables() {
+    PartAStore::SelectItemsSource s = PartAStore::SelectItemsSources().first();
+    s.refTable = "SILOG";
+    QVERIFY_THROWS_EXCEPTION(std::exception, PartAStore::AvailableItems(db(), s, kCompliance));
+    s = PartAStore::SelectItemsSources().first();
+    s.dataKey = "KEY_VEHICLE_TYPE) values (1); --";
+    QVERIFY_THROWS_EXCEPTION(std::exception, PartAStore::InsertItems(db(), s, kCompliance, {1}));
+}
+
+void TestPartAStore::classAndCargoSelection() {
+    const QStringList codes = PartAStore::ClassCodes(db());
+    QCOMPARE(codes.first(), QStringLiteral("01"));
+    // Nothing chosen that was not held before: only "01" and "21" go.
+    PartAStore::SaveClassSelection(db(), kCompliance, codes, {"02"});
+    QCOMPARE(db().rows("select CLASSCODE from PTACLASS where REVKEY = :K", {{"K", kCompliance}}),
+             (QList<QVariantList>{{"02"}}));
+    // Deselecting "Other" deletes the row with its text.
+    PartAStore::SaveCargoSelection(db(), kCompliance, {"GF", "ZZ"});
+    db().execute("update PTACARGO set CARGOOTHER = 'SAND' where CARGOCODE = 'ZZ' and REVKEY = :K",
+                 {{"K", kCompliance}});
+    PartAStore::SaveCargoSelection(db(), kCompliance, {"GF"});
+    QCOMPARE(db().rows("select CARGOCODE from PTACARGO where REVKEY = :K", {{"K", kCompliance}}),
+             (QList<QVariantList>{{"GF"}}));
+}
+
+QTEST_MAIN(TestPartAStore)
+#include "tst_partastore.moc"

@@ -1,0 +1,234 @@
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupComboBox.h"
+#include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/FieldLink.h"
+#include "review/parta/TfrmRevPartA.h"
+#include "review/parta/TfrmReviewAddresses.h"
+
+namespace {
+const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
+const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+}  // namespace
+
+// The Part A window and the address window on the shared sample reviews.
+class TestPartAWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void changeTracking_data();
+    void changeTracking();
+    void defaultsCountAsChanges();
+    void saveBeforeFirstShowChangesNothing();
+    void defaultCountry_data();
+    void defaultCountry();
+    void countryRule();
+    void failedWriteShowsStoredValue();
+    void addressCountryChange();
+
+private:
+    Database& db() { return m_s->dm().dbRavloData(); }
+    QString column(const QString& key, const QString& name) {
+        return db()
+            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name),
+                   {{"K", key}})
+            .toString();
+    }
+    TfrmRevPartA* open(const QString& key) {
+        CurrentRevKey = key;
+        m_w = new TfrmRevPartA(nullptr);
+        m_w->resize(900, 650);
+        m_w->show();
+        return m_w;
+    }
+    std::unique_ptr<ReviewSession> m_s;
+    TfrmRevPartA* m_w = nullptr;
+    QStringList m_errors;
+};
+
+void TestPartAWindow::init() {
+    m_s = std::make_unique<ReviewSession>();
+    m_errors.clear();
+    FieldLink::setErrorHandler(
+        [this](QWidget*, const RavloError& e) { m_errors << QString::fromUtf8(e.what()); });
+    // Defaults the window would write on showing, stored already, so that a
+    // test sees only its own edit.
+    db().execute(
+        "update REVIEW set PLACE = 'P', CTOPER1 = 'F', NOINSPECTION = '0', NOACCIDENT = '0', ORG = "
+        "'C' "
+        "where REVKEY = :K",
+        {{"K", kCompliance}});
+    db().commitRetaining();
+}
+
+void TestPartAWindow::cleanup() {
+    delete m_w;
+    m_w = nullptr;
+    CurrentRevKey.clear();
+    FieldLink::setErrorHandler({});
+    m_s.reset();
+}
+
+void TestPartAWindow::changeTracking_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("statuses");  // S_A S_B S_C S_COMPLETE after the save
+    // The compliance review starts with every part printed.
+    QTest::newRow("DBA name: identity") << "NAME_DBA" << QVariant("NEW DBA") << "I C C I";
+    QTest::newRow("person interviewed") << "PERSON1" << QVariant("JOE") << "I P P P";
+    QTest::newRow("accident count: rating input") << "ACCIDENT" << QVariant(3) << "C C P P";
+    QTest::newRow("US power units: untracked") << "POWER_UNITS_US" << QVariant(5) << "P P P P";
+}
+
+void TestPartAWindow::changeTracking() {
+    QFETCH(QString, name);
+    QFETCH(QVariant, value);
+    QFETCH(QString, statuses);
+    TfrmRevPartA* w = open(kCompliance);
+    Table& r = *m_s->dm().tblReview;
+    r.edit();
+    r.setValue(name, value);
+    r.post();
+    w->SaveData(true);
+    QCOMPARE(QStringList({column(kCompliance, "S_A"), column(kCompliance, "S_B"),
+                          column(kCompliance, "S_C"), column(kCompliance, "S_COMPLETE")})
+                 .join(' '),
+             statuses);
+    // A second save without edits changes nothing more.
+    db().execute("update REVIEW set S_A = 'P' where REVKEY = :K", {{"K", kCompliance}});
+    r.refresh();
+    w->SaveData(true);
+    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
+}
+
+void TestPartAWindow::defaultsCountAsChanges() {
+    db().execute("update REVIEW set PLACE = null where REVKEY = :K", {{"K", kCompliance}});
+    TfrmRevPartA* w = open(kCompliance);
+    QCOMPARE(column(kCompliance, "PLACE"), QStringLiteral("P"));
+    w->SaveData(true);
+    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("C"));  // printed Part A back to complete
+    QCOMPARE(column(kCompliance, "S_B"), QStringLiteral("C"));
+}
+
+void TestPartAWindow::saveBeforeFirstShowChangesNothing() {
+    // The review window saves every part once after opening them, before
+    // any is shown.
+    CurrentRevKey = kCompliance;
+    m_w = new TfrmRevPartA(nullptr);
+    m_w->SaveData(true);
+    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
+    QCOMPARE(column(kCompliance, "S_COMPLETE"), QStringLiteral("P"));
+}
+
+void TestPartAWindow::defaultCountry_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("country");
+    QTest::newRow("compliance review") << kCompliance << "US";
+    QTest::newRow("audit P") << kAuditP << "MX";
+}
+
+void TestPartAWindow::defaultCountry() {
+    QFETCH(QString, key);
+    QFETCH(QString, country);
+    db().execute("update REVIEW set COUNTRY = null where REVKEY = :K", {{"K", key}});
+    db().execute("update ADDRESSES set COUNTRY = null where REVKEY = :K", {{"K", key}});
+    db().commitRetaining();
+    open(key);
+    QCOMPARE(column(key, "COUNTRY"), country);
+    for (const QVariantList& row : db().rows(
+             "select KEY_ADDRESS_TYPE, COUNTRY from ADDRESSES where REVKEY = :K", {{"K", key}}))
+        QCOMPARE(row.at(1).toString(), row.at(0).toInt() <= 2 ? country : QString());
+}
+
+void TestPartAWindow::countryRule() {
+    TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w->dbeICC->isEnabled());  // holds class "01"
+    w->cboCountry->setValue("CA");
+    w->cboCountry->link()->flush();
+    w->cboCountryChange();
+    QCOMPARE(w->lblStNum->text(), QStringLiteral("Canadian #:"));
+    QCOMPARE(w->dbeStNum->dataField(), QStringLiteral("CANADA_NUM"));
+    QCOMPARE(w->dbeStNum->maxLength(), 17);
+    QVERIFY(w->dbeICC->isEnabled());
+    QVERIFY(w->rgOP->isHidden());
+    // Without class "01" a country outside MX and Central America clears the MC/MX number.
+    db().execute("update REVIEW set ICC = '123456' where REVKEY = :K", {{"K", kCompliance}});
+    db().execute("delete from PTACLASS where REVKEY = :K and CLASSCODE = '01'",
+                 {{"K", kCompliance}});
+    m_s->dm().tblReview->refresh();
+    w->cboCountry->setValue("FR");
+    w->cboCountry->link()->flush();
+    w->cboCountryChange();
+    QVERIFY(w->lblStNum->isHidden());
+    QVERIFY(!w->dbeICC->isEnabled());
+    QCOMPARE(column(kCompliance, "ICC"), QString());
+    w->cboCountry->setValue("MX");
+    w->cboCountry->link()->flush();
+    w->cboCountryChange();
+    QVERIFY(!w->rgOP->isHidden());
+    QVERIFY(w->dbeICC->isEnabled());
+}
+
+void TestPartAWindow::failedWriteShowsStoredValue() {
+    db().executeRaw("create exception E_TERR 'Territory refused'");
+    db().commitRetaining();
+    db().executeRaw(
+        "create trigger T_TERR for REVIEW before update as begin if (new.TERR = 'ZZ') then "
+        "exception E_TERR; end");
+    db().execute("update REVIEW set TERR = 'OH' where REVKEY = :K", {{"K", kCompliance}});
+    db().commitRetaining();
+    TfrmRevPartA* w = open(kCompliance);
+    w->pgcPartA->setCurrentWidget(w->tsMisc);
+    w->dbeTerr->setText("ZZ");
+    emit w->dbeTerr->textEdited("ZZ");
+    w->cbAsi1Exit(w->dbeTerr);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains("Territory refused"), qPrintable(m_errors.first()));
+    QCOMPARE(w->dbeTerr->text(), QStringLiteral("OH"));
+    QCOMPARE(column(kCompliance, "TERR"), QStringLiteral("OH"));
+    QVERIFY(!m_s->dm().tblReview->isEditing());
+}
+
+void TestPartAWindow::addressCountryChange() {
+    CurrentRevKey = kCompliance;
+    QWidget host;
+    auto* a = new TfrmReviewAddresses(nullptr);
+    a->EmbedIn(&host);  // as its hosts place it
+    a->OpenAddresses(kCompliance);
+    TfrmReviewAddresses& w = *a;
+    QCOMPARE(w.qyAddresses->recordCount(), 3);  // type 7 is not listed
+    QVERIFY(w.qyAddresses->locate("KEY_ADDRESS", 24001));
+    // Leaving the list without a change keeps every field.
+    w.lcCountryEnter();
+    w.lcCountryExit();
+    QCOMPARE(db().value("select STREET from ADDRESSES where KEY_ADDRESS = 24001").toString(),
+             QStringLiteral("9 DEPOT LN"));
+    // A real change empties the address and keeps the new country.
+    w.lcCountryEnter();
+    w.lcCountry->setValue("CA");
+    emit w.lcCountry->valueChanged();  // as a choice in the list does
+    w.lcCountryExit();
+    const QVariantList row = db().rows(
+                                     "select STREET, CITY, STATE, CONTACT_NAME, COUNTRY from "
+                                     "ADDRESSES where KEY_ADDRESS = 24001")
+                                 .value(0);
+    QVERIFY(row.at(0).isNull() && row.at(1).isNull() && row.at(2).isNull() && row.at(3).isNull());
+    QCOMPARE(row.at(4).toString(), QStringLiteral("CA"));
+    QCOMPARE(w.qyAddresses->value("KEY_ADDRESS").toInt(), 24001);
+    QCOMPARE(w.cbState->isEnabled(), !w.qyStates->isEmpty());
+    QVERIFY(!w.dbeColonia->isEnabled());
+}
+
+QTEST_MAIN(TestPartAWindow)
+#include "tst_partawindow.moc"
