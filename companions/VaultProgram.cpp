@@ -53,8 +53,8 @@ void Report(const QString& text) {
 
 VaultSettings ReadVaultSettings(const QString& iniFile) {
     const QFileInfo info(iniFile);
-    if (info.exists() && (!info.isFile() || !info.isReadable() ||
-                          !QFile(iniFile).open(QIODevice::ReadOnly)))
+    if (info.exists() &&
+        (!info.isFile() || !info.isReadable() || !QFile(iniFile).open(QIODevice::ReadOnly)))
         throw VaultFailure{QStringLiteral("The settings file %1 cannot be read.").arg(iniFile),
                            ExitSettings};
     const IniFile ini(iniFile);
@@ -128,22 +128,20 @@ void OpenVaultDatabase(Database& db, const QString& name, const IniFile& ini) {
     // The password lives in the settings, never in the program, and is only
     // handed to a server.
     if (isServerPath(name))
-        db.setServerPassword(ini.readString(QStringLiteral("Database"),
-                                            QStringLiteral("Password"),
+        db.setServerPassword(ini.readString(QStringLiteral("Database"), QStringLiteral("Password"),
                                             QStringLiteral("lumbricon")));
     db.open(name);
     db.setIdleCommitInterval(0);
 }
 
 void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& archive) {
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("select ColumnName from RavloColumnInfo where TableName = :T and "
-                       "ColumnName = :C"),
-        {{QStringLiteral("T"), QStringLiteral("SADATA")},
-         {QStringLiteral("C"), QStringLiteral("COMMENT")}});
-    if (rows.size() != 1 ||
-        rows.first().value(0).toString().trimmed().compare(QLatin1String("SA_COMMENT"),
-                                                           Qt::CaseInsensitive) == 0)
+    const QList<QVariantList> rows =
+        db.rows(QStringLiteral("select ColumnName from RavloColumnInfo where TableName = :T and "
+                               "ColumnName = :C"),
+                {{QStringLiteral("T"), QStringLiteral("SADATA")},
+                 {QStringLiteral("C"), QStringLiteral("COMMENT")}});
+    if (rows.size() != 1 || rows.first().value(0).toString().trimmed().compare(
+                                QLatin1String("SA_COMMENT"), Qt::CaseInsensitive) == 0)
         return;
 
     QString folder = engine.TempFolder;
@@ -183,8 +181,8 @@ void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QStr
     const QString errors = zip.Errors().join(QLatin1Char('\n'));
     zip.ShowErrors = showErrors;
     if (!ok)
-        throw RavloError(
-            QStringLiteral("The assessment comments could not be added to %1:\n%2").arg(archive, errors));
+        throw RavloError(QStringLiteral("The assessment comments could not be added to %1:\n%2")
+                             .arg(archive, errors));
 }
 
 int RunVaultProgram(int argc, char** argv, const QString& name,

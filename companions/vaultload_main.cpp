@@ -37,9 +37,11 @@ int main(int argc, char** argv) {
         if (!result.ok()) {
             QStringList parts;
             if (!result.failed.isEmpty())
-                parts << QStringLiteral("not restored: %1").arg(result.failed.join(QStringLiteral(", ")));
+                parts << QStringLiteral("not restored: %1")
+                             .arg(result.failed.join(QStringLiteral(", ")));
             if (!result.notFound.isEmpty())
-                parts << QStringLiteral("not found: %1").arg(result.notFound.join(QStringLiteral(", ")));
+                parts << QStringLiteral("not found: %1")
+                             .arg(result.notFound.join(QStringLiteral(", ")));
             throw VaultFailure{QStringLiteral("The restore from %1 did not complete (%2).")
                                    .arg(archive, parts.join(QStringLiteral("; ")))};
         }

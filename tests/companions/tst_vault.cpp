@@ -1,10 +1,10 @@
 // vaultsave and vaultload run as the processes they are, in a temporary
 // program folder holding the programs, "Ravlo.ini" and a database copy.
+#include <unistd.h>
 #include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <unistd.h>
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
@@ -96,9 +96,11 @@ QStringList snapshot(const QString& database) {
         if (!db.tableExists(table))
             continue;
         QStringList rows;
-        for (const QVariantList& r : db.rows(QStringLiteral("select * from ") + db.checkedTable(table))) {
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select * from ") + db.checkedTable(table))) {
             QStringList cells;
-            for (const QVariant& v : r) cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
             rows << cells.join(QLatin1Char('|'));
         }
         rows.sort();
@@ -228,11 +230,10 @@ void TestVault::databaseLookup() {
 
 void TestVault::oldCommentColumnIsExported() {
     ProgramFolderFixture f;
-    exec(f.database(),
-         {QStringLiteral("alter table SADATA alter column SA_COMMENT to COMMENT"),
-          QStringLiteral("alter table SAREF alter column SA_COMMENT to COMMENT"),
-          QStringLiteral("insert into SADATA (REVKEY, SAKEY, ANSWER, COMMENT) values "
-                         "('R1', '1.1', 'Y', 'An old comment')")});
+    exec(f.database(), {QStringLiteral("alter table SADATA alter column SA_COMMENT to COMMENT"),
+                        QStringLiteral("alter table SAREF alter column SA_COMMENT to COMMENT"),
+                        QStringLiteral("insert into SADATA (REVKEY, SAKEY, ANSWER, COMMENT) values "
+                                       "('R1', '1.1', 'Y', 'An old comment')")});
     const Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString archive = f.path(QStringLiteral("Backup/InstallBackup1.zip"));
@@ -243,14 +244,17 @@ void TestVault::oldCommentColumnIsExported() {
     QCOMPARE(listing.count(QStringLiteral(" SADATA.xml\n")), 1);
     QCOMPARE(listing.count(QStringLiteral(" SAREF.xml\n")), 1);
     for (const QString& entry : {QStringLiteral("SADATA.xml"), QStringLiteral("SAREF.xml")}) {
-        const QString packet = tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
+        const QString packet =
+            tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
         QVERIFY2(packet.contains(QStringLiteral("attrname=\"SA_COMMENT\"")), qPrintable(entry));
         QVERIFY2(!packet.contains(QStringLiteral("attrname=\"COMMENT\"")), qPrintable(entry));
     }
-    QVERIFY(tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, QStringLiteral("SADATA.xml")})
-                .contains(QStringLiteral("An old comment")));
+    QVERIFY(
+        tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, QStringLiteral("SADATA.xml")})
+            .contains(QStringLiteral("An old comment")));
     // The working files are gone.
-    QVERIFY(QDir(f.path(QStringLiteral("Backup/Temp"))).entryList({"*.xml"}, QDir::Files).isEmpty());
+    QVERIFY(
+        QDir(f.path(QStringLiteral("Backup/Temp"))).entryList({"*.xml"}, QDir::Files).isEmpty());
 }
 
 void TestVault::refusals_data() {
@@ -276,8 +280,8 @@ void TestVault::refusals() {
     QFETCH(QString, fault);
     QFETCH(int, code);
     QFETCH(QString, inMessage);
-    ProgramFolderFixture f(fault == QLatin1String("no database") ? QString()
-                                                                 : QStringLiteral(RAVLO_SHIPPED_DB));
+    ProgramFolderFixture f(
+        fault == QLatin1String("no database") ? QString() : QStringLiteral(RAVLO_SHIPPED_DB));
     f.setIni(QStringLiteral("[General]\nBackupNumber=%1\n")
                  .arg(fault == QLatin1String("bad number") ? QStringLiteral("../x")
                                                            : QStringLiteral("7")));
