@@ -1,0 +1,342 @@
+// vaultsave and vaultload run as the processes they are, in a temporary
+// program folder holding the programs, "Ravlo.ini" and a database copy.
+#include <unistd.h>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "ReviewFixture.h"
+#include "TestDb.h"
+#include "platform/db/Database.h"
+#include "platform/io/IniFile.h"
+
+namespace {
+
+const QString kDb = QStringLiteral("RavloIBData.GDB");
+
+struct Run {
+    int code = -1;
+    QString err;
+};
+
+// A program folder: the two programs (hard links where the file system
+// allows), a database copy where asked, and a settings file.
+class ProgramFolderFixture {
+public:
+    explicit ProgramFolderFixture(const QString& database = QStringLiteral(RAVLO_SHIPPED_DB),
+                                  const QString& dbFolder = {}) {
+        for (const char* program : {"vaultsave", "vaultload"}) {
+            const QString from = QCoreApplication::applicationDirPath() + '/' + program;
+            const QString to = m_dir.filePath(program);
+            if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+                QFile::copy(from, to);
+        }
+        if (!database.isEmpty()) {
+            QDir().mkpath(m_dir.filePath(dbFolder));
+            m_db = QDir(m_dir.filePath(dbFolder)).filePath(kDb);
+            QFile::copy(database, m_db);
+            QFile::setPermissions(m_db, QFile::ReadOwner | QFile::WriteOwner);
+        }
+    }
+    QString path(const QString& name = {}) const { return m_dir.filePath(name); }
+    QString database() const { return m_db; }
+    void setIni(const QString& text) const {
+        QFile f(path(QStringLiteral("Ravlo.ini")));
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text.toUtf8());
+    }
+    QString iniText() const {
+        QFile f(path(QStringLiteral("Ravlo.ini")));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QString backupNumber() const {
+        return IniFile(path(QStringLiteral("Ravlo.ini")))
+            .readString(QStringLiteral("General"), QStringLiteral("BackupNumber"));
+    }
+    Run run(const QString& program, const QStringList& args = {}) const {
+        QProcess p;
+        p.setWorkingDirectory(path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(path(program), args);
+        if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
+            return {-1, QStringLiteral("did not end normally: ") + p.readAllStandardError()};
+        return {p.exitCode(), QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+    // Every file below the folder, outside "Backup".
+    QStringList filesOutsideBackup() const {
+        QStringList files;
+        QDirIterator it(path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString rel = QDir(path()).relativeFilePath(it.next());
+            if (!rel.startsWith(QLatin1String("Backup/")))
+                files << rel;
+        }
+        files.sort();
+        return files;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_db;
+};
+
+// The rows of every table a backup takes, in a comparable form.
+QStringList snapshot(const QString& database) {
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.open(database);
+    QStringList out;
+    const auto tables = db.rows(QStringLiteral(
+        "select FileName from FileList where Backup in ('Y', 'P') order by FileName"));
+    for (const QVariantList& t : tables) {
+        const QString table = t.value(0).toString().trimmed();
+        if (!db.tableExists(table))
+            continue;
+        QStringList rows;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select * from ") + db.checkedTable(table))) {
+            QStringList cells;
+            for (const QVariant& v : r)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        out << table + QStringLiteral(": ") + rows.join(QLatin1Char('\n'));
+    }
+    db.close();
+    return out;
+}
+
+void exec(const QString& database, const QStringList& statements) {
+    Database db;
+    db.setIdleCommitInterval(0);
+    db.open(database);
+    for (const QString& s : statements) {
+        db.executeRaw(s);
+        db.commitRetaining();
+    }
+    db.close();
+}
+
+QString tool(const QString& program, const QStringList& args, int* code = nullptr) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    if (code)
+        *code = p.exitCode();
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+}  // namespace
+
+class TestVault : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void numbersFollowEachOther();
+    void restoresTheArchiveJustWritten();
+    void databaseLookup_data();
+    void databaseLookup();
+    void oldCommentColumnIsExported();
+    void refusals_data();
+    void refusals();
+
+private:
+    QTemporaryDir m_work;
+    QString m_archive;  // a sound archive of the shipped database
+};
+
+void TestVault::initTestCase() {
+    ProgramFolderFixture f;
+    const Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    m_archive = m_work.filePath(QStringLiteral("good.zip"));
+    QVERIFY(QFile::copy(f.path(QStringLiteral("Backup/InstallBackup1.zip")), m_archive));
+}
+
+void TestVault::numbersFollowEachOther() {
+    ProgramFolderFixture f;
+    f.setIni(QStringLiteral("[General]\nBackupNumber=\n"));
+    for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        const Run r = f.run(QStringLiteral("vaultsave"));
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QCOMPARE(f.backupNumber(), n);
+        const QString archive = f.path(QStringLiteral("Backup/InstallBackup%1.zip").arg(n));
+        QVERIFY(QFile::exists(archive));
+        int code = -1;
+        tool(QStringLiteral("unzip"), {QStringLiteral("-qt"), archive}, &code);
+        QCOMPARE(code, 0);
+    }
+    // An argument names the archive and still takes a number.
+    Run r = f.run(QStringLiteral("vaultsave"), {QStringLiteral("mine.zip")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(f.path(QStringLiteral("mine.zip"))));
+    QCOMPARE(f.backupNumber(), QStringLiteral("3"));
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("Backup/InstallBackup3.zip"))));
+
+    // A save that fails takes none.
+    QVERIFY(QFile::remove(f.database()));
+    r = f.run(QStringLiteral("vaultsave"));
+    QCOMPARE(r.code, 3);
+    QVERIFY(r.err.contains(kDb));
+    QCOMPARE(f.backupNumber(), QStringLiteral("3"));
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("Backup/InstallBackup4.zip"))));
+}
+
+void TestVault::restoresTheArchiveJustWritten() {
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    const QStringList before = snapshot(f.database());
+
+    Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    // Changed, removed and added rows all go back to the archive's state.
+    exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
+                        QStringLiteral("delete from SADATA"),
+                        QStringLiteral("insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL) values "
+                                       "('ZZ', 'X', '1', 'Added after the backup')")});
+    QVERIFY(snapshot(f.database()) != before);
+
+    r = f.run(QStringLiteral("vaultload"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(snapshot(f.database()), before);
+    QCOMPARE(f.backupNumber(), QStringLiteral("1"));
+}
+
+void TestVault::databaseLookup_data() {
+    QTest::addColumn<QString>("dbFolder");
+    QTest::addColumn<bool>("remote");
+    QTest::newRow("data subfolder") << QStringLiteral("Data") << false;
+    QTest::newRow("RemoteDatabase folder") << QStringLiteral("elsewhere") << true;
+}
+
+void TestVault::databaseLookup() {
+    QFETCH(QString, dbFolder);
+    QFETCH(bool, remote);
+    ProgramFolderFixture f(QStringLiteral(RAVLO_SHIPPED_DB), dbFolder);
+    if (remote)
+        f.setIni(QStringLiteral("[General]\nRemoteDatabase=%1\n").arg(f.path(dbFolder)));
+    QVERIFY(!QFile::exists(f.path(kDb)));
+    Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(QFile::exists(f.path(QStringLiteral("Backup/InstallBackup1.zip"))));
+    r = f.run(QStringLiteral("vaultload"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+}
+
+void TestVault::oldCommentColumnIsExported() {
+    ProgramFolderFixture f;
+    exec(f.database(), {QStringLiteral("alter table SADATA alter column SA_COMMENT to COMMENT"),
+                        QStringLiteral("alter table SAREF alter column SA_COMMENT to COMMENT"),
+                        QStringLiteral("insert into SADATA (REVKEY, SAKEY, ANSWER, COMMENT) values "
+                                       "('R1', '1.1', 'Y', 'An old comment')")});
+    const Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString archive = f.path(QStringLiteral("Backup/InstallBackup1.zip"));
+    int code = -1;
+    tool(QStringLiteral("unzip"), {QStringLiteral("-qt"), archive}, &code);
+    QCOMPARE(code, 0);
+    const QString listing = tool(QStringLiteral("unzip"), {QStringLiteral("-l"), archive});
+    QCOMPARE(listing.count(QStringLiteral(" SADATA.xml\n")), 1);
+    QCOMPARE(listing.count(QStringLiteral(" SAREF.xml\n")), 1);
+    for (const QString& entry : {QStringLiteral("SADATA.xml"), QStringLiteral("SAREF.xml")}) {
+        const QString packet =
+            tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, entry});
+        QVERIFY2(packet.contains(QStringLiteral("attrname=\"SA_COMMENT\"")), qPrintable(entry));
+        QVERIFY2(!packet.contains(QStringLiteral("attrname=\"COMMENT\"")), qPrintable(entry));
+    }
+    QVERIFY(
+        tool(QStringLiteral("unzip"), {QStringLiteral("-p"), archive, QStringLiteral("SADATA.xml")})
+            .contains(QStringLiteral("An old comment")));
+    // The working files are gone.
+    QVERIFY(
+        QDir(f.path(QStringLiteral("Backup/Temp"))).entryList({"*.xml"}, QDir::Files).isEmpty());
+}
+
+void TestVault::refusals_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("inMessage");
+    const QString save = QStringLiteral("vaultsave"), load = QStringLiteral("vaultload");
+    QTest::newRow("save: no database") << save << "no database" << 3 << kDb;
+    QTest::newRow("load: no database") << load << "no database" << 3 << kDb;
+    QTest::newRow("load: no archive") << load << "no archive" << 4 << "InstallBackup7.zip";
+    QTest::newRow("save: number not a number") << save << "bad number" << 2 << "../x";
+    QTest::newRow("load: number not a number") << load << "bad number" << 2 << "../x";
+    QTest::newRow("save: unreadable settings") << save << "ini folder" << 2 << "Ravlo.ini";
+    QTest::newRow("load: unreadable settings") << load << "ini folder" << 2 << "Ravlo.ini";
+    QTest::newRow("load: not a zip") << load << "not a zip" << 1 << "InstallBackup7.zip";
+    QTest::newRow("load: truncated") << load << "truncated" << 1 << "InstallBackup7.zip";
+    QTest::newRow("load: entries with folders") << load << "folders" << 1 << "";
+}
+
+void TestVault::refusals() {
+    QFETCH(QString, program);
+    QFETCH(QString, fault);
+    QFETCH(int, code);
+    QFETCH(QString, inMessage);
+    ProgramFolderFixture f(
+        fault == QLatin1String("no database") ? QString() : QStringLiteral(RAVLO_SHIPPED_DB));
+    f.setIni(QStringLiteral("[General]\nBackupNumber=%1\n")
+                 .arg(fault == QLatin1String("bad number") ? QStringLiteral("../x")
+                                                           : QStringLiteral("7")));
+    const QString archive = f.path(QStringLiteral("Backup/InstallBackup7.zip"));
+    QDir().mkpath(f.path(QStringLiteral("Backup")));
+    QByteArray good;
+    {
+        QFile in(m_archive);
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        good = in.readAll();
+    }
+    const auto writeArchive = [&](const QByteArray& bytes) {
+        QFile out(archive);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    if (fault == QLatin1String("not a zip")) {
+        writeArchive("Manifest.xml is not here: this is plain text.\n");
+    } else if (fault == QLatin1String("truncated")) {
+        writeArchive(good.left(good.size() / 2));
+    } else if (fault == QLatin1String("folders")) {
+        // The manifest and every packet, each packet's entry name inside a folder.
+        const QString script = QStringLiteral(
+            "import sys, zipfile\n"
+            "src = zipfile.ZipFile(sys.argv[1])\n"
+            "dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+            "for n in src.namelist():\n"
+            "    data = src.read(n)\n"
+            "    if n.endswith('.xml') and n != 'Manifest.xml':\n"
+            "        n = ('../' if n.startswith('S') else 'sub/') + n\n"
+            "    dst.writestr(n, data)\n"
+            "dst.close()\n");
+        QCOMPARE(QProcess::execute(QStringLiteral("python3"),
+                                   {QStringLiteral("-c"), script, m_archive, archive}),
+                 0);
+    } else if (fault == QLatin1String("ini folder")) {
+        QFile::remove(f.path(QStringLiteral("Ravlo.ini")));
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("Ravlo.ini"))));
+    }
+    const bool hasDb = !f.database().isEmpty();
+    const QStringList before = hasDb ? snapshot(f.database()) : QStringList();
+    const QString ini = f.iniText();
+    const QStringList files = f.filesOutsideBackup();
+
+    const Run r = f.run(program);
+    QVERIFY2(r.code == code, qPrintable(QStringLiteral("%1: %2").arg(r.code).arg(r.err)));
+    QVERIFY2(!r.err.trimmed().isEmpty(), "a refusal says why");
+    QVERIFY2(r.err.contains(inMessage), qPrintable(r.err));
+    QCOMPARE(f.iniText(), ini);
+    QCOMPARE(f.filesOutsideBackup(), files);
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("Backup/InstallBackup8.zip"))));
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Backup/SADATA.xml"))));
+    if (hasDb)
+        QCOMPARE(snapshot(f.database()), before);
+}
+
+QTEST_MAIN(TestVault)
+#include "tst_vault.moc"
