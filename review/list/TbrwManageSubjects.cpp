@@ -1,5 +1,6 @@
 #include "review/list/TbrwManageSubjects.h"
 
+#include <QActionGroup>
 #include <QMenu>
 #include <QToolButton>
 
@@ -9,7 +10,9 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloGlobals.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"

@@ -1,6 +1,7 @@
 #include "review/startpage/TfrmStartPage.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>

@@ -3,6 +3,7 @@
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "platform/db/Database.h"
 #include "review/list/TRecentReviews.h"

@@ -11,6 +11,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/TRecentReviews.h"
@@ -208,7 +209,11 @@ void TestReviewList::deleteTakesAllOfTheReview() {
 
     TbrwManageSubjects* list = openList();
     select(list, {kC});
-    list->acDelete->trigger();
+    try {
+        list->acDeleteExecute();
+    } catch (const RavloError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
     RecentReviews = nullptr;
     QCOMPARE(m_messages, QStringList{"Delete the selected records?"});
     QCOMPARE(rowOf(list, kC), -1);
