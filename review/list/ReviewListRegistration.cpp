@@ -53,9 +53,8 @@ void RegisterReviewList() {
     hooks.lastReviewKey = [] {
         return RecentReviews ? RecentReviews->GetLastReviewKey() : QString();
     };
-    CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"), [] {
-        TbrwManageSubjects::Open(TbaseForm::MainForm());
-    });
+    CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"),
+                                     [] { TbrwManageSubjects::Open(TbaseForm::MainForm()); });
     CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
         auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
         page->ShowForm();

@@ -62,14 +62,14 @@ void TRecentReviews::LoadFromIni() {
         for (const auto& [key, value] : ini.values(SectionName)) {
             if (filled == Count)
                 break;
-            const bool exists = ReviewExists
-                                    ? ReviewExists(key)
-                                    : dmRavloFrm && dmRavloFrm->dbRavloData()
-                                                            .value(QStringLiteral(
-                                                                       "select count(*) from REVIEW "
-                                                                       "where REVKEY = :REVKEY"),
-                                                                   {{QStringLiteral("REVKEY"), key}})
-                                                            .toLongLong() == 1;
+            const bool exists =
+                ReviewExists
+                    ? ReviewExists(key)
+                    : dmRavloFrm && dmRavloFrm->dbRavloData()
+                                            .value(QStringLiteral("select count(*) from REVIEW "
+                                                                  "where REVKEY = :REVKEY"),
+                                                   {{QStringLiteral("REVKEY"), key}})
+                                            .toLongLong() == 1;
             if (exists)
                 loaded[filled++] = {key, value.isEmpty() ? QStringLiteral("<unknown>") : value};
         }
@@ -132,7 +132,7 @@ void TRecentReviews::BuildRecentMenu() {
             continue;
         QString caption;
         try {
-            caption = ReviewName ? ReviewName(e.ReviewKey)
+            caption = ReviewName   ? ReviewName(e.ReviewKey)
                       : dmRavloFrm ? dmRavloFrm->GetReviewName(e.ReviewKey)
                                    : QStringLiteral("Unknown");
         } catch (const std::exception&) {

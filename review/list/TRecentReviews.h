@@ -65,7 +65,8 @@ private:
 class TRecentMenuItem : public QAction {
     Q_OBJECT
 public:
-    TRecentMenuItem(const QString& reviewKey, QObject* owner) : QAction(owner), ReviewKey(reviewKey) {}
+    TRecentMenuItem(const QString& reviewKey, QObject* owner)
+        : QAction(owner), ReviewKey(reviewKey) {}
     QString ReviewKey;
 };
 

@@ -33,12 +33,18 @@ struct FieldLabel {
     const char* label;
 };
 const FieldLabel kLabels[] = {
-    {"REVKEY", "Review ID"},        {"FED_NUM", "NVR #"},
-    {"NAME_", "Carrier Name"},      {"NAME_DBA", "Doing business as"},
-    {"REVDATE", "Review Date"},     {"REVTYPE", "Review Type (internal)"},
-    {"REVTYPE2", "Audit Type (Internal)"}, {"ST_NUM", "State Number"},
-    {"STATUS", "Status"},           {"REVIEWTYPE", "Review Type"},
-    {"AUDITTYPE", "Subtype"},       {"ARCHIVED", "Archived"},
+    {"REVKEY", "Review ID"},
+    {"FED_NUM", "NVR #"},
+    {"NAME_", "Carrier Name"},
+    {"NAME_DBA", "Doing business as"},
+    {"REVDATE", "Review Date"},
+    {"REVTYPE", "Review Type (internal)"},
+    {"REVTYPE2", "Audit Type (Internal)"},
+    {"ST_NUM", "State Number"},
+    {"STATUS", "Status"},
+    {"REVIEWTYPE", "Review Type"},
+    {"AUDITTYPE", "Subtype"},
+    {"ARCHIVED", "Archived"},
     {"SINUM", "SI Code"},
 };
 
@@ -49,9 +55,8 @@ struct DesignedColumn {
     const char* title;
 };
 const DesignedColumn kDesigned[] = {
-    {"FED_NUM", 2, "NVR #"},        {"NAME_", 32, "Company Name"},
-    {"REVDATE", 3, "Review Date"},  {"STATUS", 16, "Status"},
-    {"REVIEWTYPE", 16, "Review Type"}, {"AUDITTYPE", 17, "Subtype"},
+    {"FED_NUM", 2, "NVR #"},  {"NAME_", 32, "Company Name"},     {"REVDATE", 3, "Review Date"},
+    {"STATUS", 16, "Status"}, {"REVIEWTYPE", 16, "Review Type"}, {"AUDITTYPE", 17, "Subtype"},
 };
 
 template <class F>
@@ -131,7 +136,8 @@ TbrwManageSubjects::TbrwManageSubjects(QWidget* owner, bool asMdiChild, bool use
     // Open and Add of a review replace the record dialog of the base list.
     acEdit->disconnect(this);
     acAdd->disconnect(this);
-    connect(acEdit, &QAction::triggered, this, [this] { guard(this, [this] { acEditExecute(); }); });
+    connect(acEdit, &QAction::triggered, this,
+            [this] { guard(this, [this] { acEditExecute(); }); });
     connect(acAdd, &QAction::triggered, this, [this] { guard(this, [this] { acAddExecute(); }); });
     // Print and Spell Check follow whether their dialogs are built.
     connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
@@ -152,7 +158,8 @@ QAction* TbrwManageSubjects::addOption(const char* name, const QString& caption,
     addAction(a);
     OptionToolbar->addAction(a);
     OptionsMenu->addAction(a);
-    connect(a, &QAction::triggered, this, [this, handler] { guard(this, [&] { (this->*handler)(); }); });
+    connect(a, &QAction::triggered, this,
+            [this, handler] { guard(this, [&] { (this->*handler)(); }); });
     return a;
 }
 
@@ -210,6 +217,17 @@ void TbrwManageSubjects::LoadLayout() {
     EditToolbar->setShowCaptions(captions);
     OptionToolbar->setShowCaptions(EditToolbar->ShowCaptions());
     OptionToolbar->setList(EditToolbar->List());
+    // With captions the edit bar grows: an option bar without a stored place
+    // goes below it, and the button bar holds both.
+    int bottom = 0;
+    for (TBrowseToolBar* bar : {EditToolbar, OptionToolbar}) {
+        bar->resize(bar->sizeHint());
+        if (bar == OptionToolbar && BrowseIni &&
+            !BrowseIni->valueExists(IniSection, QStringLiteral("OptionTop")))
+            bar->move(bar->x(), EditToolbar->geometry().bottom() + 1);
+        bottom = std::max(bottom, bar->geometry().bottom() + 1);
+    }
+    BrowseButtonbar->setFixedHeight(bottom + 2);
 }
 
 void TbrwManageSubjects::showView(bool archived) {

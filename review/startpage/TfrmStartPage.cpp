@@ -90,7 +90,8 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     auto* title = new QWidget(main);
     title->setObjectName(QStringLiteral("pTitle"));
     auto* titleRow = new QHBoxLayout(title);
-    QLabel* heading = makeLabel(title, QStringLiteral("lblTitle"), QStringLiteral("RAVLO Central"), true);
+    QLabel* heading =
+        makeLabel(title, QStringLiteral("lblTitle"), QStringLiteral("RAVLO Central"), true);
     QFont big = heading->font();
     big.setPointSize(big.pointSize() + 8);
     heading->setFont(big);
@@ -173,7 +174,8 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
          "RAVLO Status/Support",
          nullptr,
          true,
-         {{"lblGetRavlo", "Get the latest version of RAVLO", &TfrmStartPage::lblGetRavloClick, true},
+         {{"lblGetRavlo", "Get the latest version of RAVLO", &TfrmStartPage::lblGetRavloClick,
+           true},
           {"lbSendComments", "Send Comments/Requests", &TfrmStartPage::lbSendCommentsClick, true}}},
     };
     auto* tasks = new QWidget(main);
@@ -185,11 +187,12 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
         shape->setObjectName(QStringLiteral("sb") + QLatin1String(s.name));
         shape->setFixedSize(12, 12);
         shape->setFocusPolicy(Qt::NoFocus);
-        QLabel* head =
-            makeLabel(tasks, QStringLiteral("lblHead") + QLatin1String(s.name), QLatin1String(s.head), true);
+        QLabel* head = makeLabel(tasks, QStringLiteral("lblHead") + QLatin1String(s.name),
+                                 QLatin1String(s.head), true);
         head->setTextFormat(Qt::PlainText);
         // A doubled ampersand shows as one.
-        head->setText(QString::fromLatin1(s.head).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        head->setText(
+            QString::fromLatin1(s.head).replace(QStringLiteral("&&"), QStringLiteral("&")));
         headRow->addWidget(shape);
         headRow->addWidget(head);
         headRow->addStretch();
@@ -261,7 +264,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
 }
 
 QLabel* TfrmStartPage::addLink(QWidget* parent, const QString& name, const QString& text,
-                               std::function<void()> handler, const QString& command) {
+                               std::function<void()> handler) {
     QLabel* link = makeLabel(parent, name, text);
     link->setTextFormat(Qt::PlainText);
     QFont f = link->font();
@@ -272,8 +275,6 @@ QLabel* TfrmStartPage::addLink(QWidget* parent, const QString& name, const QStri
     m_links << link;
     if (handler)
         m_handlers[link] = std::move(handler);
-    if (!command.isEmpty())
-        m_commands[link] = command;
     return link;
 }
 
@@ -295,8 +296,8 @@ bool TfrmStartPage::eventFilter(QObject* watched, QEvent* event) {
             link->unsetCursor();
             break;
         case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
-                link->isEnabled() && m_handlers.contains(link)) {
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && link->isEnabled() &&
+                m_handlers.contains(link)) {
                 try {
                     m_handlers[link]();
                 } catch (const RavloError& e) {
@@ -354,7 +355,8 @@ void TfrmStartPage::placeColumns() {
         place(QStringLiteral("lblName%1").arg(n), 132, y, type - 140);
         place(QStringLiteral("lblType%1").arg(n), type, y, status - type - 8);
         place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - 8);
-        place(QStringLiteral("lblAction%1").arg(n), action, y, 120);
+        QLabel* link = Label(QStringLiteral("lblAction%1").arg(n));
+        place(link->objectName(), action, y, std::max(120, link->sizeHint().width()));
     }
 }
 
@@ -426,8 +428,8 @@ void TfrmStartPage::ShowRecentEntry(int n) {
     QLabel* type = Label(QStringLiteral("lblType%1").arg(n));
     QLabel* status = Label(QStringLiteral("lblStatus%1").arg(n));
     QLabel* action = Label(QStringLiteral("lblAction%1").arg(n));
-    const TRecentEntry entry = RecentReviews && n >= 1 && n <= kRows ? RecentReviews->Entries[n - 1]
-                                                                      : TRecentEntry{};
+    const TRecentEntry entry =
+        RecentReviews && n >= 1 && n <= kRows ? RecentReviews->Entries[n - 1] : TRecentEntry{};
     if (!entry.ReviewKey.isEmpty()) {
         date->setMinimumWidth(116);
         date->setFixedWidth(116);

@@ -74,7 +74,7 @@ protected:
 
 private:
     QLabel* addLink(QWidget* parent, const QString& name, const QString& text,
-                    std::function<void()> handler, const QString& command = {});
+                    std::function<void()> handler);
     void placeColumns();
     void refreshLinks();
     void message(QMessageBox::Icon icon, const QString& text);
@@ -82,6 +82,5 @@ private:
     QWidget* m_recentPanel;
     QList<QLabel*> m_links;
     QHash<QLabel*, std::function<void()>> m_handlers;
-    QHash<QLabel*, QString> m_commands;  // links that run a main-window command
     QList<QWidget*> m_agencyOnly;
 };

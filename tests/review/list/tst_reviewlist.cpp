@@ -152,10 +152,9 @@ void TestReviewList::changeStatusWithoutSelection() {
     list->BrowseDataset()->setRecNo(2);  // the cursor alone selects nothing
     list->acChangeStatus->trigger();
     QCOMPARE(m_messages, QStringList{"No records selected."});
-    QVERIFY(m_s->dm()
-                .dbRavloData()
-                .value("select count(*) from REVIEW where ARCHIVED = 'T'")
-                .toInt() == 0);
+    QVERIFY(
+        m_s->dm().dbRavloData().value("select count(*) from REVIEW where ARCHIVED = 'T'").toInt() ==
+        0);
 }
 
 void TestReviewList::sortSurvivesViewChange() {
@@ -184,8 +183,9 @@ void TestReviewList::deleteTakesAllOfTheReview() {
         tables << r.value(0).toString();
     QVERIFY(tables.contains("ADDRESSES") && tables.contains("RCMDDATA"));
     auto countOf = [&](const QString& table, const QString& key) {
-        return db.value("select count(*) from " + db.checkedTable(table) + " where REVKEY = :K",
-                        {{"K", key}})
+        return db
+            .value("select count(*) from " + db.checkedTable(table) + " where REVKEY = :K",
+                   {{"K", key}})
             .toInt();
     };
     QMap<QString, int> kept;
@@ -221,8 +221,7 @@ void TestReviewList::deleteTakesAllOfTheReview() {
         QCOMPARE(countOf(t, kC), 0);
         QCOMPARE(countOf(t, kG), kept[t]);
     }
-    QCOMPARE(QDir(pdf).entryList(QDir::Files, QDir::Name),
-             QStringList({kC + ".txt", kG + ".pdf"}));
+    QCOMPARE(QDir(pdf).entryList(QDir::Files, QDir::Name), QStringList({kC + ".txt", kG + ".pdf"}));
     QCOMPARE(recent.Keys(), QStringList{kG});
     // Only capital letters and digits name files to delete.
     for (const char* bad : {"s44x65", "S44X65ZZ000A*", "", "../S44"})

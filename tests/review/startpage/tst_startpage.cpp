@@ -51,15 +51,30 @@ void TestStartPage::actionLink_data() {
     QTest::addColumn<QString>("hint");
     // The label showed "before", tag 9, enabled, hint "old" until now.
     const QString profile = "View Carrier Profile", none = "No Carrier Profile found in Pelvo.";
-    QTest::newRow("missing") << false << "C" << "" << profile << 1 << false << none;
-    QTest::newRow("empty") << true << "" << "T" << profile << 1 << false << none;
-    QTest::newRow("I") << true << "I" << "" << profile << 1 << false << none;
-    QTest::newRow("C") << true << "C" << "T" << "Print Reports" << 2 << true << "old";
-    QTest::newRow("P") << true << "P" << "" << " " << 3 << true << "old";
-    QTest::newRow("M current") << true << "M" << "F" << "Archive Review" << 4 << true << "old";
-    QTest::newRow("M null") << true << "M" << "" << "Archive Review" << 4 << true << "old";
-    QTest::newRow("M archived") << true << "M" << "T" << "" << 9 << true << "old";
-    QTest::newRow("other: unchanged") << true << "X" << "" << "before" << 9 << true << "old";
+    QTest::newRow("missing") << false << "C"
+                             << "" << profile << 1 << false << none;
+    QTest::newRow("empty") << true << ""
+                           << "T" << profile << 1 << false << none;
+    QTest::newRow("I") << true << "I"
+                       << "" << profile << 1 << false << none;
+    QTest::newRow("C") << true << "C"
+                       << "T"
+                       << "Print Reports" << 2 << true << "old";
+    QTest::newRow("P") << true << "P"
+                       << ""
+                       << " " << 3 << true << "old";
+    QTest::newRow("M current") << true << "M"
+                               << "F"
+                               << "Archive Review" << 4 << true << "old";
+    QTest::newRow("M null") << true << "M"
+                            << ""
+                            << "Archive Review" << 4 << true << "old";
+    QTest::newRow("M archived") << true << "M"
+                                << "T"
+                                << "" << 9 << true << "old";
+    QTest::newRow("other: unchanged") << true << "X"
+                                      << ""
+                                      << "before" << 9 << true << "old";
 }
 
 void TestStartPage::actionLink() {
@@ -171,10 +186,9 @@ void TestStartPage::recentRowsAndArchive() {
 
     // Print Reports runs the selector for its review, then shows it again.
     QString printed;
-    ReviewHooks::registerReviewTarget(TfrmMdiReview::kReportSelector,
-                                      [&](const ReviewHooks::ReviewContext& c) {
-                                          printed = c.revKey;
-                                      });
+    ReviewHooks::registerReviewTarget(
+        TfrmMdiReview::kReportSelector,
+        [&](const ReviewHooks::ReviewContext& c) { printed = c.revKey; });
     page->ActionLabelClick(page->Label("lblAction2"));
     QCOMPARE(printed, kB);
     QCOMPARE(CurrentRevKey, kB);
@@ -218,11 +232,11 @@ void TestStartPage::openReviewKeepsItsKey() {
 
 void TestStartPage::editions() {
     TfrmStartPage* page = openPage();
-    const QStringList agency = {"Label33", "lblSepLabel33", "Label31", "lblUploadErrors",
-                                "lblUploadDate", "lblHeadUploads", "lblGetRavlo",
-                                "lbSendComments", "lblHeadSupport"};
-    const QStringList everyone = {"lbZoltaAssign", "Label29", "lblBackupNow", "lbRestoreNow",
-                                  "lblBackupDate", "lblHeadReviews"};
+    const QStringList agency = {"Label33",         "lblSepLabel33",  "Label31",
+                                "lblUploadErrors", "lblUploadDate",  "lblHeadUploads",
+                                "lblGetRavlo",     "lbSendComments", "lblHeadSupport"};
+    const QStringList everyone = {"lbZoltaAssign", "Label29",       "lblBackupNow",
+                                  "lbRestoreNow",  "lblBackupDate", "lblHeadReviews"};
     for (bool publicEdition : {true, false}) {
         page->ApplyEdition(publicEdition);
         for (const QString& n : agency)
