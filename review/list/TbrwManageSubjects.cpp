@@ -424,14 +424,28 @@ void TbrwManageSubjects::acDeleteExecute() {
         UpdateRecordCount();
         return;
     }
-    // The trigger on REVIEW removes the review's rows of every review table
-    // in the same transaction: all of a review goes, or nothing.
+    // A review goes with its rows of every review table, in one transaction:
+    // all of it, or nothing.
     Database& db = dmRavloFrm->dbRavloData();
     db.execute(QStringLiteral("SAVEPOINT REVIEW_DELETE"));
     try {
-        for (const QString& key : keys)
+        // Every review table that has a REVKEY column; names are checked
+        // against the catalogue before they reach a statement.
+        QStringList tables;
+        for (const QVariantList& r : db.rows(QStringLiteral(
+                 "select trim(f.FILENAME) from FILELIST f where f.BACKUP = 'Y' and exists "
+                 "(select 1 from RDB$RELATION_FIELDS rf where rf.RDB$RELATION_NAME = f.FILENAME "
+                 "and rf.RDB$FIELD_NAME = 'REVKEY')")))
+            if (r.value(0).toString().compare(QStringLiteral("REVIEW"), Qt::CaseInsensitive) != 0)
+                tables << db.checkedTable(r.value(0).toString());
+        for (const QString& key : keys) {
+            for (const QString& t : tables)
+                db.execute(QStringLiteral("delete from ") + t +
+                               QStringLiteral(" where REVKEY = :REVKEY"),
+                           {{QStringLiteral("REVKEY"), key}});
             db.execute(QStringLiteral("delete from REVIEW where REVKEY = :REVKEY"),
                        {{QStringLiteral("REVKEY"), key}});
+        }
     } catch (...) {
         db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT REVIEW_DELETE"));
         throw;
