@@ -1,6 +1,7 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/parta/PartARegistration.h"
+#include "review/list/ReviewListRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -9,4 +10,5 @@ void RegisterReviewFolder() {
     RegisterReviewWindow();
     RegisterNewReviewWizard();
     RegisterPartA();
+    RegisterReviewList();
 }

@@ -12,6 +12,12 @@
 #include "review/parta/PartARegistration.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/parta/TfrmReviewAddresses.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "platform/db/Database.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
+#include "review/startpage/TfrmStartPage.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
@@ -36,6 +42,8 @@ private slots:
     void partA();
     void partAPickers_data();
     void partAPickers();
+    void reviewList();
+    void startPage();
 
 private:
     std::unique_ptr<ReviewSession> m_s;
@@ -236,6 +244,32 @@ void TestReviewGallery::partAPickers() {
         w->show();
         return w;
     });
+void TestReviewGallery::reviewList() {
+    Gallery::row("TbrwManageSubjects", "Reviews/Audits", [] {
+        auto* list = new TbrwManageSubjects(nullptr, true, true);
+        list->resize(1000, 600);
+        list->ShowDataset([](QObject* o) -> QObject* { return new TdmRavloMain(*AppDatabase, o); },
+                          "qyOpenReviews");
+        return static_cast<QWidget*>(list);
+    });
+}
+
+void TestReviewGallery::startPage() {
+    TRecentReviews recent;
+    recent.SectionName = m_s->path();
+    RecentReviews = &recent;
+    recent.AddReview("S44X6AZZ000AA");
+    recent.AddReview("S44X63ZZ000AA");
+    recent.AddReview("S44X61ZZ000AA");
+    QPointer<TfrmStartPage> page;
+    Gallery::row("TfrmStartPage", "Start Page", [&page] {
+        page = new TfrmStartPage(nullptr, true, true);
+        page->resize(1000, 700);
+        page->ShowForm();
+        return static_cast<QWidget*>(page.data());
+    });
+    delete page.data();
+    RecentReviews = nullptr;
 }
 
 QTEST_MAIN(TestReviewGallery)

@@ -1,0 +1,66 @@
+#include "review/list/ReviewListRegistration.h"
+
+#include <QMessageBox>
+
+#include "app/forms/TbaseForm.h"
+#include "app/shell/CommandRegistry.h"
+#include "review/ReviewHooks.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
+#include "review/startpage/TfrmStartPage.h"
+#include "review/window/TfrmMdiReview.h"
+
+namespace {
+
+TRecentReviews* recentReviews() {
+    if (!RecentReviews) {
+        try {
+            RecentReviews = new TRecentReviews;
+        } catch (const std::exception&) {
+            QMessageBox::critical(TbaseForm::MainForm(), QStringLiteral("Error"),
+                                  QStringLiteral("Unable to initialize Recent Reviews."));
+        }
+    }
+    return RecentReviews;
+}
+
+// The review window records the review it opens and hides that review's
+// menu item while it shows it.
+void reviewOpened(const QString& revKey) {
+    TRecentReviews* recent = recentReviews();
+    if (!recent)
+        return;
+    recent->AddReview(revKey);
+    QAction* item = recent->MenuItemFor(revKey);
+    if (!item || !frmMdiReview)
+        return;
+    item->setVisible(false);
+    frmMdiReview->HiddenRecentItem = item;
+    QObject::connect(frmMdiReview, &QObject::destroyed, item, [item] { item->setVisible(true); });
+}
+
+}  // namespace
+
+void RegisterReviewList() {
+    recentReviews();
+    ShellHooks& hooks = shellHooks();
+    hooks.loadRecentReviews = [](const QString& section) {
+        if (TRecentReviews* recent = recentReviews()) {
+            recent->SectionName = section;
+            recent->LoadFromIni();
+        }
+    };
+    hooks.lastReviewKey = [] {
+        return RecentReviews ? RecentReviews->GetLastReviewKey() : QString();
+    };
+    CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"),
+                                     [] { TbrwManageSubjects::Open(TbaseForm::MainForm()); });
+    CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
+        auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
+        page->ShowForm();
+    });
+    static QMetaObject::Connection recording;
+    if (!recording)
+        recording = QObject::connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::reviewOpened,
+                                     ReviewHooks::notifier(), &reviewOpened);
+}

@@ -1,0 +1,607 @@
+#include "review/startpage/TfrmStartPage.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/dialogs/TdlgQuickEmail.h"
+#include "app/services/TEmailServices.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/db/DateText.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "review/ReviewHooks.h"
+#include "review/list/ReviewActions.h"
+#include "review/list/TRecentReviews.h"
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kProfileQuickView = QStringLiteral("TfrmProfileQuickView");
+constexpr int kRows = 4;
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, bool bold = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (bold) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+    }
+    return l;
+}
+
+void setLinkColour(QLabel* link, const QColor& colour) {
+    QPalette p = link->palette();
+    p.setColor(QPalette::Active, QPalette::WindowText, colour);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
+    link->setPalette(p);
+}
+
+QList<QVariantList> reviewRows(const QString& sql, const QString& revKey) {
+    return dmRavloFrm->dbRavloData().rows(sql, {{QStringLiteral("REVKEY"), revKey}});
+}
+
+}  // namespace
+
+std::function<void(QMessageBox::Icon, const QString&)>& TfrmStartPage::MessageHook() {
+    static std::function<void(QMessageBox::Icon, const QString&)> hook;
+    return hook;
+}
+
+void TfrmStartPage::message(QMessageBox::Icon icon, const QString& text) {
+    if (MessageHook()) {
+        MessageHook()(icon, text);
+        return;
+    }
+    QMessageBox box(icon, QStringLiteral("Information"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
+    : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
+    setObjectName(QStringLiteral("frmStartPage"));
+    setWindowTitle(QStringLiteral("Start Page"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    resize(900, 640);
+
+    auto* root = new QVBoxLayout(this);
+    auto* main = new QWidget(this);
+    main->setObjectName(QStringLiteral("pMain"));
+    root->addWidget(main);
+    auto* page = new QVBoxLayout(main);
+    page->setSpacing(10);
+
+    // Title.
+    auto* title = new QWidget(main);
+    title->setObjectName(QStringLiteral("pTitle"));
+    auto* titleRow = new QHBoxLayout(title);
+    QLabel* heading =
+        makeLabel(title, QStringLiteral("lblTitle"), QStringLiteral("RAVLO Central"), true);
+    QFont big = heading->font();
+    big.setPointSize(big.pointSize() + 8);
+    heading->setFont(big);
+    titleRow->addWidget(heading);
+    titleRow->addStretch();
+    lblDate = makeLabel(title, QStringLiteral("lblDate"), {}, true);
+    titleRow->addWidget(lblDate);
+    VersionPanel = makeLabel(title, QStringLiteral("VersionPanel"), {});
+    VersionPanel->setAutoFillBackground(true);
+    QPalette black = VersionPanel->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    black.setColor(QPalette::WindowText, Qt::white);
+    VersionPanel->setPalette(black);
+    VersionPanel->setMargin(4);
+    titleRow->addWidget(VersionPanel);
+    page->addWidget(title);
+
+    // Recent reviews: the columns follow the window's width (placeColumns).
+    page->addWidget(makeLabel(main, QStringLiteral("lblRecentHead"),
+                              QStringLiteral("Recent Reviews/Audits"), true));
+    m_recentPanel = new QWidget(main);
+    m_recentPanel->setObjectName(QStringLiteral("pRecent"));
+    m_recentPanel->setMinimumHeight(24 * (kRows + 1) + 8);
+    const QStringList heads = {QStringLiteral("Last Opened"), QStringLiteral("Carrier name"),
+                               QStringLiteral("Type"), QStringLiteral("Status")};
+    for (int c = 0; c < heads.size(); ++c)
+        makeLabel(m_recentPanel, QStringLiteral("lblHead%1").arg(c + 1), heads[c], true);
+    auto* separator = new QFrame(m_recentPanel);
+    separator->setObjectName(QStringLiteral("shSeparator"));
+    separator->setFrameShape(QFrame::HLine);
+    for (int n = 1; n <= kRows; ++n) {
+        QLabel* date = makeLabel(m_recentPanel, QStringLiteral("lblDate%1").arg(n), {});
+        date->setFixedWidth(116);
+        QLabel* name = addLink(m_recentPanel, QStringLiteral("lblName%1").arg(n), {},
+                               [this, n] { CarrierNameClick(n); });
+        name->setProperty("Tag", n);
+        makeLabel(m_recentPanel, QStringLiteral("lblType%1").arg(n), {});
+        makeLabel(m_recentPanel, QStringLiteral("lblStatus%1").arg(n), {});
+        QLabel* action = addLink(m_recentPanel, QStringLiteral("lblAction%1").arg(n), {}, {});
+        m_handlers[action] = [this, action] { ActionLabelClick(action); };
+    }
+    page->addWidget(m_recentPanel);
+
+    // Tasks: four sections, each a bold head and one line of links.
+    page->addWidget(makeLabel(main, QStringLiteral("lblTasksHead"), QStringLiteral("Tasks"), true));
+    struct LinkSpec {
+        const char* name;
+        const char* text;
+        void (TfrmStartPage::*handler)();
+        bool agencyOnly;
+    };
+    struct Section {
+        const char* name;
+        const char* head;
+        const char* line;  // the date line of the section, or null
+        bool agencyOnly;
+        QList<LinkSpec> links;
+    };
+    const QList<Section> sections = {
+        {"Reviews",
+         "Reviews && Audits",
+         nullptr,
+         false,
+         {{"lbZoltaAssign", "New Review/Audit", &TfrmStartPage::lbZoltaAssignClick, false},
+          {"Label29", "Manage Reviews/Audits", &TfrmStartPage::Label29Click, false},
+          {"Label33", "Email Reviews/Audits ", &TfrmStartPage::Label33Click, true}}},
+        {"Backups",
+         "Backups",
+         "lblBackupDate",
+         false,
+         {{"lblBackupNow", "Quick Backup", &TfrmStartPage::lblBackupNowClick, false},
+          {"lbRestoreNow", "Quick Restore", &TfrmStartPage::lbRestoreNowClick, false}}},
+        {"Uploads",
+         "ZOLTA Uploads",
+         "lblUploadDate",
+         true,
+         {{"Label31", "Upload Reviews/Audits to ZOLTA", &TfrmStartPage::Label31Click, true},
+          {"lblUploadErrors", "View Upload Errors", &TfrmStartPage::lblUploadErrorsClick, true}}},
+        {"Support",
+         "RAVLO Status/Support",
+         nullptr,
+         true,
+         {{"lblGetRavlo", "Get the latest version of RAVLO", &TfrmStartPage::lblGetRavloClick,
+           true},
+          {"lbSendComments", "Send Comments/Requests", &TfrmStartPage::lbSendCommentsClick, true}}},
+    };
+    auto* tasks = new QWidget(main);
+    tasks->setObjectName(QStringLiteral("pTasks"));
+    auto* taskRows = new QVBoxLayout(tasks);
+    for (const Section& s : sections) {
+        auto* headRow = new QHBoxLayout;
+        auto* shape = new QToolButton(tasks);
+        shape->setObjectName(QStringLiteral("sb") + QLatin1String(s.name));
+        shape->setFixedSize(12, 12);
+        shape->setFocusPolicy(Qt::NoFocus);
+        QLabel* head = makeLabel(tasks, QStringLiteral("lblHead") + QLatin1String(s.name),
+                                 QLatin1String(s.head), true);
+        head->setTextFormat(Qt::PlainText);
+        // A doubled ampersand shows as one.
+        head->setText(
+            QString::fromLatin1(s.head).replace(QStringLiteral("&&"), QStringLiteral("&")));
+        headRow->addWidget(shape);
+        headRow->addWidget(head);
+        headRow->addStretch();
+        taskRows->addLayout(headRow);
+        QList<QWidget*> own = {shape, head};
+        if (s.line) {
+            QLabel* line = makeLabel(tasks, QLatin1String(s.line), {});
+            line->setIndent(20);
+            taskRows->addWidget(line);
+            own << line;
+        }
+        auto* linkRow = new QHBoxLayout;
+        linkRow->addSpacing(20);
+        for (int i = 0; i < s.links.size(); ++i) {
+            const LinkSpec& spec = s.links[i];
+            QLabel* sep = nullptr;
+            if (i > 0) {
+                sep = makeLabel(tasks, QStringLiteral("lblSep") + QLatin1String(spec.name),
+                                QStringLiteral(" | "));
+                linkRow->addWidget(sep);
+            }
+            const auto handler = spec.handler;
+            QLabel* link = addLink(tasks, QLatin1String(spec.name), QLatin1String(spec.text),
+                                   [this, handler] { (this->*handler)(); });
+            linkRow->addWidget(link);
+            QList<QWidget*> item = {link};
+            if (sep)
+                item << sep;
+            if (s.agencyOnly)
+                own << item;
+            else if (spec.agencyOnly)
+                m_agencyOnly << item;
+        }
+        linkRow->addStretch();
+        taskRows->addLayout(linkRow);
+        if (s.agencyOnly)
+            m_agencyOnly << own;
+    }
+    page->addWidget(tasks);
+    lblBackupDate = Label(QStringLiteral("lblBackupDate"));
+    lblUploadDate = Label(QStringLiteral("lblUploadDate"));
+
+    // The notice about reviews of the old program ("Import" has no action).
+    sExtra = new QFrame(main);
+    sExtra->setObjectName(QStringLiteral("sExtra"));
+    sExtra->setAutoFillBackground(true);
+    QPalette info = sExtra->palette();
+    info.setColor(QPalette::Window, TbaseForm::InfoBackground());
+    sExtra->setPalette(info);
+    auto* notice = new QHBoxLayout(sExtra);
+    auto* noticeText = new QVBoxLayout;
+    noticeText->addWidget(makeLabel(sExtra, QStringLiteral("lblImportTitle"),
+                                    QStringLiteral("RAVLO 4 Import Reviews"), true));
+    noticeText->addWidget(makeLabel(
+        sExtra, QStringLiteral("lblImportText"),
+        QStringLiteral("If you would like to import your RAVLO 4 reviews into RAVLO 6, click the "
+                       "import button.")));
+    notice->addLayout(noticeText, 1);
+    auto* import = new QPushButton(QStringLiteral("Import"), sExtra);
+    import->setObjectName(QStringLiteral("btnImport"));
+    notice->addWidget(import);
+    sExtra->hide();
+    page->addStretch();
+    page->addWidget(sExtra);
+
+    // Links that run a main-window command follow whether it has a handler.
+    connect(CommandRegistry::notifier(), &CommandRegistry::Notifier::changed, this,
+            &TfrmStartPage::refreshLinks);
+}
+
+QLabel* TfrmStartPage::addLink(QWidget* parent, const QString& name, const QString& text,
+                               std::function<void()> handler) {
+    QLabel* link = makeLabel(parent, name, text);
+    link->setTextFormat(Qt::PlainText);
+    QFont f = link->font();
+    f.setUnderline(true);
+    link->setFont(f);
+    setLinkColour(link, Qt::blue);
+    link->installEventFilter(this);
+    m_links << link;
+    if (handler)
+        m_handlers[link] = std::move(handler);
+    return link;
+}
+
+QLabel* TfrmStartPage::Label(const QString& name) const {
+    return findChild<QLabel*>(name);
+}
+
+bool TfrmStartPage::eventFilter(QObject* watched, QEvent* event) {
+    auto* link = qobject_cast<QLabel*>(watched);
+    if (!link || !m_links.contains(link))
+        return TbaseMdiChildForm::eventFilter(watched, event);
+    switch (event->type()) {
+        case QEvent::Enter:
+            setLinkColour(link, Qt::red);
+            link->setCursor(Qt::PointingHandCursor);
+            break;
+        case QEvent::Leave:
+            setLinkColour(link, Qt::blue);
+            link->unsetCursor();
+            break;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && link->isEnabled() &&
+                m_handlers.contains(link)) {
+                try {
+                    m_handlers[link]();
+                } catch (const RavloError& e) {
+                    message(QMessageBox::Critical, e.message());
+                } catch (const std::exception& e) {
+                    message(QMessageBox::Critical, QString::fromLocal8Bit(e.what()));
+                }
+                return true;
+            }
+            break;
+        default:
+            break;
+    }
+    return TbaseMdiChildForm::eventFilter(watched, event);
+}
+
+void TfrmStartPage::ShowForm() {
+    TbaseMdiChildForm::ShowForm();
+    if (RecentReviews)
+        RecentReviews->LoadFromIni();
+    RefreshPage();
+}
+
+void TfrmStartPage::FormActivate() {
+    TbaseMdiChildForm::FormActivate();
+    if (RecentReviews)
+        RecentReviews->LoadFromIni();
+    RefreshPage();
+}
+
+void TfrmStartPage::resizeEvent(QResizeEvent* event) {
+    TbaseMdiChildForm::resizeEvent(event);
+    placeColumns();
+}
+
+void TfrmStartPage::placeColumns() {
+    const int w = width();
+    const int type = w - 379, status = w - 233, action = w - 124;
+    const int lineHeight = 24;
+    auto place = [this](const QString& name, int x, int y, int width) {
+        if (QWidget* l = m_recentPanel->findChild<QWidget*>(name))
+            l->setGeometry(x, y, qMax(width, 10), lineHeight - 4);
+    };
+    place(QStringLiteral("lblHead1"), 8, 0, 116);
+    place(QStringLiteral("lblHead2"), 132, 0, type - 140);
+    place(QStringLiteral("lblHead3"), type, 0, status - type - 8);
+    place(QStringLiteral("lblHead4"), status, 0, action - status - 8);
+    if (QWidget* s = m_recentPanel->findChild<QWidget*>(QStringLiteral("shSeparator")))
+        s->setGeometry(8, lineHeight - 4, w - 60, 4);
+    for (int n = 1; n <= kRows; ++n) {
+        const int y = n * lineHeight;
+        QLabel* date = Label(QStringLiteral("lblDate%1").arg(n));
+        date->move(8, y);
+        date->resize(date->minimumWidth() == 116 ? 116 : date->sizeHint().width(), lineHeight - 4);
+        place(QStringLiteral("lblName%1").arg(n), 132, y, type - 140);
+        place(QStringLiteral("lblType%1").arg(n), type, y, status - type - 8);
+        place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - 8);
+        QLabel* link = Label(QStringLiteral("lblAction%1").arg(n));
+        place(link->objectName(), action, y, std::max(120, link->sizeHint().width()));
+    }
+}
+
+void TfrmStartPage::RefreshPage() {
+    const QLocale c = QLocale::c();
+    const QDate today = QDate::currentDate();
+    lblDate->setText(c.toString(today, QStringLiteral("dddd, MMMM d, yyyy")));
+    VersionPanel->setText(QStringLiteral("RAVLO ") + Versions().VersionText);
+    placeColumns();
+    for (int n = 1; n <= kRows; ++n) ShowRecentEntry(n);
+
+    const IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    const QDateTime upload = parseDateText(ini.readString(kGeneral, QStringLiteral("LastUpload")));
+    const QDateTime backup = parseDateText(ini.readString(kGeneral, QStringLiteral("LastBackup")));
+    lblUploadDate->setText(LastDoneText(QStringLiteral("(Your last upload to ZOLTA was "),
+                                        QStringLiteral("(You have not done an Upload yet.)"),
+                                        upload, today));
+    lblUploadDate->setProperty("uploaded", upload.isValid());
+    lblBackupDate->setText(LastDoneText(QStringLiteral("(Your last system backup was "),
+                                        QStringLiteral("(You have not done a Backup yet.)"), backup,
+                                        today));
+    sExtra->setVisible(ini.readBool(kGeneral, QStringLiteral("Show4Import"), false));
+    if (sExtra->isVisible())
+        sExtra->setFixedWidth(qMax(100, width() - 62));
+    refreshLinks();
+    ApplyEdition(PublicEdition);
+}
+
+void TfrmStartPage::refreshLinks() {
+    auto bind = [this](const char* link, bool enabled) {
+        if (QLabel* l = Label(QLatin1String(link)))
+            l->setEnabled(enabled);
+    };
+    using CommandRegistry::hasCommand;
+    bind("lbZoltaAssign", hasCommand(QStringLiteral("acNew")));
+    bind("Label29", hasCommand(QStringLiteral("acManageReviewsAudits")));
+    bind("Label33", hasCommand(QStringLiteral("acExportEmail")));
+    bind("lblBackupNow", hasCommand(QStringLiteral("acQuickBackup")));
+    bind("lbRestoreNow", hasCommand(QStringLiteral("acQuickRestore")));
+    bind("Label31", hasCommand(QStringLiteral("acExportZOLTA")));
+    bind("lblUploadErrors", hasCommand(QStringLiteral("acZoltaUploadErrors")) &&
+                                lblUploadDate->property("uploaded").toBool());
+    auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm());
+    bind("lblGetRavlo", main && main->action(QStringLiteral("acHelpLindarWebsite")));
+}
+
+void TfrmStartPage::ApplyEdition(bool publicEdition) {
+    for (QWidget* w : m_agencyOnly) w->setVisible(!publicEdition);
+}
+
+int TfrmStartPage::DaysAgo(const QDateTime& moment, const QDate& today) {
+    const double days = moment.secsTo(QDateTime(today, QTime(0, 0))) / 86400.0;
+    return int(std::nearbyint(days));
+}
+
+QString TfrmStartPage::LastDoneText(const QString& prefix, const QString& never,
+                                    const QDateTime& moment, const QDate& today) {
+    if (!moment.isValid() || moment.date() <= QDate(1899, 12, 30))
+        return never;
+    const QLocale c = QLocale::c();
+    return prefix + QString::number(DaysAgo(moment, today)) + QStringLiteral(" days ago, on ") +
+           c.toString(moment.date(), QStringLiteral("MMMM d yyyy")) + QStringLiteral(" at ") +
+           c.toString(moment.time(), QStringLiteral("h:mm ap")) + QChar(')');
+}
+
+void TfrmStartPage::ShowRecentEntry(int n) {
+    QLabel* date = Label(QStringLiteral("lblDate%1").arg(n));
+    QLabel* name = Label(QStringLiteral("lblName%1").arg(n));
+    QLabel* type = Label(QStringLiteral("lblType%1").arg(n));
+    QLabel* status = Label(QStringLiteral("lblStatus%1").arg(n));
+    QLabel* action = Label(QStringLiteral("lblAction%1").arg(n));
+    const TRecentEntry entry =
+        RecentReviews && n >= 1 && n <= kRows ? RecentReviews->Entries[n - 1] : TRecentEntry{};
+    if (!entry.ReviewKey.isEmpty()) {
+        date->setMinimumWidth(116);
+        date->setFixedWidth(116);
+        date->setText(entry.OpenedAt);
+        name->setText(ReviewNameOf(entry.ReviewKey));
+        type->setText(ReviewTypeOf(entry.ReviewKey));
+        status->setText(ReviewStatusOf(entry.ReviewKey));
+        SetActionLink(entry.ReviewKey, action);
+        for (QLabel* l : {date, name, type, status, action}) l->setVisible(true);
+        return;
+    }
+    for (QLabel* l : {name, type, status, action}) l->setVisible(false);
+    if (n == 1) {
+        date->setMinimumWidth(0);
+        date->setMaximumWidth(QWIDGETSIZE_MAX);
+        date->setText(QStringLiteral("You have not opened any Reviews or Audits yet."));
+        date->resize(date->sizeHint().width(), date->height());
+        date->setVisible(true);
+    } else {
+        date->setVisible(false);
+    }
+}
+
+QString TfrmStartPage::ReviewNameOf(const QString& revKey) {
+    const auto rows = reviewRows(QStringLiteral("select name_ from review where revkey = "
+                                                "cast(:REVKEY as varchar(255))"),
+                                 revKey);
+    return rows.isEmpty() ? QStringLiteral("<Unknown>") : rows.first().value(0).toString();
+}
+
+QString TfrmStartPage::ReviewTypeOf(const QString& revKey) {
+    const auto rows = reviewRows(QStringLiteral("select revtype from review where revkey = "
+                                                "cast(:REVKEY as varchar(255))"),
+                                 revKey);
+    if (rows.isEmpty())
+        return QStringLiteral("<Unknown>");
+    const QString revType = rows.first().value(0).toString();
+    const auto types = dmRavloFrm->dbRavloData().rows(
+        QStringLiteral("select TypeDescription from Review_Types where KeyReviewType = :T"),
+        {{QStringLiteral("T"), revType}});
+    return types.isEmpty() ? revType : types.first().value(0).toString();
+}
+
+QString TfrmStartPage::ReviewStatusOf(const QString& revKey) {
+    const auto rows =
+        reviewRows(QStringLiteral("select s.StatusDescription from review r join status_types s "
+                                  "on r.s_Complete = s.KeyStatusType where RevKey = "
+                                  "cast(:REVKEY as varchar(255))"),
+                   revKey);
+    return rows.isEmpty() ? QStringLiteral("Incomplete") : rows.first().value(0).toString();
+}
+
+void TfrmStartPage::ApplyActionState(QLabel* action, bool found, const QString& sComplete,
+                                     const QString& archived) {
+    const QString s = sComplete.trimmed();
+    if (!found || s.isEmpty() || s == u"I") {
+        action->setText(QStringLiteral("View Carrier Profile"));
+        action->setProperty("Tag", 1);
+        action->setEnabled(false);
+        action->setToolTip(QStringLiteral("No Carrier Profile found in Pelvo."));
+    } else if (s == u"C") {
+        action->setText(QStringLiteral("Print Reports"));
+        action->setProperty("Tag", 2);
+        action->setEnabled(true);
+    } else if (s == u"P") {
+        action->setText(QStringLiteral(" "));
+        action->setProperty("Tag", 3);
+    } else if (s == u"M" && archived != u"T") {
+        action->setText(QStringLiteral("Archive Review"));
+        action->setProperty("Tag", 4);
+    } else if (s == u"M") {
+        action->setText(QString());
+    }
+}
+
+void TfrmStartPage::SetActionLink(const QString& revKey, QLabel* action) {
+    const auto rows = reviewRows(QStringLiteral("select s_complete, archived from review where "
+                                                "revkey = cast(:REVKEY as varchar(255))"),
+                                 revKey);
+    const QVariantList r = rows.value(0);
+    ApplyActionState(action, !rows.isEmpty(), r.value(0).toString(), r.value(1).toString());
+}
+
+void TfrmStartPage::CarrierNameClick(int n) {
+    if (!RecentReviews || n < 1 || n > kRows)
+        return;
+    const QString key = RecentReviews->Entries[n - 1].ReviewKey;
+    if (key.isEmpty())
+        return;
+    if (ReviewActions::OtherReviewOpen()) {
+        message(QMessageBox::Information, QLatin1String(ReviewActions::kAlreadyOpen));
+        return;
+    }
+    CurrentRevKey = key;
+    ReviewActions::OpenReviewWindow(key);
+}
+
+void TfrmStartPage::ActionLabelClick(QLabel* action) {
+    const int n = action->objectName().right(1).toInt();
+    if (!RecentReviews || n < 1 || n > kRows)
+        return;
+    const QString key = RecentReviews->Entries[n - 1].ReviewKey;
+    if (key.isEmpty())
+        return;
+    // The open review keeps its key: an action on another review waits.
+    if (ReviewActions::OtherReviewOpen(key)) {
+        message(QMessageBox::Information, QLatin1String(ReviewActions::kAlreadyOpen));
+        return;
+    }
+    CurrentRevKey = key;
+    switch (action->property("Tag").toInt()) {
+        case 1: {
+            ReviewHooks::ReviewContext context;
+            context.owner = this;
+            context.revKey = key;
+            ReviewHooks::openReviewTarget(kProfileQuickView, context);
+            break;
+        }
+        case 2:
+            ReviewActions::PrintReports(key, this);
+            RefreshPage();
+            break;
+        case 4:
+            dmRavloFrm->ExecSQL(
+                QStringLiteral("update review set archived = 'T' where Revkey = :REVKEY"),
+                {{QStringLiteral("REVKEY"), key}});
+            RecentReviews->RemoveReview(key);
+            message(QMessageBox::Information, QStringLiteral("Review/Audit Archived."));
+            RefreshPage();
+            break;
+        default:
+            break;
+    }
+}
+
+void TfrmStartPage::lbZoltaAssignClick() {
+    CommandRegistry::runCommand(QStringLiteral("acNew"));
+}
+
+void TfrmStartPage::Label29Click() {
+    CommandRegistry::runCommand(QStringLiteral("acManageReviewsAudits"));
+}
+
+void TfrmStartPage::Label33Click() {
+    CommandRegistry::runCommand(QStringLiteral("acExportEmail"));
+}
+
+void TfrmStartPage::lblBackupNowClick() {
+    CommandRegistry::runCommand(QStringLiteral("acQuickBackup"));
+}
+
+void TfrmStartPage::lbRestoreNowClick() {
+    CommandRegistry::runCommand(QStringLiteral("acQuickRestore"));
+    RefreshPage();
+}
+
+void TfrmStartPage::Label31Click() {
+    CommandRegistry::runCommand(QStringLiteral("acExportZOLTA"));
+}
+
+void TfrmStartPage::lblUploadErrorsClick() {
+    CommandRegistry::runCommand(QStringLiteral("acZoltaUploadErrors"));
+}
+
+void TfrmStartPage::lblGetRavloClick() {
+    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
+        if (QAction* web = main->action(QStringLiteral("acHelpLindarWebsite")))
+            web->trigger();
+}
+
+void TfrmStartPage::lbSendCommentsClick() {
+    auto* dlg = new TdlgQuickEmail(this);
+    dlg->Execute(QStringLiteral("Send Comments/Requests"), QStringLiteral("RAVLO: Comment/Request"),
+                 TEmailServices::SupportAddress());
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QMessageBox>
+#include <functional>
+
+#include "app/forms/TbaseMdiChildForm.h"
+
+class QLabel;
+class QPushButton;
+class QFrame;
+
+// "Start Page": the four reviews opened last with their type, status and
+// one action each, and the links to the common tasks (new review, review
+// list, backup and restore, upload, e-mail, support), with the dates of the
+// last backup and upload. Rebuilt from the recent-reviews list, the database
+// and "Ravlo.ini" every time it becomes active.
+class TfrmStartPage : public TbaseMdiChildForm {
+    Q_OBJECT
+public:
+    explicit TfrmStartPage(QWidget* owner, bool asMdiChild = true, bool useMaximized = true);
+
+    void ShowForm() override;
+
+    void RefreshPage();
+    // Row n, 1 to 4.
+    void ShowRecentEntry(int n);
+    void SetActionLink(const QString& revKey, QLabel* action);
+    QString ReviewNameOf(const QString& revKey);
+    QString ReviewTypeOf(const QString& revKey);
+    QString ReviewStatusOf(const QString& revKey);
+
+    // The action link for a review's S_COMPLETE and ARCHIVED (found: the
+    // review exists); what the table leaves alone stays as it was.
+    static void ApplyActionState(QLabel* action, bool found, const QString& sComplete,
+                                 const QString& archived);
+    // Whole days from the moment to the start of today, halves to even.
+    static int DaysAgo(const QDateTime& moment, const QDate& today);
+    // The line of the last upload or backup; an invalid moment means never.
+    static QString LastDoneText(const QString& prefix, const QString& never,
+                                const QDateTime& moment, const QDate& today);
+    // Hides (publicEdition) or shows the agency-only items.
+    void ApplyEdition(bool publicEdition);
+
+    // Link handlers.
+    void CarrierNameClick(int n);
+    void ActionLabelClick(QLabel* action);
+    void lbZoltaAssignClick();
+    void Label29Click();
+    void Label33Click();
+    void lblBackupNowClick();
+    void lbRestoreNowClick();
+    void Label31Click();
+    void lblUploadErrorsClick();
+    void lblGetRavloClick();
+    void lbSendCommentsClick();
+
+    // A label of the page by object name (rows: "lblName1" ...); null when none.
+    QLabel* Label(const QString& name) const;
+    // Every link of the page, in order.
+    QList<QLabel*> Links() const { return m_links; }
+
+    // Messages go through this (tests replace it); the default shows a box.
+    static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
+
+    QLabel *lblDate, *VersionPanel, *lblBackupDate, *lblUploadDate;
+    QFrame* sExtra;
+
+protected:
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* addLink(QWidget* parent, const QString& name, const QString& text,
+                    std::function<void()> handler);
+    void placeColumns();
+    void refreshLinks();
+    void message(QMessageBox::Icon icon, const QString& text);
+
+    QWidget* m_recentPanel;
+    QList<QLabel*> m_links;
+    QHash<QLabel*, std::function<void()>> m_handlers;
+    QList<QWidget*> m_agencyOnly;
+};

@@ -1,0 +1,280 @@
+#include <QDir>
+#include <QFile>
+#include <QToolButton>
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/browse/TBrowseToolBar.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Dataset.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "review/ReviewHooks.h"
+#include "review/list/ReviewActions.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
+#include "review/window/TfrmMdiReview.h"
+
+// The review list on the shared sample reviews.
+class TestReviewList : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void archiveAndUnarchive();
+    void changeStatusWithoutSelection();
+    void sortSurvivesViewChange();
+    void deleteTakesAllOfTheReview();
+    void openReviewBlocksOthers();
+
+private:
+    TbrwManageSubjects* openList();
+    int rowOf(TbrwManageSubjects* list, const QString& key);
+    void select(TbrwManageSubjects* list, const QStringList& keys);
+    QString archived(const QString& key);
+
+    std::unique_ptr<ReviewSession> m_s;
+    QList<QPointer<QWidget>> m_windows;
+    QStringList m_messages;
+};
+
+namespace {
+const QString kA = "S44X60ZZ000AA", kB = "S44X61ZZ000AA", kC = "S44X63ZZ000AA",
+              kF = "S44X64ZZ000AA", kG = "S44X65ZZ000AA";
+}
+
+void TestReviewList::initTestCase() {
+    m_s = std::make_unique<ReviewSession>();
+}
+
+void TestReviewList::init() {
+    m_messages.clear();
+    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
+}
+
+void TestReviewList::cleanup() {
+    if (frmMdiReview)
+        frmMdiReview->close();
+    for (const auto& w : m_windows) delete w.data();
+    m_windows.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ReviewHooks::clear();
+    CurrentRevKey.clear();
+}
+
+void TestReviewList::cleanupTestCase() {
+    TfrmMdiReview::MessageHook() = nullptr;
+    m_s.reset();
+}
+
+TbrwManageSubjects* TestReviewList::openList() {
+    auto* list = new TbrwManageSubjects(nullptr, true, true);
+    m_windows << list;
+    list->AskUser = [this](const QString& text, bool) {
+        m_messages << text;
+        return true;
+    };
+    list->ShowDataset([](QObject* o) -> QObject* { return new TdmRavloMain(*AppDatabase, o); },
+                      "qyOpenReviews");
+    return list;
+}
+
+int TestReviewList::rowOf(TbrwManageSubjects* list, const QString& key) {
+    Dataset* ds = list->BrowseDataset();
+    for (int r = 0; r < ds->recordCount(); ++r)
+        if (ds->textAt(r, ds->fieldByName("REVKEY")) == key)
+            return r;
+    return -1;
+}
+
+void TestReviewList::select(TbrwManageSubjects* list, const QStringList& keys) {
+    for (const QString& k : keys) {
+        const int row = rowOf(list, k);
+        QVERIFY2(row >= 0, qPrintable(k));
+        list->BrowseGrid->selectRowNumber(row);
+    }
+}
+
+QString TestReviewList::archived(const QString& key) {
+    return m_s->dm()
+        .GetFieldValue("select ARCHIVED from REVIEW where REVKEY = :K", "ARCHIVED", {{"K", key}})
+        .toString();
+}
+
+void TestReviewList::archiveAndUnarchive() {
+    const int all =
+        m_s->dm().dbRavloData().value("select count(*) from REVIEW where ARCHIVED is null").toInt();
+    TbrwManageSubjects* list = openList();
+    QCOMPARE(list->objectName(), QStringLiteral("brwManageSubjects"));
+    QCOMPARE(list->BrowseDataset()->recordCount(), all);  // ARCHIVED null counts as current
+    QVERIFY(list->btnCurrent->isChecked());
+    QCOMPARE(list->btnChangeStatus->text(), QStringLiteral("Archive Companies"));
+    QCOMPARE(list->BrowseDataset()->fieldByName("AUDITTYPE")->displayLabel(),
+             QStringLiteral("Subtype"));
+
+    const QStringList three = {kA, kB, kC};
+    select(list, three);
+    list->acChangeStatus->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
+    for (const QString& k : three) {
+        QCOMPARE(archived(k), QStringLiteral("T"));
+        QCOMPARE(rowOf(list, k), -1);
+    }
+    QCOMPARE(list->BrowseDataset()->recordCount(), all - 3);
+    QCOMPARE(list->BrowseGrid->selectedCount(), 0);
+
+    list->acArchived->trigger();
+    QVERIFY(list->btnArchived->isChecked());
+    QVERIFY(!list->btnCurrent->isChecked());
+    QCOMPARE(list->btnChangeStatus->text(), QStringLiteral("Un-archive Companies"));
+    QCOMPARE(list->btnChangeStatus->toolTip(), QStringLiteral("Un-archive Companies"));
+    QCOMPARE(list->BrowseDataset()->recordCount(), 3);
+    QVERIFY(!list->EditToolbar->widgetForAction(list->acAdd)->isEnabled());
+    QVERIFY(!list->EditToolbar->widgetForAction(list->acEdit)->isEnabled());
+    QVERIFY(list->acEdit->isEnabled());  // a double click still opens a row
+
+    select(list, three);
+    list->acChangeStatus->trigger();
+    for (const QString& k : three) QCOMPARE(archived(k), QStringLiteral("F"));
+    QCOMPARE(list->BrowseDataset()->recordCount(), 0);
+    list->acCurrent->trigger();
+    QCOMPARE(list->BrowseDataset()->recordCount(), all);
+    QVERIFY(list->EditToolbar->widgetForAction(list->acAdd)->isEnabled());
+}
+
+void TestReviewList::changeStatusWithoutSelection() {
+    TbrwManageSubjects* list = openList();
+    list->BrowseDataset()->setRecNo(2);  // the cursor alone selects nothing
+    list->acChangeStatus->trigger();
+    QCOMPARE(m_messages, QStringList{"No records selected."});
+    QVERIFY(
+        m_s->dm().dbRavloData().value("select count(*) from REVIEW where ARCHIVED = 'T'").toInt() ==
+        0);
+}
+
+void TestReviewList::sortSurvivesViewChange() {
+    TbrwManageSubjects* list = openList();
+    Dataset* ds = list->BrowseDataset();
+    list->BrowseGridTitleButtonClick("NAME_");
+    list->BrowseGridTitleButtonClick("NAME_");
+    const QString top = ds->textAt(0, ds->fieldByName("NAME_"));
+    QVERIFY2(list->OrderByItem.endsWith(" desc"), qPrintable(list->OrderByItem));
+    list->acArchived->trigger();
+    list->acCurrent->trigger();
+    QCOMPARE(ds->textAt(0, ds->fieldByName("NAME_")), top);
+    QVERIFY(ds->textAt(0, ds->fieldByName("NAME_")) >=
+            ds->textAt(ds->recordCount() - 1, ds->fieldByName("NAME_")));
+}
+
+void TestReviewList::deleteTakesAllOfTheReview() {
+    Database& db = m_s->dm().dbRavloData();
+    // Every review table with a REVKEY column, and the rows each holds of a
+    // review that stays.
+    QStringList tables;
+    for (const QVariantList& r :
+         db.rows("select trim(f.FILENAME) from FILELIST f where f.BACKUP = 'Y' and exists "
+                 "(select 1 from RDB$RELATION_FIELDS rf where rf.RDB$RELATION_NAME = f.FILENAME "
+                 "and rf.RDB$FIELD_NAME = 'REVKEY')"))
+        tables << r.value(0).toString();
+    QVERIFY(tables.contains("ADDRESSES") && tables.contains("RCMDDATA"));
+    auto countOf = [&](const QString& table, const QString& key) {
+        return db
+            .value("select count(*) from " + db.checkedTable(table) + " where REVKEY = :K",
+                   {{"K", key}})
+            .toInt();
+    };
+    QMap<QString, int> kept;
+    int cRows = 0;
+    for (const QString& t : tables) {
+        kept[t] = countOf(t, kG);
+        cRows += countOf(t, kC);
+    }
+    QVERIFY(cRows > 3);
+
+    const QString pdf = ProgramFolder::file("PDF");
+    QDir().mkpath(pdf);
+    for (const QString& n : {kC + ".pdf", kC + "_2.ZIP", kC + ".txt", kG + ".pdf"}) {
+        QFile f(pdf + "/" + n);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    TRecentReviews recent;
+    recent.Entries[0] = {kC, "now"};
+    recent.Entries[1] = {kG, "then"};
+    RecentReviews = &recent;
+
+    TbrwManageSubjects* list = openList();
+    select(list, {kC});
+    try {
+        list->acDeleteExecute();
+    } catch (const RavloError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    RecentReviews = nullptr;
+    QCOMPARE(m_messages, QStringList{"Delete the selected records?"});
+    QCOMPARE(rowOf(list, kC), -1);
+    for (const QString& t : tables) {
+        QCOMPARE(countOf(t, kC), 0);
+        QCOMPARE(countOf(t, kG), kept[t]);
+    }
+    QCOMPARE(QDir(pdf).entryList(QDir::Files, QDir::Name), QStringList({kC + ".txt", kG + ".pdf"}));
+    QCOMPARE(recent.Keys(), QStringList{kG});
+    // Only capital letters and digits name files to delete.
+    for (const char* bad : {"s44x65", "S44X65ZZ000A*", "", "../S44"})
+        QVERIFY(ReviewActions::DeleteReviewFiles(pdf, bad).isEmpty());
+    QVERIFY(QFile::exists(pdf + "/" + kG + ".pdf"));
+}
+
+void TestReviewList::openReviewBlocksOthers() {
+    int selectorRuns = 0;
+    ReviewHooks::ReviewContext seen;
+    ReviewHooks::registerReviewTarget(TfrmMdiReview::kReportSelector,
+                                      [&](const ReviewHooks::ReviewContext& c) {
+                                          ++selectorRuns;
+                                          seen = c;
+                                      });
+    auto* window = new TfrmMdiReview(nullptr, true, true);
+    window->OpenReview(kA);
+    QCOMPARE(CurrentRevKey, kA);
+
+    TbrwManageSubjects* list = openList();
+    const QString blocked = QLatin1String(ReviewActions::kAlreadyOpen);
+    list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
+    list->acEdit->trigger();
+    list->acPrintReports->trigger();
+    QCOMPARE(m_messages, (QStringList{blocked, blocked}));
+    QCOMPARE(CurrentRevKey, kA);
+    QCOMPARE(selectorRuns, 0);
+
+    // The open review itself may print.
+    m_messages.clear();
+    list->BrowseDataset()->setRecNo(rowOf(list, kA) + 1);
+    list->acPrintReports->trigger();
+    QCOMPARE(selectorRuns, 1);
+    QCOMPARE(seen.revKey, kA);
+    QCOMPARE(CurrentRevKey, kA);
+
+    // A deleted selection holding the open review deletes nothing.
+    select(list, {kA, kF});
+    list->acDelete->trigger();
+    QCOMPARE(m_messages.size(), 2);
+    QVERIFY(m_s->dm().ReviewExists(kA) && m_s->dm().ReviewExists(kF));
+
+    // Without a review window: the key is set and the letters reach the selector.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmMdiReview);
+    list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
+    list->acPrintReports->trigger();
+    QCOMPARE(selectorRuns, 2);
+    QCOMPARE(CurrentRevKey, kF);
+    QCOMPARE(seen.reviewType, QStringLiteral("F"));
+    QCOMPARE(seen.subType, QStringLiteral("Z"));
+}
+
+QTEST_MAIN(TestReviewList)
+#include "tst_reviewlist.moc"

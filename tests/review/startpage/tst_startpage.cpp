@@ -1,0 +1,250 @@
+#include <QLabel>
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "review/ReviewHooks.h"
+#include "review/list/ReviewActions.h"
+#include "review/list/TRecentReviews.h"
+#include "review/startpage/TfrmStartPage.h"
+#include "review/window/TfrmMdiReview.h"
+
+class TestStartPage : public QObject {
+    Q_OBJECT
+private slots:
+    void actionLink_data();
+    void actionLink();
+    void lastDone_data();
+    void lastDone();
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+    void noRecentReview();
+    void recentRowsAndArchive();
+    void openReviewKeepsItsKey();
+    void editions();
+
+private:
+    TfrmStartPage* openPage();
+    std::unique_ptr<ReviewSession> m_s;
+    std::unique_ptr<TRecentReviews> m_recent;
+    QList<QPointer<QWidget>> m_windows;
+    QStringList m_messages;
+};
+
+namespace {
+const QString kA = "S44X60ZZ000AA", kB = "S44X61ZZ000AA", kC = "S44X63ZZ000AA";
+}
+
+void TestStartPage::actionLink_data() {
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("sComplete");
+    QTest::addColumn<QString>("archived");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("tag");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("hint");
+    // The label showed "before", tag 9, enabled, hint "old" until now.
+    const QString profile = "View Carrier Profile", none = "No Carrier Profile found in Pelvo.";
+    QTest::newRow("missing") << false << "C"
+                             << "" << profile << 1 << false << none;
+    QTest::newRow("empty") << true << ""
+                           << "T" << profile << 1 << false << none;
+    QTest::newRow("I") << true << "I"
+                       << "" << profile << 1 << false << none;
+    QTest::newRow("C") << true << "C"
+                       << "T"
+                       << "Print Reports" << 2 << true << "old";
+    QTest::newRow("P") << true << "P"
+                       << ""
+                       << " " << 3 << true << "old";
+    QTest::newRow("M current") << true << "M"
+                               << "F"
+                               << "Archive Review" << 4 << true << "old";
+    QTest::newRow("M null") << true << "M"
+                            << ""
+                            << "Archive Review" << 4 << true << "old";
+    QTest::newRow("M archived") << true << "M"
+                                << "T"
+                                << "" << 9 << true << "old";
+    QTest::newRow("other: unchanged") << true << "X"
+                                      << ""
+                                      << "before" << 9 << true << "old";
+}
+
+void TestStartPage::actionLink() {
+    QFETCH(bool, found);
+    QFETCH(QString, sComplete);
+    QFETCH(QString, archived);
+    QLabel label("before");
+    label.setProperty("Tag", 9);
+    label.setToolTip("old");
+    TfrmStartPage::ApplyActionState(&label, found, sComplete, archived);
+    QTEST(label.text(), "caption");
+    QTEST(label.property("Tag").toInt(), "tag");
+    QTEST(label.isEnabled(), "enabled");
+    QTEST(label.toolTip(), "hint");
+}
+
+void TestStartPage::lastDone_data() {
+    QTest::addColumn<QDateTime>("moment");
+    QTest::addColumn<QString>("text");
+    const QDate today(2026, 12, 14), yesterday(2026, 12, 13);
+    QTest::newRow("yesterday 15:00") << QDateTime(yesterday, QTime(15, 0))
+                                     << "(Last was 0 days ago, on December 13 2026 at 3:00 pm)";
+    QTest::newRow("yesterday 09:00") << QDateTime(yesterday, QTime(9, 0))
+                                     << "(Last was 1 days ago, on December 13 2026 at 9:00 am)";
+    QTest::newRow("today") << QDateTime(today, QTime(8, 5))
+                           << "(Last was 0 days ago, on December 14 2026 at 8:05 am)";
+    QTest::newRow("never") << QDateTime() << "never";
+}
+
+void TestStartPage::lastDone() {
+    QFETCH(QDateTime, moment);
+    QTEST(TfrmStartPage::LastDoneText("(Last was ", "never", moment, QDate(2026, 12, 14)), "text");
+}
+
+void TestStartPage::initTestCase() {
+    m_s = std::make_unique<ReviewSession>();
+}
+
+void TestStartPage::init() {
+    m_messages.clear();
+    TfrmStartPage::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
+    TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
+    m_recent = std::make_unique<TRecentReviews>();
+    m_recent->SectionName = m_s->path();
+    RecentReviews = m_recent.get();
+}
+
+void TestStartPage::cleanup() {
+    if (frmMdiReview)
+        frmMdiReview->close();
+    for (const auto& w : m_windows) delete w.data();
+    m_windows.clear();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RecentReviews = nullptr;
+    m_recent.reset();
+    CurrentRevKey.clear();
+    ReviewHooks::clear();
+    CommandRegistry::clear();
+}
+
+void TestStartPage::cleanupTestCase() {
+    TfrmStartPage::MessageHook() = nullptr;
+    TfrmMdiReview::MessageHook() = nullptr;
+    m_s.reset();
+}
+
+TfrmStartPage* TestStartPage::openPage() {
+    auto* page = new TfrmStartPage(nullptr, true, true);
+    m_windows << page;
+    page->resize(1000, 700);
+    page->ShowForm();
+    return page;
+}
+
+void TestStartPage::noRecentReview() {
+    TfrmStartPage* page = openPage();
+    QCOMPARE(page->windowTitle(), QStringLiteral("Start Page"));
+    QCOMPARE(page->Label("lblDate1")->text(),
+             QStringLiteral("You have not opened any Reviews or Audits yet."));
+    QVERIFY(!page->Label("lblName1")->isVisible());
+    for (int n = 2; n <= 4; ++n) QVERIFY(!page->Label(QString("lblDate%1").arg(n))->isVisible());
+    QCOMPARE(page->lblBackupDate->text(), QStringLiteral("(You have not done a Backup yet.)"));
+    // A command without a handler leaves its link disabled.
+    QVERIFY(!page->Label("lblBackupNow")->isEnabled());
+    CommandRegistry::registerCommand("acQuickBackup", [] {});
+    QVERIFY(page->Label("lblBackupNow")->isEnabled());
+    // No date-time at all counts as never.
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "LastBackup", "soon");
+    page->RefreshPage();
+    QCOMPARE(page->lblBackupDate->text(), QStringLiteral("(You have not done a Backup yet.)"));
+}
+
+void TestStartPage::recentRowsAndArchive() {
+    Database& db = m_s->dm().dbRavloData();
+    db.execute("update REVIEW set S_COMPLETE = 'M' where REVKEY = :K", {{"K", kA}});
+    db.commitRetaining();
+    m_recent->AddReview("GONE");
+    m_recent->AddReview(kB);  // S_COMPLETE "C"
+    m_recent->AddReview(kA);  // "M", not archived
+    // Stored moments of a review the list no longer finds are dropped when loaded.
+    TfrmStartPage* page = openPage();
+    QCOMPARE(m_recent->Keys(), (QStringList{kA, kB}));
+    QCOMPARE(page->Label("lblName1")->text(), QStringLiteral("PRAIRIE WIND HAULING LLC"));
+    QCOMPARE(page->Label("lblAction1")->text(), QStringLiteral("Archive Review"));
+    QCOMPARE(page->Label("lblName2")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
+    QCOMPARE(page->Label("lblAction2")->text(), QStringLiteral("Print Reports"));
+    QVERIFY(!page->Label("lblType2")->text().isEmpty());
+    QVERIFY(!page->Label("lblDate3")->isVisible());
+
+    // Print Reports runs the selector for its review, then shows it again.
+    QString printed;
+    ReviewHooks::registerReviewTarget(
+        TfrmMdiReview::kReportSelector,
+        [&](const ReviewHooks::ReviewContext& c) { printed = c.revKey; });
+    page->ActionLabelClick(page->Label("lblAction2"));
+    QCOMPARE(printed, kB);
+    QCOMPARE(CurrentRevKey, kB);
+
+    page->ActionLabelClick(page->Label("lblAction1"));
+    QCOMPARE(m_messages, QStringList{"Review/Audit Archived."});
+    QCOMPARE(m_s->dm().GetFieldValue("select ARCHIVED from REVIEW where REVKEY = :K", "ARCHIVED",
+                                     {{"K", kA}}),
+             QVariant("T"));
+    QCOMPARE(m_recent->Keys(), QStringList{kB});
+    QCOMPARE(page->Label("lblName1")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
+
+    // A review deleted meanwhile shows as unknown until the list reloads.
+    m_recent->Entries[1] = {"S44X6ZZZ000ZZ", "x"};
+    page->ShowRecentEntry(2);
+    QCOMPARE(page->Label("lblName2")->text(), QStringLiteral("<Unknown>"));
+    QCOMPARE(page->Label("lblType2")->text(), QStringLiteral("<Unknown>"));
+    QCOMPARE(page->Label("lblStatus2")->text(), QStringLiteral("Incomplete"));
+    QVERIFY(!page->Label("lblAction2")->isEnabled());
+}
+
+void TestStartPage::openReviewKeepsItsKey() {
+    m_recent->AddReview(kB);
+    m_recent->AddReview(kC);
+    int selectorRuns = 0;
+    ReviewHooks::registerReviewTarget(TfrmMdiReview::kReportSelector,
+                                      [&](const ReviewHooks::ReviewContext&) { ++selectorRuns; });
+    auto* window = new TfrmMdiReview(nullptr, true, true);
+    window->OpenReview(kA);
+    m_messages.clear();
+    QCOMPARE(m_recent->GetLastReviewKey(), kC);  // not registered: the list is this test's own
+    TfrmStartPage* page = openPage();
+    page->CarrierNameClick(1);
+    page->ActionLabelClick(page->Label("lblAction2"));  // kB, "Print Reports"
+    const QString blocked = QLatin1String(ReviewActions::kAlreadyOpen);
+    QCOMPARE(m_messages, (QStringList{blocked, blocked}));
+    QCOMPARE(CurrentRevKey, kA);
+    QCOMPARE(selectorRuns, 0);
+    QCOMPARE(frmMdiReview, window);
+}
+
+void TestStartPage::editions() {
+    TfrmStartPage* page = openPage();
+    const QStringList agency = {"Label33",         "lblSepLabel33",  "Label31",
+                                "lblUploadErrors", "lblUploadDate",  "lblHeadUploads",
+                                "lblGetRavlo",     "lbSendComments", "lblHeadSupport"};
+    const QStringList everyone = {"lbZoltaAssign", "Label29",       "lblBackupNow",
+                                  "lbRestoreNow",  "lblBackupDate", "lblHeadReviews"};
+    for (bool publicEdition : {true, false}) {
+        page->ApplyEdition(publicEdition);
+        for (const QString& n : agency)
+            QVERIFY2(page->Label(n)->isHidden() == publicEdition, qPrintable(n));
+        for (const QString& n : everyone) QVERIFY2(!page->Label(n)->isHidden(), qPrintable(n));
+    }
+    QCOMPARE(page->Label("lblHeadReviews")->text(), QStringLiteral("Reviews & Audits"));
+}
+
+QTEST_MAIN(TestStartPage)
+#include "tst_startpage.moc"
