@@ -163,6 +163,8 @@ void TestReviewGallery::newReviewWizard() {
         wizard->acCancelExecute();
         delete wizard.data();
     }
+}
+
 void TestReviewGallery::partA_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("page");
@@ -244,6 +246,8 @@ void TestReviewGallery::partAPickers() {
         w->show();
         return w;
     });
+}
+
 void TestReviewGallery::reviewList() {
     Gallery::row("TbrwManageSubjects", "Reviews/Audits", [] {
         auto* list = new TbrwManageSubjects(nullptr, true, true);
