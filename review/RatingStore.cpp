@@ -198,17 +198,7 @@ template <class Work>
 void RatingStore::writeAsOne(Work work) {
     // A savepoint keeps the other pending work of the default transaction
     // apart: when a write fails, only this operation's writes are undone.
-    m_db.execute(QStringLiteral("SAVEPOINT RATING_WRITE"));
-    try {
-        work();
-    } catch (...) {
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT RATING_WRITE"));
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    m_db.inSavepoint(QStringLiteral("RATING_WRITE"), work);
     m_db.commitRetaining();
 }
 

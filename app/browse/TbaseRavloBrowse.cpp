@@ -804,8 +804,7 @@ void TbaseRavloBrowse::deleteSelectedRows() {
         keys << values;
     }
 
-    db->execute(QStringLiteral("SAVEPOINT BROWSE_DELETE"));
-    try {
+    db->inSavepoint(QStringLiteral("BROWSE_DELETE"), [&] {
         for (const QVariantList& values : keys) {
             QStringList where;
             Params params;
@@ -822,11 +821,7 @@ void TbaseRavloBrowse::deleteSelectedRows() {
                             where.join(QStringLiteral(" and ")),
                         params);
         }
-    } catch (...) {
-        db->execute(QStringLiteral("ROLLBACK TO SAVEPOINT BROWSE_DELETE"));
-        throw;
-    }
-    db->execute(QStringLiteral("RELEASE SAVEPOINT BROWSE_DELETE"));
+    });
     db->commitRetaining();
     AfterDelete();
 

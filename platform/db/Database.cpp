@@ -475,6 +475,21 @@ Statement& Database::cached(const QString& sql) {
     return *s;
 }
 
+void Database::inSavepoint(const QString& name, const std::function<void()>& work) {
+    executeRaw(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        work();
+    } catch (...) {
+        try {
+            executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+        } catch (...) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+    executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + name);
+}
+
 qint64 Database::execute(const QString& sql, const Params& params, Transaction* tr) {
     Statement& s = cached(sql);
     s.setTransaction(tr);

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 #include "platform/db/DbError.h"
@@ -101,6 +102,12 @@ public:
     // milliseconds without database activity (0 turns it off).
     void setIdleCommitInterval(int ms);
     int idleCommitInterval() const { return m_idleMs; }
+
+    // Runs work under a savepoint of the default transaction (name: a plain
+    // identifier of the caller's): when work throws, only its own writes are
+    // undone and its error propagates (a failing rollback does not hide it);
+    // otherwise the savepoint is released. Commits nothing.
+    void inSavepoint(const QString& name, const std::function<void()>& work);
 
     // Runs one statement; returns the rows it changed.
     qint64 execute(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);

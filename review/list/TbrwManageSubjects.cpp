@@ -427,8 +427,7 @@ void TbrwManageSubjects::acDeleteExecute() {
     // A review goes with its rows of every review table, in one transaction:
     // all of it, or nothing.
     Database& db = dmRavloFrm->dbRavloData();
-    db.execute(QStringLiteral("SAVEPOINT REVIEW_DELETE"));
-    try {
+    db.inSavepoint(QStringLiteral("REVIEW_DELETE"), [&] {
         // Every review table that has a REVKEY column; names are checked
         // against the catalogue before they reach a statement.
         QStringList tables;
@@ -446,11 +445,7 @@ void TbrwManageSubjects::acDeleteExecute() {
             db.execute(QStringLiteral("delete from REVIEW where REVKEY = :REVKEY"),
                        {{QStringLiteral("REVKEY"), key}});
         }
-    } catch (...) {
-        db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT REVIEW_DELETE"));
-        throw;
-    }
-    db.execute(QStringLiteral("RELEASE SAVEPOINT REVIEW_DELETE"));
+    });
     db.commitRetaining();
     const QString pdf = ProgramFolder::file(QStringLiteral("PDF"));
     for (const QString& key : keys) {

@@ -285,18 +285,7 @@ template <class Work>
 void HoursStore::writeAsOne(Work work) {
     // A savepoint keeps the other pending work of the default transaction
     // apart: when a write fails, only this save is undone.
-    m_db.execute(QStringLiteral("SAVEPOINT HOURS_SAVE"));
-    try {
-        work();
-        m_db.execute(QStringLiteral("RELEASE SAVEPOINT HOURS_SAVE"));
-    } catch (...) {
-        try {
-            m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT HOURS_SAVE"));
-        } catch (...) {
-            // The first failure is the one to report.
-        }
-        throw;
-    }
+    m_db.inSavepoint(QStringLiteral("HOURS_SAVE"), work);
     m_db.commitRetaining();
 }
 

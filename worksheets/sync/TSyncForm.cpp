@@ -269,34 +269,30 @@ bool TSyncForm::ConfirmActions() {
 void TSyncForm::ApplyActions() {
     // One savepoint keeps the other pending work of the default transaction
     // (the worksheet's own saved data) out of the rollback.
-    m_db->execute(QStringLiteral("SAVEPOINT SYNC_WRITE"));
     try {
-        for (const auto& rule : m_syncObjects) {
-            switch (rule->Action) {
-                case saInsert:
-                    InsertViolation(*rule);
-                    break;
-                case saUpdate:
-                    UpdateViolation(*rule);
-                    break;
-                case saDelete:
-                    DeleteViolation(*rule);
-                    break;
-                default:
-                    break;
+        m_db->inSavepoint(QStringLiteral("SYNC_WRITE"), [&] {
+            for (const auto& rule : m_syncObjects) {
+                switch (rule->Action) {
+                    case saInsert:
+                        InsertViolation(*rule);
+                        break;
+                    case saUpdate:
+                        UpdateViolation(*rule);
+                        break;
+                    case saDelete:
+                        DeleteViolation(*rule);
+                        break;
+                    default:
+                        break;
+                }
             }
-        }
+        });
     } catch (const std::exception& e) {
-        try {
-            m_db->execute(QStringLiteral("ROLLBACK TO SAVEPOINT SYNC_WRITE"));
-        } catch (...) {
-        }
         const auto* re = dynamic_cast<const RavloError*>(&e);
         throw RavloError(QStringLiteral("Writing the violations failed; every change of this "
                                         "synchronisation was undone.\n%1")
                              .arg(re ? re->message() : QString::fromUtf8(e.what())));
     }
-    m_db->execute(QStringLiteral("RELEASE SAVEPOINT SYNC_WRITE"));
     m_db->commitRetaining();
 }
 
