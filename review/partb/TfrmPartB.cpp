@@ -546,15 +546,8 @@ void TfrmPartB::dbGridFDblClick(DbGrid* grid) {
         list->locate(QStringLiteral("VKEY"), row.vkey, Dataset::CaseInsensitive);
     }
     const Bookmark mark = data.bookmark();
-    if (EditViolation(this, isNew) == mrCancel) {
-        if (data.isEditing())
-            data.cancel();
-        if (data.isBookmarkValid(mark)) {
-            data.gotoBookmark(mark);
-            data.remove();
-        }
-        AppDatabase->commitRetaining();
-    }
+    if (EditViolation(this, isNew) == mrCancel)
+        removeViolation(mark);
     AppDatabase->commitRetaining();
     data.last();
     RefreshListTags();
@@ -568,21 +561,27 @@ void TfrmPartB::dbGridFDblClick(DbGrid* grid) {
         dm.tblViolCm->locate(QStringLiteral("VKEY"), cmKey);
 }
 
+void TfrmPartB::removeViolation(Bookmark mark) {
+    // The editor ended with Cancel: the row it worked on goes, whatever the
+    // editor had already stored of it.
+    Table& data = viol();
+    if (data.isEditing())
+        data.cancel();
+    if (data.isBookmarkValid(mark)) {
+        data.gotoBookmark(mark);
+        data.remove();
+    }
+    AppDatabase->commitRetaining();
+}
+
 void TfrmPartB::dbGridSelDblClick() {
     Table& data = viol();
     if (!data.isActive() || data.isEmpty())
         return;
     positionListOf(data.fieldByName(QStringLiteral("SOURCE"))->asString());
     const Bookmark mark = data.bookmark();
-    if (EditViolation(this, false) == mrCancel) {
-        if (data.isEditing())
-            data.cancel();
-        if (data.isBookmarkValid(mark)) {
-            data.gotoBookmark(mark);
-            data.remove();
-        }
-        AppDatabase->commitRetaining();
-    }
+    if (EditViolation(this, false) == mrCancel)
+        removeViolation(mark);
     UpdateNoViolationBox();
 }
 

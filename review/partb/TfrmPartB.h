@@ -87,6 +87,7 @@ private:
     void saveSelectedLayout();
     void markCritical();
     void positionListOf(const QString& source);
+    void removeViolation(qint64 mark);
     Table& viol() const;
     Table& review() const;
     QString group() const;

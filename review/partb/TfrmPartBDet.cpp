@@ -408,11 +408,8 @@ void TfrmPartBDet::edSection1Exit(DbEdit* sender) {
         !text(QStringLiteral("CRITICAL")).isEmpty() && text(QStringLiteral("MODDESC")).isEmpty() &&
         federal) {
         if (ask(partb::AcuteChangedQuestion(QStringLiteral("Section Number")))) {
-            if (viol().state() == Dataset::State::Edit)
-                viol().cancel();
-            sender->link()->load();
+            changeBack(sender->link());
             m_enterText = sender->text();
-            focusCount();
             return;
         }
     }
@@ -441,6 +438,13 @@ void TfrmPartBDet::edSection1Exit(DbEdit* sender) {
     MakeTypedIn();
 }
 
+void TfrmPartBDet::changeBack(FieldLink* control) {
+    if (viol().state() == Dataset::State::Edit)
+        viol().cancel();
+    control->load();
+    focusCount();
+}
+
 void TfrmPartBDet::dbmDescriptionEnter() {
     m_enterText = dbmDescription->toPlainText();
     if (IsNew || !isFederal() || text(QStringLiteral("CRITICAL")).isEmpty() ||
@@ -458,11 +462,8 @@ void TfrmPartBDet::dbmDescriptionExit() {
         viol().edit();
     if (!text(QStringLiteral("CRITICAL")).isEmpty() && isFederal() &&
         ask(partb::AcuteChangedQuestion(QStringLiteral("Description")))) {
-        if (viol().state() == Dataset::State::Edit)
-            viol().cancel();
-        dbmDescription->link()->load();
+        changeBack(dbmDescription->link());
         m_enterText = dbmDescription->toPlainText();
-        focusCount();
         return;
     }
     viol().setValue(QStringLiteral("DESCRIPTN"), m_enterText);

@@ -8,6 +8,7 @@
 class DataSource;
 class DbEdit;
 class DbMemo;
+class FieldLink;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -88,6 +89,8 @@ private:
     bool ask(const QString& question);
     void error(const QString& message);
     void focusCount();
+    // Drops the pending change of the violation and shows the stored value.
+    void changeBack(FieldLink* control);
     void setPageVisible(QWidget* page, bool visible);
     void fillCfrChoices();
     void deleteViolation();

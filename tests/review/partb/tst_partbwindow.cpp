@@ -10,11 +10,14 @@
 #include <QtTest>
 
 #include "ReviewSession.h"
+#include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -43,6 +46,8 @@ private slots:
     void listFilters();
     void conversion();
     void noViolationBox();
+    void enteringSelectedMarksViolations();
+    void selectedGridKeepsItsLayout();
     void acuteGuards_data();
     void acuteGuards();
     void descriptionChange_data();
@@ -307,6 +312,32 @@ void TestPartBWindow::noViolationBox() {
     QVERIFY(!w->cbNoViolation->isChecked());
     QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
              QStringLiteral("C"));
+}
+
+void TestPartBWindow::enteringSelectedMarksViolations() {
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Rating", "RateFed", true);
+    CloseCachedIni();
+    db().execute("update VIOLDATA set CRITICAL = null where REVKEY = :R", {{"R", kWith}});
+    db().commitRetaining();
+    TfrmPartB* w = open(kWith);
+    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    CloseCachedIni();
+    QCOMPARE(
+        value("select CRITICAL from VIOLDATA where REVKEY = :R and SOURCE = 'US'", {{"R", kWith}}),
+        QStringLiteral("C"));
+    QVERIFY(viol().locate("SOURCE", "US"));
+    QCOMPARE(viol().value("CRITICAL").toString(), QStringLiteral("C"));
+}
+
+void TestPartBWindow::selectedGridKeepsItsLayout() {
+    TfrmPartB* w = open(kWith);
+    w->wwDBGrid1->setColumnWidth(0, 177);
+    delete m_w;
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
+    ini.writeInteger("SelectedGrid", "SECTION1_F", 150);
+    w = open(kWith);
+    QCOMPARE(w->wwDBGrid1->columnWidth(0), 150);
 }
 
 void TestPartBWindow::acuteGuards_data() {
