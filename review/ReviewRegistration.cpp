@@ -1,5 +1,6 @@
 #include "review/ReviewRegistration.h"
 
+#include "review/audit/AuditRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
@@ -12,5 +13,6 @@ void RegisterReviewFolder() {
     RegisterNewReviewWizard();
     RegisterPartA();
     RegisterPartB();
+    RegisterAuditParts();
     RegisterReviewList();
 }
