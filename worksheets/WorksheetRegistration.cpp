@@ -2,9 +2,11 @@
 
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/hhg/TfrmHHGWorksheet.h"
 
 void RegisterWorksheetsFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterDQWorksheet();
     RegisterHoursWorksheet();
+    RegisterHHGWorksheet();
 }
