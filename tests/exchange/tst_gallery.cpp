@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -13,6 +14,8 @@
 #include "exchange/reviews/TdlgExportReviewsToEmail.h"
 #include "exchange/reviews/TdlgImportReviews.h"
 #include "exchange/reviews/TdmReviewTransfers.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
@@ -34,6 +37,8 @@ private slots:
     void exportReviews();
     void exportReviewsToEmail();
     void importReviews();
+    void profileImport();
+    void profileQuickView();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -132,6 +137,21 @@ void TestExchangeGallery::importSystemData() {
 void TestExchangeGallery::exportReviews() {
     Gallery::row("TdlgExportReviews", "Export Reviews/Audits", [this] {
         auto* d = new TdlgExportReviews;
+void TestExchangeGallery::profileImport() {
+    // The test profiles with today's run date, one of them aged.
+    QTemporaryDir dir;
+    const QString data = QStringLiteral(RAVLO_TEST_DATA_DIR "/profiles/");
+    const QList<std::pair<const char*, int>> files{{"ridgeline_freight.xml", 0},
+                                                   {"harbor_gate.xml", 25}};
+    for (const auto& [name, age] : files) {
+        QFile in(data + name), out(dir.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().replace(
+            "RUNDATE", QDate::currentDate().addDays(-age).toString("MM/dd/yyyy").toLatin1()));
+    }
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", dir.path());
+    Gallery::row("TdlgXmlProfileImport", "Import from Company Profile (XML)", [this] {
+        auto* d = new TdlgXmlProfileImport;
         m_window = d;
         d->Prepare();
         return d;
@@ -154,6 +174,13 @@ void TestExchangeGallery::importReviews() {
         d->Prepare();
         d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
         return d;
+void TestExchangeGallery::profileQuickView() {
+    Gallery::row("TfrmProfileQuickView", "Profile", [this] {
+        auto* v = new TfrmProfileQuickView(nullptr, false);
+        m_window = v;
+        v->OpenProfile("S44X63ZZ000AA");
+        v->resize(780, 540);
+        return v;
     });
 }
 
