@@ -137,21 +137,6 @@ void TestExchangeGallery::importSystemData() {
 void TestExchangeGallery::exportReviews() {
     Gallery::row("TdlgExportReviews", "Export Reviews/Audits", [this] {
         auto* d = new TdlgExportReviews;
-void TestExchangeGallery::profileImport() {
-    // The test profiles with today's run date, one of them aged.
-    QTemporaryDir dir;
-    const QString data = QStringLiteral(RAVLO_TEST_DATA_DIR "/profiles/");
-    const QList<std::pair<const char*, int>> files{{"ridgeline_freight.xml", 0},
-                                                   {"harbor_gate.xml", 25}};
-    for (const auto& [name, age] : files) {
-        QFile in(data + name), out(dir.filePath(name));
-        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
-        out.write(in.readAll().replace(
-            "RUNDATE", QDate::currentDate().addDays(-age).toString("MM/dd/yyyy").toLatin1()));
-    }
-    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", dir.path());
-    Gallery::row("TdlgXmlProfileImport", "Import from Company Profile (XML)", [this] {
-        auto* d = new TdlgXmlProfileImport;
         m_window = d;
         d->Prepare();
         return d;
@@ -174,6 +159,30 @@ void TestExchangeGallery::importReviews() {
         d->Prepare();
         d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
         return d;
+    });
+}
+
+void TestExchangeGallery::profileImport() {
+    // The test profiles with today's run date, one of them aged.
+    QTemporaryDir dir;
+    const QString data = QStringLiteral(RAVLO_TEST_DATA_DIR "/profiles/");
+    const QList<std::pair<const char*, int>> files{{"ridgeline_freight.xml", 0},
+                                                   {"harbor_gate.xml", 25}};
+    for (const auto& [name, age] : files) {
+        QFile in(data + name), out(dir.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().replace(
+            "RUNDATE", QDate::currentDate().addDays(-age).toString("MM/dd/yyyy").toLatin1()));
+    }
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", dir.path());
+    Gallery::row("TdlgXmlProfileImport", "Import from Company Profile (XML)", [this] {
+        auto* d = new TdlgXmlProfileImport;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
 void TestExchangeGallery::profileQuickView() {
     Gallery::row("TfrmProfileQuickView", "Profile", [this] {
         auto* v = new TfrmProfileQuickView(nullptr, false);
