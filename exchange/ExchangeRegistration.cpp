@@ -3,10 +3,12 @@
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
+#include "exchange/upload/UploadCommands.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterBackupEngine();
     RegisterTransferCommands();
     RegisterReviewTransferCommands();
+    RegisterUploadCommands();
 }
