@@ -4,6 +4,7 @@
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/profile/ProfileRegistration.h"
 #include "exchange/transfer/TransferCommands.h"
+#include "exchange/upload/UploadCommands.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
@@ -11,4 +12,5 @@ void RegisterExchangeFolder() {
     RegisterTransferCommands();
     RegisterReviewTransferCommands();
     RegisterProfileImport();
+    RegisterUploadCommands();
 }

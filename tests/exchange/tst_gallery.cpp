@@ -20,6 +20,10 @@
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
 #include "exchange/wizard/TwizBackupRestore.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TdlgZoltaUploadErrors.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -39,6 +43,10 @@ private slots:
     void importReviews();
     void profileImport();
     void profileQuickView();
+    void webServiceUpload();
+    void uploadStatus();
+    void uploadErrors_data();
+    void uploadErrors();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -191,6 +199,47 @@ void TestExchangeGallery::profileQuickView() {
         v->resize(780, 540);
         return v;
     });
+}
+
+void TestExchangeGallery::webServiceUpload() {
+    Gallery::row("TdlgWebServiceUpload", "Review/Audit upload to ZOLTA", [this] {
+        auto* d = new TdlgWebServiceUpload;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::uploadStatus() {
+    Gallery::row("TdlgUploadStatus", "Upload Status", [this] {
+        auto* log = new TdlgUploadStatus;
+        m_window = log;
+        log->AddMessage("Connecting to ZOLTA (Production) v2", mkInformation);
+        log->AddMessage("TWIN PEAKS LOGISTICS: review accepted", mkSuccess);
+        log->AddMessage("KINGFISHER CARTAGE: Carrier address is missing a ZIP code.", mkError);
+        log->ShowExpanded();
+        return log;
+    });
+}
+
+void TestExchangeGallery::uploadErrors_data() {
+    QTest::addColumn<bool>("mdi");
+    QTest::newRow("TfrmZoltaUploadErrors") << true;
+    QTest::newRow("TdlgZoltaUploadErrors") << false;
+}
+
+void TestExchangeGallery::uploadErrors() {
+    QFETCH(bool, mdi);
+    Gallery::row(mdi ? "TfrmZoltaUploadErrors" : "TdlgZoltaUploadErrors", "ZOLTA Upload Errors",
+                 [&]() -> QWidget* {
+                     TbaseUploadErrors* v =
+                         mdi ? static_cast<TbaseUploadErrors*>(
+                                   new TfrmZoltaUploadErrors(nullptr, nullptr, false))
+                             : new TdlgZoltaUploadErrors;
+                     m_window = v;
+                     v->LoadTree();
+                     return v;
+                 });
 }
 
 QTEST_MAIN(TestExchangeGallery)
