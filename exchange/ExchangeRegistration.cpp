@@ -2,6 +2,7 @@
 
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/profile/ProfileRegistration.h"
+#include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
 
 void RegisterExchangeFolder() {
@@ -9,4 +10,5 @@ void RegisterExchangeFolder() {
     RegisterBackupEngine();
     RegisterTransferCommands();
     RegisterProfileImport();
+    RegisterReviewTransferCommands();
 }
