@@ -1,6 +1,7 @@
 #include "exchange/ExchangeRegistration.h"
 
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/brimholt/BrimholtRegistration.h"
 #include "exchange/profile/ProfileRegistration.h"
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
@@ -11,4 +12,5 @@ void RegisterExchangeFolder() {
     RegisterTransferCommands();
     RegisterProfileImport();
     RegisterReviewTransferCommands();
+    RegisterBrimholtImport();
 }
