@@ -1,8 +1,9 @@
 #include "exchange/ExchangeRegistration.h"
 
 #include "exchange/backup/TdmBackupRestore.h"
-#include "exchange/reviews/ReviewTransferCommands.h"
+#include "exchange/brimholt/BrimholtRegistration.h"
 #include "exchange/profile/ProfileRegistration.h"
+#include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
 #include "exchange/upload/UploadCommands.h"
 
@@ -13,4 +14,5 @@ void RegisterExchangeFolder() {
     RegisterReviewTransferCommands();
     RegisterProfileImport();
     RegisterUploadCommands();
+    RegisterBrimholtImport();
 }

@@ -9,7 +9,11 @@
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
+#include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "platform/io/ParadoxTable.h"
+#include "exchange/brimholt/TdlgPelvoDataImport.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
 #include "exchange/reviews/TdlgExportReviews.h"
 #include "exchange/reviews/TdlgExportReviewsToEmail.h"
 #include "exchange/reviews/TdlgImportReviews.h"
@@ -47,6 +51,8 @@ private slots:
     void uploadStatus();
     void uploadErrors_data();
     void uploadErrors();
+    void importBrimholt();
+    void importPelvo();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -240,6 +246,42 @@ void TestExchangeGallery::uploadErrors() {
                      v->LoadTree();
                      return v;
                  });
+}
+
+void TestExchangeGallery::importBrimholt() {
+    // One extract of two invented carriers (census lines cut short: the
+    // fields after the name read empty).
+    QTemporaryDir dir;
+    const QByteArray census =
+        QByteArray("K1        ").append(" 3900010").append(QByteArray(49, ' ')) +
+        "GALLERY TEST FREIGHT\n" + QByteArray("K2        ") + " 3900011" + QByteArray(49, ' ') +
+        "GALLERY TEST HAULING\n";
+    writeTestZip(dir.filePath("extract.zip"), {{"CENCR1.DAT", census}, {"COMTRN1.DAT", "\n"}});
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", dir.path());
+    Gallery::row("TdlgImportBrimholt", "Import from Brimholt", [this] {
+        auto* d = new TdlgImportBrimholt;
+        m_window = d;
+        d->Prepare();
+        d->lvFilesClick("extract.zip");
+        return d;
+    });
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", m_backups);
+}
+
+void TestExchangeGallery::importPelvo() {
+    QTemporaryDir dir;
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    ParadoxTable::create(dir.filePath("Subject.db"),
+                         {{"Census", 8}, {"Name", 55}, {"ProfileDate", 10}, {"RevKey", 13}},
+                         {{"3900020", "GALLERY TEST CARRIERS", today, ""},
+                          {"3900021", "GALLERY TEST EXPRESS", today, ""}});
+    Gallery::row("TdlgPelvoDataImport", "Import Data from Pelvo", [this, &dir] {
+        auto* d = new TdlgPelvoDataImport;
+        m_window = d;
+        d->Folder = dir.path();
+        d->Prepare();
+        return d;
+    });
 }
 
 QTEST_MAIN(TestExchangeGallery)
