@@ -1,5 +1,6 @@
 #include "reports/ReportRegistration.h"
 
+#include "reports/audit/SafetyAuditReports.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/review/ReviewPartReports.h"
 
@@ -8,4 +9,5 @@ void RegisterReportsFolder() {
     // framework comes first, every report after it.
     RegisterReportFramework();
     RegisterReviewPartReports();
+    RegisterSafetyAuditReports();
 }

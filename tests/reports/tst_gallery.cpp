@@ -5,6 +5,9 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "reports/framework/TbaseReport.h"
+#include "reports/audit/TrptSAResult.h"
+#include "reports/audit/TrptSCRAnswers.h"
+#include "reports/audit/TrptSafetyAudit.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/review/TrptPartBViolations.h"
 
@@ -18,6 +21,7 @@ private slots:
     void baseReportDialog();
     void dlgBaseReportDialog();
     void partBViolationsDialog();
+    void safetyAuditDialogs();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -70,6 +74,34 @@ void TestReportsGallery::partBViolationsDialog() {
         auto* r = new TrptPartBViolations;
         m_window.reset(r);
         r->RevKey = "3E9ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+}
+
+void TestReportsGallery::safetyAuditDialogs() {
+    // The language reports open on their Options page.
+    Gallery::row("TrptSafetyAudit", "Safety Audit", [this] {
+        auto* r = new TrptSafetyAudit;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+    Gallery::row("TrptSAResult", "Safety Audit Result", [this] {
+        auto* r = new TrptSAResult;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+    Gallery::row("TrptSCRAnswers", "Security Contact Answers", [this] {
+        auto* r = new TrptSCRAnswers;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
         r->LoadSettings();
         r->ResetSettingsPage();
         return r;
