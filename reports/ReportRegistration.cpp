@@ -3,6 +3,7 @@
 #include "reports/audit/SafetyAuditReports.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/review/ReviewPartReports.h"
+#include "reports/selector/ReportSelectorRegistration.h"
 
 void RegisterReportsFolder() {
     // Each feature of the folder adds its registration call here; the
@@ -10,4 +11,5 @@ void RegisterReportsFolder() {
     RegisterReportFramework();
     RegisterReviewPartReports();
     RegisterSafetyAuditReports();
+    RegisterReportSelector();
 }

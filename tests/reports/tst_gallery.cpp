@@ -5,10 +5,12 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "reports/framework/TbaseReport.h"
+#include "reports/ReportRegistration.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSCRAnswers.h"
 #include "reports/audit/TrptSafetyAudit.h"
 #include "reports/framework/TdlgBaseReport.h"
+#include "reports/selector/TdlgReportSelector.h"
 #include "reports/review/TrptPartBViolations.h"
 
 // Every window of the reports folder, opened on the shared review fixture.
@@ -22,6 +24,7 @@ private slots:
     void dlgBaseReportDialog();
     void partBViolationsDialog();
     void safetyAuditDialogs();
+    void reportSelector();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -105,6 +108,17 @@ void TestReportsGallery::safetyAuditDialogs() {
         r->LoadSettings();
         r->ResetSettingsPage();
         return r;
+    });
+}
+
+void TestReportsGallery::reportSelector() {
+    // The reports of the compliance review: the registry as the program fills it.
+    RegisterReportsFolder();
+    Gallery::row("TdlgReportSelector", "Reports for Copperfield Haulers Inc", [this] {
+        auto* d = new TdlgReportSelector;
+        m_window.reset(d);
+        d->Prepare("3E9ZZ000AA", "1", "J", "Z");
+        return d;
     });
 }
 
