@@ -2,6 +2,7 @@
 
 #include "reports/audit/SafetyAuditReports.h"
 #include "reports/framework/ReportFramework.h"
+#include "reports/hours/HoursReports.h"
 #include "reports/review/ReviewPartReports.h"
 #include "reports/selector/ReportSelectorRegistration.h"
 
@@ -11,5 +12,6 @@ void RegisterReportsFolder() {
     RegisterReportFramework();
     RegisterReviewPartReports();
     RegisterSafetyAuditReports();
+    RegisterHoursReports();
     RegisterReportSelector();
 }

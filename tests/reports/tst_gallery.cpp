@@ -10,6 +10,9 @@
 #include "reports/audit/TrptSCRAnswers.h"
 #include "reports/audit/TrptSafetyAudit.h"
 #include "reports/framework/TdlgBaseReport.h"
+#include "reports/hours/HoursRecordReports.h"
+#include "reports/hours/HoursSummaryReports.h"
+#include "reports/hours/TrptHOSOnDutyViolations.h"
 #include "reports/selector/TdlgReportSelector.h"
 #include "reports/review/TrptPartBViolations.h"
 
@@ -25,6 +28,8 @@ private slots:
     void partBViolationsDialog();
     void safetyAuditDialogs();
     void reportSelector();
+    void hoursReportDialogs_data();
+    void hoursReportDialogs();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -119,6 +124,47 @@ void TestReportsGallery::reportSelector() {
         m_window.reset(d);
         d->Prepare("3E9ZZ000AA", "1", "J", "Z");
         return d;
+    });
+}
+
+void TestReportsGallery::hoursReportDialogs_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("on duty") << "TrptHOSOnDutyViolations" << "On Duty Hours and Violations";
+    QTest::newRow("summary") << "TrptHoursOfServiceViolations"
+                             << "Hours of Service - Violation Summary";
+    QTest::newRow("by type") << "TrptHOSHrsViol" << "Violations by Type";
+    QTest::newRow("severity") << "TrptHOSSeverity" << "Hours of Service Severity Report";
+    QTest::newRow("false logs") << "TrptHOSFalsifications" << "HOS False Reports";
+    QTest::newRow("form and manner") << "TrptHOSFormAndManner" << "HOS Form And Manner";
+    QTest::newRow("vehicle inspection") << "TrptHOSDVIRViolation" << "HOS: DVIR Violation";
+}
+
+void TestReportsGallery::hoursReportDialogs() {
+    // The hours reports as the selector opens them: Options first where they have one.
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    Gallery::row(className, caption, [this, className]() -> QWidget* {
+        TbaseReport* r = nullptr;
+        if (className == "TrptHOSOnDutyViolations")
+            r = new TrptHOSOnDutyViolations;
+        else if (className == "TrptHoursOfServiceViolations")
+            r = new TrptHoursOfServiceViolations;
+        else if (className == "TrptHOSHrsViol")
+            r = new TrptHOSHrsViol;
+        else if (className == "TrptHOSSeverity")
+            r = new TrptHOSSeverity;
+        else if (className == "TrptHOSFalsifications")
+            r = new TrptHOSFalsifications;
+        else if (className == "TrptHOSFormAndManner")
+            r = new TrptHOSFormAndManner;
+        else
+            r = new TrptHOSDVIRViolation;
+        m_window.reset(r);
+        r->RevKey = "3LCZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
     });
 }
 
