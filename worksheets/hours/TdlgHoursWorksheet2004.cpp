@@ -41,14 +41,22 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "review/ReviewHooks.h"
+#include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursStore.h"
+#include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
+#include "worksheets/hours/TFalseDatesModel.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TfrmAdjPeriod.h"
 
 QString OnDutyReportDriverKey;
+
+using hours::Busy;
+using hours::checkBox;
+using hours::radioGroup;
+using hours::setRadio;
 
 namespace {
 
@@ -88,53 +96,6 @@ void setHelpContext(QWidget* w, int context) {
     w->setProperty("HelpContext", context);
     for (QWidget* child : w->findChildren<QWidget*>()) child->setProperty("HelpContext", context);
 }
-
-QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& title,
-                      const QStringList& items, QButtonGroup** group, bool horizontal = false) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    *group = new QButtonGroup(box);
-    QBoxLayout* l = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
-                               : static_cast<QBoxLayout*>(new QVBoxLayout(box));
-    l->setContentsMargins(6, 2, 6, 2);
-    int i = 0;
-    for (const QString& item : items) {
-        auto* b = new QRadioButton(item, box);
-        b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
-        (*group)->addButton(b, i++);
-        l->addWidget(b);
-    }
-    return box;
-}
-
-void setRadio(QButtonGroup* group, int id) {
-    const QSignalBlocker block(group);
-    if (QAbstractButton* b = group->button(id))
-        b->setChecked(true);
-}
-
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption = {}) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-// Runs a piece of work with the window's input blocked and the hourglass up.
-class Busy {
-public:
-    explicit Busy(QWidget* window) : m_window(window), m_was(window->isEnabled()) {
-        m_window->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Busy() {
-        QApplication::restoreOverrideCursor();
-        m_window->setEnabled(m_was);
-    }
-
-private:
-    QWidget* m_window;
-    bool m_was;
-};
 
 }  // namespace
 
@@ -249,13 +210,25 @@ void TdlgHoursWorksheet2004::buildWindow() {
     acHours = addCommand("acHours", QStringLiteral("Hours"), QKeySequence(QStringLiteral("Ctrl+H")),
                          [this] { showPage(tsHours, QStringLiteral("   Hours")); });
     acFalse = addCommand("acFalse", QStringLiteral("False"), QKeySequence(QStringLiteral("Ctrl+F")),
-                         [this] { showPage(tsFalse, QStringLiteral("   False")); });
-    acFormManner = addCommand(
-        "acFormManner", QStringLiteral("Form & Manner"), QKeySequence(QStringLiteral("Ctrl+M")),
-        [this] { showPage(tsFormManner, QStringLiteral("   Form & Manner")); });
+                         [this] {
+                             if (PageControl1->currentWidget() == tsFalse)
+                                 return;
+                             showPage(tsFalse, QStringLiteral("   False"));
+                             FillFalsePage();
+                         });
+    acFormManner = addCommand("acFormManner", QStringLiteral("Form & Manner"),
+                              QKeySequence(QStringLiteral("Ctrl+M")), [this] {
+                                  if (PageControl1->currentWidget() == tsFormManner)
+                                      return;
+                                  showPage(tsFormManner, QStringLiteral("   Form & Manner"));
+                                  FillFormManner();
+                              });
     acDQViolDates = addCommand("acDQViolDates", QStringLiteral("DQ Violation Dates"),
                                QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
+                                   if (PageControl1->currentWidget() == tsViolDates)
+                                       return;
                                    showPage(tsViolDates, QStringLiteral("   DQ Violation Dates"));
+                                   OpenTripDates();
                                });
     acNumChecked =
         addCommand("acNumChecked", QStringLiteral("Number Checked"),
@@ -263,7 +236,11 @@ void TdlgHoursWorksheet2004::buildWindow() {
                        if (sgHours->currentIndex().column() == THoursGridModel::colRestart)
                            sgHours->setCurrentIndex(HoursModel->index(sgHours->currentIndex().row(),
                                                                       THoursGridModel::colDuty));
+                       if (PageControl1->currentWidget() == tsNumChecked)
+                           return;
                        showPage(tsNumChecked, QStringLiteral("   Number Checked"));
+                       ShowNumberChecked();
+                       CountFalseLogs();
                    });
     acWorksheetDrivers = addCommand(
         "acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {},
@@ -303,9 +280,10 @@ void TdlgHoursWorksheet2004::buildWindow() {
 
     buildStartPage();
     buildHoursPage();
-    rgFalseOrd = radioGroup(tsFalse, "rgFalseOrd", QStringLiteral(" Date Order "),
-                            {QStringLiteral("Asc."), QStringLiteral("Desc.")}, &bgFalseOrd, true);
-    tsFalse->layout()->addWidget(rgFalseOrd);
+    buildFalsePage();
+    buildFormMannerPage();
+    buildViolDatesPage();
+    buildNumCheckedPage();
 
     // The violation list: part of the window, though no command leads to it.
     lvViolList = new QTreeWidget(tsViolList);
@@ -662,10 +640,11 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     StartChanged = true;
     lblRevPMsg->setText(QStringLiteral(
         "Check to select period(s) to review.\rRight-click to adjust days in period."));
-    // The false-log work table holds nothing of a closed window.
-    database().execute(QStringLiteral("delete from HFTEMP"));
-    database().commitRetaining();
+    const QDate today = Hours->Today();
+    dtpFMDate->setMaximumDate(today);
+    dtpFMDate->setDate(today);
     FillDriverBox();
+    PrepareFalseDates();
 
     tbNotes->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
     tbNotes->open();
@@ -847,6 +826,11 @@ void TdlgHoursWorksheet2004::cbDriversChange() {
     FillStartPage();
     StartChanged = true;
     HoursModel->Reload();
+    // The false dates show the new driver's records before any row change.
+    FillFalsePage();
+    ShowNumberChecked();
+    RestoreCheckedRows(falselogs::crFalse, falselogs::crFalse);
+    RestoreCheckedRows(falselogs::crMissing, falselogs::crNoFix);
 }
 
 void TdlgHoursWorksheet2004::ShowLoadError(int code) {
@@ -1094,10 +1078,6 @@ void TdlgHoursWorksheet2004::runReport(int index) {
     ReviewHooks::runReport(reportClass, CurrentRevKey.isEmpty() ? RevKey : CurrentRevKey, this);
 }
 
-bool TdlgHoursWorksheet2004::StoreCheckedEdits() {
-    return true;
-}
-
 bool TdlgHoursWorksheet2004::NumberCheckedWarning(bool reportWording) {
     if (!DriverLoaded())
         return true;
@@ -1183,6 +1163,12 @@ void TdlgHoursWorksheet2004::FillHoursPage() {
     if (Hours->DayCount() > 0) {
         cbMonthJump->setCurrentIndex(hours::MonthJumpIndex(*Hours, *Hours->DayDate(start)));
         SelectRow(start);
+        const int month = falselogs::ItemOfMonth(Hours->Today(), dateOf(*Hours->DayDate(start)),
+                                                 bgFalseOrd->checkedId() == 1);
+        if (month >= 0) {
+            cbFalseMonths->setCurrentIndex(month);
+            cbFalseMonthsChange();
+        }
     }
     m_filling = false;
     cbMonthJumpChange();
@@ -1408,6 +1394,7 @@ void TdlgHoursWorksheet2004::dtpMissingRangeChange() {
 }
 
 bool TdlgHoursWorksheet2004::eventFilter(QObject* watched, QEvent* event) {
+    falseTipEvent(watched, event);
     // Ctrl alone toggles between the grid and the day's findings.
     if (event->type() == QEvent::KeyPress && PageControl1->currentWidget() == tsHours) {
         auto* key = static_cast<QKeyEvent*>(event);

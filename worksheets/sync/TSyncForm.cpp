@@ -175,8 +175,9 @@ void TSyncForm::checkNames(TSyncObject& rule) {
     };
     if (!knownTable(rule.WorksheetTable))
         return refuse(QStringLiteral("the worksheet table"), rule.WorksheetTable);
-    if (!rule.WorksheetFieldName.isEmpty() &&
-        !knownColumn(rule.WorksheetTable, rule.WorksheetFieldName))
+    const QString fieldTable = FieldNameTable(rule);
+    if (!rule.WorksheetFieldName.isEmpty() && !fieldTable.isEmpty() &&
+        !knownColumn(fieldTable, rule.WorksheetFieldName))
         return refuse(QStringLiteral("the worksheet column"), rule.WorksheetFieldName);
     if (rule.CountViolDscFld.isEmpty() && rule.CountViolChkFld.isEmpty())
         return;

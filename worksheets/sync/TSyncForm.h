@@ -91,6 +91,9 @@ protected:
     // Runs first when the window closes: save the worksheet and reinstall its
     // rules here. An exception keeps the window open and is shown.
     virtual void WorksheetClosing() {}
+    // The table whose column a rule's WorksheetFieldName names (checked when
+    // the rules load); empty when the worksheet checks the name itself.
+    virtual QString FieldNameTable(const TSyncObject& rule) const { return rule.WorksheetTable; }
     // Asked before WorksheetClosing: false keeps the window open (the
     // worksheet has told the user why).
     virtual bool WorksheetCanClose() { return true; }
