@@ -51,8 +51,6 @@
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TfrmAdjPeriod.h"
 
-QString OnDutyReportDriverKey;
-
 using hours::Busy;
 using hours::checkBox;
 using hours::radioGroup;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worksheets/hours/OnDutyReportDriverKey.h"
+
 #include <QMessageBox>
 #include <memory>
 
@@ -40,9 +42,6 @@ class TfrmAdjPeriod;
 class TfrmFalseDocDlg;
 class THoursGridModel;
 
-// The driver whose on-duty report runs: set by the worksheet just before the
-// "Hours & Viols By Date" report and cleared right after; empty otherwise.
-extern QString OnDutyReportDriverKey;
 
 // "Hours of Service Worksheet": one hours driver of the review at a time, its
 // start questions and review periods, the hours grid with the day findings,
