@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
 #include "review/drivers/TdmDrgWks.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hm/HMStore.h"
 
 namespace {
@@ -178,15 +179,7 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey)
 }
 
 TdmHMWks::~TdmHMWks() {
-    try {
-        for (Query* q : findChildren<Query*>())
-            if (q->isEditing())
-                q->post();
-        m_db->commitRetaining();
-    } catch (const std::exception&) {
-        // The owner has shown a failed post; nothing further to save here.
-    }
-    for (Query* q : findChildren<Query*>()) q->close();
+    wks::CloseDataModule(this, *m_db);
 }
 
 QString TdmHMWks::NewDriverKey() {

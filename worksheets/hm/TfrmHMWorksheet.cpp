@@ -460,10 +460,5 @@ void TfrmHMWorksheet::changeEvent(QEvent* event) {
 }
 
 void RegisterHMWorksheet() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TfrmHMWorksheet"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w = new TfrmHMWorksheet(review.owner, true);
-                                          w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
-                                          w->OpenWorksheet(review.revKey);
-                                      });
+    wks::RegisterWorksheet<TfrmHMWorksheet>(QStringLiteral("TfrmHMWorksheet"));
 }
