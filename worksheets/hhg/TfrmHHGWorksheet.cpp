@@ -830,10 +830,5 @@ void TfrmHHGWorksheet::changeEvent(QEvent* event) {
 // --- Registration ----------------------------------------------------------------------------
 
 void RegisterHHGWorksheet() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TfrmHHGWorksheet"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w = new TfrmHHGWorksheet(review.owner, true);
-                                          w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
-                                          w->OpenWorksheet(review.revKey);
-                                      });
+    wks::RegisterWorksheet<TfrmHHGWorksheet>(QStringLiteral("TfrmHHGWorksheet"));
 }

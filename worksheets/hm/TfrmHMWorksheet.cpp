@@ -21,6 +21,7 @@
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
+#include "review/drivers/TdmDrgWks.h"
 #include "worksheets/common/CompanyWksData.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hm/HMStore.h"
@@ -260,12 +261,17 @@ void TfrmHMWorksheet::BuildWorksheet() {
     wks::ShowCheckBoxColumns(brwHMGeneral, {QStringLiteral("ANSWER")}, 10);
     setProperty("HelpContext", 125);
 
-    // The worksheet's employees: the review's HM employees.
+    // The worksheet's employees: the HM list of the worksheet driver module.
     brwHMWorksheetDrivers = embedList(tsWorksheetDrivers, "brwHMWorksheetDrivers",
                                       QStringLiteral("Worksheet Employees"));
     brwHMWorksheetDrivers->KeyFields = {"DRKEY", "REVKEY"};
-    brwHMWorksheetDrivers->HiddenFields = {"DRKEY", "REVKEY"};
-    brwHMWorksheetDrivers->ShowDataset(module, QStringLiteral("qyHMDrData"));
+    brwHMWorksheetDrivers->HiddenFields = {"DRKEY", "REVKEY", "HM"};
+    brwHMWorksheetDrivers->ShowDataset(
+        [dbp](QObject* owner) -> QObject* { return new TdmDrgWks(owner, dbp); },
+        QStringLiteral("tbHMWksDrivers"));
+    // Until the worksheet driver list takes people off the worksheet, a
+    // delete here would remove the review's driver: it is not offered.
+    brwHMWorksheetDrivers->acDelete->setVisible(false);
 
     brwShippingPapers =
         embedList(tsShippingPapers, "brwShippingPapers", QStringLiteral("HM Shipping Papers"));
@@ -454,10 +460,5 @@ void TfrmHMWorksheet::changeEvent(QEvent* event) {
 }
 
 void RegisterHMWorksheet() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TfrmHMWorksheet"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w = new TfrmHMWorksheet(review.owner, true);
-                                          w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
-                                          w->OpenWorksheet(review.revKey);
-                                      });
+    wks::RegisterWorksheet<TfrmHMWorksheet>(QStringLiteral("TfrmHMWorksheet"));
 }
