@@ -2,6 +2,7 @@
 
 #include "review/parta/PartARegistration.h"
 #include "review/list/ReviewListRegistration.h"
+#include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -11,4 +12,5 @@ void RegisterReviewFolder() {
     RegisterNewReviewWizard();
     RegisterPartA();
     RegisterReviewList();
+    RegisterDriversFolder();
 }
