@@ -1,6 +1,7 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/parta/PartARegistration.h"
+#include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
@@ -11,6 +12,7 @@ void RegisterReviewFolder() {
     RegisterReviewWindow();
     RegisterNewReviewWizard();
     RegisterPartA();
+    RegisterPartB();
     RegisterReviewList();
     RegisterDriversFolder();
 }
