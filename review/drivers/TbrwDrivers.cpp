@@ -1,9 +1,9 @@
 #include "review/drivers/TbrwDrivers.h"
 
 #include <QAction>
-#include <QHash>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -36,22 +36,23 @@ TbrwDrivers::TbrwDrivers(QWidget* owner, bool asMdiChild, bool useMaximized)
             QMessageBox::information(this, QApplication::applicationName(), text);
     };
 
-    acZARVO = optionAction("acZARVO", QStringLiteral("ZARVO"),
-                           QStringLiteral("Check driver(s) in ZARVO"), [this] { acZARVOExecute(); });
-    acAddToDQ = optionAction("acAddToDQ", QStringLiteral("Add To DQ"), QStringLiteral("Add To DQ"),
-                             [this] {
-                                 if (BrowseGrid->selectedCount() > 0)
-                                     AddToWorksheet(QStringLiteral("DQ"));
-                             });
-    acAddToDrug = optionAction("acAddToDrug", QStringLiteral("Add To Drug"),
-                               QStringLiteral("Add To Drug"),
-                               [this] { AddToWorksheet(QStringLiteral("DRUG")); });
-    acAddToHOS = optionAction("acAddToHOS", QStringLiteral("Add To HOS"),
-                              QStringLiteral("Add To HOS"),
-                              [this] { AddToWorksheet(QStringLiteral("HRS")); });
-    acAddToMnt = optionAction("acAddToMnt", QStringLiteral("Add To Maint."),
-                              QStringLiteral("Add To Maint."),
-                              [this] { AddToWorksheet(QStringLiteral("MNT")); });
+    acZARVO =
+        optionAction("acZARVO", QStringLiteral("ZARVO"), QStringLiteral("Check driver(s) in ZARVO"),
+                     [this] { acZARVOExecute(); });
+    acAddToDQ =
+        optionAction("acAddToDQ", QStringLiteral("Add To DQ"), QStringLiteral("Add To DQ"), [this] {
+            if (BrowseGrid->selectedCount() > 0)
+                AddToWorksheet(QStringLiteral("DQ"));
+        });
+    acAddToDrug =
+        optionAction("acAddToDrug", QStringLiteral("Add To Drug"), QStringLiteral("Add To Drug"),
+                     [this] { AddToWorksheet(QStringLiteral("DRUG")); });
+    acAddToHOS =
+        optionAction("acAddToHOS", QStringLiteral("Add To HOS"), QStringLiteral("Add To HOS"),
+                     [this] { AddToWorksheet(QStringLiteral("HRS")); });
+    acAddToMnt =
+        optionAction("acAddToMnt", QStringLiteral("Add To Maint."), QStringLiteral("Add To Maint."),
+                     [this] { AddToWorksheet(QStringLiteral("MNT")); });
     acAddToMnt->setEnabled(false);  // no maintenance worksheet
     acAddToAcc = optionAction("acAddToAcc", QStringLiteral("Add To Accident"),
                               QStringLiteral("Add To Accident"),
@@ -61,11 +62,11 @@ TbrwDrivers::TbrwDrivers(QWidget* owner, bool asMdiChild, bool useMaximized)
     OptionToolbar->show();
     OptionsMenu->menuAction()->setVisible(true);
 
-    CheckMarks = new TCheckMarkDelegate(
-        {QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"), QStringLiteral("ACC"),
-         QStringLiteral("MNT"), QStringLiteral("HM"), QStringLiteral("CDL"),
-         QStringLiteral("ZARVO")},
-        this);
+    CheckMarks =
+        new TCheckMarkDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"),
+                                QStringLiteral("ACC"), QStringLiteral("MNT"), QStringLiteral("HM"),
+                                QStringLiteral("CDL"), QStringLiteral("ZARVO")},
+                               this);
     BrowseGrid->setItemDelegate(CheckMarks);
 
     DisableAuditStatusWhileActive(this);
@@ -132,9 +133,9 @@ void TbrwDrivers::InitBrowse() {
     if (KeyFields.isEmpty())
         KeyFields = QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY")};
     if (HiddenFields.isEmpty())
-        HiddenFields = QStringList{QStringLiteral("REVKEY"),   QStringLiteral("DRKEY"),
-                                   QStringLiteral("ADDRESS1"), QStringLiteral("ADDRESS2"),
-                                   QStringLiteral("DRTYPE"),   QStringLiteral("OWNER"),
+        HiddenFields = QStringList{QStringLiteral("REVKEY"),    QStringLiteral("DRKEY"),
+                                   QStringLiteral("ADDRESS1"),  QStringLiteral("ADDRESS2"),
+                                   QStringLiteral("DRTYPE"),    QStringLiteral("OWNER"),
                                    QStringLiteral("INTRASTATE")};
     TbaseRavloBrowse::InitBrowse();
     Dataset* ds = BrowseDataset();

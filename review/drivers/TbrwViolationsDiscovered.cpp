@@ -80,11 +80,10 @@ TbrwViolationsDiscovered::TbrwViolationsDiscovered(QWidget* owner, bool asMdiChi
     DatasetName = QStringLiteral("qyViolationsDiscovered");
     DeleteTable = QStringLiteral("VIOLATIONS_DISCOVERED");
     KeyFields = {QStringLiteral("VIOL_DISC_ID"), QStringLiteral("REVKEY")};
-    HiddenFields = {QStringLiteral("REVKEY"),   QStringLiteral("VIOL_DISC_ID"),
-                    QStringLiteral("VKEY"),     QStringLiteral("DELETE_FLAG"),
-                    QStringLiteral("VCAT"),     QStringLiteral("DRKEY"),
-                    QStringLiteral("KEYQUESTION"), QStringLiteral("DRIVERNAME"),
-                    QStringLiteral("FS_COMBO")};
+    HiddenFields = {
+        QStringLiteral("REVKEY"),      QStringLiteral("VIOL_DISC_ID"), QStringLiteral("VKEY"),
+        QStringLiteral("DELETE_FLAG"), QStringLiteral("VCAT"),         QStringLiteral("DRKEY"),
+        QStringLiteral("KEYQUESTION"), QStringLiteral("DRIVERNAME"),   QStringLiteral("FS_COMBO")};
 }
 
 void TbrwViolationsDiscovered::OpenReview(const QString& revKey) {
@@ -189,10 +188,9 @@ void TbrwViolationsDiscovered::closeEvent(QCloseEvent* event) {
 }
 
 void RegisterViolationsDiscovered() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TbrwViolationsDiscovered"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w =
-                                              new TbrwViolationsDiscovered(review.owner, true, true);
-                                          w->OpenReview(review.revKey);
-                                      });
+    ReviewHooks::registerReviewTarget(
+        QStringLiteral("TbrwViolationsDiscovered"), [](const ReviewHooks::ReviewContext& review) {
+            auto* w = new TbrwViolationsDiscovered(review.owner, true, true);
+            w->OpenReview(review.revKey);
+        });
 }

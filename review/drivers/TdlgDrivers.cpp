@@ -295,9 +295,10 @@ bool TdlgDrivers::ValidateRecord() {
         const Field* field = ds->findField(QLatin1String(f));
         return field ? field->value().toDateTime().date() : QDate();
     };
-    const drivers::DateRefusal r = drivers::CheckDriverRecord(
-        ds->value(QStringLiteral("FNAME")).toString(), ds->value(QStringLiteral("LNAME")).toString(),
-        day("HIREDATE"), day("LEAVEDATE"), day("REHIRE"), Today());
+    const drivers::DateRefusal r =
+        drivers::CheckDriverRecord(ds->value(QStringLiteral("FNAME")).toString(),
+                                   ds->value(QStringLiteral("LNAME")).toString(), day("HIREDATE"),
+                                   day("LEAVEDATE"), day("REHIRE"), Today());
     if (r.refused()) {
         Inform(r.message);
         if (QWidget* c = ControlFor(r.field)) {

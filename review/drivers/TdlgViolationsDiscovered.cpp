@@ -80,10 +80,10 @@ void TdlgViolationsDiscovered::BuildCBList() {
     Dataset* ds = dataset();
     if (!ds || !ds->isActive())
         return;
-    const QString chosen = cbSection->currentIndex() >= 0 ? cbSection->currentData().toString()
-                                                          : QString();
-    const QString chosenKey = cbSection->currentIndex() >= 0 ? VKeys.value(cbSection->currentIndex())
-                                                             : QString();
+    const QString chosen =
+        cbSection->currentIndex() >= 0 ? cbSection->currentData().toString() : QString();
+    const QString chosenKey =
+        cbSection->currentIndex() >= 0 ? VKeys.value(cbSection->currentIndex()) : QString();
     cbSection->clear();
     VKeys.clear();
     FedStates.clear();
@@ -122,7 +122,8 @@ void TdlgViolationsDiscovered::cbSectionCloseUp(int index) {
     // The chosen violation's own mark: federal or state.
     ds->setValue(QStringLiteral("FEDSTATE"), FedStates.value(index));
     const QList<QVariantList> found = ds->database()->rows(
-        QStringLiteral("select VCAT, CRITICAL, SHORTDSCPT, SECTION2 from VIOLUS where VKEY = :VKEY"),
+        QStringLiteral(
+            "select VCAT, CRITICAL, SHORTDSCPT, SECTION2 from VIOLUS where VKEY = :VKEY"),
         {{QStringLiteral("VKEY"), key}});
     if (found.isEmpty())
         return;

@@ -1,8 +1,8 @@
 #include "worksheets/drivers/TbrwWorksheetPicklist.h"
 
 #include <QAction>
-#include <QHash>
 #include <QApplication>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
@@ -59,8 +59,9 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
     for (QAction* a : {acAdd, acEdit, acDelete}) a->setVisible(false);
     OnRowDblClick = [] {};
 
-    acZarvo = optionAction("acZarvo", QStringLiteral("ZARVO"),
-                           QStringLiteral("Check driver(s) in ZARVO"), [this] { acZarvoExecute(); });
+    acZarvo =
+        optionAction("acZarvo", QStringLiteral("ZARVO"), QStringLiteral("Check driver(s) in ZARVO"),
+                     [this] { acZarvoExecute(); });
     acAddToDQ = optionAction("acAddToDQ", QStringLiteral("Add to DQ"),
                              QStringLiteral("Add selected to the DQ worksheet"),
                              [this] { AddSelectedToWorksheet(QStringLiteral("DQ")); });
@@ -83,10 +84,10 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
     OptionToolbar->show();
     OptionsMenu->menuAction()->setVisible(true);
 
-    CheckMarks = new TCheckMarkDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"),
-                                         QStringLiteral("HRS"), QStringLiteral("ACC"),
-                                         QStringLiteral("MNT"), QStringLiteral("HM")},
-                                        this);
+    CheckMarks =
+        new TCheckMarkDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"),
+                                QStringLiteral("ACC"), QStringLiteral("MNT"), QStringLiteral("HM")},
+                               this);
     BrowseGrid->setItemDelegate(CheckMarks);
 
     // The "Vehicles" title does not sort; the cell opens the report's vehicles.
@@ -95,8 +96,7 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
             [this](const QString& f) { titleClicked(f); });
     connect(BrowseGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         const QList<DbGridColumn> columns = BrowseGrid->gridColumns();
-        if (index.column() < columns.size() &&
-            columns[index.column()].title.toUpper() == kVehicles)
+        if (index.column() < columns.size() && columns[index.column()].title.toUpper() == kVehicles)
             SetVehiclesExpanded(!VehiclesExpanded());
     });
 
@@ -268,7 +268,8 @@ void TbrwWorksheetPicklist::acZarvoExecute() {
         keys = DriverKeysOfProfile(db, CurrentRevKey, picked);
     }
     BrowseGrid->unselectAll();
-    const ZarvoOutcome outcome = HandDriversToZarvo(db, CurrentRevKey, keys, settings, StartProgram);
+    const ZarvoOutcome outcome =
+        HandDriversToZarvo(db, CurrentRevKey, keys, settings, StartProgram);
     if (!outcome.started())
         Inform(outcome.message, outcome.warning);
     RefreshData();

@@ -23,15 +23,16 @@ const WorksheetDriverList* WorksheetDriverListNamed(const QString& windowName) {
 }
 
 const QStringList& HoursRemovalCounters() {
-    static const QStringList counters = QStringLiteral(
-        "V10F C10F V10S C10S V15F C15F V15S C15S V70F C70F V70S C70S VMLF CMLF VMLS CMLS "
-        "VFLF VFLNF CFLF VFLS VFLNS CFLS VFMF CFMF CFMS VDMF CDMF VDMS CDMS VDIF CDIF VDIS "
-        "CDIS VDSF CDSF VDSS CDSS VDCF CDCF VDCS CDCS V60F C60F V60S C60S V11F C11F V11S "
-        "C11S V14F C14F V14S C14S V10BF C10BF V10BS C10BS V10TF C10TF V10TS C10TS V15BF "
-        "C15BF V15BS C15BS V15TF C15TF V15TS C15TS V7AF C7AF V7AS C7AS V6AF C6AF V6AS C6AS "
-        "V7TF V7TS C7TS V6TF C6TF V6TS C6TS VFMS V7BF C7BF V7BS C7BS V6BF VDRF VDRS C6BF "
-        "V6BS C6BS C7TF")
-                                        .split(QChar(' '), Qt::SkipEmptyParts);
+    static const QStringList counters =
+        QStringLiteral(
+            "V10F C10F V10S C10S V15F C15F V15S C15S V70F C70F V70S C70S VMLF CMLF VMLS CMLS "
+            "VFLF VFLNF CFLF VFLS VFLNS CFLS VFMF CFMF CFMS VDMF CDMF VDMS CDMS VDIF CDIF VDIS "
+            "CDIS VDSF CDSF VDSS CDSS VDCF CDCF VDCS CDCS V60F C60F V60S C60S V11F C11F V11S "
+            "C11S V14F C14F V14S C14S V10BF C10BF V10BS C10BS V10TF C10TF V10TS C10TS V15BF "
+            "C15BF V15BS C15BS V15TF C15TF V15TS C15TS V7AF C7AF V7AS C7AS V6AF C6AF V6AS C6AS "
+            "V7TF V7TS C7TS V6TF C6TF V6TS C6TS VFMS V7BF C7BF V7BS C7BS V6BF VDRF VDRS C6BF "
+            "V6BS C6BS C7TF")
+            .split(QChar(' '), Qt::SkipEmptyParts);
     return counters;
 }
 
@@ -90,10 +91,11 @@ QStringList AddProfileDriversToWorksheet(Database& db, const QString& revKey,
                                          "PROFILE_SOURCE = :SOURCE and PROFILE_KEY = :KEY"),
                           pair)) {
                 if (!column.isEmpty())
-                    db.execute(QStringLiteral("update DRDATA set ") + column +
-                               QStringLiteral(" = 'T' where REVKEY = :REVKEY and PROFILE_SOURCE "
-                                              "= :SOURCE and PROFILE_KEY = :KEY"),
-                               pair);
+                    db.execute(
+                        QStringLiteral("update DRDATA set ") + column +
+                            QStringLiteral(" = 'T' where REVKEY = :REVKEY and PROFILE_SOURCE "
+                                           "= :SOURCE and PROFILE_KEY = :KEY"),
+                        pair);
                 continue;
             }
             QString drKey = d.key.trimmed();

@@ -98,8 +98,9 @@ void TestReviewDrivers::select(const QStringList& keys) {
 }
 
 QString TestReviewDrivers::flag(const QString& rev, const QString& key, const QString& column) {
-    return db().value("select " + column + " from DRDATA where REVKEY = :R and DRKEY = :K",
-                      {{"R", rev}, {"K", key}})
+    return db()
+        .value("select " + column + " from DRDATA where REVKEY = :R and DRKEY = :K",
+               {{"R", rev}, {"K", key}})
         .toString();
 }
 
@@ -159,10 +160,10 @@ void TestReviewDrivers::zarvoHandOff_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("marked");
     const QStringList amy{"00001"};
-    QTest::newRow("not installed") << "none" << amy << "ZARVO not installed on this computer."
-                                   << false;
-    QTest::newRow("program missing") << "missing" << amy << "Unable to find ZARVO executable."
-                                     << false;
+    QTest::newRow("not installed")
+        << "none" << amy << "ZARVO not installed on this computer." << false;
+    QTest::newRow("program missing")
+        << "missing" << amy << "Unable to find ZARVO executable." << false;
     QTest::newRow("nothing selected")
         << "start" << QStringList{}
         << "Please select driver(s) before trying to transfer information to ZARVO." << false;
@@ -283,10 +284,10 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
                         {{"R", kRev}})
                  .toString(),
              QString("Gus drives nights."));
-    QCOMPARE(db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'",
-                        {{"R", kRev}})
-                 .toString(),
-             QString("Gus"));
+    QCOMPARE(
+        db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'", {{"R", kRev}})
+            .toString(),
+        QString("Gus"));
     dlg->acCancel->trigger();
     QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kRev}}).toInt(), 7);
     delete dlg;

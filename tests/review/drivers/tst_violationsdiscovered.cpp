@@ -87,11 +87,12 @@ TbrwViolationsDiscovered* TestViolationsDiscovered::openList() {
 }
 
 QList<QVariantList> TestViolationsDiscovered::rows(const QString& where) {
-    return db().rows("select WKS_SOURCE, VKEY, DRKEY, FEDSTATE, VIOLATION_DATE, DRIVERNAME, "
-                     "INFORMATION, VIOLATION_DESCRIPTION, SECTION1, CRITICAL from "
-                     "VIOLATIONS_DISCOVERED where REVKEY = :R " +
-                         where + " order by VIOL_DISC_ID",
-                     {{"R", kRev}});
+    return db().rows(
+        "select WKS_SOURCE, VKEY, DRKEY, FEDSTATE, VIOLATION_DATE, DRIVERNAME, "
+        "INFORMATION, VIOLATION_DESCRIPTION, SECTION1, CRITICAL from "
+        "VIOLATIONS_DISCOVERED where REVKEY = :R " +
+            where + " order by VIOL_DISC_ID",
+        {{"R", kRev}});
 }
 
 void TestViolationsDiscovered::compileGivesOneRowPerSourceRow() {
@@ -128,11 +129,13 @@ void TestViolationsDiscovered::compileCompletesTheRows() {
     QCOMPARE(dq.value(6).toString(), QString("Adams, Amy"));
     QCOMPARE(dq.value(4).toDateTime().date(), QDate(2025, 1, 10));
     QVERIFY(!dq.value(7).toString().isEmpty());
-    QCOMPARE(dq.value(7).toString(),
-             db().value("select SHORTDSCPT from VIOLUS where VKEY = :K", {{"K", kDqKey}}).toString());
+    QCOMPARE(
+        dq.value(7).toString(),
+        db().value("select SHORTDSCPT from VIOLUS where VKEY = :K", {{"K", kDqKey}}).toString());
     // The HM registration violation is recorded for the state only.
-    const QVariantList hm = rows("and WKS_SOURCE = 'HM' and DRKEY = '00001' and VIOLATION_DATE = "
-                                 "'2025-04-01'")
+    const QVariantList hm = rows(
+                                "and WKS_SOURCE = 'HM' and DRKEY = '00001' and VIOLATION_DATE = "
+                                "'2025-04-01'")
                                 .value(0);
     QCOMPARE(hm.value(3).toString(), QString("S"));
     QCOMPARE(hm.value(8).toString(), QString("107.608(a)"));
@@ -209,12 +212,13 @@ void TestViolationsDiscovered::rowAddedByHand() {
     dlg->acOk->trigger();
     QCOMPARE(m_messages.size(), 1);
     const QVariantList r = rows({}).value(0);
-    QVERIFY(r.value(0).isNull());                 // no worksheet source
+    QVERIFY(r.value(0).isNull());  // no worksheet source
     QCOMPARE(r.value(1).toString(), kDqKey);
     QCOMPARE(r.value(3).toString(), QString("S"));  // the chosen item's mark
     QCOMPARE(r.value(8).toString(), QString("391.11(b)(2)"));
-    QCOMPARE(r.value(7).toString(),
-             db().value("select SHORTDSCPT from VIOLUS where VKEY = :K", {{"K", kDqKey}}).toString());
+    QCOMPARE(
+        r.value(7).toString(),
+        db().value("select SHORTDSCPT from VIOLUS where VKEY = :K", {{"K", kDqKey}}).toString());
     QCOMPARE(r.value(6).toString(), QString("Seen at the terminal"));
 }
 
@@ -227,8 +231,7 @@ void TestViolationsDiscovered::editKeepsTheSection() {
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmEdit);
     dlg->show();
     QCOMPARE(dlg->cbSection->count(), 1);
-    QCOMPARE(dlg->cbSection->currentText(),
-             m_list->BrowseDataset()->value("SECTION1").toString());
+    QCOMPARE(dlg->cbSection->currentText(), m_list->BrowseDataset()->value("SECTION1").toString());
     QVERIFY(!dlg->cbSection->isEnabled());
     dlg->acCancel->trigger();
 }

@@ -129,7 +129,8 @@ void TestWorksheetDrivers::removalCascadePerFlag_data() {
         << QStringList{"select count(*) from DQWORKSHEET_ANSWERS" + amy,
                        "select count(*) from ACCIDENTWKS_DATA" + amy};
     QTest::newRow("ACC: the accidents")
-        << "brwACCWorksheetDrivers" << "Delete the selected Driver(s) data from Accident worksheet?"
+        << "brwACCWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Accident worksheet?"
         << QStringList{"select count(*) from ACCIDENTWKS_DATA" + amy}
         << QStringList{"select count(*) from HRSDATA" + amy,
                        "select count(*) from ACCIDENTWKS_DATA where REVKEY = :R"};
@@ -144,8 +145,9 @@ void TestWorksheetDrivers::removalCascadePerFlag_data() {
         << "Delete the selected Driver(s) data from Drug and Alcohol worksheet?"
         << QStringList{"select count(*) from DRUGWKS_ANSWERS" + amy,
                        "select count(*) from DRUGWKS_ANSWERS where REVKEY = :R and ANSWER = 'T'"}
-        << QStringList{"select count(*) from DRUGWKS_ANSWERS where REVKEY = :R and ANSWER = 'F' "
-                       "and TRIPDATETIME is null"};
+        << QStringList{
+               "select count(*) from DRUGWKS_ANSWERS where REVKEY = :R and ANSWER = 'F' "
+               "and TRIPDATETIME is null"};
     QTest::newRow("HM: answers reset")
         << "brwHMWorksheetDrivers"
         << "Delete the selected Driver(s) data from Hazardous Material worksheet?"
@@ -204,10 +206,11 @@ void TestWorksheetDrivers::picklistMatchesPairs() {
     // The crash driver 1000 only: the inspection driver with the same number stays out.
     selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Quinn, Quentin Alexander Bart"});
     list->acAddToHOS->trigger();
-    const auto added = db().rows("select PROFILE_SOURCE, PROFILE_KEY, DRKEY, HRS, CDL, OWNER, "
-                                 "FNAME from DRDATA where REVKEY = :R and PROFILE_SOURCE is not "
-                                 "null order by PROFILE_SOURCE",
-                                 {{"R", kProfileRev}});
+    const auto added = db().rows(
+        "select PROFILE_SOURCE, PROFILE_KEY, DRKEY, HRS, CDL, OWNER, "
+        "FNAME from DRDATA where REVKEY = :R and PROFILE_SOURCE is not "
+        "null order by PROFILE_SOURCE",
+        {{"R", kProfileRev}});
     QCOMPARE(added.size(), 2);
     QCOMPARE(added[0].value(0).toString(), QString("Accident"));
     QCOMPARE(added[0].value(1).toInt(), 1000);
@@ -230,8 +233,9 @@ void TestWorksheetDrivers::picklistKeysAndFlags() {
     list->acAddToDQ->trigger();
     // Both profile keys are 1000, which a driver typed by hand has: new keys.
     auto keyOf = [this](const QString& source) {
-        return db().value("select DRKEY from DRDATA where REVKEY = :R and PROFILE_SOURCE = :S",
-                          {{"R", kProfileRev}, {"S", source}})
+        return db()
+            .value("select DRKEY from DRDATA where REVKEY = :R and PROFILE_SOURCE = :S",
+                   {{"R", kProfileRev}, {"S", source}})
             .toString();
     };
     QCOMPARE(keyOf("Accident"), QString("00001"));
@@ -239,9 +243,9 @@ void TestWorksheetDrivers::picklistKeysAndFlags() {
     // Added again to another worksheet: only the flag.
     selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
     list->acAddToDrug->trigger();
-    QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}})
-                 .toInt(),
-             3);
+    QCOMPARE(
+        db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}}).toInt(),
+        3);
     QCOMPARE(db().value("select DQ || DRUG from DRDATA where REVKEY = :R and DRKEY = '00001'",
                         {{"R", kProfileRev}})
                  .toString(),
@@ -260,22 +264,23 @@ void TestWorksheetDrivers::addToAccidentOnce() {
     list->acAddToAcc->trigger();
     QCOMPARE(m_messages, QStringList{"Some of the drivers selected are from Inspections.\rDo you "
                                      "wish to add them to the Accident worksheet?"});
-    QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}})
-                 .toInt(),
-             1);
+    QCOMPARE(
+        db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}}).toInt(),
+        1);
     for (int pass = 0; pass < 2; ++pass) {
         selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
         list->acAddToAcc->trigger();
     }
-    const auto crash = db().rows("select KEY_ACCIDENT, REPORT_NUMBER, FATALITY, INJURIED, TOWED, "
-                                 "DRKEY, NUMBER_FATALITIES from ACCIDENTWKS_DATA where REVKEY = :R",
-                                 {{"R", kProfileRev}});
+    const auto crash = db().rows(
+        "select KEY_ACCIDENT, REPORT_NUMBER, FATALITY, INJURIED, TOWED, "
+        "DRKEY, NUMBER_FATALITIES from ACCIDENTWKS_DATA where REVKEY = :R",
+        {{"R", kProfileRev}});
     QCOMPARE(crash.size(), 1);
     QCOMPARE(crash[0].value(0).toInt(), 1000);
     QCOMPARE(crash[0].value(1).toString(), QString("CR1000"));
-    QCOMPARE(crash[0].value(2).toString() + crash[0].value(3).toString() +
-                 crash[0].value(4).toString(),
-             QString("TFT"));
+    QCOMPARE(
+        crash[0].value(2).toString() + crash[0].value(3).toString() + crash[0].value(4).toString(),
+        QString("TFT"));
     QCOMPARE(crash[0].value(5).toString(), QString("00001"));
     QCOMPARE(crash[0].value(6).toInt(), 1);
 }
