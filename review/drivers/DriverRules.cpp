@@ -49,9 +49,8 @@ bool EmployedOn(const QDate& hire, const QDate& leave, const QDate& rehire, cons
     return date <= today;
 }
 
-DateRefusal CheckDriverRecord(const QString& firstName, const QString& lastName,
-                              const QDate& hire, const QDate& leave, const QDate& rehire,
-                              const QDate& today) {
+DateRefusal CheckDriverRecord(const QString& firstName, const QString& lastName, const QDate& hire,
+                              const QDate& leave, const QDate& rehire, const QDate& today) {
     const QString future = QStringLiteral("No future dates allowed.");
     if (firstName.trimmed().isEmpty())
         return {QStringLiteral("Driver First name is required."), QStringLiteral("FNAME")};

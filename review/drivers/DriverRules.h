@@ -35,9 +35,8 @@ struct DateRefusal {
     QString field;
     bool refused() const { return !message.isEmpty(); }
 };
-DateRefusal CheckDriverRecord(const QString& firstName, const QString& lastName,
-                              const QDate& hire, const QDate& leave, const QDate& rehire,
-                              const QDate& today);
+DateRefusal CheckDriverRecord(const QString& firstName, const QString& lastName, const QDate& hire,
+                              const QDate& leave, const QDate& rehire, const QDate& today);
 
 // SF after a save: a null SF becomes "S" for an intrastate-only driver;
 // otherwise it stays as it is.

@@ -18,29 +18,42 @@ const QStringList kFlags = {QStringLiteral("DQ"),  QStringLiteral("DRUG"), QStri
                             QStringLiteral("ACC"), QStringLiteral("MNT"),  QStringLiteral("HM")};
 
 // The driver columns every driver list carries besides its flags.
-const QStringList kDriverColumns = {
-    QStringLiteral("FNAME"),      QStringLiteral("LNAME"),      QStringLiteral("CDLSTATE"),
-    QStringLiteral("CDLNUM"),     QStringLiteral("DOB"),        QStringLiteral("HIREDATE"),
-    QStringLiteral("LEAVEDATE"),  QStringLiteral("REHIRE"),     QStringLiteral("SSN"),
-    QStringLiteral("ADDRESS1"),   QStringLiteral("ADDRESS2"),   QStringLiteral("CITY"),
-    QStringLiteral("STATE"),      QStringLiteral("ZIPCODE"),    QStringLiteral("ZARVO"),
-    QStringLiteral("DRTYPE"),     QStringLiteral("OWNER"),      QStringLiteral("INTRASTATE"),
-    QStringLiteral("SF"),         QStringLiteral("CDL"),        QStringLiteral("NOT_DRIVER"),
-    QStringLiteral("JOB_DESCRIPTION"), QStringLiteral("INTERVIEW")};
+const QStringList kDriverColumns = {QStringLiteral("FNAME"),      QStringLiteral("LNAME"),
+                                    QStringLiteral("CDLSTATE"),   QStringLiteral("CDLNUM"),
+                                    QStringLiteral("DOB"),        QStringLiteral("HIREDATE"),
+                                    QStringLiteral("LEAVEDATE"),  QStringLiteral("REHIRE"),
+                                    QStringLiteral("SSN"),        QStringLiteral("ADDRESS1"),
+                                    QStringLiteral("ADDRESS2"),   QStringLiteral("CITY"),
+                                    QStringLiteral("STATE"),      QStringLiteral("ZIPCODE"),
+                                    QStringLiteral("ZARVO"),      QStringLiteral("DRTYPE"),
+                                    QStringLiteral("OWNER"),      QStringLiteral("INTRASTATE"),
+                                    QStringLiteral("SF"),         QStringLiteral("CDL"),
+                                    QStringLiteral("NOT_DRIVER"), QStringLiteral("JOB_DESCRIPTION"),
+                                    QStringLiteral("INTERVIEW")};
 
 // Columns that a new row of any of the module's lists starts as "F".
-const QStringList kFalseDefaults = {
-    QStringLiteral("OWNER"),           QStringLiteral("CDL"),
-    QStringLiteral("INTRASTATE"),      QStringLiteral("EXCEPTED"),
-    QStringLiteral("TESTED"),          QStringLiteral("TESTED_DRUG"),
-    QStringLiteral("EXAMPLE"),         QStringLiteral("BADFOLLOW"),
-    QStringLiteral("REASON"),          QStringLiteral("CITATION"),
-    QStringLiteral("ACCIDENTFATAL"),   QStringLiteral("NOSAPEVAL"),
-    QStringLiteral("INVALIDTRAINING"), QStringLiteral("TESTEDALCOHOL"),
-    QStringLiteral("NOTEST"),          QStringLiteral("USEDDRIVER"),
-    QStringLiteral("ALCTESTNOTDONE"),  QStringLiteral("DRUGTESTNOTDONE"),
-    QStringLiteral("FAILEDKEEPALCOHOL"), QStringLiteral("FAILEDKEEPDRUG"),
-    QStringLiteral("POSITIVEDRIVER"),  QStringLiteral("DRIVERNORETURN")};
+const QStringList kFalseDefaults = {QStringLiteral("OWNER"),
+                                    QStringLiteral("CDL"),
+                                    QStringLiteral("INTRASTATE"),
+                                    QStringLiteral("EXCEPTED"),
+                                    QStringLiteral("TESTED"),
+                                    QStringLiteral("TESTED_DRUG"),
+                                    QStringLiteral("EXAMPLE"),
+                                    QStringLiteral("BADFOLLOW"),
+                                    QStringLiteral("REASON"),
+                                    QStringLiteral("CITATION"),
+                                    QStringLiteral("ACCIDENTFATAL"),
+                                    QStringLiteral("NOSAPEVAL"),
+                                    QStringLiteral("INVALIDTRAINING"),
+                                    QStringLiteral("TESTEDALCOHOL"),
+                                    QStringLiteral("NOTEST"),
+                                    QStringLiteral("USEDDRIVER"),
+                                    QStringLiteral("ALCTESTNOTDONE"),
+                                    QStringLiteral("DRUGTESTNOTDONE"),
+                                    QStringLiteral("FAILEDKEEPALCOHOL"),
+                                    QStringLiteral("FAILEDKEEPDRUG"),
+                                    QStringLiteral("POSITIVEDRIVER"),
+                                    QStringLiteral("DRIVERNORETURN")};
 
 QString listOf(const QStringList& columns, const QString& prefix) {
     QStringList out;
@@ -81,8 +94,9 @@ TdmDrgWks::TdmDrgWks(QObject* owner, Database* db) : QObject(owner), m_db(db ? d
     const QString member = QStringLiteral(" in ('T','1','Y')");
     const QString isDriver = QStringLiteral(" and (NOT_DRIVER is null or NOT_DRIVER = 'F')");
     tbDrivers = driverList("tbDrivers", {}, kFlags, {});
-    tbDrugWksDrivers = driverList("tbDrugWksDrivers", QStringLiteral(" and DRUG") + member + isDriver,
-                                  {QStringLiteral("DRUG")}, QStringLiteral("DRUG"));
+    tbDrugWksDrivers =
+        driverList("tbDrugWksDrivers", QStringLiteral(" and DRUG") + member + isDriver,
+                   {QStringLiteral("DRUG")}, QStringLiteral("DRUG"));
     tbHrsWksDrivers = driverList("tbHrsWksDrivers", QStringLiteral(" and HRS") + member + isDriver,
                                  {QStringLiteral("HRS")}, QStringLiteral("HRS"));
     tbDQWksDrivers = driverList("tbDQWksDrivers", QStringLiteral(" and DQ") + member + isDriver,
@@ -93,10 +107,10 @@ TdmDrgWks::TdmDrgWks(QObject* owner, Database* db) : QObject(owner), m_db(db ? d
     tbHMWksDrivers = driverList("tbHMWksDrivers", QStringLiteral(" and HM") + member,
                                 {QStringLiteral("HM")}, QStringLiteral("HM"));
 
-    const QString drData =
-        QStringLiteral("select d.DRKEY, ") + QLatin1String(kFullName) +
-        QStringLiteral(" as FULLNAME, d.HIREDATE, d.LEAVEDATE, d.REHIRE, d.REVKEY, d.SSN "
-                       "from DRDATA d where d.REVKEY = :REVKEY and ");
+    const QString drData = QStringLiteral("select d.DRKEY, ") + QLatin1String(kFullName) +
+                           QStringLiteral(
+                               " as FULLNAME, d.HIREDATE, d.LEAVEDATE, d.REHIRE, d.REVKEY, d.SSN "
+                               "from DRDATA d where d.REVKEY = :REVKEY and ");
     qyDrData = add("qyDrData",
                    drData + QStringLiteral("d.DRUG in ('1','Y','T') and (d.NOT_DRIVER is null or "
                                            "d.NOT_DRIVER = 'F') order by 2"));
@@ -152,8 +166,8 @@ Query* TdmDrgWks::add(const char* name, const QString& sql) {
 
 Query* TdmDrgWks::driverList(const char* name, const QString& where, const QStringList& flags,
                              const QString& ownFlag) {
-    const QStringList columns = QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY")} +
-                                flags + kDriverColumns;
+    const QStringList columns =
+        QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY")} + flags + kDriverColumns;
     Query* q = add(name, QStringLiteral("select ") + listOf(columns, {}) +
                              QStringLiteral(" from DRDATA where REVKEY = :REVKEY") + where +
                              QStringLiteral(" order by FNAME, LNAME"));
@@ -172,11 +186,11 @@ Query* TdmDrgWks::driverList(const char* name, const QString& where, const QStri
 
 Query* TdmDrgWks::drugQuestions(const char* name, const char* category) {
     const QStringList columns = {
-        QStringLiteral("REVKEY"),           QStringLiteral("KEYQUESTION"),
-        QStringLiteral("ANSWER"),           QStringLiteral("DRKEY"),
-        QStringLiteral("TRIPDATETIME"),     QStringLiteral("NUMBERDISCOVERED"),
-        QStringLiteral("NUMBERCHECKED"),    QStringLiteral("DRIVERSINVIOLATION"),
-        QStringLiteral("DRIVERSCHECKED"),   QStringLiteral("COMMENTS")};
+        QStringLiteral("REVKEY"),         QStringLiteral("KEYQUESTION"),
+        QStringLiteral("ANSWER"),         QStringLiteral("DRKEY"),
+        QStringLiteral("TRIPDATETIME"),   QStringLiteral("NUMBERDISCOVERED"),
+        QStringLiteral("NUMBERCHECKED"),  QStringLiteral("DRIVERSINVIOLATION"),
+        QStringLiteral("DRIVERSCHECKED"), QStringLiteral("COMMENTS")};
     Query* q = add(name, QStringLiteral("select ") + listOf(columns, QStringLiteral("a.")) +
                              QStringLiteral(", q.QUESTION, q.CATEGORY, q.VKEY, ") +
                              QLatin1String(kFullName) +
@@ -185,8 +199,7 @@ Query* TdmDrgWks::drugQuestions(const char* name, const char* category) {
                                             "a.KEYQUESTION left join DRDATA d on d.REVKEY = "
                                             "a.REVKEY and d.DRKEY = a.DRKEY where a.REVKEY = "
                                             ":REVKEY and q.CATEGORY = '") +
-                             QLatin1String(category) +
-                             QStringLiteral("' order by a.KEYQUESTION"));
+                             QLatin1String(category) + QStringLiteral("' order by a.KEYQUESTION"));
     writeBack(q, QStringLiteral("DRUGWKS_ANSWERS"), columns,
               {QStringLiteral("REVKEY"), QStringLiteral("KEYQUESTION")});
     q->onNewRecord = [this](Dataset& ds) { setDefaults(ds); };
@@ -196,13 +209,14 @@ Query* TdmDrgWks::drugQuestions(const char* name, const char* category) {
 Query* TdmDrgWks::drugFindings(const char* name, const char* type) {
     QStringList columns = m_db->columnNames(QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"));
     columns.removeAll(QStringLiteral("REC_ID"));
-    Query* q = add(name, QStringLiteral("select v.REC_ID, ") + listOf(columns, QStringLiteral("v.")) +
-                             QStringLiteral(", ") + QLatin1String(kFullName) +
-                             QStringLiteral(" as FULLNAME from DRUGWKS_DRIVERVIOLATIONS v "
-                                            "left join DRDATA d on d.REVKEY = v.REVKEY and "
-                                            "d.DRKEY = v.DRKEY where v.REVKEY = :REVKEY and "
-                                            "v.VIOLATIONTYPE = '") +
-                             QLatin1String(type) + QStringLiteral("' order by v.REC_ID"));
+    Query* q =
+        add(name, QStringLiteral("select v.REC_ID, ") + listOf(columns, QStringLiteral("v.")) +
+                      QStringLiteral(", ") + QLatin1String(kFullName) +
+                      QStringLiteral(" as FULLNAME from DRUGWKS_DRIVERVIOLATIONS v "
+                                     "left join DRDATA d on d.REVKEY = v.REVKEY and "
+                                     "d.DRKEY = v.DRKEY where v.REVKEY = :REVKEY and "
+                                     "v.VIOLATIONTYPE = '") +
+                      QLatin1String(type) + QStringLiteral("' order by v.REC_ID"));
     writeBack(q, QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"), columns, {QStringLiteral("REC_ID")});
     // The key comes from the table's trigger and is read back.
     q->setInsertSql(q->insertSql() + QStringLiteral(" returning REC_ID"));
@@ -241,9 +255,7 @@ bool TdmDrgWks::DriverEmployedOn(const QString& drKey, const QDate& date) {
         list->open();
     if (!list->locate(QStringLiteral("DRKEY"), drKey, Dataset::CaseInsensitive))
         return false;
-    auto day = [list](const char* f) {
-        return list->value(QLatin1String(f)).toDateTime().date();
-    };
+    auto day = [list](const char* f) { return list->value(QLatin1String(f)).toDateTime().date(); };
     return drivers::EmployedOn(day("HIREDATE"), day("LEAVEDATE"), day("REHIRE"), date, Today());
 }
 

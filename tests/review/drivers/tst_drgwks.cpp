@@ -108,9 +108,11 @@ void TestDrgWks::newRowsOfEachList() {
     QVERIFY(hours->value("OWNER").isNull());
     hours->setValue("FNAME", "Hal");
     hours->post();
-    QCOMPARE(m_app->db().value("select HRS from DRDATA where REVKEY = :R and DRKEY = '00006'",
-                               {{"R", kRev}}).toString(),
-             QString("T"));
+    QCOMPARE(
+        m_app->db()
+            .value("select HRS from DRDATA where REVKEY = :R and DRKEY = '00006'", {{"R", kRev}})
+            .toString(),
+        QString("T"));
 }
 
 void TestDrgWks::nextKeyOfTheReview() {

@@ -51,7 +51,8 @@ void TestDriverRules::employedOn_data() {
     QTest::newRow("on leave day") << mar1 << jun1 << QDate() << jun1 << true;
     QTest::newRow("after leave") << mar1 << jun1 << QDate() << jul15 << false;
     QTest::newRow("rehired") << mar1 << jun1 << jul1 << jul15 << true;
-    QTest::newRow("between leave and rehire") << mar1 << jun1 << jul1 << QDate(2024, 6, 20) << false;
+    QTest::newRow("between leave and rehire")
+        << mar1 << jun1 << jul1 << QDate(2024, 6, 20) << false;
     QTest::newRow("before hire") << mar1 << QDate() << QDate() << QDate(2024, 2, 1) << false;
     QTest::newRow("no hire date") << QDate() << QDate() << QDate() << may15 << false;
     QTest::newRow("still employed") << mar1 << QDate() << QDate() << may15 << true;
@@ -82,26 +83,42 @@ void TestDriverRules::checkDriverRecord_data() {
     const QString future = "No future dates allowed.";
     const QString left = "Date Left must be after Date Hired.";
     const QString rehired = "Date Rehired must be after Date Left.";
-    QTest::newRow("all set") << "A" << "B" << d1 << d2 << d3 << "" << "";
-    QTest::newRow("no dates") << "A" << "B" << QDate() << QDate() << QDate() << "" << "";
-    QTest::newRow("first name") << " " << "B" << d1 << QDate() << QDate()
-                                << "Driver First name is required." << "FNAME";
-    QTest::newRow("last name") << "A" << "" << d1 << QDate() << QDate()
-                               << "Driver Last name is required." << "LNAME";
-    QTest::newRow("today allowed") << "A" << "B" << today << QDate() << QDate() << "" << "";
-    QTest::newRow("future hire") << "A" << "B" << tomorrow << QDate() << QDate() << future
-                                 << "HIREDATE";
-    QTest::newRow("future leave") << "A" << "B" << d1 << tomorrow << QDate() << future
-                                  << "LEAVEDATE";
-    QTest::newRow("future rehire") << "A" << "B" << d1 << d2 << tomorrow << future << "REHIRE";
-    QTest::newRow("leave before hire") << "A" << "B" << d2 << d1 << QDate() << left << "LEAVEDATE";
-    QTest::newRow("leave without hire") << "A" << "B" << QDate() << d1 << QDate() << left
-                                        << "LEAVEDATE";
-    QTest::newRow("equal hire and leave") << "A" << "B" << d1 << d1 << QDate() << "" << "";
-    QTest::newRow("rehire before leave") << "A" << "B" << d1 << d3 << d2 << rehired << "REHIRE";
-    QTest::newRow("rehire without leave") << "A" << "B" << d1 << QDate() << d2 << rehired
-                                          << "REHIRE";
-    QTest::newRow("equal leave and rehire") << "A" << "B" << d1 << d2 << d2 << "" << "";
+    QTest::newRow("all set") << "A"
+                             << "B" << d1 << d2 << d3 << ""
+                             << "";
+    QTest::newRow("no dates") << "A"
+                              << "B" << QDate() << QDate() << QDate() << ""
+                              << "";
+    QTest::newRow("first name") << " "
+                                << "B" << d1 << QDate() << QDate()
+                                << "Driver First name is required."
+                                << "FNAME";
+    QTest::newRow("last name") << "A"
+                               << "" << d1 << QDate() << QDate() << "Driver Last name is required."
+                               << "LNAME";
+    QTest::newRow("today allowed") << "A"
+                                   << "B" << today << QDate() << QDate() << ""
+                                   << "";
+    QTest::newRow("future hire") << "A"
+                                 << "B" << tomorrow << QDate() << QDate() << future << "HIREDATE";
+    QTest::newRow("future leave") << "A"
+                                  << "B" << d1 << tomorrow << QDate() << future << "LEAVEDATE";
+    QTest::newRow("future rehire") << "A"
+                                   << "B" << d1 << d2 << tomorrow << future << "REHIRE";
+    QTest::newRow("leave before hire") << "A"
+                                       << "B" << d2 << d1 << QDate() << left << "LEAVEDATE";
+    QTest::newRow("leave without hire") << "A"
+                                        << "B" << QDate() << d1 << QDate() << left << "LEAVEDATE";
+    QTest::newRow("equal hire and leave") << "A"
+                                          << "B" << d1 << d1 << QDate() << ""
+                                          << "";
+    QTest::newRow("rehire before leave") << "A"
+                                         << "B" << d1 << d3 << d2 << rehired << "REHIRE";
+    QTest::newRow("rehire without leave") << "A"
+                                          << "B" << d1 << QDate() << d2 << rehired << "REHIRE";
+    QTest::newRow("equal leave and rehire") << "A"
+                                            << "B" << d1 << d2 << d2 << ""
+                                            << "";
 }
 
 void TestDriverRules::checkDriverRecord() {
