@@ -1,5 +1,6 @@
 #include "review/drivers/ZarvoHandOff.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "app/data/RavloHelpers.h"
@@ -41,6 +42,15 @@ ZarvoOutcome HandDriversToZarvo(Database& db, const QString& revKey, const QStri
     if (driverKeys.isEmpty() ||
         !ExportDriversToZarvo(revKey, settings.folder, driverKeys, settings.mode, false))
         return {noDrivers, true};
+    // The program is told "ZARVOTmp.Dbf"; on a case-sensitive file system the table must carry
+    // exactly that name, whatever case the dBase library gave it.
+    QDir folder(settings.folder);
+    const QString handOff = QStringLiteral("ZARVOTmp.Dbf");
+    for (const QString& name : folder.entryList(QDir::Files))
+        if (name != handOff && name.compare(handOff, Qt::CaseInsensitive) == 0) {
+            folder.remove(handOff);
+            folder.rename(name, handOff);
+        }
     if (!start(settings.program,
                {settings.folder, QStringLiteral("ZARVOTmp.Dbf"), QStringLiteral("C")},
                settings.folder))

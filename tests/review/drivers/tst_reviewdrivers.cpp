@@ -200,8 +200,8 @@ void TestReviewDrivers::zarvoHandOff() {
         QCOMPARE(started, QStringList({exe, zarvo.path(), "ZARVOTmp.Dbf", "C", zarvo.path()}));
     if (program == "start" || program == "fail") {
         // The hand-off holds social security numbers: its owner's only.
-        // The dBase library writes the extension in lower case.
-        const QFileInfo table(zarvo.filePath("ZARVOTMP.dbf"));
+        // It carries exactly the name the program is told, whatever case the library chose.
+        const QFileInfo table(zarvo.filePath("ZARVOTmp.Dbf"));
         QCOMPARE(table.exists(), !selected.isEmpty());
         if (table.exists())
             QCOMPARE(int(table.permissions() & 0x7077),
