@@ -47,6 +47,8 @@
 #include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/TFalseDatesModel.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TfrmAdjPeriod.h"
@@ -242,7 +244,14 @@ void TdlgHoursWorksheet2004::buildWindow() {
                    });
     acWorksheetDrivers = addCommand(
         "acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {},
-        [this] { showPage(tabWorksheetDrivers, QStringLiteral("   Worksheet Drivers")); });
+        [this] {
+            // A driver chosen on the start page may not be deleted from under it.
+            if (auto* list = qobject_cast<TbrwWorksheetDrivers*>(WorksheetDrivers)) {
+                list->DriverSelectedOnStartPage = DriverChosen;
+                list->RefreshData();
+            }
+            showPage(tabWorksheetDrivers, QStringLiteral("   Worksheet Drivers"));
+        });
     acNotes = addCommand("acNotes", QStringLiteral("Notes"), QKeySequence(QStringLiteral("Ctrl+N")),
                          [this] { acNotesExecute(); });
     acDrivers = addCommand("acDrivers", QStringLiteral("All Drivers"),
@@ -654,16 +663,27 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     NotesEditor->Editor->setDataField(QStringLiteral("MEMO"));
     NotesEditor->SetupRuler();
 
-    // The review's driver lists belong to the worksheet driver list feature;
-    // until it is part of the program the pages say so.
-    for (QWidget* p : {tsDrivers, tabWorksheetDrivers}) {
-        auto* l =
-            new QLabel(QStringLiteral("The driver lists are not available in this build."), p);
-        l->setObjectName(p == tsDrivers ? QStringLiteral("frmDriverList")
-                                        : QStringLiteral("brwHRSWorksheetDrivers"));
-        p->layout()->addWidget(l);
-        (p == tsDrivers ? AllDrivers : WorksheetDrivers) = l;
-    }
+    auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
+    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
+    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwHRSWorksheetDrivers"),
+                                       tabWorksheetDrivers);
+    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
+    for (QAction* a : {worksheetDrivers->acSearch, worksheetDrivers->acEdit,
+                       worksheetDrivers->acAdd, worksheetDrivers->acDelete,
+                       worksheetDrivers->acSelectRange, worksheetDrivers->acUnselectAll})
+        a->setVisible(false);
+    WorksheetDrivers = worksheetDrivers;
+
+    auto* allDrivers = new TbrwDrivers(this, false, false);
+    allDrivers->setObjectName(QStringLiteral("frmDriverList"));
+    allDrivers->EmbedIn(tsDrivers);
+    tsDrivers->layout()->addWidget(allDrivers);
+    allDrivers->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
+    allDrivers->ShowInterviewCheckBox();
+    allDrivers->setWindowTitle(QStringLiteral("Drivers"));
+    allDrivers->CopyActions(allDrivers->actions(), this);
+    AllDrivers = allDrivers;
     SetHelpContexts();
     m_opened = true;
 }
