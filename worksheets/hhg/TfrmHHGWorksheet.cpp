@@ -66,11 +66,11 @@ Query* answersQuery(Database& db, const char* name, const char* type, QObject* o
 }
 
 Query* questionsQuery(Database& db, const char* name, const char* type, QObject* owner) {
-    auto* q = new Query(db,
-                        QStringLiteral("select * from HHGWKS_QUESTIONS where HHG_TYPE = '%1' "
-                                       "order by SEQUENCE")
-                            .arg(QLatin1String(type)),
-                        owner);
+    auto* q = new Query(
+        db,
+        QStringLiteral("select * from HHGWKS_QUESTIONS where HHG_TYPE = :HHG_TYPE order by SEQUENCE"),
+        owner);
+    q->setParam(QStringLiteral("HHG_TYPE"), QLatin1String(type));
     q->setObjectName(QLatin1String(name));
     q->setReadOnly(true);
     return q;
