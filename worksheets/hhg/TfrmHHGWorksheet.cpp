@@ -47,9 +47,11 @@ const char* kAnswerColumns =
 Query* answersQuery(Database& db, const char* name, const char* type, QObject* owner) {
     auto* q = new Query(db,
                         QStringLiteral("select %1 from HHGWKS_ANSWERS where REVKEY = :REVKEY and "
-                                       "HHG_TYPE = '%2' and KEYSHIPMENT = :KEYSHIPMENT")
-                            .arg(QLatin1String(kAnswerColumns), QLatin1String(type)),
+                                       "HHG_TYPE = :HHG_TYPE and KEYSHIPMENT = :KEYSHIPMENT")
+                            .arg(QLatin1String(kAnswerColumns)),
                         owner);
+    // New rows take their type from the row itself; the parameter only selects the list.
+    q->setParam(QStringLiteral("HHG_TYPE"), QLatin1String(type));
     q->setObjectName(QLatin1String(name));
     q->setInsertSql(QStringLiteral("insert into HHGWKS_ANSWERS (%1) values (:REVKEY, "
                                    ":KEYQUESTION, :HHG_TYPE, :ANSWER, :KEYSHIPMENT, "
