@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "worksheets/common/WorksheetLayout.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseRavloDialog.h"
@@ -704,24 +705,9 @@ void TfrmDQWorksheet::WorksheetClosing() {
         brwWorksheetDrivers->close();
     if (!m_revKey.isEmpty())
         ReloadRuleQuery(qySyncViols, m_revKey);
-    enableAuditStatus(true);
+    wks::EnableAuditStatusReport(true);
 }
 
-void TfrmDQWorksheet::enableAuditStatus(bool on) {
-    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
-        main->EnableAuditStatusReport(on);
-}
-
-void TfrmDQWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    enableAuditStatus(false);
-}
-
-void TfrmDQWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        enableAuditStatus(true);
-}
 
 // --- Registration ----------------------------------------------------------------------------
 

@@ -86,12 +86,9 @@ public:
 
 protected:
     void WorksheetClosing() override;
-    void changeEvent(QEvent* event) override;
-    void FormActivate() override;
 
 private:
     void buildWindow();
-    void enableAuditStatus(bool on);
     QWidget* addPage(const char* name);
     void showPage(QWidget* page, const QString& title, bool summary);
     void saveAnswers();

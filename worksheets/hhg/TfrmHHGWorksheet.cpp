@@ -818,16 +818,6 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     wks::EnableAuditStatusReport(true);
 }
 
-void TfrmHHGWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    wks::EnableAuditStatusReport(false);
-}
-
-void TfrmHHGWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        wks::EnableAuditStatusReport(true);
-}
 
 // --- Registration ----------------------------------------------------------------------------
 

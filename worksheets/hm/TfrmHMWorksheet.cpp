@@ -452,16 +452,6 @@ void TfrmHMWorksheet::WorksheetClosing() {
     wks::EnableAuditStatusReport(true);
 }
 
-void TfrmHMWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    wks::EnableAuditStatusReport(false);
-}
-
-void TfrmHMWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        wks::EnableAuditStatusReport(true);
-}
 
 void RegisterHMWorksheet() {
     wks::RegisterWorksheet<TfrmHMWorksheet>(QStringLiteral("TfrmHMWorksheet"));

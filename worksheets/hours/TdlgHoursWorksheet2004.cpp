@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "worksheets/common/WorksheetLayout.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
@@ -1457,21 +1458,6 @@ void TdlgHoursWorksheet2004::lvViolListColumnClick(int column) {
 
 // ---- activation and closing -------------------------------------------------------------------
 
-void TdlgHoursWorksheet2004::enableAuditStatus(bool on) {
-    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
-        main->EnableAuditStatusReport(on);
-}
-
-void TdlgHoursWorksheet2004::FormActivate() {
-    TSyncForm::FormActivate();
-    enableAuditStatus(false);
-}
-
-void TdlgHoursWorksheet2004::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        enableAuditStatus(true);
-}
 
 bool TdlgHoursWorksheet2004::WorksheetCanClose() {
     if (!m_opened)
@@ -1489,7 +1475,7 @@ void TdlgHoursWorksheet2004::WorksheetClosing() {
             tbNotes->close();
         ReloadRuleQuery(qySynchRules, RevKey);
     }
-    enableAuditStatus(true);
+    wks::EnableAuditStatusReport(true);
 }
 
 // ---- registration -----------------------------------------------------------------------------

@@ -245,8 +245,6 @@ protected:
     void ComputeNewCounts(TSyncObject& rule) override;
     bool WorksheetHasViolation(const TSyncObject& rule) override;
     void WorksheetClosing() override;
-    void FormActivate() override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -272,7 +270,6 @@ private:
     bool confirmedCheckChange(QCheckBox* box, bool current, const QString& question);
     void selectDriverInBox(const QString& drKey);
     void updateReportCommands();
-    void enableAuditStatus(bool on);
     void validateLimitEdits();
     void hideRanges();
     void scrollToMonth();

@@ -9,6 +9,7 @@
 
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -583,4 +584,15 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
     if (SyncEnabled)
         SyncShowingErrors();
     TbaseMdiChildForm::closeEvent(event);
+}
+
+void TSyncForm::FormActivate() {
+    TbaseMdiChildForm::FormActivate();
+    wks::EnableAuditStatusReport(false);
+}
+
+void TSyncForm::changeEvent(QEvent* event) {
+    TbaseMdiChildForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        wks::EnableAuditStatusReport(true);
 }

@@ -85,6 +85,10 @@ public:
     std::function<void(const QString&)> ShowError;
 
 protected:
+    // While a worksheet is the active window the audit status report is off; it comes back
+    // when the worksheet loses activation.
+    void FormActivate() override;
+    void changeEvent(QEvent* event) override;
     // The worksheet's counts for one rule, by its WorksheetTable. Leaves them
     // empty for a table without a counting rule.
     virtual void ComputeNewCounts(TSyncObject& rule);
