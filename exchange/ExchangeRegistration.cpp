@@ -6,6 +6,7 @@
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
 #include "exchange/upload/UploadCommands.h"
+#include "exchange/upload2/TdmExportToZOLTA.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
@@ -14,5 +15,6 @@ void RegisterExchangeFolder() {
     RegisterReviewTransferCommands();
     RegisterProfileImport();
     RegisterUploadCommands();
+    RegisterZoltaUpload();
     RegisterBrimholtImport();
 }
