@@ -3,16 +3,20 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
+#include "exchange/transfer/TransferSelection.h"
 #include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/UploadService.h"
 #include "exchange/upload2/TXMLPackageWriter.h"
 #include "exchange/upload2/TdmExportToZOLTA.h"
@@ -121,6 +125,7 @@ private slots:
     void processResult();
     void againstThePeer_data();
     void againstThePeer();
+    void throughTheUploadDialog();
 
 private:
     Database& db() { return m_app->db(); }
@@ -585,6 +590,29 @@ void TestZoltaUpload::againstThePeer() {
         order << QString::number(package.indexOf("<DatasetItem Name=\"" + QString(name) + "\">"));
     for (int i = 1; i < order.size(); ++i) QVERIFY(order[i - 1].toInt() < order[i].toInt());
     QVERIFY(package.contains(QStringLiteral("MÖWE &amp; SÖHNE")));
+}
+
+void TestZoltaUpload::throughTheUploadDialog() {
+    RegisterZoltaUpload();
+    m_plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{kLarkspur, "A"}}}}));
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    ini.writeInteger("General", "WebserviceVersion", 1);
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    d.show();
+    QCOMPARE(d.edServer->text(), QStringLiteral(" (Development) v2"));
+    Dataset* ds = d.dsPreview->dataset();
+    QVERIFY(ds->locate("REVKEY", kLarkspur));
+    transfer::ToggleTicked(*ds, ds->currentRow());
+    d.acOk->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 10000);
+    QVERIFY(d.btnCancel->isEnabled());
+    QVERIFY2(d.StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(d.StatusLog->Messages().join('\n')));
+    QCOMPARE(status(kLarkspur), QStringLiteral("M"));
+    QCOMPARE(m_plain.requests().size(), 2);
+    upload::RegisterUploadService(1, nullptr);
 }
 
 QTEST_MAIN(TestZoltaUpload)
