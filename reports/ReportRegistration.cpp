@@ -1,6 +1,7 @@
 #include "reports/ReportRegistration.h"
 
 #include "reports/audit/SafetyAuditReports.h"
+#include "reports/drivers/DriverReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
 #include "reports/review/ReviewPartReports.h"
@@ -13,5 +14,6 @@ void RegisterReportsFolder() {
     RegisterReviewPartReports();
     RegisterSafetyAuditReports();
     RegisterHoursReports();
+    RegisterDriverReports();
     RegisterReportSelector();
 }
