@@ -1,10 +1,14 @@
 #include "exchange/ExchangeRegistration.h"
 
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/reviews/ReviewTransferCommands.h"
+#include "exchange/profile/ProfileRegistration.h"
 #include "exchange/transfer/TransferCommands.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterBackupEngine();
     RegisterTransferCommands();
+    RegisterReviewTransferCommands();
+    RegisterProfileImport();
 }

@@ -1,6 +1,8 @@
 #include "review/ReviewRegistration.h"
 
+#include "review/audit/AuditRegistration.h"
 #include "review/parta/PartARegistration.h"
+#include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
@@ -10,5 +12,7 @@ void RegisterReviewFolder() {
     RegisterReviewWindow();
     RegisterNewReviewWizard();
     RegisterPartA();
+    RegisterPartB();
+    RegisterAuditParts();
     RegisterReviewList();
 }

@@ -1,8 +1,14 @@
 #include "worksheets/WorksheetRegistration.h"
 
 #include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/hhg/TfrmHHGWorksheet.h"
+#include "worksheets/hm/TfrmHMWorksheet.h"
 
 void RegisterWorksheetsFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterDQWorksheet();
+    RegisterHoursWorksheet();
+    RegisterHHGWorksheet();
+    RegisterHMWorksheet();
 }

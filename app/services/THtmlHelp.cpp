@@ -11,7 +11,16 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
 
+namespace {
+THtmlHelp* g_help = nullptr;
+}
+
+THtmlHelp* THtmlHelp::instance() {
+    return g_help;
+}
+
 THtmlHelp::THtmlHelp(QObject* parent) : QObject(parent) {
+    g_help = this;
     Notify = [](const QString& title, const QString& text) {
         QMessageBox::warning(QApplication::activeWindow(), title, text);
     };
@@ -36,6 +45,8 @@ THtmlHelp::THtmlHelp(QObject* parent) : QObject(parent) {
 }
 
 THtmlHelp::~THtmlHelp() {
+    if (g_help == this)
+        g_help = nullptr;
     delete m_window.data();
 }
 

@@ -50,6 +50,10 @@ public:
 
     HelpWindow* window() const;
 
+    // The program's help connection while one exists (a window's help button
+    // asks it for a topic); null otherwise.
+    static THtmlHelp* instance();
+
     // Shows a warning box; tests replace it.
     std::function<void(const QString& title, const QString& text)> Notify;
 

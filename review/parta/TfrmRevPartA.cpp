@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -34,6 +35,7 @@
 #include "platform/ui/DbComboBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbRadioGroup.h"
 #include "review/RatingStore.h"
@@ -167,6 +169,9 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
         pgcPartA->addTab(w, QLatin1String(p.second));
     }
     buildIdentification();
+    buildCargoHM();
+    buildDriverVehicle();
+    buildPerformance();
     buildMisc();
     pgcPartA->setCurrentIndex(0);
     connect(pgcPartA, &QTabWidget::currentChanged, this, [this](int index) {
@@ -175,9 +180,16 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
             guarded(this, [this] { tsIdentificationShow(); });
         else if (page == tsMisc)
             guarded(this, [this] { tsMiscShow(); });
+        else if (page == tsCargoHM)
+            guarded(this, [this] { tsCargoHMShow(); });
+        else if (page == tsDriverVehicle)
+            guarded(this, [this] { tsDriverVehicleShow(); });
+        else if (page == tsPerformance)
+            guarded(this, [this] { tsPerformanceShow(); });
     });
 
     m_cargo = new TfrmSelCargo(this);
+    guarded(this, [this] { tbVehicleData->open(); });
     dpRevDate->calendar()->setMaximumDate(QDate::currentDate().addDays(7));
     const QString type = reviewText(QStringLiteral("REVTYPE"));
     const QString subType = reviewText(QStringLiteral("REVTYPE2"));
@@ -206,6 +218,10 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
 }
 
 TfrmRevPartA::~TfrmRevPartA() {
+    // The children outlive the members: nothing may call back into the window.
+    gdVehicleData->horizontalHeader()->disconnect(this);
+    tbVehicleData->afterOpen = nullptr;
+    tbVehicleData->afterPost = nullptr;
     delete m_cargo;
     m_cargo = nullptr;
     if (AppDatabase)
@@ -927,6 +943,8 @@ void TfrmRevPartA::edClassOtherExit() {
 }
 
 bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
+    if (pageEvent(watched, event))
+        return true;
     if (event->type() == QEvent::MouseButtonPress && watched == memClass->viewport()) {
         guarded(this, [this] { memClassClick(); });
         return true;
@@ -974,6 +992,13 @@ void TfrmRevPartA::ApplyHelpContexts(const QString& revType) {
 QObject* TfrmRevPartA::FindPartComponent(const QString& name) {
     if (QObject* own = TbasePartForm::FindPartComponent(name))
         return own;
+    // The pages sit in the tab widget's own stack, which the base search
+    // passes over; the address page belongs to the embedded address window.
+    if (!name.isEmpty())
+        for (QWidget* page : {tsIdentification, tsCargoHM, tsDriverVehicle, tsPerformance, tsMisc})
+            for (QWidget* w : page->findChildren<QWidget*>())
+                if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
+                    return w;
     return m_addresses ? m_addresses->FindPartComponent(name) : nullptr;
 }
 
@@ -993,8 +1018,14 @@ void TfrmRevPartA::SaveData(bool reopen) {
     LeaveActiveControl();
     if (review()->isEditing())
         review()->post();
+    if (tbVehicleData->isEditing())
+        tbVehicleData->post();
     DetectPartAChanges();
     TbasePartForm::SaveData(reopen);
+    if (reopen && tbVehicleData->isActive()) {
+        tbVehicleData->close();
+        tbVehicleData->open();
+    }
 }
 
 bool TfrmRevPartA::SaveAndValidate() {

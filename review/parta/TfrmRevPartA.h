@@ -14,6 +14,9 @@ class DbLookupComboBox;
 class DbRadioGroup;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
+class DbGrid;
+class QTableWidget;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -58,6 +61,38 @@ public:
     void Button1Click();
     void ShowClassifications();
 
+    // Cargo/HM
+    void tsCargoHMShow();
+    void memCargoClick();
+    void edCargoOtherExit();
+    void cbMoreThan15Change(int item);
+    void cbPlacardChange(int item);
+    void sgHMMouseDown();
+    void rgPermitClick(int button);
+    void BtnPermitClick();
+    void ShowCargo();
+    bool AddPassengersForLimo();
+    void FillHmGrid();
+    void ShowPlacardQuestion();
+    // Driver/Vehicle
+    void tsDriverVehicleShow();
+    void dbeDrfLoclExit(DbEdit* sender);
+    void SpeedButton1Click();
+    void SpeedButton2Click();
+    void gdVehicleDataColExit();
+    void cbPowerUnit100Click();
+    void UpdateDriverTotals();
+    void UpdateVehicleTotals();
+    // Performance
+    void tsPerformanceShow();
+    void dbeOOSiteChange();
+    void dbeInspSiteExit();
+    void dbeAccidentExit();
+    void UpdateOosTotals();
+    void UpdateAccidentRate();
+    // The footer text of the vehicle grid under a field's column.
+    QString VehicleFooter(const QString& field) const;
+
     QTabWidget* pgcPartA;
     QWidget *tsIdentification, *tsAddress, *tsCargoHM, *tsDriverVehicle, *tsPerformance, *tsMisc;
     // Identification
@@ -74,6 +109,31 @@ public:
     QGroupBox* gbClass;
     QPlainTextEdit* memClass;
     QLineEdit* edClassOther;
+    // Cargo/HM
+    QGroupBox *gbSelCargoCat, *gbSelHM;
+    QPlainTextEdit* memCargo;
+    QLabel *lblOthCargo, *LMoreThan15, *lblNotHM, *lblPlacard, *lblPermit;
+    QLineEdit* edCargoOther;
+    QComboBox *cbMoreThan15, *cbPlacard;
+    QTableWidget* sgHM;
+    QGroupBox* rgPermit;
+    QButtonGroup* rgPermitButtons;
+    QPushButton* BtnPermit;
+    // Driver/Vehicle
+    DbEdit *dbeTotFleet, *dbeDrfLocl, *dbeDrfOver, *dbeDrslocl, *dbeDrsOver, *dbeDrLease, *dbeCDL;
+    DbEdit *dbePowerUnit, *dbePctPowerUnit;
+    QLabel *lblDrLocal, *lblDrBeyond, *lblDrInter, *lblDrIntra, *lblDrTot, *lblRegDr, *lblTotDr,
+        *lblTotDrCaption;
+    QCheckBox* cbPowerUnit100;
+    Query* tbVehicleData;
+    DataSource* dsVehicleData;
+    DbGrid* gdVehicleData;
+    QPushButton *SpeedButton1, *SpeedButton2;
+    // Performance
+    DbEdit *dbeOOSite, *dbeOOSZOLTA, *dbeInspSite, *dbeInspZolta, *dbeAccident;
+    DbCheckBox *cbxNoInspections, *cbxNoAccidents;
+    QLabel *lblOOSTot, *lblInspTot, *lblOOSPct, *lblCrashTxt, *lblCrashRatio, *Label3, *lblUSOnly;
+    QPushButton* btnSampSize;
     // Misc
     QGroupBox* gbSIInfo;
     DbLookupComboBox *cbSiNum, *cbAsi1, *cbAsi2;
@@ -97,6 +157,13 @@ protected:
 private:
     void buildIdentification();
     void buildMisc();
+    void buildCargoHM();
+    void buildDriverVehicle();
+    void buildPerformance();
+    void placeVehicleFooters();
+    bool pageEvent(QObject* watched, QEvent* event);
+    void setAnswer(QComboBox* box, const QString& stored);
+    void writeReviewMark(const QString& column, const QString& value);
     void FormShow();
     void TakePartASnapshot();
     void DetectPartAChanges();
@@ -118,4 +185,5 @@ private:
     bool m_firstShow = true;
     bool m_shown = false;
     bool m_guard = false;
+    QMap<QString, QLabel*> m_footers;
 };

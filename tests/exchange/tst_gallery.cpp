@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -9,6 +10,12 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/reviews/TdlgExportReviews.h"
+#include "exchange/reviews/TdlgExportReviewsToEmail.h"
+#include "exchange/reviews/TdlgImportReviews.h"
+#include "exchange/reviews/TdmReviewTransfers.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
@@ -27,6 +34,11 @@ private slots:
     void wizardPages();
     void exportSystemData();
     void importSystemData();
+    void exportReviews();
+    void exportReviewsToEmail();
+    void importReviews();
+    void profileImport();
+    void profileQuickView();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -44,6 +56,11 @@ void TestExchangeGallery::initTestCase() {
     QDir().mkpath(m_backups);
     QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES", "STATES", "DOCUMENTS"},
                                             m_backups + "/December 14 2026 at 9-5 am.zip"));
+    // And one review transfer archive to list.
+    dmReviewTransfers()->SetDatabase(m_app->db());
+    dmReviewTransfers()->ShowProgress = false;
+    QVERIFY(dmReviewTransfers()->WriteArchive({"S450N0ZZ000AA", "S450N1ZZ000AA"},
+                                              m_backups + "/December 14 2026 at 9-5 (07) am.zip"));
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     ini.writeString("General", "BackRestPath", m_backups);
     ini.writeString("General", "ImportPath", m_backups);
@@ -114,6 +131,65 @@ void TestExchangeGallery::importSystemData() {
         d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
         d->ChooseArchive(d->lvFiles->topLevelItem(0)->text(0));
         return d;
+    });
+}
+
+void TestExchangeGallery::exportReviews() {
+    Gallery::row("TdlgExportReviews", "Export Reviews/Audits", [this] {
+        auto* d = new TdlgExportReviews;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::exportReviewsToEmail() {
+    Gallery::row("TdlgExportReviewsToEmail", "Export Reviews/Audits to Email", [this] {
+        auto* d = new TdlgExportReviewsToEmail;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::importReviews() {
+    Gallery::row("TdlgImportReviews", "Import Reviews/Audits", [this] {
+        auto* d = new TdlgImportReviews;
+        m_window = d;
+        d->Prepare();
+        d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
+        return d;
+    });
+}
+
+void TestExchangeGallery::profileImport() {
+    // The test profiles with today's run date, one of them aged.
+    QTemporaryDir dir;
+    const QString data = QStringLiteral(RAVLO_TEST_DATA_DIR "/profiles/");
+    const QList<std::pair<const char*, int>> files{{"ridgeline_freight.xml", 0},
+                                                   {"harbor_gate.xml", 25}};
+    for (const auto& [name, age] : files) {
+        QFile in(data + name), out(dir.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().replace(
+            "RUNDATE", QDate::currentDate().addDays(-age).toString("MM/dd/yyyy").toLatin1()));
+    }
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", dir.path());
+    Gallery::row("TdlgXmlProfileImport", "Import from Company Profile (XML)", [this] {
+        auto* d = new TdlgXmlProfileImport;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::profileQuickView() {
+    Gallery::row("TfrmProfileQuickView", "Profile", [this] {
+        auto* v = new TfrmProfileQuickView(nullptr, false);
+        m_window = v;
+        v->OpenProfile("S44X63ZZ000AA");
+        v->resize(780, 540);
+        return v;
     });
 }
 

@@ -178,6 +178,12 @@ void TestReviewGallery::partA_data() {
                                << "tsAddress";
     QTest::newRow("Misc C") << "S44X63ZZ000AA"
                             << "tsMisc";
+    QTest::newRow("CargoHM C") << "S44X63ZZ000AA"
+                               << "tsCargoHM";
+    QTest::newRow("DriverVehicle C") << "S44X63ZZ000AA"
+                                     << "tsDriverVehicle";
+    QTest::newRow("Performance A-N") << "S44X60ZZ000AA"
+                                     << "tsPerformance";
     QTest::newRow("Misc A-N") << "S44X60ZZ000AA"
                               << "tsMisc";
 }

@@ -566,6 +566,10 @@ void TSyncForm::countAccident(TSyncObject& rule) {
 // --- Closing -------------------------------------------------------------------
 
 void TSyncForm::closeEvent(QCloseEvent* event) {
+    if (!WorksheetCanClose()) {
+        event->ignore();
+        return;
+    }
     try {
         WorksheetClosing();
     } catch (const std::exception& e) {

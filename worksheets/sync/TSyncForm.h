@@ -91,6 +91,9 @@ protected:
     // Runs first when the window closes: save the worksheet and reinstall its
     // rules here. An exception keeps the window open and is shown.
     virtual void WorksheetClosing() {}
+    // Asked before WorksheetClosing: false keeps the window open (the
+    // worksheet has told the user why).
+    virtual bool WorksheetCanClose() { return true; }
     // Shows TdlgConfirmSync; false when the user cancelled.
     virtual bool ConfirmActions();
     // Writes every rule's action as one unit and commits-retaining; on a

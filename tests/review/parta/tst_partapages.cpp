@@ -1,0 +1,459 @@
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/forms/TfrmMsgBtns.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbCheckBox.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/FieldLink.h"
+#include "review/parta/PartAPickers.h"
+#include "review/parta/TfrmRevPartA.h"
+
+namespace {
+const QString kAuditN = QStringLiteral("S44X60ZZ000AA");
+const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
+const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+const QString kShipper = QStringLiteral("S44X66ZZ000AA");
+const QString kNonHm = QStringLiteral("S44X68ZZ000AA");
+
+// Answers every message box and button dialog that comes up while it lives,
+// recording the texts: button dialogs with their first button, message boxes
+// with the preferred button. Counts the HM editors it closes.
+class Answerer {
+public:
+    explicit Answerer(QMessageBox::StandardButton preferred = QMessageBox::Ok)
+        : m_preferred(preferred) {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start();
+    }
+    QStringList texts;
+    int hmEditors = 0;
+
+private:
+    void answer() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->property("answered").toBool())
+                continue;
+            if (auto* d = qobject_cast<TfrmMsgBtns*>(w)) {
+                d->setProperty("answered", true);
+                texts << d->lblMessage()->text();
+                d->buttons().first()->click();
+            } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                box->setProperty("answered", true);
+                texts << box->text();
+                if (QAbstractButton* b = box->button(m_preferred))
+                    b->click();
+                else
+                    box->done(QMessageBox::Cancel);
+            } else if (auto* hm = qobject_cast<TfrmHMEdit*>(w)) {
+                hm->setProperty("answered", true);
+                ++hmEditors;
+                hm->close();
+            }
+        }
+    }
+    QMessageBox::StandardButton m_preferred;
+    QTimer m_timer;
+};
+}  // namespace
+
+// The Cargo/HM, Driver/Vehicle and Performance pages of the Part A window on
+// the shared sample reviews.
+class TestPartAPages : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void passengerAnswerClearedWithoutPassengers();
+    void limoAddsPassengersOnce();
+    void answers_data();
+    void answers();
+    void placardBlankForShipperReview();
+    void permitFollowsCategories();
+    void auditPermitNotice();
+    void hmGridWithoutHmOperation();
+    void driverTotals();
+    void driverTotalAboveLimitRefused();
+    void milesZeroForPreAuthority();
+    void countsRefuseOtherText();
+    void vehicleTotals();
+    void removeVehicleType();
+    void performanceTotals();
+    void noInspectionsAndNoAccidents();
+
+private:
+    Database& db() { return m_s->dm().dbRavloData(); }
+    QString column(const QString& key, const QString& name) {
+        return db()
+            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name),
+                   {{"K", key}})
+            .toString();
+    }
+    void setColumns(const QString& key, const QString& assignments) {
+        db().execute(QStringLiteral("update REVIEW set %1 where REVKEY = :K").arg(assignments),
+                     {{"K", key}});
+        db().commitRetaining();
+        if (m_s->dm().tblReview->isActive())
+            m_s->dm().tblReview->refresh();
+    }
+    TfrmRevPartA* open(const QString& key, QWidget* TfrmRevPartA::*page) {
+        CurrentRevKey = key;
+        m_w = new TfrmRevPartA(nullptr);
+        m_w->resize(900, 650);
+        m_w->show();
+        m_w->pgcPartA->setCurrentWidget(m_w->*page);
+        return m_w;
+    }
+    // Types text over an edit's text, as the user would.
+    void typeInto(QLineEdit* e, const QString& text) {
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    std::unique_ptr<ReviewSession> m_s;
+    TfrmRevPartA* m_w = nullptr;
+    QStringList m_errors;
+};
+
+void TestPartAPages::init() {
+    m_s = std::make_unique<ReviewSession>();
+    m_errors.clear();
+    FieldLink::setErrorHandler(
+        [this](QWidget*, const RavloError& e) { m_errors << QString::fromUtf8(e.what()); });
+    for (const QString& key : {kAuditN, kAuditP, kCompliance, kShipper, kNonHm})
+        setColumns(key, "PLACE = 'P', CTOPER1 = 'F', NOINSPECTION = '0', NOACCIDENT = '0', "
+                        "ORG = 'C'");
+}
+
+void TestPartAPages::cleanup() {
+    delete m_w;
+    m_w = nullptr;
+    CurrentRevKey.clear();
+    FieldLink::setErrorHandler({});
+    m_s.reset();
+}
+
+void TestPartAPages::passengerAnswerClearedWithoutPassengers() {
+    setColumns(kCompliance, "UNFIT_OVR15 = '1'");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(column(kCompliance, "UNFIT_OVR15").isEmpty());
+    QVERIFY(!w->cbMoreThan15->isEnabled());
+    QCOMPARE(w->cbMoreThan15->currentIndex(), -1);
+    QCOMPARE(w->memCargo->toPlainText().split('\n').size(), 2);  // GF and CH
+    QVERIFY(!w->edCargoOther->isEnabled());
+}
+
+void TestPartAPages::limoAddsPassengersOnce() {
+    db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'ZZ')", {{"K", kCompliance}});
+    db().commitRetaining();
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(w->edCargoOther->isEnabled());
+    auto passengers = [this] {
+        return db().value("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'PS'",
+                          {{"K", kCompliance}}).toInt();
+    };
+    for (int round = 0; round < 2; ++round) {
+        Answerer a;
+        w->edCargoOther->setText("Stretch Limo");
+        w->edCargoOther->setModified(true);
+        w->edCargoOtherExit();
+        QCOMPARE(passengers(), 1);
+        QCOMPARE(a.texts, round == 0 ? QStringList{"Since \"LIMO\" is listed in Other Cargo,  "
+                                                   "Passengers has been selected."}
+                                     : QStringList{});
+    }
+    QCOMPARE(db().value("select CARGOOTHER from PTACARGO where REVKEY = :K and CARGOCODE = 'ZZ'",
+                        {{"K", kCompliance}}).toString(),
+             QStringLiteral("Stretch Limo"));
+    QVERIFY(w->cbMoreThan15->isEnabled());
+}
+
+void TestPartAPages::answers_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("operations");  // REVIEW assignments before opening
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("message");     // empty: accepted
+    QTest::addColumn<QString>("stored");      // UNFIT_OVR15 or UNFIT_PLAC + PLACARD after
+    QTest::newRow("passenger intrastate, interstate carrier")
+        << "passenger" << "CAROPER1 = 'X', CAROPER4 = null, UNFIT_OVR15 = '4'" << 1
+        << "Operation Type does not list this as an Intrastate Carrier." << "4";
+    QTest::newRow("passenger interstate") << "passenger" << "CAROPER1 = 'X', UNFIT_OVR15 = null"
+                                          << 0 << "" << "1";
+    QTest::newRow("placard both, no CAROPER4")
+        << "placard" << "CAROPER2 = 'X', CAROPER4 = null, UNFIT_PLAC = null, PLACARD = null" << 2
+        << "Operation Type does not list this as both\ran Interstate and Intrastate HM Carrier."
+        << "|";
+    QTest::newRow("placard no") << "placard" << "CAROPER4 = 'X', UNFIT_PLAC = '1', PLACARD = 'Y'"
+                                << 3 << "" << "4|N";
+    QTest::newRow("placard intrastate refused, answer kept")
+        << "placard" << "CAROPER4 = 'X', CAROPER2 = null, UNFIT_PLAC = '1', PLACARD = 'Y'" << 1
+        << "Operation Type does not list this as an Intrastate HM Carrier." << "1|Y";
+}
+
+void TestPartAPages::answers() {
+    QFETCH(QString, box);
+    QFETCH(QString, operations);
+    QFETCH(int, item);
+    QFETCH(QString, message);
+    QFETCH(QString, stored);
+    setColumns(kCompliance, operations);
+    if (box == "passenger") {
+        db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'PS')",
+                     {{"K", kCompliance}});
+        db().commitRetaining();
+    }
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QComboBox* combo = box == "passenger" ? w->cbMoreThan15 : w->cbPlacard;
+    QVERIFY(combo->isEnabled());
+    const int before = combo->currentIndex();
+    Answerer a;
+    combo->setCurrentIndex(item);
+    if (box == "passenger")
+        w->cbMoreThan15Change(item);
+    else
+        w->cbPlacardChange(item);
+    // The dialog shows a line break for "\r".
+    QCOMPARE(a.texts, message.isEmpty() ? QStringList{}
+                                        : QStringList{QString(message).replace('\r', '\n')});
+    const QString now = box == "passenger" ? column(kCompliance, "UNFIT_OVR15")
+                                           : column(kCompliance, "UNFIT_PLAC") + "|" +
+                                                 column(kCompliance, "PLACARD");
+    QCOMPARE(now, stored);
+    QCOMPARE(combo->currentIndex(), message.isEmpty() ? item : before);
+}
+
+void TestPartAPages::placardBlankForShipperReview() {
+    setColumns(kShipper, "CAROPER4 = 'X', UNFIT_PLAC = '1', PLACARD = 'Y'");
+    TfrmRevPartA* w = open(kShipper, &TfrmRevPartA::tsCargoHM);
+    QCOMPARE(column(kShipper, "UNFIT_PLAC"), QStringLiteral(" "));
+    QCOMPARE(column(kShipper, "PLACARD"), QStringLiteral(" "));
+    QVERIFY(!w->cbPlacard->isEnabled());
+    QVERIFY(!w->memCargo->isEnabled());  // the cargo group is off for type H
+}
+
+void TestPartAPages::permitFollowsCategories() {
+    // Category 1 is carried and needs a permit.
+    setColumns(kCompliance, "PERMIT_REQUIRED = 'T'");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(w->rgPermit->isEnabled());
+    QVERIFY(w->rgPermitButtons->button(0)->isChecked());
+    QCOMPARE(w->sgHM->rowCount(), 2);
+    QCOMPARE(w->sgHM->item(0, 0)->text(), QStringLiteral("Div 1.1"));
+    QStringList marks;
+    for (int c = 1; c < 5; ++c) marks << w->sgHM->item(1, c)->text();
+    QCOMPARE(marks.join(""), QStringLiteral("CSBN"));  // category 5: both roles, both packagings
+    db().execute("delete from PTAHM where REVKEY = :K and HMCODE = '1'", {{"K", kCompliance}});
+    db().commitRetaining();
+    w->FillHmGrid();
+    QVERIFY(!w->rgPermit->isEnabled());
+    QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
+    QCOMPARE(w->sgHM->rowCount(), 1);
+
+    // An answer stored while no category needs a permit goes on showing.
+    delete m_w;
+    setColumns(kCompliance, "PERMIT_REQUIRED = 'F'");
+    open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
+}
+
+void TestPartAPages::auditPermitNotice() {
+    // The new entrant audit carries category 3, which needs a permit.
+    TfrmRevPartA* w = open(kAuditN, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(w->rgPermit->isEnabled());
+    Answerer a;
+    w->rgPermitButtons->button(0)->click();
+    QCOMPARE(a.texts.size(), 1);
+    QVERIFY(a.texts.first().startsWith("NOTICE:  A Safety Audit should not be conducted"));
+    QCOMPARE(column(kAuditN, "PERMIT_REQUIRED"), QStringLiteral("T"));
+    w->rgPermitButtons->button(1)->click();
+    QCOMPARE(a.texts.size(), 1);
+    QCOMPARE(column(kAuditN, "PERMIT_REQUIRED"), QStringLiteral("F"));
+}
+
+void TestPartAPages::hmGridWithoutHmOperation() {
+    TfrmRevPartA* w = open(kNonHm, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(w->lblNotHM->isVisible());
+    QVERIFY(!w->sgHM->isEnabled());
+    Answerer a;
+    w->sgHMMouseDown();
+    QCOMPARE(a.hmEditors, 0);
+    delete m_w;
+    w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(!w->lblNotHM->isVisible());
+    w->sgHMMouseDown();
+    QCOMPARE(a.hmEditors, 1);
+    QCOMPARE(w->sgHM->rowCount(), 2);  // filled again after the editor
+}
+
+void TestPartAPages::driverTotals() {
+    setColumns(kCompliance, "DRFLOCL = 10, DRSLOCL = 5, DRFOVER = 20, DRSOVER = null, "
+                            "DRVLEAS = 3, CDL = 99, DR_TOTAL = null");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    const QList<QPair<QLabel*, QString>> expected = {
+        {w->lblDrLocal, "15"}, {w->lblDrBeyond, "20"}, {w->lblDrInter, "30"},
+        {w->lblDrIntra, "5"},  {w->lblDrTot, "35"},    {w->lblRegDr, "35"},
+        {w->lblTotDr, "38"}};
+    for (const auto& e : expected) QCOMPARE(e.first->text(), e.second);
+    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 38.0);
+    // Leaving a driver edit after a change recomputes and stores the total.
+    typeInto(w->dbeDrslocl, "7");
+    w->dbeDrfLoclExit(w->dbeDrslocl);
+    QCOMPARE(w->lblTotDr->text(), QStringLiteral("40"));
+    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 40.0);
+    QCOMPARE(column(kCompliance, "DRSLOCL").toDouble(), 7.0);
+}
+
+void TestPartAPages::driverTotalAboveLimitRefused() {
+    setColumns(kCompliance, "DRFLOCL = 50000, DRSLOCL = 0, DRFOVER = 0, DRSOVER = 0, "
+                            "DRVLEAS = 0, DR_TOTAL = 50000");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    Answerer a;
+    typeInto(w->dbeDrfOver, "50000");
+    w->dbeDrfLoclExit(w->dbeDrfOver);
+    QVERIFY(a.texts.contains("Total Drivers cannot be greater than 99999"));
+    QVERIFY(column(kCompliance, "DRFOVER").toDouble() == 0);
+    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 50000.0);
+    QCOMPARE(w->dbeDrfOver->text(), QStringLiteral("0"));
+    QCOMPARE(w->lblTotDr->text(), QStringLiteral("50000"));
+}
+
+void TestPartAPages::milesZeroForPreAuthority() {
+    setColumns(kAuditP, "MILETOT = null");
+    open(kAuditP, &TfrmRevPartA::tsDriverVehicle);
+    QCOMPARE(column(kAuditP, "MILETOT"), QStringLiteral("0"));
+    // Other reviews keep an empty mileage.
+    delete m_w;
+    setColumns(kCompliance, "MILETOT = null");
+    open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    QVERIFY(column(kCompliance, "MILETOT").isEmpty());
+}
+
+void TestPartAPages::countsRefuseOtherText() {
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    typeInto(w->dbeTotFleet, "-12a5");
+    QCOMPARE(w->dbeTotFleet->text(), QStringLiteral("125"));
+    w->dbeTotFleet->link()->flush();
+    m_s->dm().tblReview->post();
+    QCOMPARE(column(kCompliance, "MILETOT").toDouble(), 125.0);
+    // A negative vehicle count is refused by the grid's row.
+    Dataset& v = *w->tbVehicleData;
+    v.first();
+    v.edit();
+    QVERIFY_THROWS_EXCEPTION(RavloError, v.setValue("OWNED", -3));
+    QVERIFY_THROWS_EXCEPTION(RavloError, v.setValue("OWNED", "many"));
+    v.cancel();
+}
+
+void TestPartAPages::vehicleTotals() {
+    // Tractors 12 + 3 + 0 and straight trucks 20 + 0 + 1, both power units.
+    setColumns(kCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4, "
+                            "PERCENT_POWER_UNITS_US = 50");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("36"));
+    QCOMPARE(w->VehicleFooter("OWNED"), QStringLiteral("32"));
+    QCOMPARE(w->VehicleFooter("TERM_LEASED"), QStringLiteral("3"));
+    QCOMPARE(w->VehicleFooter("TRIP_LEASED"), QStringLiteral("1"));
+    QVERIFY(w->dbePowerUnit->isEnabled());
+    w->cbPowerUnit100->setChecked(true);
+    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("36"));
+    QCOMPARE(column(kCompliance, "PERCENT_POWER_UNITS_US"), QStringLiteral("100"));
+    QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("T"));
+    QVERIFY(!w->dbePowerUnit->isEnabled());
+    // More owned power units follow into the U.S. count.
+    DatasetModel* model = w->gdVehicleData->datasetModel();
+    QVERIFY(model->setData(model->index(0, model->columnOf("OWNED")), 22));
+    w->gdVehicleDataColExit();
+    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("46"));
+    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("46"));
+    w->cbPowerUnit100->setChecked(false);
+    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("0"));
+    QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("F"));
+    QVERIFY(w->dbePowerUnit->isEnabled());
+}
+
+void TestPartAPages::removeVehicleType() {
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    auto rows = [this] {
+        return db().value("select count(*) from VEHICLE_DATA where REVKEY = :K",
+                          {{"K", kCompliance}}).toInt();
+    };
+    w->tbVehicleData->first();
+    {
+        Answerer cancel(QMessageBox::Cancel);
+        w->SpeedButton2Click();
+        QCOMPARE(cancel.texts, QStringList{"Remove Truck Tractors?"});
+        QCOMPARE(rows(), 2);
+    }
+    Answerer ok(QMessageBox::Ok);
+    w->SpeedButton2Click();
+    QCOMPARE(rows(), 1);
+    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("21"));
+}
+
+void TestPartAPages::performanceTotals() {
+    setColumns(kAuditN, "INSP_SITE = 3, INSP_ZOLTA = 7, OOS_SITE = 1, OOS_ZOLTA = 2, "
+                        "ACCIDENT = 5, MILETOT = 1000");
+    TfrmRevPartA* w = open(kAuditN, &TfrmRevPartA::tsPerformance);
+    QCOMPARE(w->lblOOSTot->text(), QStringLiteral("3"));
+    QCOMPARE(w->lblInspTot->text(), QStringLiteral("10"));
+    QCOMPARE(w->lblOOSPct->text(), QStringLiteral("30.00"));
+    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("999.99"));
+    QVERIFY(w->Label3->isVisible());
+    QVERIFY(w->lblUSOnly->isVisible());
+    // Without mileage there is no rate, and no conversion note either.
+    setColumns(kAuditN, "MILETOT = null");
+    m_s->dm().tblReview->refresh();
+    w->UpdateAccidentRate();
+    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("<no mileage>"));
+    QVERIFY(!w->Label3->isVisible());
+}
+
+void TestPartAPages::noInspectionsAndNoAccidents() {
+    setColumns(kCompliance, "INSP_SITE = null, INSP_ZOLTA = null, OOS_SITE = null, "
+                            "OOS_ZOLTA = null, NOINSPECTION = '1', ACCIDENT = 2, "
+                            "NOACCIDENT = '1', MILETOT = 2000000");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsPerformance);
+    QCOMPARE(w->lblOOSPct->text(), QStringLiteral("0.00"));
+    QVERIFY(w->cbxNoInspections->isEnabled());
+    QVERIFY(w->cbxNoInspections->isChecked());
+    // Accidents on showing: the mark goes.
+    QCOMPARE(column(kCompliance, "NOACCIDENT"), QStringLiteral("0"));
+    QVERIFY(!w->cbxNoAccidents->isChecked());
+    QVERIFY(!w->cbxNoAccidents->isEnabled());
+    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("1.00"));
+    // An inspection typed in: the mark goes too.
+    typeInto(w->dbeInspZolta, "4");
+    QCOMPARE(column(kCompliance, "NOINSPECTION"), QStringLiteral("0"));
+    QVERIFY(!w->cbxNoInspections->isChecked());
+    QVERIFY(!w->cbxNoInspections->isEnabled());
+    QCOMPARE(column(kCompliance, "INSP_ZOLTA"), QStringLiteral("4"));  // the typed count stays
+    // Back to none: the box may be ticked again.
+    w->dbeInspZolta->selectAll();
+    QTest::keyClick(w->dbeInspZolta, Qt::Key_Backspace);
+    QVERIFY(w->cbxNoInspections->isEnabled());
+    // No accidents left: enabled again.
+    typeInto(w->dbeAccident, "0");
+    w->dbeAccidentExit();
+    QVERIFY(w->cbxNoAccidents->isEnabled());
+    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("0.00"));
+}
+
+QTEST_MAIN(TestPartAPages)
+#include "tst_partapages.moc"
