@@ -1,9 +1,11 @@
 #include "exchange/ExchangeRegistration.h"
 
 #include "exchange/backup/TdmBackupRestore.h"
-#include "exchange/reviews/ReviewTransferCommands.h"
+#include "exchange/brimholt/BrimholtRegistration.h"
 #include "exchange/profile/ProfileRegistration.h"
+#include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
+#include "exchange/upload/UploadCommands.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
@@ -11,4 +13,6 @@ void RegisterExchangeFolder() {
     RegisterTransferCommands();
     RegisterReviewTransferCommands();
     RegisterProfileImport();
+    RegisterUploadCommands();
+    RegisterBrimholtImport();
 }

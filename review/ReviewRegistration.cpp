@@ -4,6 +4,7 @@
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
+#include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -15,4 +16,5 @@ void RegisterReviewFolder() {
     RegisterPartB();
     RegisterAuditParts();
     RegisterReviewList();
+    RegisterDriversFolder();
 }

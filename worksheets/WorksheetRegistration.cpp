@@ -4,6 +4,7 @@
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/TfrmHMWorksheet.h"
+#include "worksheets/drivers/TbrwWorksheetPicklist.h"
 
 void RegisterWorksheetsFolder() {
     // Each feature of the folder adds its registration call here.
@@ -11,4 +12,5 @@ void RegisterWorksheetsFolder() {
     RegisterHoursWorksheet();
     RegisterHHGWorksheet();
     RegisterHMWorksheet();
+    RegisterWorksheetPicklist();
 }

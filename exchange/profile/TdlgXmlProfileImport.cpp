@@ -2,9 +2,9 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QStyledItemDelegate>
 
 #include "app/data/RavloHelpers.h"
+#include "exchange/profile/EmbeddedDialogImport.h"
 #include "exchange/profile/ProfileRules.h"
 #include "exchange/profile/TdmImportXMLCompanyProfile.h"
 #include "exchange/transfer/TDirectoryEdit.h"
@@ -18,24 +18,6 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
-
-// Out-of-date rows in red; the highlighted row keeps the style's colours.
-class ProfileRowDelegate : public QStyledItemDelegate {
-public:
-    ProfileRowDelegate(TdlgXmlProfileImport* dialog, QObject* parent)
-        : QStyledItemDelegate(parent), m_dialog(dialog) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected) &&
-            m_dialog->SelectionGridCalcCellColors(index.row()))
-            option->palette.setColor(QPalette::Text, Qt::red);
-    }
-
-private:
-    TdlgXmlProfileImport* m_dialog;
-};
 
 }  // namespace
 
@@ -67,7 +49,8 @@ TdlgXmlProfileImport::TdlgXmlProfileImport(QWidget* owner, Database* db,
                     {QStringLiteral("STATUS"), QStringLiteral("STATUS"), 60},
                     {QStringLiteral("CARRIERNAME"), QStringLiteral("Carrier Name"), 260},
                     {QStringLiteral("PROFILEDATE"), QStringLiteral("Date"), 90}});
-    SelectionGrid->setItemDelegate(new ProfileRowDelegate(this, SelectionGrid));
+    SelectionGrid->setItemDelegate(new RedRowDelegate(
+        [this](int row) { return SelectionGridCalcCellColors(row); }, SelectionGrid));
 
     connect(DirectoryEdit, &TDirectoryEdit::folderChosen, this,
             [this] { DirectoryEditAfterDialog(); });

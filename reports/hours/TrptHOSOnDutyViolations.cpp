@@ -12,7 +12,7 @@
 #include "platform/report/ReportDatasetCursor.h"
 #include "reports/hours/HoursReportRules.h"
 #include "reports/review/PartLayout.h"
-#include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/hours/OnDutyReportDriverKey.h"
 
 using namespace PartLayout;
 using namespace HoursRules;

@@ -9,7 +9,11 @@
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
+#include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "platform/io/ParadoxTable.h"
+#include "exchange/brimholt/TdlgPelvoDataImport.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
 #include "exchange/reviews/TdlgExportReviews.h"
 #include "exchange/reviews/TdlgExportReviewsToEmail.h"
 #include "exchange/reviews/TdlgImportReviews.h"
@@ -20,6 +24,10 @@
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
 #include "exchange/wizard/TwizBackupRestore.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TdlgZoltaUploadErrors.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -39,6 +47,12 @@ private slots:
     void importReviews();
     void profileImport();
     void profileQuickView();
+    void webServiceUpload();
+    void uploadStatus();
+    void uploadErrors_data();
+    void uploadErrors();
+    void importBrimholt();
+    void importPelvo();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -190,6 +204,83 @@ void TestExchangeGallery::profileQuickView() {
         v->OpenProfile("S44X63ZZ000AA");
         v->resize(780, 540);
         return v;
+    });
+}
+
+void TestExchangeGallery::webServiceUpload() {
+    Gallery::row("TdlgWebServiceUpload", "Review/Audit upload to ZOLTA", [this] {
+        auto* d = new TdlgWebServiceUpload;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::uploadStatus() {
+    Gallery::row("TdlgUploadStatus", "Upload Status", [this] {
+        auto* log = new TdlgUploadStatus;
+        m_window = log;
+        log->AddMessage("Connecting to ZOLTA (Production) v2", mkInformation);
+        log->AddMessage("TWIN PEAKS LOGISTICS: review accepted", mkSuccess);
+        log->AddMessage("KINGFISHER CARTAGE: Carrier address is missing a ZIP code.", mkError);
+        log->ShowExpanded();
+        return log;
+    });
+}
+
+void TestExchangeGallery::uploadErrors_data() {
+    QTest::addColumn<bool>("mdi");
+    QTest::newRow("TfrmZoltaUploadErrors") << true;
+    QTest::newRow("TdlgZoltaUploadErrors") << false;
+}
+
+void TestExchangeGallery::uploadErrors() {
+    QFETCH(bool, mdi);
+    Gallery::row(mdi ? "TfrmZoltaUploadErrors" : "TdlgZoltaUploadErrors", "ZOLTA Upload Errors",
+                 [&]() -> QWidget* {
+                     TbaseUploadErrors* v =
+                         mdi ? static_cast<TbaseUploadErrors*>(
+                                   new TfrmZoltaUploadErrors(nullptr, nullptr, false))
+                             : new TdlgZoltaUploadErrors;
+                     m_window = v;
+                     v->LoadTree();
+                     return v;
+                 });
+}
+
+void TestExchangeGallery::importBrimholt() {
+    // One extract of two invented carriers (census lines cut short: the
+    // fields after the name read empty).
+    QTemporaryDir dir;
+    const QByteArray census =
+        QByteArray("K1        ").append(" 3900010").append(QByteArray(49, ' ')) +
+        "GALLERY TEST FREIGHT\n" + QByteArray("K2        ") + " 3900011" + QByteArray(49, ' ') +
+        "GALLERY TEST HAULING\n";
+    writeTestZip(dir.filePath("extract.zip"), {{"CENCR1.DAT", census}, {"COMTRN1.DAT", "\n"}});
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", dir.path());
+    Gallery::row("TdlgImportBrimholt", "Import from Brimholt", [this] {
+        auto* d = new TdlgImportBrimholt;
+        m_window = d;
+        d->Prepare();
+        d->lvFilesClick("extract.zip");
+        return d;
+    });
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", m_backups);
+}
+
+void TestExchangeGallery::importPelvo() {
+    QTemporaryDir dir;
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    ParadoxTable::create(dir.filePath("Subject.db"),
+                         {{"Census", 8}, {"Name", 55}, {"ProfileDate", 10}, {"RevKey", 13}},
+                         {{"3900020", "GALLERY TEST CARRIERS", today, ""},
+                          {"3900021", "GALLERY TEST EXPRESS", today, ""}});
+    Gallery::row("TdlgPelvoDataImport", "Import Data from Pelvo", [this, &dir] {
+        auto* d = new TdlgPelvoDataImport;
+        m_window = d;
+        d->Folder = dir.path();
+        d->Prepare();
+        return d;
     });
 }
 

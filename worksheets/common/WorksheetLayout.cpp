@@ -11,6 +11,8 @@
 #include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbaseForm.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
@@ -99,6 +101,18 @@ void ApplySelectedLook(const QList<QWidget*>& groups, bool on) {
             w->setPalette(p);
         }
     }
+}
+
+void CloseDataModule(QObject* module, Database& db) {
+    const QList<Query*> queries = module->findChildren<Query*>();
+    try {
+        for (Query* q : queries)
+            if (q->isEditing())
+                q->post();
+        db.commitRetaining();
+    } catch (const std::exception&) {
+    }
+    for (Query* q : queries) q->close();
 }
 
 QString ShownCaption(const QString& caption) {

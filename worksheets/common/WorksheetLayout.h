@@ -4,7 +4,11 @@
 #include <QStringList>
 #include <functional>
 
+#include "review/ReviewHooks.h"
+
+class Database;
 class QAction;
+class QObject;
 class QLineEdit;
 class QWidget;
 class TExplorerBar;
@@ -42,6 +46,23 @@ void EnableAuditStatusReport(bool on);
 // The "Selected" look of a question dialog: the groups enabled with white
 // edits, or disabled with edits in the information-tip colour.
 void ApplySelectedLook(const QList<QWidget*>& groups, bool on);
+
+// Registers worksheet class W as the review target className: the review
+// window opens it as an MDI child, synchronising only where the review
+// allows it.
+template <class W>
+void RegisterWorksheet(const QString& className) {
+    ReviewHooks::registerReviewTarget(className, [](const ReviewHooks::ReviewContext& review) {
+        auto* w = new W(review.owner, true);
+        w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
+        w->OpenWorksheet(review.revKey);
+    });
+}
+
+// The end of a worksheet data module: pending edits of its queries posted,
+// a commit retaining, every query closed. A failed post has been shown by
+// the window that made it; nothing further is saved then.
+void CloseDataModule(QObject* module, Database& db);
 
 // The text a title shows for a caption whose "&&" stands for one "&".
 QString ShownCaption(const QString& caption);

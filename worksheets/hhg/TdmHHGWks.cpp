@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hhg/HHGRules.h"
 
 namespace {
@@ -226,15 +227,7 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey)
 }
 
 TdmHHGWks::~TdmHHGWks() {
-    try {
-        for (Query* q : findChildren<Query*>())
-            if (q->isEditing())
-                q->post();
-        m_db->commitRetaining();
-    } catch (const std::exception&) {
-        // A failed post keeps nothing further to save here; the owner showed it.
-    }
-    for (Query* q : findChildren<Query*>()) q->close();
+    wks::CloseDataModule(this, *m_db);
 }
 
 QString TdmHHGWks::NewQuestionKey() {

@@ -47,9 +47,11 @@ const char* kAnswerColumns =
 Query* answersQuery(Database& db, const char* name, const char* type, QObject* owner) {
     auto* q = new Query(db,
                         QStringLiteral("select %1 from HHGWKS_ANSWERS where REVKEY = :REVKEY and "
-                                       "HHG_TYPE = '%2' and KEYSHIPMENT = :KEYSHIPMENT")
-                            .arg(QLatin1String(kAnswerColumns), QLatin1String(type)),
+                                       "HHG_TYPE = :HHG_TYPE and KEYSHIPMENT = :KEYSHIPMENT")
+                            .arg(QLatin1String(kAnswerColumns)),
                         owner);
+    // New rows take their type from the row itself; the parameter only selects the list.
+    q->setParam(QStringLiteral("HHG_TYPE"), QLatin1String(type));
     q->setObjectName(QLatin1String(name));
     q->setInsertSql(QStringLiteral("insert into HHGWKS_ANSWERS (%1) values (:REVKEY, "
                                    ":KEYQUESTION, :HHG_TYPE, :ANSWER, :KEYSHIPMENT, "
@@ -66,11 +68,11 @@ Query* answersQuery(Database& db, const char* name, const char* type, QObject* o
 }
 
 Query* questionsQuery(Database& db, const char* name, const char* type, QObject* owner) {
-    auto* q = new Query(db,
-                        QStringLiteral("select * from HHGWKS_QUESTIONS where HHG_TYPE = '%1' "
-                                       "order by SEQUENCE")
-                            .arg(QLatin1String(type)),
-                        owner);
+    auto* q = new Query(
+        db,
+        QStringLiteral("select * from HHGWKS_QUESTIONS where HHG_TYPE = :HHG_TYPE order by SEQUENCE"),
+        owner);
+    q->setParam(QStringLiteral("HHG_TYPE"), QLatin1String(type));
     q->setObjectName(QLatin1String(name));
     q->setReadOnly(true);
     return q;
@@ -816,24 +818,9 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     wks::EnableAuditStatusReport(true);
 }
 
-void TfrmHHGWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    wks::EnableAuditStatusReport(false);
-}
-
-void TfrmHHGWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        wks::EnableAuditStatusReport(true);
-}
 
 // --- Registration ----------------------------------------------------------------------------
 
 void RegisterHHGWorksheet() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TfrmHHGWorksheet"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w = new TfrmHHGWorksheet(review.owner, true);
-                                          w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
-                                          w->OpenWorksheet(review.revKey);
-                                      });
+    wks::RegisterWorksheet<TfrmHHGWorksheet>(QStringLiteral("TfrmHHGWorksheet"));
 }

@@ -103,8 +103,6 @@ public:
 
 protected:
     void WorksheetClosing() override;
-    void changeEvent(QEvent* event) override;
-    void FormActivate() override;
 
 private:
     void buildWindow();

@@ -1,7 +1,6 @@
 #include "worksheets/hm/TdmHMWks.h"
 
 #include <QHash>
-#include <QSet>
 
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -9,6 +8,8 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
+#include "review/drivers/TdmDrgWks.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hm/HMStore.h"
 
 namespace {
@@ -178,27 +179,9 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey)
 }
 
 TdmHMWks::~TdmHMWks() {
-    try {
-        for (Query* q : findChildren<Query*>())
-            if (q->isEditing())
-                q->post();
-        m_db->commitRetaining();
-    } catch (const std::exception&) {
-        // The owner has shown a failed post; nothing further to save here.
-    }
-    for (Query* q : findChildren<Query*>()) q->close();
+    wks::CloseDataModule(this, *m_db);
 }
 
 QString TdmHMWks::NewDriverKey() {
-    QSet<int> used;
-    for (const QVariantList& r :
-         m_db->rows(QStringLiteral("select DRKEY from DRDATA where REVKEY = :R"),
-                    {{QStringLiteral("R"), m_revKey}}))
-        used.insert(r.value(0).toString().toInt());
-    for (int k = 1; k < 1000; ++k)
-        if (!used.contains(k))
-            return QString::number(k).rightJustified(5, QLatin1Char('0'));
-    throw RavloError(
-        QStringLiteral("No driver can be added: every driver key below 1000 of this "
-                       "review is in use."));
+    return TdmDrgWks::NextDriverKey(*m_db, m_revKey);
 }

@@ -22,7 +22,7 @@ public:
 
     Database& database() const { return *m_db; }
     QString revKey() const { return m_revKey; }
-    // A new driver's key: the first free key below "1000", five digits.
+    // A new driver's key, as the worksheet driver lists make it.
     QString NewDriverKey();
 
     static void ApplyLabels(Dataset& ds);

@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "review/drivers/TbrwDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbaseRavloDialog.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
+#include "review/drivers/TdmDrgWks.h"
 #include "worksheets/common/CompanyWksData.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hm/HMStore.h"
@@ -260,12 +263,19 @@ void TfrmHMWorksheet::BuildWorksheet() {
     wks::ShowCheckBoxColumns(brwHMGeneral, {QStringLiteral("ANSWER")}, 10);
     setProperty("HelpContext", 125);
 
-    // The worksheet's employees: the review's HM employees.
-    brwHMWorksheetDrivers = embedList(tsWorksheetDrivers, "brwHMWorksheetDrivers",
-                                      QStringLiteral("Worksheet Employees"));
-    brwHMWorksheetDrivers->KeyFields = {"DRKEY", "REVKEY"};
-    brwHMWorksheetDrivers->HiddenFields = {"DRKEY", "REVKEY"};
-    brwHMWorksheetDrivers->ShowDataset(module, QStringLiteral("qyHMDrData"));
+    // The worksheet's employees: the HM list of the worksheet driver module; a delete there takes
+    // people off the worksheet, never out of the review.
+    auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
+    worksheetDrivers->KeyFields = {"DRKEY", "REVKEY"};
+    worksheetDrivers->HiddenFields = {"DRKEY", "REVKEY", "HM"};
+    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwHMWorksheetDrivers"), tsWorksheetDrivers);
+    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Employees"));
+    for (QAction* a : {worksheetDrivers->acAddToDQ, worksheetDrivers->acAddToDrug,
+                       worksheetDrivers->acAddToHOS, worksheetDrivers->acAddToMnt,
+                       worksheetDrivers->acAddToAcc, worksheetDrivers->acAddToHm})
+        a->setVisible(false);
+    brwHMWorksheetDrivers = worksheetDrivers;
 
     brwShippingPapers =
         embedList(tsShippingPapers, "brwShippingPapers", QStringLiteral("HM Shipping Papers"));
@@ -299,13 +309,13 @@ void TfrmHMWorksheet::BuildWorksheet() {
         QStringLiteral("tbTraining"));
     guardList(brwTraining, false);
 
-    brwHMDriverList = embedList(tsAllDrivers, "brwHMDriverList", QStringLiteral("HM Employees"));
-    brwHMDriverList->DeleteTable = QStringLiteral("DrData");
-    brwHMDriverList->KeyFields = {"REVKEY", "DRKEY"};
-    brwHMDriverList->HiddenFields = {"REVKEY",     "DRKEY",      "ADDRESS1",
-                                     "ADDRESS2",   "DRTYPE",     "OWNER",
-                                     "INTRASTATE", "NOT_DRIVER", "JOB_DESCRIPTION"};
-    brwHMDriverList->ShowWithDialog(nullptr, module, QStringLiteral("tbDrivers"));
+    auto* allDrivers = new TbrwDrivers(this, false, false);
+    allDrivers->setObjectName(QStringLiteral("brwHMDriverList"));
+    allDrivers->setWindowTitle(QStringLiteral("HM Employees"));
+    allDrivers->EmbedIn(tsAllDrivers);
+    tsAllDrivers->layout()->addWidget(allDrivers);
+    allDrivers->ShowWithDialog({}, module, QStringLiteral("tbDrivers"));
+    brwHMDriverList = allDrivers;
 
     // 5. The numbers checked.
     edNumShippingPapersChecked->setText(QString::number(
@@ -442,22 +452,7 @@ void TfrmHMWorksheet::WorksheetClosing() {
     wks::EnableAuditStatusReport(true);
 }
 
-void TfrmHMWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    wks::EnableAuditStatusReport(false);
-}
-
-void TfrmHMWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        wks::EnableAuditStatusReport(true);
-}
 
 void RegisterHMWorksheet() {
-    ReviewHooks::registerReviewTarget(QStringLiteral("TfrmHMWorksheet"),
-                                      [](const ReviewHooks::ReviewContext& review) {
-                                          auto* w = new TfrmHMWorksheet(review.owner, true);
-                                          w->SyncEnabled = w->SyncEnabled && review.syncEnabled;
-                                          w->OpenWorksheet(review.revKey);
-                                      });
+    wks::RegisterWorksheet<TfrmHMWorksheet>(QStringLiteral("TfrmHMWorksheet"));
 }

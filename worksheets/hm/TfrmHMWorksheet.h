@@ -63,8 +63,6 @@ public:
 
 protected:
     void WorksheetClosing() override;
-    void changeEvent(QEvent* event) override;
-    void FormActivate() override;
 
 private:
     void buildWindow();

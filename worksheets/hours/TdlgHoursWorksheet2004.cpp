@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "worksheets/common/WorksheetLayout.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
@@ -41,14 +42,22 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "review/ReviewHooks.h"
+#include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursStore.h"
+#include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
+#include "worksheets/hours/TFalseDatesModel.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TfrmAdjPeriod.h"
 
-QString OnDutyReportDriverKey;
+using hours::Busy;
+using hours::checkBox;
+using hours::radioGroup;
+using hours::setRadio;
 
 namespace {
 
@@ -88,53 +97,6 @@ void setHelpContext(QWidget* w, int context) {
     w->setProperty("HelpContext", context);
     for (QWidget* child : w->findChildren<QWidget*>()) child->setProperty("HelpContext", context);
 }
-
-QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& title,
-                      const QStringList& items, QButtonGroup** group, bool horizontal = false) {
-    auto* box = new QGroupBox(title, parent);
-    box->setObjectName(QLatin1String(name));
-    *group = new QButtonGroup(box);
-    QBoxLayout* l = horizontal ? static_cast<QBoxLayout*>(new QHBoxLayout(box))
-                               : static_cast<QBoxLayout*>(new QVBoxLayout(box));
-    l->setContentsMargins(6, 2, 6, 2);
-    int i = 0;
-    for (const QString& item : items) {
-        auto* b = new QRadioButton(item, box);
-        b->setObjectName(QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(i));
-        (*group)->addButton(b, i++);
-        l->addWidget(b);
-    }
-    return box;
-}
-
-void setRadio(QButtonGroup* group, int id) {
-    const QSignalBlocker block(group);
-    if (QAbstractButton* b = group->button(id))
-        b->setChecked(true);
-}
-
-QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption = {}) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(name);
-    return c;
-}
-
-// Runs a piece of work with the window's input blocked and the hourglass up.
-class Busy {
-public:
-    explicit Busy(QWidget* window) : m_window(window), m_was(window->isEnabled()) {
-        m_window->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Busy() {
-        QApplication::restoreOverrideCursor();
-        m_window->setEnabled(m_was);
-    }
-
-private:
-    QWidget* m_window;
-    bool m_was;
-};
 
 }  // namespace
 
@@ -249,13 +211,25 @@ void TdlgHoursWorksheet2004::buildWindow() {
     acHours = addCommand("acHours", QStringLiteral("Hours"), QKeySequence(QStringLiteral("Ctrl+H")),
                          [this] { showPage(tsHours, QStringLiteral("   Hours")); });
     acFalse = addCommand("acFalse", QStringLiteral("False"), QKeySequence(QStringLiteral("Ctrl+F")),
-                         [this] { showPage(tsFalse, QStringLiteral("   False")); });
-    acFormManner = addCommand(
-        "acFormManner", QStringLiteral("Form & Manner"), QKeySequence(QStringLiteral("Ctrl+M")),
-        [this] { showPage(tsFormManner, QStringLiteral("   Form & Manner")); });
+                         [this] {
+                             if (PageControl1->currentWidget() == tsFalse)
+                                 return;
+                             showPage(tsFalse, QStringLiteral("   False"));
+                             FillFalsePage();
+                         });
+    acFormManner = addCommand("acFormManner", QStringLiteral("Form & Manner"),
+                              QKeySequence(QStringLiteral("Ctrl+M")), [this] {
+                                  if (PageControl1->currentWidget() == tsFormManner)
+                                      return;
+                                  showPage(tsFormManner, QStringLiteral("   Form & Manner"));
+                                  FillFormManner();
+                              });
     acDQViolDates = addCommand("acDQViolDates", QStringLiteral("DQ Violation Dates"),
                                QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
+                                   if (PageControl1->currentWidget() == tsViolDates)
+                                       return;
                                    showPage(tsViolDates, QStringLiteral("   DQ Violation Dates"));
+                                   OpenTripDates();
                                });
     acNumChecked =
         addCommand("acNumChecked", QStringLiteral("Number Checked"),
@@ -263,11 +237,22 @@ void TdlgHoursWorksheet2004::buildWindow() {
                        if (sgHours->currentIndex().column() == THoursGridModel::colRestart)
                            sgHours->setCurrentIndex(HoursModel->index(sgHours->currentIndex().row(),
                                                                       THoursGridModel::colDuty));
+                       if (PageControl1->currentWidget() == tsNumChecked)
+                           return;
                        showPage(tsNumChecked, QStringLiteral("   Number Checked"));
+                       ShowNumberChecked();
+                       CountFalseLogs();
                    });
     acWorksheetDrivers = addCommand(
         "acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {},
-        [this] { showPage(tabWorksheetDrivers, QStringLiteral("   Worksheet Drivers")); });
+        [this] {
+            // A driver chosen on the start page may not be deleted from under it.
+            if (auto* list = qobject_cast<TbrwWorksheetDrivers*>(WorksheetDrivers)) {
+                list->DriverSelectedOnStartPage = DriverChosen;
+                list->RefreshData();
+            }
+            showPage(tabWorksheetDrivers, QStringLiteral("   Worksheet Drivers"));
+        });
     acNotes = addCommand("acNotes", QStringLiteral("Notes"), QKeySequence(QStringLiteral("Ctrl+N")),
                          [this] { acNotesExecute(); });
     acDrivers = addCommand("acDrivers", QStringLiteral("All Drivers"),
@@ -303,9 +288,10 @@ void TdlgHoursWorksheet2004::buildWindow() {
 
     buildStartPage();
     buildHoursPage();
-    rgFalseOrd = radioGroup(tsFalse, "rgFalseOrd", QStringLiteral(" Date Order "),
-                            {QStringLiteral("Asc."), QStringLiteral("Desc.")}, &bgFalseOrd, true);
-    tsFalse->layout()->addWidget(rgFalseOrd);
+    buildFalsePage();
+    buildFormMannerPage();
+    buildViolDatesPage();
+    buildNumCheckedPage();
 
     // The violation list: part of the window, though no command leads to it.
     lvViolList = new QTreeWidget(tsViolList);
@@ -662,10 +648,11 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     StartChanged = true;
     lblRevPMsg->setText(QStringLiteral(
         "Check to select period(s) to review.\rRight-click to adjust days in period."));
-    // The false-log work table holds nothing of a closed window.
-    database().execute(QStringLiteral("delete from HFTEMP"));
-    database().commitRetaining();
+    const QDate today = Hours->Today();
+    dtpFMDate->setMaximumDate(today);
+    dtpFMDate->setDate(today);
     FillDriverBox();
+    PrepareFalseDates();
 
     tbNotes->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
     tbNotes->open();
@@ -677,16 +664,27 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     NotesEditor->Editor->setDataField(QStringLiteral("MEMO"));
     NotesEditor->SetupRuler();
 
-    // The review's driver lists belong to the worksheet driver list feature;
-    // until it is part of the program the pages say so.
-    for (QWidget* p : {tsDrivers, tabWorksheetDrivers}) {
-        auto* l =
-            new QLabel(QStringLiteral("The driver lists are not available in this build."), p);
-        l->setObjectName(p == tsDrivers ? QStringLiteral("frmDriverList")
-                                        : QStringLiteral("brwHRSWorksheetDrivers"));
-        p->layout()->addWidget(l);
-        (p == tsDrivers ? AllDrivers : WorksheetDrivers) = l;
-    }
+    auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
+    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
+    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwHRSWorksheetDrivers"),
+                                       tabWorksheetDrivers);
+    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
+    for (QAction* a : {worksheetDrivers->acSearch, worksheetDrivers->acEdit,
+                       worksheetDrivers->acAdd, worksheetDrivers->acDelete,
+                       worksheetDrivers->acSelectRange, worksheetDrivers->acUnselectAll})
+        a->setVisible(false);
+    WorksheetDrivers = worksheetDrivers;
+
+    auto* allDrivers = new TbrwDrivers(this, false, false);
+    allDrivers->setObjectName(QStringLiteral("frmDriverList"));
+    allDrivers->EmbedIn(tsDrivers);
+    tsDrivers->layout()->addWidget(allDrivers);
+    allDrivers->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
+    allDrivers->ShowInterviewCheckBox();
+    allDrivers->setWindowTitle(QStringLiteral("Drivers"));
+    allDrivers->CopyActions(allDrivers->actions(), this);
+    AllDrivers = allDrivers;
     SetHelpContexts();
     m_opened = true;
 }
@@ -847,6 +845,11 @@ void TdlgHoursWorksheet2004::cbDriversChange() {
     FillStartPage();
     StartChanged = true;
     HoursModel->Reload();
+    // The false dates show the new driver's records before any row change.
+    FillFalsePage();
+    ShowNumberChecked();
+    RestoreCheckedRows(falselogs::crFalse, falselogs::crFalse);
+    RestoreCheckedRows(falselogs::crMissing, falselogs::crNoFix);
 }
 
 void TdlgHoursWorksheet2004::ShowLoadError(int code) {
@@ -1094,10 +1097,6 @@ void TdlgHoursWorksheet2004::runReport(int index) {
     ReviewHooks::runReport(reportClass, CurrentRevKey.isEmpty() ? RevKey : CurrentRevKey, this);
 }
 
-bool TdlgHoursWorksheet2004::StoreCheckedEdits() {
-    return true;
-}
-
 bool TdlgHoursWorksheet2004::NumberCheckedWarning(bool reportWording) {
     if (!DriverLoaded())
         return true;
@@ -1183,6 +1182,12 @@ void TdlgHoursWorksheet2004::FillHoursPage() {
     if (Hours->DayCount() > 0) {
         cbMonthJump->setCurrentIndex(hours::MonthJumpIndex(*Hours, *Hours->DayDate(start)));
         SelectRow(start);
+        const int month = falselogs::ItemOfMonth(Hours->Today(), dateOf(*Hours->DayDate(start)),
+                                                 bgFalseOrd->checkedId() == 1);
+        if (month >= 0) {
+            cbFalseMonths->setCurrentIndex(month);
+            cbFalseMonthsChange();
+        }
     }
     m_filling = false;
     cbMonthJumpChange();
@@ -1408,6 +1413,7 @@ void TdlgHoursWorksheet2004::dtpMissingRangeChange() {
 }
 
 bool TdlgHoursWorksheet2004::eventFilter(QObject* watched, QEvent* event) {
+    falseTipEvent(watched, event);
     // Ctrl alone toggles between the grid and the day's findings.
     if (event->type() == QEvent::KeyPress && PageControl1->currentWidget() == tsHours) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1452,21 +1458,6 @@ void TdlgHoursWorksheet2004::lvViolListColumnClick(int column) {
 
 // ---- activation and closing -------------------------------------------------------------------
 
-void TdlgHoursWorksheet2004::enableAuditStatus(bool on) {
-    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
-        main->EnableAuditStatusReport(on);
-}
-
-void TdlgHoursWorksheet2004::FormActivate() {
-    TSyncForm::FormActivate();
-    enableAuditStatus(false);
-}
-
-void TdlgHoursWorksheet2004::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        enableAuditStatus(true);
-}
 
 bool TdlgHoursWorksheet2004::WorksheetCanClose() {
     if (!m_opened)
@@ -1484,7 +1475,7 @@ void TdlgHoursWorksheet2004::WorksheetClosing() {
             tbNotes->close();
         ReloadRuleQuery(qySynchRules, RevKey);
     }
-    enableAuditStatus(true);
+    wks::EnableAuditStatusReport(true);
 }
 
 // ---- registration -----------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "worksheets/hours/OnDutyReportDriverKey.h"
+
 #include <QMessageBox>
 #include <memory>
 
@@ -22,20 +24,24 @@ class QListWidgetItem;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QPlainTextEdit;
 class QTableView;
+class QToolButton;
 class QTreeWidget;
 class Query;
 class TDHEntry;
+class TDHFalseRec;
+struct TDHFalseDoc;
 class TDriverHours;
 class TExplorerBar;
 class TFalseHours;
 class TMainForm;
+class DbGrid;
+class TFalseDatesModel;
 class TfrmAdjPeriod;
+class TfrmFalseDocDlg;
 class THoursGridModel;
 
-// The driver whose on-duty report runs: set by the worksheet just before the
-// "Hours & Viols By Date" report and cleared right after; empty otherwise.
-extern QString OnDutyReportDriverKey;
 
 // "Hours of Service Worksheet": one hours driver of the review at a time, its
 // start questions and review periods, the hours grid with the day findings,
@@ -86,6 +92,18 @@ public:
     // Stores the Number Checked edits into the model; false on a refused value.
     bool StoreCheckedEdits();
 
+    // False, Form & Manner and DQ Violation Dates pages.
+    void PrepareFalseDates();
+    void FillFalsePage();
+    void FillFormManner();
+    void OpenTripDates();
+    // Number Checked page.
+    void ShowNumberChecked();
+    void ComputeCheckedDefaults();
+    bool ReadCountEdit(QLineEdit* edit, int counter);
+    void CountFalseLogs();
+    bool HasHoursViolation(const TSyncObject& rule, const QString& suffix);
+
     // ---- handlers (the window's controls call them; tests may too)
     void cbDriversChange();
     void leaveStartPage();
@@ -107,6 +125,22 @@ public:
     void cbxDvirMarkClick(int box, bool ex);
     void dtpMissingRangeChange();
     void lvViolListColumnClick(int column);
+    void dbgFalseDatesRowChanged(int row);
+    void cbFalseMonthsChange();
+    void rgFalseOrdClick();
+    void BitBtn1Click();
+    void btnOffDutyClick();
+    void btnAddDocClick();
+    void btnDeleteDocClick();
+    void cbxNoTimeClick();
+    void meTimeExit();
+    void cbxFMItemClick(int tag);
+    void meFMViolDaysExit();
+    void CopyDefaults(int firstRow, int lastRow, int kind);
+    void RestoreCheckedRows(int firstRow, int lastRow);
+    void btnFalseLogClick();
+    int FalseRow() const;
+    void SelectFalseRow(int row);
     int CurrentRow() const;
     void SelectRow(int row);
 
@@ -165,6 +199,34 @@ public:
     // False page
     QGroupBox* rgFalseOrd;
     QButtonGroup* bgFalseOrd;
+    QComboBox* cbFalseMonths;
+    QPushButton* BitBtn1;
+    QTableView* dbgFalseDates;
+    TFalseDatesModel* FalseDates;
+    QWidget* pnlFalse;
+    QTreeWidget* lvSelectedDocs;
+    QPushButton *btnAddDoc, *btnDeleteDoc, *btnOffDuty;
+    QCheckBox *cbxNoTime, *cbxExample, *cbxDocumentable;
+    QLineEdit* meTime;
+    QPlainTextEdit *memDocument, *memLog;
+    // Runs the document dialog; true for OK (tests replace it).
+    std::function<bool(TfrmFalseDocDlg&)> RunFalseDocDlg;
+    // Form & Manner page
+    QCheckBox* cbxFM[8];  // by tag 1-8
+    QGroupBox* gbFMViolation;
+    QDateEdit* dtpFMDate;
+    QLineEdit* meFMViolDays;
+    // DQ Violation Dates page
+    Query* qyDQTripDates;
+    DataSource* dsDQTripDates;
+    DbGrid* wwDBGrid1;
+    // Number Checked page: rows of falselogs::CheckedRow, [row][0 Federal / 1 State]
+    QLabel* edSumV[10][2];
+    QLineEdit* edSumC[10][2];
+    QToolButton* edDefault[10][2][2];  // [row][side][0 selected period / 1 days on duty]
+    QLabel *lblSum10hr, *lblSum15hr, *lblSum6070, *lblFalseInfo;
+    QPushButton *btnSelectedHours, *btnDaysHours, *btnHoursCancel, *btnFalseLog, *btnFalseLogCancel,
+        *btnSelectedPeriod, *btnDaysEntered, *btnRestore;
     // Violation list (no command leads to it)
     QTreeWidget* lvViolList;
     int ViolListSort = 0;
@@ -179,15 +241,27 @@ public:
 
 protected:
     bool WorksheetCanClose() override;
+    QString FieldNameTable(const TSyncObject& rule) const override;
+    void ComputeNewCounts(TSyncObject& rule) override;
+    bool WorksheetHasViolation(const TSyncObject& rule) override;
     void WorksheetClosing() override;
-    void FormActivate() override;
-    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWindow();
     void buildStartPage();
     void buildHoursPage();
+    void buildFalsePage();
+    void buildFormMannerPage();
+    void buildViolDatesPage();
+    void buildNumCheckedPage();
+    void showFalseRecord(int index);
+    void fillDocList(int select);
+    TDHFalseRec* currentFalseRecord();
+    TDHFalseDoc* selectedDoc();
+    bool numCheckedActive() const;
+    bool falseLoaded() const { return m_falseLoaded; }
+    bool falseTipEvent(QObject* watched, QEvent* event);
     QAction* addCommand(const char* name, const QString& caption, const QKeySequence& key,
                         std::function<void()> handler);
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
@@ -196,7 +270,6 @@ private:
     bool confirmedCheckChange(QCheckBox* box, bool current, const QString& question);
     void selectDriverInBox(const QString& drKey);
     void updateReportCommands();
-    void enableAuditStatus(bool on);
     void validateLimitEdits();
     void hideRanges();
     void scrollToMonth();

@@ -11,7 +11,7 @@
 #include "reports/hours/HoursReportRules.h"
 #include "reports/hours/HoursSummaryReports.h"
 #include "reports/hours/TrptHOSOnDutyViolations.h"
-#include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/hours/OnDutyReportDriverKey.h"
 
 using namespace HoursRules;
 

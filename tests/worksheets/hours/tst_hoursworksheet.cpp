@@ -14,7 +14,7 @@
 #include <QTableView>
 
 #include "Gallery.h"
-#include "ReviewFixture.h"
+#include "HoursWorksheetFixture.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
@@ -27,7 +27,7 @@
 #include "worksheets/hours/TfrmAdjPeriod.h"
 
 namespace {
-const QString kRev = QStringLiteral("S44Z68ZZ000AA");  // the fixture's hours review
+const QString kRev = HoursWorksheetFixture::kRev;
 }
 
 class tst_HoursWorksheet : public QObject {
@@ -47,73 +47,24 @@ private slots:
     void gallery();
 
 private:
-    Database& db() { return m_dm->dbRavloData(); }
-    TdlgHoursWorksheet2004* open();
-    void chooseDriver(const QString& text);
+    Database& db() { return m_f.db(); }
+    TdlgHoursWorksheet2004* open() { return m_f.open(); }
+    void chooseDriver(const QString& text) { QVERIFY2(m_f.chooseDriver(text), qPrintable(text)); }
     int rowOf(int y, int m, int d) { return m_ws->Hours->DayIndex(dayOf(QDate(y, m, d))); }
-    QVariant stored(const QString& sql) { return db().value(sql, {{"R", kRev}}); }
+    QVariant stored(const QString& sql) { return m_f.stored(sql); }
 
-    std::unique_ptr<ReviewFixture> m_fx;
-    std::unique_ptr<TdmRavloFrm> m_dm;
-    QPointer<TdlgHoursWorksheet2004> m_ws;
-    QStringList m_messages;
-    QList<QMessageBox::StandardButton> m_answers;  // taken in order; Ok/No when empty
-    QMdiArea* m_area = nullptr;
+    HoursWorksheetFixture m_f;
+    QPointer<TdlgHoursWorksheet2004>& m_ws = m_f.ws;
+    QStringList& m_messages = m_f.messages;
+    QList<QMessageBox::StandardButton>& m_answers = m_f.answers;
 };
 
 void tst_HoursWorksheet::init() {
-    m_fx = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_fx->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_fx->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
-    CurrentRevKey = kRev;
-    m_messages.clear();
-    m_answers.clear();
+    m_f.setUp();
 }
 
 void tst_HoursWorksheet::cleanup() {
-    if (m_ws) {
-        m_ws->SyncEnabled = false;
-        m_answers = {QMessageBox::No, QMessageBox::No};
-        m_ws->close();
-        delete m_ws;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ReviewHooks::clear();
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_fx.reset();
-    CurrentRevKey.clear();
-}
-
-TdlgHoursWorksheet2004* tst_HoursWorksheet::open() {
-    if (!m_area) {
-        m_area = new QMdiArea;
-        m_area->resize(1300, 900);
-        TbaseMdiChildForm::setMdiArea(m_area);
-        m_area->show();
-    }
-    m_ws = new TdlgHoursWorksheet2004(nullptr, true);
-    m_ws->Message = [this](QMessageBox::Icon, const QString& text,
-                           QMessageBox::StandardButtons buttons) {
-        m_messages << text;
-        if (!m_answers.isEmpty())
-            return m_answers.takeFirst();
-        return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
-    };
-    m_ws->ConfirmSync = false;
-    m_ws->OpenWorksheet(kRev);
-    return m_ws;
-}
-
-void tst_HoursWorksheet::chooseDriver(const QString& text) {
-    const int i = m_ws->cbDrivers->findText(text);
-    QVERIFY2(i >= 0, qPrintable(text));
-    m_ws->cbDrivers->setCurrentIndex(i);
+    m_f.tearDown();
 }
 
 void tst_HoursWorksheet::opensWithTheReviewsHoursDrivers() {
@@ -436,6 +387,13 @@ void tst_HoursWorksheet::gallery() {
         return;
     m_ws->acStart->trigger();
     QVERIFY(m_ws->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-start.png")));
+    Gallery::row("TfrmAdjPeriod", "Adjust Review Period", []() -> QWidget* {
+        auto* dlg = new TfrmAdjPeriod;
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        dlg->SetFrom(QDate(2026, 3, 2));
+        dlg->SetTo(QDate(2026, 3, 6));
+        return dlg;
+    });
 }
 
 QTEST_MAIN(tst_HoursWorksheet)
