@@ -2,6 +2,7 @@
 
 #include "reports/audit/SafetyAuditReports.h"
 #include "reports/drivers/DriverReportsRegistration.h"
+#include "reports/drugs/DrugReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
 #include "reports/review/ReviewPartReports.h"
@@ -15,5 +16,6 @@ void RegisterReportsFolder() {
     RegisterSafetyAuditReports();
     RegisterHoursReports();
     RegisterDriverReports();
+    RegisterDrugReports();
     RegisterReportSelector();
 }

@@ -11,6 +11,7 @@
 #include "reports/audit/TrptSafetyAudit.h"
 #include "reports/drivers/DriverReports.h"
 #include "reports/drivers/TrptAccident.h"
+#include "reports/drugs/DrugReports.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursSummaryReports.h"
@@ -146,6 +147,8 @@ void TestReportsGallery::hoursReportDialogs_data() {
     QTest::newRow("driver list") << "TrptDriverList" << "Driver List";
     QTest::newRow("notes") << "TrptListAllNotes" << "List All Notes";
     QTest::newRow("accidents") << "TrptAccident" << "Accident List";
+    QTest::newRow("drug violations") << "TrptDrugViolationsSummary" << "Drug and Alcohol Violations Summary";
+    QTest::newRow("drug worksheet") << "TrptDrugAlcoholViolationSummary" << "Drug and Alcohol Worksheet Violation Summary";
 }
 
 void TestReportsGallery::hoursReportDialogs() {
@@ -180,6 +183,10 @@ void TestReportsGallery::hoursReportDialogs() {
             a->rbDetail->setChecked(true);
             r = a;
         }
+        else if (className == "TrptDrugViolationsSummary")
+            r = new TrptDrugViolationsSummary;
+        else if (className == "TrptDrugAlcoholViolationSummary")
+            r = new TrptDrugAlcoholViolationSummary;
         else
             r = new TrptHOSDVIRViolation;
         m_window.reset(r);
