@@ -2,6 +2,8 @@
 
 #include "reports/audit/SafetyAuditReports.h"
 #include "reports/drivers/DriverReportsRegistration.h"
+#include "reports/cargo/WorksheetViolationReports.h"
+#include "reports/ctfr/CtfrReportsRegistration.h"
 #include "reports/drugs/DrugReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
@@ -17,5 +19,7 @@ void RegisterReportsFolder() {
     RegisterHoursReports();
     RegisterDriverReports();
     RegisterDrugReports();
+    RegisterWorksheetViolationReports();
+    RegisterCtfrReports();
     RegisterReportSelector();
 }

@@ -12,6 +12,9 @@
 #include "reports/drivers/DriverReports.h"
 #include "reports/drivers/TrptAccident.h"
 #include "reports/drugs/DrugReports.h"
+#include "reports/cargo/WorksheetViolationReports.h"
+#include "reports/ctfr/CtfrReports.h"
+#include "reports/framework/ReportRegistrationTable.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursSummaryReports.h"
@@ -149,6 +152,12 @@ void TestReportsGallery::hoursReportDialogs_data() {
     QTest::newRow("accidents") << "TrptAccident" << "Accident List";
     QTest::newRow("drug violations") << "TrptDrugViolationsSummary" << "Drug and Alcohol Violations Summary";
     QTest::newRow("drug worksheet") << "TrptDrugAlcoholViolationSummary" << "Drug and Alcohol Worksheet Violation Summary";
+    for (const WorksheetViolations::Spec& spec : WorksheetViolations::Specs())
+        QTest::newRow(spec.className) << QString::fromLatin1(spec.className)
+                                      << ReportCaption(QString::fromLatin1(spec.className));
+    QTest::newRow("CTFR engineering") << "TrptCTFREngrAnalysis" << "CTFR Engineering Analysis";
+    QTest::newRow("CTFR personnel") << "TrptCTFRPersonnel" << "CTFR Personnel";
+    QTest::newRow("CTFR worksheet") << "TrptCTFRWorkSheet" << "CTFR Worksheet";
 }
 
 void TestReportsGallery::hoursReportDialogs() {
@@ -187,6 +196,14 @@ void TestReportsGallery::hoursReportDialogs() {
             r = new TrptDrugViolationsSummary;
         else if (className == "TrptDrugAlcoholViolationSummary")
             r = new TrptDrugAlcoholViolationSummary;
+        else if (const WorksheetViolations::Spec* spec = WorksheetViolations::SpecOf(className))
+            r = new TrptWorksheetViolations(*spec);
+        else if (className == "TrptCTFREngrAnalysis")
+            r = new TrptCTFREngrAnalysis;
+        else if (className == "TrptCTFRPersonnel")
+            r = new TrptCTFRPersonnel;
+        else if (className == "TrptCTFRWorkSheet")
+            r = new TrptCTFRWorkSheet;
         else
             r = new TrptHOSDVIRViolation;
         m_window.reset(r);

@@ -54,11 +54,8 @@ private:
         return r;
     }
     void check(const QString& text, const QStringList& lines, const QStringList& absent) {
-        QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
-        const QString missing = PdfText::MissingInOrder(text, lines);
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QString all = PdfText::Squeezed(text);
-        for (const QString& a : absent) QVERIFY2(!all.contains(a), qPrintable(a + " in:\n" + all));
+        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 
@@ -116,12 +113,18 @@ void TestDriverReports::texts() {
 void TestDriverReports::noteDescriptions_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("text");
-    QTest::newRow("driver") << "DL" << "Item - O'Brien, Kit";
-    QTest::newRow("accident") << "AC" << "Item - Report Number R-1";
-    QTest::newRow("shipping paper") << "SP" << "Item - Number SP-9";
-    QTest::newRow("shipment") << "SH" << "Item - Number SH-2";
-    QTest::newRow("claim") << "LD" << "Item - Claim Number C-3";
-    QTest::newRow("other") << "PA" << "Item";
+    QTest::newRow("driver") << "DL"
+                            << "Item - O'Brien, Kit";
+    QTest::newRow("accident") << "AC"
+                              << "Item - Report Number R-1";
+    QTest::newRow("shipping paper") << "SP"
+                                    << "Item - Number SP-9";
+    QTest::newRow("shipment") << "SH"
+                              << "Item - Number SH-2";
+    QTest::newRow("claim") << "LD"
+                           << "Item - Claim Number C-3";
+    QTest::newRow("other") << "PA"
+                           << "Item";
 }
 
 void TestDriverReports::noteDescriptions() {
@@ -142,24 +145,31 @@ void TestDriverReports::dqGoldenText_data() {
     QTest::addColumn<bool>("federal");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("by driver, federal")
-        << false << true
-        << QStringList{"Driver Qualification Worksheet Violations", "Federal Violations by Driver",
-                       "O'BRIEN, KIT Hire Date: 08/01/2019", "Section Description Trip Date",
-                       "391.51(a)", "02/01/2026", "File not found", "391.45(a)",
-                       "02/03/2026"}
-        << QStringList{"AMOS", "ZED"};
+    QTest::newRow("by driver, federal") << false << true
+                                        << QStringList{"Driver Qualification Worksheet Violations",
+                                                       "Federal Violations by Driver",
+                                                       "O'BRIEN, KIT Hire Date: 08/01/2019",
+                                                       "Section Description Trip Date",
+                                                       "391.51(a)",
+                                                       "02/01/2026",
+                                                       "File not found",
+                                                       "391.45(a)",
+                                                       "02/03/2026"}
+                                        << QStringList{"AMOS", "ZED"};
     QTest::newRow("by driver, state")
         << false << false
         << QStringList{"State Violations by Driver", "AMOS, LU", "391.45(a)", "02/04/2026"}
         << QStringList{"O'BRIEN", "ZED"};
-    QTest::newRow("by section, federal")
-        << true << true
-        << QStringList{"Federal Violations by Section #", "391.45(a)", "Driver Trip Date",
-                       "O'BRIEN, KIT 02/03/2026", "Total: 1 discovered of 3 checked",
-                       "391.51(a)", "O'BRIEN, KIT 02/01/2026",
-                       "Total: 1 discovered of 2 checked"}
-        << QStringList{"AMOS", "ZED"};
+    QTest::newRow("by section, federal") << true << true
+                                         << QStringList{"Federal Violations by Section #",
+                                                        "391.45(a)",
+                                                        "Driver Trip Date",
+                                                        "O'BRIEN, KIT 02/03/2026",
+                                                        "Total: 1 discovered of 3 checked",
+                                                        "391.51(a)",
+                                                        "O'BRIEN, KIT 02/01/2026",
+                                                        "Total: 1 discovered of 2 checked"}
+                                         << QStringList{"AMOS", "ZED"};
     QTest::newRow("by section, state")
         << true << false
         << QStringList{"State Violations by Section #", "AMOS, LU 02/04/2026",
@@ -205,13 +215,16 @@ void TestDriverReports::driverListGoldenText_data() {
                        "O'BRIEN, KIT OH - D490001 04/05/1979 08/01/2019 Yes Yes Yes Yes Yes",
                        "ZED, RAY Yes"}
         << QStringList{};
-    QTest::newRow("detail, chosen by key")
-        << true << QStringList{"O'BRIEN, KIT"}
-        << QStringList{"Driver Detail Report", "O'BRIEN, KIT",
-                       "Address: 4 Elm Row Dayton OH 45402", "Social Security #: 123-45-6789",
-                       "Employment Type: Single-employer driver", "Owner: Yes", "Intrastate: No",
-                       "ZARVO: Yes"}
-        << QStringList{"AMOS", "ZED"};
+    QTest::newRow("detail, chosen by key") << true << QStringList{"O'BRIEN, KIT"}
+                                           << QStringList{"Driver Detail Report",
+                                                          "O'BRIEN, KIT",
+                                                          "Address: 4 Elm Row Dayton OH 45402",
+                                                          "Social Security #: 123-45-6789",
+                                                          "Employment Type: Single-employer driver",
+                                                          "Owner: Yes",
+                                                          "Intrastate: No",
+                                                          "ZARVO: Yes"}
+                                           << QStringList{"AMOS", "ZED"};
     QTest::newRow("detail, nothing chosen prints everyone")
         << true << QStringList{"-"}
         << QStringList{"AMOS, LU", "Social Security #: 12345678",
@@ -239,15 +252,18 @@ void TestDriverReports::notesGoldenText_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("absent");
-    QTest::newRow("all notes")
-        << "List All Notes"
-        << QStringList{"All Review/Audit Notes", "Accident - Report Number R-77",
-                       "Rear-end collision at the depot.", "Driver - O'BRIEN, KIT",
-                       "Kit's log book is complete.", "Part A", "Met the owner Müller at the"}
-        << QStringList{};
-    QTest::newRow("selected notes") << "Print Selected Notes"
-                                    << QStringList{"Part A", "Met the owner Müller at the"}
-                                    << QStringList{"Report Number", "Kit's log"};
+    QTest::newRow("all notes") << "List All Notes"
+                               << QStringList{"All Review/Audit Notes",
+                                              "Accident - Report Number R-77",
+                                              "Rear-end collision at the depot.",
+                                              "Driver - O'BRIEN, KIT",
+                                              "Kit's log book is complete.",
+                                              "Part A",
+                                              "Met the owner Müller at the"}
+                               << QStringList{};
+    QTest::newRow("selected notes")
+        << "Print Selected Notes" << QStringList{"Part A", "Met the owner Müller at the"}
+        << QStringList{"Report Number", "Kit's log"};
 }
 
 void TestDriverReports::notesGoldenText() {
@@ -266,11 +282,11 @@ void TestDriverReports::accidentListItem() {
                                          {"LNAME", "O'BRIEN"},
                                          {"FNAME", "KIT"}}),
              "R-77          \t01/10/2026  \tOH  \tO'BRIEN, KIT");
-    QCOMPARE(TrptAccident::ListItemText({{"REPORT_NUMBER", "123456789012345"},
-                                         {"LNAME", QString(40, 'L')},
-                                         {"FNAME", "F"}})
-                 .split('\t'),
-             (QStringList{"12345678901234", QString(12, ' '), "    ", QString(32, 'L')}));
+    QCOMPARE(
+        TrptAccident::ListItemText(
+            {{"REPORT_NUMBER", "123456789012345"}, {"LNAME", QString(40, 'L')}, {"FNAME", "F"}})
+            .split('\t'),
+        (QStringList{"12345678901234", QString(12, ' '), "    ", QString(32, 'L')}));
 }
 
 void TestDriverReports::accidentSummary() {
@@ -306,7 +322,8 @@ void TestDriverReports::accidentDetail() {
             r->lbAccidents->topLevelItem(i)->setSelected(
                 r->lbAccidents->topLevelItem(i)->text(0).trimmed() == choose);
     }
-    const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kDrivers, "TrptAccident-" + choose));
+    const QString text =
+        PdfText::Squeezed(PdfText::OfReport(*r, kDrivers, "TrptAccident-" + choose));
     if (choose == "none") {
         QVERIFY(text.isEmpty());
         QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});

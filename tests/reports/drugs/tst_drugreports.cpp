@@ -47,11 +47,8 @@ private:
         return r;
     }
     void check(const QString& text, const QStringList& lines, const QStringList& absent) {
-        QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
-        const QString missing = PdfText::MissingInOrder(text, lines);
-        QVERIFY2(missing.isEmpty(), qPrintable(missing));
-        const QString all = PdfText::Squeezed(text);
-        for (const QString& a : absent) QVERIFY2(!all.contains(a), qPrintable(a + " in:\n" + all));
+        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 
