@@ -3,6 +3,7 @@
 #include "reports/audit/SafetyAuditReports.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
+#include "reports/rating/RatingReports.h"
 #include "reports/review/ReviewPartReports.h"
 #include "reports/selector/ReportSelectorRegistration.h"
 
@@ -13,5 +14,6 @@ void RegisterReportsFolder() {
     RegisterReviewPartReports();
     RegisterSafetyAuditReports();
     RegisterHoursReports();
+    RegisterRatingReports();
     RegisterReportSelector();
 }
