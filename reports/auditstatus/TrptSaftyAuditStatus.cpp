@@ -137,6 +137,7 @@ void TrptSaftyAuditStatus::buildOptionsPage() {
 }
 
 void TrptSaftyAuditStatus::buildBands() {
+    ppReport->setBeforePrint([this] { fillHeader(); });
     ReportBand& header = ppReport->pageHeaderBand();
     header.setHeight(156);
     lbDates = Label(header, QString(), 0, 62, 400, 14, 8, true);
@@ -340,14 +341,15 @@ void TrptSaftyAuditStatus::PrepareData() {
 
 void TrptSaftyAuditStatus::CountAuditTotals() {
     QList<QVariantMap> rows;
-    for (qyReport->first(); !qyReport->eof(); qyReport->next())
-        rows << ReviewParts::RowOf(*qyReport);
-    qyReport->first();
+    if (qyReport->isActive()) {
+        for (qyReport->first(); !qyReport->eof(); qyReport->next())
+            rows << ReviewParts::RowOf(*qyReport);
+        qyReport->first();
+    }
     AuditStatusTotals = AuditStatus::CountAuditTotals(rows, m_filter);
 }
 
-void TrptSaftyAuditStatus::ApplyOutput() {
-    TdlgBaseReport::ApplyOutput();
+void TrptSaftyAuditStatus::fillHeader() {
     CountAuditTotals();
     lbDates->setCaption(DateRangeText(m_filter));
     lbTypeFilter->setCaption(FilterDescription(Type, m_filter.checked[Type]));

@@ -44,7 +44,6 @@ public:
 
     bool RunReport() override;
     void PrepareData() override;
-    void ApplyOutput() override;
     void LoadSettings() override;
     void SaveSettings() override;
     void CountAuditTotals();
@@ -58,6 +57,9 @@ private:
     void buildOptionsPage();
     void buildBands();
     void FormShow();
+    // Counts the totals and fills the header texts as each printing starts,
+    // also for the runs that skip ApplyOutput (PDF file, preview, print).
+    void fillHeader();
     void cbDateRangeClick();
     // Tells why nothing can be listed; false when the choice is sound.
     bool refuseEmptyChoice();

@@ -377,6 +377,12 @@ void TestAuditStatus::goldenText() {
     QVERIFY(!text.contains("Maple Crossing"));   // printed and uploaded
     QVERIFY(!text.contains("Bramble Freight"));  // printed
     QCOMPARE(r->AuditStatusTotals[Status][2], -1);
+    // A PDF written without the dialog's run counts and describes its own choice.
+    const QString direct = dir.filePath("direct.pdf");
+    r->PrintToPdf(direct);
+    const QString other = PdfText::Squeezed(PdfText::OfFile(direct));
+    QVERIFY2(other.contains("Audit Status: Incomplete, Completed"), qPrintable(other));
+    QVERIFY2(other.contains("Printed: **"), qPrintable(other));
 }
 
 QTEST_MAIN(TestAuditStatus)
