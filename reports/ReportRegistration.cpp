@@ -7,6 +7,7 @@
 #include "reports/drugs/DrugReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
+#include "reports/rating/RatingReports.h"
 #include "reports/review/ReviewPartReports.h"
 #include "reports/selector/ReportSelectorRegistration.h"
 
@@ -21,5 +22,6 @@ void RegisterReportsFolder() {
     RegisterDrugReports();
     RegisterWorksheetViolationReports();
     RegisterCtfrReports();
+    RegisterRatingReports();
     RegisterReportSelector();
 }

@@ -9,8 +9,25 @@ class ReportRegion : public ReportElement, public ReportElementOwner {
 public:
     using ReportElement::ReportElement;
 
+    // Moves the whole region to the next page rather than cutting it, unless
+    // it is taller than a page.
+    void setKeepTogether(bool on) { m_keepTogether = on; }
+
     bool stretches() const override { return true; }
     ElementLayout layout(ReportContext& ctx) override {
-        return layoutElements(elements(), height(), ctx);
+        ElementLayout l = layoutElements(elements(), height(), ctx);
+        if (m_keepTogether && l.height > 0) {
+            // An undrawn box over the whole region: a page is never cut
+            // through an item, so it is not cut through the region either.
+            ReportItem keep;
+            keep.kind = ReportItem::Rect;
+            keep.pen = QPen(Qt::NoPen);
+            keep.rect = QRectF(0, 0, width(), l.height);
+            l.items.insert(l.items.begin(), keep);
+        }
+        return l;
     }
+
+private:
+    bool m_keepTogether = false;
 };

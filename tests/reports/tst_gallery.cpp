@@ -1,10 +1,10 @@
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QtTest>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
-#include "reports/framework/TbaseReport.h"
 #include "reports/ReportRegistration.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSCRAnswers.h"
@@ -15,12 +15,15 @@
 #include "reports/cargo/WorksheetViolationReports.h"
 #include "reports/ctfr/CtfrReports.h"
 #include "reports/framework/ReportRegistrationTable.h"
+#include "reports/auditstatus/TrptSaftyAuditStatus.h"
+#include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursSummaryReports.h"
 #include "reports/hours/TrptHOSOnDutyViolations.h"
-#include "reports/selector/TdlgReportSelector.h"
+#include "reports/rating/TrptSafetyFitnessRating.h"
 #include "reports/review/TrptPartBViolations.h"
+#include "reports/selector/TdlgReportSelector.h"
 
 // Every window of the reports folder, opened on the shared review fixture.
 class TestReportsGallery : public QObject {
@@ -36,6 +39,7 @@ private slots:
     void reportSelector();
     void hoursReportDialogs_data();
     void hoursReportDialogs();
+    void ratingReportDialogs();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -136,7 +140,8 @@ void TestReportsGallery::reportSelector() {
 void TestReportsGallery::hoursReportDialogs_data() {
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("on duty") << "TrptHOSOnDutyViolations" << "On Duty Hours and Violations";
+    QTest::newRow("on duty") << "TrptHOSOnDutyViolations"
+                             << "On Duty Hours and Violations";
     QTest::newRow("summary") << "TrptHoursOfServiceViolations"
                              << "Hours of Service - Violation Summary";
     QTest::newRow("by type") << "TrptHOSHrsViol" << "Violations by Type";
@@ -212,6 +217,32 @@ void TestReportsGallery::hoursReportDialogs() {
         r->LoadSettings();
         r->ResetSettingsPage();
         return r;
+    });
+}
+
+void TestReportsGallery::ratingReportDialogs() {
+    Gallery::row("TrptSafetyFitnessRating", "Safety Fitness Rating Explanation", [this] {
+        auto* r = new TrptSafetyFitnessRating;
+        m_window.reset(r);
+        r->RevKey = "3S4ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+    // The audit status report as the main window opens it, on its filter page.
+    Gallery::row("TrptSaftyAuditStatus", "Safety Audit Status", [this] {
+        auto* d = new TrptSaftyAuditStatus;
+        m_window.reset(d);
+        d->LoadSettings();
+        d->PageControl1->setCurrentWidget(d->tabFilter);
+        return d;
+    });
+    Gallery::row("TrptSaftyAuditStatus-options", "Safety Audit Status", [this] {
+        auto* d = new TrptSaftyAuditStatus;
+        m_window.reset(d);
+        d->LoadSettings();
+        d->PageControl1->setCurrentWidget(d->tabOptions);
+        return d;
     });
 }
 
