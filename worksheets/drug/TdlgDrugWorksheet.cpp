@@ -109,6 +109,12 @@ TdlgDrugWorksheet::TdlgDrugWorksheet(QWidget* owner, bool asMdiChild, Database* 
                                          .arg(m_maxPositive));
             };
     };
+    tbDrugData->beforeClose = [this](Dataset& r) {
+        if (r.isEditing()) {
+            r.post();
+            database().commitRetaining();
+        }
+    };
     dsDrugData = new DataSource(tbDrugData, this);
     qyRules = new Query(d, drug::store::RuleQuerySql(), this);
     qyRules->setObjectName(QStringLiteral("qyRules"));
@@ -681,7 +687,7 @@ void TdlgDrugWorksheet::ComputeCalculatorRow() {
         database(), m_revKey, tbDrugData->value(QStringLiteral("RANDOMDRKEY")).toString(),
         drug::CalculatorTripDate(tbDrugData->value(QStringLiteral("RANDOMTRIPDATE"))));
     database().commitRetaining();
-    if (editing && isVisible())
+    if (editing)
         tbDrugData->edit();
 }
 
