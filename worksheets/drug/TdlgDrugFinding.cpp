@@ -113,6 +113,19 @@ bool TdlgDrugFinding::CheckDriver(bool duplicates) {
     return true;
 }
 
+bool TdlgDrugFinding::CheckDateOrder(const QList<DateOrder>& pairs) {
+    for (const DateOrder& o : pairs) {
+        const QDate later = pickedDate(o.later);
+        const QDate earlier = pickedDate(o.earlier);
+        if (later.isValid() && earlier.isValid() && later < earlier) {
+            Warn(QStringLiteral("%1 cannot be before %2.").arg(o.laterLabel, o.earlierLabel));
+            o.later->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TdlgDrugFinding::CheckDatesKeeping(const QList<DrugDate>& dates) {
     for (const DrugDate& date : dates)
         if (!Employment.Check(this, module(), date))

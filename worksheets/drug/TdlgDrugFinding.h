@@ -71,6 +71,15 @@ protected:
     // was changed here) "This driver has already been added. Select another
     // driver.".
     bool CheckDriver(bool duplicates);
+    // A date that may not lie before another: "<later> cannot be before
+    // <earlier>." for the first pair out of order, focus on the later date.
+    struct DateOrder {
+        DbDateEdit* later;
+        QString laterLabel;
+        DbDateEdit* earlier;
+        QString earlierLabel;
+    };
+    bool CheckDateOrder(const QList<DateOrder>& pairs);
     // Every date checked; the first refusal keeps the dialog open.
     bool CheckDatesKeeping(const QList<DrugDate>& dates);
     // Every date checked; a refused date is cleared and the row still saves.

@@ -141,6 +141,18 @@ void TdlgPositiveRefused::ApplyRules() {
 bool TdlgPositiveRefused::ValidateRecord() {
     if (!CheckDriver(true))
         return false;
+    const QString trip = QStringLiteral("Trip Date");
+    const QString drugCollected = QStringLiteral("Collected Drug");
+    const QString alcoholCollected = QStringLiteral("Collected Alcohol");
+    if (!CheckDateOrder(
+            {{dtCollectDrug, drugCollected, dtTripDate, trip},
+             {dtResultDrug, QStringLiteral("Drug Result"), dtTripDate, trip},
+             {dtCollectAlcohol, alcoholCollected, dtTripDate, trip},
+             {dtResultAlcohol, QStringLiteral("Alcohol Result"), dtTripDate, trip},
+             {dtResultDrug, QStringLiteral("Drug Result"), dtCollectDrug, drugCollected},
+             {dtResultAlcohol, QStringLiteral("Alcohol Result"), dtCollectAlcohol,
+              alcoholCollected}}))
+        return false;
     if (!CheckDatesKeeping(
             {{dtTripDate, "TRIPDATE", QStringLiteral("Trip Date")},
              {dtReturn, "RETURNNTFD", QStringLiteral("Return to Duty Notification")},

@@ -135,6 +135,18 @@ void TdlgPostAccident::ApplyRules() {
 bool TdlgPostAccident::ValidateRecord() {
     if (!CheckDriver(false))
         return false;
+    const QString accidentLabel = QStringLiteral("Accident Date");
+    const QString drugCollected = QStringLiteral("Collected Drug");
+    const QString alcoholCollected = QStringLiteral("Collected Alcohol");
+    if (!CheckDateOrder(
+            {{dtCollectDrug, drugCollected, dtAccidentDate, accidentLabel},
+             {dtResultDrug, QStringLiteral("Drug Result"), dtAccidentDate, accidentLabel},
+             {dtCollectAlcohol, alcoholCollected, dtAccidentDate, accidentLabel},
+             {dtResultAlcohol, QStringLiteral("Alcohol Result"), dtAccidentDate, accidentLabel},
+             {dtResultDrug, QStringLiteral("Drug Result"), dtCollectDrug, drugCollected},
+             {dtResultAlcohol, QStringLiteral("Alcohol Result"), dtCollectAlcohol,
+              alcoholCollected}}))
+        return false;
     QList<DrugDate> keeping;
     if (DriverChanged())
         keeping << DrugDate{dtTripDate, "TRIPDATE", QStringLiteral("Trip Date")};

@@ -100,6 +100,10 @@ void TdlgReasonableSuspicion::ApplyRules() {
 bool TdlgReasonableSuspicion::ValidateRecord() {
     if (!CheckDriver(true))
         return false;
+    const QString trip = QStringLiteral("Trip Date");
+    if (!CheckDateOrder({{dtResultDrug, QStringLiteral("Drug Result"), dtTripDate, trip},
+                         {dtResultAlcohol, QStringLiteral("Alcohol Result"), dtTripDate, trip}}))
+        return false;
     if (!CheckDatesKeeping({{dtTripDate, "TRIPDATE", QStringLiteral("Trip Date")},
                             {dtResultDrug, "RESULTDRUG", QStringLiteral("Drug Result")},
                             {dtResultAlcohol, "RESULTALCOHOL", QStringLiteral("Alcohol Result")}}))

@@ -99,9 +99,8 @@ void TestDrugRules::recalcTesting_data() {
         << QStringList{drug::kTooManyDrugTests, drug::kTooManyAlcoholTests}
         << QVariantList{3.0, 3.0, 3.0};
     QTest::newRow("three decimals, unrounded average decides")
-        << 12
-        << QStringList{"1,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0",
-                       "0,0,0", "0,0,0", "0,0,0", "0,0,0"}
+        << 12 << QStringList{"1,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0",
+                             "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0", "0,0,0"}
         << QVariantList{0.083, 0.042, 0.008, 0.0, 0.0} << QVariantList{-1.0, -1.0} << none
         << QVariantList{1.0, 0.0, 0.0};
 }

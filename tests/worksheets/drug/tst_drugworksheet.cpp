@@ -141,10 +141,10 @@ QStringList TestDrugWorksheet::column(const QString& sql, const Params& p) {
     for (const QVariantList& r : db().rows(sql, p)) {
         QStringList cells;
         for (const QVariant& v : r)
-            cells << (v.isNull()                             ? QStringLiteral("-")
-                      : v.typeId() == QMetaType::QDate       ? v.toDate().toString("yyyy-MM-dd")
+            cells << (v.isNull()                           ? QStringLiteral("-")
+                      : v.typeId() == QMetaType::QDate     ? v.toDate().toString("yyyy-MM-dd")
                       : v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd")
-                                                             : v.toString());
+                                                           : v.toString());
         out << cells.join(' ');
     }
     return out;
@@ -181,11 +181,11 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
     QVERIFY(m_ws->grpSystemMessage->isHidden());
     QVERIFY(m_ws->gbProgramQuestions->isEnabled());
     // The quarterly calculator: four periods, the average and the status.
-    QCOMPARE(column("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
-                    "ROW_ORDER",
-                    {{"R", kRev}}),
-             (QStringList{"Jan - Mar", "Apr - Jun", "Jul - Sep", "Oct - Dec", "Yearly Avg.",
-                          "Status"}));
+    QCOMPARE(
+        column("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
+               "ROW_ORDER",
+               {{"R", kRev}}),
+        (QStringList{"Jan - Mar", "Apr - Jun", "Jul - Sep", "Oct - Dec", "Yearly Avg.", "Status"}));
     // Failing the programme disables its groups.
     m_ws->tbDrugData->setValue("PROGRAM", "T");
     QVERIFY(!m_ws->gbProgramQuestions->isEnabled());
@@ -236,13 +236,15 @@ void TestDrugWorksheet::answer12FollowsNoRandom() {
 void TestDrugWorksheet::calculatorRebuild() {
     open();
     auto periods = [this] {
-        return column("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
-                      "ROW_ORDER",
-                      {{"R", kRev}});
+        return column(
+            "select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
+            "ROW_ORDER",
+            {{"R", kRev}});
     };
-    db().execute("update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
-                 "TESTINGPERIOD = 'Jan - Mar'",
-                 {{"R", kRev}});
+    db().execute(
+        "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
+        "TESTINGPERIOD = 'Jan - Mar'",
+        {{"R", kRev}});
     m_ws->Calculator->Today = [] { return QDate(2025, 3, 1); };
     m_ws->tbDrugData->setValue("SELECTIONPERIOD", "W");
     QCOMPARE(periods().size(), 54);
@@ -250,9 +252,10 @@ void TestDrugWorksheet::calculatorRebuild() {
     QCOMPARE(periods().mid(51), (QStringList{"52: Dec 24-Dec 30", "Yearly Avg.", "Status"}));
     m_ws->tbDrugData->setValue("SELECTIONPERIOD", "Q");
     QCOMPARE(periods().size(), 6);
-    db().execute("update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
-                 "TESTINGPERIOD = 'Jan - Mar'",
-                 {{"R", kRev}});
+    db().execute(
+        "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
+        "TESTINGPERIOD = 'Jan - Mar'",
+        {{"R", kRev}});
     // The same count again changes nothing.
     m_ws->tbDrugData->setValue("SELECTIONPERIOD", "Q");
     QCOMPARE(column("select ACTUALDRIVERS from DRUGWKS_TESTING where REVKEY = :R and "
@@ -269,17 +272,18 @@ void TestDrugWorksheet::calculatorRebuild() {
 
 void TestDrugWorksheet::calculatorRowsInRowOrder() {
     // Rows added in another order than they are used: the calculator reads ROW_ORDER.
-    const QList<QPair<QString, int>> rows{{"Status", 6},    {"Jan - Mar", 1},  {"Yearly Avg.", 5},
-                                          {"Oct - Dec", 4}, {"Apr - Jun", 2},  {"Jul - Sep", 3}};
+    const QList<QPair<QString, int>> rows{{"Status", 6},    {"Jan - Mar", 1}, {"Yearly Avg.", 5},
+                                          {"Oct - Dec", 4}, {"Apr - Jun", 2}, {"Jul - Sep", 3}};
     const QList<int> drivers{0, 10, 0, 8, 10, 12};
     for (int i = 0; i < rows.size(); ++i)
-        db().execute("insert into DRUGWKS_TESTING (REVKEY, TESTINGPERIOD, ROW_ORDER, "
-                     "ACTUALDRIVERS, ACTUALDRUG, ACTUALALCOHOL) values (:R, :P, :O, :D, :G, 0)",
-                     {{"R", kNoDrivers},
-                      {"P", rows[i].first},
-                      {"O", rows[i].second},
-                      {"D", drivers[i]},
-                      {"G", rows[i].first == "Jan - Mar" ? 5 : 0}});
+        db().execute(
+            "insert into DRUGWKS_TESTING (REVKEY, TESTINGPERIOD, ROW_ORDER, "
+            "ACTUALDRIVERS, ACTUALDRUG, ACTUALALCOHOL) values (:R, :P, :O, :D, :G, 0)",
+            {{"R", kNoDrivers},
+             {"P", rows[i].first},
+             {"O", rows[i].second},
+             {"D", drivers[i]},
+             {"G", rows[i].first == "Jan - Mar" ? 5 : 0}});
     auto* calc = new TdlgTestingCalculator(nullptr, db(), kNoDrivers);
     calc->PeriodCount = 4;
     calc->BuildTestingPeriods(false);
@@ -287,25 +291,28 @@ void TestDrugWorksheet::calculatorRowsInRowOrder() {
     calc->Warn = [&warned](const QString& s) { warned << s; };
     calc->RecalcTesting();
     QVERIFY(warned.isEmpty());
-    const auto yearly = db().rows("select ACTUALDRIVERS, REQUIREDDRUG, REQUIREDALCOHOL, "
-                                  "ACTUALDRUG from DRUGWKS_TESTING where REVKEY = :R and "
-                                  "TESTINGPERIOD = 'Yearly Avg.'",
-                                  {{"R", kNoDrivers}})
+    const auto yearly = db().rows(
+                                "select ACTUALDRIVERS, REQUIREDDRUG, REQUIREDALCOHOL, "
+                                "ACTUALDRUG from DRUGWKS_TESTING where REVKEY = :R and "
+                                "TESTINGPERIOD = 'Yearly Avg.'",
+                                {{"R", kNoDrivers}})
                             .value(0);
     QCOMPARE(yearly.value(0).toDouble(), 10.0);
     QCOMPARE(yearly.value(1).toDouble(), 5.0);
     QCOMPARE(yearly.value(2).toDouble(), 1.0);
     QCOMPARE(yearly.value(3).toDouble(), 5.0);
-    const auto status = db().rows("select ACTUALDRUG, ACTUALALCOHOL from DRUGWKS_TESTING where "
-                                  "REVKEY = :R and TESTINGPERIOD = 'Status'",
-                                  {{"R", kNoDrivers}})
+    const auto status = db().rows(
+                                "select ACTUALDRUG, ACTUALALCOHOL from DRUGWKS_TESTING where "
+                                "REVKEY = :R and TESTINGPERIOD = 'Status'",
+                                {{"R", kNoDrivers}})
                             .value(0);
     QCOMPARE(status.value(0).toDouble(), 1.0);
     QCOMPARE(status.value(1).toDouble(), -1.0);
     // A count above the drivers is corrected with its warning.
-    db().execute("update DRUGWKS_TESTING set ACTUALALCOHOL = 11 where REVKEY = :R and "
-                 "TESTINGPERIOD = 'Apr - Jun'",
-                 {{"R", kNoDrivers}});
+    db().execute(
+        "update DRUGWKS_TESTING set ACTUALALCOHOL = 11 where REVKEY = :R and "
+        "TESTINGPERIOD = 'Apr - Jun'",
+        {{"R", kNoDrivers}});
     calc->qyTesting->close();
     calc->RecalcTesting();
     QCOMPARE(warned, QStringList(drug::kTooManyAlcoholTests));
@@ -328,10 +335,10 @@ void TestDrugWorksheet::calculatorRow_data() {
                                  << "T T 2024-06-01";
     QTest::newRow("drug passed") << "00001" << QVariant(day(2024, 6, 1)) << 1 << -1
                                  << "F T 2024-06-01";
-    QTest::newRow("no trip date: the stand-in date") << "00002" << QVariant() << 1 << 1
-                                                     << "F F 1900-07-20";
-    QTest::newRow("a short key still counts") << "7" << QVariant(day(2024, 6, 1)) << 0 << 0
-                                              << "F F 2024-06-01";
+    QTest::newRow("no trip date: the stand-in date")
+        << "00002" << QVariant() << 1 << 1 << "F F 1900-07-20";
+    QTest::newRow("a short key still counts")
+        << "7" << QVariant(day(2024, 6, 1)) << 0 << 0 << "F F 2024-06-01";
     QTest::newRow("no random driver") << "" << QVariant(day(2024, 6, 1)) << -1 << -1 << "";
 }
 
@@ -342,9 +349,10 @@ void TestDrugWorksheet::calculatorRow() {
     QFETCH(int, alcohol);
     QFETCH(QString, row);
     open();
-    db().execute("update DRUGWKS_TESTING set ACTUALDRUG = :D, ACTUALALCOHOL = :A where REVKEY "
-                 "= :R and TESTINGPERIOD = 'Status'",
-                 {{"D", drug}, {"A", alcohol}, {"R", kRev}});
+    db().execute(
+        "update DRUGWKS_TESTING set ACTUALDRUG = :D, ACTUALALCOHOL = :A where REVKEY "
+        "= :R and TESTINGPERIOD = 'Status'",
+        {{"D", drug}, {"A", alcohol}, {"R", kRev}});
     m_ws->tbDrugData->setValue("RANDOMDRKEY", drKey.isEmpty() ? QVariant() : QVariant(drKey));
     m_ws->tbDrugData->setValue("RANDOMTRIPDATE", tripDate);
     // Written twice: the driver keeps one row.
@@ -418,8 +426,8 @@ void TestDrugWorksheet::employmentCheck() {
         "select DRKEY, TRIPDATE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
         "VIOLATIONTYPE = 'S'",
         {{"R", kRev}});
-    QCOMPARE(stored, saved ? QStringList(drKey + " " + trip.date().toString("yyyy-MM-dd"))
-                           : QStringList());
+    QCOMPARE(stored,
+             saved ? QStringList(drKey + " " + trip.date().toString("yyyy-MM-dd")) : QStringList());
     if (!saved) {
         QVERIFY(dlg);
         QVERIFY(dm.tbSuspicion->value("TRIPDATE").isNull());
@@ -435,14 +443,16 @@ void TestDrugWorksheet::positiveRefusedValidation_data() {
     QTest::addColumn<QStringList>("warnings");
     QTest::addColumn<int>("asked");
     QTest::addColumn<QString>("stored");  // DRKEY TRIPDATE RESULTDRUG of the new row; empty: none
-    QTest::newRow("no driver") << "" << day(2022, 6, 1) << QDateTime() << QStringList(
-                                      "A Driver is required.")
-                               << 0 << "";
+    QTest::newRow("no driver") << "" << day(2022, 6, 1) << QDateTime()
+                               << QStringList("A Driver is required.") << 0 << "";
     QTest::newRow("driver already added")
         << "00002" << QDateTime() << QDateTime()
         << QStringList("This driver has already been added. Select another driver.") << 0 << "";
     QTest::newRow("trip date declined: stays open")
         << "00001" << day(2022, 6, 1) << QDateTime() << QStringList() << 1 << "";
+    QTest::newRow("result before the trip")
+        << "00001" << day(2024, 2, 1) << day(2024, 1, 15)
+        << QStringList("Drug Result cannot be before Trip Date.") << 0 << "";
     QTest::newRow("result declined: cleared and saved")
         << "00001" << day(2021, 12, 1) << day(2022, 6, 1) << QStringList() << 1
         << "00001 2021-12-01 -";
@@ -455,9 +465,10 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     QFETCH(QStringList, warnings);
     QFETCH(int, asked);
     QFETCH(QString, stored);
-    db().execute("insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE) values "
-                 "(:R, '00002', 'P')",
-                 {{"R", kRev}});
+    db().execute(
+        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE) values "
+        "(:R, '00002', 'P')",
+        {{"R", kRev}});
     CurrentViolationType = "P";
     TdmDrgWks dm(nullptr, &db());
     auto* dlg = dialog<TdlgPositiveRefused>(dm, dm.tbPositiveRefused, TbaseRavloDialog::dmAdd);
@@ -490,11 +501,16 @@ void TestDrugWorksheet::testedBoxClears_data() {
     QTest::addColumn<QStringList>("cleared");
     QTest::addColumn<QStringList>("kept");
     const QStringList alcohol{"COLLECTALCOHOL", "RESULTALCOHOL"}, drug{"COLLECTDRUG", "RESULTDRUG"};
-    QTest::newRow("positive, alcohol") << "P" << "cbTested" << alcohol << drug;
-    QTest::newRow("positive, drug") << "P" << "cbTestedDrug" << drug << alcohol;
-    QTest::newRow("post-accident, drug") << "A" << "cbTested" << drug << alcohol;
-    QTest::newRow("post-accident, alcohol") << "A" << "cbTestedAlcohol" << alcohol << drug;
-    QTest::newRow("suspicion") << "S" << "cbTested" << QStringList{"RESULTDRUG", "RESULTALCOHOL"}
+    QTest::newRow("positive, alcohol") << "P"
+                                       << "cbTested" << alcohol << drug;
+    QTest::newRow("positive, drug") << "P"
+                                    << "cbTestedDrug" << drug << alcohol;
+    QTest::newRow("post-accident, drug") << "A"
+                                         << "cbTested" << drug << alcohol;
+    QTest::newRow("post-accident, alcohol") << "A"
+                                            << "cbTestedAlcohol" << alcohol << drug;
+    QTest::newRow("suspicion") << "S"
+                               << "cbTested" << QStringList{"RESULTDRUG", "RESULTALCOHOL"}
                                << QStringList{"COLLECTDRUG"};
 }
 
@@ -503,24 +519,25 @@ void TestDrugWorksheet::testedBoxClears() {
     QFETCH(QString, box);
     QFETCH(QStringList, cleared);
     QFETCH(QStringList, kept);
-    db().execute("insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
-                 "ACCIDENTDATE, TESTED, TESTED_DRUG, TESTEDALCOHOL, COLLECTDRUG, RESULTDRUG, "
-                 "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
-                 "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
-                 "'2024-02-03')",
-                 {{"R", kRev}, {"T", type}});
+    db().execute(
+        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
+        "ACCIDENTDATE, TESTED, TESTED_DRUG, TESTEDALCOHOL, COLLECTDRUG, RESULTDRUG, "
+        "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
+        "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
+        "'2024-02-03')",
+        {{"R", kRev}, {"T", type}});
     TdmDrgWks dm(nullptr, &db());
-    Query* ds = type == "P" ? dm.tbPositiveRefused
+    Query* ds = type == "P"   ? dm.tbPositiveRefused
                 : type == "A" ? dm.tbPostAccident
                               : dm.tbSuspicion;
     QVERIFY(ds->locate("DRKEY", "00002"));
-    TdlgDrugFinding* dlg =
-        type == "P" ? static_cast<TdlgDrugFinding*>(
-                          dialog<TdlgPositiveRefused>(dm, ds, TbaseRavloDialog::dmEdit))
-        : type == "A"
-            ? static_cast<TdlgDrugFinding*>(dialog<TdlgPostAccident>(dm, ds, TbaseRavloDialog::dmEdit))
-            : static_cast<TdlgDrugFinding*>(
-                  dialog<TdlgReasonableSuspicion>(dm, ds, TbaseRavloDialog::dmEdit));
+    TdlgDrugFinding* dlg = type == "P" ? static_cast<TdlgDrugFinding*>(dialog<TdlgPositiveRefused>(
+                                             dm, ds, TbaseRavloDialog::dmEdit))
+                           : type == "A"
+                               ? static_cast<TdlgDrugFinding*>(
+                                     dialog<TdlgPostAccident>(dm, ds, TbaseRavloDialog::dmEdit))
+                               : static_cast<TdlgDrugFinding*>(dialog<TdlgReasonableSuspicion>(
+                                     dm, ds, TbaseRavloDialog::dmEdit));
     auto* check = dlg->findChild<DbCheckBox*>(box);
     QVERIFY(check && check->isChecked());
     check->click();
@@ -540,9 +557,10 @@ void TestDrugWorksheet::testedBoxClears() {
 void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     CurrentViolationType = "A";
     TdmDrgWks dm(nullptr, &db());
-    const QStringList ids = column("select REC_ID from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R "
-                                   "and VIOLATIONTYPE = 'A' order by REC_ID",
-                                   {{"R", kRev}});
+    const QStringList ids = column(
+        "select REC_ID from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R "
+        "and VIOLATIONTYPE = 'A' order by REC_ID",
+        {{"R", kRev}});
     QCOMPARE(ids.size(), 2);
     QVERIFY(dm.tbPostAccident->locate("REC_ID", ids[1].toInt()));
     auto* dlg = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmEdit);
@@ -596,7 +614,8 @@ void TestDrugWorksheet::questionDialog() {
     dlg->cbSelected->click();
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as varchar(10)), '-') "
+    QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as "
+                    "varchar(10)), '-') "
                     "from DRUGWKS_ANSWERS where REVKEY = :R and KEYQUESTION = 2",
                     {{"R", kRev}}),
              QStringList("F--"));
@@ -612,8 +631,7 @@ void TestDrugWorksheet::questionDialogWithoutDrivers() {
     dlg->show();
     QVERIFY(dlg->pnlNoDrivers->isVisible());
     QCOMPARE(dlg->pnlNoDrivers->text().split('\n'),
-             (QStringList{"No Drivers exist for this", "Review.  Editing has ",
-                          "been disabled."}));
+             (QStringList{"No Drivers exist for this", "Review.  Editing has ", "been disabled."}));
     QVERIFY(!dlg->cbSelected->isEnabled());
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -694,8 +712,7 @@ void TestDrugWorksheet::gallery() {
          [] { return new TdlgReasonableSuspicion(nullptr); }, dm.tbSuspicion,
          TbaseRavloDialog::dmAdd},
         {"TdlgPostAccident", "Edit Post Accident record",
-         [] { return new TdlgPostAccident(nullptr); }, dm.tbPostAccident,
-         TbaseRavloDialog::dmEdit},
+         [] { return new TdlgPostAccident(nullptr); }, dm.tbPostAccident, TbaseRavloDialog::dmEdit},
         {"TdlgPositiveRefused", "Add Positive/Refused Record",
          [] { return new TdlgPositiveRefused(nullptr); }, dm.tbPositiveRefused,
          TbaseRavloDialog::dmAdd},
