@@ -139,6 +139,10 @@ INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (2,
 INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (3, 'Failing to designate a person to answer driver questions', 'Program', '382.601(b)(  1)          1');
 INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (12, 'Failing to implement a random testing program', 'Random', '382.305                  1');
 INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (13, 'Failing to conduct random tests at the required rate', 'Random', '382.305(b)(  2)          1');
+INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (4, 'Failing to have a policy on the misuse of alcohol and controlled substances', 'Program', '382.601(a)               1');
+INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (5, 'Failing to keep records of the alcohol and controlled substances testing program', 'Program', '382.401(a)               1');
+INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (14, 'Failing to select drivers for random testing by a scientifically valid method', 'Random', '382.305(i)               1');
+INSERT INTO DRUGWKS_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, VKEY) VALUES (15, 'Failing to spread random tests reasonably throughout the year', 'Random', '382.305(k)               1');
 
 -- sample rows: driver qualification questions and answers
 INSERT INTO DQWORKSHEET_QUESTIONS (KEYQUESTION, QUESTION, CATEGORY, ADDITIONALINFO, SEQUENCE) VALUES ('001', 'Driver''s application for employment', 'Hire Related', NULL, 1);

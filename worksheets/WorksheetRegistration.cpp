@@ -1,6 +1,7 @@
 #include "worksheets/WorksheetRegistration.h"
 
 #include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drug/TdlgDrugWorksheet.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/TfrmHMWorksheet.h"
@@ -13,4 +14,5 @@ void RegisterWorksheetsFolder() {
     RegisterHHGWorksheet();
     RegisterHMWorksheet();
     RegisterWorksheetPicklist();
+    RegisterDrugWorksheet();
 }

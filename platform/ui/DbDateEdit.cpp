@@ -45,6 +45,8 @@ QVariant DbDateEdit::value() const {
     QDateTime dt = parseDateText(t);
     if (!dt.isValid())
         return t;
+    if (m_max.isValid() && dt.date() > m_max)
+        dt = QDateTime(m_max, QTime(0, 0));
     if (dt.time() == QTime(0, 0) && m_time.isValid())
         dt.setTime(m_time);
     return dt;
@@ -60,6 +62,14 @@ void DbDateEdit::setValue(const QVariant& v) {
         dt = parseDateText(v.toString());
     m_time = dt.isValid() ? dt.time() : QTime();
     m_edit->setText(dt.isValid() ? dt.date().toString(QStringLiteral("MM/dd/yyyy")) : QString());
+}
+
+void DbDateEdit::setMaximumDate(const QDate& date) {
+    m_max = date;
+    if (date.isValid())
+        m_calendar->setMaximumDate(date);
+    else
+        m_calendar->setMaximumDate(QDate(9999, 12, 31));
 }
 
 void DbDateEdit::showCalendar() {

@@ -27,6 +27,9 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     // Opens the calendar below the edit.
     void showCalendar();
+    // The latest date the calendar offers; a later typed date reads as this
+    // one. An invalid date lifts the limit.
+    void setMaximumDate(const QDate& date);
 
 signals:
     void valueChanged();
@@ -38,4 +41,5 @@ private:
     QWidget* m_popup;
     QCalendarWidget* m_calendar;
     QTime m_time;  // kept when only the date is typed
+    QDate m_max;
 };

@@ -9,7 +9,9 @@
 class Database;
 class QAction;
 class QObject;
+class QLabel;
 class QLineEdit;
+class QStackedWidget;
 class QWidget;
 class TExplorerBar;
 class TExplorerGroup;
@@ -26,6 +28,21 @@ QAction* AddAction(QWidget* window, const char* name, const QString& text,
 TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& title);
 // A link of the group to a command, named "lbl" + the command's name without "ac".
 void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions);
+
+// The frame of a worksheet window: the explorer bar at the left, the title
+// panel ("pnlTitle") above the page control ("pcWorksheet") whose pages show
+// no tabs.
+struct TWorksheetFrame {
+    TExplorerBar* bar;
+    QLabel* title;
+    QStackedWidget* pages;
+};
+TWorksheetFrame BuildFrame(QWidget* window);
+// A page of the page control, with a vertical layout without margins.
+QWidget* AddPage(QStackedWidget* pages, const char* name);
+// A list window embedded in page (which has a layout), named and captioned.
+TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
+                            const QString& caption);
 
 // A number-checked edit: digits only, starting at "0".
 QLineEdit* NumberCheckedEdit(QWidget* parent, const char* name);

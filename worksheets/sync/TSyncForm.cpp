@@ -241,7 +241,7 @@ void TSyncForm::SyncViolations() {
         if (rule->Action != saNone)
             ++pending;
     }
-    if (pending > 0) {
+    if (pending > 0 || HasFurtherActions()) {
         if (ConfirmSync && !ConfirmActions())
             return;
         ApplyActions();
@@ -288,6 +288,7 @@ void TSyncForm::ApplyActions() {
                         break;
                 }
             }
+            WriteFurtherActions();
         });
     } catch (const std::exception& e) {
         const auto* re = dynamic_cast<const RavloError*>(&e);

@@ -103,6 +103,11 @@ protected:
     virtual bool WorksheetCanClose() { return true; }
     // Shows TdlgConfirmSync; false when the user cancelled.
     virtual bool ConfirmActions();
+    // Further writes of a worksheet that belong to the synchronisation: they
+    // run inside its savepoint after the rules' actions, and only when it
+    // writes (it ran and, when asked, was confirmed).
+    virtual bool HasFurtherActions() { return false; }
+    virtual void WriteFurtherActions() {}
     // Writes every rule's action as one unit and commits-retaining; on a
     // failure everything is rolled back and the error says so.
     void ApplyActions();

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <functional>
+
+#include "worksheets/sync/TSyncForm.h"
+
+class DataSource;
+class DbCheckBox;
+class DbDateEdit;
+class DbEdit;
+class DbLookupComboBox;
+class DbRadioGroup;
+class QAction;
+class QGroupBox;
+class QLabel;
+class QStackedWidget;
+class Query;
+class RecordNote;
+class TExplorerBar;
+class TExplorerGroup;
+class TbaseRavloBrowse;
+class TdlgTestingCalculator;
+
+// "Drug & Alcohol Worksheet": the carrier's controlled-substance and alcohol
+// testing programme: programme and random questions with their counts, the
+// findings per driver (pre-employment, reasonable suspicion, post-accident,
+// positive or refused tests), the random testing calculator and a note. On
+// close the calculator row of the random driver is written and the findings
+// become the review's violations (rules from DRUGWKS_RULES).
+class TdlgDrugWorksheet : public TSyncForm {
+    Q_OBJECT
+public:
+    explicit TdlgDrugWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
+
+    void OpenWorksheet(const QString& revKey);
+    void BuildWorksheet();
+    QString RevKey() const { return m_revKey; }
+
+    // The side bar's sections.
+    void acProgramExecute();
+    void acRandomExecute();
+    void acCalculatorExecute();
+    void acPreEmploymentExecute();
+    void acSuspicionExecute();
+    void acPostAccidentExecute();
+    void acPositiveRefusedExecute();
+    void acWorksheetDriversExecute();
+    void acNotesExecute();
+    void acAllDriversExecute();
+    void acViolationsSummaryExecute();
+    void acWorksheetReportExecute();
+
+    // Writes the random driver's calculator row (type "C") from the
+    // calculator's "Status" row; commits retaining.
+    void ComputeCalculatorRow();
+    // Deletes the findings of drivers who left the worksheet; commits retaining.
+    void RemoveFindingsOfDriversWhoLeft();
+
+    Query *qyDrivers, *tbDrugData, *qyRules;
+    DataSource *dsDrivers, *dsDrugData;
+    RecordNote* Note;
+    TdlgTestingCalculator* Calculator = nullptr;
+
+    TExplorerBar* ExplorerBar;
+    TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation;
+    QLabel *pnlTitle, *lblSystemMessage;
+    QStackedWidget* pcWorksheet;
+    QWidget *tsProgram, *tsRandom, *tsCalculator, *tsPreEmployment, *tsSuspicion, *tsPostAccident,
+        *tsPositiveRefused, *tsWorksheetDrivers, *tsAllDrivers, *tsNotes;
+    QWidget *pnlCompany, *pnlCalculator;
+    DbCheckBox *cbProgram, *cbQuarterlyReports, *cbRandom;
+    QGroupBox *gbSpecimens, *gbProgramQuestions, *gbRandomQuestions, *gbCalculator, *gbDriver;
+    DbEdit *edTotalPositive, *edMarijuana, *edCocaine, *edOpiates, *edPhencyclidine,
+        *edAmphetamines;
+    DbRadioGroup *rgTestingDoneBy, *rgSelectionPeriod, *rgThirdPartyAdmin;
+    DbLookupComboBox* lcbRandomDriver;
+    DbDateEdit* dtRandomTripDate;
+    TbaseRavloBrowse *brwDrugDriverList = nullptr, *brwPositiveRefused = nullptr,
+                     *brwPostAccident = nullptr, *brwSuspicion = nullptr,
+                     *brwPreEmployment = nullptr, *brwProgramQuestions = nullptr,
+                     *brwRandomQuestions = nullptr, *brwDrugWorksheetDrivers = nullptr;
+    QAction *acProgram, *acRandom, *acCalculator, *acPreEmployment, *acSuspicion, *acPostAccident,
+        *acPositiveRefused, *acWorksheetDrivers, *acNotes, *acAllDrivers, *acViolationsSummary,
+        *acWorksheetReport, *acExit;
+
+    // A warning with OK (tests replace it; the calculator uses it too).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+    bool HasFurtherActions() override;
+    void WriteFurtherActions() override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildCompanyPage();
+    void buildRandomPage();
+    void buildCalculatorPage();
+    void openDataRow();
+    void embedLists();
+    TbaseRavloBrowse* embedFindingList(QWidget* page, const char* name, const QString& caption,
+                                       const char* dataset, const QStringList& checkBoxes,
+                                       bool hideTestType = false);
+    TbaseRavloBrowse* embedQuestionList(QWidget* parent, const char* name, const QString& caption,
+                                        const char* dataset);
+    void showPage(QWidget* page, const QString& title);
+    // Commit retaining, the drivers read again, the programme questions and
+    // the system message as the drivers allow.
+    void sectionChanged();
+    void updateDriverState();
+    void findingSection(TbaseRavloBrowse* list, QWidget* page, const QString& title,
+                        const char* type);
+    static void refreshDriverLists(TbaseRavloBrowse* list);
+    void updateReportCommands();
+    void postEdits();
+
+    // Field reactions of the DRUGWKS_DATA row.
+    void programChanged();
+    void randomChanged();
+    void testingDoneByChanged();
+    void selectionPeriodChanged();
+    void totalPositiveChanged();
+
+    QString m_revKey;
+    bool m_built = false;
+    int m_maxPositive = -1;  // the substances' largest value; -1 none
+};
+
+// Registers the worksheet as a review target.
+void RegisterDrugWorksheet();
