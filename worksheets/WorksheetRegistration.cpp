@@ -1,5 +1,6 @@
 #include "worksheets/WorksheetRegistration.h"
 
+#include "worksheets/accident/TfrmAccidentWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
@@ -13,4 +14,5 @@ void RegisterWorksheetsFolder() {
     RegisterHHGWorksheet();
     RegisterHMWorksheet();
     RegisterWorksheetPicklist();
+    RegisterAccidentWorksheet();
 }

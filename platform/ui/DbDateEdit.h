@@ -27,6 +27,9 @@ public:
     QCalendarWidget* calendar() const { return m_calendar; }
     // Opens the calendar below the edit.
     void showCalendar();
+    // How the value is shown (Qt date-time format, "MM/dd/yyyy" by default).
+    // A format with hours shows and takes the time as typed.
+    void setDisplayFormat(const QString& format);
 
 signals:
     void valueChanged();
@@ -38,4 +41,6 @@ private:
     QWidget* m_popup;
     QCalendarWidget* m_calendar;
     QTime m_time;  // kept when only the date is typed
+    QString m_format = QStringLiteral("MM/dd/yyyy");
+    bool m_showsTime = false;
 };
