@@ -208,8 +208,11 @@ CREATE VIEW HMWKS_VIOLATIONS (REVKEY, VKEY, CATEGORY, KEYQUESTION, DRKEY, KEY_SH
   WHERE A.ANSWER = 'T' AND Q.VKEY IS NOT NULL;
 
 -- Accident rules: the three record-keeping violations, for every review with
--- accidents. An accident holds the violation when its own flag is set; the
--- missing accident register is a review-level answer.
+-- accidents. An accident holds the violation when its own flag is set. The
+-- missing accident register is a review-level answer: its rule finds the
+-- review's accidents only while COMPANY_WKS_DATA says there is no register
+-- (the field value is the review key then, and null otherwise), so unticking
+-- the answer takes the violation away again.
 CREATE VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, WORKSHEETFIELDNAME, WORKSHEETFIELDVALUE,
                                  VKEYINWORKSHEET, COUNTTABLENAME, COUNTVIOLDSCFLD, COUNTVIOLCHKFLD) AS
   SELECT DISTINCT A.REVKEY, CAST('390. 15(b)(  2)          1' AS VARCHAR(26)), CAST('ACCIDENTWKS_DATA' AS VARCHAR(31)),
@@ -223,9 +226,10 @@ CREATE VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, WORKSHEETFIELDNAM
   FROM ACCIDENTWKS_DATA A
   UNION ALL
   SELECT DISTINCT A.REVKEY, CAST('390. 15(b)               1' AS VARCHAR(26)), CAST('ACCIDENTWKS_DATA' AS VARCHAR(31)),
-         CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(20)), CAST('F' AS VARCHAR(1)),
+         CAST('REVKEY' AS VARCHAR(31)),
+         CAST(CASE WHEN C.ACC_NO_ACCIDENT_REGISTER = 'T' THEN A.REVKEY END AS VARCHAR(20)), CAST('F' AS VARCHAR(1)),
          CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31))
-  FROM ACCIDENTWKS_DATA A;
+  FROM ACCIDENTWKS_DATA A LEFT JOIN COMPANY_WKS_DATA C ON C.REVKEY = A.REVKEY;
 
 -- Hours-of-service rules, one per finding kind (federal side) for every
 -- review with drivers in the hours worksheet: the finding's checked column,

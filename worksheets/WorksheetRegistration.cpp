@@ -1,5 +1,6 @@
 #include "worksheets/WorksheetRegistration.h"
 
+#include "worksheets/accident/TfrmAccidentWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/drug/TdlgDrugWorksheet.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
@@ -15,4 +16,5 @@ void RegisterWorksheetsFolder() {
     RegisterHMWorksheet();
     RegisterWorksheetPicklist();
     RegisterDrugWorksheet();
+    RegisterAccidentWorksheet();
 }

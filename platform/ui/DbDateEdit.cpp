@@ -47,7 +47,7 @@ QVariant DbDateEdit::value() const {
         return t;
     if (m_max.isValid() && dt.date() > m_max)
         dt = QDateTime(m_max, QTime(0, 0));
-    if (dt.time() == QTime(0, 0) && m_time.isValid())
+    if (!m_showsTime && dt.time() == QTime(0, 0) && m_time.isValid())
         dt.setTime(m_time);
     return dt;
 }
@@ -61,7 +61,14 @@ void DbDateEdit::setValue(const QVariant& v) {
     else if (!v.isNull())
         dt = parseDateText(v.toString());
     m_time = dt.isValid() ? dt.time() : QTime();
-    m_edit->setText(dt.isValid() ? dt.date().toString(QStringLiteral("MM/dd/yyyy")) : QString());
+    m_edit->setText(dt.isValid() ? dt.toString(m_format) : QString());
+}
+
+void DbDateEdit::setDisplayFormat(const QString& format) {
+    const QVariant shown = value();
+    m_format = format;
+    m_showsTime = format.contains(QLatin1Char('h'), Qt::CaseInsensitive);
+    setValue(shown);
 }
 
 void DbDateEdit::setMaximumDate(const QDate& date) {
@@ -84,7 +91,11 @@ void DbDateEdit::showCalendar() {
 
 void DbDateEdit::pick(const QDate& date) {
     m_popup->hide();
-    m_edit->setText(date.toString(QStringLiteral("MM/dd/yyyy")));
+    // A picked day keeps the time shown.
+    const QVariant shown = value();
+    const QTime time =
+        shown.typeId() == QMetaType::QDateTime ? shown.toDateTime().time() : QTime(0, 0);
+    m_edit->setText(QDateTime(date, time).toString(m_format));
     m_edit->setFocus();
     emit valueChanged();
     link()->flushShowingErrors();

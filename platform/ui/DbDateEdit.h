@@ -30,6 +30,9 @@ public:
     // The latest date the calendar offers; a later typed date reads as this
     // one. An invalid date lifts the limit.
     void setMaximumDate(const QDate& date);
+    // How the value is shown (Qt date-time format, "MM/dd/yyyy" by default).
+    // A format with hours shows and takes the time as typed.
+    void setDisplayFormat(const QString& format);
 
 signals:
     void valueChanged();
@@ -42,4 +45,6 @@ private:
     QCalendarWidget* m_calendar;
     QTime m_time;  // kept when only the date is typed
     QDate m_max;
+    QString m_format = QStringLiteral("MM/dd/yyyy");
+    bool m_showsTime = false;
 };

@@ -33,12 +33,23 @@ void Write(Database& db, const QString& revKey, const Values& values) {
                bound);
 }
 
-int ReadCount(Database& db, const QString& revKey, const QString& column) {
+namespace {
+QVariant readValue(Database& db, const QString& revKey, const QString& column) {
     const QString checked = db.checkedColumn(kTable, column);
-    const QVariant v = db.value(
+    return db.value(
         QStringLiteral("select %1 from COMPANY_WKS_DATA where REVKEY = :REVKEY").arg(checked),
         {{QStringLiteral("REVKEY"), revKey}});
+}
+}  // namespace
+
+int ReadCount(Database& db, const QString& revKey, const QString& column) {
+    const QVariant v = readValue(db, revKey, column);
     return v.isNull() ? 0 : CheckedNumber(v.toString());
+}
+
+QString ReadText(Database& db, const QString& revKey, const QString& column) {
+    const QVariant v = readValue(db, revKey, column);
+    return v.isNull() ? QString() : v.toString();
 }
 
 int CheckedNumber(const QString& text) {

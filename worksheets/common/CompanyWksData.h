@@ -21,6 +21,8 @@ void Write(Database& db, const QString& revKey, const Values& values);
 // A number column of the review's row as the worksheets show it: a missing
 // row, a null or a value that is not a whole number gives 0.
 int ReadCount(Database& db, const QString& revKey, const QString& column);
+// A text column of the review's row; empty for a missing row or a null.
+QString ReadText(Database& db, const QString& revKey, const QString& column);
 
 // The number a number-checked edit stands for: its text as a whole number,
 // 0 when empty or not a number.

@@ -1,12 +1,10 @@
 #include "worksheets/common/RecordNote.h"
 
-#include <QLayout>
-#include <QVBoxLayout>
-
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "worksheets/common/WorksheetFrame.h"
 
 RecordNote::RecordNote(Database& db, const QString& source, QObject* parent)
     : QObject(parent), m_db(db), m_source(source) {
@@ -16,12 +14,7 @@ RecordNote::RecordNote(Database& db, const QString& source, QObject* parent)
                                       ":SOURCE2"),
                        this);
     qyNote->setObjectName(QStringLiteral("qyNote"));
-    qyNote->setInsertSql(QStringLiteral(
-        "insert into NOTE (REVKEY, SOURCE, LABEL, TAG, MEMO, SOURCE2) values (:REVKEY, :SOURCE, "
-        ":LABEL, :TAG, :MEMO, :SOURCE2)"));
-    qyNote->setModifySql(QStringLiteral(
-        "update NOTE set LABEL = :LABEL, TAG = :TAG, MEMO = :MEMO where REVKEY = :OLD_REVKEY and "
-        "SOURCE = :OLD_SOURCE and SOURCE2 = :OLD_SOURCE2"));
+    wks::MakeNoteWritable(qyNote);
     qyNote->onNewRecord = [this](Dataset& n) {
         n.setValue(QStringLiteral("REVKEY"), qyNote->param(QStringLiteral("REVKEY")));
         n.setValue(QStringLiteral("SOURCE"), m_source);
@@ -33,15 +26,7 @@ RecordNote::RecordNote(Database& db, const QString& source, QObject* parent)
 void RecordNote::EmbedIn(QWidget* page) {
     if (frmNotes)
         return;
-    frmNotes = new TMainForm(page, true, false);
-    frmNotes->setObjectName(QStringLiteral("frmNotes"));
-    frmNotes->EmbedIn(page);
-    if (!page->layout())
-        new QVBoxLayout(page);
-    page->layout()->addWidget(frmNotes);
-    frmNotes->Editor->setDataSource(dsNote);
-    frmNotes->Editor->setDataField(QStringLiteral("MEMO"));
-    frmNotes->SetupRuler();
+    frmNotes = wks::EmbedNotesEditor(page, page, dsNote);
 }
 
 void RecordNote::Open(const QString& revKey, const QString& recordKey) {

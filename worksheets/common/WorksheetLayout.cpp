@@ -45,41 +45,6 @@ void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions) {
     }
 }
 
-TWorksheetFrame BuildFrame(QWidget* window) {
-    TWorksheetFrame f;
-    f.bar = new TExplorerBar(window);
-    f.bar->setObjectName(QStringLiteral("ExplorerBar"));
-    f.bar->setFixedWidth(210);
-    f.title = new QLabel(window);
-    f.title->setObjectName(QStringLiteral("pnlTitle"));
-    QFont font = f.title->font();
-    font.setBold(true);
-    font.setPointSize(font.pointSize() + 4);
-    f.title->setFont(font);
-    f.title->setMinimumHeight(30);
-    f.pages = new QStackedWidget(window);
-    f.pages->setObjectName(QStringLiteral("pcWorksheet"));
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(2);
-    right->addWidget(f.title);
-    right->addWidget(f.pages, 1);
-    auto* main = new QHBoxLayout(window);
-    main->setContentsMargins(2, 2, 2, 2);
-    main->addWidget(f.bar);
-    main->addLayout(right, 1);
-    return f;
-}
-
-QWidget* AddPage(QStackedWidget* pages, const char* name) {
-    auto* page = new QWidget(pages);
-    page->setObjectName(QLatin1String(name));
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(0, 0, 0, 0);
-    pages->addWidget(page);
-    return page;
-}
-
 TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
                             const QString& caption) {
     auto* list = new TbaseRavloBrowse(owner, true, false);

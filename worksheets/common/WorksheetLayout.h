@@ -29,17 +29,6 @@ TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& tit
 // A link of the group to a command, named "lbl" + the command's name without "ac".
 void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions);
 
-// The frame of a worksheet window: the explorer bar at the left, the title
-// panel ("pnlTitle") above the page control ("pcWorksheet") whose pages show
-// no tabs.
-struct TWorksheetFrame {
-    TExplorerBar* bar;
-    QLabel* title;
-    QStackedWidget* pages;
-};
-TWorksheetFrame BuildFrame(QWidget* window);
-// A page of the page control, with a vertical layout without margins.
-QWidget* AddPage(QStackedWidget* pages, const char* name);
 // A list window embedded in page (which has a layout), named and captioned.
 TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
                             const QString& caption);

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
@@ -533,12 +534,7 @@ void TfrmDQWorksheet::acQuestionsExecute() {
 
 void TfrmDQWorksheet::acNotesExecute() {
     showPage(tsNotes, QStringLiteral("Notes"), false);
-    if (tbNotes->state() == Dataset::State::Insert)
-        tbNotes->post();
-    if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
-        tbNotes->edit();
+    wks::EditWorksheetNote(tbNotes);
 }
 
 void TfrmDQWorksheet::acQuestionsAnswersExecute() {

@@ -1,5 +1,7 @@
 #include "worksheets/drug/TdlgDrugWorksheet.h"
 
+#include "worksheets/common/WorksheetFrame.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QFormLayout>
@@ -156,10 +158,10 @@ void TdlgDrugWorksheet::buildWindow() {
                                [this] { acWorksheetReportExecute(); });
     acExit = action("acExit", "Exit", "Esc", [this] { close(); });
 
-    const wks::TWorksheetFrame frame = wks::BuildFrame(this);
-    ExplorerBar = frame.bar;
-    pnlTitle = frame.title;
-    pcWorksheet = frame.pages;
+    const wks::TWorksheetFrame frame = wks::BuildWorksheetFrame(this, 210);
+    ExplorerBar = frame.ExplorerBar;
+    pnlTitle = frame.pnlTitle;
+    pcWorksheet = frame.pcWorksheet;
     grpSections = wks::AddGroup(ExplorerBar, "grpSections", QStringLiteral("Sections"));
     wks::AddLinks(grpSections, {acProgram, acRandom, acCalculator, acPreEmployment, acSuspicion,
                                 acPostAccident, acPositiveRefused, acWorksheetDrivers});
@@ -178,17 +180,17 @@ void TdlgDrugWorksheet::buildWindow() {
     grpNavigation = wks::AddGroup(ExplorerBar, "grpNavigation", QStringLiteral("Navigation"));
     wks::AddLinks(grpNavigation, {acExit});
 
-    tsProgram = wks::AddPage(pcWorksheet, "tsProgram");
+    tsProgram = wks::AddStackPage(pcWorksheet, "tsProgram");
     tsProgram->setWindowTitle(QStringLiteral("Company"));
-    tsRandom = wks::AddPage(pcWorksheet, "tsRandom");
-    tsCalculator = wks::AddPage(pcWorksheet, "tsCalculator");
-    tsPreEmployment = wks::AddPage(pcWorksheet, "tsPreEmployment");
-    tsSuspicion = wks::AddPage(pcWorksheet, "tsSuspicion");
-    tsPostAccident = wks::AddPage(pcWorksheet, "tsPostAccident");
-    tsPositiveRefused = wks::AddPage(pcWorksheet, "tsPositiveRefused");
-    tsWorksheetDrivers = wks::AddPage(pcWorksheet, "tsWorksheetDrivers");
-    tsAllDrivers = wks::AddPage(pcWorksheet, "tsAllDrivers");
-    tsNotes = wks::AddPage(pcWorksheet, "tsNotes");
+    tsRandom = wks::AddStackPage(pcWorksheet, "tsRandom");
+    tsCalculator = wks::AddStackPage(pcWorksheet, "tsCalculator");
+    tsPreEmployment = wks::AddStackPage(pcWorksheet, "tsPreEmployment");
+    tsSuspicion = wks::AddStackPage(pcWorksheet, "tsSuspicion");
+    tsPostAccident = wks::AddStackPage(pcWorksheet, "tsPostAccident");
+    tsPositiveRefused = wks::AddStackPage(pcWorksheet, "tsPositiveRefused");
+    tsWorksheetDrivers = wks::AddStackPage(pcWorksheet, "tsWorksheetDrivers");
+    tsAllDrivers = wks::AddStackPage(pcWorksheet, "tsAllDrivers");
+    tsNotes = wks::AddStackPage(pcWorksheet, "tsNotes");
     buildCompanyPage();
     buildRandomPage();
     buildCalculatorPage();

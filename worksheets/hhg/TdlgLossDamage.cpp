@@ -6,12 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/browse/TbaseRavloBrowse.h"
-#include "app/forms/TbaseRavloLookupDialog.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "worksheets/common/BoundRows.h"
+#include "worksheets/common/PickRow.h"
 #include "worksheets/hhg/TdmHHGWks.h"
 
 namespace {
@@ -69,27 +68,12 @@ TdlgLossDamage::TdlgLossDamage(QWidget* owner)
         if (!db)
             return {};
         const QString rev = d->value(QStringLiteral("REVKEY")).toString();
-        auto* dlg = new TbaseRavloLookupDialog(this);
-        dlg->setWindowTitle(QStringLiteral("Select Shipment"));
-        const int result = dlg->Execute<TbaseRavloBrowse>(
-            [db, rev](TbaseRavloBrowse* b) {
-                b->HiddenFields = {QStringLiteral("KEYSHIPMENT")};
-                b->ShowWithDialog(
-                    nullptr,
-                    [db, rev](QObject* owner) -> QObject* { return new TdmHHGWks(owner, db, rev); },
-                    QStringLiteral("qyShipments_Lookup"));
-            },
-            false, false);
-        if (result != mrOk)
-            return {};
-        auto* list = dynamic_cast<TbaseRavloBrowse*>(dlg->LookupBrowse);
-        Dataset* rows = list ? list->BrowseDataset() : nullptr;
-        if (!rows || rows->isEmpty())
-            return {};
-        QVariantMap shipment;
-        for (const char* f : kShipmentFields)
-            shipment.insert(QLatin1String(f), rows->value(QLatin1String(f)));
-        return shipment;
+        QStringList fields;
+        for (const char* f : kShipmentFields) fields << QLatin1String(f);
+        return wks::PickRow(
+            this, QStringLiteral("Select Shipment"),
+            [db, rev](QObject* owner) -> QObject* { return new TdmHHGWks(owner, db, rev); },
+            QStringLiteral("qyShipments_Lookup"), {QStringLiteral("KEYSHIPMENT")}, fields);
     };
     connect(btnSelect, &QPushButton::clicked, this, [this] {
         const QVariantMap shipment = PickShipment ? PickShipment() : QVariantMap();

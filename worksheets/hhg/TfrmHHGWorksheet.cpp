@@ -27,6 +27,7 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/common/CompanyWksData.h"
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hhg/HHGRules.h"
 #include "worksheets/hhg/HHGStore.h"
@@ -175,12 +176,7 @@ TfrmHHGWorksheet::~TfrmHHGWorksheet() {
 }
 
 QWidget* TfrmHHGWorksheet::addPage(const char* name) {
-    auto* page = new QWidget(pcWorksheet);
-    page->setObjectName(QLatin1String(name));
-    new QVBoxLayout(page);
-    page->layout()->setContentsMargins(0, 0, 0, 0);
-    pcWorksheet->addWidget(page);
-    return page;
+    return wks::AddStackPage(pcWorksheet, name);
 }
 
 void TfrmHHGWorksheet::buildWindow() {
@@ -675,12 +671,7 @@ void TfrmHHGWorksheet::acLossDamageQuestionsExecute() {
 }
 
 void TfrmHHGWorksheet::acNotesExecute() {
-    if (tbNotes->state() == Dataset::State::Insert)
-        tbNotes->post();
-    if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
-        tbNotes->edit();
+    wks::EditWorksheetNote(tbNotes);
     showPage(tsNotes, QStringLiteral("Notes"));
 }
 

@@ -25,6 +25,7 @@
 #include "review/ReviewHooks.h"
 #include "review/drivers/TdmDrgWks.h"
 #include "worksheets/common/CompanyWksData.h"
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hm/HMStore.h"
 #include "worksheets/hm/TdlgHMGeneralQuestion.h"
@@ -77,12 +78,7 @@ TfrmHMWorksheet::TfrmHMWorksheet(QWidget* owner, bool asMdiChild, Database* db)
 }
 
 QWidget* TfrmHMWorksheet::addPage(const char* name) {
-    auto* page = new QWidget(pcWorksheet);
-    page->setObjectName(QLatin1String(name));
-    new QVBoxLayout(page);
-    page->layout()->setContentsMargins(0, 0, 0, 0);
-    pcWorksheet->addWidget(page);
-    return page;
+    return wks::AddStackPage(pcWorksheet, name);
 }
 
 void TfrmHMWorksheet::buildWindow() {
@@ -385,12 +381,7 @@ void TfrmHMWorksheet::acAllDriversExecute() {
 }
 
 void TfrmHMWorksheet::acNotesExecute() {
-    if (tbNotes->state() == Dataset::State::Insert)
-        tbNotes->post();
-    if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
-        tbNotes->edit();
+    wks::EditWorksheetNote(tbNotes);
     showPage(tsNotes, QStringLiteral("Notes"));
 }
 

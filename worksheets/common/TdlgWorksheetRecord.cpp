@@ -1,4 +1,4 @@
-#include "worksheets/hhg/TdlgHHGRecord.h"
+#include "worksheets/common/TdlgWorksheetRecord.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -9,7 +9,8 @@
 #include "platform/db/Dataset.h"
 #include "worksheets/common/RecordNote.h"
 
-TdlgHHGRecord::TdlgHHGRecord(QWidget* owner, const QString& noteSource, const QString& keyField)
+TdlgWorksheetRecord::TdlgWorksheetRecord(QWidget* owner, const QString& noteSource,
+                                         const QString& keyField)
     : TbaseRavloDialog(owner), m_noteSource(noteSource), m_keyField(keyField) {
     pgcRecord = new QTabWidget(ClientArea);
     pgcRecord->setObjectName(QStringLiteral("pgcRecord"));
@@ -33,7 +34,7 @@ TdlgHHGRecord::TdlgHHGRecord(QWidget* owner, const QString& noteSource, const QS
             [this] { pgcRecord->setCurrentWidget(tsInformation); });
 }
 
-bool TdlgHHGRecord::Refuse(const QString& message, QWidget* focus) {
+bool TdlgWorksheetRecord::Refuse(const QString& message, QWidget* focus) {
     Inform(message);
     if (focus) {
         pgcRecord->setCurrentWidget(tsInformation);
@@ -42,7 +43,7 @@ bool TdlgHHGRecord::Refuse(const QString& message, QWidget* focus) {
     return false;
 }
 
-void TdlgHHGRecord::FormShow() {
+void TdlgWorksheetRecord::FormShow() {
     TbaseRavloDialog::FormShow();
     if (Dataset* d = dataset(); d && d->database() && !Note) {
         Note = new RecordNote(*d->database(), m_noteSource, this);
@@ -50,14 +51,14 @@ void TdlgHHGRecord::FormShow() {
     }
 }
 
-void TdlgHHGRecord::notesEntered() {
+void TdlgWorksheetRecord::notesEntered() {
     Dataset* d = dataset();
     if (!d || !Note)
         return;
     Note->Open(d->value(QStringLiteral("REVKEY")).toString(), d->value(m_keyField).toString());
 }
 
-void TdlgHHGRecord::closeEvent(QCloseEvent* event) {
+void TdlgWorksheetRecord::closeEvent(QCloseEvent* event) {
     if (Note)
         Note->Close();
     TbaseRavloDialog::closeEvent(event);

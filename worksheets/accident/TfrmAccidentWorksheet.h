@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+
+#include "app/browse/TbaseRavloBrowse.h"
+#include "worksheets/common/WorksheetFrame.h"
+#include "worksheets/sync/TSyncForm.h"
+
+class DataSource;
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class Query;
+class TExplorerBar;
+class TExplorerGroup;
+class TMainForm;
+
+// "Accident Worksheet": the review's accident register (with the number of
+// accidents checked and whether the carrier keeps no register at all), the
+// worksheet's drivers, their post-accident tests, all drivers of the review
+// and the worksheet's note. Closing stores the header values, lets the
+// synchroniser turn the register's findings into violations and says when the
+// review's accident count differs from the register.
+class TfrmAccidentWorksheet : public TSyncForm {
+    Q_OBJECT
+public:
+    explicit TfrmAccidentWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
+
+    void OpenWorksheet(const QString& revKey);
+    void BuildWorksheet();
+    QString RevKey() const { return m_revKey; }
+
+    void acAccidentExecute();
+    void acWorksheetDriversExecute();
+    void acPostAccidentsExecute();
+    void acAllDriversExecute();
+    void acNotesExecute();
+    void acAccidentReportExecute();
+
+    // The record dialog of the post-accident list; until one is installed the
+    // list edits with the plain record dialog.
+    static TbaseRavloBrowse::TRecordDialogClass PostAccidentDialog;
+
+    Query *tbNotes, *qySynchRules;
+    DataSource* dsNotes;
+    wks::TWorksheetFrame Frame;
+    TExplorerBar* ExplorerBar;
+    QLabel* pnlTitle;
+    QStackedWidget* pcWorksheet;
+    TExplorerGroup *grpSections, *grpTools, *grpReports, *grpNavigation;
+    QWidget *tsAccidents, *tsWorksheetDrivers, *tsPostAccidents, *tsAllDrivers, *tsNotes;
+    QLineEdit* edNumAccidentsChecked;
+    QCheckBox* cbNoRegister;
+    TMainForm* frmNotes = nullptr;
+    TbaseRavloBrowse *brwAccidents = nullptr, *brwACCWorksheetDrivers = nullptr,
+                     *brwPostAccident = nullptr, *brwDrugDriverList = nullptr;
+    QAction *acAccident, *acWorksheetDrivers, *acPostAccidents, *acAllDrivers, *acNotes,
+        *acAccidentReport, *acExit;
+
+    // A warning with OK (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+    // The synchroniser's close, then the review's accident count compared
+    // with the register.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    TbaseRavloBrowse* embedList(TbaseRavloBrowse* list, QWidget* page, const char* name,
+                                const QString& caption);
+    void updateReportCommand();
+    void compareAccidentCounts();
+
+    QString m_revKey;
+    bool m_built = false;
+};
+
+// Registers the worksheet as a review target.
+void RegisterAccidentWorksheet();
