@@ -1,6 +1,7 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/parta/PartARegistration.h"
+#include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
@@ -10,5 +11,6 @@ void RegisterReviewFolder() {
     RegisterReviewWindow();
     RegisterNewReviewWizard();
     RegisterPartA();
+    RegisterPartB();
     RegisterReviewList();
 }

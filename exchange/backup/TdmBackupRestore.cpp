@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/forms/TfrmProgress.h"
 #include "app/shell/CommandRegistry.h"
 #include "exchange/TZipServices.h"
 #include "exchange/XMLDataTransfer.h"
+#include "exchange/backup/OptionalProgress.h"
+#include "exchange/backup/PacketTableWriter.h"
+#include "exchange/backup/WorkFolder.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
@@ -91,11 +93,6 @@ QString pdfFolder() {
     return ProgramFolder::file(QStringLiteral("PDF\\"));
 }
 
-void removeFiles(const QString& folder, const QStringList& masks) {
-    QDir dir(folder);
-    for (const QString& f : dir.entryList(masks, QDir::Files)) dir.remove(f);
-}
-
 // The file of folder named name, compared without regard to case.
 QString findFile(const QString& folder, const QString& name) {
     QDir dir(folder);
@@ -160,30 +157,6 @@ private:
     bool m_open = false;
 };
 
-// The shared progress window, only where there is a window system.
-class Progress {
-public:
-    explicit Progress(bool show) {
-        if (show && hasWindowSystem())
-            m_form = std::make_unique<TfrmProgress>();
-    }
-    void start(int max, const QString& caption, const QString& message) {
-        if (m_form)
-            m_form->Start(max, caption, message);
-    }
-    void message(const QString& text) {
-        if (m_form)
-            m_form->SetMessage(text);
-    }
-    void step() {
-        if (m_form)
-            m_form->StepIt();
-    }
-
-private:
-    std::unique_ptr<TfrmProgress> m_form;
-};
-
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
     if (name < 0)
@@ -236,13 +209,9 @@ void TdmBackupRestore::message(const QString& text) const {
 }
 
 void TdmBackupRestore::prepareTempFolder() {
-    TempFolder = ProgramFolder::file(QStringLiteral("Backup\\Temp\\"));
-    if (!TempFolder.endsWith(QLatin1Char('/')))
-        TempFolder += QLatin1Char('/');
-    QDir().mkpath(TempFolder);
     // backup.info goes too: a restore must never read the version of an
     // earlier archive.
-    removeFiles(TempFolder, {QStringLiteral("*.xml"), QStringLiteral("*.info")});
+    TempFolder = backup::PrepareWorkFolder();
 }
 
 bool TdmBackupRestore::tableExists(const QString& upperName) {
@@ -326,13 +295,11 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
     Database& db = *m_db;
     if (Components == 0)
         Components = bcSelectedTables;
-    Progress progress(ShowProgress);
+    OptionalProgress progress(ShowProgress);
     prepareTempFolder();
     // The working files go whatever happens; the archive is only replaced below.
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { removeFiles(folder, {QStringLiteral("*.xml"), QStringLiteral("*.info")}); }
-    } cleanup{TempFolder};
+    const backup::WorkFilesCleanup cleanup(TempFolder,
+                                           {QStringLiteral("*.xml"), QStringLiteral("*.info")});
 
     createViews();
 
@@ -462,10 +429,7 @@ bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
     }
     if (path.isEmpty())
         return false;
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { removeFiles(folder, {QStringLiteral("*.xml")}); }
-    } cleanup{TempFolder};
+    const backup::WorkFilesCleanup cleanup(TempFolder, {QStringLiteral("*.xml")});
     auto* memTable = qobject_cast<MemTable*>(&target);
     if (memTable && !memTable->isActive()) {
         memTable->clearFields();
@@ -496,7 +460,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     QSet<QString> wanted;
     for (const QString& t : tables) wanted.insert(t.trimmed().toUpper());
 
-    Progress progress(ShowProgress);
+    OptionalProgress progress(ShowProgress);
     // Everything that can refuse the archive as a whole runs before any table
     // is touched.
     const QList<ManifestEntry> manifest = ReadManifest(archive);
@@ -593,121 +557,21 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
 void TdmBackupRestore::restoreTable(const QString& table, const DataPacket& packet,
                                     bool deleteFirst, double version) {
     Database& db = *m_db;
-    const bool isReview = table == QLatin1String("REVIEW");
-    const bool isAddresses = table == QLatin1String("ADDRESSES");
-    const bool isRcmdCust = table == QLatin1String("RCMDCUST");
-    const bool isFalseLogDocs = table == QLatin1String("HRSFDOC");
-    if (isFalseLogDocs)
+    if (table == QLatin1String("HRSFDOC"))
         migrateFalseLogDocuments();  // its statements commit as they go
-
-    // The packet's fields that the table has, by name; others are skipped.
-    const QStringList tableColumns = db.columnNames(table);
-    QStringList columns;
-    QList<int> sources;  // packet field of each column, -1 for a derived one
-    for (int f = 0; f < packet.fields.size(); ++f) {
-        const QString name = packet.fields[f].name.trimmed().toUpper();
-        if (tableColumns.contains(name) && IsPlainIdentifier(name) && !columns.contains(name)) {
-            columns.append(name);
-            sources.append(f);
-        }
-    }
-    const auto column = [&](const QString& name, bool derive) {
-        int at = int(columns.indexOf(name));
-        if (at < 0 && derive && tableColumns.contains(name)) {
-            columns.append(name);
-            sources.append(-1);
-            at = int(columns.size()) - 1;
-        }
-        return at;
-    };
-    const int rcmdKey = isRcmdCust ? column(QStringLiteral("RCMDKEY"), true) : -1;
-    const int docId =
-        isFalseLogDocs && version < kDocIdVersion ? column(QStringLiteral("DOC_ID"), true) : -1;
-    const int accRate = column(QStringLiteral("ACC_PRATE"), false);
-    const int accRate1 = accRate >= 0 && version < kAccidentRateVersion
-                             ? column(QStringLiteral("ACC_PRATE1"), true)
-                             : -1;
-    const bool countries = isReview || isAddresses;
-    const int country = countries ? column(QStringLiteral("COUNTRY"), false) : -1;
-    const int state = isAddresses ? column(QStringLiteral("STATE"), true) : -1;
-    bool fold = isReview && FoldReviewActions;
-    const int action[4] = {fold ? column(QStringLiteral("ACTION1"), true) : -1,
-                           fold ? column(QStringLiteral("ACTION2"), true) : -1,
-                           fold ? column(QStringLiteral("ACTION3"), true) : -1,
-                           fold ? column(QStringLiteral("ACTION5"), true) : -1};
-    fold = fold && action[0] >= 0 && action[1] >= 0 && action[2] >= 0 && action[3] >= 0;
-    CountryLookups lookups;
-    lookups.isoCodeOfZoltaValue = [&db](const QString& st) {
-        return db
-            .value(QStringLiteral(
-                       "select ISO_CODE_ALPHA2 from ISO_COUNTRIES where ZOLTA_VALUE = :STATE"),
-                   {{QStringLiteral("STATE"), st}})
-            .toString();
-    };
-    lookups.countryOfState = [&db](const QString& st) {
-        return db
-            .value(QStringLiteral("select COUNTRY from STATES where STATE = :STATE"),
-                   {{QStringLiteral("STATE"), st}})
-            .toString();
-    };
-
-    QStringList params;
-    for (int c = 0; c < columns.size(); ++c) params.append(QStringLiteral("P%1").arg(c));
-    const QString insertSql =
-        QStringLiteral("insert into %1 (%2) values (:%3)")
-            .arg(table, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", :")));
 
     // Delete and copy succeed or fail as one; the rest of the transaction's
     // work is kept apart by the savepoint.
     db.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
     try {
         if (!packet.rows.isEmpty()) {
+            PacketWriteOptions options;
+            options.version = version;
+            options.foldReviewActions = FoldReviewActions;
+            PacketTableWriter writer(db, table, packet, options);
             if (deleteFirst)
                 db.execute(QStringLiteral("delete from ") + table);
-            qlonglong nextKey = 1;
-            if (rcmdKey >= 0)
-                nextKey =
-                    db.value(QStringLiteral(
-                                 "select max(cast(substring(rcmdkey from 2 for 5) as integer)) "
-                                 "as mx from rcmdcust where substring(rcmdkey from 1 for 1) = "
-                                 ":I"),
-                             {{QStringLiteral("I"), QStringLiteral("i")}})
-                        .toLongLong() +
-                    1;
-            Statement insert(db, insertSql);
-            QVariantList values(columns.size());
-            for (const QVariantList& row : packet.rows) {
-                for (int c = 0; c < columns.size(); ++c)
-                    values[c] = sources[c] >= 0 ? row.value(sources[c]) : QVariant();
-                if (rcmdKey >= 0)
-                    values[rcmdKey] = QStringLiteral("i") + QString::number(nextKey++);
-                if (docId >= 0 && values[docId].isNull())
-                    values[docId] = db.value(QStringLiteral(
-                        "select gen_id(hrsfdoc_id_gen,1) as id  from RDB$Database "));
-                if (accRate1 >= 0)
-                    values[accRate1] =
-                        values[accRate].isNull()
-                            ? QVariant()
-                            : QVariant(QString::asprintf("%1.2f", values[accRate].toDouble())
-                                           .toDouble());
-                if (country >= 0) {
-                    QVariant noState;
-                    ConvertCountry(isAddresses, values[country],
-                                   state >= 0 ? values[state] : noState, lookups);
-                }
-                if (fold) {
-                    ReviewActions a{values[action[0]], values[action[1]], values[action[2]],
-                                    values[action[3]]};
-                    if (backup::FoldReviewActions(a)) {
-                        values[action[0]] = a.action1;
-                        values[action[1]] = a.action2;
-                        values[action[2]] = a.action3;
-                        values[action[3]] = a.action5;
-                    }
-                }
-                for (int c = 0; c < columns.size(); ++c) insert.bind(params[c], values[c]);
-                insert.execute();
-            }
+            for (const QVariantList& row : packet.rows) writer.insert(row);
         }
         db.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
     } catch (...) {

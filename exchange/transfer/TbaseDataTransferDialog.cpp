@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/browse/TdlgLocate.h"
@@ -196,6 +197,22 @@ void TbaseDataTransferDialog::SetGridColumns(const QList<DbGridColumn>& columns)
     QList<DbGridColumn> cols = columns;
     for (DbGridColumn& c : cols) c.readOnly = true;
     SelectionGrid->setColumns(cols);
+}
+
+QTreeWidget* TbaseDataTransferDialog::AddFileList(
+    const QString& heading, const std::function<void(const QString&)>& onChoose) {
+    auto* list = new QTreeWidget(this);
+    list->setObjectName(QStringLiteral("lvFiles"));
+    list->setHeaderLabels({heading});
+    list->setRootIsDecorated(false);
+    m_content->insertWidget(0, list, 1);
+    setTabOrder(DirectoryEdit, list);
+    setTabOrder(list, SelectionGrid);
+    connect(list, &QTreeWidget::currentItemChanged, this, [onChoose](QTreeWidgetItem* item) {
+        if (item)
+            onChoose(item->text(0));
+    });
+    return list;
 }
 
 IniFile& TbaseDataTransferDialog::Settings() {

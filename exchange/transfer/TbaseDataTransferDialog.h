@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "app/forms/TbaseForm.h"
@@ -18,6 +19,7 @@ class QMenu;
 class QPushButton;
 class QStackedLayout;
 class QToolButton;
+class QTreeWidget;
 class TDirectoryEdit;
 class TPreviewQuery;
 struct DbGridColumn;
@@ -111,6 +113,11 @@ protected:
     void SetGridColumns(const QList<DbGridColumn>& columns);
     // The row under the grid area: descendants add widgets beside the grid.
     QBoxLayout* ContentLayout() const { return m_content; }
+    // A list of files left of the grid ("lvFiles", one column headed
+    // heading), between the folder and the grid in tab order; choosing a row,
+    // by a click or the keys, calls onChoose with its text.
+    QTreeWidget* AddFileList(const QString& heading,
+                             const std::function<void(const QString&)>& onChoose);
     // The settings file, opened on first use.
     IniFile& Settings();
     // [General] key as a folder for DirectoryEdit (the program folder when

@@ -22,13 +22,9 @@ TdlgImportSystemData::TdlgImportSystemData(QWidget* owner, Database* db)
     // The view buttons only switch OK on (Available) or off; none is checked.
     CheckView(-1);
 
-    lvFiles = new QTreeWidget(this);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setHeaderLabels({QStringLiteral("Files")});
-    lvFiles->setRootIsDecorated(false);
-    ContentLayout()->insertWidget(0, lvFiles, 1);
-    setTabOrder(DirectoryEdit, lvFiles);
-    setTabOrder(lvFiles, SelectionGrid);
+    // Clicking an archive, or moving to it with the keys, shows its tables.
+    lvFiles =
+        AddFileList(QStringLiteral("Files"), [this](const QString& name) { ChooseArchive(name); });
 
     cdsManifest = new MemTable(this);
     cdsManifest->setObjectName(QStringLiteral("cdsManifest"));
@@ -43,11 +39,6 @@ TdlgImportSystemData::TdlgImportSystemData(QWidget* owner, Database* db)
         {tick, DbGridColumn{QStringLiteral("TABLEDESCRIPTION"), QStringLiteral("Tables"), 260}});
 
     connect(DirectoryEdit, &TDirectoryEdit::folderChosen, this, [this] { ListArchives(); });
-    // Clicking an archive, or moving to it with the keys, shows its tables.
-    connect(lvFiles, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        if (item)
-            ChooseArchive(item->text(0));
-    });
     resize(640, 420);
 }
 

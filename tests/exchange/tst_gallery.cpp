@@ -9,6 +9,10 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/reviews/TdlgExportReviews.h"
+#include "exchange/reviews/TdlgExportReviewsToEmail.h"
+#include "exchange/reviews/TdlgImportReviews.h"
+#include "exchange/reviews/TdmReviewTransfers.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
@@ -27,6 +31,9 @@ private slots:
     void wizardPages();
     void exportSystemData();
     void importSystemData();
+    void exportReviews();
+    void exportReviewsToEmail();
+    void importReviews();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -44,6 +51,11 @@ void TestExchangeGallery::initTestCase() {
     QDir().mkpath(m_backups);
     QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES", "STATES", "DOCUMENTS"},
                                             m_backups + "/December 14 2026 at 9-5 am.zip"));
+    // And one review transfer archive to list.
+    dmReviewTransfers()->SetDatabase(m_app->db());
+    dmReviewTransfers()->ShowProgress = false;
+    QVERIFY(dmReviewTransfers()->WriteArchive({"S450N0ZZ000AA", "S450N1ZZ000AA"},
+                                              m_backups + "/December 14 2026 at 9-5 (07) am.zip"));
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     ini.writeString("General", "BackRestPath", m_backups);
     ini.writeString("General", "ImportPath", m_backups);
@@ -113,6 +125,34 @@ void TestExchangeGallery::importSystemData() {
         d->Prepare();
         d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
         d->ChooseArchive(d->lvFiles->topLevelItem(0)->text(0));
+        return d;
+    });
+}
+
+void TestExchangeGallery::exportReviews() {
+    Gallery::row("TdlgExportReviews", "Export Reviews/Audits", [this] {
+        auto* d = new TdlgExportReviews;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::exportReviewsToEmail() {
+    Gallery::row("TdlgExportReviewsToEmail", "Export Reviews/Audits to Email", [this] {
+        auto* d = new TdlgExportReviewsToEmail;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::importReviews() {
+    Gallery::row("TdlgImportReviews", "Import Reviews/Audits", [this] {
+        auto* d = new TdlgImportReviews;
+        m_window = d;
+        d->Prepare();
+        d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
         return d;
     });
 }

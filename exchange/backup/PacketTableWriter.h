@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+#include "platform/db/DbTypes.h"
+
+class Database;
+class DataPacket;
+class Statement;
+
+namespace backup {
+
+// What a packet needs besides its rows: the archive's version (every
+// conversion for older archives applies below the thresholds of BackupRules)
+// and the table-specific steps the caller wants.
+struct PacketWriteOptions {
+    double version = 0;
+    // REVIEW: fold the single "X" actions of older archives into ACTION1.
+    bool foldReviewActions = true;
+};
+
+// Writes the rows of one archive packet into one table: the packet's fields
+// that the table has (by name; the others are skipped), with the conversions
+// of older archives (country codes of REVIEW and ADDRESSES, review actions,
+// ACC_PRATE1, fresh HRSFDOC document keys, renumbered RCMDCUST keys) and one
+// prepared insert whose values are all bound. The restore and the review
+// transfer import share it.
+class PacketTableWriter {
+public:
+    // table: a plain identifier that is a table of db (the caller checked it).
+    PacketTableWriter(Database& db, const QString& table, const DataPacket& packet,
+                      const PacketWriteOptions& options);
+    ~PacketTableWriter();
+    PacketTableWriter(const PacketTableWriter&) = delete;
+    PacketTableWriter& operator=(const PacketTableWriter&) = delete;
+
+    // The table's columns that the insert fills, upper-case.
+    const QStringList& columns() const { return m_columns; }
+
+    // Inserts one packet row. Without dropped, a value the column cannot take
+    // makes the insert raise. With dropped, such a value (text longer than
+    // the column, a number or date that does not read as one) goes in as null
+    // and its column's name is appended to dropped.
+    void insert(const QVariantList& packetRow, QStringList* dropped = nullptr);
+
+private:
+    int column(const QString& name, bool derive);
+
+    Database& m_db;
+    QString m_table;
+    PacketWriteOptions m_options;
+    QStringList m_tableColumns;
+    QList<ColumnInfo> m_info;  // of every table column, in table order
+    QStringList m_columns;
+    QList<int> m_sources;  // packet field of each column, -1 for a derived one
+    int m_rcmdKey = -1;
+    int m_docId = -1;
+    int m_accRate = -1;
+    int m_accRate1 = -1;
+    int m_country = -1;
+    int m_state = -1;
+    int m_action[4] = {-1, -1, -1, -1};
+    bool m_addresses = false;
+    bool m_fold = false;
+    qlonglong m_nextKey = -1;  // RCMDCUST, read at the first insert
+    std::unique_ptr<Statement> m_insert;
+    QStringList m_params;
+};
+
+// Whether the value can be stored in the column as it is: text no longer than
+// the column, numbers and dates that read as such. Null always fits.
+bool FitsColumn(const QVariant& value, const ColumnInfo& column);
+
+}  // namespace backup

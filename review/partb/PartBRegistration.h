@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the Part B part window with the review window.
+void RegisterPartB();

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "app/forms/TbaseForm.h"
+
+class DataSource;
+class DbEdit;
+class DbMemo;
+class FieldLink;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class Query;
+class Table;
+
+// The modal editor of one violation of the open review: the current row of
+// the data module's tblViolData, edited in place. The Part B window opens it
+// and removes the violation when it ends with Cancel.
+class TfrmPartBDet : public TbaseForm {
+    Q_OBJECT
+public:
+    explicit TfrmPartBDet(QWidget* owner = nullptr);
+
+    // Makes the editor, runs it modally and commits-retaining; the result is
+    // mrOk or mrCancel.
+    static int EditViolation(QWidget* owner, bool isNew);
+
+    // What a modal run shows first; EditViolation calls it. Public so that a
+    // test can drive the editor without a modal run.
+    void FormShow();
+    // The close checks of OK (not of Cancel): mrOk when the dialog may close,
+    // mrCancel when the user asked to delete the violation at the blank
+    // section question, mrNone to stay open. A check that deletes the
+    // violation itself sets ViolationDeleted.
+    int FormCloseQuery();
+
+    // Handlers, public for the tests that drive them.
+    void edSection1Enter(DbEdit* sender);
+    void edSection1Exit(DbEdit* sender);
+    void dbmDescriptionEnter();
+    void dbmDescriptionExit();
+    void cbCfrEquivExit();
+    void cbxSaveClick();
+
+    void ConfigurePages();
+    void BindListNotes(DataSource* list);
+    bool CheckViolation();
+    // False (and the reason shown) when the custom list refused the row.
+    bool SaveToCustomList();
+    void MakeTypedIn();
+
+    bool IsNew = false;
+    bool ViolationDeleted = false;
+    QString OriginalFedState, OriginalSource;
+
+    DbMemo* dbmDescription;
+    DbEdit *edSection1, *edSection2;
+    QLabel *lblCfrEquiv, *lblShortText, *lblGroup1, *lblGroup2;
+    QComboBox* cbCfrEquiv;
+    DbEdit *edViolDscv, *edViolChkd, *edDrVhInViol, *edDrVhChkd;
+    DbMemo* dbMemo2;
+    QTabWidget* pgcInfo;
+    QWidget *tsNotes, *tsExample, *tsRating, *tsSave;
+    DbMemo *memNotes, *memExample, *memRating;
+    QCheckBox* cbxSave;
+    QLineEdit* edShortText;
+    QComboBox *cbGroup1, *cbGroup2;
+    QPushButton *btnOK, *btnCancel;
+    Query* qyViolUS;
+
+    // How questions and errors reach the user (message boxes by default).
+    static std::function<bool(QWidget*, const QString&)>& AskHook();
+    static std::function<void(QWidget*, const QString&)>& ErrorHook();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    Table& viol() const;
+    QString text(const QString& column) const;
+    bool isFederal() const;
+    bool ask(const QString& question);
+    void error(const QString& message);
+    void focusCount();
+    // Drops the pending change of the violation and shows the stored value.
+    void changeBack(FieldLink* control);
+    void setPageVisible(QWidget* page, bool visible);
+    void fillCfrChoices();
+    void deleteViolation();
+    void okClick();
+    QString m_enterText;
+    bool m_handling = false;
+};

@@ -1,0 +1,379 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "BoxAnswerer.h"
+#include "ReviewFixture.h"
+#include "TestZip.h"
+#include "app/services/TEmailServices.h"
+#include "exchange/reviews/ReviewTransferRules.h"
+#include "exchange/reviews/TdlgExportReviews.h"
+#include "exchange/reviews/TdlgExportReviewsToEmail.h"
+#include "exchange/reviews/TdlgImportReviews.h"
+#include "exchange/reviews/TdmReviewTransfers.h"
+#include "exchange/transfer/TDirectoryEdit.h"
+#include "exchange/transfer/TPreviewQuery.h"
+#include "exchange/transfer/TransferSelection.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/ZipArchive.h"
+#include "platform/ui/DbGrid.h"
+
+using namespace reviewtransfer;
+
+namespace {
+
+const QString kN0 = QStringLiteral("S450N0ZZ000AA");  // P, not exported
+const QString kN1 = QStringLiteral("S450N1ZZ000AA");  // M (uploaded), EXPORTED F
+const QString kN2 = QStringLiteral("S450N2ZZ000AA");  // F, not exported
+const QString kN3 = QStringLiteral("S450N3ZZ000AA");  // C, exported
+
+// The rows of the preview: key -> status text.
+QMap<QString, QString> listed(TdlgExportReviews& d) {
+    QMap<QString, QString> out;
+    Dataset* ds = d.dsPreview->dataset();
+    for (int row = 0; row < ds->rowCount(); ++row) {
+        ds->moveToRow(row);
+        out.insert(ds->value("REVKEY").toString().trimmed(), ds->value("STATUS").toString());
+    }
+    return out;
+}
+
+void tick(Dataset& ds, const QString& key) {
+    for (int row = 0; row < ds.rowCount(); ++row) {
+        ds.moveToRow(row);
+        if (ds.value("REVKEY").toString().trimmed() == key) {
+            transfer::ToggleTicked(ds, row);
+            return;
+        }
+    }
+    QFAIL(qPrintable("not listed: " + key));
+}
+
+}  // namespace
+
+class TestReviewTransferDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void exportViewsAndStatusFilter();
+    void exportWritesArchiveAndMovesBack();
+    void emailRefusesEmptyRecipient();
+    void emailSendsArchiveThenMarks();
+    void emailFailureKeepsArchive();
+    void importListsArchivesAndCapFiles();
+
+private:
+    QString exported(const QString& key) {
+        return m_app->db()
+            .value("select EXPORTED from REVIEW where REVKEY = :K", {{"K", key}})
+            .toString();
+    }
+    void setMailPort(int port) {
+        IniFile ini(ProgramFolder::file("Ravlo.ini"));
+        ini.writeString("Email", "SmtpHost", "127.0.0.1");
+        ini.writeInteger("Email", "SmtpPort", port);
+        ini.writeString("Email", "SmtpSecurity", "None");
+        ini.writeString("Email", "Sender", "ravlo@example.org");
+        ini.writeInteger("Email", "SmtpTimeout", 10);
+    }
+    QStringList tempZips() {
+        return QDir(ProgramFolder::file("Backup/Temp")).entryList({"*.zip"}, QDir::Files);
+    }
+
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<AppDataModule> m_app;
+    QTemporaryDir m_dir;
+    QString m_outbox;
+    QProcess m_smtp;
+    int m_port = 0;
+    QStringList m_messages;
+    QStringList m_notices;
+};
+
+void TestReviewTransferDialogs::initTestCase() {
+    QVERIFY(m_dir.isValid());
+    m_t = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+    dmReviewTransfers()->SetDatabase(m_app->db());
+    dmReviewTransfers()->ShowProgress = false;
+    dmReviewTransfers()->OnMessage = [this](const QString& text) { m_messages << text; };
+    EmailServices().Notify = [this](const QString&, const QString& text) { m_notices << text; };
+
+    m_outbox = m_dir.filePath("outbox");
+    QVERIFY(QDir().mkpath(m_outbox));
+    m_smtp.start(QFile::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3",
+                 {testDataPath("email/smtp_sink.py"), m_outbox});
+    QVERIFY2(m_smtp.waitForStarted(5000), "the local SMTP server did not start");
+    QVERIFY2(m_smtp.waitForReadyRead(10000), qPrintable(m_smtp.readAllStandardError()));
+    m_port = m_smtp.readLine().trimmed().toInt();
+    QVERIFY(m_port > 0);
+}
+
+void TestReviewTransferDialogs::cleanupTestCase() {
+    m_smtp.closeWriteChannel();
+    if (!m_smtp.waitForFinished(5000))
+        m_smtp.kill();
+    m_app.reset();
+    m_t.reset();
+}
+
+void TestReviewTransferDialogs::init() {
+    m_messages.clear();
+    m_notices.clear();
+    setMailPort(m_port);
+}
+
+void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
+    TdlgExportReviews d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QVERIFY(d.sbUnavailable->isHidden());
+    QCOMPARE(d.sbStatus->text(), QString("All"));
+    QCOMPARE(d.tbPreview->lines().value(1), QString("where (Exported is null or Exported = 'F') "));
+    QCOMPARE(d.tbPreview->lines().value(2), QString("order by Name_"));
+    QMap<QString, QString> rows = listed(d);
+    QCOMPARE(rows.value(kN0), QString("Printed"));
+    QCOMPARE(rows.value(kN1), QString("Uploaded"));
+    QCOMPARE(rows.value(kN2), QString("Archived (FTP)"));
+    QVERIFY(!rows.contains(kN3));
+
+    // Uploaded reviews: the upload services' "M" and the older "F".
+    d.ChooseStatus(sfUploaded);
+    QCOMPARE(d.sbStatus->text(), QString("Uploaded"));
+    QCOMPARE(d.tbPreview->lines().value(2), QString(" and S_COMPLETE in ('F', 'M')"));
+    rows = listed(d);
+    QVERIFY(rows.contains(kN1) && rows.contains(kN2));
+    for (const QString& status : rows)
+        QVERIFY2(status == "Uploaded" || status == "Archived (FTP)", qPrintable(status));
+    const auto checked = [&d] {
+        for (QAction* a : d.pmStatus->actions())
+            if (a->isChecked())
+                return a->text();
+        return QString();
+    };
+    QCOMPARE(checked(), QString("&Uploaded (to ZOLTA)"));
+
+    d.ChooseStatus(sfIncomplete);
+    QCOMPARE(d.tbPreview->lines().value(2), QString("and (S_COMPLETE is null or S_COMPLETE='I')"));
+    for (const QString& status : listed(d)) QCOMPARE(status, QString("Incomplete"));
+
+    d.acPrevious->trigger();
+    QCOMPARE(d.tbPreview->lines().value(1), QString("where Exported = 'T'"));
+    d.ChooseStatus(sfAll);
+    QCOMPARE(d.tbPreview->lines().value(2), QString(" "));
+    rows = listed(d);
+    QVERIFY(rows.contains(kN3));
+    QVERIFY(!rows.contains(kN0));
+    QVERIFY(!d.acOk->isEnabled());
+    d.acAll->trigger();
+    QCOMPARE(d.tbPreview->lines().value(1),
+             QString("where (Exported in ('T','F') or Exported is null) "));
+    QVERIFY(listed(d).contains(kN0) && listed(d).contains(kN3));
+}
+
+void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
+    const QString folder = m_dir.filePath("export");
+    QDir().mkpath(folder);
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExportPath", folder);
+    {
+        TdlgExportReviews d;
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        d.Prepare();
+        QCOMPARE(d.DirectoryEdit->text(), folder);
+        tick(*d.dsPreview->dataset(), kN0);
+        d.SelectionMade = true;
+        d.CloseOnOk = false;
+        d.acOk->trigger();
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+        const QString name = QFileInfo(d.ArchiveName).fileName();
+        QVERIFY2(
+            QRegularExpression("^[A-Z][a-z]+ \\d{1,2} \\d{4} at \\d{1,2}-\\d{1,2} \\(\\d\\d\\) "
+                               "(am|pm)\\.zip$")
+                .match(name)
+                .hasMatch(),
+            qPrintable(name));
+        QVERIFY(QFile::exists(d.ArchiveName));
+        QCOMPARE(exported(kN0), QString("T"));
+
+        // A missing folder is refused before anything is written.
+        BoxAnswerer boxes;
+        d.DirectoryEdit->setText(m_dir.filePath("nowhere"));
+        d.Transfer();
+        QCOMPARE(boxes.texts, QStringList{"Folder does not exist: " + m_dir.filePath("nowhere") +
+                                          ".\nPlease try another one."});
+    }
+    // Previous view: a double click moves the review back to Available.
+    TdlgExportReviews d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    d.acPrevious->trigger();
+    Dataset* ds = d.dsPreview->dataset();
+    QVERIFY(ds->locate("REVKEY", kN0));
+    d.MoveBackToAvailable(*ds);
+    QCOMPARE(exported(kN0), QString("F"));
+}
+
+void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Email", "Recipient", "");
+    TdlgExportReviewsToEmail d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QCOMPARE(d.lbFolder->text(), QString("E-mail to"));
+    QVERIFY(d.DirectoryEdit->isHidden());
+    QCOMPARE(d.windowTitle(), QString("Export Reviews/Audits to Email"));
+    tick(*d.dsPreview->dataset(), kN2);
+    BoxAnswerer boxes;
+    d.Transfer();
+    QCOMPARE(boxes.texts, QStringList{"No recipient given for this message. Email not sent."});
+    QVERIFY(tempZips().isEmpty());
+    QCOMPARE(exported(kN2), QString());
+
+    // The comments page takes the grid's place.
+    d.show();
+    d.TabSet->setCurrentIndex(1);
+    QVERIFY(d.CommentsMemo->isVisible());
+    QVERIFY(!d.SelectionGrid->isVisible());
+}
+
+void TestReviewTransferDialogs::emailSendsArchiveThenMarks() {
+    IniFile(ProgramFolder::file("Ravlo.ini"))
+        .writeString("Email", "Recipient", "office@example.org");
+    const QString exportPath = "/keep/this/folder";
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExportPath", exportPath);
+    {
+        TdlgExportReviewsToEmail d;
+        d.setAttribute(Qt::WA_DeleteOnClose, false);
+        d.Prepare();
+        QCOMPARE(d.edEmailTo->text(), QString("office@example.org"));
+        tick(*d.dsPreview->dataset(), kN2);
+        d.CommentsMemo->setPlainText("Please import before Friday.");
+        d.Transfer();
+        QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
+        QCOMPARE(exported(kN2), QString("T"));
+        QVERIFY(tempZips().isEmpty());
+        d.close();
+    }
+    // The working folder never becomes the export folder.
+    QCOMPARE(IniFile(ProgramFolder::file("Ravlo.ini")).readString("General", "ExportPath"),
+             exportPath);
+
+    const QString folder = QDir(m_outbox).filePath("000");
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(folder + "/done") && !deadline.hasExpired()) QTest::qWait(20);
+    QFile subject(folder + "/subject.txt");
+    QVERIFY(subject.open(QIODevice::ReadOnly));
+    QCOMPARE(subject.readAll(), QByteArray("Data Transfer"));
+    QFile bodyFile(folder + "/body.txt");
+    QVERIFY(bodyFile.open(QIODevice::ReadOnly));
+    const QString body = QString::fromUtf8(bodyFile.readAll());
+    QVERIFY2(body.contains("This is a data transfer from") &&
+                 body.contains("This Email contains data for the following Audits:") &&
+                 body.contains("IRONWOOD TRANSIT CO") && body.contains("User Comments:") &&
+                 body.contains("Please import before Friday."),
+             qPrintable(body));
+    const QStringList attachments = QDir(folder + "/attachments").entryList(QDir::Files);
+    QCOMPARE(attachments.size(), 1);
+    const QString zip = folder + "/attachments/" + attachments[0];
+    QProcess unzip;
+    unzip.start("unzip", {"-t", zip});
+    QVERIFY(unzip.waitForFinished(20000));
+    QCOMPARE(unzip.exitCode(), 0);
+    QVERIFY(dmReviewTransfers()->HasTransferInfo(zip));
+}
+
+void TestReviewTransferDialogs::emailFailureKeepsArchive() {
+    IniFile(ProgramFolder::file("Ravlo.ini"))
+        .writeString("Email", "Recipient", "office@example.org");
+    // A port where nothing listens.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int closedPort = probe.serverPort();
+    probe.close();
+    setMailPort(closedPort);
+    m_app->db().execute("update REVIEW set EXPORTED = null where REVKEY = :K", {{"K", kN0}});
+    TdlgExportReviewsToEmail d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    tick(*d.dsPreview->dataset(), kN0);
+    BoxAnswerer boxes;
+    d.Transfer();
+    QCOMPARE(tempZips().size(), 1);
+    QCOMPARE(exported(kN0), QString());
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(tempZips().value(0)), qPrintable(boxes.texts[0]));
+    QFile::remove(ProgramFolder::file("Backup/Temp/" + tempZips().value(0)));
+}
+
+void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
+    const QString folder = m_dir.filePath("import");
+    QDir().mkpath(folder);
+    QVERIFY(dmReviewTransfers()->WriteArchive({kN0}, folder + "/b-transfer.zip"));
+    writeTestZip(folder + "/a-other.zip", {{"backup.info", "[Backup]"}});
+    writeTestZip(folder + "/c-badkey.zip",
+                 {{"Transfer.info", "[Transfer]\r\nRavloVersion=6.5.0\r\n"},
+                  {"Manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET "
+                   "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"REVKEY\" "
+                   "fieldtype=\"string\" WIDTH=\"20\"/></FIELDS><PARAMS/>"
+                   "</METADATA><ROWDATA><ROW REVKEY=\"A'B\"/></ROWDATA>"
+                   "</DATAPACKET>"}});
+    QFile cap(folder + "/d-old.cap");
+    QVERIFY(cap.open(QIODevice::WriteOnly));
+    cap.close();
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", folder);
+
+    TdlgImportReviews d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.CloseOnOk = false;
+    d.Prepare();
+    QStringList files;
+    for (int i = 0; i < d.lvFiles->topLevelItemCount(); ++i)
+        files << d.lvFiles->topLevelItem(i)->text(0);
+    QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "d-old.cap"}));
+    QVERIFY(d.acOk->isEnabled());
+
+    d.ChooseFile("b-transfer.zip");
+    QCOMPARE(d.cdsManifest->rowCount(), 1);
+    QCOMPARE(d.cdsManifest->value("NAME_").toString(), QString("GRANITE PASS FREIGHT"));
+
+    BoxAnswerer boxes;
+    d.ChooseFile("c-badkey.zip");
+    QCOMPARE(d.cdsManifest->rowCount(), 0);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains("not valid") && boxes.texts[0].contains("c-badkey.zip"),
+             qPrintable(boxes.texts[0]));
+
+    d.ChooseFile("d-old.cap");
+    QCOMPARE(d.cdsManifest->rowCount(), 0);
+    d.acOk->trigger();
+    QCOMPARE(boxes.texts.last(), QString("Nothing to Import."));
+
+    // OK imports the ticked review.
+    m_app->db().execute("update REVIEW set NAME_ = 'OLD' where REVKEY = :K", {{"K", kN0}});
+    d.ChooseFile("b-transfer.zip");
+    d.acOk->trigger();
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(
+        m_app->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kN0}}).toString(),
+        QString("GRANITE PASS FREIGHT"));
+}
+
+QTEST_MAIN(TestReviewTransferDialogs)
+#include "tst_reviewtransferdialogs.moc"

@@ -1,0 +1,554 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include "ReviewSession.h"
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/rules/ReviewRules.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/DbMemo.h"
+#include "platform/ui/FieldLink.h"
+#include "review/partb/TfrmPartB.h"
+#include "review/partb/TfrmPartBDet.h"
+
+namespace {
+const QString kWith = QStringLiteral("S44YEGZZ000AA");     // four violations, S_B "P"
+const QString kWithout = QStringLiteral("S44YEHZZ000AA");  // none, NOVIOLATION "T"
+QString key(const QString& stem) {
+    return stem.leftJustified(24, u' ') + QStringLiteral(" 1");
+}
+}  // namespace
+
+// The Part B window and the violation editor on the shared sample reviews.
+class TestPartBWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addFromLists();
+    void cancelOfNewListViolationLeavesNoRow_data();
+    void cancelOfNewListViolationLeavesNoRow();
+    void listFilters();
+    void conversion();
+    void noViolationBox();
+    void enteringSelectedMarksViolations();
+    void selectedGridKeepsItsLayout();
+    void acuteGuards_data();
+    void acuteGuards();
+    void descriptionChange_data();
+    void descriptionChange();
+    void sectionLeave();
+    void cfrEquivalent();
+    void closeKeepsDialogOpenOnBadInput();
+    void customListSave();
+
+private:
+    Database& db() { return m_s->dm().dbRavloData(); }
+    Table& viol() { return *m_s->dm().tblViolData; }
+    QString value(const QString& sql, const Params& p = {}) {
+        return db().value(sql, p).toString();
+    }
+    int violations(const QString& revKey) {
+        return db()
+            .value("select count(*) from VIOLDATA where REVKEY = :K", {{"K", revKey}})
+            .toInt();
+    }
+    TfrmPartB* open(const QString& revKey) {
+        CurrentRevKey = revKey;
+        m_w = new TfrmPartB(nullptr);
+        m_w->resize(1000, 600);
+        m_w->Inform = [this](const QString& t) { m_messages << t; };
+        m_w->Confirm = [](const QString&) { return true; };
+        m_w->show();
+        return m_w;
+    }
+    // The editor on the review's violation with this source and key, shown
+    // without a modal run.
+    TfrmPartBDet* editor(const QString& revKey, const QString& source, const QString& vkey,
+                         bool isNew = false) {
+        CurrentRevKey = revKey;
+        if (!vkey.isEmpty()) {  // else the caller has the row in hand
+            SetReviewFilter(db(), revKey,
+                            {m_s->dm().tblReview, m_s->dm().tblViolData, m_s->dm().tblViolUS,
+                             m_s->dm().tblViolST},
+                            true);
+            if (!viol().locate("SOURCE;VKEY", {source, vkey}))
+                return nullptr;
+            m_s->dm().tblViolUS->locate("VKEY", vkey);
+        }
+        m_d = new TfrmPartBDet(nullptr);
+        m_d->IsNew = isNew;
+        m_d->FormShow();
+        m_d->show();
+        return m_d;
+    }
+    std::unique_ptr<ReviewSession> m_s;
+    QPointer<TfrmPartB> m_w;
+    QPointer<TfrmPartBDet> m_d;
+    QStringList m_asked, m_errors, m_messages;
+    QList<bool> m_answers;  // answers of the questions, in turn; No when none is left
+};
+
+void TestPartBWindow::init() {
+    m_s = std::make_unique<ReviewSession>();
+    m_asked.clear();
+    m_errors.clear();
+    m_messages.clear();
+    m_answers.clear();
+    FieldLink::setErrorHandler(
+        [this](QWidget*, const RavloError& e) { m_errors << QString::fromUtf8(e.what()); });
+    TfrmPartBDet::AskHook() = [this](QWidget*, const QString& q) {
+        m_asked << q;
+        return m_answers.isEmpty() ? false : m_answers.takeFirst();
+    };
+    TfrmPartBDet::ErrorHook() = [this](QWidget*, const QString& e) { m_errors << e; };
+}
+
+void TestPartBWindow::cleanup() {
+    delete m_d;
+    delete m_w;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    CurrentRevKey.clear();
+    FieldLink::setErrorHandler({});
+    m_s.reset();
+}
+
+void TestPartBWindow::addFromLists() {
+    TfrmPartB* w = open(kWithout);
+    QList<bool> opened;
+    w->EditViolation = [&opened](QWidget*, bool isNew) {
+        opened << isNew;
+        return int(mrOk);
+    };
+    Table& us = *m_s->dm().tblViolUS;
+    QVERIFY(us.locate("VKEY", key("382.115(a)")));
+    w->dbGridFDblClick(w->dbGridF);
+    QVERIFY(us.locate("VKEY", key("382.115(a)")));
+    w->dbGridFDblClick(w->dbGridF);  // the same row again: opened, not added
+    QCOMPARE(opened, (QList<bool>{true, false}));
+    QCOMPARE(violations(kWithout), 1);
+    auto row = db().rows(
+        "select FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F, CRITICAL, DESCRIPTN "
+        "from VIOLDATA where REVKEY = :K",
+        {{"K", kWithout}});
+    QCOMPARE(row[0][0].toString() + row[0][1].toString(), QStringLiteral("FUS"));
+    QCOMPARE(row[0][2].toString(), key("382.115(a)"));
+    QCOMPARE(row[0][3].toString(), key("382.115(a)"));
+    QCOMPARE(row[0][4].toString(), QStringLiteral("382.115(a)"));
+    QCOMPARE(row[0][5].toString(), QStringLiteral("A"));
+    QVERIFY(!row[0][6].toString().isEmpty());
+    QVERIFY(w->cbNoViolation->isHidden());
+    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
+             QStringLiteral("F"));
+    QCOMPARE(value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}}),
+             QStringLiteral("T"));
+
+    // A state row naming a federal key is stored under it, and beside the
+    // federal form of the same key.
+    w->pgcPartB->setCurrentWidget(w->tsState);
+    w->cbList->setCurrentText("MD");
+    Table& st = *m_s->dm().tblViolST;
+    QVERIFY(st.locate("VKEY", key("MD 25-111")));
+    w->dbGridFDblClick(w->dbGridS);
+    w->pgcPartB->setCurrentWidget(w->tsFederal);
+    QVERIFY(us.locate("VKEY", key("391. 51(a)")));
+    w->dbGridFDblClick(w->dbGridF);
+    row = db().rows(
+        "select FEDSTATE, SOURCE, VKEY2, SECTION1_S, SECTION1_F, CRITICAL from VIOLDATA "
+        "where REVKEY = :K and VKEY = :V order by FEDSTATE",
+        {{"K", kWithout}, {"V", key("391. 51(a)")}});
+    QCOMPARE(row.size(), 2);
+    QCOMPARE(row[0][0].toString() + row[0][1].toString(), QStringLiteral("FUS"));
+    QCOMPARE(row[1][0].toString() + row[1][1].toString(), QStringLiteral("SST"));
+    QCOMPARE(row[1][2].toString(), key("MD 25-111"));
+    QCOMPARE(row[1][3].toString(), QStringLiteral("25-111"));
+    QCOMPARE(row[1][4].toString(), QStringLiteral("391.51(a)"));
+    QCOMPARE(row[1][5].toString(), QStringLiteral("C"));
+    QCOMPARE(value("select TAG from VIOLST where VKEY = :K", {{"K", key("MD 25-111")}}),
+             QStringLiteral("T"));
+}
+
+void TestPartBWindow::cancelOfNewListViolationLeavesNoRow_data() {
+    QTest::addColumn<bool>("changeSection");
+    QTest::newRow("untouched") << false;
+    QTest::newRow("section changed") << true;
+}
+
+void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
+    QFETCH(bool, changeSection);
+    TfrmPartB* w = open(kWithout);
+    bool driven = false;
+    // The real editor, driven while its modal run waits.
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, [&] {
+        auto* d = w->findChild<TfrmPartBDet*>();
+        if (!d || !d->isVisible() || driven)
+            return;
+        driven = true;
+        QVERIFY(d->btnCancel->isEnabled());
+        if (changeSection) {
+            d->edSection1Enter(d->edSection1);
+            d->edSection1->setText("392.3");
+            d->edSection1Exit(d->edSection1);
+        }
+        d->btnCancel->click();
+    });
+    timer.start();
+    QVERIFY(m_s->dm().tblViolUS->locate("VKEY", key("392.  2")));
+    w->dbGridFDblClick(w->dbGridF);
+    timer.stop();
+    QVERIFY(driven);
+    QCOMPARE(violations(kWithout), 0);
+    QVERIFY(w->cbNoViolation->isVisible());
+}
+
+void TestPartBWindow::listFilters() {
+    db().execute("update VIOLUS set EFFECTIVE_DATE = :T where VKEY = :K",
+                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", key("393.  9(a)")}});
+    db().execute("update VIOLUS set RESCIND_DATE = :T where VKEY = :K",
+                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", key("392.  2")}});
+    db().commitRetaining();
+    TfrmPartB* w = open(kWithout);
+    const auto shown = [](Dataset& ds) {
+        QStringList keys;
+        for (ds.first(); !ds.eof(); ds.next()) keys << ds.value("VKEY").toString();
+        ds.first();
+        return keys;
+    };
+    Table& us = *m_s->dm().tblViolUS;
+    QStringList keys = shown(us);
+    QVERIFY(keys.contains(key("393.  9(a)")));    // effective today
+    QVERIFY(!keys.contains(key("392.  2")));      // rescinded today
+    QVERIFY(!keys.contains(key("390.201(a)")));   // not yet in force
+    QVERIFY(!keys.contains(key("392.  9a(a)")));  // rescinded long ago
+    w->cbGroupsFilter->setCurrentText("Driver's Records");
+    QCOMPARE(shown(us), QStringList{key("391. 23(a)")});
+
+    w->pgcPartB->setCurrentWidget(w->tsState);
+    w->cbGroupsFilter->setCurrentIndex(0);
+    Table& st = *m_s->dm().tblViolST;
+    QCOMPARE(shown(st), (QStringList{key("392.  2"), key("ST 10.1")}));
+    w->cbList->setCurrentText("MD");
+    QCOMPARE(shown(st), (QStringList{key("MD 25-111"), key("MD 25-210")}));
+
+    // Without any state but "ZZ" the state choice is hidden.
+    delete m_w;
+    db().execute("delete from VIOLST where STATE <> 'ZZ'");
+    db().commitRetaining();
+    w = open(kWithout);
+    QVERIFY(w->cbList->isHidden());
+    QVERIFY(w->lblState->isHidden());
+}
+
+void TestPartBWindow::conversion() {
+    // The federal twin of the state violation is already in the review.
+    db().execute(
+        "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F) "
+        "values (:R, 'F', 'ST', :V, '395.8(a)')",
+        {{"R", kWith}, {"V", key("395.  8(a)")}});
+    db().commitRetaining();
+    TfrmPartB* w = open(kWith);
+    w->cbList->setCurrentText("VA");
+    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    QVERIFY(w->bbFedSt->isEnabled());
+    QVERIFY(viol().locate("FEDSTATE;SOURCE", {"F", "US"}));
+    w->bbFedStClick();
+    auto row = db().rows(
+        "select SECTION1_S, SECTION1_F, VKEY2 from VIOLDATA where REVKEY = :R "
+        "and FEDSTATE = 'S' and SOURCE = 'US' and VKEY = :V",
+        {{"R", kWith}, {"V", key("MD 25-111")}});
+    QCOMPARE(row.size(), 1);  // the first state in key order, not the chosen one
+    QCOMPARE(row[0][0].toString(), QStringLiteral("25-111"));
+    QVERIFY(row[0][1].isNull());
+    QCOMPARE(row[0][2].toString(), key("391. 51(a)"));
+    QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
+             QStringLiteral("C"));
+
+    QVERIFY(viol().locate("FEDSTATE;SOURCE", {"S", "ST"}));
+    w->bbFedStClick();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages[0].contains("already holds the Federal form"));
+    QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
+                        {{"R", kWith}, {"V", key("395.  8(a)")}})
+                 .toInt(),
+             2);
+    QVERIFY(viol().locate("SOURCE", "XX"));
+    w->bbFedStClick();
+    QCOMPARE(m_messages.value(1), QStringLiteral("No State equivalent to 392.60(a)."));
+}
+
+void TestPartBWindow::noViolationBox() {
+    TfrmPartB* w = open(kWithout);
+    QVERIFY(w->cbNoViolation->isVisible());
+    QVERIFY(w->cbNoViolation->isChecked());
+    w->cbNoViolation->click();
+    w->SaveData(true);
+    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
+             QStringLiteral("F"));
+    delete m_w;
+
+    w = open(kWith);
+    QVERIFY(w->cbNoViolation->isHidden());
+    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    for (int i = 0; i < 4; ++i) w->btnDeleteClick();
+    QCOMPARE(violations(kWith), 0);
+    QVERIFY(w->cbNoViolation->isVisible());
+    QVERIFY(!w->cbNoViolation->isChecked());
+    QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
+             QStringLiteral("C"));
+}
+
+void TestPartBWindow::enteringSelectedMarksViolations() {
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Rating", "RateFed", true);
+    CloseCachedIni();
+    db().execute("update VIOLDATA set CRITICAL = null where REVKEY = :R", {{"R", kWith}});
+    db().commitRetaining();
+    TfrmPartB* w = open(kWith);
+    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    CloseCachedIni();
+    QCOMPARE(
+        value("select CRITICAL from VIOLDATA where REVKEY = :R and SOURCE = 'US'", {{"R", kWith}}),
+        QStringLiteral("C"));
+    QVERIFY(viol().locate("SOURCE", "US"));
+    QCOMPARE(viol().value("CRITICAL").toString(), QStringLiteral("C"));
+}
+
+void TestPartBWindow::selectedGridKeepsItsLayout() {
+    TfrmPartB* w = open(kWith);
+    w->wwDBGrid1->setColumnWidth(0, 177);
+    delete m_w;
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
+    ini.writeInteger("SelectedGrid", "SECTION1_F", 150);
+    w = open(kWith);
+    QCOMPARE(w->wwDBGrid1->columnWidth(0), 150);
+}
+
+void TestPartBWindow::acuteGuards_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("vkey");
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<int>("sectionQuestions");
+    QTest::addColumn<int>("descriptionQuestions");
+    QTest::newRow("federal critical") << "US" << key("391. 51(a)") << false << 1 << 1;
+    QTest::newRow("federal critical, new") << "US" << key("391. 51(a)") << true << 1 << 0;
+    QTest::newRow("state") << "ST" << key("395.  8(a)") << false << 0 << 0;
+    QTest::newRow("federal without mark") << "XX" << key("392. 60(a)") << false << 0 << 0;
+}
+
+void TestPartBWindow::acuteGuards() {
+    QFETCH(QString, source);
+    QFETCH(QString, vkey);
+    QFETCH(bool, isNew);
+    QFETCH(int, sectionQuestions);
+    QFETCH(int, descriptionQuestions);
+    TfrmPartBDet* d = editor(kWith, source, vkey, isNew);
+    QVERIFY(d);
+    d->edSection1Enter(d->edSection1);
+    QCOMPARE(m_asked.size(), sectionQuestions);
+    if (sectionQuestions)
+        QCOMPARE(m_asked[0], QStringLiteral("If you change this Section Number.\r\nThe violation "
+                                            "will no longer be Acute/Critical.\r\n\r\nDo you want "
+                                            "to continue?"));
+    m_asked.clear();
+    d->dbmDescriptionEnter();
+    QCOMPARE(m_asked.size(), descriptionQuestions);
+}
+
+void TestPartBWindow::descriptionChange_data() {
+    QTest::addColumn<bool>("changeBack");
+    QTest::newRow("kept") << false;
+    QTest::newRow("changed back") << true;
+}
+
+void TestPartBWindow::descriptionChange() {
+    QFETCH(bool, changeBack);
+    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"));
+    QVERIFY(d);
+    const QString stored = d->dbmDescription->toPlainText();
+    m_answers = {true, changeBack};  // continue; then change it back or not
+    d->dbmDescriptionEnter();
+    d->dbmDescription->setPlainText("A description of my own.");
+    d->dbmDescriptionExit();
+    QCOMPARE(m_asked.size(), 2);
+    QVERIFY(m_asked[1].startsWith("You have changed this Description."));
+    viol().checkBrowseMode();
+    auto row = db().rows(
+        "select SOURCE, VKEY2, MODDESC, CRITICAL, DESCRIPTN from VIOLDATA "
+        "where REVKEY = :R and VKEY = :V and FEDSTATE = 'F'",
+        {{"R", kWith}, {"V", key("391. 51(a)")}});
+    QCOMPARE(row.size(), 1);
+    if (changeBack) {
+        QCOMPARE(row[0][0].toString(), QStringLiteral("US"));
+        QCOMPARE(row[0][3].toString(), QStringLiteral("C"));
+        QCOMPARE(row[0][4].toString(), stored);
+        QCOMPARE(d->dbmDescription->toPlainText(), stored);
+        return;
+    }
+    QCOMPARE(row[0][0].toString(), QStringLiteral("XX"));
+    QCOMPARE(row[0][1].toString(), key("391. 51(a)"));  // the list key stays
+    QCOMPARE(row[0][2].toString(), QStringLiteral("1"));
+    QVERIFY(row[0][3].isNull());
+    QVERIFY(d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsSave)));
+    QVERIFY(!d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsNotes)));
+}
+
+void TestPartBWindow::sectionLeave() {
+    // A state violation: no acute question; VKEY (the federal key) stays,
+    // VKEY2 takes the typed section's key and the row becomes typed in.
+    TfrmPartBDet* d = editor(kWith, "ST", key("395.  8(a)"));
+    QVERIFY(d);
+    QCOMPARE(d->edSection1->dataField(), QStringLiteral("SECTION1_S"));
+    QVERIFY(d->cbCfrEquiv->isVisible());
+    d->edSection1Enter(d->edSection1);
+    d->edSection1->setText("25-299");
+    d->edSection1Exit(d->edSection1);
+    QVERIFY(m_asked.isEmpty());
+    viol().checkBrowseMode();
+    auto row = db().rows(
+        "select SOURCE, VKEY, VKEY2, MODSECT, SECTION1_S from VIOLDATA where "
+        "REVKEY = :R and FEDSTATE = 'S'",
+        {{"R", kWith}});
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0][0].toString(), QStringLiteral("XX"));
+    QCOMPARE(row[0][1].toString(), key("395.  8(a)"));
+    QVERIFY(row[0][2].toString().startsWith("25-299"));
+    QCOMPARE(row[0][3].toString(), QStringLiteral("1"));
+    QCOMPARE(row[0][4].toString(), QStringLiteral("25-299"));
+    delete m_d;
+
+    // A federal section with quotes or letters is refused by the syntax check.
+    d = editor(kWith, "XX", key("392. 60(a)"));
+    d->edSection1Enter(d->edSection1);
+    d->edSection1->setText("39'x.1");
+    d->edSection1Exit(d->edSection1);
+    QCOMPARE(m_asked.size(), 1);
+    QVERIFY(m_asked[0].endsWith("\r\rDo you want to delete this violation?"));
+    QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
+                        {{"R", kWith}, {"V", key("392. 60(a)")}})
+                 .toInt(),
+             1);
+}
+
+void TestPartBWindow::cfrEquivalent() {
+    // A typed-in violation of the review already uses a federal key.
+    db().execute(
+        "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F) "
+        "values (:R, 'F', 'XX', :V, :V, '391.11(a)')",
+        {{"R", kWith}, {"V", key("391. 11(a)")}});
+    db().commitRetaining();
+    // A new typed-in state violation, as "Add Violation" makes it.
+    CurrentRevKey = kWith;
+    SetReviewFilter(db(), kWith, {m_s->dm().tblReview, m_s->dm().tblViolData}, true);
+    viol().append();
+    viol().setValue("REVKEY", kWith);
+    viol().setValue("MODDESC", "1");
+    viol().setValue("MODSECT", "1");
+    viol().setValue("SOURCE", "XX");
+    viol().setValue("FEDSTATE", "S");
+    TfrmPartBDet* d = editor(kWith, "XX", QString(), true);
+    d->edSection1Enter(d->edSection1);
+    d->edSection1->setText("40-5");
+    d->edSection1Exit(d->edSection1);
+    const QString own = viol().value("VKEY2").toString();
+    QVERIFY(own.startsWith("40-5"));
+    QCOMPARE(viol().value("VKEY").toString(), own);
+    const auto choose = [d](const QString& vkey) {
+        d->cbCfrEquiv->setCurrentIndex(d->cbCfrEquiv->findData(vkey));
+        d->cbCfrEquivExit();
+    };
+    choose(key("391. 11(a)"));
+    QCOMPARE(m_errors, QStringList{"Duplicate CFR Equivalent"});
+    QCOMPARE(viol().value("VKEY").toString(), own);
+    choose(key("393.  9(a)"));
+    QCOMPARE(viol().value("VKEY").toString(), key("393.  9(a)"));
+    QCOMPARE(viol().value("SECTION1_F").toString(), QStringLiteral("393.9(a)"));
+    d->cbCfrEquiv->setCurrentIndex(0);
+    d->cbCfrEquivExit();
+    QCOMPARE(viol().value("VKEY").toString(), own);
+}
+
+void TestPartBWindow::closeKeepsDialogOpenOnBadInput() {
+    TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
+    const auto type = [](DbEdit* e, const QString& text) {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+        e->link()->flush();
+    };
+    type(d->edViolChkd, "-1");
+    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    QCOMPARE(m_errors.last(), QStringLiteral("Number Checked or Number Discovered is negative."));
+    type(d->edViolChkd, "1");
+    type(d->edViolDscv, "3");
+    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    QVERIFY(m_errors.last().startsWith("Number of Violations Discovered cannot be"));
+    type(d->edViolDscv, "1");
+    QCOMPARE(d->FormCloseQuery(), int(mrOk));
+    QCOMPARE(
+        value("select VIOLDSCV from VIOLDATA where REVKEY = :R and SOURCE = 'XX'", {{"R", kWith}}),
+        QStringLiteral("1"));
+}
+
+void TestPartBWindow::customListSave() {
+    TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
+    d->cbxSave->setChecked(true);
+    d->cbxSaveClick();
+    QVERIFY(d->edShortText->isVisibleTo(d));
+    QCOMPARE(d->cbGroup1->itemText(0), QStringLiteral("No Group"));
+    QCOMPARE(d->FormCloseQuery(), int(mrNone));  // no short text yet
+    QVERIFY(m_errors.last().startsWith("You must enter a Short Description"));
+    d->edShortText->setText("My own rule");
+    d->cbGroup2->setCurrentText("Driver's Records");
+    QCOMPARE(d->FormCloseQuery(), int(mrOk));
+    auto row = db().rows("select SHORTDSCPT, GROUP1, GROUP2, SECTION1 from VIOLCM where VKEY = :K",
+                         {{"K", key("392. 60(a)")}});
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0][0].toString(), QStringLiteral("My own rule"));
+    QVERIFY(row[0][1].isNull());
+    QCOMPARE(row[0][2].toString(), QStringLiteral("Driver's Records"));
+    QCOMPARE(value("select SOURCE from VIOLDATA where REVKEY = :R and VKEY = :V",
+                   {{"R", kWith}, {"V", key("392. 60(a)")}}),
+             QStringLiteral("CM"));
+    delete m_d;
+
+    // A custom save that the list refuses is reported and keeps the dialog.
+    db().execute("insert into VIOLCM (VKEY, SECTION1, FEDSTATE) values (:K, '390.98(a)', 'F')",
+                 {{"K", key("390. 98(a)")}});
+    db().execute(
+        "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F, "
+        "VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD, DESCRIPTN, EXAMPLE) values (:R, 'F', "
+        "'XX', :V, :V2, '390.98(a)', 1, 1, 1, 1, 'd', 'e')",
+        {{"R", kWith}, {"V", key("390. 98(a)")}, {"V2", key("392. 61")}});
+    db().commitRetaining();
+    viol().refresh();
+    d = editor(kWith, "XX", key("390. 98(a)"));
+    d->cbxSave->setChecked(true);
+    d->cbxSaveClick();
+    d->edShortText->setText("x");
+    m_errors.clear();
+    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    QCOMPARE(m_errors, QStringList{"Duplicate Primary Section Number"});
+    QCOMPARE(
+        db().value("select count(*) from VIOLCM where VKEY = :K", {{"K", key("392. 61")}}).toInt(),
+        0);
+}
+
+QTEST_MAIN(TestPartBWindow)
+#include "tst_partbwindow.moc"
