@@ -1,12 +1,18 @@
 #include "exchange/ExchangeRegistration.h"
 
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/brimholt/BrimholtRegistration.h"
+#include "exchange/profile/ProfileRegistration.h"
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
+#include "exchange/upload/UploadCommands.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterBackupEngine();
     RegisterTransferCommands();
     RegisterReviewTransferCommands();
+    RegisterProfileImport();
+    RegisterUploadCommands();
+    RegisterBrimholtImport();
 }

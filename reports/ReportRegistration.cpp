@@ -1,11 +1,17 @@
 #include "reports/ReportRegistration.h"
 
+#include "reports/audit/SafetyAuditReports.h"
 #include "reports/framework/ReportFramework.h"
+#include "reports/hours/HoursReports.h"
 #include "reports/review/ReviewPartReports.h"
+#include "reports/selector/ReportSelectorRegistration.h"
 
 void RegisterReportsFolder() {
     // Each feature of the folder adds its registration call here; the
     // framework comes first, every report after it.
     RegisterReportFramework();
     RegisterReviewPartReports();
+    RegisterSafetyAuditReports();
+    RegisterHoursReports();
+    RegisterReportSelector();
 }

@@ -1,8 +1,10 @@
 #include "review/ReviewRegistration.h"
 
+#include "review/audit/AuditRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
+#include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -12,5 +14,7 @@ void RegisterReviewFolder() {
     RegisterNewReviewWizard();
     RegisterPartA();
     RegisterPartB();
+    RegisterAuditParts();
     RegisterReviewList();
+    RegisterDriversFolder();
 }

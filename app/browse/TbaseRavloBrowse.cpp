@@ -881,6 +881,10 @@ void TbaseRavloBrowse::acLastExecute() {
         ds->last();
 }
 
+QIcon TbaseRavloBrowse::GlyphIcon(const QString& glyph, const QColor& colour) {
+    return glyphIcon(glyph, colour);
+}
+
 QString TbaseRavloBrowse::BrowseReportFile() {
     return ProgramFolder::file(QStringLiteral("browsereport.htm"));
 }

@@ -195,6 +195,8 @@ public:
 
     // The file that Print writes.
     static QString BrowseReportFile();
+    // A tool-button picture: a short glyph in a colour.
+    static QIcon GlyphIcon(const QString& glyph, const QColor& colour);
 
 protected:
     void closeEvent(QCloseEvent* event) override;

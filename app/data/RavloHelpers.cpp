@@ -467,7 +467,7 @@ QString RtfToPlainText(const QString& rtf) {
 }
 
 bool ExportDriversToZarvo(const QString& revKey, const QString& folder,
-                          const QStringList& driverKeys, const QString& mode) {
+                          const QStringList& driverKeys, const QString& mode, bool markDrivers) {
     if (!dmRavloFrm)
         throw RavloError(QStringLiteral("The database is not open."));
     const QString dir = AddBackslash(folder, false);
@@ -516,9 +516,10 @@ bool ExportDriversToZarvo(const QString& revKey, const QString& folder,
             DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "DRLICNUM"),
                                     text(r[4]).constData());
             DBFWriteStringAttribute(h, rec, DBFGetFieldIndex(h, "SSN"), text(r[5]).constData());
-            db.execute(
-                QStringLiteral("update DRDATA set ZARVO = '1' where REVKEY = :R and DRKEY = :K"),
-                {{QStringLiteral("R"), revKey}, {QStringLiteral("K"), key}});
+            if (markDrivers)
+                db.execute(QStringLiteral(
+                               "update DRDATA set ZARVO = '1' where REVKEY = :R and DRKEY = :K"),
+                           {{QStringLiteral("R"), revKey}, {QStringLiteral("K"), key}});
         }
         rows = DBFGetRecordCount(h);
         DBFClose(h);

@@ -66,10 +66,11 @@ bool BeginControlEdit(QWidget* control);
 QString RtfToPlainText(const QString& rtf);
 
 // Writes the chosen drivers of a review to the hand-off table "ZARVOTmp.Dbf"
-// of folder (mode "H…" history, "S…" status) and marks them ZARVO "1".
-// True when the table holds at least one row.
+// of folder (mode "H…" history, "S…" status) and marks them ZARVO "1"
+// (unless markDrivers is false: a caller that marks them only once the
+// program has started). True when the table holds at least one row.
 bool ExportDriversToZarvo(const QString& revKey, const QString& folder, const QStringList& driverKeys,
-                          const QString& mode);
+                          const QString& mode, bool markDrivers = true);
 
 // Links a review to its carrier profile in the profile viewer's tables (the
 // folder of the "PROFILEDATA" alias, [Aliases] in "Ravlo.ini"). False when the

@@ -501,4 +501,10 @@ void TdmRavloFrm::PrepareZarvoTable(const QString& folder) {
         {"DRLICNUM", 'C', 24}, {"DRLICSTATE", 'C', 2}, {"SSN", 'C', 9},  {"STATUS", 'C', 7}};
     for (const FieldDef& f : fields) DBFAddNativeFieldType(h, f.name, f.type, f.width, 0);
     DBFClose(h);
+    // The table will hold social security numbers: for its owner's eyes only.
+    // (The dBase library may change the case of the extension.)
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files))
+        if (fi.fileName().compare(QStringLiteral("ZARVOTMP.DBF"), Qt::CaseInsensitive) == 0)
+            QFile::setPermissions(fi.absoluteFilePath(),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

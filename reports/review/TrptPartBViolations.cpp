@@ -1,7 +1,6 @@
 #include "reports/review/TrptPartBViolations.h"
 
 #include <QBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "app/data/TdmRavloFrm.h"
@@ -30,45 +29,12 @@ const QString kFocused2 = QStringLiteral(
     "rating if sufficient violations are discovered in the parts and factors examined to result "
     "in a CONDITIONAL or UNSATISFACTORY rating.");
 
-// The rating's questions as message boxes with the rating's own buttons.
-int ratingMessage(QWidget* parent, const QString& text, const QString& caption,
-                  rating::MessageIcon icon, const QStringList& buttons) {
-    QMessageBox box(parent);
-    box.setText(text);
-    box.setWindowTitle(caption);
-    switch (icon) {
-        case rating::MessageIcon::Warning:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case rating::MessageIcon::Error:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case rating::MessageIcon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        case rating::MessageIcon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-    }
-    QList<QAbstractButton*> added;
-    for (const QString& b : buttons) added << box.addButton(b, QMessageBox::AcceptRole);
-    if (added.isEmpty())
-        added << box.addButton(QMessageBox::Ok);
-    box.exec();
-    const int index = int(added.indexOf(box.clickedButton()));
-    return index < 0 ? 0 : index;
-}
-
 }  // namespace
 
 TrptPartBViolations::TrptPartBViolations(QWidget* owner)
     : TrptReviewPart(QStringLiteral("TrptPartBViolations"), owner) {
     HideOptionsPage();
     ReportTitle->setCaption(QStringLiteral("Part B Violations "));
-    RatingDialog = [this](const QString& text, const QString& caption, rating::MessageIcon icon,
-                          const QStringList& buttons) {
-        return ratingMessage(this, text, caption, icon, buttons);
-    };
     btnDisplayRating = new QPushButton(QStringLiteral("Display Rating"), this);
     btnDisplayRating->setObjectName(QStringLiteral("btnDisplayRating"));
     if (auto* top = qobject_cast<QBoxLayout*>(layout()))
@@ -82,10 +48,6 @@ TrptPartBViolations::TrptPartBViolations(QWidget* owner)
 }
 
 TrptPartBViolations::~TrptPartBViolations() = default;
-
-RatingStore TrptPartBViolations::Store() {
-    return RatingStore(dmRavloFrm->dbRavloData(), rating::RatingSettings::load(), RatingDialog);
-}
 
 void TrptPartBViolations::buildViolations() {
     ReportBand& d = Report->detailBand();

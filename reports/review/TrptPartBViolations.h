@@ -2,10 +2,8 @@
 
 #include "reports/review/PartLayout.h"
 #include "reports/review/TrptReviewPart.h"
-#include "review/SafetyRating.h"
 
 class QPushButton;
-class RatingStore;
 class ReportRegion;
 class ReportRichText;
 
@@ -23,9 +21,6 @@ public:
     bool CheckPrerequisites(const QString& revKey) override;
     void MarkPrinted() override;
 
-    // The rating's own questions and notices; a message box unless replaced.
-    rating::MessageDialog RatingDialog;
-
     QPushButton* btnDisplayRating;
     void btnDisplayRatingClick();
 
@@ -35,7 +30,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    RatingStore Store();
     void buildViolations();
     void buildRating(double top);
     void fillRating();

@@ -1,12 +1,14 @@
 #include "reports/review/TrptReviewPart.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "reports/framework/ReportRegistrationTable.h"
+#include "review/RatingStore.h"
 
 namespace ReviewParts {
 
@@ -19,6 +21,9 @@ const QList<PartMark>& Marks() {
         {QStringLiteral("TrptPartBRcmd"), QStringLiteral("S_RCMD"), false, true},
         {QStringLiteral("TrptPartC"), QStringLiteral("S_C"), false, false},
         {QStringLiteral("TrptTableOfViolations"), QStringLiteral("S_TOV"), true, false},
+        {QStringLiteral("TrptSafetyAudit"), QStringLiteral("S_B"), true, false},
+        {QStringLiteral("TrptSAResult"), QStringLiteral("S_EXPL"), true, false},
+        {QStringLiteral("TrptSCRAnswers"), QStringLiteral("S_SCR"), true, false},
     };
     return marks;
 }
@@ -72,6 +77,17 @@ QString Refusal(const QString& className, const QVariantMap& r) {
         if (is("S_C", {"I"}))
             return QStringLiteral(
                 "Part C data is incomplete.  Please finish entering in the data.");
+    } else if (className == QLatin1String("TrptSafetyAudit")) {
+        if (is("S_B", {"I"}))
+            return QStringLiteral(
+                "Safety Audit data is incomplete.  Please finish entering in the data.");
+    } else if (className == QLatin1String("TrptSAResult")) {
+        if (r.value(QStringLiteral("S_B")).toString() != QLatin1String("P"))
+            return QStringLiteral("The Part B report must be printed before this report.");
+    } else if (className == QLatin1String("TrptSCRAnswers")) {
+        if (is("S_SCR", {"I"}))
+            return QStringLiteral(
+                "Security Contact data is incomplete.  Please finish entering in the data.");
     }
     return {};
 }
@@ -92,6 +108,35 @@ QVariantMap ReviewRow(const QString& revKey) {
     return RowOf(q);
 }
 
+// The rating's questions as message boxes with the rating's own buttons.
+int RatingMessage(QWidget* parent, const QString& text, const QString& caption,
+                  rating::MessageIcon icon, const QStringList& buttons) {
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setWindowTitle(caption);
+    switch (icon) {
+        case rating::MessageIcon::Warning:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case rating::MessageIcon::Error:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case rating::MessageIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case rating::MessageIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+    }
+    QList<QAbstractButton*> added;
+    for (const QString& b : buttons) added << box.addButton(b, QMessageBox::AcceptRole);
+    if (added.isEmpty())
+        added << box.addButton(QMessageBox::Ok);
+    box.exec();
+    const int index = int(added.indexOf(box.clickedButton()));
+    return index < 0 ? 0 : index;
+}
+
 }  // namespace ReviewParts
 
 TrptReviewPart::TrptReviewPart(const QString& className, QWidget* owner)
@@ -104,6 +149,10 @@ TrptReviewPart::TrptReviewPart(const QString& className, QWidget* owner)
     AskYesNo = [this](const QString& text) {
         return QMessageBox::question(this, QStringLiteral("Confirm"), text,
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    };
+    RatingDialog = [this](const QString& text, const QString& caption, rating::MessageIcon icon,
+                          const QStringList& buttons) {
+        return ReviewParts::RatingMessage(this, text, caption, icon, buttons);
     };
 }
 
@@ -131,6 +180,10 @@ void TrptReviewPart::MarkPrinted() {
         dmRavloFrm->ExecSQL(sql + QStringLiteral(" where REVKEY = :REVKEY"), params);
     }
     TbaseReport::MarkPrinted();
+}
+
+RatingStore TrptReviewPart::Store() {
+    return RatingStore(dmRavloFrm->dbRavloData(), rating::RatingSettings::load(), RatingDialog);
 }
 
 QVariantMap TrptReviewPart::CurrentRow() const {

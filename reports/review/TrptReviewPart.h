@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "reports/framework/TbaseReport.h"
+#include "review/SafetyRating.h"
 
 class Dataset;
+class RatingStore;
 
 // What each required part report refuses on and what its printed mark sets.
 namespace ReviewParts {
@@ -29,6 +31,10 @@ QString Refusal(const QString& className, const QVariantMap& review);
 QVariantMap RowOf(const Dataset& dataset);
 // The REVIEW row of the key (empty when there is none).
 QVariantMap ReviewRow(const QString& revKey);
+// The rating's questions as message boxes with the rating's own buttons;
+// returns the index of the button pressed.
+int RatingMessage(QWidget* parent, const QString& text, const QString& caption,
+                  rating::MessageIcon icon, const QStringList& buttons);
 
 }  // namespace ReviewParts
 
@@ -43,6 +49,8 @@ public:
     std::function<void(const QString& text)> ShowInformation;
     // A confirmation with Yes and No; true for Yes.
     std::function<bool(const QString& text)> AskYesNo;
+    // The rating's own questions and notices; a message box unless replaced.
+    rating::MessageDialog RatingDialog;
 
     bool CheckPrerequisites(const QString& revKey) override;
     void MarkPrinted() override;
@@ -53,6 +61,8 @@ protected:
     // The report's main row (qyReport's current record) as a map.
     QVariantMap CurrentRow() const;
     void HideOptionsPage();
+    // The rating operations on this form's message boxes.
+    RatingStore Store();
 
 private:
     QString m_className;

@@ -2,21 +2,32 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
+#include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "platform/io/ParadoxTable.h"
+#include "exchange/brimholt/TdlgPelvoDataImport.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
 #include "exchange/reviews/TdlgExportReviews.h"
 #include "exchange/reviews/TdlgExportReviewsToEmail.h"
 #include "exchange/reviews/TdlgImportReviews.h"
 #include "exchange/reviews/TdmReviewTransfers.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
 #include "exchange/wizard/TwizBackupRestore.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TdlgZoltaUploadErrors.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -34,6 +45,14 @@ private slots:
     void exportReviews();
     void exportReviewsToEmail();
     void importReviews();
+    void profileImport();
+    void profileQuickView();
+    void webServiceUpload();
+    void uploadStatus();
+    void uploadErrors_data();
+    void uploadErrors();
+    void importBrimholt();
+    void importPelvo();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -153,6 +172,114 @@ void TestExchangeGallery::importReviews() {
         m_window = d;
         d->Prepare();
         d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
+        return d;
+    });
+}
+
+void TestExchangeGallery::profileImport() {
+    // The test profiles with today's run date, one of them aged.
+    QTemporaryDir dir;
+    const QString data = QStringLiteral(RAVLO_TEST_DATA_DIR "/profiles/");
+    const QList<std::pair<const char*, int>> files{{"ridgeline_freight.xml", 0},
+                                                   {"harbor_gate.xml", 25}};
+    for (const auto& [name, age] : files) {
+        QFile in(data + name), out(dir.filePath(name));
+        QVERIFY(in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly));
+        out.write(in.readAll().replace(
+            "RUNDATE", QDate::currentDate().addDays(-age).toString("MM/dd/yyyy").toLatin1()));
+    }
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", dir.path());
+    Gallery::row("TdlgXmlProfileImport", "Import from Company Profile (XML)", [this] {
+        auto* d = new TdlgXmlProfileImport;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::profileQuickView() {
+    Gallery::row("TfrmProfileQuickView", "Profile", [this] {
+        auto* v = new TfrmProfileQuickView(nullptr, false);
+        m_window = v;
+        v->OpenProfile("S44X63ZZ000AA");
+        v->resize(780, 540);
+        return v;
+    });
+}
+
+void TestExchangeGallery::webServiceUpload() {
+    Gallery::row("TdlgWebServiceUpload", "Review/Audit upload to ZOLTA", [this] {
+        auto* d = new TdlgWebServiceUpload;
+        m_window = d;
+        d->Prepare();
+        return d;
+    });
+}
+
+void TestExchangeGallery::uploadStatus() {
+    Gallery::row("TdlgUploadStatus", "Upload Status", [this] {
+        auto* log = new TdlgUploadStatus;
+        m_window = log;
+        log->AddMessage("Connecting to ZOLTA (Production) v2", mkInformation);
+        log->AddMessage("TWIN PEAKS LOGISTICS: review accepted", mkSuccess);
+        log->AddMessage("KINGFISHER CARTAGE: Carrier address is missing a ZIP code.", mkError);
+        log->ShowExpanded();
+        return log;
+    });
+}
+
+void TestExchangeGallery::uploadErrors_data() {
+    QTest::addColumn<bool>("mdi");
+    QTest::newRow("TfrmZoltaUploadErrors") << true;
+    QTest::newRow("TdlgZoltaUploadErrors") << false;
+}
+
+void TestExchangeGallery::uploadErrors() {
+    QFETCH(bool, mdi);
+    Gallery::row(mdi ? "TfrmZoltaUploadErrors" : "TdlgZoltaUploadErrors", "ZOLTA Upload Errors",
+                 [&]() -> QWidget* {
+                     TbaseUploadErrors* v =
+                         mdi ? static_cast<TbaseUploadErrors*>(
+                                   new TfrmZoltaUploadErrors(nullptr, nullptr, false))
+                             : new TdlgZoltaUploadErrors;
+                     m_window = v;
+                     v->LoadTree();
+                     return v;
+                 });
+}
+
+void TestExchangeGallery::importBrimholt() {
+    // One extract of two invented carriers (census lines cut short: the
+    // fields after the name read empty).
+    QTemporaryDir dir;
+    const QByteArray census =
+        QByteArray("K1        ").append(" 3900010").append(QByteArray(49, ' ')) +
+        "GALLERY TEST FREIGHT\n" + QByteArray("K2        ") + " 3900011" + QByteArray(49, ' ') +
+        "GALLERY TEST HAULING\n";
+    writeTestZip(dir.filePath("extract.zip"), {{"CENCR1.DAT", census}, {"COMTRN1.DAT", "\n"}});
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", dir.path());
+    Gallery::row("TdlgImportBrimholt", "Import from Brimholt", [this] {
+        auto* d = new TdlgImportBrimholt;
+        m_window = d;
+        d->Prepare();
+        d->lvFilesClick("extract.zip");
+        return d;
+    });
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", m_backups);
+}
+
+void TestExchangeGallery::importPelvo() {
+    QTemporaryDir dir;
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    ParadoxTable::create(dir.filePath("Subject.db"),
+                         {{"Census", 8}, {"Name", 55}, {"ProfileDate", 10}, {"RevKey", 13}},
+                         {{"3900020", "GALLERY TEST CARRIERS", today, ""},
+                          {"3900021", "GALLERY TEST EXPRESS", today, ""}});
+    Gallery::row("TdlgPelvoDataImport", "Import Data from Pelvo", [this, &dir] {
+        auto* d = new TdlgPelvoDataImport;
+        m_window = d;
+        d->Folder = dir.path();
+        d->Prepare();
         return d;
     });
 }

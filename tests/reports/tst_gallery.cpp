@@ -5,7 +5,15 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "reports/framework/TbaseReport.h"
+#include "reports/ReportRegistration.h"
+#include "reports/audit/TrptSAResult.h"
+#include "reports/audit/TrptSCRAnswers.h"
+#include "reports/audit/TrptSafetyAudit.h"
 #include "reports/framework/TdlgBaseReport.h"
+#include "reports/hours/HoursRecordReports.h"
+#include "reports/hours/HoursSummaryReports.h"
+#include "reports/hours/TrptHOSOnDutyViolations.h"
+#include "reports/selector/TdlgReportSelector.h"
 #include "reports/review/TrptPartBViolations.h"
 
 // Every window of the reports folder, opened on the shared review fixture.
@@ -18,6 +26,10 @@ private slots:
     void baseReportDialog();
     void dlgBaseReportDialog();
     void partBViolationsDialog();
+    void safetyAuditDialogs();
+    void reportSelector();
+    void hoursReportDialogs_data();
+    void hoursReportDialogs();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -70,6 +82,86 @@ void TestReportsGallery::partBViolationsDialog() {
         auto* r = new TrptPartBViolations;
         m_window.reset(r);
         r->RevKey = "3E9ZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+}
+
+void TestReportsGallery::safetyAuditDialogs() {
+    // The language reports open on their Options page.
+    Gallery::row("TrptSafetyAudit", "Safety Audit", [this] {
+        auto* r = new TrptSafetyAudit;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+    Gallery::row("TrptSAResult", "Safety Audit Result", [this] {
+        auto* r = new TrptSAResult;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+    Gallery::row("TrptSCRAnswers", "Security Contact Answers", [this] {
+        auto* r = new TrptSCRAnswers;
+        m_window.reset(r);
+        r->RevKey = "3JSZZ000AA";
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
+    });
+}
+
+void TestReportsGallery::reportSelector() {
+    // The reports of the compliance review: the registry as the program fills it.
+    RegisterReportsFolder();
+    Gallery::row("TdlgReportSelector", "Reports for Copperfield Haulers Inc", [this] {
+        auto* d = new TdlgReportSelector;
+        m_window.reset(d);
+        d->Prepare("3E9ZZ000AA", "1", "J", "Z");
+        return d;
+    });
+}
+
+void TestReportsGallery::hoursReportDialogs_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("on duty") << "TrptHOSOnDutyViolations" << "On Duty Hours and Violations";
+    QTest::newRow("summary") << "TrptHoursOfServiceViolations"
+                             << "Hours of Service - Violation Summary";
+    QTest::newRow("by type") << "TrptHOSHrsViol" << "Violations by Type";
+    QTest::newRow("severity") << "TrptHOSSeverity" << "Hours of Service Severity Report";
+    QTest::newRow("false logs") << "TrptHOSFalsifications" << "HOS False Reports";
+    QTest::newRow("form and manner") << "TrptHOSFormAndManner" << "HOS Form And Manner";
+    QTest::newRow("vehicle inspection") << "TrptHOSDVIRViolation" << "HOS: DVIR Violation";
+}
+
+void TestReportsGallery::hoursReportDialogs() {
+    // The hours reports as the selector opens them: Options first where they have one.
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    Gallery::row(className, caption, [this, className]() -> QWidget* {
+        TbaseReport* r = nullptr;
+        if (className == "TrptHOSOnDutyViolations")
+            r = new TrptHOSOnDutyViolations;
+        else if (className == "TrptHoursOfServiceViolations")
+            r = new TrptHoursOfServiceViolations;
+        else if (className == "TrptHOSHrsViol")
+            r = new TrptHOSHrsViol;
+        else if (className == "TrptHOSSeverity")
+            r = new TrptHOSSeverity;
+        else if (className == "TrptHOSFalsifications")
+            r = new TrptHOSFalsifications;
+        else if (className == "TrptHOSFormAndManner")
+            r = new TrptHOSFormAndManner;
+        else
+            r = new TrptHOSDVIRViolation;
+        m_window.reset(r);
+        r->RevKey = "3LCZZ000AA";
         r->LoadSettings();
         r->ResetSettingsPage();
         return r;

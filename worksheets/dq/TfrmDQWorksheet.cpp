@@ -1,5 +1,9 @@
 #include "worksheets/dq/TfrmDQWorksheet.h"
 
+#include "review/drivers/TbrwDrivers.h"
+#include "review/drivers/TdlgDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -13,6 +17,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "worksheets/common/WorksheetLayout.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseRavloDialog.h"
@@ -274,13 +279,7 @@ void TfrmDQWorksheet::buildWindow() {
         return grid;
     };
     tsWorksheetDrivers = addPage("tsWorksheetDrivers");
-    auto* wsBar = new QToolBar(tsWorksheetDrivers);
-    wsBar->addAction(acMark);
-    wsBar->addAction(acUnmark);
-    wsBar->addAction(acEditDriver);
-    grdWorksheetDrivers = driverGrid(tsWorksheetDrivers, "grdWorksheetDrivers", dsDrivers, wsBar);
-    connect(grdWorksheetDrivers, &DbGrid::rowDoubleClicked, this,
-            [this] { acEditDriverExecute(); });
+    new QVBoxLayout(tsWorksheetDrivers);
 
     tsQuestions = addPage("tsQuestions");
     {
@@ -328,15 +327,19 @@ void TfrmDQWorksheet::buildWindow() {
         dbQuestions->OnQuestionModified = [this](TDBQuestion* p) { CheckTripDate(p); };
         auto* l = new QVBoxLayout(tsQuestions);
         l->setContentsMargins(0, 0, 0, 0);
+        // The driver list's own commands: mark, unmark, edit the driver.
+        auto* driverBar = new QToolBar(tsQuestions);
+        driverBar->setObjectName(QStringLiteral("tbDriverList"));
+        driverBar->addAction(acMark);
+        driverBar->addAction(acUnmark);
+        driverBar->addAction(acEditDriver);
+        l->addWidget(driverBar);
         l->addLayout(top);
         l->addWidget(dbQuestions, 1);
         setCategoryItems(*dq::CategoriesFor(QString()));
     }
     tsDrivers = addPage("tsDrivers");
-    auto* allBar = new QToolBar(tsDrivers);
-    allBar->addAction(acMark);
-    allBar->addAction(acUnmark);
-    grdAllDrivers = driverGrid(tsDrivers, "grdAllDrivers", dsAllDrivers, allBar);
+    new QVBoxLayout(tsDrivers);
     tsNotes = addPage("tsNotes");
     new QVBoxLayout(tsNotes);
     tsQuestionsAnswers = addPage("tsQuestionsAnswers");
@@ -392,6 +395,26 @@ void TfrmDQWorksheet::BuildWorksheet() {
     frmNotes->Editor->setDataSource(dsNotes);
     frmNotes->Editor->setDataField(QStringLiteral("MEMO"));
     frmNotes->SetupRuler();
+
+    frmDriverList = new TbrwDrivers(this, false, false);
+    frmDriverList->setObjectName(QStringLiteral("frmDriverList"));
+    frmDriverList->EmbedIn(tsDrivers);
+    tsDrivers->layout()->addWidget(frmDriverList);
+    frmDriverList->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
+    frmDriverList->ShowInterviewCheckBox();
+    frmDriverList->setWindowTitle(QStringLiteral("Drivers"));
+    frmDriverList->CopyActions(frmDriverList->actions(), this);
+
+    brwWorksheetDrivers = new TbrwWorksheetDrivers(this);
+    brwWorksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
+    brwWorksheetDrivers->DeleteTable = QStringLiteral("drdata");
+    brwWorksheetDrivers->ShowForWorksheet(QStringLiteral("brwDQWorksheetDrivers"),
+                                          tsWorksheetDrivers);
+    brwWorksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
+    for (QAction* a : {brwWorksheetDrivers->acSearch, brwWorksheetDrivers->acEdit,
+                       brwWorksheetDrivers->acAdd, brwWorksheetDrivers->acDelete,
+                       brwWorksheetDrivers->acSelectRange, brwWorksheetDrivers->acUnselectAll})
+        a->setVisible(false);
 
     Database* db = &database();
     brwQuestionsAnswers = new TbaseRavloBrowse(this, true, false);
@@ -468,6 +491,8 @@ void TfrmDQWorksheet::updateReportCommands() {
 // --- Commands --------------------------------------------------------------------------
 
 void TfrmDQWorksheet::acWorksheetDriversExecute() {
+    if (brwWorksheetDrivers)
+        brwWorksheetDrivers->RefreshData();
     qyDrivers->refresh();
     saveAnswers();
     showPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Drivers"), false);
@@ -522,6 +547,8 @@ void TfrmDQWorksheet::acQuestionsAnswersExecute() {
 
 void TfrmDQWorksheet::acAllDriversExecute() {
     saveAnswers();
+    if (frmDriverList)
+        frmDriverList->RefreshData();
     qyAllDrivers->refresh();
     showPage(tsDrivers, QStringLiteral("Drivers"), false);
 }
@@ -539,15 +566,21 @@ void TfrmDQWorksheet::acDriversByViolationExecute() {
 
 void TfrmDQWorksheet::acDQDriversExecute() {
     saveAnswers();
+    if (brwWorksheetDrivers)
+        brwWorksheetDrivers->RefreshData();
     qyAllDrivers->refresh();
     showPage(tsDQDrivers, QStringLiteral("Drivers"), false);
 }
 
 void TfrmDQWorksheet::acMarkExecute(bool mark) {
-    const bool all =
-        pcWorksheet->currentWidget() == tsDrivers || pcWorksheet->currentWidget() == tsDQDrivers;
-    Query* source = all ? qyAllDrivers : qyDrivers;
-    if (!source->isActive() || source->isEmpty())
+    // The driver of the list on show: the review's drivers, all drivers or
+    // the worksheet's.
+    Dataset* source = qyDrivers;
+    if (pcWorksheet->currentWidget() == tsDrivers && frmDriverList)
+        source = frmDriverList->BrowseDataset();
+    else if (pcWorksheet->currentWidget() == tsDQDrivers)
+        source = qyAllDrivers;
+    if (!source || !source->isActive() || source->isEmpty())
         return;
     const QString drKey = source->value(QStringLiteral("DRKEY")).toString();
     const QString rev = source->value(QStringLiteral("REVKEY")).toString();
@@ -563,16 +596,19 @@ void TfrmDQWorksheet::acMarkExecute(bool mark) {
         q->open();
         q->locate(QStringLiteral("REVKEY;DRKEY"), {rev, drKey}, Dataset::CaseInsensitive);
     }
+    for (TbaseRavloBrowse* list : {static_cast<TbaseRavloBrowse*>(frmDriverList),
+                                   static_cast<TbaseRavloBrowse*>(brwWorksheetDrivers)})
+        if (list && list->BrowseDataset()) {
+            list->RefreshData();
+            list->BrowseDataset()->locate(QStringLiteral("REVKEY;DRKEY"), {rev, drKey},
+                                          Dataset::CaseInsensitive);
+        }
 }
 
 void TfrmDQWorksheet::acEditDriverExecute() {
     if (!qyDrivers->isActive() || qyDrivers->isEmpty())
         return;
-    // The review's driver dialog belongs to review management; until it is
-    // registered the plain record dialog edits the row.
-    auto* dlg = new TbaseRavloDialog(this);
-    dlg->setObjectName(QStringLiteral("baseRavloDialog"));
-    dlg->setWindowTitle(QStringLiteral("Driver"));
+    auto* dlg = new TdlgDrivers(this);
     dlg->EditRecord(qyDrivers, TbaseRavloDialog::dmEdit);
     updateSummary();
 }
@@ -663,26 +699,15 @@ void TfrmDQWorksheet::WorksheetClosing() {
         frmNotes->close();
     if (brwQuestionsAnswers)
         brwQuestionsAnswers->close();
+    if (frmDriverList)
+        frmDriverList->close();
+    if (brwWorksheetDrivers)
+        brwWorksheetDrivers->close();
     if (!m_revKey.isEmpty())
         ReloadRuleQuery(qySyncViols, m_revKey);
-    enableAuditStatus(true);
+    wks::EnableAuditStatusReport(true);
 }
 
-void TfrmDQWorksheet::enableAuditStatus(bool on) {
-    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
-        main->EnableAuditStatusReport(on);
-}
-
-void TfrmDQWorksheet::FormActivate() {
-    TSyncForm::FormActivate();
-    enableAuditStatus(false);
-}
-
-void TfrmDQWorksheet::changeEvent(QEvent* event) {
-    TSyncForm::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        enableAuditStatus(true);
-}
 
 // --- Registration ----------------------------------------------------------------------------
 

@@ -17,6 +17,8 @@ class TExplorerBar;
 class TExplorerGroup;
 class TMainForm;
 class TbaseRavloBrowse;
+class TbrwDrivers;
+class TbrwWorksheetDrivers;
 
 // "Driver Qualification Worksheet": for every driver of the review in the
 // worksheet, the qualification questions and their answers. Violation
@@ -64,13 +66,17 @@ public:
     QStackedWidget* pcWorksheet;
     QWidget *tsWorksheetDrivers, *tsQuestions, *tsDrivers, *tsNotes, *tsQuestionsAnswers,
         *tsDQDrivers;
-    DbGrid *grdWorksheetDrivers, *grdQuestionDrivers, *grdAllDrivers;
+    DbGrid* grdQuestionDrivers;
     TDBQuestions* dbQuestions;
     QToolButton* cbCategory;
     QMenu* mnuCategory;
     QCheckBox* cbKeepExpanded;
     TMainForm* frmNotes = nullptr;
     TbaseRavloBrowse* brwQuestionsAnswers = nullptr;
+    // The review's drivers (Drivers page) and the worksheet's own (Worksheet
+    // Drivers page).
+    TbrwDrivers* frmDriverList = nullptr;
+    TbrwWorksheetDrivers* brwWorksheetDrivers = nullptr;
     QAction *acWorksheetDrivers, *acQuestions, *acNotes, *acQuestionsAnswers, *acAllDrivers,
         *acViolationsByDriver, *acDriversByViolation, *acExit, *acMark, *acUnmark, *acEditDriver,
         *acDQDrivers;
@@ -80,12 +86,9 @@ public:
 
 protected:
     void WorksheetClosing() override;
-    void changeEvent(QEvent* event) override;
-    void FormActivate() override;
 
 private:
     void buildWindow();
-    void enableAuditStatus(bool on);
     QWidget* addPage(const char* name);
     void showPage(QWidget* page, const QString& title, bool summary);
     void saveAnswers();

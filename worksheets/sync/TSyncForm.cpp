@@ -9,6 +9,7 @@
 
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -175,8 +176,9 @@ void TSyncForm::checkNames(TSyncObject& rule) {
     };
     if (!knownTable(rule.WorksheetTable))
         return refuse(QStringLiteral("the worksheet table"), rule.WorksheetTable);
-    if (!rule.WorksheetFieldName.isEmpty() &&
-        !knownColumn(rule.WorksheetTable, rule.WorksheetFieldName))
+    const QString fieldTable = FieldNameTable(rule);
+    if (!rule.WorksheetFieldName.isEmpty() && !fieldTable.isEmpty() &&
+        !knownColumn(fieldTable, rule.WorksheetFieldName))
         return refuse(QStringLiteral("the worksheet column"), rule.WorksheetFieldName);
     if (rule.CountViolDscFld.isEmpty() && rule.CountViolChkFld.isEmpty())
         return;
@@ -566,6 +568,10 @@ void TSyncForm::countAccident(TSyncObject& rule) {
 // --- Closing -------------------------------------------------------------------
 
 void TSyncForm::closeEvent(QCloseEvent* event) {
+    if (!WorksheetCanClose()) {
+        event->ignore();
+        return;
+    }
     try {
         WorksheetClosing();
     } catch (const std::exception& e) {
@@ -578,4 +584,15 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
     if (SyncEnabled)
         SyncShowingErrors();
     TbaseMdiChildForm::closeEvent(event);
+}
+
+void TSyncForm::FormActivate() {
+    TbaseMdiChildForm::FormActivate();
+    wks::EnableAuditStatusReport(false);
+}
+
+void TSyncForm::changeEvent(QEvent* event) {
+    TbaseMdiChildForm::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
+        wks::EnableAuditStatusReport(true);
 }

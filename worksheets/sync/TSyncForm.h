@@ -85,12 +85,22 @@ public:
     std::function<void(const QString&)> ShowError;
 
 protected:
+    // While a worksheet is the active window the audit status report is off; it comes back
+    // when the worksheet loses activation.
+    void FormActivate() override;
+    void changeEvent(QEvent* event) override;
     // The worksheet's counts for one rule, by its WorksheetTable. Leaves them
     // empty for a table without a counting rule.
     virtual void ComputeNewCounts(TSyncObject& rule);
     // Runs first when the window closes: save the worksheet and reinstall its
     // rules here. An exception keeps the window open and is shown.
     virtual void WorksheetClosing() {}
+    // The table whose column a rule's WorksheetFieldName names (checked when
+    // the rules load); empty when the worksheet checks the name itself.
+    virtual QString FieldNameTable(const TSyncObject& rule) const { return rule.WorksheetTable; }
+    // Asked before WorksheetClosing: false keeps the window open (the
+    // worksheet has told the user why).
+    virtual bool WorksheetCanClose() { return true; }
     // Shows TdlgConfirmSync; false when the user cancelled.
     virtual bool ConfirmActions();
     // Writes every rule's action as one unit and commits-retaining; on a

@@ -523,8 +523,16 @@ void TestBaseReport::dialogOutcomes() {
             r->btnOk->click();
         else if (how == "cancel")
             r->btnCancel->click();
-        else if (how == "escape")
+        else if (how == "escape") {
+            // Escape is a window shortcut: it answers only once the window is active, which
+            // can lag behind showing on a busy machine. Close anyway so a failure cannot hang.
+            r->activateWindow();
+            if (!QTest::qWaitForWindowActive(r.get())) {
+                r->close();
+                QFAIL("the report window never became active");
+            }
             QTest::keyClick(r.get(), Qt::Key_Escape);
+        }
         else
             r->close();
     });

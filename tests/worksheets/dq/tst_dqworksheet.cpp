@@ -20,6 +20,7 @@
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
+#include "review/drivers/TbrwDrivers.h"
 #include "worksheets/WorksheetRegistration.h"
 #include "worksheets/dq/TdlgDQQuestionAnswers.h"
 #include "worksheets/dq/TdlgDQQuestions.h"
@@ -281,7 +282,7 @@ void TestDQWorksheet::markAndUnmark() {
         QString("F"));
     QCOMPARE(m_ws->qyDrivers->rowCount(), 2);  // the unmarked driver leaves the list
     m_ws->acAllDriversExecute();
-    QVERIFY(m_ws->qyAllDrivers->locate("DRKEY", "00004"));
+    QVERIFY(m_ws->frmDriverList->BrowseDataset()->locate("DRKEY", "00004"));
     m_ws->acMarkExecute(true);
     QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
 }

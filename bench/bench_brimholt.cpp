@@ -1,0 +1,77 @@
+// Loads a generated Brimholt extract of about 50 MB (census records with
+// cargo, class and review rows, and complaints) with TBrimholtData, and reads
+// the same files with cat into /dev/null, in the same run. Best of three each.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "BenchTools.h"
+#include "exchange/brimholt/TBrimholtData.h"
+
+namespace {
+
+QByteArray row(const TBrimholtLayout& layout, const QByteArray& key, int seed) {
+    QByteArray out = key.leftJustified(10, ' ');
+    for (int n = 2; n <= int(layout.fields().size()); ++n)
+        out += QByteArray::number(seed * 31 + n)
+                   .rightJustified(layout.fields()[size_t(n - 1)].width, '0', true);
+    return out + "\r\n";
+}
+
+QStringList writeExtract(const QString& folder) {
+    QFile c1(folder + "/cencr1.dat"), c2(folder + "/cencr2.dat"), c3(folder + "/cencr3.dat"),
+        c5(folder + "/cencr5.dat"), t1(folder + "/comtrn1.dat"), t2(folder + "/comtrn2.dat");
+    for (QFile* f : {&c1, &c2, &c3, &c5, &t1, &t2}) f->open(QIODevice::WriteOnly);
+    t1.write(QByteArray(42, 'H') + "\n");
+    qint64 total = 0;
+    for (int i = 0; total < 50'000'000; ++i) {
+        const QByteArray key = "K" + QByteArray::number(i);
+        total += c1.write(row(brimholt::CensusLayout(), key, i));
+        total += c2.write(row(brimholt::CargoLayout(), key, i));
+        total += c3.write(row(brimholt::CarrierClassLayout(), key, i));
+        for (int r = 0; r < 3; ++r) total += c5.write(row(brimholt::ReviewLayout(), key, i + r));
+        if (i % 10 == 0) {
+            total += t1.write(row(brimholt::ComplaintLayout(), key, i));
+            total += t2.write(key.leftJustified(10, ' ') + "A complaint text\nover two lines\x1b");
+        }
+    }
+    QStringList files;
+    for (QFile* f : {&c1, &c2, &c3, &c5, &t1, &t2}) {
+        f->close();
+        files << f->fileName();
+    }
+    return files;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QStringList files = writeExtract(dir.path());
+
+    double best = 1e9, bestPeer = 1e9;
+    int records = 0;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer t;
+        t.start();
+        TBrimholtData data;
+        if (data.LoadFromFolder(dir.path(), "bench") != 0) {
+            std::fprintf(stderr, "the extract did not load\n");
+            return 1;
+        }
+        records = data.CensusCount();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+
+        t.restart();
+        QStringList args = files;
+        if (!runTool("sh", QStringList{"-c", "cat \"$@\" > /dev/null", "cat"} + args))
+            return 1;
+        bestPeer = std::min(bestPeer, t.nsecsElapsed() / 1e6);
+    }
+    std::printf("census records: %d\nours: %.1f ms\ncat: %.1f ms\n", records, best, bestPeer);
+    std::printf("ratio brimholt = %.2f\n", best / bestPeer);
+    return 0;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "exchange/upload/TbaseUploadErrors.h"
+
+class QAction;
+class QToolButton;
+
+// "ZOLTA Upload Errors", the MDI window: Print (Alt+P), Delete (Alt+D) and
+// Close (Alt+C).
+class TfrmZoltaUploadErrors : public TbaseUploadErrors {
+    Q_OBJECT
+public:
+    explicit TfrmZoltaUploadErrors(QWidget* owner = nullptr, Database* db = nullptr,
+                                   bool asMdiChild = true);
+
+    QAction* acPrint;
+    QAction* acDelete;
+    QAction* acClose;
+
+protected:
+    QString CarrierColumnTitle() const override;
+};

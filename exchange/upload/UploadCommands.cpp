@@ -1,0 +1,16 @@
+#include "exchange/upload/UploadCommands.h"
+
+#include "app/forms/TbaseForm.h"
+#include "app/shell/CommandRegistry.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
+
+void RegisterUploadCommands() {
+    // Each window frees itself when it closes.
+    CommandRegistry::registerCommand(QStringLiteral("acExportZOLTA"), [] {
+        (new TdlgWebServiceUpload(TbaseForm::MainForm()))->Execute();
+    });
+    CommandRegistry::registerCommand(QStringLiteral("acZoltaUploadErrors"), [] {
+        (new TfrmZoltaUploadErrors(TbaseForm::MainForm()))->ShowForm();
+    });
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "reports/review/TrptReviewPart.h"
+
+class QComboBox;
+class QGroupBox;
+class ReportMemo;
+
+// "Part B - Questions & Answers" of a safety audit: every answered question
+// with its category, its English and/or Spanish text, the answer (marked with
+// "*" where a new-entrant audit answered it badly) and the comment.
+class TrptSafetyAudit : public TrptReviewPart {
+    Q_OBJECT
+public:
+    explicit TrptSafetyAudit(QWidget* owner = nullptr);
+
+    void PrepareData() override;
+    void ApplyOutput() override;
+    bool CheckPrerequisites(const QString& revKey) override;
+
+    QGroupBox* gbLanguage;
+    // "English", "Spanish" or "Both English and Spanish".
+    QComboBox* cbLanguage;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void DetailBandBeforePrint();
+
+    QString m_subType;
+    bool m_hazmatQuestion = false;
+    ReportLabel *lbLegend, *lbCategory, *lbAnswer, *lbAsterisk;
+    ReportMemo *mmEnglish, *mmSpanish, *mmComment, *mmHazmatNote;
+};

@@ -1,0 +1,277 @@
+#include "reports/hours/TrptHOSOnDutyViolations.h"
+
+#include <QListWidget>
+#include <QMap>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include "app/data/TdmRavloFrm.h"
+#include "platform/db/Query.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportDatasetCursor.h"
+#include "reports/hours/HoursReportRules.h"
+#include "reports/review/PartLayout.h"
+#include "worksheets/hours/OnDutyReportDriverKey.h"
+
+using namespace PartLayout;
+using namespace HoursRules;
+
+namespace {
+
+struct Column {
+    const char* heading;
+    const char* group;
+    double left, width;
+};
+const Column kColumns[12] = {
+    {"Date", "", 0, 70},         {"Fed/State", "", 70, 60},
+    {"Duty Hours", "", 136, 62}, {"7 Day", "Totals", 198, 55},
+    {"8 Day", "Totals", 255, 55}, {"10/11 Hr", "Hours Violations", 314, 60},
+    {"14/15 Hr", "Hours Violations", 376, 60}, {"7/8 Day", "Hours Violations", 438, 60},
+    {"No RODS", "", 502, 55},    {"DVIR", "", 560, 45},
+    {"F&M", "", 608, 45},        {"False Logs", "", 656, 80}};
+
+}  // namespace
+
+TrptHOSOnDutyViolations::TrptHOSOnDutyViolations(QWidget* owner)
+    : TrptHoursReport(QStringLiteral("TrptHOSOnDutyViolations"), owner) {
+    ReportTitle->setCaption(QStringLiteral("On Duty Hours and Violations"));
+    const QList<QRadioButton*> choice =
+        AddRadioGroup(QString(), {"rbAllDrivers", "rbSelectDriver"},
+                      {"All Drivers", "Select Driver(s)"}, 0);
+    rbAllDrivers = choice.at(0);
+    rbSelectDriver = choice.at(1);
+    lbDrivers = new QListWidget(tabOptions);
+    lbDrivers->setObjectName(QStringLiteral("lbDrivers"));
+    lbDrivers->setSelectionMode(QAbstractItemView::MultiSelection);
+    lbDrivers->setVisible(false);
+    OptionsLayout()->insertWidget(OptionsLayout()->count() - 1, lbDrivers);
+    connect(rbAllDrivers, &QRadioButton::toggled, this,
+            [this] { lbDrivers->setVisible(rbSelectDriver->isChecked()); });
+
+    // Column headings below the carrier box.
+    ReportBand& h = *HeaderBand;
+    for (const Column& c : kColumns) {
+        if (*c.group && (QLatin1String(c.heading) == QLatin1String("7 Day") ||
+                         QLatin1String(c.heading) == QLatin1String("10/11 Hr")))
+            Label(h, QLatin1String(c.group), c.left, 146, QLatin1String(c.group) == "Totals" ? 112 : 184,
+                  14, 8, true)
+                ->setAlignment(Qt::AlignCenter);
+        Label(h, QLatin1String(c.heading), c.left, 162, c.width, 14, 8, true)
+            ->setAlignment(Qt::AlignCenter);
+    }
+    SetHeaderHeight(180);
+
+    ReportGroup& g = Report->addGroup([](const ReportCursor& c) {
+        return QVariant(c.value(QStringLiteral("FNAME")).toString() + QLatin1Char(' ') +
+                        c.value(QStringLiteral("LNAME")).toString());
+    });
+    g.setNewPage(true);
+    g.header().setHeight(24);
+    auto* driver = Label(g.header(), QString(), 0, 4, 500, 16, 10, true);
+    g.header().setBeforePrint([this, driver] {
+        const QVariantMap r = Row(*qyReport);
+        driver->setCaption(r.value(QStringLiteral("FNAME")).toString() + QLatin1Char(' ') +
+                           r.value(QStringLiteral("LNAME")).toString());
+    });
+
+    ReportBand& d = Report->detailBand();
+    d.setHeight(16);
+    QList<ReportLabel*> cells;
+    for (const Column& c : kColumns) {
+        cells << Label(d, QString(), c.left, 0, c.width, 16, 8);
+        cells.last()->setAlignment(Qt::AlignCenter);
+    }
+    d.setBeforePrint([this, cells] {
+        const QVariantMap r = Row(*qyReport);
+        const auto s = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
+        const QString sf = s("SF");
+        const int dvir = r.value(QStringLiteral("DVIR")).toInt();
+        const QStringList texts{
+            r.value(QStringLiteral("DATE1")).toDate().toString(QStringLiteral("MM/dd/yyyy")),
+            sf == QLatin1String("F")   ? QStringLiteral("Federal")
+            : sf == QLatin1String("S") ? QStringLiteral("State")
+                                       : QStringLiteral(" "),
+            Fixed(r.value(QStringLiteral("ONDUTY"))),
+            Fixed(r.value(QStringLiteral("DAY7"))),
+            Fixed(r.value(QStringLiteral("DAY8"))),
+            HoursText(r.value(QStringLiteral("HR10"))),
+            HoursText(r.value(QStringLiteral("HR14"))),
+            HoursText(r.value(QStringLiteral("HR70"))),
+            s("NORODS"),
+            dvir == 0 ? QString() : QString::number(dvir),
+            s("FM"),
+            s("FALSE_").isEmpty() ? QString() : QStringLiteral("Y")};
+        for (int i = 0; i < cells.size(); ++i) cells.at(i)->setCaption(texts.at(i));
+    });
+}
+
+void TrptHOSOnDutyViolations::showEvent(QShowEvent* event) {
+    TrptHoursReport::showEvent(event);
+    LoadDrivers();
+}
+
+void TrptHOSOnDutyViolations::LoadDrivers() {
+    m_driversLoaded = true;
+    lbDrivers->setVisible(rbSelectDriver->isChecked());
+    SingleDriverKey = OnDutyReportDriverKey;
+    DriverKeys.clear();
+    lbDrivers->clear();
+    // Started for one driver from the hours worksheet: no choice to make.
+    if (!SingleDriverKey.isEmpty()) {
+        tabOptions->setEnabled(false);
+        return;
+    }
+    tabOptions->setEnabled(true);
+    ShowOptionsFirst();
+    for (const QVariantList& r : dmRavloFrm->dbRavloData().rows(
+             QStringLiteral("select d.LNAME || ', ' || d.FNAME as DRIVERNAME, d.DRKEY\n"
+                            "from DRDATA d\n"
+                            "  left join DRIVERS_HOURSWORKSHEET h on (d.REVKEY = h.REVKEY and "
+                            "d.DRKEY = h.DRKEY)\n"
+                            "where d.REVKEY = :REVKEY\n"
+                            "order by d.LNAME, d.FNAME"),
+             {{QStringLiteral("REVKEY"), RevKey}})) {
+        lbDrivers->addItem(r.value(0).toString());
+        DriverKeys << r.value(1).toString();
+    }
+}
+
+void TrptHOSOnDutyViolations::PrepareData() {
+    if (!m_driversLoaded)
+        SingleDriverKey = OnDutyReportDriverKey;
+    // The driver condition; keys are bound, never pasted.
+    QString condition;
+    Params params;
+    if (!SingleDriverKey.isEmpty()) {
+        condition = QStringLiteral("and a.DRKEY = :D0\n");
+        params.insert(QStringLiteral("D0"), SingleDriverKey);
+    } else if (rbSelectDriver->isChecked()) {
+        QStringList names;
+        for (int i = 0; i < lbDrivers->count() && i < DriverKeys.size(); ++i)
+            if (lbDrivers->item(i)->isSelected()) {
+                names << QStringLiteral(":D%1").arg(names.size());
+                params.insert(names.last().mid(1), DriverKeys.at(i));
+            }
+        condition = names.isEmpty() ? QStringLiteral("and 1 = 0\n")
+                                    : QStringLiteral("and a.DRKEY in (%1)\n")
+                                          .arg(names.join(QStringLiteral(", ")));
+    }
+    Database& db = dmRavloFrm->dbRavloData();
+    db.inSavepoint(QStringLiteral("ONDUTY"), [&] {
+        db.execute(QStringLiteral("delete from HRSONDUTY"));
+        // A day that follows a gap of more than one day after the same
+        // driver's day before it is a restart day.
+        const QList<QVariantList> days = db.rows(
+            QStringLiteral("select DRKEY, CKDAY from HRSDAILY where REVKEY = :REVKEY "
+                           "order by DRKEY, CKDAY"),
+            {{QStringLiteral("REVKEY"), RevKey}});
+        QList<DayRow> walk;
+        for (const QVariantList& r : days) walk.append({r.value(0).toString(), r.value(1).toDate()});
+        for (int i : RestartDays(walk))
+            db.execute(QStringLiteral("update HRSDAILY set RESET = 'R' where REVKEY = :REVKEY "
+                                      "and DRKEY = :DRKEY and CKDAY = :CKDAY"),
+                       {{QStringLiteral("REVKEY"), RevKey},
+                        {QStringLiteral("DRKEY"), walk.at(i).drkey},
+                        {QStringLiteral("CKDAY"), walk.at(i).day}});
+        BuildOnDutyTable(condition, params);
+    });
+    db.commitRetaining();
+    qyReport->close();
+    qyReport->setSql(
+        QStringLiteral("select a.*, b.LNAME, b.FNAME\n"
+                       "from HRSONDUTY a, DRDATA b\n"
+                       "where a.REVKEY = :REVKEY\n"
+                       "and a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY\n"
+                       "order by b.DRKEY, a.DATE1"));
+    qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
+}
+
+void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition, const Params& driverParams) {
+    Database& db = dmRavloFrm->dbRavloData();
+    Params params = driverParams;
+    params.insert(QStringLiteral("REVKEY"), RevKey);
+    const QList<QVariantList> days = db.rows(
+        QStringLiteral("select a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, c.VTOTAL\n"
+                       "from HRSDAILY a\n"
+                       "left outer join HRSFALSE b on a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY "
+                       "and a.CKDAY = b.DATE_\n"
+                       "left outer join HRSFM c on a.REVKEY = c.REVKEY and a.DRKEY = c.DRKEY "
+                       "and a.CKDAY = c.DATE_\n"
+                       "where a.REVKEY = :REVKEY\n") +
+            condition +
+            QStringLiteral("group by a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, "
+                           "c.VTOTAL\norder by a.DRKEY, a.CKDAY"),
+        params);
+    // The day violations of every driver and day, the last row of a group winning.
+    struct Violations {
+        QVariant hr10, hr14, hr70;
+        QString noRods;
+        int dvir = 0;
+    };
+    QMap<std::pair<QString, QDate>, Violations> violations;
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("select DRKEY, DATE1, VTYPE, HRVIOL from HRSDATA where REVKEY = "
+                            ":REVKEY"),
+             {{QStringLiteral("REVKEY"), RevKey}})) {
+        Violations& v = violations[{r.value(0).toString(), r.value(1).toDate()}];
+        const QString vtype = r.value(2).toString();
+        switch (OnDutyColumnOf(vtype)) {
+            case OnDutyColumn::HR10:
+                v.hr10 = r.value(3);
+                break;
+            case OnDutyColumn::HR14:
+                v.hr14 = r.value(3);
+                break;
+            case OnDutyColumn::HR70:
+                v.hr70 = r.value(3);
+                break;
+            case OnDutyColumn::NoRods:
+                v.noRods = QStringLiteral("Y");
+                break;
+            case OnDutyColumn::None:
+                break;
+        }
+        if (IsDvirKind(vtype))
+            ++v.dvir;
+    }
+    // Each driver's days in order, however many there are.
+    int start = 0;
+    while (start < days.size()) {
+        const QString drkey = days.at(start).value(0).toString();
+        int end = start;
+        QList<double> hours;
+        QStringList restarts;
+        while (end < days.size() && days.at(end).value(0).toString() == drkey) {
+            hours << days.at(end).value(3).toDouble();
+            restarts << days.at(end).value(4).toString();
+            ++end;
+        }
+        for (int p = 0; p < end - start; ++p) {
+            const QVariantList& r = days.at(start + p);
+            const Violations v = violations.value({drkey, r.value(1).toDate()});
+            db.execute(
+                QStringLiteral("insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, "
+                               "DAY7, DAY8, FM, FALSE_, HR10, HR14, HR70, NORODS, DVIR) values "
+                               "(:REVKEY, :DRKEY, :DATE1, :SF, :ONDUTY, :RESTART, :DAY7, :DAY8, "
+                               ":FM, :FALSE_, :HR10, :HR14, :HR70, :NORODS, :DVIR)"),
+                {{QStringLiteral("REVKEY"), RevKey},
+                 {QStringLiteral("DRKEY"), drkey},
+                 {QStringLiteral("DATE1"), r.value(1)},
+                 {QStringLiteral("SF"), r.value(2)},
+                 {QStringLiteral("ONDUTY"), r.value(3)},
+                 {QStringLiteral("RESTART"), r.value(4)},
+                 {QStringLiteral("DAY7"), RollingOnDuty(hours, restarts, p, 7)},
+                 {QStringLiteral("DAY8"), RollingOnDuty(hours, restarts, p, 8)},
+                 {QStringLiteral("FM"), r.value(6)},
+                 {QStringLiteral("FALSE_"), r.value(5)},
+                 {QStringLiteral("HR10"), v.hr10},
+                 {QStringLiteral("HR14"), v.hr14},
+                 {QStringLiteral("HR70"), v.hr70},
+                 {QStringLiteral("NORODS"), v.noRods.isEmpty() ? QVariant() : QVariant(v.noRods)},
+                 {QStringLiteral("DVIR"), v.dvir}});
+        }
+        start = end;
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QStringList>
+
+#include "platform/db/DbTypes.h"
+#include "reports/hours/TrptHoursReport.h"
+
+class QListWidget;
+
+// "On Duty Hours and Violations": each driver's days with their on-duty
+// hours, rolling 7- and 8-day totals and the day's violations, printed from
+// the work table HRSONDUTY, which every run rebuilds.
+class TrptHOSOnDutyViolations : public TrptHoursReport {
+    Q_OBJECT
+public:
+    explicit TrptHOSOnDutyViolations(QWidget* owner = nullptr);
+
+    void PrepareData() override;
+
+    QRadioButton *rbAllDrivers, *rbSelectDriver;
+    QListWidget* lbDrivers;
+    // The review's drivers, parallel to lbDrivers.
+    QStringList DriverKeys;
+    // Fills the driver list, or takes the worksheet's driver alone
+    // (OnDutyReportDriverKey); runs when the dialog shows.
+    void LoadDrivers();
+    // The single driver of a run started from the hours worksheet.
+    QString SingleDriverKey;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildOnDutyTable(const QString& driverCondition, const Params& driverParams);
+    bool m_driversLoaded = false;
+};

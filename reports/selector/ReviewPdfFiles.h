@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The review's PDF files for upload and their PDFTRACKING rows.
+namespace ReviewPdfFiles {
+
+inline const QString kCombo = QStringLiteral("Combo");
+inline const QString kInactive = QStringLiteral("InActive");
+
+// "<key>_<seq3>.pdf", "<key>_combo_<seq3>.pdf", "<key>_<status>_<seq3>" (a
+// suffix for SavePdfCopy).
+QString InactivationFile(const QString& revKey, int sequence);
+QString ComboBaseName(const QString& revKey, int sequence);
+QString PartSuffix(const QString& statusField, int sequence);
+
+// The sequence of the review's latest row of that report part; 0 when none.
+int LatestSequence(const QString& revKey, const QString& reportPart);
+
+// Records a file: a new row (UPLOADED "F") for a new sequence, or, for a
+// reused one, its row's FILENAME, DATE_CREATED and REPORT_PART (the upload
+// marks stay). Commits keeping the transaction open.
+void Record(const QString& revKey, int sequence, const QString& fileName,
+            const QString& reportPart, bool reuse, const QDateTime& now);
+
+// Writes the combined PDF folder/baseName.pdf from the files in order: a
+// single file is copied, two or more merged. The previous combined file is
+// replaced only once the new one is complete. Returns an empty text, or what
+// went wrong (naming the file or folder); with no files nothing is written.
+QString WriteCombined(const QStringList& files, const QString& folder, const QString& baseName);
+
+}  // namespace ReviewPdfFiles

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/forms/TbaseRavloDialog.h"
+
+#include <QDate>
+#include <functional>
+
+class DataSource;
+class Query;
+class QTabWidget;
+class TMainForm;
+
+// "Driver": one DRDATA row in view, edit or add mode ("Add Another"), with
+// the driver's free-text note (NOTE, SOURCE "DL", SOURCE2 = the driver key)
+// on the "Notes" tab.
+class TdlgDrivers : public TbaseRavloDialog {
+    Q_OBJECT
+public:
+    explicit TdlgDrivers(QWidget* owner = nullptr);
+
+    QTabWidget* pgcDriver;
+    QWidget *tabInformation, *tabNotes;
+    TMainForm* frmNotes = nullptr;
+    Query* tbNotes;
+    Query* qyStates;
+    DataSource *dsNotes, *dsStates;
+
+    // The note of the current driver: opened (appended when missing) for
+    // editing.
+    void tabNotesEnter();
+    // Today for the date checks, and the message box (tests replace them).
+    std::function<QDate()> Today;
+    std::function<void(const QString&)> Inform;
+
+    // The control bound to a field of the driver row (null when none).
+    QWidget* ControlFor(const QString& field) const;
+
+protected:
+    bool ValidateRecord() override;
+    void FormShow() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildControls();
+    void setFlagDefaults();
+    void postNote();
+    void closeNote();
+    void addAnother();
+    void cancel();
+};

@@ -1,0 +1,24 @@
+-- Safety audits for the audit reports, invented carriers. Keys use the time
+-- part 4600 to 4602 seconds ("3JS" to "3JU") so they meet no other fixture:
+--   3JSZZ000AA  A/N  new entrant with hazardous materials, out-of-service
+--                    rate 66.7 %, unfit rule 2, answers in three languages'
+--                    worth of text, security contact answers without a plan
+--   3JTZZ000AA  A/P  application audit at a terminal (PLACE "T"), no
+--                    hazardous materials, bad answers that carry no asterisk
+--   3JUZZ000AA  A/N  an audit with no answers at all
+INSERT INTO REVIEW (REVKEY, REVTYPE, REVTYPE2, REVDATE, NAME_, FED_NUM, COUNTRY, PLACE, CAROPER1, CAROPER4, INTERSTATE, UNFIT_RULE, INSP_SITE, INSP_ZOLTA, OOS_SITE, OOS_ZOLTA, ACCIDENT, ACC_PRATE1, MILETOT, NO_PLAN, S_A, S_B, S_C, S_RCMD, S_SCR, S_EXPL) VALUES ('3JSZZ000AA', 'A', 'N', '2026-11-04', 'Cañada Rápida Transportes', '3460046', 'US', 'R', 'X', 'X', 'T', '2', 2, 1, 1, 1, 2, 1.25, 400000, 'T', 'P', 'C', 'C', 'C', 'C', 'N');
+INSERT INTO REVIEW (REVKEY, REVTYPE, REVTYPE2, REVDATE, NAME_, FED_NUM, COUNTRY, PLACE, CAROPER1, INTERSTATE, INSP_SITE, INSP_ZOLTA, OOS_SITE, OOS_ZOLTA, ACCIDENT, NOINSPECTION, NOACCIDENT, S_A, S_B, S_C, S_RCMD, S_EXPL) VALUES ('3JTZZ000AA', 'A', 'P', '2026-11-05', 'Terminal Audit Freight', '3460047', 'US', 'T', 'X', 'T', 2, 0, 0, 0, 0, '1', '1', 'P', 'C', 'C', 'C', 'C');
+INSERT INTO REVIEW (REVKEY, REVTYPE, REVTYPE2, REVDATE, NAME_, FED_NUM, COUNTRY, PLACE, CAROPER1, S_A, S_B, S_C, S_RCMD, S_SCR, S_EXPL) VALUES ('3JUZZ000AA', 'A', 'N', '2026-11-06', 'Unanswered Audit Lines', '3460048', 'US', 'R', 'X', 'P', 'C', 'C', 'C', 'C', 'N');
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '001', '0', 'Póliza vencida en octubre.');
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '002', '1', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '010', '0', 'Two files missing.');
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '020', '1', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '030', '0', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '040', '1', 'Shipping papers "on hand".');
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '050', '2', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JSZZ000AA', '011', '', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JTZZ000AA', '001', '0', NULL);
+INSERT INTO SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) VALUES ('3JTZZ000AA', '010', '1', 'Files complete.');
+INSERT INTO ANSWERS (REVKEY, KEY_QUESTION, ANSWER, COMMENTS) VALUES ('3JSZZ000AA', 1, '0', 'No hay plan escrito.');
+INSERT INTO ANSWERS (REVKEY, KEY_QUESTION, ANSWER, COMMENTS) VALUES ('3JSZZ000AA', 2, '2', NULL);
+INSERT INTO ANSWERS (REVKEY, KEY_QUESTION, ANSWER, COMMENTS) VALUES ('3JSZZ000AA', 3, '9', NULL);

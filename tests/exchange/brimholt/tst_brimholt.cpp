@@ -1,0 +1,414 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "BoxAnswerer.h"
+#include "ReviewFixture.h"
+#include "TestZip.h"
+#include "exchange/brimholt/BrimholtImport.h"
+#include "exchange/brimholt/TBrimholtData.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
+#include "exchange/transfer/TDirectoryEdit.h"
+#include "exchange/transfer/TransferSelection.h"
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+namespace {
+
+// A line of a layout whose field n holds the letter of n (A for 1, B for
+// 2, ...) across its width, with values set for chosen fields.
+QByteArray line(const TBrimholtLayout& layout, const QHash<int, QByteArray>& values = {}) {
+    QByteArray out;
+    int n = 1;
+    for (const TBrimholtField& f : layout.fields()) {
+        QByteArray v =
+            values.contains(n) ? values.value(n) : QByteArray(f.width, char('A' + (n - 1) % 26));
+        out += v.leftJustified(f.width, ' ', true);
+        ++n;
+    }
+    return out;
+}
+
+// The census line of a test carrier.
+QByteArray census(const QByteArray& key, const QByteArray& number, const QByteArray& name,
+                  QHash<int, QByteArray> more = {}) {
+    more.insert(1, key);
+    more.insert(2, number);
+    more.insert(10, name);
+    return line(brimholt::CensusLayout(), more);
+}
+
+QByteArray child(const TBrimholtLayout& layout, const QByteArray& key,
+                 QHash<int, QByteArray> more = {}) {
+    more.insert(1, key);
+    return line(layout, more);
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+}  // namespace
+
+class TestBrimholt : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void layouts_data();
+    void layouts();
+    void fieldOffsets_data();
+    void fieldOffsets();
+    void loadFromFolder();
+    void resultCodes_data();
+    void resultCodes();
+    void fedNumber_data();
+    void fedNumber();
+    void states_data();
+    void states();
+    void importCarrier();
+    void dialogListsAndImports();
+
+private:
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<AppDataModule> m_app;
+};
+
+void TestBrimholt::initTestCase() {
+    m_t = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+}
+
+void TestBrimholt::cleanupTestCase() {
+    m_app.reset();
+    m_t.reset();
+}
+
+void TestBrimholt::layouts_data() {
+    QTest::addColumn<const TBrimholtLayout*>("layout");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<int>("width");
+    QTest::newRow("cencr1") << &brimholt::CensusLayout() << 116 << 115 << 1041;
+    QTest::newRow("cencr2") << &brimholt::CargoLayout() << 3 << 3 << 33;
+    QTest::newRow("cencr3") << &brimholt::CarrierClassLayout() << 3 << 3 << 23;
+    QTest::newRow("cencr4") << &brimholt::HazmatLayout() << 4 << 4 << 15;
+    QTest::newRow("cencr5") << &brimholt::ReviewLayout() << 34 << 34 << 142;
+    QTest::newRow("comtrn1 header") << &brimholt::ComplaintHeaderLayout() << 4 << 3 << 42;
+    QTest::newRow("comtrn1") << &brimholt::ComplaintLayout() << 58 << 58 << 697;
+    QTest::newRow("comtrn3") << &brimholt::ComplaintDetailLayout() << 3 << 3 << 17;
+    QTest::newRow("comtrn4") << &brimholt::ComplaintSummaryLayout() << 3 << 3 << 26;
+}
+
+void TestBrimholt::layouts() {
+    QFETCH(const TBrimholtLayout*, layout);
+    QTEST(int(layout->fields().size()), "fields");
+    QTEST(layout->keptCount(), "kept");
+    QTEST(layout->width(), "width");
+}
+
+void TestBrimholt::fieldOffsets_data() {
+    QTest::addColumn<const TBrimholtLayout*>("layout");
+    QTest::newRow("cencr1") << &brimholt::CensusLayout();
+    QTest::newRow("cencr2") << &brimholt::CargoLayout();
+    QTest::newRow("cencr3") << &brimholt::CarrierClassLayout();
+    QTest::newRow("cencr4") << &brimholt::HazmatLayout();
+    QTest::newRow("cencr5") << &brimholt::ReviewLayout();
+    QTest::newRow("comtrn1 header") << &brimholt::ComplaintHeaderLayout();
+    QTest::newRow("comtrn1") << &brimholt::ComplaintLayout();
+    QTest::newRow("comtrn3") << &brimholt::ComplaintDetailLayout();
+    QTest::newRow("comtrn4") << &brimholt::ComplaintSummaryLayout();
+}
+
+void TestBrimholt::fieldOffsets() {
+    QFETCH(const TBrimholtLayout*, layout);
+    // Every field holds its own letter: each kept field must read back whole.
+    const auto bytes = std::make_shared<QByteArray>(line(*layout));
+    const TBrimholtRecord r(bytes, 0, int(bytes->size()), layout);
+    int kept = 0;
+    int n = 1;
+    for (const TBrimholtField& f : layout->fields()) {
+        if (f.kept) {
+            QString expected(f.width, QChar('A' + (n - 1) % 26));
+            if (f.phone)
+                expected.insert(10, u' ');
+            QCOMPARE(r[kept], expected);
+            ++kept;
+        }
+        ++n;
+    }
+    QCOMPARE(kept, layout->keptCount());
+    // A short line: fields past its end are empty, the cut one is shorter.
+    const TBrimholtRecord shortRecord(bytes, 0, layout->start(1) + 1, layout);
+    QCOMPARE(shortRecord[1].size(), 1);
+    QVERIFY(layout->keptCount() < 3 || shortRecord[2].isEmpty() || layout->keptField(2).phone);
+}
+
+void TestBrimholt::loadFromFolder() {
+    QTemporaryDir dir;
+    // Upper-case names, CR LF line ends, the last record without a line end.
+    writeFile(dir.filePath("CENCR1.DAT"),
+              census("K1", " 1234567", "FIRST TEST CARRIER") + "\r\n" +
+                  census("K2", "22222222", "SECOND TEST CARRIER", {{18, "ON"}}).left(400) + "\n" +
+                  census("K3", "", "THIRD TEST CARRIER"));
+    writeFile(dir.filePath("cencr2.dat"), child(brimholt::CargoLayout(), "K1", {{2, "01"}}) + "\n" +
+                                              child(brimholt::CargoLayout(), "NOBODY") + "\n" +
+                                              child(brimholt::CargoLayout(), "K3", {{2, "02"}}) +
+                                              "\n");
+    QByteArray reviews;
+    for (const char* d : {"01/02/2020", "03/04/2021", "2022-05-06", "07/08/2023"})
+        reviews += child(brimholt::ReviewLayout(), "K1", {{2, d}}) + "\n";
+    writeFile(dir.filePath("cencr5.dat"), reviews);
+    writeFile(dir.filePath("comtrn1.dat"),
+              line(brimholt::ComplaintHeaderLayout(),
+                   {{1, "HEAD000001"}, {2, "2026121"}, {4, "555123456789012"}}) +
+                  "\n" + child(brimholt::ComplaintLayout(), "C1") + "\n");
+    writeFile(dir.filePath("comtrn2.dat"),
+              QByteArray("C1        first line\nsecond line\x1b\n") + "C1        more\x1b");
+    writeFile(dir.filePath("comtrn4.dat"), line(brimholt::ComplaintSummaryLayout()) + "\n" +
+                                               line(brimholt::ComplaintSummaryLayout()) + "\n" +
+                                               QByteArray(26, ' ') + "\n" +
+                                               line(brimholt::ComplaintSummaryLayout()) + "\n");
+
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "extract.zip"), 0);
+    QCOMPARE(data.Name, "extract.zip");
+    QCOMPARE(data.CensusCount(), 3);
+    const TCensusData* first = data.Census(0);
+    QCOMPARE(first->Field(10).trimmed(), "FIRST TEST CARRIER");
+    QCOMPARE(first->Field(116), QString(2, 'L'));  // the CR was dropped
+    QCOMPARE(first->Cargo.size(), 1);
+    QCOMPARE(first->Reviews.size(), 4);
+    const TCensusData* second = data.Census(1);
+    QCOMPARE(second->Field(18), "ON");
+    QVERIFY(second->Field(20).isEmpty());  // past the short line's end
+    QCOMPARE(data.Census(2)->Cargo.size(), 1);
+    QCOMPARE(data.IndexOfCensus("  K3 "), 2);
+    QCOMPARE(data.IndexOfCensus("NOBODY"), -1);
+    QVERIFY(!data.Census(3));
+    QVERIFY(data.Census(0)->CargoAt(5)[1].isEmpty());
+
+    QCOMPARE(data.Header1, "HEAD000001");
+    QCOMPARE(data.Header2, "2026121");
+    QCOMPARE(data.Header3, "5551234567 89012");
+    QCOMPARE(data.ComplaintCount(), 1);
+    const TComplaintData* complaint = data.Complaint(0);
+    QCOMPARE(complaint->Texts.size(), 2);
+    QCOMPARE(complaint->Texts[0].second, "first line\nsecond line");
+    QCOMPARE(complaint->Texts[1].second, "more");
+    QCOMPARE(data.Summary().size(), 2);
+
+    // A file ending with a line feed gives no empty record.
+    writeFile(dir.filePath("CENCR1.DAT"), census("K1", "1", "ONLY") + "\n");
+    QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+    QCOMPARE(data.CensusCount(), 1);
+}
+
+void TestBrimholt::resultCodes_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("result");
+    QTest::newRow("no folder") << QStringList{} << "" << 1;
+    QTest::newRow("no census") << QStringList{"comtrn1.dat"} << "." << 2;
+    QTest::newRow("no complaints") << QStringList{"cencr1.dat", "cencr2.dat"} << "." << 2;
+    QTest::newRow("complaint text unreadable")
+        << QStringList{"cencr1.dat", "comtrn1.dat", "comtrn2.dat/"} << "." << 4;
+    QTest::newRow("census child unreadable")
+        << QStringList{"cencr1.dat", "cencr3.dat/", "comtrn1.dat"} << "." << 2;
+    QTest::newRow("complete") << QStringList{"cencr1.dat", "comtrn1.dat"} << "." << 0;
+}
+
+void TestBrimholt::resultCodes() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, folder);
+    QTemporaryDir dir;
+    for (const QString& f : files) {
+        // A name ending in "/" is a folder, which cannot be opened as a file.
+        if (f.endsWith('/'))
+            QVERIFY(QDir(dir.path()).mkdir(f.chopped(1)));
+        else
+            writeFile(dir.filePath(f), census("K1", "1", "X") + "\n");
+    }
+    TBrimholtData data;
+    QTEST(data.LoadFromFolder(folder.isEmpty() ? QString() : dir.path(), "x"), "result");
+}
+
+void TestBrimholt::fedNumber_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("fedNum");
+    QTest::newRow("blank and seven digits") << " 1234567"
+                                            << "01234567";
+    QTest::newRow("eight digits lose the first") << "12345678"
+                                                 << "02345678";
+    QTest::newRow("short") << " 12345  "
+                           << "00012345";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("blanks") << "        "
+                            << "";
+}
+
+void TestBrimholt::fedNumber() {
+    QFETCH(QString, field);
+    QTEST(brimholt::FedNumber(field), "fedNum");
+}
+
+void TestBrimholt::states_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("mailing");
+    QTest::addColumn<QString>("keptState");
+    QTest::addColumn<QString>("country");
+    QTest::newRow("US state") << "OH" << false << "OH"
+                              << "US";
+    QTest::newRow("Canadian province") << "ON" << false << "ON"
+                                       << "CA";
+    QTest::newRow("Australian state dropped") << "NW" << false << ""
+                                              << "AU";
+    QTest::newRow("country code only") << "DZ" << false << ""
+                                       << "DZ";
+    QTest::newRow("unknown") << "??" << false << ""
+                             << "";
+    QTest::newRow("mailing keeps a found state") << "NW" << true << "NW"
+                                                 << "AU";
+    QTest::newRow("mailing unknown") << "??" << true << ""
+                                     << "";
+}
+
+void TestBrimholt::states() {
+    QFETCH(QString, state);
+    QFETCH(bool, mailing);
+    brimholt::CountryLookup lookup;
+    lookup.ofState = [](const QString& s) {
+        const QHash<QString, QString> states{{"OH", "US"}, {"ON", "CA"}, {"NW", "AU"}};
+        return states.value(s);
+    };
+    lookup.ofZoltaValue = [](const QString& s) { return s == "DZ" ? QString("DZ") : QString(); };
+    const auto r =
+        mailing ? brimholt::MailingState(state, lookup) : brimholt::PrincipalState(state, lookup);
+    QTEST(r.state, "keptState");
+    QTEST(r.country, "country");
+}
+
+void TestBrimholt::importCarrier() {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("cencr1.dat"), census("K1", " 7654321", "IMPORT TEST CARRIER",
+                                                 {{3, "ST-1"},
+                                                  {4, "MC0001"},
+                                                  {7, "990000002"},
+                                                  {8, "E"},
+                                                  {11, "DBA TEST"},
+                                                  {15, "1 TEST ROAD"},
+                                                  {16, "TOLEDO"},
+                                                  {18, "OH"},
+                                                  {19, "43604"},
+                                                  {20, ""},
+                                                  {23, "DZ"},
+                                                  {25, "555-123-4567"},
+                                                  {27, "TEST@EXAMPLE.INVALID"},
+                                                  {32, "0"},
+                                                  {33, "1"},
+                                                  {34, "0"},
+                                                  {35, "1"},
+                                                  {36, "0"}}) +
+                                              "\n");
+    QByteArray reviews;
+    for (const char* d : {"01/02/2020", "not a date", "2022-05-06", "07/08/2023"})
+        reviews += child(brimholt::ReviewLayout(), "K1", {{2, d}}) + "\n";
+    writeFile(dir.filePath("cencr5.dat"), reviews);
+    writeFile(dir.filePath("cencr3.dat"),
+              child(brimholt::CarrierClassLayout(), "K1", {{2, "A "}}) + "\n");
+    writeFile(dir.filePath("cencr4.dat"),
+              child(brimholt::HazmatLayout(), "K1", {{2, "03"}, {3, "C"}, {4, "B"}}) + "\n");
+    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+    Database& db = m_app->db();
+    const QString key = "BRIMTEST00001";
+    brimholt::ImportCarrier(db, *data.Census(0), key);
+    const Params k{{"K", key}};
+    const auto review = db.rows(
+        "select FED_NUM, ST_NUM, NAME_, NAME_DBA, ICC, TAXID, TAXTYPE, COUNTRY, REVTYPE, "
+        "S_COMPLETE, PR_REV1, PR_REV2, PR_REV3, CAROPER1, CAROPER2, CAROPER3, SHPOPER1 from "
+        "REVIEW where REVKEY = :K",
+        k);
+    QCOMPARE(review.size(), 1);
+    const QVariantList r = review.first();
+    QCOMPARE(r[0].toString(), "07654321");
+    QCOMPARE(r[2].toString(), "IMPORT TEST CARRIER");
+    QCOMPARE(r[7].toString(), "US");
+    QCOMPARE(r[8].toString(), "Z");
+    QCOMPARE(r[10].toDateTime().date(), QDate(2020, 1, 2));
+    QVERIFY(r[11].isNull());  // not a date
+    QCOMPARE(r[12].toDateTime().date(), QDate(2022, 5, 6));
+    QCOMPARE(QStringList({r[13].toString(), r[14].toString(), r[15].toString(), r[16].toString()}),
+             QStringList({"", "", "X", "X"}));  // field 33 is CAROPER3
+    const auto addresses = db.rows(
+        "select KEY_ADDRESS_TYPE, STREET, STATE, COUNTRY, PHONE_MAIN, EMAIL from ADDRESSES "
+        "where REVKEY = :K order by KEY_ADDRESS",
+        k);
+    QCOMPARE(addresses.size(), 2);  // also with blank mailing fields
+    QCOMPARE(addresses[0][2].toString(), "OH");
+    QCOMPARE(addresses[0][4].toString(), "555-123-4567");
+    QVERIFY(addresses[1][1].isNull());
+    QCOMPARE(addresses[1][3].toString(), "DZ");
+    QCOMPARE(db.value("select CLASSCODE from PTACLASS where REVKEY = :K", k).toString(), "A");
+    QCOMPARE(db.value("select HMCODE || HMCARRSHIP || HMPACKAGE from PTAHM where REVKEY = :K", k)
+                 .toString(),
+             "03CB");
+}
+
+void TestBrimholt::dialogListsAndImports() {
+    QTemporaryDir dir;
+    const QByteArray censusFile = census("K1", " 1111111", "DIALOG TEST ONE") + "\n" +
+                                  census("K2", " 2222222", "DIALOG TEST TWO") + "\n";
+    writeTestZip(dir.filePath("good.zip"), {{"CENCR1.DAT", censusFile}, {"COMTRN1.DAT", "\n"}});
+    writeTestZip(dir.filePath("lower.zip"), {{"cencr1.dat", censusFile}, {"comtrn1.dat", "\n"}});
+    writeTestZip(dir.filePath("nocomplaints.zip"), {{"CENCR1.DAT", censusFile}});
+    writeTestZip(dir.filePath("escape.zip"),
+                 {{"CENCR1.DAT", censusFile}, {"../COMTRN1.DAT", "\n"}, {"sub/x.dat", "\n"}});
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", dir.path());
+
+    auto* d = new TdlgImportBrimholt(nullptr, &m_app->db());
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    std::unique_ptr<TdlgImportBrimholt> owner(d);
+    d->ShowProgress = false;
+    d->UserCode = "ZZ0042";
+    d->CloseOnOk = false;
+    d->Prepare();
+    QStringList listed;
+    for (int i = 0; i < d->lvFiles->topLevelItemCount(); ++i)
+        listed << d->lvFiles->topLevelItem(i)->text(0);
+    QCOMPARE(listed, QStringList({"escape.zip", "good.zip", "nocomplaints.zip"}));
+
+    {
+        BoxAnswerer boxes;
+        QVERIFY(!d->lvFilesClick("nocomplaints.zip"));
+        QCOMPARE(boxes.texts, QStringList{"Error encountered reading Brimholt transfer file: "
+                                          "required data file missing."});
+        QVERIFY(!d->lvFilesClick("escape.zip"));
+        QVERIFY(!QFile::exists(
+            QFileInfo(TdlgImportBrimholt::WorkFolder()).dir().filePath("COMTRN1.DAT")));
+    }
+    QVERIFY(d->lvFilesClick("good.zip"));
+    QCOMPARE(d->memPreview->recordCount(), 2);
+    transfer::ToggleTicked(*d->memPreview, 1);
+    d->SelectionMade = true;
+    const int reviews = m_app->db().value("select count(*) from REVIEW").toInt();
+    d->acOk->trigger();
+    QCOMPARE(m_app->db().value("select count(*) from REVIEW").toInt(), reviews + 1);
+    QCOMPARE(m_app->db()
+                 .value("select NAME_ from REVIEW where REVKEY = :K", {{"K", d->LastReviewKey}})
+                 .toString(),
+             "DIALOG TEST TWO");
+}
+
+QTEST_MAIN(TestBrimholt)
+#include "tst_brimholt.moc"

@@ -1,0 +1,441 @@
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "BoxAnswerer.h"
+#include "ReviewFixture.h"
+#include "exchange/transfer/TPreviewQuery.h"
+#include "exchange/transfer/TransferSelection.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TdlgZoltaUploadErrors.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "exchange/upload/UploadService.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbGrid.h"
+
+namespace {
+
+const QString kTwinReady = QStringLiteral("S450PSZZ000AA");     // P, 4 errors
+const QString kTwinUploaded = QStringLiteral("S450PTZZ000AA");  // M, 1 error
+const QString kKingfisher = QStringLiteral("S450PUZZ000AA");    // P
+
+// A service that reports one message at a time from the event loop.
+class SlowService : public UploadService {
+public:
+    explicit SlowService(const UploadContext& c) : context(c) {}
+    void UploadReviews(const QStringList& keys, TdlgUploadStatus& log) override {
+        received = keys;
+        m_log = &log;
+        m_steps = {{"Connecting to the server", mkInformation},
+                   {"Sending " + keys.join(", "), mkDetail},
+                   {"The server refused one review", mkError},
+                   {"Upload finished", mkSuccess}};
+        QTimer::singleShot(20, this, [this] { step(); });
+    }
+    UploadContext context;
+    QStringList received;
+
+private:
+    void step() {
+        if (m_steps.isEmpty()) {
+            emit finished();
+            return;
+        }
+        const auto [text, kind] = m_steps.takeFirst();
+        m_log->AddMessage(text, kind);
+        QTimer::singleShot(20, this, [this] { step(); });
+    }
+    TdlgUploadStatus* m_log = nullptr;
+    QList<std::pair<QString, int>> m_steps;
+};
+
+QStringList treeTexts(QTreeWidgetItem* item, int depth = 0) {
+    QStringList out{QString(depth * 2, ' ') + item->text(0)};
+    for (int i = 0; i < item->childCount(); ++i) out << treeTexts(item->child(i), depth + 1);
+    return out;
+}
+
+}  // namespace
+
+class TestUpload : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void serverText_data();
+    void serverText();
+    void filterLinesAndStatusMoves();
+    void transferWithoutService_data();
+    void transferWithoutService();
+    void slowServiceKeepsDialogAlive();
+    void statusLogKinds();
+    void errorTreeGroupsByReview();
+    void deletesRemoveWhatTheNodeShows_data();
+    void deletesRemoveWhatTheNodeShows();
+    void printWritesFileOrNamesIt();
+
+private:
+    Database& db() { return m_app->db(); }
+    QString status(const QString& key) {
+        return db()
+            .value("select S_COMPLETE from REVIEW where REVKEY = :K", {{"K", key}})
+            .toString();
+    }
+    qlonglong errors(const QString& where = QString(), const Params& p = {}) {
+        return db().value("select count(*) from UPLOAD_ERRORS " + where, p).toLongLong();
+    }
+    QStringList listed(TdlgWebServiceUpload& d) {
+        QStringList out;
+        Dataset* ds = d.dsPreview->dataset();
+        for (int r = 0; r < ds->rowCount(); ++r) {
+            ds->moveToRow(r);
+            out << ds->value("REVKEY").toString();
+        }
+        return out;
+    }
+    void writeUploadSettings(int version, const QString& target, bool dev) {
+        IniFile ini(ProgramFolder::file("Ravlo.ini"));
+        ini.writeInteger("General", "WebserviceVersion", version);
+        ini.writeString("General", "ZOLTATarget", target);
+        ini.writeBool("General", "UploadToDev", dev);
+    }
+
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<AppDataModule> m_app;
+};
+
+void TestUpload::initTestCase() {
+    m_t = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+}
+
+void TestUpload::cleanupTestCase() {
+    m_app.reset();
+    m_t.reset();
+}
+
+void TestUpload::init() {
+    writeUploadSettings(1, "P", false);
+}
+
+void TestUpload::serverText_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("dev");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("v2 beta") << 1 << "B" << false << " (Beta) v2";
+    QTest::newRow("v2 development") << 1 << "D" << false << " (Development) v2";
+    QTest::newRow("v2 production") << 1 << "P" << true << " (Production) v2";
+    QTest::newRow("v2 other letter") << 1 << "X" << false << "";
+    QTest::newRow("v2 empty") << 1 << "" << false << "";
+    QTest::newRow("v1 development") << 0 << "P" << true << " (Development) v1";
+    QTest::newRow("v1 production") << 0 << "B" << false << " (Production) v1";
+    QTest::newRow("version 2") << 2 << "P" << false << " (Production) v1";
+}
+
+void TestUpload::serverText() {
+    QFETCH(int, version);
+    QFETCH(QString, target);
+    QFETCH(bool, dev);
+    QFETCH(QString, text);
+    writeUploadSettings(version, target, dev);
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QCOMPARE(d.edServer->text(), text);
+    QVERIFY(d.edServer->isReadOnly());
+}
+
+void TestUpload::filterLinesAndStatusMoves() {
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QCOMPARE(d.tbPreview->lines().value(4), QString("where s_Complete = 'P'"));
+    QVERIFY(listed(d).contains(kTwinReady) && listed(d).contains(kKingfisher));
+    QVERIFY(!listed(d).contains(kTwinUploaded));
+    QVERIFY(d.acRemoveFromAvailableList->isEnabled());
+
+    const std::pair<QAction*, QString> views[] = {
+        {d.acUnavailable, "where (s_Complete in ('C','I') or s_complete is null)"},
+        {d.acAll, " "},
+        {d.acPrevious, "where s_Complete = 'M'"}};
+    for (const auto& [action, line] : views) {
+        action->trigger();
+        QCOMPARE(d.tbPreview->lines().value(4), line);
+        QVERIFY(!d.acRemoveFromAvailableList->isEnabled());
+    }
+    QVERIFY(listed(d).contains(kTwinUploaded));
+
+    // Remove from Available List: P -> M, the upload date stays empty.
+    d.acAvailable->trigger();
+    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kKingfisher));
+    d.acRemoveFromAvailableList->trigger();
+    QCOMPARE(status(kKingfisher), QString("M"));
+    QVERIFY(db().value("select S_UPLOADED from REVIEW where REVKEY = :K", {{"K", kKingfisher}})
+                .isNull());
+    QVERIFY(!listed(d).contains(kKingfisher));
+
+    // Moving back: M -> P with the upload date cleared.
+    d.acPrevious->trigger();
+    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinUploaded));
+    d.MoveBackToAvailable(*d.dsPreview->dataset());
+    QCOMPARE(status(kTwinUploaded), QString("P"));
+    QVERIFY(db().value("select S_UPLOADED from REVIEW where REVKEY = :K", {{"K", kTwinUploaded}})
+                .isNull());
+    // Back as it was for the other tests.
+    db().execute("update REVIEW set S_COMPLETE = 'P' where REVKEY = :K", {{"K", kKingfisher}});
+    db().execute("update REVIEW set S_COMPLETE = 'M', S_UPLOADED = '2026-06-03' where REVKEY = :K",
+                 {{"K", kTwinUploaded}});
+}
+
+void TestUpload::transferWithoutService_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("boxes");
+    QTest::newRow("version 2: nothing happens") << 2 << QStringList{};
+    QTest::newRow("version 0 not registered")
+        << 0 << QStringList{"The upload service (Production) v1 is not available in this program."};
+}
+
+void TestUpload::transferWithoutService() {
+    QFETCH(int, version);
+    QFETCH(QStringList, boxes);
+    writeUploadSettings(version, "P", false);
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    d.acSelectAll->trigger();
+    BoxAnswerer answer;
+    d.Transfer();
+    QCOMPARE(answer.texts, boxes);
+    QVERIFY(!d.btnOk->isHidden());
+    QVERIFY(d.pnlHost->isHidden());
+    QCOMPARE(status(kTwinReady), QString("P"));
+}
+
+void TestUpload::slowServiceKeepsDialogAlive() {
+    SlowService* made = nullptr;
+    upload::RegisterUploadService(1, [&made](const UploadContext& c) {
+        auto s = std::make_unique<SlowService>(c);
+        made = s.get();
+        return s;
+    });
+    writeUploadSettings(1, "D", false);
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    d.show();
+    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinReady));
+    transfer::ToggleTicked(*d.dsPreview->dataset(), d.dsPreview->dataset()->currentRow());
+    d.acOk->trigger();
+    QVERIFY(made);
+    QCOMPARE(made->received, QStringList{kTwinReady});
+    QCOMPARE(made->context.target, QString("D"));
+    QCOMPARE(made->context.hostPanel, d.pnlHost);
+    QVERIFY(d.IsUploading());
+    QVERIFY(d.btnOk->isHidden());
+    QCOMPARE(d.btnCancel->text(), QString("Close"));
+    QVERIFY(!d.btnCancel->isEnabled());
+    QVERIFY(d.pnlHost->isVisible());
+    QVERIFY(d.StatusLog && d.StatusLog->IsEmbedded() && d.StatusLog->btnClose->isHidden());
+    // The window cannot be closed while the service works.
+    d.close();
+    QVERIFY(d.isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 5000);
+    QVERIFY(d.btnCancel->isEnabled());
+    QCOMPARE(d.StatusLog->Messages(),
+             (QStringList{"Connecting to the server", "Sending " + kTwinReady,
+                          "The server refused one review", "Upload finished"}));
+    QCOMPARE(d.StatusLog->lblMessage->text(), QString("Upload finished"));
+    upload::RegisterUploadService(1, nullptr);
+    d.btnCancel->click();
+    QVERIFY(!d.isVisible());
+}
+
+void TestUpload::statusLogKinds() {
+    TdlgUploadStatus log;
+    log.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(log.windowTitle(), QString("Upload Status"));
+    QCOMPARE(log.lblMessage->text(), QString("Waiting..."));
+    QVERIFY(!log.btnClose->isEnabled());
+    const struct {
+        const char* text;
+        int kind;
+        const char* label;
+        bool icon;
+    } rows[] = {{"Reading reviews", mkInformation, "Reading reviews", true},
+                {"Detail line", mkDetail, "Reading reviews", false},
+                {"Refused", mkError, "There were errors...", true},
+                {"Accepted", mkSuccess, "Accepted", true},
+                {"Another detail", mkDetail, "Accepted", false}};
+    for (const auto& r : rows) {
+        log.AddMessage(r.text, r.kind);
+        QCOMPARE(log.lblMessage->text(), QString(r.label));
+        QTreeWidgetItem* item =
+            log.lvMessages->topLevelItem(log.lvMessages->topLevelItemCount() - 1);
+        QCOMPARE(item->text(0), QString(r.text));
+        QCOMPARE(!item->icon(0).isNull(), r.icon);
+    }
+    log.ShowCollapsed();
+    QCOMPARE(log.btnMore->text(), QString("Details"));
+    QCOMPARE(log.height(), 147);
+    log.btnMore->click();
+    QCOMPARE(log.btnMore->text(), QString("Less"));
+    QCOMPARE(log.height(), 300);
+}
+
+void TestUpload::errorTreeGroupsByReview() {
+    TdlgZoltaUploadErrors v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.LoadTree();
+    QTreeWidgetItem* root = v.tvReviews->topLevelItem(0);
+    const QString d1 = TbaseUploadErrors::DateCaption(QDate(2026, 6, 1));
+    const QString d2 = TbaseUploadErrors::DateCaption(QDate(2026, 6, 2));
+    const QString d30 = TbaseUploadErrors::DateCaption(QDate(2026, 5, 30));
+    QCOMPARE(d1, QString("06/01/2026"));
+    // Deleted review first (no name), then the twins apart, each by its key.
+    QCOMPARE(treeTexts(root),
+             (QStringList{"Reviews/Audits", "  (unknown carrier)", "    " + d30,
+                          "  TWIN PEAKS LOGISTICS", "    " + d2, "    " + d1, "    (no date)",
+                          "  TWIN PEAKS LOGISTICS", "    " + d1}));
+    QCOMPARE(root->child(1)->data(0, Qt::UserRole).value<TRevData>().RevKey, kTwinReady);
+    QCOMPARE(root->child(2)->data(0, Qt::UserRole).value<TRevData>().RevKey, kTwinUploaded);
+    QCOMPARE(v.pnlCarriers->text(), QString("3 Carriers"));
+    QCOMPARE(v.pnlItems->text(), QString("6 error item(s)"));
+    QCOMPARE(v.pnlCaption->text(), QString("  All upload errors"));
+    QCOMPARE(v.grdErrors->columns().value(0).title, QString("Carrier Name"));
+
+    v.tvReviews->setCurrentItem(root->child(1));
+    QCOMPARE(v.pnlItems->text(), QString("4 error item(s)"));
+    QCOMPARE(v.pnlCaption->text(), QString("  All upload errors for TWIN PEAKS LOGISTICS"));
+    QCOMPARE(v.grdErrors->columns().value(0).fieldName, QString("ERRORDATE"));
+    v.tvReviews->setCurrentItem(root->child(1)->child(1));
+    QCOMPARE(v.pnlItems->text(), QString("2 error item(s)"));
+    QCOMPARE(v.pnlCaption->text(),
+             QString("  All upload errors for TWIN PEAKS LOGISTICS on ") + d1);
+    QCOMPARE(v.grdErrors->columns().size(), 1);
+    v.tvReviews->setCurrentItem(root->child(2)->child(0));
+    QCOMPARE(v.pnlItems->text(), QString("1 error item(s)"));
+
+    TfrmZoltaUploadErrors mdi(nullptr, nullptr, false);
+    mdi.setAttribute(Qt::WA_DeleteOnClose, false);
+    mdi.LoadTree();
+    QCOMPARE(mdi.grdErrors->columns().value(0).title, QString("Company Name"));
+    QCOMPARE(mdi.acDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
+}
+
+void TestUpload::deletesRemoveWhatTheNodeShows_data() {
+    QTest::addColumn<QList<int>>("path");  // child indexes from the root
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("gone");  // rows that go
+    const QString d1 = TbaseUploadErrors::DateCaption(QDate(2026, 6, 1));
+    QTest::newRow("one day of one review")
+        << QList<int>{1, 1} << "Delete all log errors for TWIN PEAKS LOGISTICS on " + d1 + "?"
+        << "where REVKEY = '" + kTwinReady + "' and ERRORDATE = '2026-06-01'";
+    QTest::newRow("rows without a date")
+        << QList<int>{1, 2} << "Delete all log errors for TWIN PEAKS LOGISTICS on (no date)?"
+        << "where REVKEY = '" + kTwinReady + "' and ERRORDATE is null";
+    QTest::newRow("one review") << QList<int>{2}
+                                << "Delete all log errors for TWIN PEAKS LOGISTICS?"
+                                << "where REVKEY = '" + kTwinUploaded + "'";
+    QTest::newRow("deleted review")
+        << QList<int>{0} << "Delete all log errors for (unknown carrier)?"
+        << "where REVKEY = 'ZZGONE0000001'";
+    QTest::newRow("everything") << QList<int>{} << "Delete all log errors?"
+                                << "";
+}
+
+void TestUpload::deletesRemoveWhatTheNodeShows() {
+    QFETCH(QList<int>, path);
+    QFETCH(QString, question);
+    QFETCH(QString, gone);
+    db().execute("delete from UPLOAD_ERRORS");
+    // The fixture's rows, afresh for each case.
+    const QList<QVariantList> rows = {
+        {kTwinReady, QDateTime(QDate(2026, 6, 1), QTime()), "a"},
+        {kTwinReady, QDateTime(QDate(2026, 6, 1), QTime()), "b"},
+        {kTwinReady, QDateTime(QDate(2026, 6, 2), QTime()), "c"},
+        {kTwinReady, QVariant(), "d"},
+        {kTwinUploaded, QDateTime(QDate(2026, 6, 1), QTime()), "e"},
+        {"ZZGONE0000001", QDateTime(QDate(2026, 5, 30), QTime()), "f"}};
+    for (const QVariantList& r : rows)
+        db().execute("insert into UPLOAD_ERRORS (REVKEY, ERRORDATE, ERRORTEXT) values (:K, :D, :T)",
+                     {{"K", r[0]}, {"D", r[1]}, {"T", r[2]}});
+    db().commitRetaining();
+    const qlonglong before = errors();
+    const qlonglong going =
+        gone.isEmpty() ? before
+                       : db().value("select count(*) from UPLOAD_ERRORS " + gone).toLongLong();
+    QVERIFY(going > 0);
+
+    TdlgZoltaUploadErrors v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.LoadTree();
+    QTreeWidgetItem* item = v.tvReviews->topLevelItem(0);
+    for (int i : path) item = item->child(i);
+    v.tvReviews->setCurrentItem(item);
+    {
+        // No first: nothing goes, the tree is read again.
+        BoxAnswerer no({QMessageBox::No});
+        v.DeleteErrors();
+        QCOMPARE(no.texts, QStringList{question});
+        QCOMPARE(errors(), before);
+    }
+    item = v.tvReviews->topLevelItem(0);
+    for (int i : path) item = item->child(i);
+    v.tvReviews->setCurrentItem(item);
+    {
+        BoxAnswerer yes({QMessageBox::Yes});
+        v.DeleteErrors();
+        QCOMPARE(yes.texts, QStringList{question});
+        QCOMPARE(errors(), before - going);
+        if (!gone.isEmpty())
+            QCOMPARE(db().value("select count(*) from UPLOAD_ERRORS " + gone).toLongLong(), 0LL);
+    }
+
+    // With nothing selected.
+    v.tvReviews->setCurrentItem(nullptr);
+    BoxAnswerer nothing;
+    v.DeleteErrors();
+    QCOMPARE(nothing.texts, QStringList{"You must select something to delete."});
+}
+
+void TestUpload::printWritesFileOrNamesIt() {
+    TdlgZoltaUploadErrors v;
+    v.setAttribute(Qt::WA_DeleteOnClose, false);
+    v.LoadTree();
+    const QString file = ProgramFolder::file("uploaderrors.htm");
+    QFile::remove(file);
+    // A folder where the file should go: it cannot be written.
+    QVERIFY(QDir().mkpath(file));
+    BoxAnswerer boxes;
+    v.PrintErrors();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains("uploaderrors.htm"), qPrintable(boxes.texts[0]));
+    QVERIFY(QDir(file).removeRecursively());
+    QTimer::singleShot(200, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("TdlgHtmlPrint") && w->isVisible())
+                w->close();
+    });
+    v.PrintErrors();
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("All upload errors"));
+}
+
+QTEST_MAIN(TestUpload)
+#include "tst_upload.moc"

@@ -1,0 +1,318 @@
+#include <QtTest>
+
+#include <QMdiArea>
+
+#include <QFile>
+#include <QTabWidget>
+
+#include "AppDataModule.h"
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DbEdit.h"
+#include "review/drivers/TCheckMarkDelegate.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "review/drivers/TdlgDrivers.h"
+#include "review/drivers/TdmDrgWks.h"
+
+namespace {
+const QString kRev = QStringLiteral("ZZ0000-03201");
+}
+
+// The review's driver list and driver dialog on the shared sample reviews.
+class TestReviewDrivers : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void addToWorksheetTouchesOnlySelectedDrivers();
+    void deleteRemovesExactlyTheirNotes_data();
+    void deleteRemovesExactlyTheirNotes();
+    void zarvoHandOff_data();
+    void zarvoHandOff();
+    void flagColumnsDrawMarks();
+    void dialogRefusesAndStoresDigits();
+    void dialogAddAnotherAndNote();
+    void gallery();
+
+private:
+    Database& db() { return m_app->db(); }
+    TbrwDrivers* openList();
+    void select(const QStringList& keys);
+    QString flag(const QString& rev, const QString& key, const QString& column);
+
+    std::unique_ptr<ReviewFixture> m_fx;
+    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<AppDataModule> m_app;
+    QPointer<TbrwDrivers> m_list;
+    QStringList m_messages;
+};
+
+void TestReviewDrivers::init() {
+    // List windows show as MDI children, as in the program.
+    if (!m_area) {
+        m_area = std::make_unique<QMdiArea>();
+        m_area->resize(1200, 700);
+        TbaseMdiChildForm::setMdiArea(m_area.get());
+    }
+    m_fx = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_fx);
+    CurrentRevKey = kRev;
+    m_messages.clear();
+}
+
+void TestReviewDrivers::cleanup() {
+    if (m_list)
+        m_list->close();
+    delete m_list;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_app.reset();
+    m_fx.reset();
+    CurrentRevKey.clear();
+}
+
+TbrwDrivers* TestReviewDrivers::openList() {
+    m_list = new TbrwDrivers(nullptr, true, false);
+    m_list->AskUser = [this](const QString& text, bool) {
+        m_messages << text;
+        return true;
+    };
+    m_list->Inform = [this](const QString& text, bool) { m_messages << text; };
+    m_list->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
+    return m_list;
+}
+
+void TestReviewDrivers::select(const QStringList& keys) {
+    Dataset* ds = m_list->BrowseDataset();
+    m_list->BrowseGrid->unselectAll();
+    const Field* f = ds->fieldByName("DRKEY");
+    for (int row = 0; row < ds->recordCount(); ++row)
+        if (keys.contains(ds->valueAt(row, f).toString()))
+            m_list->BrowseGrid->selectRowNumber(row);
+    QCOMPARE(m_list->BrowseGrid->selectedCount(), int(keys.size()));
+}
+
+QString TestReviewDrivers::flag(const QString& rev, const QString& key, const QString& column) {
+    return db()
+        .value("select " + column + " from DRDATA where REVKEY = :R and DRKEY = :K",
+               {{"R", rev}, {"K", key}})
+        .toString();
+}
+
+void TestReviewDrivers::addToWorksheetTouchesOnlySelectedDrivers() {
+    openList();
+    QCOMPARE(m_list->ReviewKey, kRev);
+    QCOMPARE(m_list->BrowseDataset()->recordCount(), 6);
+    // Nothing selected: nothing changes.
+    m_list->BrowseGrid->unselectAll();
+    m_list->acAddToHOS->trigger();
+    QCOMPARE(flag(kRev, "00004", "HRS"), QString("F"));
+    // The key "A12" from an import works as any other.
+    select({"00004", "A12"});
+    m_list->acAddToHOS->trigger();
+    QCOMPARE(flag(kRev, "00004", "HRS"), QString("T"));
+    QCOMPARE(flag(kRev, "A12", "HRS"), QString("T"));
+    QCOMPARE(flag(kRev, "00002", "HRS"), QString("1"));
+    QCOMPARE(flag("ZZ0000-03202", "00001", "HRS"), QString());
+    select({"00001"});
+    m_list->acAddToDQ->trigger();
+    QCOMPARE(flag("ZZ0000-03202", "00001", "DQ"), QString("F"));
+    QVERIFY(!m_list->acAddToMnt->isEnabled());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestReviewDrivers::deleteRemovesExactlyTheirNotes_data() {
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("confirmed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestReviewDrivers::deleteRemovesExactlyTheirNotes() {
+    QFETCH(bool, confirm);
+    openList();
+    m_list->AskUser = [&](const QString& text, bool) {
+        m_messages << text;
+        return confirm;
+    };
+    select({"00001", "A12"});
+    m_list->acDelete->trigger();
+    QCOMPARE(m_messages, QStringList{"Delete the selected records?"});
+    auto count = [this](const QString& sql) { return db().value(sql).toInt(); };
+    const int left = confirm ? 0 : 2;
+    QCOMPARE(count("select count(*) from DRDATA where REVKEY = 'ZZ0000-03201' and DRKEY in "
+                   "('00001', 'A12')"),
+             left);
+    QCOMPARE(count("select count(*) from NOTE where REVKEY = 'ZZ0000-03201' and SOURCE = 'DL'"),
+             left);
+    // Another section's note with the same key, and the other review's note, stay.
+    QCOMPARE(count("select count(*) from NOTE where REVKEY = 'ZZ0000-03201' and SOURCE = 'HR'"), 1);
+    QCOMPARE(count("select count(*) from NOTE where REVKEY = 'ZZ0000-03202'"), 1);
+}
+
+void TestReviewDrivers::zarvoHandOff_data() {
+    QTest::addColumn<QString>("program");  // "none", "missing", "start", "fail"
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("marked");
+    const QStringList amy{"00001"};
+    QTest::newRow("not installed")
+        << "none" << amy << "ZARVO not installed on this computer." << false;
+    QTest::newRow("program missing")
+        << "missing" << amy << "Unable to find ZARVO executable." << false;
+    QTest::newRow("nothing selected")
+        << "start" << QStringList{}
+        << "Please select driver(s) before trying to transfer information to ZARVO." << false;
+    QTest::newRow("cannot start") << "fail" << amy << "Could not start ZARVO." << false;
+    QTest::newRow("started") << "start" << amy << "" << true;
+}
+
+void TestReviewDrivers::zarvoHandOff() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, selected);
+    QFETCH(QString, message);
+    QFETCH(bool, marked);
+    QTemporaryDir zarvo;
+    const QString exe = zarvo.filePath("zarvo");
+    if (program != "missing") {
+        QFile f(exe);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    IniFile ini(m_fx->folder() + "/Ravlo.ini");
+    if (program != "none")
+        ini.writeString("ZARVO", "Program", exe);
+    openList();
+    QStringList started;
+    m_list->StartProgram = [&](const QString& p, const QStringList& args, const QString& folder) {
+        started << p << args << folder;
+        return program == "start";
+    };
+    if (!selected.isEmpty())
+        select(selected);
+    m_list->acZARVO->trigger();
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(flag(kRev, "00001", "ZARVO"), marked ? QString("1") : QString());
+    if (program == "start" && !selected.isEmpty())
+        QCOMPARE(started, QStringList({exe, zarvo.path(), "ZARVOTmp.Dbf", "C", zarvo.path()}));
+    if (program == "start" || program == "fail") {
+        // The hand-off holds social security numbers: its owner's only.
+        // It carries exactly the name the program is told, whatever case the library chose.
+        const QFileInfo table(zarvo.filePath("ZARVOTmp.Dbf"));
+        QCOMPARE(table.exists(), !selected.isEmpty());
+        if (table.exists())
+            QCOMPARE(int(table.permissions() & 0x7077),
+                     int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
+    QCOMPARE(flag(kRev, "00002", "ZARVO"), QString("1"));  // marked before, kept
+}
+
+void TestReviewDrivers::flagColumnsDrawMarks() {
+    openList();
+    auto* model = m_list->BrowseGrid->datasetModel();
+    QStringList marked;
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (m_list->CheckMarks->isFlagColumn(model->index(0, c)))
+            marked << model->fieldAt(c)->name();
+    marked.sort();
+    QCOMPARE(marked, QStringList({"ACC", "CDL", "DQ", "DRUG", "HM", "HRS", "MNT", "ZARVO"}));
+}
+
+void TestReviewDrivers::dialogRefusesAndStoresDigits() {
+    TdmDrgWks dm;
+    Query* ds = dm.tbDrivers;
+    QVERIFY(ds->locate("DRKEY", "00004"));
+    QPointer<TdlgDrivers> dlg = new TdlgDrivers;
+    dlg->Today = [] { return QDate(2025, 1, 1); };
+    dlg->Inform = [this](const QString& t) { m_messages << t; };
+    dlg->PrepareRecord(ds, TbaseRavloDialog::dmEdit, &dm);
+    dlg->show();
+    QCOMPARE(dlg->windowTitle(), QString("Edit Driver record"));
+    // Null flags start as "F".
+    QCOMPARE(ds->value("NOT_DRIVER").toString(), QString("F"));
+    ds->setValue("HIREDATE", QDateTime(QDate(2022, 1, 1), QTime()));
+    ds->setValue("LEAVEDATE", QDateTime(QDate(2021, 1, 1), QTime()));
+    dlg->acOk->trigger();
+    QCOMPARE(m_messages, QStringList{"Date Left must be after Date Hired."});
+    QVERIFY(ds->isEditing());
+    ds->setValue("LEAVEDATE", QDateTime(QDate(2022, 1, 1), QTime()));  // the same day passes
+    ds->setValue("INTRASTATE", "T");
+    auto* ssn = dlg->findChild<DbEdit*>("dbeSSN");
+    QVERIFY(ssn);
+    ssn->setFocus();
+    ssn->clear();
+    QTest::keyClicks(ssn, "987654321");
+    QCOMPARE(ssn->text(), QString("987-65-4321"));
+    dlg->acOk->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    const QVariantList row =
+        db().rows("select SSN, SF, LEAVEDATE from DRDATA where REVKEY = :R and DRKEY = '00004'",
+                  {{"R", kRev}})
+            .value(0);
+    QCOMPARE(row.value(0).toString(), QString("987654321"));
+    QCOMPARE(row.value(1).toString(), QString("S"));  // intrastate, SF was empty
+    QCOMPARE(row.value(2).toDateTime().date(), QDate(2022, 1, 1));
+    delete dlg;
+}
+
+void TestReviewDrivers::dialogAddAnotherAndNote() {
+    TdmDrgWks dm;
+    Query* ds = dm.tbDrivers;
+    QPointer<TdlgDrivers> dlg = new TdlgDrivers;
+    dlg->Inform = [this](const QString& t) { m_messages << t; };
+    dlg->PrepareRecord(ds, TbaseRavloDialog::dmAdd, &dm);
+    dlg->show();
+    QCOMPARE(ds->value("DRKEY").toString(), QString("00005"));
+    // Without a first name nothing is added.
+    dlg->acAdd->trigger();
+    QCOMPARE(m_messages, QStringList{"Driver First name is required."});
+    ds->setValue("FNAME", "Gus");
+    ds->setValue("LNAME", "Grey");
+    dlg->pgcDriver->setCurrentWidget(dlg->tabNotes);
+    QVERIFY(dlg->tbNotes->state() == Dataset::State::Insert);
+    dlg->tbNotes->setValue("MEMO", "Gus drives nights.");
+    dlg->acAdd->trigger();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(dlg->pgcDriver->currentWidget(), dlg->tabInformation);
+    QCOMPARE(ds->value("DRKEY").toString(), QString("00006"));
+    QCOMPARE(ds->value("NOT_DRIVER").toString(), QString("F"));
+    QCOMPARE(db().value("select MEMO from NOTE where REVKEY = :R and SOURCE = 'DL' and SOURCE2 = "
+                        "'00005'",
+                        {{"R", kRev}})
+                 .toString(),
+             QString("Gus drives nights."));
+    QCOMPARE(
+        db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'", {{"R", kRev}})
+            .toString(),
+        QString("Gus"));
+    dlg->acCancel->trigger();
+    QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kRev}}).toInt(), 7);
+    delete dlg;
+}
+
+void TestReviewDrivers::gallery() {
+    Gallery::row("TbrwDrivers", "Review Driver List", [this]() -> QWidget* {
+        openList();
+        m_list->resize(1000, 420);
+        return m_list;
+    });
+    TdmDrgWks dm;
+    QVERIFY(dm.tbDrivers->locate("DRKEY", "00001"));
+    QPointer<TdlgDrivers> dlg = new TdlgDrivers;
+    dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
+    Gallery::row("TdlgDrivers", "Edit Driver record", [&]() -> QWidget* { return dlg; });
+    if (dlg) {
+        dlg->pgcDriver->setCurrentWidget(dlg->tabNotes);
+        QApplication::processEvents();
+        if (!Gallery::shotsFolder().isEmpty())
+            dlg->grab().save(Gallery::picturePath("TdlgDrivers_Notes.png"));
+        dlg->acCancel->trigger();
+        delete dlg;
+    }
+}
+
+QTEST_MAIN(TestReviewDrivers)
+#include "tst_reviewdrivers.moc"

@@ -1,0 +1,325 @@
+#include <QtTest>
+
+#include <QMdiArea>
+
+#include "AppDataModule.h"
+#include "Gallery.h"
+#include "ReviewFixture.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
+#include "review/drivers/TdmDrgWks.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetPicklist.h"
+#include "worksheets/drivers/WorksheetDriverStore.h"
+
+namespace {
+const QString kRev = QStringLiteral("ZZ0000-03201");
+const QString kProfileRev = QStringLiteral("ZZ0000-03301");
+}  // namespace
+
+// The worksheets' driver lists and the profile driver picklist on the shared
+// sample reviews.
+class TestWorksheetDrivers : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void removalCascadePerFlag_data();
+    void removalCascadePerFlag();
+    void removalRefusals();
+    void countersExist();
+    void picklistMatchesPairs();
+    void picklistKeysAndFlags();
+    void addToAccidentOnce();
+    void picklistVehiclesAndTitles();
+    void gallery();
+
+private:
+    Database& db() { return m_app->db(); }
+    int count(const QString& sql) { return db().value(sql, {{"R", kRev}}).toInt(); }
+    TbrwWorksheetDrivers* openList(const QString& name);
+    TbrwWorksheetPicklist* openPicklist();
+    void selectRows(TbaseRavloBrowse* list, const QString& field, const QStringList& values);
+
+    std::unique_ptr<ReviewFixture> m_fx;
+    std::unique_ptr<QMdiArea> m_area;
+    std::unique_ptr<AppDataModule> m_app;
+    QPointer<QWidget> m_host;
+    QPointer<TbaseRavloBrowse> m_list;
+    QStringList m_messages;
+};
+
+void TestWorksheetDrivers::init() {
+    // List windows show as MDI children, as in the program.
+    if (!m_area) {
+        m_area = std::make_unique<QMdiArea>();
+        m_area->resize(1200, 700);
+        TbaseMdiChildForm::setMdiArea(m_area.get());
+    }
+    m_fx = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_fx);
+    CurrentRevKey = kRev;
+    m_messages.clear();
+}
+
+void TestWorksheetDrivers::cleanup() {
+    if (m_list)
+        m_list->close();
+    delete m_list;
+    delete m_host;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_app.reset();
+    m_fx.reset();
+    CurrentRevKey.clear();
+}
+
+TbrwWorksheetDrivers* TestWorksheetDrivers::openList(const QString& name) {
+    m_host = new QWidget;
+    m_host->resize(900, 400);
+    auto* list = new TbrwWorksheetDrivers(m_host);
+    m_list = list;
+    list->AskUser = [this](const QString& text, bool) {
+        m_messages << text;
+        return true;
+    };
+    list->ShowForWorksheet(name, m_host);
+    return list;
+}
+
+TbrwWorksheetPicklist* TestWorksheetDrivers::openPicklist() {
+    CurrentRevKey = kProfileRev;
+    auto* list = new TbrwWorksheetPicklist(nullptr, true, false);
+    m_list = list;
+    list->Inform = [this](const QString& t, bool) { m_messages << t; };
+    list->Confirm = [this](const QString& t) {
+        m_messages << t;
+        return true;
+    };
+    list->ShowForm();
+    return list;
+}
+
+void TestWorksheetDrivers::selectRows(TbaseRavloBrowse* list, const QString& field,
+                                      const QStringList& values) {
+    Dataset* ds = list->BrowseDataset();
+    list->BrowseGrid->unselectAll();
+    const Field* f = ds->fieldByName(field);
+    for (int row = 0; row < ds->recordCount(); ++row)
+        if (values.contains(ds->valueAt(row, f).toString()))
+            list->BrowseGrid->selectRowNumber(row);
+}
+
+void TestWorksheetDrivers::removalCascadePerFlag_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("gone");  // counts of Amy's rows that must be 0 afterwards
+    QTest::addColumn<QStringList>("kept");  // counts that must stay above 0
+    const QString amy = " where REVKEY = :R and DRKEY = '00001'";
+    const QStringList hours{"HRSDAILY", "HRSDATA", "HRSFALSE", "HRSFDOC", "HRSFM"};
+    QStringList hoursGone;
+    for (const QString& t : hours) hoursGone << "select count(*) from " + t + amy;
+    hoursGone << "select count(*) from DRDATA" + amy + " and (V10F <> 0 or C10F <> 0 or VDRS <> 0)";
+    QTest::newRow("DQ: only the flag")
+        << "brwDQWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Driver Qualification worksheet?"
+        << QStringList{}
+        << QStringList{"select count(*) from DQWORKSHEET_ANSWERS" + amy,
+                       "select count(*) from ACCIDENTWKS_DATA" + amy};
+    QTest::newRow("ACC: the accidents")
+        << "brwACCWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Accident worksheet?"
+        << QStringList{"select count(*) from ACCIDENTWKS_DATA" + amy}
+        << QStringList{"select count(*) from HRSDATA" + amy,
+                       "select count(*) from ACCIDENTWKS_DATA where REVKEY = :R"};
+    QTest::newRow("HRS: hours tables and counters")
+        << "brwHRSWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Hours of Service worksheet?" << hoursGone
+        << QStringList{"select count(*) from HRSDATA where REVKEY = :R and DRKEY = '00002'",
+                       "select count(*) from DRDATA where REVKEY = :R and DRKEY = '00002' and "
+                       "V10F = 3"};
+    QTest::newRow("DRUG: answers reset")
+        << "brwDrugWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Drug and Alcohol worksheet?"
+        << QStringList{"select count(*) from DRUGWKS_ANSWERS" + amy,
+                       "select count(*) from DRUGWKS_ANSWERS where REVKEY = :R and ANSWER = 'T'"}
+        << QStringList{
+               "select count(*) from DRUGWKS_ANSWERS where REVKEY = :R and ANSWER = 'F' "
+               "and TRIPDATETIME is null"};
+    QTest::newRow("HM: answers reset")
+        << "brwHMWorksheetDrivers"
+        << "Delete the selected Driver(s) data from Hazardous Material worksheet?"
+        << QStringList{"select count(*) from HMWKS_ANSWERS" + amy}
+        << QStringList{"select count(*) from HMWKS_ANSWERS where REVKEY = :R and DRKEY = '00002'",
+                       "select count(*) from HMWKS_ANSWERS where REVKEY = :R and ANSWER = 'F' "
+                       "and KEY_SHIPPING_PAPER is null and DRKEY is null"};
+}
+
+void TestWorksheetDrivers::removalCascadePerFlag() {
+    QFETCH(QString, window);
+    QFETCH(QString, question);
+    QFETCH(QStringList, gone);
+    QFETCH(QStringList, kept);
+    auto* list = openList(window);
+    const WorksheetDriverList* info = WorksheetDriverListNamed(window);
+    QVERIFY(info);
+    QCOMPARE(list->BrowseDataset()->objectName(), QLatin1String(info->datasetName));
+    const int before = list->BrowseDataset()->recordCount();
+    selectRows(list, "DRKEY", {"00001"});
+    list->acDelete->trigger();
+    QCOMPARE(m_messages.value(0), question);
+    for (const QString& sql : gone) QVERIFY2(count(sql) == 0, qPrintable(sql));
+    for (const QString& sql : kept) QVERIFY2(count(sql) > 0, qPrintable(sql));
+    // The driver stays in the review with the worksheet's flag "F".
+    const QString flag = QLatin1String(info->flag);
+    QCOMPARE(db().value("select " + flag + " from DRDATA where REVKEY = :R and DRKEY = '00001'",
+                        {{"R", kRev}})
+                 .toString(),
+             QString("F"));
+    QCOMPARE(list->BrowseDataset()->recordCount(), before - 1);
+    QCOMPARE(count("select count(*) from NOTE where REVKEY = :R and SOURCE = 'DL'"), 2);
+}
+
+void TestWorksheetDrivers::removalRefusals() {
+    auto* list = openList("brwHRSWorksheetDrivers");
+    list->acDelete->trigger();
+    QCOMPARE(m_messages, QStringList{"Nothing selected to delete."});
+    list->DriverSelectedOnStartPage = true;
+    selectRows(list, "DRKEY", {"00001"});
+    list->acDelete->trigger();
+    QCOMPARE(m_messages.last(),
+             QString("Deletion is not allowed when a driver is selected on the Start Page."));
+    QCOMPARE(count("select count(*) from HRSDATA where REVKEY = :R and DRKEY = '00001'"), 2);
+}
+
+void TestWorksheetDrivers::countersExist() {
+    // Every counter the removal zeroes is a column of DRDATA.
+    const QStringList columns = db().columnNames("DRDATA");
+    for (const QString& c : HoursRemovalCounters()) QVERIFY2(columns.contains(c), qPrintable(c));
+}
+
+void TestWorksheetDrivers::picklistMatchesPairs() {
+    auto* list = openPicklist();
+    QCOMPARE(list->BrowseDataset()->recordCount(), 3);
+    // The crash driver 1000 only: the inspection driver with the same number stays out.
+    selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Quinn, Quentin Alexander Bart"});
+    list->acAddToHOS->trigger();
+    const auto added = db().rows(
+        "select PROFILE_SOURCE, PROFILE_KEY, DRKEY, HRS, CDL, OWNER, "
+        "FNAME from DRDATA where REVKEY = :R and PROFILE_SOURCE is not "
+        "null order by PROFILE_SOURCE",
+        {{"R", kProfileRev}});
+    QCOMPARE(added.size(), 2);
+    QCOMPARE(added[0].value(0).toString(), QString("Accident"));
+    QCOMPARE(added[0].value(1).toInt(), 1000);
+    QCOMPARE(added[1].value(0).toString(), QString("Inspection"));
+    QCOMPARE(added[1].value(1).toInt(), 10000);
+    QCOMPARE(added[1].value(6).toString(), QString("Quentin Alexand"));  // 15 characters kept
+    for (const QVariantList& r : added) {
+        QCOMPARE(r.value(3).toString(), QString("T"));
+        QCOMPARE(r.value(4).toString(), QString("T"));
+        QCOMPARE(r.value(5).toString(), QString("F"));
+    }
+}
+
+void TestWorksheetDrivers::picklistKeysAndFlags() {
+    auto* list = openPicklist();
+    // Nothing selected.
+    list->acAddToDQ->trigger();
+    QCOMPARE(m_messages, QStringList{"No Drivers selected."});
+    selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Reyes, Rita"});
+    list->acAddToDQ->trigger();
+    // Both profile keys are 1000, which a driver typed by hand has: new keys.
+    auto keyOf = [this](const QString& source) {
+        return db()
+            .value("select DRKEY from DRDATA where REVKEY = :R and PROFILE_SOURCE = :S",
+                   {{"R", kProfileRev}, {"S", source}})
+            .toString();
+    };
+    QCOMPARE(keyOf("Accident"), QString("00001"));
+    QCOMPARE(keyOf("Inspection"), QString("00002"));
+    // Added again to another worksheet: only the flag.
+    selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
+    list->acAddToDrug->trigger();
+    QCOMPARE(
+        db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}}).toInt(),
+        3);
+    QCOMPARE(db().value("select DQ || DRUG from DRDATA where REVKEY = :R and DRKEY = '00001'",
+                        {{"R", kProfileRev}})
+                 .toString(),
+             QString("TT"));
+    QVERIFY(!list->acAddToMnt->isEnabled());
+}
+
+void TestWorksheetDrivers::addToAccidentOnce() {
+    auto* list = openPicklist();
+    // An inspection driver among the picked: asked first; Cancel adds nothing.
+    list->Confirm = [this](const QString& t) {
+        m_messages << t;
+        return false;
+    };
+    selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Reyes, Rita"});
+    list->acAddToAcc->trigger();
+    QCOMPARE(m_messages, QStringList{"Some of the drivers selected are from Inspections.\rDo you "
+                                     "wish to add them to the Accident worksheet?"});
+    QCOMPARE(
+        db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}}).toInt(),
+        1);
+    for (int pass = 0; pass < 2; ++pass) {
+        selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
+        list->acAddToAcc->trigger();
+    }
+    const auto crash = db().rows(
+        "select KEY_ACCIDENT, REPORT_NUMBER, FATALITY, INJURIED, TOWED, "
+        "DRKEY, NUMBER_FATALITIES from ACCIDENTWKS_DATA where REVKEY = :R",
+        {{"R", kProfileRev}});
+    QCOMPARE(crash.size(), 1);
+    QCOMPARE(crash[0].value(0).toInt(), 1000);
+    QCOMPARE(crash[0].value(1).toString(), QString("CR1000"));
+    QCOMPARE(
+        crash[0].value(2).toString() + crash[0].value(3).toString() + crash[0].value(4).toString(),
+        QString("TFT"));
+    QCOMPARE(crash[0].value(5).toString(), QString("00001"));
+    QCOMPARE(crash[0].value(6).toInt(), 1);
+}
+
+void TestWorksheetDrivers::picklistVehiclesAndTitles() {
+    auto* list = openPicklist();
+    Dataset* ds = list->BrowseDataset();
+    QVERIFY(ds->locate("REPORT_NUMBER", "IN0001"));
+    QCOMPARE(list->qyVehicles->recordCount(), 2);
+    list->SetVehiclesExpanded(true);
+    QVERIFY(list->VehiclesExpanded());
+    QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::SingleSelection);
+    list->SetVehiclesExpanded(false);
+    QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(ds->locate("REPORT_NUMBER", "CR1000"));
+    QCOMPARE(list->qyVehicles->recordCount(), 0);
+    // The vehicles title does not sort; the others do.
+    emit list->BrowseGrid->titleButtonClicked("REPORT_NUMBER");
+    QCOMPARE(list->SortDirection, 0);
+    emit list->BrowseGrid->titleButtonClicked("DRIVER_NAME");
+    QCOMPARE(list->SortDirection, 1);
+}
+
+void TestWorksheetDrivers::gallery() {
+    Gallery::row("TbrwWorksheetDrivers", QString(), [this]() -> QWidget* {
+        openList("brwHMWorksheetDrivers");
+        return m_host;
+    });
+    delete m_host;
+    Gallery::row("TbrwWorksheetPicklist", "Profile Driver Picklist", [this]() -> QWidget* {
+        auto* list = openPicklist();
+        list->resize(1000, 420);
+        Dataset* ds = list->BrowseDataset();
+        ds->locate("REPORT_NUMBER", "IN0001");
+        list->show();
+        list->SetVehiclesExpanded(true);
+        return list;
+    });
+}
+
+QTEST_MAIN(TestWorksheetDrivers)
+#include "tst_worksheetdrivers.moc"

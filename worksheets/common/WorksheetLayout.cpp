@@ -1,0 +1,123 @@
+#include "worksheets/common/WorksheetLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/forms/TbaseForm.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/TExplorerBar.h"
+#include "platform/ui/TExplorerGroup.h"
+#include "platform/ui/TExplorerGroupLabel.h"
+
+namespace wks {
+
+QAction* AddAction(QWidget* window, const char* name, const QString& text,
+                   std::function<void()> handler) {
+    auto* a = new QAction(text, window);
+    a->setObjectName(QLatin1String(name));
+    QObject::connect(a, &QAction::triggered, window, [handler = std::move(handler)] { handler(); });
+    window->addAction(a);
+    return a;
+}
+
+TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& title) {
+    auto* g = new TExplorerGroup(bar);
+    g->setObjectName(QLatin1String(name));
+    g->setTitle(title);
+    return g;
+}
+
+void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions) {
+    for (QAction* a : actions) {
+        auto* l = new TExplorerGroupLabel(group);
+        l->setObjectName(QStringLiteral("lbl") + a->objectName().mid(2));
+        l->setAction(a);
+    }
+}
+
+QLineEdit* NumberCheckedEdit(QWidget* parent, const char* name) {
+    auto* e = new QLineEdit(QStringLiteral("0"), parent);
+    e->setObjectName(QLatin1String(name));
+    e->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    e->setMaximumWidth(80);
+    return e;
+}
+
+QWidget* NumberCheckedPanel(QWidget* parent, const QString& caption, QLineEdit* edit) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("pnl") + edit->objectName().mid(2));
+    auto* l = new QHBoxLayout(panel);
+    l->setContentsMargins(6, 4, 6, 4);
+    auto* label = new QLabel(caption, panel);
+    label->setBuddy(edit);
+    edit->setParent(panel);
+    l->addWidget(label);
+    l->addWidget(edit);
+    l->addStretch();
+    return panel;
+}
+
+void ShowCheckBoxColumns(TbaseRavloBrowse* list, const QStringList& fields, int width) {
+    QList<DbGridColumn> columns = list->BrowseGrid->gridColumns();
+    const int charWidth = list->BrowseGrid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (DbGridColumn& c : columns)
+        if (fields.contains(c.fieldName, Qt::CaseInsensitive)) {
+            c.checkBox = true;
+            c.checkedValue = QStringLiteral("T");
+            c.uncheckedValue = QStringLiteral("F");
+            if (width > 0)
+                c.width = width * charWidth;
+        }
+    list->BrowseGrid->setGridColumns(columns);
+}
+
+void SetHelpContext(QWidget* widget, int context) {
+    widget->setProperty("HelpContext", context);
+    for (QWidget* w : widget->findChildren<QWidget*>()) w->setProperty("HelpContext", context);
+}
+
+void EnableAuditStatusReport(bool on) {
+    if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
+        main->EnableAuditStatusReport(on);
+}
+
+void ApplySelectedLook(const QList<QWidget*>& groups, bool on) {
+    const QColor colour =
+        on ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase);
+    for (QWidget* g : groups) {
+        g->setEnabled(on);
+        for (QWidget* w : g->findChildren<QWidget*>()) {
+            QPalette p = w->palette();
+            p.setColor(QPalette::Base, colour);
+            w->setPalette(p);
+        }
+    }
+}
+
+void CloseDataModule(QObject* module, Database& db) {
+    const QList<Query*> queries = module->findChildren<Query*>();
+    try {
+        for (Query* q : queries)
+            if (q->isEditing())
+                q->post();
+        db.commitRetaining();
+    } catch (const std::exception&) {
+    }
+    for (Query* q : queries) q->close();
+}
+
+QString ShownCaption(const QString& caption) {
+    QString s = caption;
+    return s.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+}  // namespace wks

@@ -1,0 +1,61 @@
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
+
+#include "app/browse/TwwDBgridEx.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "review/drivers/TdlgDrivers.h"
+#include "review/drivers/TdmDrgWks.h"
+#include "worksheets/drivers/WorksheetDriverStore.h"
+
+TbrwWorksheetDrivers::TbrwWorksheetDrivers(QWidget* owner, bool asMdiChild, bool useMaximized)
+    : TbrwDrivers(owner, asMdiChild, useMaximized) {
+    setObjectName(QStringLiteral("brwWorksheetDrivers"));
+    setWindowTitle(QStringLiteral("Worksheet Drivers"));
+    DeleteTable = QStringLiteral("DrData");
+    KeyFields = {QStringLiteral("REVKEY"), QStringLiteral("DRKEY")};
+}
+
+void TbrwWorksheetDrivers::ShowForWorksheet(const QString& windowName, QWidget* parent) {
+    const WorksheetDriverList* list = WorksheetDriverListNamed(windowName);
+    setObjectName(windowName);
+    IniSection = windowName;
+    EmbedIn(parent);
+    ShowWithDialog([](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDrivers(owner); },
+                   [](QObject* owner) -> QObject* { return new TdmDrgWks(owner); },
+                   list ? QLatin1String(list->datasetName) : QStringLiteral("tbDrivers"));
+}
+
+void TbrwWorksheetDrivers::acDeleteExecute() {
+    if (DriverSelectedOnStartPage) {
+        AskUser(QStringLiteral("Deletion is not allowed when a driver is selected on the Start "
+                               "Page."),
+                false);
+        return;
+    }
+    const WorksheetDriverList* list = WorksheetDriverListNamed(objectName());
+    if (BrowseGrid->selectedCount() == 0)
+        AskUser(QStringLiteral("Nothing selected to delete."), false);
+    else if (list && !DeleteTable.isEmpty() && !KeyFields.isEmpty() &&
+             AskUser(QStringLiteral("Delete the selected Driver(s) data from ") +
+                         QLatin1String(list->worksheetName) + QStringLiteral(" worksheet?"),
+                     true))
+        RemoveFromWorksheet(QLatin1String(list->flag));
+    UpdateRecordCount();
+}
+
+void TbrwWorksheetDrivers::RemoveFromWorksheet(const QString& flag) {
+    Dataset* ds = BrowseDataset();
+    if (!ds)
+        return;
+    const QStringList keys = SelectedValues(QStringLiteral("DRKEY"));
+    RemoveDriversFromWorksheet(*ds->database(), flag, ReviewKey, keys);
+    if (flag.compare(QStringLiteral("HRS"), Qt::CaseInsensitive) == 0)
+        AskUser(QStringLiteral("Deleting a driver from the Hours of Service worksheet causes\r\n"
+                               "it's data controls to become out of sync. Close the worksheet\r\n"
+                               "and re-open it to refresh the data controls."),
+                true);
+    AfterDelete();
+    BrowseGrid->unselectAll();
+    ds->close();
+    ds->open();
+}

@@ -1,0 +1,284 @@
+#include "worksheets/drivers/TbrwWorksheetPicklist.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QHash>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+
+#include "app/browse/TBrowseLayout.h"
+#include "app/browse/TBrowseToolBar.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "app/forms/TbaseRavloDialog.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbGrid.h"
+#include "review/ReviewHooks.h"
+#include "review/drivers/TCheckMarkDelegate.h"
+#include "review/drivers/TbrwDrivers.h"
+
+namespace {
+const QString kVehicles = QStringLiteral("VEHICLES");
+}
+
+TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bool useMaximized)
+    : TbaseRavloBrowse(owner, asMdiChild, useMaximized) {
+    setObjectName(QStringLiteral("brwWorksheetPicklist"));
+    setWindowTitle(QStringLiteral("Profile Driver Picklist"));
+    StartProgram = DefaultZarvoStarter();
+    Inform = [this](const QString& text, bool warning) {
+        if (warning)
+            QMessageBox::warning(this, QApplication::applicationName(), text);
+        else
+            QMessageBox::information(this, QApplication::applicationName(), text);
+    };
+    Confirm = [this](const QString& text) {
+        return QMessageBox::question(this, QApplication::applicationName(), text,
+                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    };
+
+    DataModuleClass = [](QObject* owner) -> QObject* {
+        return new TdmRavloMain(*AppDatabase, owner);
+    };
+    DialogClass = [](QWidget* owner) -> TbaseRavloDialog* { return new TbaseRavloDialog(owner); };
+    DatasetName = QStringLiteral("qyWorksheetPicklist");
+    DeleteTable = QStringLiteral("Profile_Drivers");
+    KeyFields = {QStringLiteral("REVKEY"), QStringLiteral("DRKEY")};
+    HiddenFields = {QStringLiteral("REVKEY"), QStringLiteral("DRKEY"), QStringLiteral("KEY_DRIVER"),
+                    QStringLiteral("REPORT_NUMBER")};
+    // A picklist: nothing is added, edited or deleted here.
+    for (QAction* a : {acAdd, acEdit, acDelete}) a->setVisible(false);
+    OnRowDblClick = [] {};
+
+    acZarvo =
+        optionAction("acZarvo", QStringLiteral("ZARVO"), QStringLiteral("Check driver(s) in ZARVO"),
+                     [this] { acZarvoExecute(); });
+    acAddToDQ = optionAction("acAddToDQ", QStringLiteral("Add to DQ"),
+                             QStringLiteral("Add selected to the DQ worksheet"),
+                             [this] { AddSelectedToWorksheet(QStringLiteral("DQ")); });
+    acAddToDrug = optionAction("acAddToDrug", QStringLiteral("Add to Drug"),
+                               QStringLiteral("Add selected to the Drug Worksheet"),
+                               [this] { AddSelectedToWorksheet(QStringLiteral("DRUG")); });
+    acAddToHOS = optionAction("acAddToHOS", QStringLiteral("Add to HOS"),
+                              QStringLiteral("Add selected to the Hours worksheet"),
+                              [this] { AddSelectedToWorksheet(QStringLiteral("HRS")); });
+    acAddToAcc = optionAction("acAddToAcc", QStringLiteral("Add to Accident"),
+                              QStringLiteral("Add selected to the Accident worksheet"),
+                              [this] { acAddToAccExecute(); });
+    acAddToMnt = optionAction("acAddToMnt", QStringLiteral("Add to Maint."),
+                              QStringLiteral("Add selected to the Maintenance worksheet"),
+                              [this] { AddSelectedToWorksheet(QStringLiteral("MNT")); });
+    acAddToMnt->setEnabled(false);
+    acAddToHm = optionAction("acAddToHm", QStringLiteral("Add To Hm"),
+                             QStringLiteral("Add selected to the HM worksheet"),
+                             [this] { AddSelectedToWorksheet(QStringLiteral("HM")); });
+    OptionToolbar->show();
+    OptionsMenu->menuAction()->setVisible(true);
+
+    CheckMarks =
+        new TCheckMarkDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"),
+                                QStringLiteral("ACC"), QStringLiteral("MNT"), QStringLiteral("HM")},
+                               this);
+    BrowseGrid->setItemDelegate(CheckMarks);
+
+    // The "Vehicles" title does not sort; the cell opens the report's vehicles.
+    disconnect(BrowseGrid, &TwwDBgridEx::titleButtonClicked, this, nullptr);
+    connect(BrowseGrid, &TwwDBgridEx::titleButtonClicked, this,
+            [this](const QString& f) { titleClicked(f); });
+    connect(BrowseGrid, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const QList<DbGridColumn> columns = BrowseGrid->gridColumns();
+        if (index.column() < columns.size() && columns[index.column()].title.toUpper() == kVehicles)
+            SetVehiclesExpanded(!VehiclesExpanded());
+    });
+
+    qyVehicles = new Query(*AppDatabase,
+                           QStringLiteral("select *\n"
+                                          "from profile_vehicles\n"
+                                          "where Revkey = :REVKEY\n"
+                                          "  and Report_number = :REPORT_NUMBER\n"
+                                          "order by veh_st_license"),
+                           this);
+    qyVehicles->setObjectName(QStringLiteral("qyVehicles"));
+    dsVehicles = new DataSource(qyVehicles, this);
+    wwDBGrid2 = new DbGrid(BrowseGrid->viewport());
+    wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
+    wwDBGrid2->setReadOnly(true);
+    wwDBGrid2->setDataSource(dsVehicles);
+    wwDBGrid2->setColumns({{QStringLiteral("VEH_ST_LICENSE"), QStringLiteral("State/Lic. #"), 110},
+                           {QStringLiteral("UNIT_VIN"), QStringLiteral("VIN #"), 170},
+                           {QStringLiteral("UNIT_TYPE"), QStringLiteral("Unit Type"), 90},
+                           {QStringLiteral("COMPANY_NUMBER"), QStringLiteral("Company #"), 90}});
+    wwDBGrid2->hide();
+
+    TbrwDrivers::DisableAuditStatusWhileActive(this);
+}
+
+QAction* TbrwWorksheetPicklist::optionAction(const char* name, const QString& caption,
+                                             const QString& hint, std::function<void()> handler) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(QLatin1String(name));
+    a->setIcon(GlyphIcon(TbrwDrivers::OptionGlyph(QLatin1String(name)), QColor(0, 90, 160)));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, handler] {
+        try {
+            handler();
+        } catch (const std::exception& e) {
+            Inform(QString::fromUtf8(e.what()), true);
+        }
+    });
+    OptionToolbar->addAction(a);
+    OptionsMenu->addAction(a);
+    return a;
+}
+
+void TbrwWorksheetPicklist::InitBrowse() {
+    qyVehicles->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
+    qyVehicles->setParam(QStringLiteral("REPORT_NUMBER"), QString());
+    qyVehicles->open();
+    TbaseRavloBrowse::InitBrowse();
+    Dataset* ds = BrowseDataset();
+    // The list's own columns unless the user stored a layout of them.
+    if (!BrowseIni || TBrowseLayout::Read(*BrowseIni, IniSection).Columns.isEmpty()) {
+        QList<DbGridColumn> columns = {
+            {QStringLiteral("REPORT_DATE"), QStringLiteral("Report Date"), 80},
+            {QStringLiteral("INSPECTION_LEVEL"), QStringLiteral("Insp. Level"), 60},
+            {QStringLiteral("REPORT_NUMBER"), QStringLiteral("Vehicles"), 60},
+            {QStringLiteral("DRIVER_NAME"), QStringLiteral("Driver"), 200},
+            {QStringLiteral("SOURCE"), QStringLiteral("Source"), 80},
+            {QStringLiteral("TOTAL_OOS"), QStringLiteral("OOS"), 40},
+            {QStringLiteral("DQ"), QStringLiteral("DQ"), 40},
+            {QStringLiteral("DRUG"), QStringLiteral("Drug"), 40},
+            {QStringLiteral("HRS"), QStringLiteral("Hrs."), 40}};
+        BrowseGrid->setGridColumns(columns);
+    }
+    ds->afterScroll = [this](Dataset&) { LoadVehicles(); };
+    LoadVehicles();
+}
+
+void TbrwWorksheetPicklist::LoadVehicles() {
+    Dataset* ds = BrowseDataset();
+    qyVehicles->close();
+    qyVehicles->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
+    qyVehicles->setParam(QStringLiteral("REPORT_NUMBER"),
+                         ds && ds->isActive() && !ds->isEmpty()
+                             ? ds->value(QStringLiteral("REPORT_NUMBER"))
+                             : QVariant(QString()));
+    qyVehicles->open();
+    placeVehicles();
+}
+
+bool TbrwWorksheetPicklist::VehiclesExpanded() const {
+    return !wwDBGrid2->isHidden();
+}
+
+void TbrwWorksheetPicklist::SetVehiclesExpanded(bool on) {
+    // One row at a time while a row's vehicles are open.
+    BrowseGrid->setSelectionMode(on ? QAbstractItemView::SingleSelection
+                                    : QAbstractItemView::ExtendedSelection);
+    wwDBGrid2->setVisible(on);
+    placeVehicles();
+}
+
+void TbrwWorksheetPicklist::placeVehicles() {
+    if (wwDBGrid2->isHidden())
+        return;
+    Dataset* ds = BrowseDataset();
+    const int row = ds && ds->isActive() ? ds->currentRow() : -1;
+    const QRect r = BrowseGrid->visualRect(BrowseGrid->model()->index(std::max(row, 0), 0));
+    const int left = 24;
+    wwDBGrid2->setGeometry(left, r.bottom() + 1, BrowseGrid->viewport()->width() - left - 4, 110);
+    wwDBGrid2->raise();
+}
+
+void TbrwWorksheetPicklist::resizeEvent(QResizeEvent* event) {
+    TbaseRavloBrowse::resizeEvent(event);
+    placeVehicles();
+}
+
+void TbrwWorksheetPicklist::titleClicked(const QString& fieldName) {
+    for (const DbGridColumn& c : BrowseGrid->gridColumns())
+        if (c.fieldName == fieldName && c.title.toUpper() == kVehicles)
+            return;
+    BrowseGridTitleButtonClick(fieldName);
+}
+
+QList<ProfileDriver> TbrwWorksheetPicklist::SelectedProfileDrivers() {
+    QList<ProfileDriver> drivers;
+    Dataset* ds = BrowseDataset();
+    if (!ds)
+        return drivers;
+    const Field* source = ds->fieldByName(QStringLiteral("SOURCE"));
+    const Field* key = ds->fieldByName(QStringLiteral("KEY_DRIVER"));
+    for (int row : BrowseGrid->selectedRowNumbers())
+        drivers.append({ds->valueAt(row, source).toString(), ds->valueAt(row, key).toString()});
+    return drivers;
+}
+
+bool TbrwWorksheetPicklist::requireSelection() {
+    if (BrowseGrid->selectedCount() > 0)
+        return true;
+    Inform(QStringLiteral("No Drivers selected."), true);
+    return false;
+}
+
+void TbrwWorksheetPicklist::AddSelectedToWorksheet(const QString& flag) {
+    if (!requireSelection())
+        return;
+    const QStringList skipped = AddProfileDriversToWorksheet(
+        *BrowseDataset()->database(), CurrentRevKey, SelectedProfileDrivers(), flag);
+    if (!skipped.isEmpty())
+        Inform(skipped.join(QChar('\n')), true);
+    RefreshData();
+}
+
+void TbrwWorksheetPicklist::acAddToAccExecute() {
+    if (!requireSelection())
+        return;
+    QStringList sources, reports;
+    GetSelectedValues(QStringLiteral("SOURCE"), sources, false);
+    GetSelectedValues(QStringLiteral("REPORT_NUMBER"), reports, false);
+    if (sources.contains(QStringLiteral("Inspection")) &&
+        !Confirm(QStringLiteral("Some of the drivers selected are from Inspections.\rDo you wish "
+                                "to add them to the Accident worksheet?")))
+        return;
+    AddSelectedToWorksheet(QStringLiteral("ACC"));
+    AddProfileCrashes(*BrowseDataset()->database(), CurrentRevKey, reports);
+}
+
+void TbrwWorksheetPicklist::acZarvoExecute() {
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    const ZarvoSettings settings = ReadZarvoSettings(ini);
+    const QList<ProfileDriver> picked = SelectedProfileDrivers();
+    Database& db = *BrowseDataset()->database();
+    QStringList keys;
+    if (CheckZarvoSettings(settings).started() && !picked.isEmpty()) {
+        // Profile drivers without a row of the review get one first.
+        AddProfileDriversToWorksheet(db, CurrentRevKey, picked, QString());
+        keys = DriverKeysOfProfile(db, CurrentRevKey, picked);
+    }
+    BrowseGrid->unselectAll();
+    const ZarvoOutcome outcome =
+        HandDriversToZarvo(db, CurrentRevKey, keys, settings, StartProgram);
+    if (!outcome.started())
+        Inform(outcome.message, outcome.warning);
+    RefreshData();
+}
+
+void RegisterWorksheetPicklist() {
+    ReviewHooks::registerReviewTarget(
+        QStringLiteral("TbrwWorksheetPicklist"), [](const ReviewHooks::ReviewContext& review) {
+            auto* w = new TbrwWorksheetPicklist(review.owner, true, true);
+            w->ShowForm();
+        });
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class Database;
+class Dataset;
+class Query;
+
+// The hazardous materials data module: the review's general answers, HM
+// employees, drivers, training records and shipping papers. Each embedded
+// list makes its own instance.
+class TdmHMWks : public QObject {
+    Q_OBJECT
+public:
+    // revKey: the review (CurrentRevKey when empty).
+    explicit TdmHMWks(QObject* owner = nullptr, Database* db = nullptr, const QString& revKey = {});
+    // Commits retaining and closes every open dataset (pending edits posted).
+    ~TdmHMWks() override;
+
+    Query *tbGeneral, *qyHMDrData, *tbDrivers, *tbTraining, *tbShippingPapers;
+
+    Database& database() const { return *m_db; }
+    QString revKey() const { return m_revKey; }
+    // A new driver's key, as the worksheet driver lists make it.
+    QString NewDriverKey();
+
+    static void ApplyLabels(Dataset& ds);
+
+private:
+    Query* makeQuery(const char* name, const QString& sql);
+    Database* m_db;
+    QString m_revKey;
+};

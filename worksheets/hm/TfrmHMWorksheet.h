@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+
+#include "worksheets/sync/TSyncForm.h"
+
+class DataSource;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class Query;
+class TExplorerBar;
+class TExplorerGroup;
+class TMainForm;
+class TbaseRavloBrowse;
+
+// "Hazardous Materials Worksheet": the general program questions answered
+// once per review, the shipping papers and training records checked (each
+// tied to an HM employee, with their questions), the worksheet's employees
+// and notes. Answers "T" become the review's violations when the window
+// closes (rule query qySynchRules, counted by the synchroniser).
+class TfrmHMWorksheet : public TSyncForm {
+    Q_OBJECT
+public:
+    explicit TfrmHMWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
+
+    void OpenWorksheet(const QString& revKey);
+    void BuildWorksheet();
+    QString RevKey() const { return m_revKey; }
+
+    void acGeneralExecute();
+    void acShippingPapersExecute();
+    void acTrainingExecute();
+    void acWorksheetDriversExecute();
+    void acAllDriversExecute();
+    void acNotesExecute();
+    // The guarded Add and Edit of the shipping paper (papers) and training
+    // lists: refused while the list's number checked is below 1.
+    void GuardedAdd(bool papers);
+    void GuardedEdit(bool papers);
+
+    Query *qyHMDrData, *qyHMDrDataShippingPaper, *qyHMLookup, *tbNotes, *qySynchRules;
+    DataSource* dsNotes;
+    TExplorerBar* ExplorerBar;
+    TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation;
+    QLabel *pnlTitle, *lblSystemMessage;
+    QStackedWidget* pcWorksheet;
+    QWidget *tsGeneral, *tsShippingPapers, *tsTraining, *tsWorksheetDrivers, *tsAllDrivers,
+        *tsNotes;
+    QLineEdit *edNumShippingPapersChecked, *edNumTrainingRecordsChecked;
+    TMainForm* frmNotes = nullptr;
+    TbaseRavloBrowse *brwHMGeneral = nullptr, *brwHMWorksheetDrivers = nullptr,
+                     *brwShippingPapers = nullptr, *brwTraining = nullptr,
+                     *brwHMDriverList = nullptr;
+    QAction *acGeneral, *acShippingPapers, *acTraining, *acWorksheetDrivers, *acNotes,
+        *acAllDrivers, *acRptGeneralViolations, *acRptShippingPapersByViolation,
+        *acRptViolationsByShippingPaper, *acRptTrainingByViolation, *acRptViolationsByTraining,
+        *acExit;
+
+    // A warning with OK (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+
+private:
+    void buildWindow();
+    QWidget* addPage(const char* name);
+    void showPage(QWidget* page, const QString& title);
+    void reloadEmployees();
+    bool employeeSection(bool papers);
+    void updateReportCommands();
+    TbaseRavloBrowse* embedList(QWidget* page, const char* name, const QString& caption);
+    void guardList(TbaseRavloBrowse* list, bool papers);
+
+    QString m_revKey;
+    bool m_built = false;
+};
+
+// Registers the worksheet as a review target.
+void RegisterHMWorksheet();
