@@ -27,6 +27,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/parta/PartAHelpers.h"
+#include "review/partb/ListWindowLayout.h"
 #include "review/partc/PartCShared.h"
 #include "review/rcmd/RcmdRules.h"
 #include "review/rcmd/RcmdStore.h"
@@ -69,23 +70,12 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
                                 const QString& group, int kind, int mode) {
         return TdlgRcmdEdit::Execute(this, ds, revKey, rcmdKey, group, kind, mode);
     };
-    Confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), text,
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
+    Confirm = [this](const QString& text) { return ConfirmOkCancel(this, text); };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 0);
-    const auto tool = [this, bar](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        bar->addWidget(b);
-        return b;
-    };
+    ListToolBar tools(this, outer);
+    QHBoxLayout* bar = tools.row();
     const auto combo = [this, bar](const char* name, const QString& label) {
         auto* l = new QLabel(label, this);
         auto* c = new QComboBox(this);
@@ -95,23 +85,16 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
         bar->addWidget(c);
         return c;
     };
-    const auto button = [this, bar](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        bar->addWidget(b);
-        return b;
-    };
-    btnSearch = tool("btnSearch", QStringLiteral("Search"), QStringLiteral("Search"));
+    btnSearch = tools.tool("btnSearch", QStringLiteral("Search"), QStringLiteral("Search"));
     cbGroupsFilter = combo("cbGroupsFilter", QStringLiteral("Group"));
     cbGroupsFilter->setMinimumWidth(170);
     cbLanguage = combo("cbLanguage", QStringLiteral("Language:"));
     cbLanguage->addItems({QStringLiteral("English"), QStringLiteral("Spanish")});
-    btnAdd = button("btnAdd", QStringLiteral("Add Recommendation"));
-    btnDelete = button("btnDelete", QStringLiteral("Delete Recommendation"));
-    btnTop = tool("btnTop", QStringLiteral("|<"), QStringLiteral("Go First"));
-    btnBottom = tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
+    btnAdd = tools.button("btnAdd", QStringLiteral("Add Recommendation"));
+    btnDelete = tools.button("btnDelete", QStringLiteral("Delete Recommendation"));
+    btnTop = tools.tool("btnTop", QStringLiteral("|<"), QStringLiteral("Go First"));
+    btnBottom = tools.tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
     bar->addStretch();
-    outer->addLayout(bar);
 
     pgcRcmd = new QTabWidget(this);
     pgcRcmd->setObjectName(QStringLiteral("pgcRcmd"));
@@ -128,9 +111,10 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
         this->*member = w;
         pgcRcmd->addTab(w, QLatin1String(caption));
     }
-    dbgStdRcmd = buildPage(tsStandard, "dbgStdRcmd", &DBMemo1, "DBMemo1", dm.dsRcmdStd);
-    dbgCustRcmd = buildPage(tsCustom, "dbgCustRcmd", &DBMemo2, "DBMemo2", dm.dsRcmdCust);
-    dbgSelRcmd = buildPage(tsSelected, "dbgSelRcmd", nullptr, nullptr, dm.dsRcmdData);
+    const QString text = QStringLiteral("RCMDTEXT");
+    dbgStdRcmd = BuildListPage(tsStandard, "dbgStdRcmd", dm.dsRcmdStd, &DBMemo1, "DBMemo1", text);
+    dbgCustRcmd = BuildListPage(tsCustom, "dbgCustRcmd", dm.dsRcmdCust, &DBMemo2, "DBMemo2", text);
+    dbgSelRcmd = BuildListPage(tsSelected, "dbgSelRcmd", dm.dsRcmdData);
     dbgStdRcmd->setColumns(
         listColumns(QStringLiteral("Standard Recommendation List - Short Descriptions")));
     dbgCustRcmd->setColumns(
@@ -172,31 +156,6 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
             run([this] { cbGroupsFilterChange(); }));
     connect(cbLanguage, &QComboBox::currentIndexChanged, this,
             run([this] { cbGroupsFilterChange(); }));
-}
-
-DbGrid* TfrmRcmd::buildPage(QWidget* page, const char* gridName, DbMemo** memo,
-                            const char* memoName, DataSource* source) {
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(2, 2, 2, 2);
-    auto* split = new QSplitter(Qt::Vertical, page);
-    auto* grid = new DbGrid(split);
-    grid->setObjectName(QLatin1String(gridName));
-    grid->setReadOnly(true);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setDataSource(source);
-    split->addWidget(grid);
-    if (memo) {
-        *memo = new DbMemo(split);
-        (*memo)->setObjectName(QLatin1String(memoName));
-        (*memo)->setReadOnly(true);
-        (*memo)->setDataSource(source);
-        (*memo)->setDataField(QStringLiteral("RCMDTEXT"));
-        split->addWidget(*memo);
-        split->setStretchFactor(0, 4);
-        split->setStretchFactor(1, 1);
-    }
-    l->addWidget(split);
-    return grid;
 }
 
 QString TfrmRcmd::group() const {

@@ -67,8 +67,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    DbGrid* buildPage(QWidget* page, const char* gridName, DbMemo** memo, const char* memoName,
-                      DataSource* source);
     void openDialog(Dataset* list, int kind, int mode, const QString& key);
     QString group() const;
 
