@@ -1,6 +1,7 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/audit/AuditRegistration.h"
+#include "review/ctfr/CtfrRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
@@ -17,4 +18,5 @@ void RegisterReviewFolder() {
     RegisterAuditParts();
     RegisterReviewList();
     RegisterDriversFolder();
+    RegisterCtfr();
 }
