@@ -21,7 +21,7 @@ struct FacilityState {
     bool activityGrid = false;       // Manufacturing, Assembly, Repair or Inspection/Test
     bool mfgColumn = false;
     bool assemblyColumn = false;
-    bool repairColumn = false;  // with the Repairs page
+    bool repairColumn = false;   // with the Repairs page
     bool inspectColumn = false;  // with the Inspections page
     bool mfgTypes = false;       // the Manufacturing/Assembly type boxes
     bool components = false;     // the component boxes

@@ -17,9 +17,9 @@ void MakeEditable(Query& q, Database& db, const QString& table, const QStringLis
     for (const QString& k : keys)
         where << db.checkedColumn(name, k) + QStringLiteral(" = :OLD_") + k.toUpper();
     const QString byOldKey = where.join(QStringLiteral(" and "));
-    q.setInsertSql(QStringLiteral("insert into %1 (%2) values (%3)")
-                       .arg(name, columns.join(QStringLiteral(", ")),
-                            values.join(QStringLiteral(", "))));
+    q.setInsertSql(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(name, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
     q.setModifySql(QStringLiteral("update %1 set %2 where %3")
                        .arg(name, sets.join(QStringLiteral(", ")), byOldKey));
     q.setDeleteSql(QStringLiteral("delete from %1 where %2").arg(name, byOldKey));
@@ -59,8 +59,8 @@ bool DesignNumberExists(Database& db, const QString& revKey, const QString& desi
 }
 
 const QStringList& EngineerAddressColumns() {
-    static const QStringList columns{"KEY_ADDRESS", "KEY_ADDRESS_TYPE", "REVKEY", "STREET",
-                                     "CITY",        "STATE",            "ZIP_CODE"};
+    static const QStringList columns{"KEY_ADDRESS", "KEY_ADDRESS_TYPE", "REVKEY", "STREET", "CITY",
+                                     "STATE",       "ZIP_CODE"};
     return columns;
 }
 

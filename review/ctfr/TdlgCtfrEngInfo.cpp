@@ -21,7 +21,7 @@ struct Row {
     bool freeEntry = false;
 };
 
-const QStringList kSpecs{"MC 331", "MC 330", "MC 338",  "MC 306", "MC 307",
+const QStringList kSpecs{"MC 331", "MC 330",  "MC 338",  "MC 306", "MC 307",
                          "MC 312", "NVR 406", "NVR 407", "NVR 412"};
 }  // namespace
 
@@ -38,14 +38,26 @@ TdlgCtfrEngInfo::TdlgCtfrEngInfo(QWidget* owner)
         {"Head Material:", "dbeHeadMat", "HEAD_MAT", 5},
         {"Min Shell Thickness:", "dbeMinShl", "MIN_SHL", 5},
         {"Min Head Thickness:", "dbeMinHead", "MIN_HEAD", 4},
-        {"Design Type:", "dbcbDsgnType", "DSGN_TYPE", 0, "",
+        {"Design Type:",
+         "dbcbDsgnType",
+         "DSGN_TYPE",
+         0,
+         "",
          {"Semi-Trailer=S", "Full Trailer=F", "Tank Truck=T"}},
-        {"Design Style:", "dbcbDsgnStyle", "DSGN_STYLE", 0, "",
+        {"Design Style:",
+         "dbcbDsgnStyle",
+         "DSGN_STYLE",
+         0,
+         "",
          {"Circular=C", "Elliptical=E", "Conical=N", "Double-Conical=D", "Semi-Rectangular=R",
           "Other=O"}},
         {"Other Style:", "dbeDsgnStOt", "DSGN_ST_OT", 22},
         {"Number of Compartments:", "dbeNumCmprt", "NUM_CMPRT", 2},
-        {"Overturn Protection Type:", "dbcbOverPro", "OVER_PRO", 0, "",
+        {"Overturn Protection Type:",
+         "dbcbOverPro",
+         "OVER_PRO",
+         0,
+         "",
          {"Tombstone=T", "Box=B", "Staple=S", "Staple with Gussets=G", "Continuous rails=R",
           "Other=O"}},
         {"Other Description:", "dbeOvrProOt", "OVR_PRO_OT", 22},
@@ -88,8 +100,8 @@ TdlgCtfrEngInfo::TdlgCtfrEngInfo(QWidget* owner)
 bool TdlgCtfrEngInfo::ValidateRecord() {
     if (!TdlgCtfrBase::ValidateRecord())
         return false;
-    const QString design = dataset() ? dataset()->value(QStringLiteral("DESIGN_NUM")).toString()
-                                     : QString();
+    const QString design =
+        dataset() ? dataset()->value(QStringLiteral("DESIGN_NUM")).toString() : QString();
     bool ok = true;
     if (design.trimmed().isEmpty())
         ok = Refuse(QStringLiteral("A Manufacturer Design # is required."), dbeDesNum);

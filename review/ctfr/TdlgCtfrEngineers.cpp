@@ -29,9 +29,9 @@ W* boundTo(QWidget* parent, DataSource* source, const char* name, const char* fi
 
 TdlgCtfrEngineers::TdlgCtfrEngineers(QWidget* owner)
     : TdlgCtfrBase(owner, "dlgCtfrEngineers", QStringLiteral("Design Certifying Engineer"), 53) {
-    qyAddress = new Query(
-        *AppDatabase, QStringLiteral("select * from ADDRESSES where KEY_ADDRESS = :KEY_ADDRESS"),
-        this);
+    qyAddress =
+        new Query(*AppDatabase,
+                  QStringLiteral("select * from ADDRESSES where KEY_ADDRESS = :KEY_ADDRESS"), this);
     qyAddress->setObjectName(QStringLiteral("qyAddress"));
     // The dialog's save writes the row itself, with the engineer row, under one
     // savepoint (ValidateRecord); the statements say the same for any other post.
@@ -39,8 +39,8 @@ TdlgCtfrEngineers::TdlgCtfrEngineers(QWidget* owner)
     qyAddress->setModifySql(CtfrStore::EngineerAddressSql());
     qyAddress->onNewRecord = [this](Dataset& ds) { qyAddressNewRecord(ds); };
     dsAddress = new DataSource(qyAddress, this);
-    qyStates = new Query(*AppDatabase,
-                         QStringLiteral("select STATE, STATENAME from STATES order by STATE"), this);
+    qyStates = new Query(
+        *AppDatabase, QStringLiteral("select STATE, STATENAME from STATES order by STATE"), this);
     qyStates->setObjectName(QStringLiteral("qyStates"));
     qyStates->afterOpen = [](Dataset& ds) {
         ds.fieldByName(QStringLiteral("STATE"))->setDisplayLabel(QStringLiteral("State Abbr."));
@@ -52,7 +52,7 @@ TdlgCtfrEngineers::TdlgCtfrEngineers(QWidget* owner)
     cbInhouse = boundTo<DbCheckBox>(ClientArea, DialogDatasource, "cbInhouse", "DCE_INHSE");
     cbInhouse->setText(QStringLiteral("In-House"));
     cbExp = boundTo<DbCheckBox>(ClientArea, DialogDatasource, "cbExp", "DCE_EXP");
-    cbExp->setText(QStringLiteral("Adequate Education & Experience"));
+    cbExp->setText(QStringLiteral("Adequate Education && Experience"));
     Form->addRow(cbInhouse);
     Form->addRow(cbExp);
 
@@ -165,8 +165,7 @@ bool TdlgCtfrEngineers::ValidateRecord() {
         db.inSavepoint(QStringLiteral("CTFR_DCE_SAVE"), [&] {
             if (qyAddress->isEditing()) {
                 Params values;
-                for (const QString& c : kAddressColumns)
-                    values.insert(c, qyAddress->value(c));
+                for (const QString& c : kAddressColumns) values.insert(c, qyAddress->value(c));
                 CtfrStore::WriteEngineerAddress(db, values);
             }
             engineer->post();

@@ -32,8 +32,8 @@ const std::pair<const char*, const char*> kInspections[] = {
 
 TdlgCtfrRegistered::TdlgCtfrRegistered(QWidget* owner)
     : TdlgCtfrBase(owner, "dlgCtfrRegistered", QStringLiteral("Registered Inspector"), 60) {
-    QList<QWidget*> order =
-        AddDialogRows(this, Form, {{"Name", "NAME_"}, {"Qualified", "QUALIFIED", TDialogRow::Check}});
+    QList<QWidget*> order = AddDialogRows(
+        this, Form, {{"Name", "NAME_"}, {"Qualified", "QUALIFIED", TDialogRow::Check}});
     auto* group = new QGroupBox(QStringLiteral("Inspections "), ClientArea);
     group->setObjectName(QStringLiteral("gbInspections"));
     auto* column = new QVBoxLayout(group);

@@ -80,8 +80,8 @@ void applyLabels(Dataset& ds) {
     }
 }
 
-const QStringList kRiFlags{"QUALIFIED", "INSP_V",   "INSP_I",   "INSP_K",  "INSP_L", "INSP_M",
-                           "INSP_P",    "INSP_T",   "INSP_REP", "INSP_MOD", "INSP_MAN"};
+const QStringList kRiFlags{"QUALIFIED", "INSP_V", "INSP_I",   "INSP_K",   "INSP_L",  "INSP_M",
+                           "INSP_P",    "INSP_T", "INSP_REP", "INSP_MOD", "INSP_MAN"};
 }  // namespace
 
 TdmCTFR::TdmCTFR(QObject* owner, Database* db) : QObject(owner), m_db(db ? db : AppDatabase) {

@@ -64,19 +64,19 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
                        "t.NOTMA from CTFRACT a left join TANKREF t on t.TANKTYPE = a.TANKTYPE "
                        "where a.REVKEY = :REVKEY order by a.TANKTYPE"),
         "CTFRACT", {QStringLiteral("REVKEY"), QStringLiteral("TANKTYPE")});
-    qyCtfrDtl_Insp1 = makeDataset("qyCtfrDtl_Insp1",
-                                  kDetailSql + QStringLiteral("MODULE = 'I' and TYPE_ = 'R'"),
-                                  "CTFRDTL", kDetailKeys);
+    qyCtfrDtl_Insp1 =
+        makeDataset("qyCtfrDtl_Insp1", kDetailSql + QStringLiteral("MODULE = 'I' and TYPE_ = 'R'"),
+                    "CTFRDTL", kDetailKeys);
     qyCtfrDTL_Insp2 = makeDataset(
         "qyCtfrDTL_Insp2",
         kDetailSql + QStringLiteral("MODULE = 'I' and TYPE_ in ('V', 'I', 'K', 'L', 'T', 'P')"),
         "CTFRDTL", kDetailKeys);
-    qyCtfrDtl_Repair = makeDataset("qyCtfrDtl_Repair",
-                                   kDetailSql + QStringLiteral("MODULE = 'R' and TYPE_ = 'P'"),
-                                   "CTFRDTL", kDetailKeys);
-    qyCtfrDTL_Manu1 = makeDataset("qyCtfrDTL_Manu1",
-                                  kDetailSql + QStringLiteral("MODULE = 'M' and TYPE_ = 'R'"),
-                                  "CTFRDTL", kDetailKeys);
+    qyCtfrDtl_Repair =
+        makeDataset("qyCtfrDtl_Repair", kDetailSql + QStringLiteral("MODULE = 'R' and TYPE_ = 'P'"),
+                    "CTFRDTL", kDetailKeys);
+    qyCtfrDTL_Manu1 =
+        makeDataset("qyCtfrDTL_Manu1", kDetailSql + QStringLiteral("MODULE = 'M' and TYPE_ = 'R'"),
+                    "CTFRDTL", kDetailKeys);
     qyCTFRDTL_Manu2 = makeDataset(
         "qyCTFRDTL_Manu2",
         kDetailSql + QStringLiteral("MODULE = 'M' and TYPE_ in ('A', 'B', 'C', 'D', 'E')"),
@@ -88,8 +88,8 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
         this);
     qyCtfrQuestions->setObjectName(QStringLiteral("qyCtfrQuestions"));
     qyCtfrQuestions->setParam(QStringLiteral("KEY_TYPE"), QStringLiteral("@"));
-    qyTankRef = new Query(*AppDatabase,
-                          QStringLiteral("select * from TANKREF where NOTMA = '1'"), this);
+    qyTankRef =
+        new Query(*AppDatabase, QStringLiteral("select * from TANKREF where NOTMA = '1'"), this);
     qyTankRef->setObjectName(QStringLiteral("qyTankRef"));
 
     const auto source = [this](Dataset* ds, const char* name) {
@@ -176,8 +176,8 @@ void TfrmCTFRData::OpenPartData() {
         if (q->isEmpty())
             q->append();
     for (const ctfr::DetailRow& r : ctfr::FixedDetailRows()) {
-        Query* q = QLatin1String(r.module) == QLatin1String("M") ? qyCTFRDTL_Manu2
-                                                                 : qyCtfrDTL_Insp2;
+        Query* q =
+            QLatin1String(r.module) == QLatin1String("M") ? qyCTFRDTL_Manu2 : qyCtfrDTL_Insp2;
         const QVariantList key{QLatin1String(r.module), QLatin1String(r.type)};
         if (q->locate(QStringLiteral("MODULE;TYPE_"), key))
             continue;
@@ -392,7 +392,8 @@ void TfrmCTFRData::LoadInspectionQuestions(const QString& keyType) {
         const ctfr::Question& q = slotList[n - 1];
         const bool shown = !q.shortText.isEmpty();
         // Found by name, as the page lays the slots out.
-        if (auto* label = qobject_cast<QLabel*>(FindPartComponent(QStringLiteral("LInsp%1").arg(n)))) {
+        if (auto* label =
+                qobject_cast<QLabel*>(FindPartComponent(QStringLiteral("LInsp%1").arg(n)))) {
             label->setText(q.shortText);
             label->setToolTip(q.longText);
             label->setVisible(shown);
@@ -402,7 +403,8 @@ void TfrmCTFRData::LoadInspectionQuestions(const QString& keyType) {
             rg->setToolTip(q.longText);
         }
         if (n < ctfr::kQuestionSlots)
-            if (auto* sep = qobject_cast<QWidget*>(FindPartComponent(QStringLiteral("sep%1").arg(n))))
+            if (auto* sep =
+                    qobject_cast<QWidget*>(FindPartComponent(QStringLiteral("sep%1").arg(n))))
                 sep->setVisible(shown);
     }
 }
@@ -485,28 +487,63 @@ void TfrmCTFRData::BuildPersonnelLists() {
         int help;
         bool engineering;
     };
-    const QStringList riChecks{"QUALIFIED", "INSP_V", "INSP_I", "INSP_K",   "INSP_L",  "INSP_T",
+    const QStringList riChecks{"QUALIFIED", "INSP_V", "INSP_I",   "INSP_K",   "INSP_L",  "INSP_T",
                                "INSP_M",    "INSP_P", "INSP_REP", "INSP_MOD", "INSP_MAN"};
     const ListSpec lists[] = {
-        {&TfrmCTFRData::brwRegistered, "brwRegistered", "Registered Inspectors", "CTFR_RI",
-         {"REVKEY", "NAME_"}, {"REVKEY"}, riChecks,
-         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrRegistered(o); }, "qyCTFR_RI",
-         59, false},
-        {&TfrmCTFRData::brwAuthorized, "brwAuthorized", "Authorized Inspectors", "CTFR_AI",
-         {"REVKEY", "NAME_"}, {"REVKEY"}, {},
-         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrAuthorized(o); }, "qyCTFR_AI",
-         59, false},
-        {&TfrmCTFRData::brwEngineers, "brwEngineers", "Design Certifying Engineers", "CTFRDCE",
-         {"REVKEY", "KEY_CTFRDCE"}, {"REVKEY", "KEY_CTFRDCE"}, {"DCE_EXP", "DCE_INHSE"},
-         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngineers(o); }, "qyCTFRDCE",
-         59, false},
-        {&TfrmCTFRData::brwOtherPers, "brwOtherPers", "Other Personnel", "CTFRPers",
-         {"REVKEY", "NAME_"}, {"REVKEY", "POSITION_"}, {},
+        {&TfrmCTFRData::brwRegistered,
+         "brwRegistered",
+         "Registered Inspectors",
+         "CTFR_RI",
+         {"REVKEY", "NAME_"},
+         {"REVKEY"},
+         riChecks,
+         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrRegistered(o); },
+         "qyCTFR_RI",
+         59,
+         false},
+        {&TfrmCTFRData::brwAuthorized,
+         "brwAuthorized",
+         "Authorized Inspectors",
+         "CTFR_AI",
+         {"REVKEY", "NAME_"},
+         {"REVKEY"},
+         {},
+         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrAuthorized(o); },
+         "qyCTFR_AI",
+         59,
+         false},
+        {&TfrmCTFRData::brwEngineers,
+         "brwEngineers",
+         "Design Certifying Engineers",
+         "CTFRDCE",
+         {"REVKEY", "KEY_CTFRDCE"},
+         {"REVKEY", "KEY_CTFRDCE"},
+         {"DCE_EXP", "DCE_INHSE"},
+         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngineers(o); },
+         "qyCTFRDCE",
+         59,
+         false},
+        {&TfrmCTFRData::brwOtherPers,
+         "brwOtherPers",
+         "Other Personnel",
+         "CTFRPers",
+         {"REVKEY", "NAME_"},
+         {"REVKEY", "POSITION_"},
+         {},
          [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrOtherPersonnel(o); },
-         "qyCTFRPers", 59, false},
-        {&TfrmCTFRData::brwEngInfo, "brwEngInfo", "Engineering Info", "CTFRENG",
-         {"REVKEY", "DESIGN_NUM"}, {"REVKEY"}, {},
-         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngInfo(o); }, "qyCTFREng", 52,
+         "qyCTFRPers",
+         59,
+         false},
+        {&TfrmCTFRData::brwEngInfo,
+         "brwEngInfo",
+         "Engineering Info",
+         "CTFRENG",
+         {"REVKEY", "DESIGN_NUM"},
+         {"REVKEY"},
+         {},
+         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngInfo(o); },
+         "qyCTFREng",
+         52,
          true},
     };
     for (const ListSpec& spec : lists) {

@@ -89,8 +89,8 @@ public:
 
     // ---- pages
     QTabWidget* PageControl;
-    QWidget *tabStart, *tabGeneral, *tabPersonnel, *tabInspections, *tabRepairs,
-        *tabManufacturing, *tabEngineering;
+    QWidget *tabStart, *tabGeneral, *tabPersonnel, *tabInspections, *tabRepairs, *tabManufacturing,
+        *tabEngineering;
     QTabWidget *pcInspections, *pcManufacturing;
     QWidget *tabInspPart1, *tabInspPart2, *tabManAssem1, *tabManAssem2;
     TThemedButton *ThemedButton5, *ThemedButton6, *ThemedButton7, *ThemedButton8;

@@ -4,11 +4,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "platform/db/DataSource.h"
@@ -75,37 +75,53 @@ QLabel* label(QWidget* parent, const QString& text) {
 }
 
 // Question rows: the question's label and its answer, named prefix + answer number.
-void questionRows(QGroupBox* box, DataSource* source, const QStringList& questions,
-                  int firstAnswer, const QString& prefix) {
+void questionRows(QGroupBox* box, DataSource* source, const QStringList& questions, int firstAnswer,
+                  const QString& prefix) {
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < questions.size(); ++i) {
         const int n = firstAnswer + i;
         grid->addWidget(label(box, questions[i]), i, 0);
-        grid->addWidget(answer(box, prefix + QString::number(n), source,
-                               QStringLiteral("ANSW%1").arg(n)),
-                        i, 1);
+        grid->addWidget(
+            answer(box, prefix + QString::number(n), source, QStringLiteral("ANSW%1").arg(n)), i,
+            1);
     }
     grid->setColumnStretch(0, 1);
 }
 
-// A themed two-button bar switching between the parts of a page.
-TThemedPanel* partBar(QWidget* parent, TThemedButton*& first, TThemedButton*& second,
-                      const char* firstName, const char* secondName, const QString& firstCaption,
-                      const QString& secondCaption) {
-    auto* panel = new TThemedPanel(parent);
+// A page in two parts: a themed two-button bar above an inner page control
+// whose tabs the window hides.
+struct TwoParts {
+    TThemedButton* buttons[2];
+    QTabWidget* pages;
+    QWidget* parts[2];
+};
+
+TwoParts twoParts(QWidget* page, const char* const buttonNames[2], const QString buttonCaptions[2],
+                  const char* controlName, const char* const partNames[2],
+                  const QString partCaptions[2]) {
+    TwoParts t;
+    auto* column = new QVBoxLayout(page);
+    auto* panel = new TThemedPanel(page);
     panel->setButtonAlignment(baHorizontal);
     panel->setFixedHeight(34);
-    for (auto [button, name, caption] :
-         {std::tuple{&first, firstName, firstCaption}, std::tuple{&second, secondName, secondCaption}}) {
+    t.pages = new QTabWidget(page);
+    t.pages->setObjectName(QLatin1String(controlName));
+    for (int i = 0; i < 2; ++i) {
         auto* b = new TThemedButton(panel);
-        b->setObjectName(QLatin1String(name));
-        b->setCaption(caption);
+        b->setObjectName(QLatin1String(buttonNames[i]));
+        b->setCaption(buttonCaptions[i]);
         b->setButtonLayout(blGlyphLeft);
         b->setMember(true);
-        *button = b;
+        b->resize(b->fontMetrics().horizontalAdvance(buttonCaptions[i]) + 40, 28);
+        t.buttons[i] = b;
+        t.parts[i] = new QWidget(t.pages);
+        t.parts[i]->setObjectName(QLatin1String(partNames[i]));
+        t.pages->addTab(t.parts[i], partCaptions[i]);
     }
-    first->setChecked(true);
-    return panel;
+    t.buttons[0]->setChecked(true);
+    column->addWidget(panel);
+    column->addWidget(t.pages, 1);
+    return t;
 }
 
 // Paints the shaded "Mfg" cells of the activity grid.
@@ -132,7 +148,7 @@ void TfrmCTFRData::buildStart() {
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     outer->addWidget(PageControl);
-    const std::pair<QWidget* TfrmCTFRData::*, const char*> pages[] = {
+    const std::pair<QWidget * TfrmCTFRData::*, const char*> pages[] = {
         {&TfrmCTFRData::tabStart, "Start"},
         {&TfrmCTFRData::tabGeneral, "General"},
         {&TfrmCTFRData::tabPersonnel, "Personnel"},
@@ -154,8 +170,8 @@ void TfrmCTFRData::buildStart() {
     auto* grid = new QGridLayout(tabStart);
     auto* top = new QHBoxLayout;
     dbeCTNum = edit(tabStart, "dbeCTNum", dsCTFR, "CT_NUM", 10);
-    dpRevDate = bound<DbDateEdit>(tabStart, QStringLiteral("dpRevDate"), dsCTFR,
-                                  QStringLiteral("CT_DATE"));
+    dpRevDate =
+        bound<DbDateEdit>(tabStart, QStringLiteral("dpRevDate"), dsCTFR, QStringLiteral("CT_DATE"));
     top->addWidget(label(tabStart, QStringLiteral("CT #:")));
     top->addWidget(dbeCTNum);
     top->addWidget(label(tabStart, QStringLiteral("Effective:")));
@@ -163,18 +179,19 @@ void TfrmCTFRData::buildStart() {
     top->addStretch();
     grid->addLayout(top, 0, 0, 1, 2);
 
-    QGroupBox* types = group(tabStart, "gbFacilityType", QStringLiteral("Cargo Tank Facility Type "));
+    QGroupBox* types =
+        group(tabStart, "gbFacilityType", QStringLiteral("Cargo Tank Facility Type "));
     auto* typeGrid = new QGridLayout(types);
-    const char* typeCaptions[] = {"Manufacturing", "Assembly",      "Repair",
+    const char* typeCaptions[] = {"Manufacturing",   "Assembly",      "Repair",
                                   "Inspection/Test", "Component Mfg", "DCE"};
     for (int t = 0; t < 6; ++t) {
         auto* rg = bound<DbRadioGroup>(types, QStringLiteral("rgType%1").arg(t + 1), dsCTFR,
                                        QStringLiteral("CTF_TYPE%1").arg(t + 1));
         rg->setTitle(QLatin1String(typeCaptions[t]));
-        rg->setItems({QStringLiteral("N/A"), QStringLiteral("Small"), QStringLiteral("Med."),
-                      QStringLiteral("Large")},
-                     {QStringLiteral("X"), QStringLiteral("S"), QStringLiteral("M"),
-                      QStringLiteral("L")});
+        rg->setItems(
+            {QStringLiteral("N/A"), QStringLiteral("Small"), QStringLiteral("Med."),
+             QStringLiteral("Large")},
+            {QStringLiteral("X"), QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")});
         connect(rg, &DbRadioGroup::valueChanged, this, [this, rg] {
             rg->link()->flush();
             FaciltyTypeClick();
@@ -260,12 +277,12 @@ void TfrmCTFRData::buildGeneral() {
                         QStringLiteral("ENGANAL"));
     dbcbEngVer = check(eng, QStringLiteral("dbcbEngVer"), QStringLiteral("Verified:"), dsCTFR,
                        QStringLiteral("ENGVER"));
-    dbeEngBeg = bound<DbDateEdit>(eng, QStringLiteral("dbeEngBeg"), dsCTFR,
-                                  QStringLiteral("ENGA_BEG"));
-    dbeEngEnd = bound<DbDateEdit>(eng, QStringLiteral("dbeEngEnd"), dsCTFR,
-                                  QStringLiteral("ENGA_END"));
-    dbeEngVer = bound<DbDateEdit>(eng, QStringLiteral("dbeEngVer"), dsCTFR,
-                                  QStringLiteral("ENGVERD"));
+    dbeEngBeg =
+        bound<DbDateEdit>(eng, QStringLiteral("dbeEngBeg"), dsCTFR, QStringLiteral("ENGA_BEG"));
+    dbeEngEnd =
+        bound<DbDateEdit>(eng, QStringLiteral("dbeEngEnd"), dsCTFR, QStringLiteral("ENGA_END"));
+    dbeEngVer =
+        bound<DbDateEdit>(eng, QStringLiteral("dbeEngVer"), dsCTFR, QStringLiteral("ENGVERD"));
     engGrid->addWidget(dbcbEngAnal, 0, 0);
     engGrid->addWidget(label(eng, QStringLiteral("Date Started:")), 0, 1);
     engGrid->addWidget(dbeEngBeg, 0, 2);
@@ -318,8 +335,8 @@ void TfrmCTFRData::buildGeneral() {
     }
     grid->addWidget(gbPENDRELEngineer, 3, 0);
 
-    QGroupBox* person = group(tabGeneral, "gbPerRes",
-                              QStringLiteral(" Person responsible for compliance "));
+    QGroupBox* person =
+        group(tabGeneral, "gbPerRes", QStringLiteral(" Person responsible for compliance "));
     auto* personGrid = new QGridLayout(person);
     personGrid->addWidget(label(person, QStringLiteral("Name:")), 0, 0);
     personGrid->addWidget(edit(person, "dbePerRes", dsCTFR, "PERRESPN", 50), 0, 1);
@@ -354,21 +371,20 @@ void TfrmCTFRData::buildPersonnel() {
 }
 
 void TfrmCTFRData::buildInspections() {
-    auto* column = new QVBoxLayout(tabInspections);
-    column->addWidget(partBar(tabInspections, ThemedButton5, ThemedButton6, "ThemedButton5",
-                              "ThemedButton6", QStringLiteral("Inspections/Testing Part 1"),
-                              QStringLiteral("Inspections/Testing Part 2")));
+    const char* const buttons[] = {"ThemedButton5", "ThemedButton6"};
+    const QString captions[] = {QStringLiteral("Inspections/Testing Part 1"),
+                                QStringLiteral("Inspections/Testing Part 2")};
+    const char* const parts[] = {"tabInspPart1", "tabInspPart2"};
+    const QString titles[] = {QStringLiteral("Inspections/Testing, Part 1"),
+                              QStringLiteral("Inspections/Testing, Part 2")};
+    const TwoParts t = twoParts(tabInspections, buttons, captions, "pcInspections", parts, titles);
+    ThemedButton5 = t.buttons[0];
+    ThemedButton6 = t.buttons[1];
+    pcInspections = t.pages;
+    tabInspPart1 = t.parts[0];
+    tabInspPart2 = t.parts[1];
     connect(ThemedButton5, &TThemedButton::clicked, this, [this] { ThemedButton5Click(); });
     connect(ThemedButton6, &TThemedButton::clicked, this, [this] { ThemedButton6Click(); });
-    pcInspections = new QTabWidget(tabInspections);
-    pcInspections->setObjectName(QStringLiteral("pcInspections"));
-    tabInspPart1 = new QWidget(pcInspections);
-    tabInspPart1->setObjectName(QStringLiteral("tabInspPart1"));
-    tabInspPart2 = new QWidget(pcInspections);
-    tabInspPart2->setObjectName(QStringLiteral("tabInspPart2"));
-    pcInspections->addTab(tabInspPart1, QStringLiteral("Inspections/Testing, Part 1"));
-    pcInspections->addTab(tabInspPart2, QStringLiteral("Inspections/Testing, Part 2"));
-    column->addWidget(pcInspections, 1);
 
     // Part 1: one row per inspection, with the equipment it needs as hint.
     auto* grid = new QGridLayout(tabInspPart1);
@@ -387,13 +403,13 @@ void TfrmCTFRData::buildInspections() {
     int r = 1;
     for (const auto& [x, caption, hint] : rows) {
         const QString l = QLatin1String(x);
-        QWidget* controls[] = {
-            label(tabInspPart1, QLatin1String(caption)),
-            check(tabInspPart1, QStringLiteral("cbInspReg_") + l, QString(), dsCTFR,
-                  QStringLiteral("INSP_%1_REG").arg(l)),
-            check(tabInspPart1, QStringLiteral("cbInsp_") + l, QString(), dsCTFR,
-                  QStringLiteral("INSP_") + l),
-            answer(tabInspPart1, QStringLiteral("rgEqpt_") + l, dsCTFR, QStringLiteral("EQPT_") + l)};
+        QWidget* controls[] = {label(tabInspPart1, QLatin1String(caption)),
+                               check(tabInspPart1, QStringLiteral("cbInspReg_") + l, QString(),
+                                     dsCTFR, QStringLiteral("INSP_%1_REG").arg(l)),
+                               check(tabInspPart1, QStringLiteral("cbInsp_") + l, QString(), dsCTFR,
+                                     QStringLiteral("INSP_") + l),
+                               answer(tabInspPart1, QStringLiteral("rgEqpt_") + l, dsCTFR,
+                                      QStringLiteral("EQPT_") + l)};
         for (int c = 0; c < 4; ++c) {
             controls[c]->setToolTip(QLatin1String(hint));
             grid->addWidget(controls[c], r, c);
@@ -407,18 +423,25 @@ void TfrmCTFRData::buildInspections() {
     reportGrid->addWidget(label(reports, QStringLiteral("Number of Violations Discovered:")), 1, 0);
     reportGrid->addWidget(edit(reports, "dbeViol", dsCTFR, "RPT_VIOL", 9), 1, 1);
     grid->addWidget(reports, r, 0, 1, 2);
-    QGroupBox* content = group(tabInspPart1, "gbContentViolation", QStringLiteral("Content Violation "));
+    QGroupBox* content =
+        group(tabInspPart1, "gbContentViolation", QStringLiteral("Content Violation "));
     auto* contentGrid = new QGridLayout(content);
-    const char* items[] = {"Type of Inspection/Test", "All items examined",
-                           "Owner/Manufacturer serial #", "NVR Spec. number", "Date of Inspection",
-                           "Location of Defects", "Method of Repair for each defect",
-                           "Person performing repair", "Disposition statement",
-                           "Inspector/Tester and Owner", "Report written in English"};
+    const char* items[] = {"Type of Inspection/Test",
+                           "All items examined",
+                           "Owner/Manufacturer serial #",
+                           "NVR Spec. number",
+                           "Date of Inspection",
+                           "Location of Defects",
+                           "Method of Repair for each defect",
+                           "Person performing repair",
+                           "Disposition statement",
+                           "Inspector/Tester and Owner",
+                           "Report written in English"};
     for (int i = 0; i < 11; ++i)
-        contentGrid->addWidget(check(content, QStringLiteral("cbContent%1").arg(i + 1),
-                                     QLatin1String(items[i]), dsCtfrDtl_Insp1,
-                                     QStringLiteral("ANSW%1").arg(i + 1)),
-                               i / 2, i % 2);
+        contentGrid->addWidget(
+            check(content, QStringLiteral("cbContent%1").arg(i + 1), QLatin1String(items[i]),
+                  dsCtfrDtl_Insp1, QStringLiteral("ANSW%1").arg(i + 1)),
+            i / 2, i % 2);
     grid->addWidget(content, r, 2, 1, 2);
     grid->setRowStretch(r + 1, 1);
 
@@ -464,13 +487,13 @@ void TfrmCTFRData::buildInspections() {
 void TfrmCTFRData::buildRepairs() {
     auto* column = new QVBoxLayout(tabRepairs);
     auto* repMod = new QHBoxLayout;
-    repMod->addWidget(label(tabRepairs,
-                            QStringLiteral("Is facility performing stretchings, modifications, "
-                                           "rebarrellings or repairs that required welding on "
-                                           "tanks?")),
-                      1);
-    repMod->addWidget(answer(tabRepairs, QStringLiteral("rgRepMod"), dsCTFR,
-                             QStringLiteral("REP_MOD")));
+    repMod->addWidget(
+        label(tabRepairs, QStringLiteral("Is facility performing stretchings, modifications, "
+                                         "rebarrellings or repairs that required welding on "
+                                         "tanks?")),
+        1);
+    repMod->addWidget(
+        answer(tabRepairs, QStringLiteral("rgRepMod"), dsCTFR, QStringLiteral("REP_MOD")));
     column->addLayout(repMod);
     QGroupBox* quality =
         group(tabRepairs, "gbRepQuality", QStringLiteral("Quality Control Procedures "));
@@ -481,7 +504,8 @@ void TfrmCTFRData::buildRepairs() {
                   QStringLiteral("Is welding procedure qualified?")},
                  1, QStringLiteral("rgRepair"));
     column->addWidget(quality);
-    QGroupBox* tests = group(tabRepairs, "gbRepTests", QStringLiteral("Appropriate Tests Performed "));
+    QGroupBox* tests =
+        group(tabRepairs, "gbRepTests", QStringLiteral("Appropriate Tests Performed "));
     questionRows(tests, dsCtfrDtl_Repair,
                  {QStringLiteral("After Repairs?"),
                   QStringLiteral("After Stretching, modification, or rebarrelling?")},
@@ -491,26 +515,27 @@ void TfrmCTFRData::buildRepairs() {
 }
 
 void TfrmCTFRData::buildManufacturing() {
-    auto* column = new QVBoxLayout(tabManufacturing);
-    column->addWidget(partBar(tabManufacturing, ThemedButton7, ThemedButton8, "ThemedButton7",
-                              "ThemedButton8", QStringLiteral("Manufacturing/Assembly Part 1"),
-                              QStringLiteral("Manufacturing /Assembly Part 2")));
+    const char* const buttons[] = {"ThemedButton7", "ThemedButton8"};
+    const QString captions[] = {QStringLiteral("Manufacturing/Assembly Part 1"),
+                                QStringLiteral("Manufacturing /Assembly Part 2")};
+    const char* const parts[] = {"tabManAssem1", "tabManAssem2"};
+    const QString titles[] = {QStringLiteral("Manufacturing/Assebmly Part 1"),
+                              QStringLiteral("Manufacturing/Assembly, Part 2")};
+    const TwoParts t =
+        twoParts(tabManufacturing, buttons, captions, "pcManufacturing", parts, titles);
+    ThemedButton7 = t.buttons[0];
+    ThemedButton8 = t.buttons[1];
+    pcManufacturing = t.pages;
+    tabManAssem1 = t.parts[0];
+    tabManAssem2 = t.parts[1];
     connect(ThemedButton7, &TThemedButton::clicked, this, [this] { ThemedButton7Click(); });
     connect(ThemedButton8, &TThemedButton::clicked, this, [this] { ThemedButton8Click(); });
-    pcManufacturing = new QTabWidget(tabManufacturing);
-    pcManufacturing->setObjectName(QStringLiteral("pcManufacturing"));
-    tabManAssem1 = new QWidget(pcManufacturing);
-    tabManAssem1->setObjectName(QStringLiteral("tabManAssem1"));
-    tabManAssem2 = new QWidget(pcManufacturing);
-    tabManAssem2->setObjectName(QStringLiteral("tabManAssem2"));
-    pcManufacturing->addTab(tabManAssem1, QStringLiteral("Manufacturing/Assebmly Part 1"));
-    pcManufacturing->addTab(tabManAssem2, QStringLiteral("Manufacturing/Assembly, Part 2"));
-    column->addWidget(pcManufacturing, 1);
 
-    const QStringList welding{QStringLiteral("Is company qualified to do welding at location of work?"),
-                              QStringLiteral("Is welder qualified on type of metal welded?"),
-                              QStringLiteral("Is the welder current on procedure being used?"),
-                              QStringLiteral("Is welding procedure qualified?")};
+    const QStringList welding{
+        QStringLiteral("Is company qualified to do welding at location of work?"),
+        QStringLiteral("Is welder qualified on type of metal welded?"),
+        QStringLiteral("Is the welder current on procedure being used?"),
+        QStringLiteral("Is welding procedure qualified?")};
     auto* part1 = new QGridLayout(tabManAssem1);
     QGroupBox* records =
         group(tabManAssem1, "gbAddRecords", QStringLiteral("Additional Required Records"));
@@ -521,17 +546,19 @@ void TfrmCTFRData::buildManufacturing() {
           std::tuple{"Impact Test on Steel Plate", "dpImpact", "IMPACT"},
           std::tuple{"Welding Procedure Test", "dpWeldProc", "WELDPROC"}}) {
         recordGrid->addWidget(label(records, QLatin1String(text)), row, 0);
-        recordGrid->addWidget(bound<DbDateEdit>(records, QLatin1String(name), dsCTFR,
-                                                QLatin1String(field)),
-                              row++, 1);
+        recordGrid->addWidget(
+            bound<DbDateEdit>(records, QLatin1String(name), dsCTFR, QLatin1String(field)), row++,
+            1);
     }
     part1->addWidget(records, 0, 0);
-    QGroupBox* company = group(tabManAssem1, "gbCompanyRecords", QStringLiteral("Company Records "));
-    questionRows(company, dsCtfrDTL_Manu1,
-                 {QStringLiteral("National Board File"), QStringLiteral("Materials Analysis Report"),
-                  QStringLiteral("Design Certificate, including sketches, drawings, and "
-                                 "calculations")},
-                 1, QStringLiteral("rgManu1_"));
+    QGroupBox* company =
+        group(tabManAssem1, "gbCompanyRecords", QStringLiteral("Company Records "));
+    questionRows(
+        company, dsCtfrDTL_Manu1,
+        {QStringLiteral("National Board File"), QStringLiteral("Materials Analysis Report"),
+         QStringLiteral("Design Certificate, including sketches, drawings, and "
+                        "calculations")},
+        1, QStringLiteral("rgManu1_"));
     part1->addWidget(company, 0, 1);
     QGroupBox* quality =
         group(tabManAssem1, "gbManuQuality", QStringLiteral("Quality Control Procedures "));
@@ -556,12 +583,24 @@ void TfrmCTFRData::buildManufacturing() {
     }
     tankColumn->addStretch();
     part2->addWidget(tanks);
-    const QStringList items{"General Requirements", "MAWP", "ASME Requirements", "Materials",
-                            "Thickness", "Integrity", "Joints", "Manhole Assemblies",
-                            "Support and Anchors", "Circumferential Reinforcement",
-                            "Crash Damage Protection", "Pumps, Piping, Hoses, Connections",
-                            "Pressure Relief", "Outlets", "Gauges", "Pressure/Leakage Tests",
-                            "Marking", "Certification"};
+    const QStringList items{"General Requirements",
+                            "MAWP",
+                            "ASME Requirements",
+                            "Materials",
+                            "Thickness",
+                            "Integrity",
+                            "Joints",
+                            "Manhole Assemblies",
+                            "Support and Anchors",
+                            "Circumferential Reinforcement",
+                            "Crash Damage Protection",
+                            "Pumps, Piping, Hoses, Connections",
+                            "Pressure Relief",
+                            "Outlets",
+                            "Gauges",
+                            "Pressure/Leakage Tests",
+                            "Marking",
+                            "Certification"};
     gbMfg2A = group(tabManAssem2, "gbMfg2A", QString());
     questionRows(gbMfg2A, dsCTFRDTL_Manu2, items.mid(0, 9), 1, QStringLiteral("rgManu2_"));
     gbMfg2B = group(tabManAssem2, "gbMfg2B", QString());

@@ -75,11 +75,16 @@ void TestCtfrGallery::pages() {
 void TestCtfrGallery::dialogs_data() {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("TdlgCtfrRegistered") << "TdlgCtfrRegistered" << "Edit Registered Inspector record";
-    QTest::newRow("TdlgCtfrAuthorized") << "TdlgCtfrAuthorized" << "Edit Authorized Inspector record";
-    QTest::newRow("TdlgCtfrEngineers") << "TdlgCtfrEngineers" << "Edit Design Certifying Engineer record";
-    QTest::newRow("TdlgCtfrOtherPersonnel") << "TdlgCtfrOtherPersonnel" << "Edit Other Personnel record";
-    QTest::newRow("TdlgCtfrEngInfo") << "TdlgCtfrEngInfo" << "Edit Engineering Info record";
+    QTest::newRow("TdlgCtfrRegistered") << "TdlgCtfrRegistered"
+                                        << "Edit Registered Inspector record";
+    QTest::newRow("TdlgCtfrAuthorized") << "TdlgCtfrAuthorized"
+                                        << "Edit Authorized Inspector record";
+    QTest::newRow("TdlgCtfrEngineers") << "TdlgCtfrEngineers"
+                                       << "Edit Design Certifying Engineer record";
+    QTest::newRow("TdlgCtfrOtherPersonnel") << "TdlgCtfrOtherPersonnel"
+                                            << "Edit Other Personnel record";
+    QTest::newRow("TdlgCtfrEngInfo") << "TdlgCtfrEngInfo"
+                                     << "Edit Engineering Info record";
 }
 
 void TestCtfrGallery::dialogs() {

@@ -30,7 +30,8 @@ private slots:
         m_s = std::make_unique<ReviewSession>();
         m_warnings.clear();
         TdlgCtfrBase::WarnHook() = [this](QWidget*, const QString& t) { m_warnings << t; };
-        FieldLink::setErrorHandler([this](QWidget*, const RavloError& e) { m_warnings << e.message(); });
+        FieldLink::setErrorHandler(
+            [this](QWidget*, const RavloError& e) { m_warnings << e.message(); });
     }
     void cleanup() {
         CurrentRevKey.clear();
@@ -132,7 +133,8 @@ void TestCtfrPersonnel::newEngineerAndInHouse() {
     TdmCTFR dm;
     dm.qyCTFRDCE->open();
     const int nextAddress = db().value("select max(KEY_ADDRESS) from ADDRESSES").toInt() + 1;
-    QPointer<TdlgCtfrEngineers> d = dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
+    QPointer<TdlgCtfrEngineers> d =
+        dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
     // In house, the outside group locked, the address already keyed.
     QVERIFY(d->cbInhouse->isChecked());
     QVERIFY(!d->GroupBox1->isEnabled());
@@ -162,7 +164,8 @@ void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
     dm.qyCTFRDCE->open();
     const int addresses = typeSevenAddresses();
     const int engineers = dm.qyCTFRDCE->recordCount();
-    QPointer<TdlgCtfrEngineers> d = dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
+    QPointer<TdlgCtfrEngineers> d =
+        dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
     d->cbInhouse->click();
     d->qyAddress->setValue("STREET", "12 OAK ST");
     d->acOk->trigger();
@@ -190,12 +193,12 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     list->setObjectName("brwEngineers");
     list->EmbedIn(&host);
     list->AskUser = [](const QString&, bool) { return true; };
-    list->ShowWithDialog(
-        [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngineers(o); },
-        [](QObject* o) -> QObject* { return new TdmCTFR(o); }, "qyCTFRDCE");
+    list->ShowWithDialog([](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngineers(o); },
+                         [](QObject* o) -> QObject* { return new TdmCTFR(o); }, "qyCTFRDCE");
     auto* dm = static_cast<TdmCTFR*>(list->BrowseDataModule);
     const int addresses = typeSevenAddresses();
-    QPointer<TdlgCtfrEngineers> d = dialog<TdlgCtfrEngineers>(dm->qyCTFRDCE, TbaseRavloDialog::dmAdd, *dm);
+    QPointer<TdlgCtfrEngineers> d =
+        dialog<TdlgCtfrEngineers>(dm->qyCTFRDCE, TbaseRavloDialog::dmAdd, *dm);
     dm->qyCTFRDCE->setValue("DCE_PERSON", "CARA VENN");
     d->cbInhouse->click();
     d->qyAddress->setValue("STREET", "3 PINE RD");
@@ -209,9 +212,9 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
                         {{"A", address}, {"R", kF}})
                  .toString(),
              QString("3 PINE RD"));
-    QCOMPARE(db().value("select KEY_ADDRESS from CTFRDCE where KEY_CTFRDCE = :K", {{"K", key}})
-                 .toInt(),
-             address);
+    QCOMPARE(
+        db().value("select KEY_ADDRESS from CTFRDCE where KEY_CTFRDCE = :K", {{"K", key}}).toInt(),
+        address);
 
     // Deleting both engineers of the review takes their addresses along.
     list->RefreshData();
@@ -224,7 +227,8 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
                        {{"A", address}})
                 .toInt() == 0);
     // The review's own addresses stay.
-    QCOMPARE(db().value("select count(*) from ADDRESSES where REVKEY = :R", {{"R", kF}}).toInt(), 2);
+    QCOMPARE(db().value("select count(*) from ADDRESSES where REVKEY = :R", {{"R", kF}}).toInt(),
+             2);
 }
 
 void TestCtfrPersonnel::designNumbers_data() {
@@ -233,7 +237,8 @@ void TestCtfrPersonnel::designNumbers_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<QStringList>("warnings");
     const int add = TbaseRavloDialog::dmAdd;
-    QTest::newRow("missing") << kF << add << "" << QStringList{"A Manufacturer Design # is required."};
+    QTest::newRow("missing") << kF << add << ""
+                             << QStringList{"A Manufacturer Design # is required."};
     QTest::newRow("duplicate in the review")
         << kF << add << "D-100" << QStringList{"The Manufacturer Design # already exists."};
     QTest::newRow("other case is new") << kF << add << "d-100" << QStringList{};
@@ -266,7 +271,8 @@ void TestCtfrPersonnel::realsRefusedInTheirEdit() {
     CurrentRevKey = kF;
     TdmCTFR dm;
     dm.qyCTFREng->open();
-    QPointer<TdlgCtfrEngInfo> d = dialog<TdlgCtfrEngInfo>(dm.qyCTFREng, TbaseRavloDialog::dmEdit, dm);
+    QPointer<TdlgCtfrEngInfo> d =
+        dialog<TdlgCtfrEngInfo>(dm.qyCTFREng, TbaseRavloDialog::dmEdit, dm);
     QCOMPARE(dm.qyCTFREng->fieldByName("MAWP")->text(), QString("250.5"));
     for (const char* name : {"dbeMAWP", "dbeNomCap", "dbeMaxDens", "dbeMinShl", "dbeMinHead"}) {
         auto* e = d->findChild<DbEdit*>(name);

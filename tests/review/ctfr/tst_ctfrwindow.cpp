@@ -47,9 +47,9 @@ private slots:
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
     int count(const QString& table, const QString& key, const QString& where = {}) {
-        return db().value(QStringLiteral("select count(*) from %1 where REVKEY = :R %2")
-                              .arg(table, where),
-                          {{"R", key}})
+        return db()
+            .value(QStringLiteral("select count(*) from %1 where REVKEY = :R %2").arg(table, where),
+                   {{"R", key}})
             .toInt();
     }
     TfrmCTFRData* open(const QString& key) {
@@ -112,11 +112,16 @@ void TestCtfrWindow::facilityTypes_data() {
     QTest::addColumn<QString>("nulledColumn");  // cleared on every activity row
     QTest::addColumn<QString>("mfgType1");      // F has MFG_TYPE1 "1"
     // F starts with Manufacturing S, Repair M, Inspection L.
-    QTest::newRow("repair back to N/A") << 2 << "X" << true << false << true << "REPAIR" << "1";
-    QTest::newRow("manufacturing N/A") << 0 << "X" << false << true << true << "MFG" << "0";
-    QTest::newRow("inspection N/A") << 3 << "X" << true << true << false << "INSPECT" << "1";
-    QTest::newRow("DCE N/A changes nothing") << 5 << "X" << true << true << true << "" << "1";
-    QTest::newRow("assembly chosen") << 1 << "S" << true << true << true << "" << "1";
+    QTest::newRow("repair back to N/A") << 2 << "X" << true << false << true << "REPAIR"
+                                        << "1";
+    QTest::newRow("manufacturing N/A") << 0 << "X" << false << true << true << "MFG"
+                                       << "0";
+    QTest::newRow("inspection N/A") << 3 << "X" << true << true << false << "INSPECT"
+                                    << "1";
+    QTest::newRow("DCE N/A changes nothing") << 5 << "X" << true << true << true << ""
+                                             << "1";
+    QTest::newRow("assembly chosen") << 1 << "S" << true << true << true << ""
+                                     << "1";
 }
 
 void TestCtfrWindow::facilityTypes() {
@@ -228,13 +233,27 @@ void TestCtfrWindow::answersOnlyXYN_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("part 2 Y") << "qyCtfrDTL_Insp2" << "ANSW1" << "Y" << true;
-    QTest::newRow("part 2 lower y") << "qyCtfrDTL_Insp2" << "ANSW1" << "y" << false;
-    QTest::newRow("repair 1") << "qyCtfrDtl_Repair" << "ANSW2" << "1" << false;
-    QTest::newRow("manufacturing X") << "qyCTFRDTL_Manu2" << "ANSW18" << "X" << true;
-    QTest::newRow("equipment Q") << "qyCTFR" << "EQPT_V" << "Q" << false;
-    QTest::newRow("registration N") << "qyCTFR" << "REG_SUB" << "N" << true;
-    QTest::newRow("content box 1") << "qyCtfrDtl_Insp1" << "ANSW3" << "1" << true;
+    QTest::newRow("part 2 Y") << "qyCtfrDTL_Insp2"
+                              << "ANSW1"
+                              << "Y" << true;
+    QTest::newRow("part 2 lower y") << "qyCtfrDTL_Insp2"
+                                    << "ANSW1"
+                                    << "y" << false;
+    QTest::newRow("repair 1") << "qyCtfrDtl_Repair"
+                              << "ANSW2"
+                              << "1" << false;
+    QTest::newRow("manufacturing X") << "qyCTFRDTL_Manu2"
+                                     << "ANSW18"
+                                     << "X" << true;
+    QTest::newRow("equipment Q") << "qyCTFR"
+                                 << "EQPT_V"
+                                 << "Q" << false;
+    QTest::newRow("registration N") << "qyCTFR"
+                                    << "REG_SUB"
+                                    << "N" << true;
+    QTest::newRow("content box 1") << "qyCtfrDtl_Insp1"
+                                   << "ANSW3"
+                                   << "1" << true;
 }
 
 void TestCtfrWindow::answersOnlyXYN() {
