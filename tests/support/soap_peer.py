@@ -267,6 +267,51 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 delay)
 
 
+    # -- the first service
+
+    def op_SendReviewsWS(self, case, ns, params, attachments, record):
+        ref = params.get("ReviewXML")
+        if not (isinstance(ref, tuple) and ref[0] == "cid"):
+            raise CheckFailed("ReviewXML is not an attachment reference")
+        if ref[1] not in attachments:
+            raise CheckFailed("attachment %s missing" % ref[1])
+        data, content_type, encoding = attachments[ref[1]]
+        if content_type != "application/binary" or encoding != "8bit":
+            raise CheckFailed("attachment type %s, encoding %s" % (content_type, encoding))
+        for name in ("FuncResult", "Test", "BrimID"):
+            record[name] = params.get(name)
+        if params.get("FuncResult") != "0":
+            raise CheckFailed("FuncResult %s" % params.get("FuncResult"))
+        if "test" in case and params.get("Test") != str(case["test"]):
+            raise CheckFailed("Test %s" % params.get("Test"))
+        if "brim_id" in case and params.get("BrimID") != case["brim_id"]:
+            raise CheckFailed("BrimID %s" % params.get("BrimID"))
+        if "expect_file" in case:
+            with open(case["expect_file"], "rb") as f:
+                if f.read() != data:
+                    raise CheckFailed("SAReview.xml differs from " + case["expect_file"])
+        record["attachment_size"] = len(data)
+        delay = case.get("delay", 0)
+        kind = case.get("answer", "result")
+        if kind == "fault":
+            return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
+        if kind == "http500":
+            return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
+        if kind == "none":
+            return (200, "text/xml; charset=utf-8",
+                    envelope(ns, "SendReviewsWS", '<return xsi:nil="true"/>'), delay)
+        boundary = "peer_boundary_1"
+        body = (("--%s\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-ID: <root>\r\n\r\n"
+                 % boundary).encode()
+                + envelope(ns, "SendReviewsWS", '<return href="cid:result-1"/>')
+                + ("\r\n--%s\r\nContent-Type: application/binary\r\nContent-ID: <result-1>"
+                   "\r\n\r\n" % boundary).encode()
+                + case.get("result_xml", "<sa-results/>").encode("utf-8")
+                + ("\r\n--%s--\r\n" % boundary).encode())
+        return (200, 'multipart/related; type="text/xml"; boundary="%s"; start="<root>"'
+                % boundary, body, delay)
+
+
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
