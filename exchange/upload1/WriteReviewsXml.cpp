@@ -2,27 +2,16 @@
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringEncoder>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/io/RtfCodePage.h"
 
 namespace {
 
-// Windows-1252 for the code points 0x80-0x9F; Latin-1 elsewhere below 0x100.
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 char cp1252(QChar c) {
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return char(u);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == u && u != 0)
-            return char(0x80 + i);
-    return '?';
+    const int b = RtfCodePage::windows1252Byte(c);
+    return b < 0 ? '?' : char(b);
 }
 
 QByteArray toCp1252(const QString& text) {

@@ -89,6 +89,20 @@ def fault(code, string, actor="", detail=""):
             % (ENV, esc(code), esc(string), esc(actor), esc(detail))).encode("utf-8")
 
 
+def failing_answer(case, ns, operation):
+    """The answers that are the same for every operation, or None."""
+    delay = case.get("delay", 0)
+    kind = case.get("answer", "result")
+    if kind == "fault":
+        return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
+    if kind == "http500":
+        return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
+    if kind == "none":
+        return (200, "text/xml; charset=utf-8",
+                envelope(ns, operation, '<return xsi:nil="true"/>'), delay)
+    return None
+
+
 def split_request(content_type, body):
     """The envelope bytes and the attachments by content id."""
     if not content_type.lower().startswith("multipart/related"):
@@ -246,16 +260,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["items"][name] = [r.get("REVKEY") or r.get("RevKey") for r in rows]
         record["package"] = package
         delay = case.get("delay", 0)
-        kind = case.get("answer", "result")
-        if kind == "fault":
-            return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
-        if kind == "http500":
-            return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
-        if kind == "garbage":
+        failure = failing_answer(case, ns, "UploadReviews")
+        if failure:
+            return failure
+        if case.get("answer") == "garbage":
             return (200, "text/xml", b"<html>not soap", delay)
-        if kind == "none":
-            return (200, "text/xml; charset=utf-8",
-                    envelope(ns, "UploadReviews", '<return xsi:nil="true"/>'), delay)
         status = case.get("status_packet") or packet([("REVKEY", 13), ("RESULT", 1)],
                                                      case.get("status", []))
         errors = case.get("errors_packet") or packet([("REVKEY", 13), ("ERRMSG", 256)],
@@ -292,14 +301,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
                     raise CheckFailed("SAReview.xml differs from " + case["expect_file"])
         record["attachment_size"] = len(data)
         delay = case.get("delay", 0)
-        kind = case.get("answer", "result")
-        if kind == "fault":
-            return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
-        if kind == "http500":
-            return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
-        if kind == "none":
-            return (200, "text/xml; charset=utf-8",
-                    envelope(ns, "SendReviewsWS", '<return xsi:nil="true"/>'), delay)
+        failure = failing_answer(case, ns, "SendReviewsWS")
+        if failure:
+            return failure
         boundary = "peer_boundary_1"
         body = (("--%s\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-ID: <root>\r\n\r\n"
                  % boundary).encode()

@@ -3,15 +3,19 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
 #include "SoapPeer.h"
+#include "exchange/transfer/TransferSelection.h"
 #include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload1/TdmWebService.h"
 #include "exchange/upload1/WriteReviewsXml.h"
 #include "platform/db/MemTable.h"
@@ -52,6 +56,7 @@ private slots:
     void testFlagAndBrimId();
     void againstThePeer_data();
     void againstThePeer();
+    void throughTheUploadDialog();
 
 private:
     Database& db() { return m_app->db(); }
@@ -330,6 +335,36 @@ void TestWebServiceUpload::againstThePeer() {
     QCOMPARE(requests.size(), tls ? 0 : 1);
     if (!tls)
         QCOMPARE(requests[0]["check"].toString(), QStringLiteral("ok"));
+}
+
+void TestWebServiceUpload::throughTheUploadDialog() {
+    // Version 0 with the development switch: the first service, Test 0.
+    RegisterReviewTransferUpload();
+    m_plain.setScenario({{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
+                         {"namespace", "urn:ravlo-IReviewTransfer"},
+                         {"action_prefix", "urn:ravlo-IReviewTransfer#"},
+                         {"SendReviewsWS", QJsonObject{{"result_xml", results({{kLarkspur, "A"}})},
+                                                       {"test", 0},
+                                                       {"brim_id", "RWSBETA"}}}});
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    ini.writeInteger("General", "WebserviceVersion", 0);
+    ini.writeBool("General", "UploadToDev", true);
+    TdlgWebServiceUpload d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    d.show();
+    QCOMPARE(d.edServer->text(), QStringLiteral(" (Development) v1"));
+    Dataset* ds = d.dsPreview->dataset();
+    QVERIFY(ds->locate("REVKEY", kLarkspur));
+    transfer::ToggleTicked(*ds, ds->currentRow());
+    d.acOk->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 10000);
+    QVERIFY(d.btnCancel->isEnabled());
+    QVERIFY2(d.StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(d.StatusLog->Messages().join('\n')));
+    QCOMPARE(status(kLarkspur), QStringLiteral("M"));
+    QCOMPARE(m_plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
+    upload::RegisterUploadService(0, nullptr);
 }
 
 QTEST_MAIN(TestWebServiceUpload)
