@@ -1,6 +1,10 @@
 #include "reports/ReportRegistration.h"
 
 #include "reports/audit/SafetyAuditReports.h"
+#include "reports/drivers/DriverReportsRegistration.h"
+#include "reports/cargo/WorksheetViolationReports.h"
+#include "reports/ctfr/CtfrReportsRegistration.h"
+#include "reports/drugs/DrugReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"
 #include "reports/review/ReviewPartReports.h"
@@ -13,5 +17,9 @@ void RegisterReportsFolder() {
     RegisterReviewPartReports();
     RegisterSafetyAuditReports();
     RegisterHoursReports();
+    RegisterDriverReports();
+    RegisterDrugReports();
+    RegisterWorksheetViolationReports();
+    RegisterCtfrReports();
     RegisterReportSelector();
 }

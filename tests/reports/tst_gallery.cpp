@@ -9,6 +9,12 @@
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSCRAnswers.h"
 #include "reports/audit/TrptSafetyAudit.h"
+#include "reports/drivers/DriverReports.h"
+#include "reports/drivers/TrptAccident.h"
+#include "reports/drugs/DrugReports.h"
+#include "reports/cargo/WorksheetViolationReports.h"
+#include "reports/ctfr/CtfrReports.h"
+#include "reports/framework/ReportRegistrationTable.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursSummaryReports.h"
@@ -138,6 +144,20 @@ void TestReportsGallery::hoursReportDialogs_data() {
     QTest::newRow("false logs") << "TrptHOSFalsifications" << "HOS False Reports";
     QTest::newRow("form and manner") << "TrptHOSFormAndManner" << "HOS Form And Manner";
     QTest::newRow("vehicle inspection") << "TrptHOSDVIRViolation" << "HOS: DVIR Violation";
+    QTest::newRow("DQ by driver") << "TrptDQViolationsByDriver" << "DQ Violations by Driver";
+    QTest::newRow("DQ by section") << "TrptDQViolationsByViolation"
+                                   << "DQ Violations by Section #";
+    QTest::newRow("driver list") << "TrptDriverList" << "Driver List";
+    QTest::newRow("notes") << "TrptListAllNotes" << "List All Notes";
+    QTest::newRow("accidents") << "TrptAccident" << "Accident List";
+    QTest::newRow("drug violations") << "TrptDrugViolationsSummary" << "Drug and Alcohol Violations Summary";
+    QTest::newRow("drug worksheet") << "TrptDrugAlcoholViolationSummary" << "Drug and Alcohol Worksheet Violation Summary";
+    for (const WorksheetViolations::Spec& spec : WorksheetViolations::Specs())
+        QTest::newRow(spec.className) << QString::fromLatin1(spec.className)
+                                      << ReportCaption(QString::fromLatin1(spec.className));
+    QTest::newRow("CTFR engineering") << "TrptCTFREngrAnalysis" << "CTFR Engineering Analysis";
+    QTest::newRow("CTFR personnel") << "TrptCTFRPersonnel" << "CTFR Personnel";
+    QTest::newRow("CTFR worksheet") << "TrptCTFRWorkSheet" << "CTFR Worksheet";
 }
 
 void TestReportsGallery::hoursReportDialogs() {
@@ -158,10 +178,37 @@ void TestReportsGallery::hoursReportDialogs() {
             r = new TrptHOSFalsifications;
         else if (className == "TrptHOSFormAndManner")
             r = new TrptHOSFormAndManner;
+        else if (className == "TrptDQViolationsByDriver")
+            r = new TrptDQViolationsByDriver;
+        else if (className == "TrptDQViolationsByViolation")
+            r = new TrptDQViolationsByViolation;
+        else if (className == "TrptDriverList")
+            r = new TrptDriverList;
+        else if (className == "TrptListAllNotes")
+            r = new TrptListAllNotes;
+        else if (className == "TrptAccident") {
+            auto* a = new TrptAccident;
+            a->RevKey = "3S4ZZ000AA";
+            a->rbDetail->setChecked(true);
+            r = a;
+        }
+        else if (className == "TrptDrugViolationsSummary")
+            r = new TrptDrugViolationsSummary;
+        else if (className == "TrptDrugAlcoholViolationSummary")
+            r = new TrptDrugAlcoholViolationSummary;
+        else if (const WorksheetViolations::Spec* spec = WorksheetViolations::SpecOf(className))
+            r = new TrptWorksheetViolations(*spec);
+        else if (className == "TrptCTFREngrAnalysis")
+            r = new TrptCTFREngrAnalysis;
+        else if (className == "TrptCTFRPersonnel")
+            r = new TrptCTFRPersonnel;
+        else if (className == "TrptCTFRWorkSheet")
+            r = new TrptCTFRWorkSheet;
         else
             r = new TrptHOSDVIRViolation;
         m_window.reset(r);
-        r->RevKey = "3LCZZ000AA";
+        if (r->RevKey.isEmpty())
+            r->RevKey = "3LCZZ000AA";
         r->LoadSettings();
         r->ResetSettingsPage();
         return r;

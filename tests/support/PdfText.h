@@ -61,4 +61,19 @@ inline QString MissingInOrder(const QString& text, const QStringList& lines) {
     return {};
 }
 
+// Empty when text is not empty, holds lines in this order and none of
+// absent; otherwise what is wrong (with why, when the text is empty).
+inline QString Problem(const QString& text, const QStringList& lines, const QStringList& absent,
+                       const QStringList& whyEmpty = {}) {
+    if (text.isEmpty())
+        return QStringLiteral("no text: ") + whyEmpty.join(QStringLiteral("; "));
+    if (const QString missing = MissingInOrder(text, lines); !missing.isEmpty())
+        return missing;
+    const QString all = Squeezed(text);
+    for (const QString& a : absent)
+        if (all.contains(a))
+            return a + QStringLiteral(" in:\n") + all;
+    return {};
+}
+
 }  // namespace PdfText

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the cargo tank facility reports.
+void RegisterCtfrReports();

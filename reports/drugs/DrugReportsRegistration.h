@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the drug and alcohol worksheet reports.
+void RegisterDrugReports();

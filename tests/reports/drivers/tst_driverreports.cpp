@@ -1,0 +1,348 @@
+#include <QListWidget>
+#include <QRadioButton>
+#include <QtTest>
+
+#include "AppDataModule.h"
+#include "PdfText.h"
+#include "ReviewFixture.h"
+#include "platform/report/Report.h"
+#include "reports/drivers/DriverReportTexts.h"
+#include "reports/drivers/DriverReports.h"
+#include "reports/drivers/TrptAccident.h"
+
+using namespace DriverTexts;
+
+namespace {
+const QString kDrivers = QStringLiteral("3S4ZZ000AA");
+}
+
+class TestDriverReports : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void yesNo_data();
+    void yesNo();
+    void texts();
+    void noteDescriptions_data();
+    void noteDescriptions();
+
+    void dqGoldenText_data();
+    void dqGoldenText();
+    void dqRefusesWithoutWorksheetDrivers();
+    void driverListGoldenText_data();
+    void driverListGoldenText();
+    void notesGoldenText_data();
+    void notesGoldenText();
+    void accidentListItem();
+    void accidentSummary();
+    void accidentDetail_data();
+    void accidentDetail();
+
+private:
+    std::unique_ptr<ReviewFixture> m_t;
+    std::unique_ptr<AppDataModule> m_app;
+    QStringList m_messages;
+    Database& db() { return m_app->db(); }
+    template <class T>
+    std::unique_ptr<T> make() {
+        auto r = std::make_unique<T>();
+        r->ShowWarning = [this](const QString& t) { m_messages << t; };
+        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        return r;
+    }
+    void check(const QString& text, const QStringList& lines, const QStringList& absent) {
+        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+};
+
+void TestDriverReports::initTestCase() {
+    m_t = std::make_unique<ReviewFixture>();
+    m_app = std::make_unique<AppDataModule>(*m_t);
+}
+
+void TestDriverReports::cleanupTestCase() {
+    m_app.reset();
+    m_t.reset();
+}
+
+void TestDriverReports::init() {
+    m_messages.clear();
+}
+
+void TestDriverReports::yesNo_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("word");
+    QTest::newRow("empty") << QVariant() << "No";
+    QTest::newRow("blank text") << QVariant("") << "No";
+    QTest::newRow("1") << QVariant("1") << "Yes";
+    QTest::newRow("t") << QVariant("t") << "Yes";
+    QTest::newRow("Yes") << QVariant("Yes") << "Yes";
+    QTest::newRow("F") << QVariant("F") << "No";
+    QTest::newRow("0") << QVariant("0") << "No";
+    QTest::newRow("N") << QVariant("N") << "No";
+}
+
+void TestDriverReports::yesNo() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, word);
+    QCOMPARE(YesNo(value), word);
+}
+
+void TestDriverReports::texts() {
+    QCOMPARE(Ssn("123456789"), "123-45-6789");
+    QCOMPARE(Ssn("12345678"), "12345678");
+    QCOMPARE(Ssn("1234567890"), "1234567890");
+    QCOMPARE(Fit("R-77", 6), "R-77  ");
+    QCOMPARE(Fit("ABCDEFGH", 6), "ABCDEF");
+    QCOMPARE(Member("T"), "Yes");
+    QCOMPARE(Member("1"), " ");
+    QCOMPARE(ZarvoMember("1"), "Yes");
+    QCOMPARE(ZarvoMember("F"), " ");
+    QCOMPARE(License({{"CDLSTATE", ""}, {"CDLNUM", QVariant()}}), " ");
+    QCOMPARE(License({{"CDLSTATE", "OH"}, {"CDLNUM", "D1"}}), "OH - D1");
+    QCOMPARE(EmploymentType("C"), "Multi-employer driver");
+    QCOMPARE(EmploymentType("X"), " ");
+    QCOMPARE(DiscoveredOf(3, QVariant()), " discovered of 3 checked");
+    QCOMPARE(DiscoveredOf(3, 1), " discovered of 2 checked");
+}
+
+void TestDriverReports::noteDescriptions_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("driver") << "DL"
+                            << "Item - O'Brien, Kit";
+    QTest::newRow("accident") << "AC"
+                              << "Item - Report Number R-1";
+    QTest::newRow("shipping paper") << "SP"
+                                    << "Item - Number SP-9";
+    QTest::newRow("shipment") << "SH"
+                              << "Item - Number SH-2";
+    QTest::newRow("claim") << "LD"
+                           << "Item - Claim Number C-3";
+    QTest::newRow("other") << "PA"
+                           << "Item";
+}
+
+void TestDriverReports::noteDescriptions() {
+    QFETCH(QString, source);
+    QFETCH(QString, text);
+    QCOMPARE(NoteDescription({{"DESCRIPTION2", "Item"},
+                              {"SOURCE", source},
+                              {"DRIVER_NAME", "O'Brien, Kit"},
+                              {"REPORT_NUMBER", "R-1"},
+                              {"SHIPPING_PAPER_NUMBER", "SP-9"},
+                              {"SHIPMENTNUMBER", "SH-2"},
+                              {"CLAIMNUMBER", "C-3"}}),
+             text);
+}
+
+void TestDriverReports::dqGoldenText_data() {
+    QTest::addColumn<bool>("bySection");
+    QTest::addColumn<bool>("federal");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("by driver, federal") << false << true
+                                        << QStringList{"Driver Qualification Worksheet Violations",
+                                                       "Federal Violations by Driver",
+                                                       "O'BRIEN, KIT Hire Date: 08/01/2019",
+                                                       "Section Description Trip Date",
+                                                       "391.51(a)",
+                                                       "02/01/2026",
+                                                       "File not found",
+                                                       "391.45(a)",
+                                                       "02/03/2026"}
+                                        << QStringList{"AMOS", "ZED"};
+    QTest::newRow("by driver, state")
+        << false << false
+        << QStringList{"State Violations by Driver", "AMOS, LU", "391.45(a)", "02/04/2026"}
+        << QStringList{"O'BRIEN", "ZED"};
+    QTest::newRow("by section, federal") << true << true
+                                         << QStringList{"Federal Violations by Section #",
+                                                        "391.45(a)",
+                                                        "Driver Trip Date",
+                                                        "O'BRIEN, KIT 02/03/2026",
+                                                        "Total: 1 discovered of 3 checked",
+                                                        "391.51(a)",
+                                                        "O'BRIEN, KIT 02/01/2026",
+                                                        "Total: 1 discovered of 2 checked"}
+                                         << QStringList{"AMOS", "ZED"};
+    QTest::newRow("by section, state")
+        << true << false
+        << QStringList{"State Violations by Section #", "AMOS, LU 02/04/2026",
+                       "Total: 1 discovered of 3 checked"}
+        << QStringList{"O'BRIEN", "ZED"};
+}
+
+void TestDriverReports::dqGoldenText() {
+    QFETCH(bool, bySection);
+    QFETCH(bool, federal);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    QString text;
+    if (bySection) {
+        auto r = make<TrptDQViolationsByViolation>();
+        (federal ? r->rbFederal : r->rbState)->setChecked(true);
+        QVERIFY(r->CheckPrerequisites(kDrivers));
+        text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByViolation");
+    } else {
+        auto r = make<TrptDQViolationsByDriver>();
+        (federal ? r->rbFederal : r->rbState)->setChecked(true);
+        text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByDriver");
+    }
+    check(text, lines, absent);
+}
+
+void TestDriverReports::dqRefusesWithoutWorksheetDrivers() {
+    auto r = make<TrptDQViolationsByViolation>();
+    QStringList info;
+    r->ShowInformation = [&](const QString& t) { info << t; };
+    QVERIFY(!r->CheckPrerequisites("3E9ZZ000AA'"));
+    QCOMPARE(info, QStringList{"Please mark all the checked drivers in the worksheet."});
+}
+
+void TestDriverReports::driverListGoldenText_data() {
+    QTest::addColumn<bool>("detail");
+    QTest::addColumn<QStringList>("selected");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("summary")
+        << false << QStringList{}
+        << QStringList{"Driver List Report", "Driver Name", "AMOS, LU 12/01/1988 Yes",
+                       "O'BRIEN, KIT OH - D490001 04/05/1979 08/01/2019 Yes Yes Yes Yes Yes",
+                       "ZED, RAY Yes"}
+        << QStringList{};
+    QTest::newRow("detail, chosen by key") << true << QStringList{"O'BRIEN, KIT"}
+                                           << QStringList{"Driver Detail Report",
+                                                          "O'BRIEN, KIT",
+                                                          "Address: 4 Elm Row Dayton OH 45402",
+                                                          "Social Security #: 123-45-6789",
+                                                          "Employment Type: Single-employer driver",
+                                                          "Owner: Yes",
+                                                          "Intrastate: No",
+                                                          "ZARVO: Yes"}
+                                           << QStringList{"AMOS", "ZED"};
+    QTest::newRow("detail, nothing chosen prints everyone")
+        << true << QStringList{"-"}
+        << QStringList{"AMOS, LU", "Social Security #: 12345678",
+                       "Employment Type: Multi-employer driver", "O'BRIEN, KIT", "ZED, RAY"}
+        << QStringList{};
+}
+
+void TestDriverReports::driverListGoldenText() {
+    QFETCH(bool, detail);
+    QFETCH(QStringList, selected);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    auto r = make<TrptDriverList>();
+    r->RevKey = kDrivers;
+    if (detail) {
+        r->rbDetail->setChecked(true);
+        r->rbSelectDriver->setChecked(true);
+        for (int i = 0; i < r->lbDrivers->count(); ++i)
+            r->lbDrivers->item(i)->setSelected(selected.contains(r->lbDrivers->item(i)->text()));
+    }
+    check(PdfText::OfReport(*r, kDrivers, "TrptDriverList"), lines, absent);
+}
+
+void TestDriverReports::notesGoldenText_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("all notes") << "List All Notes"
+                               << QStringList{"All Review/Audit Notes",
+                                              "Accident - Report Number R-77",
+                                              "Rear-end collision at the depot.",
+                                              "Driver - O'BRIEN, KIT",
+                                              "Kit's log book is complete.",
+                                              "Part A",
+                                              "Met the owner Müller at the"}
+                               << QStringList{};
+    QTest::newRow("selected notes")
+        << "Print Selected Notes" << QStringList{"Part A", "Met the owner Müller at the"}
+        << QStringList{"Report Number", "Kit's log"};
+}
+
+void TestDriverReports::notesGoldenText() {
+    QFETCH(QString, caption);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, absent);
+    auto r = make<TrptListAllNotes>();
+    r->setWindowTitle(caption);
+    check(PdfText::OfReport(*r, kDrivers, "TrptListAllNotes"), lines, absent);
+}
+
+void TestDriverReports::accidentListItem() {
+    QCOMPARE(TrptAccident::ListItemText({{"REPORT_NUMBER", "R-77"},
+                                         {"ACCIDENT_DATE", QDate(2026, 1, 10)},
+                                         {"STATE", "OH"},
+                                         {"LNAME", "O'BRIEN"},
+                                         {"FNAME", "KIT"}}),
+             "R-77          \t01/10/2026  \tOH  \tO'BRIEN, KIT");
+    QCOMPARE(
+        TrptAccident::ListItemText(
+            {{"REPORT_NUMBER", "123456789012345"}, {"LNAME", QString(40, 'L')}, {"FNAME", "F"}})
+            .split('\t'),
+        (QStringList{"12345678901234", QString(12, ' '), "    ", QString(32, 'L')}));
+}
+
+void TestDriverReports::accidentSummary() {
+    auto r = make<TrptAccident>();
+    check(PdfText::OfReport(*r, kDrivers, "TrptAccident-summary"),
+          {"Accident List Report", "Location of Accident",
+           "Date and Time of Street Address City State Driver's Name",
+           "01/10/2026 00:00 O'BRIEN, KIT No",
+           "06/01/2025 14:30 Route 9 at Mill Rd Xenia OH AMOS, LU 0 2 Yes"},
+          {"Post-Accident Record"});
+}
+
+void TestDriverReports::accidentDetail_data() {
+    QTest::addColumn<QString>("choose");  // "all", "none" or a report number
+    QTest::addColumn<int>("blocks");      // detail blocks of R-77
+    QTest::addColumn<bool>("r78");
+    QTest::newRow("all accidents") << "all" << 2 << true;
+    QTest::newRow("one chosen") << "R-78" << 0 << true;
+    QTest::newRow("nothing chosen") << "none" << 0 << false;
+}
+
+void TestDriverReports::accidentDetail() {
+    QFETCH(QString, choose);
+    QFETCH(int, blocks);
+    QFETCH(bool, r78);
+    auto r = make<TrptAccident>();
+    r->RevKey = kDrivers;
+    r->rbDetail->setChecked(true);
+    QCOMPARE(r->lbAccidents->topLevelItemCount(), 2);
+    if (choose != "all") {
+        r->rbSelectAccidents->setChecked(true);
+        for (int i = 0; i < r->lbAccidents->topLevelItemCount(); ++i)
+            r->lbAccidents->topLevelItem(i)->setSelected(
+                r->lbAccidents->topLevelItem(i)->text(0).trimmed() == choose);
+    }
+    const QString text =
+        PdfText::Squeezed(PdfText::OfReport(*r, kDrivers, "TrptAccident-" + choose));
+    if (choose == "none") {
+        QVERIFY(text.isEmpty());
+        QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+        return;
+    }
+    QVERIFY(text.contains("Accident Detail Report"));
+    // The tests 13 days either side of the accident each give a block; those
+    // 14 days away give none.
+    QCOMPARE(int(text.count("Report Number R-77")), blocks);
+    QCOMPARE(int(text.count("Post-Accident Record")), blocks);
+    if (blocks > 0) {
+        QVERIFY(text.contains("Accident Date 12/28/2025"));
+        QVERIFY(text.contains("Accident Date 01/23/2026"));
+        QVERIFY(!text.contains("12/27/2025"));
+        QVERIFY(!text.contains("01/24/2026"));
+    }
+    QCOMPARE(text.contains("Report Number R-78"), r78);
+    QVERIFY(text.contains("Accident Date & Time 06/01/2025 14:30"));
+}
+
+QTEST_MAIN(TestDriverReports)
+#include "tst_driverreports.moc"
