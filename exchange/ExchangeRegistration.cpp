@@ -6,6 +6,7 @@
 #include "exchange/reviews/ReviewTransferCommands.h"
 #include "exchange/transfer/TransferCommands.h"
 #include "exchange/upload/UploadCommands.h"
+#include "exchange/upload1/TdmWebService.h"
 #include "exchange/upload2/TdmExportToZOLTA.h"
 
 void RegisterExchangeFolder() {
@@ -16,5 +17,6 @@ void RegisterExchangeFolder() {
     RegisterProfileImport();
     RegisterUploadCommands();
     RegisterZoltaUpload();
+    RegisterReviewTransferUpload();
     RegisterBrimholtImport();
 }

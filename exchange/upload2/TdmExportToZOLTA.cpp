@@ -9,6 +9,7 @@
 #include "app/data/RavloHelpers.h"
 #include "exchange/TZipServices.h"
 #include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/UploadRows.h"
 #include "exchange/upload2/TXMLPackageWriter.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
@@ -22,10 +23,6 @@ namespace {
 
 const QString kGeneral = QStringLiteral("General");
 const QString kNoDescription = QStringLiteral("Error description not returned by ZOLTA");
-
-// Widths of the answer's columns where they are stored.
-constexpr int kRevKeyWidth = 13;
-constexpr int kErrorTextWidth = 256;
 
 QString elapsedText(qint64 ms) {
     return QTime(0, 0).addMSecs(int(ms % 60000)).toString(QStringLiteral("ss:zzz"));
@@ -134,17 +131,11 @@ void TdmExportToZOLTA::SetDatabase(Database& db) {
 
 void TdmExportToZOLTA::restrict(Query& q, const QStringList& keys) {
     const KeyLine& k = m_keyLines[&q];
-    QStringList names;
-    for (int i = 0; i < std::max<qsizetype>(keys.size(), 1); ++i)
-        names << QStringLiteral(":KEY%1").arg(i);
     QStringList lines = k.lines;
-    lines[k.line] =
-        k.prefix + QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    lines[k.line] = k.prefix + upload::KeyListPlaceholders(keys);
     q.close();
     q.setSql(lines.join(QLatin1Char('\n')));
-    for (int i = 0; i < names.size(); ++i)
-        q.setParam(QStringLiteral("KEY%1").arg(i),
-                   i < keys.size() ? QVariant(keys[i]) : QVariant());
+    upload::BindKeyList(q, keys);
 }
 
 void TdmExportToZOLTA::ReadSettings() {
@@ -404,7 +395,6 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
         cdsUploadErrors->post();
     };
 
-    const QDate today = QDate::currentDate();
     QStringList keys, names;
     for (REVIEW->first(); !REVIEW->eof(); REVIEW->next()) {
         keys << REVIEW->value(QStringLiteral("REVKEY")).toString();
@@ -417,10 +407,7 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
         const bool documentFailed = !DocumentSent.value(key, true);
         if (acceptedByZolta(key) && !documentFailed) {
             log(QStringLiteral("Upload validation succeeded for ") + names[i], mkSuccess);
-            m_db->execute(QStringLiteral("update review set S_Complete = 'M', s_uploaded = :TODAY "
-                                         "where RevKey = :REVKEY"),
-                          {{QStringLiteral("TODAY"), today}, {QStringLiteral("REVKEY"), key}});
-            m_db->commitRetaining();
+            upload::MarkReviewUploaded(*m_db, key);
             m_db->execute(
                 QStringLiteral("update PDFTracking set uploaded = 'T' where RevKey = :REVKEY"),
                 {{QStringLiteral("REVKEY"), key}});
@@ -442,16 +429,7 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
     }
     progress(80);
 
-    for (cdsUploadErrors->first(); !cdsUploadErrors->eof(); cdsUploadErrors->next())
-        m_db->execute(
-            QStringLiteral("insert into UPLOAD_ERRORS (REVKEY, ERRORDATE, ERRORTEXT) "
-                           "values (:REVKEY, :ERRORDATE, :ERRORTEXT)"),
-            {{QStringLiteral("REVKEY"),
-              cdsUploadErrors->value(QStringLiteral("REVKEY")).toString().left(kRevKeyWidth)},
-             {QStringLiteral("ERRORDATE"), today},
-             {QStringLiteral("ERRORTEXT"),
-              cdsUploadErrors->value(QStringLiteral("ERRMSG")).toString().left(kErrorTextWidth)}});
-    m_db->commitRetaining();
+    upload::SaveUploadErrors(*m_db, *cdsUploadErrors);
     progress(100);
 }
 

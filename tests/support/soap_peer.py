@@ -89,6 +89,20 @@ def fault(code, string, actor="", detail=""):
             % (ENV, esc(code), esc(string), esc(actor), esc(detail))).encode("utf-8")
 
 
+def failing_answer(case, ns, operation):
+    """The answers that are the same for every operation, or None."""
+    delay = case.get("delay", 0)
+    kind = case.get("answer", "result")
+    if kind == "fault":
+        return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
+    if kind == "http500":
+        return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
+    if kind == "none":
+        return (200, "text/xml; charset=utf-8",
+                envelope(ns, operation, '<return xsi:nil="true"/>'), delay)
+    return None
+
+
 def split_request(content_type, body):
     """The envelope bytes and the attachments by content id."""
     if not content_type.lower().startswith("multipart/related"):
@@ -246,16 +260,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["items"][name] = [r.get("REVKEY") or r.get("RevKey") for r in rows]
         record["package"] = package
         delay = case.get("delay", 0)
-        kind = case.get("answer", "result")
-        if kind == "fault":
-            return (500, "text/xml; charset=utf-8", fault(*case["fault"]), delay)
-        if kind == "http500":
-            return (500, "text/html", b"<html><body>Internal error</body></html>", delay)
-        if kind == "garbage":
+        failure = failing_answer(case, ns, "UploadReviews")
+        if failure:
+            return failure
+        if case.get("answer") == "garbage":
             return (200, "text/xml", b"<html>not soap", delay)
-        if kind == "none":
-            return (200, "text/xml; charset=utf-8",
-                    envelope(ns, "UploadReviews", '<return xsi:nil="true"/>'), delay)
         status = case.get("status_packet") or packet([("REVKEY", 13), ("RESULT", 1)],
                                                      case.get("status", []))
         errors = case.get("errors_packet") or packet([("REVKEY", 13), ("ERRMSG", 256)],
@@ -265,6 +274,46 @@ class Handler(http.server.BaseHTTPRequestHandler):
                               [("LogExceptions", ""), ("ProcessingTime", "1"),
                                ("Xml_UploadStatus", status), ("Xml_UploadErrors", errors)]),
                 delay)
+
+
+    # -- the first service
+
+    def op_SendReviewsWS(self, case, ns, params, attachments, record):
+        ref = params.get("ReviewXML")
+        if not (isinstance(ref, tuple) and ref[0] == "cid"):
+            raise CheckFailed("ReviewXML is not an attachment reference")
+        if ref[1] not in attachments:
+            raise CheckFailed("attachment %s missing" % ref[1])
+        data, content_type, encoding = attachments[ref[1]]
+        if content_type != "application/binary" or encoding != "8bit":
+            raise CheckFailed("attachment type %s, encoding %s" % (content_type, encoding))
+        for name in ("FuncResult", "Test", "BrimID"):
+            record[name] = params.get(name)
+        if params.get("FuncResult") != "0":
+            raise CheckFailed("FuncResult %s" % params.get("FuncResult"))
+        if "test" in case and params.get("Test") != str(case["test"]):
+            raise CheckFailed("Test %s" % params.get("Test"))
+        if "brim_id" in case and params.get("BrimID") != case["brim_id"]:
+            raise CheckFailed("BrimID %s" % params.get("BrimID"))
+        if "expect_file" in case:
+            with open(case["expect_file"], "rb") as f:
+                if f.read() != data:
+                    raise CheckFailed("SAReview.xml differs from " + case["expect_file"])
+        record["attachment_size"] = len(data)
+        delay = case.get("delay", 0)
+        failure = failing_answer(case, ns, "SendReviewsWS")
+        if failure:
+            return failure
+        boundary = "peer_boundary_1"
+        body = (("--%s\r\nContent-Type: text/xml; charset=UTF-8\r\nContent-ID: <root>\r\n\r\n"
+                 % boundary).encode()
+                + envelope(ns, "SendReviewsWS", '<return href="cid:result-1"/>')
+                + ("\r\n--%s\r\nContent-Type: application/binary\r\nContent-ID: <result-1>"
+                   "\r\n\r\n" % boundary).encode()
+                + case.get("result_xml", "<sa-results/>").encode("utf-8")
+                + ("\r\n--%s--\r\n" % boundary).encode())
+        return (200, 'multipart/related; type="text/xml"; boundary="%s"; start="<root>"'
+                % boundary, body, delay)
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):

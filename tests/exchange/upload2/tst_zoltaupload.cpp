@@ -14,6 +14,7 @@
 
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
+#include "SoapPeer.h"
 #include "exchange/transfer/TransferSelection.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
@@ -30,11 +31,6 @@ namespace {
 const QString kMoewe = QStringLiteral("S450SKZZ000AA");     // tracked PDFs, non-ASCII name
 const QString kLarkspur = QStringLiteral("S450SLZZ000AA");  // one combined PDF
 const QString kWren = QStringLiteral("S450SMZZ000AA");      // no PDFs
-
-QString python() {
-    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
-                                                             : QStringLiteral("python3");
-}
 
 QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
     QProcess p;
@@ -61,49 +57,6 @@ QString packet(const QStringList& names, const QList<QStringList>& rows) {
     for (const QStringList& r : rows) t.appendRecord(QVariantList(r.begin(), r.end()));
     return QString::fromUtf8(DataPacket::fromDataset(t).toXml());
 }
-
-// The local stand-in of the service (tests/support/soap_peer.py).
-class Peer {
-public:
-    bool start(const QString& folder, const QString& cert = {}, const QString& key = {}) {
-        m_scenario = folder + QStringLiteral("/scenario.json");
-        m_record = folder;
-        QStringList args{QStringLiteral(RAVLO_TEST_DATA_DIR "/../support/soap_peer.py"),
-                         QStringLiteral("--scenario"), m_scenario, QStringLiteral("--record"),
-                         m_record};
-        if (!cert.isEmpty())
-            args << QStringLiteral("--cert") << cert << QStringLiteral("--key") << key;
-        m_process.start(python(), args);
-        if (!m_process.waitForStarted(5000) || !m_process.waitForReadyRead(10000))
-            return false;
-        port = m_process.readLine().trimmed().mid(5).toInt();
-        return port > 0;
-    }
-    ~Peer() {
-        m_process.kill();
-        m_process.waitForFinished(3000);
-    }
-    void setScenario(const QJsonObject& s) {
-        QFile f(m_scenario);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(QJsonDocument(s).toJson());
-        QFile::remove(m_record + QStringLiteral("/requests.jsonl"));
-    }
-    QList<QJsonObject> requests() const {
-        QList<QJsonObject> out;
-        QFile f(m_record + QStringLiteral("/requests.jsonl"));
-        if (f.open(QIODevice::ReadOnly))
-            for (const QByteArray& line : f.readAll().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    out << QJsonDocument::fromJson(line).object();
-        return out;
-    }
-    int port = 0;
-
-private:
-    QProcess m_process;
-    QString m_scenario, m_record;
-};
 
 }  // namespace
 
@@ -167,7 +120,7 @@ private:
     std::unique_ptr<ReviewFixture> m_t;
     std::unique_ptr<AppDataModule> m_app;
     QTemporaryDir m_peerDir;
-    Peer m_plain, m_tls;
+    SoapPeer m_plain, m_tls;
     QString m_cert;
 };
 
@@ -181,14 +134,7 @@ void TestZoltaUpload::initTestCase() {
     // A throw-away certificate for 127.0.0.1 that no authority signed.
     m_cert = m_peerDir.filePath("cert.pem");
     const QString key = m_peerDir.filePath("key.pem");
-    int code = 0;
-    const QString out =
-        run(QStringLiteral("openssl"),
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-keyout", key, "-out", m_cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-             "subjectAltName=IP:127.0.0.1"},
-            &code);
-    QVERIFY2(code == 0, qPrintable(out));
+    QVERIFY(SoapPeer::makeCertificate(m_cert, key));
     QVERIFY(m_tls.start(m_peerDir.filePath("tls"), m_cert, key));
 }
 
@@ -535,7 +481,7 @@ void TestZoltaUpload::againstThePeer() {
     QFETCH(int, storedErrors);
     QFETCH(QString, message);
 
-    Peer& p = peer == QLatin1String("plain") ? m_plain : m_tls;
+    SoapPeer& p = peer == QLatin1String("plain") ? m_plain : m_tls;
     p.setScenario(scenario(reviews, documents));
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeString("General", "WebServiceHost2",

@@ -1,0 +1,385 @@
+#include "exchange/upload1/TdmWebService.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QTime>
+#include <QXmlStreamReader>
+
+#include "app/data/RavloHelpers.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/UploadRows.h"
+#include "exchange/upload1/WriteReviewsXml.h"
+#include "platform/db/DataPacket.h"
+#include "platform/db/Database.h"
+#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
+
+namespace {
+
+const QString kGeneral = QStringLiteral("General");
+const QString kNoDescription = QStringLiteral("Error description not returned by ZOLTA");
+const QString kWhere = QStringLiteral("Where RevKey in ");
+
+QString elapsedText(qint64 ms) {
+    return QTime(0, 0).addMSecs(int(ms % 60000)).toString(QStringLiteral("ss:zzz"));
+}
+
+}  // namespace
+
+TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) : m_context(context) {
+    setParent(parent);
+    setObjectName(QStringLiteral("dmWebService"));
+    UploadToDev = context.uploadToDev;
+    WinComputerName = context.computerName;
+    WinUserName = context.userName;
+    UserCode = context.userCode;
+    m_db = context.database;
+    ShowFault = [](const QString& text) {
+        QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+    };
+    cdsReviews = new MemTable(this);
+    cdsReviews->setObjectName(QStringLiteral("cdsReviews"));
+    cdsUploadMaster = new MemTable(this);
+    cdsUploadMaster->setObjectName(QStringLiteral("cdsUploadMaster"));
+    cdsUploadMaster->addField(QStringLiteral("REVKEY"), ColumnType::Text, 13);
+    cdsUploadMaster->addField(QStringLiteral("RESULT"), ColumnType::Text, 1);
+    cdsUploadMaster->open();
+    cdsUploadErrors = new MemTable(this);
+    cdsUploadErrors->setObjectName(QStringLiteral("cdsUploadErrors"));
+    cdsUploadErrors->addField(QStringLiteral("REVKEY"), ColumnType::Text, 13);
+    cdsUploadErrors->addField(QStringLiteral("ERRMSG"), ColumnType::Text, 256);
+    cdsUploadErrors->open();
+    if (!m_db)
+        return;
+
+    m_reviews = new Query(*m_db, {}, this);
+    m_reviews->setObjectName(QStringLiteral("qyReviews"));
+    qyViolCount = new Query(*m_db,
+                            QStringLiteral("select count(RevKey) as Violation_Count from ViolData "
+                                           "where RevKey = :REVKEY"),
+                            this);
+    const QStringList selects{
+        QStringLiteral("select * from PtaCargo"),
+        QStringLiteral("select * from PtaHM"),
+        QStringLiteral("select * from PtaClass"),
+        QStringLiteral("select * from SaData"),
+        QStringLiteral("select * from Memo"),
+        QStringLiteral("select * from RcmdData"),
+        QStringLiteral("select REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F, SECTION2_F, "
+                       "SECTION1_S, SECTION2_S, MODSECT, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD, "
+                       "CRITICAL, DESCRIPTN, MODDESC, EXAMPLE from ViolData"),
+        QStringLiteral("select * from Ctfr"),
+        QStringLiteral("select * from CtfrAct"),
+        QStringLiteral("select * from Addresses"),
+        QStringLiteral("select * from LOCALLY_DEFINED_DATA"),
+        QStringLiteral("select * from VEHICLE_DATA"),
+        QStringLiteral(
+            "select RevKey, Key_Question, Answer, Comments as SCR_Comments  from answers")};
+    for (const QString& s : selects) {
+        auto* q = new Query(*m_db, s, this);
+        q->setProperty("select", s);
+        ChildQueries.append(q);
+    }
+}
+
+TdmWebService::~TdmWebService() = default;
+
+QString TdmWebService::programFile(const QString& name) const {
+    return ProgramFolder::path() + QLatin1Char('/') + name;
+}
+
+void TdmWebService::log(const QString& text, int kind) {
+    if (m_log)
+        m_log->AddMessage(text, kind);
+}
+
+void TdmWebService::progress(int value) {
+    if (m_log)
+        m_log->ProgressBar1->setValue(value);
+}
+
+void TdmWebService::PrepareData(const QStringList& keys) {
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    BrimholtID = ini.readString(kGeneral, QStringLiteral("BrimholtID"));
+    WebServiceName = ini.readString(kGeneral, QStringLiteral("WebServiceName"),
+                                    QStringLiteral("RavloWSFinal.dll"));
+    WebServiceHost = ini.readString(kGeneral, QStringLiteral("WebServiceHost"));
+    URL = WebServiceHost + QStringLiteral("ravlosa/") + WebServiceName +
+          QStringLiteral("/soap/IReviewTransfer");
+    Soap = ReadSoapSettings(ini, QString(), QStringLiteral("urn:ravlo-IReviewTransfer"));
+    Soap.url = URL;
+    if (!m_db)
+        throw RavloError(QStringLiteral("The upload has no database."));
+
+    const QString keyLine = kWhere + upload::KeyListPlaceholders(keys);
+    m_reviews->close();
+    m_reviews->setSql(QStringLiteral("select r.*,'          ' as RavloVersion, '       ' as "
+                                     "BRIM_ID, 0 as Violation_Count from Review r\n") +
+                      keyLine);
+    upload::BindKeyList(*m_reviews, keys);
+    m_reviews->open();
+    DataPacket::fromDataset(*m_reviews).fillMemTable(*cdsReviews);
+    m_reviews->close();
+
+    const VersionTexts& v = Versions();
+    const QString version =
+        (v.VersionNumber + QLatin1Char('.') + v.BuildText.right(3).trimmed()).left(10);
+    for (cdsReviews->first(); !cdsReviews->eof(); cdsReviews->next()) {
+        qyViolCount->close();
+        qyViolCount->setParam(QStringLiteral("REVKEY"),
+                              cdsReviews->value(QStringLiteral("REVKEY")));
+        qyViolCount->open();
+        const int count = qyViolCount->value(QStringLiteral("VIOLATION_COUNT")).toInt();
+        qyViolCount->close();
+        cdsReviews->edit();
+        cdsReviews->setValue(QStringLiteral("RAVLOVERSION"), version);
+        cdsReviews->setValue(QStringLiteral("BRIM_ID"), BrimholtID.left(7));
+        cdsReviews->setValue(QStringLiteral("VIOLATION_COUNT"), count);
+        cdsReviews->post();
+    }
+    cdsReviews->first();
+
+    cdsUploadMaster->emptyTable();
+    cdsUploadErrors->emptyTable();
+    for (int i = 0; i < ChildQueries.size(); ++i) {
+        Query* q = ChildQueries[i];
+        QString sql = q->property("select").toString() + QLatin1Char('\n') + keyLine;
+        // Memos and recommendations without text are not sent.
+        if (i == 4)
+            sql += QStringLiteral(" and MEMO is not null");
+        else if (i == 5)
+            sql += QStringLiteral(" and RCMDTEXT is not null");
+        q->close();
+        q->setSql(sql);
+        upload::BindKeyList(*q, keys);
+        q->open();
+    }
+}
+
+std::pair<int, QString> TdmWebService::TestAndBrimId(
+    bool development, const QString& documentBrimId, const QString& moduleName,
+    const QString& computerName, const QString& userName, const QString& userCode) {
+    int test = 1;
+    QString id = documentBrimId;
+    if (development) {
+        test = 0;
+        if (!id.isEmpty())
+            id = QStringLiteral("RWSBETA");
+    }
+    if (moduleName == QLatin1String("RavloWSFinal2.dll"))
+        id = id + QLatin1Char(',') + computerName + QLatin1Char(',') + userName + QLatin1Char(',') +
+             userCode + QLatin1Char(',');
+    return {test, id};
+}
+
+int TdmWebService::SendReviews() {
+    FailureText.clear();
+    QFile::remove(programFile(QStringLiteral("result.xml")));
+    QList<Dataset*> children;
+    for (Query* q : std::as_const(ChildQueries)) children.append(q);
+    m_documentBrimId.clear();
+    const QString written = WriteReviewsXml(
+        *cdsReviews, children, programFile(QStringLiteral("SAReview.xml")), &m_documentBrimId);
+    if (written != QLatin1String("File Created.")) {
+        // Nothing to send is not a completed upload.
+        FailureText = written.isEmpty()
+                          ? QStringLiteral("No review could be written to SAReview.xml.")
+                          : written;
+        return 1;
+    }
+    QFile document(programFile(QStringLiteral("SAReview.xml")));
+    if (!document.open(QIODevice::ReadOnly)) {
+        FailureText = QStringLiteral("SAReview.xml could not be read: ") + document.errorString();
+        return 1;
+    }
+    const auto [test, brimId] = TestAndBrimId(
+        UploadToDev, m_documentBrimId.trimmed().isEmpty() ? QString() : m_documentBrimId.trimmed(),
+        WebServiceName, WinComputerName, WinUserName, UserCode);
+    try {
+        SoapClient client(Soap);
+        const SoapResult answer =
+            client.call(QStringLiteral("SendReviewsWS"),
+                        {SoapParam::attachment(QStringLiteral("ReviewXML"), document.readAll()),
+                         SoapParam::value(QStringLiteral("FuncResult"), QStringLiteral("0")),
+                         SoapParam::value(QStringLiteral("Test"), QString::number(test)),
+                         SoapParam::value(QStringLiteral("BrimID"), brimId)});
+        if (answer.kind != SoapResult::Attachment) {
+            FailureText = QStringLiteral("The service returned no result document.");
+            return 1;
+        }
+        QSaveFile result(programFile(QStringLiteral("result.xml")));
+        if (!result.open(QIODevice::WriteOnly) || result.write(answer.data) != answer.data.size() ||
+            !result.commit()) {
+            FailureText = QStringLiteral("result.xml could not be written.");
+            return 1;
+        }
+        ReadResults();
+        return 0;
+    } catch (const SoapFault& f) {
+        if (ShowFault)
+            ShowFault(f.message() + QLatin1Char('\n') + f.FaultActor + QLatin1Char('\n') +
+                      f.FaultCode + QLatin1Char('\n') + f.FaultDetail);
+        FailureText = f.message();
+        return 1;
+    } catch (const RavloError& e) {
+        FailureText = e.message();
+        return 1;
+    }
+}
+
+void TdmWebService::ReadResults() {
+    const QString file = programFile(QStringLiteral("result.xml"));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw RavloError(QStringLiteral("The result file \"%1\" cannot be read.").arg(file));
+    // Read whole first: a malformed file changes nothing.
+    struct Row {
+        QString id, error;
+    };
+    QList<Row> rows;
+    QXmlStreamReader xml(&f);
+    if (!xml.readNextStartElement() || xml.name() != QLatin1String("sa-results"))
+        throw RavloError(
+            QStringLiteral("The result file \"%1\" is not a result document.").arg(file));
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("results")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        Row row;
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("id"))
+                row.id = xml.readElementText().left(13);
+            else if (xml.name() == QLatin1String("error"))
+                row.error = xml.readElementText().left(140);
+            else
+                xml.skipCurrentElement();
+        }
+        rows.append(row);
+    }
+    if (xml.hasError())
+        throw RavloError(QStringLiteral("The result file \"%1\" is damaged: %2 (line %3).")
+                             .arg(file, xml.errorString())
+                             .arg(xml.lineNumber()));
+
+    Results.clear();
+    for (const Row& r : std::as_const(rows)) {
+        auto it = std::find_if(Results.begin(), Results.end(),
+                               [&](const auto& e) { return e.first == r.id; });
+        if (it == Results.end()) {
+            Results.append({r.id, QString()});
+            it = Results.end() - 1;
+        }
+        if (it->second != QLatin1String("R")) {
+            if (r.error.left(5) == QLatin1String("FATAL"))
+                it->second = QStringLiteral("R");
+            else if (r.error == QLatin1String("E"))
+                it->second = QStringLiteral("E");
+            else
+                it->second = QStringLiteral("A");
+        }
+        if (r.error != QLatin1String("A"))
+            cdsUploadErrors->appendRecord(
+                {r.id, r.error == QLatin1String("E")
+                           ? QStringLiteral("ZOLTA Database error, unable to complete upload")
+                           : r.error});
+    }
+    for (const auto& [key, letter] : std::as_const(Results))
+        cdsUploadMaster->appendRecord({key, letter});
+}
+
+void TdmWebService::SaveErrors() {
+    upload::SaveUploadErrors(*m_db, *cdsUploadErrors);
+}
+
+void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& statusLog) {
+    m_log = &statusLog;
+    const QDateTime start = QDateTime::currentDateTime();
+    try {
+        log(QStringLiteral("Upload interface loaded.."), mkInformation);
+        progress(20);
+        log(QStringLiteral("Preparing data for upload..."), mkInformation);
+        PrepareData(keys);
+        progress(40);
+
+        log(QStringLiteral("Uploading reviews/audits..."), mkInformation);
+        QFile::remove(programFile(QStringLiteral("result.xml")));
+        QFile::remove(programFile(QStringLiteral("SAReview.xml")));
+        bool completed = false;
+        try {
+            completed = SendReviews() == 0;
+            if (completed) {
+                log(QStringLiteral("Reviews/Audits uploaded Successfully!"), mkSuccess);
+            } else {
+                log(QStringLiteral("Unable to connect to server or complete upload."), mkError);
+                log(FailureText, mkDetail);
+            }
+        } catch (const RavloError& e) {
+            completed = false;
+            log(QStringLiteral("An error occured while trying to upload data..."), mkError);
+            log(QStringLiteral(" - ") + e.message(), mkDetail);
+        }
+
+        if (completed) {
+            for (cdsReviews->first(); !cdsReviews->eof(); cdsReviews->next()) {
+                const QString key = cdsReviews->value(QStringLiteral("REVKEY")).toString();
+                const QString name = cdsReviews->value(QStringLiteral("NAME_")).toString();
+                const bool accepted =
+                    std::any_of(Results.cbegin(), Results.cend(), [&](const auto& e) {
+                        return e.first.compare(key, Qt::CaseInsensitive) == 0 &&
+                               e.second == QLatin1String("A");
+                    });
+                QStringList texts;
+                for (cdsUploadErrors->first(); !cdsUploadErrors->eof(); cdsUploadErrors->next())
+                    if (cdsUploadErrors->value(QStringLiteral("REVKEY")).toString() == key)
+                        texts << cdsUploadErrors->value(QStringLiteral("ERRMSG")).toString();
+                if (accepted) {
+                    log(QStringLiteral("Upload validation succeeded for ") + name, mkSuccess);
+                    upload::MarkReviewUploaded(*m_db, key);
+                    for (const QString& t : std::as_const(texts)) log(t, mkDetail);
+                    continue;
+                }
+                log(QStringLiteral("Upload validation failed for ") + name, mkError);
+                if (texts.isEmpty()) {
+                    cdsUploadErrors->appendRecord({key, kNoDescription});
+                    log(QStringLiteral(" - ") + kNoDescription, mkDetail);
+                }
+                for (const QString& t : std::as_const(texts))
+                    log(QStringLiteral(" - ") + t, mkDetail);
+            }
+            progress(80);
+            try {
+                SaveErrors();
+            } catch (const RavloError& e) {
+                log(QStringLiteral("Error trying to save upload errors:"), mkError);
+                log(QStringLiteral("- ") + e.message(), mkDetail);
+            }
+            progress(100);
+            IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
+                .writeString(
+                    kGeneral, QStringLiteral("LastUpload"),
+                    QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
+        } else {
+            progress(100);
+        }
+    } catch (const std::exception& e) {
+        log(QStringLiteral("An error occured while trying to upload data..."), mkError);
+        const auto* ravlo = dynamic_cast<const RavloError*>(&e);
+        log(QStringLiteral(" - ") + (ravlo ? ravlo->message() : QString::fromLocal8Bit(e.what())),
+            mkDetail);
+        progress(100);
+    }
+    log(QStringLiteral("Elapsed time for upload: ") +
+            elapsedText(start.msecsTo(QDateTime::currentDateTime())),
+        mkInformation);
+    emit finished();
+}
+
+void RegisterReviewTransferUpload() {
+    upload::RegisterUploadService(
+        0, [](const UploadContext& context) { return std::make_unique<TdmWebService>(context); });
+}

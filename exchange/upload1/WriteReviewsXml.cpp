@@ -1,0 +1,136 @@
+#include "exchange/upload1/WriteReviewsXml.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/io/RtfCodePage.h"
+
+namespace {
+
+char cp1252(QChar c) {
+    const int b = RtfCodePage::windows1252Byte(c);
+    return b < 0 ? '?' : char(b);
+}
+
+QByteArray toCp1252(const QString& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character: one "?".
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i, out += '?';
+        else
+            out += cp1252(text[i]);
+    }
+    return out;
+}
+
+QString escaped(QString text) {
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    return text;
+}
+
+QString elementName(const QString& column) {
+    return column.toLower().replace(QLatin1Char('_'), QLatin1Char('-'));
+}
+
+// Up to 15 significant digits; exponent form ("1E-5", "1E20") below 0.00001
+// and from 1E15, as the format has always written it.
+QString generalFloat(double v) {
+    QString s = QString::number(v, 'g', 15);
+    const qsizetype e = s.indexOf(QLatin1Char('e'));
+    if (e < 0)
+        return s;
+    QString mantissa = s.left(e);
+    QString exponent = s.mid(e + 1);
+    const bool negative = exponent.startsWith(QLatin1Char('-'));
+    exponent.remove(
+        0, exponent.startsWith(QLatin1Char('-')) || exponent.startsWith(QLatin1Char('+')) ? 1 : 0);
+    while (exponent.size() > 1 && exponent.startsWith(QLatin1Char('0'))) exponent.remove(0, 1);
+    return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
+}
+
+void writeRow(QString& out, Dataset& ds, const QString& indent) {
+    for (const Field* f : ds.fields()) {
+        const QString name = elementName(f->name());
+        out += indent + QLatin1Char('<') + name + QLatin1Char('>') + ReviewXmlValue(*f) +
+               QLatin1String("</") + name + QLatin1String(">\r\n");
+    }
+}
+
+}  // namespace
+
+const QStringList& ReviewChildGroups() {
+    static const QStringList groups{
+        QStringLiteral("cargo"),      QStringLiteral("hm"),       QStringLiteral("class"),
+        QStringLiteral("sadata"),     QStringLiteral("memodata"), QStringLiteral("rcmd"),
+        QStringLiteral("viol"),       QStringLiteral("ctfr"),     QStringLiteral("ctfract"),
+        QStringLiteral("addresses"),  QStringLiteral("local"),    QStringLiteral("vehicle"),
+        QStringLiteral("SCR_ANSWERS")};
+    return groups;
+}
+
+QString ReviewXmlValue(const Field& field) {
+    if (field.isNull())
+        return {};
+    switch (field.type()) {
+        case ColumnType::Text:
+        case ColumnType::Memo:
+            return escaped(field.asString());
+        case ColumnType::Integer:
+        case ColumnType::BigInt:
+            return QString::number(field.value().toLongLong());
+        case ColumnType::DateTime:
+            return field.asDateTime().toString(QStringLiteral("MMddyyyy"));
+        case ColumnType::Float:
+            // Scaled integers are the database's fixed-point decimals.
+            if (field.column().scale != 0)
+                return {};
+            return generalFloat(field.asFloat());
+        default:
+            return {};
+    }
+}
+
+QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QString* brimId) {
+    QString out =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<sa-reviews>\r\n");
+    const QStringList& groups = ReviewChildGroups();
+    bool first = true;
+    for (reviews.first(); !reviews.eof(); reviews.next()) {
+        if (first && brimId && reviews.findField(QStringLiteral("BRIM_ID")))
+            *brimId = reviews.value(QStringLiteral("BRIM_ID")).toString();
+        first = false;
+        const QString key = reviews.value(QStringLiteral("REVKEY")).toString();
+        out += QLatin1String(" <review>\r\n");
+        writeRow(out, reviews, QStringLiteral("  "));
+        for (int g = 0; g < children.size() && g < groups.size(); ++g) {
+            Dataset& child = *children[g];
+            for (child.first(); !child.eof(); child.next()) {
+                if (child.value(QStringLiteral("REVKEY")).toString() != key)
+                    continue;
+                out += QLatin1String("  <") + groups[g] + QLatin1String(">\r\n");
+                writeRow(out, child, QStringLiteral("  "));
+                out += QLatin1String("  </") + groups[g] + QLatin1String(">\r\n");
+            }
+        }
+        out += QLatin1String(" </review>\r\n");
+    }
+    out += QLatin1String("</sa-reviews>\r\n\r\n");
+    return toCp1252(out);
+}
+
+QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const QString& fileName,
+                        QString* brimId) {
+    if (!reviews.isActive() || reviews.isEmpty())
+        return {};
+    const QByteArray bytes = ReviewsXmlBytes(reviews, children, brimId);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("Error creating the XML file.");
+    return QStringLiteral("File Created.");
+}
