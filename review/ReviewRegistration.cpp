@@ -5,6 +5,7 @@
 #include "review/partb/PartBRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/drivers/DriversRegistration.h"
+#include "review/local/LocalRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -17,4 +18,5 @@ void RegisterReviewFolder() {
     RegisterAuditParts();
     RegisterReviewList();
     RegisterDriversFolder();
+    RegisterLocalTools();
 }
