@@ -8,6 +8,7 @@
 #include "review/rcmd/RcmdRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/drivers/DriversRegistration.h"
+#include "review/local/LocalRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -23,4 +24,5 @@ void RegisterReviewFolder() {
     RegisterReviewList();
     RegisterDriversFolder();
     RegisterCtfr();
+    RegisterLocalTools();
 }

@@ -1,4 +1,5 @@
 #include "review/window/TfrmMdiReview.h"
+#include "review/local/TLocDefFile.h"
 
 #include <QAction>
 #include <QApplication>
@@ -325,8 +326,7 @@ void TfrmMdiReview::UpdateActions() {
     s.reviewOpen = !CurrentRevKey.isEmpty();
     s.revType = reviewValue(QStringLiteral("REVTYPE"));
     const QString folder = ProgramFolder::path();
-    s.localFieldFiles = QFile::exists(folder + QStringLiteral("/clocfldp.dat")) &&
-                        QFile::exists(folder + QStringLiteral("/clocfld.dat"));
+    s.localFieldFiles = TLocDefFile::FilesExist(folder);
     QWidget* focus = QApplication::focusWidget();
     if (focus && isTextEdit(focus)) {
         s.focusKind = QStringLiteral("text");

@@ -1,0 +1,209 @@
+#include <QStatusBar>
+#include <QtTest>
+
+#include "Gallery.h"
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/notes/TMainForm.h"
+#include "platform/db/Query.h"
+#include "review/ReviewHooks.h"
+#include "review/notes/NotesStore.h"
+#include "review/notes/TfrmListAllNotes.h"
+
+namespace {
+
+const QString kReview = QStringLiteral("ZZ0000-06001");
+const QString kOther = QStringLiteral("ZZ0000-06002");
+
+}  // namespace
+
+class TestNotesList : public QObject {
+    Q_OBJECT
+private slots:
+    void combinedDescription_data();
+    void combinedDescription();
+    void cleanNotes();
+    void failedCleanChangesNothing();
+    void listWindow();
+    void printNeedsTheReport();
+    void gallery();
+
+private:
+    QStringList notes(Database& db, const QString& revKey);
+    TfrmListAllNotes* openList(ReviewSession& s);
+};
+
+QStringList TestNotesList::notes(Database& db, const QString& revKey) {
+    db.commit();
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows("select SOURCE, SOURCE2, TAG, MEMO from NOTE where REVKEY = :K "
+                 "order by SOURCE, SOURCE2",
+                 {{"K", revKey}}))
+        out << QStringLiteral("%1/%2/%3/%4")
+                   .arg(r.at(0).toString(), r.at(1).isNull() ? "null" : r.at(1).toString(),
+                        r.at(2).toString(), r.at(3).toString());
+    return out;
+}
+
+void TestNotesList::combinedDescription_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("driver") << "DL"
+                            << "Items - Nash,  Nora";
+    QTest::newRow("accident") << "AC"
+                              << "Items - AR-1";
+    QTest::newRow("shipping paper") << "SP"
+                                    << "Items - SP-2";
+    QTest::newRow("shipment") << "SH"
+                              << "Items - SH-3";
+    QTest::newRow("claim") << "LD"
+                           << "Items - CL-4";
+    QTest::newRow("section note") << "PA"
+                                  << "Items";
+}
+
+void TestNotesList::combinedDescription() {
+    QFETCH(QString, source);
+    QFETCH(QString, expected);
+    const NotesStore::NoteItem item{source, "Items", "Nash,  Nora", "AR-1", "SP-2", "SH-3", "CL-4"};
+    QCOMPARE(NotesStore::CombinedDescription(item), expected);
+    NotesStore::NoteItem longOne = item;
+    longOne.description2 = QString(70, 'x');
+    QCOMPARE(NotesStore::CombinedDescription(longOne).size(), 64);
+}
+
+void TestNotesList::cleanNotes() {
+    ReviewFixture f;
+    Database& db = f.db();
+    // Databases of older installations have no unique key over the notes,
+    // so identical notes occur there.
+    db.execute("alter table NOTE drop constraint UQ_NOTE");
+    db.commit();
+    const Params k{{"K", kReview}};
+    db.execute("delete from NOTE where REVKEY = :K", k);
+    for (int i = 0; i < 2; ++i)
+        db.execute(
+            "insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values (:K, 'PA', null, "
+            "'Same text')",
+            k);
+    db.execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values (:K, 'PA', 'X', "
+        "'Same text')",
+        k);
+    db.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values (:K, 'PB', 'X', '')", k);
+    db.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values (:K, 'PC', '1', null)", k);
+    db.commit();
+    const QStringList other = notes(db, kOther);
+
+    NotesStore::CleanNotes(db, kReview);
+    QCOMPARE(notes(db, kReview), (QStringList{"PA/X//Same text", "PA/XX//Same text"}));
+    QCOMPARE(notes(db, kOther), other);
+}
+
+void TestNotesList::failedCleanChangesNothing() {
+    ReviewFixture f;
+    Database& db = f.db();
+    db.executeRaw("create exception NO_XX 'Second sources are frozen.'");
+    db.commit();
+    db.executeRaw(
+        "create trigger NOTE_NO_XX for NOTE before update as begin "
+        "if (new.SOURCE2 = 'XX') then exception NO_XX; end");
+    db.commit();
+    const QStringList before = notes(db, kReview);
+    QVERIFY(before.contains("HG/7//"));  // the empty note is still there
+    QVERIFY_THROWS_EXCEPTION(std::exception, NotesStore::CleanNotes(db, kReview));
+    db.commitRetaining();
+    QCOMPARE(notes(db, kReview), before);
+}
+
+TfrmListAllNotes* TestNotesList::openList(ReviewSession& s) {
+    Q_UNUSED(s);
+    auto* w = new TfrmListAllNotes(nullptr, true, false);
+    w->ShowError = [](const QString& m) { QFAIL(qPrintable(m)); };
+    w->Confirm = [](const QString&) { return true; };
+    w->CleanNotes(kReview);
+    return w;
+}
+
+void TestNotesList::listWindow() {
+    ReviewSession s;
+    TfrmListAllNotes* w = openList(s);
+    Query* q = w->qyNotes;
+    QCOMPARE(q->recordCount(), 20);  // the empty note went
+    QCOMPARE(w->StatusBar->currentMessage(), QStringLiteral("20 notes"));
+    QStringList descriptions;
+    for (q->first(); !q->eof(); q->next())
+        descriptions << q->value("COMBINED_DESCRIPTION").toString();
+    for (const char* d :
+         {"Driver - Nash,  Nora", "Accident - AR-1001", "Shipping Paper - SP-2002",
+          "Shipment - SH-3003", "Loss and Damage Claim - CL-4004", "Part A", "Hazardous Materials"})
+        QVERIFY2(descriptions.contains(QLatin1String(d)), d);
+    QCOMPARE(descriptions.first(), QString());  // the source without SPELL_CHECK row sorts first
+    for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/T/"), qPrintable(n));
+    QVERIFY(notes(s.db(), kReview).contains("HM/XX/T/A note without a second source."));
+
+    // A press on the tick column toggles the current note; elsewhere nothing.
+    q->first();
+    const QString source = q->value("SOURCE").toString();
+    w->GridMouseDown(10);
+    w->GridMouseDown(60);
+    QCOMPARE(s.db()
+                 .value("select TAG from NOTE where REVKEY = :K and SOURCE = :S",
+                        {{"K", kReview}, {"S", source}})
+                 .toString(),
+             QStringLiteral("F"));
+    w->acUnselectAll->trigger();
+    for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/F/"), qPrintable(n));
+
+    // The edited note is stored by Save Note, and by closing.
+    q->first();
+    q->edit();
+    q->setValue("MEMO", "Edited text.");
+    w->acSave->trigger();
+    QVERIFY(notes(s.db(), kReview).contains("ZQ/X/F/Edited text."));
+    q->next();
+    w->acDelete->trigger();  // the confirmation says yes: the note goes
+    QCOMPARE(q->recordCount(), 19);
+    QCOMPARE(notes(s.db(), kReview).size(), 19);
+    q->first();
+    q->edit();
+    q->setValue("MEMO", "Stored on close.");
+    w->close();
+    QVERIFY(notes(s.db(), kReview).contains("ZQ/X/F/Stored on close."));
+
+    // Every opening ticks all notes again.
+    TfrmListAllNotes* again = openList(s);
+    QCOMPARE(again->qyNotes->recordCount(), 19);
+    for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/T/"), qPrintable(n));
+    again->close();
+}
+
+void TestNotesList::printNeedsTheReport() {
+    ReviewSession s;
+    ReviewHooks::clear();
+    TfrmListAllNotes* w = openList(s);
+    QVERIFY(!w->acPrintAll->isEnabled());
+    QString printed;
+    ReviewHooks::registerReport("TrptListAllNotes", [&printed](const QString& key, QWidget*) {
+        printed = key;
+        return true;
+    });
+    QVERIFY(w->acPrintAll->isEnabled());
+    w->acPrintAll->trigger();
+    QCOMPARE(printed, kReview);
+    w->close();
+    ReviewHooks::clear();
+}
+
+void TestNotesList::gallery() {
+    ReviewSession s;
+    Gallery::row("TfrmListAllNotes", "List all Notes", [this, &s]() -> QWidget* {
+        TfrmListAllNotes* w = openList(s);
+        w->resize(900, 560);
+        return w;
+    });
+}
+
+QTEST_MAIN(TestNotesList)
+#include "tst_noteslist.moc"
