@@ -164,22 +164,22 @@ void TestAuditStatus::chosenAudits_data() {
     QTest::addColumn<int>("bits");
     QTest::addColumn<QStringList>("audits");
     QTest::newRow("only incomplete: no status code")
-        << int(Status) << 0b001 << QStringList{"3S7ZZ000AA", "3SAZZ000AA"};
+        << int(Status) << 0b001 << QStringList{"3U7ZZ000AA", "3UAZZ000AA"};
     QTest::newRow("completed and printed")
         << int(Status) << 0b110
-        << QStringList{"3S5ZZ000AA", "3S6ZZ000AA", "3S8ZZ000AA", "3S9ZZ000AA"};
+        << QStringList{"3U5ZZ000AA", "3U6ZZ000AA", "3U8ZZ000AA", "3U9ZZ000AA"};
     QTest::newRow("only unscored: no result")
-        << int(Result) << 0b100 << QStringList{"3S7ZZ000AA", "3SAZZ000AA"};
-    QTest::newRow("pass") << int(Result) << 0b001 << QStringList{"3S5ZZ000AA", "3S8ZZ000AA"};
+        << int(Result) << 0b100 << QStringList{"3U7ZZ000AA", "3UAZZ000AA"};
+    QTest::newRow("pass") << int(Result) << 0b001 << QStringList{"3U5ZZ000AA", "3U8ZZ000AA"};
     QTest::newRow("US, no location code too")
-        << int(Location) << 0b001 << QStringList{"3S5ZZ000AA", "3S6ZZ000AA", "3SAZZ000AA"};
+        << int(Location) << 0b001 << QStringList{"3U5ZZ000AA", "3U6ZZ000AA", "3UAZZ000AA"};
     QTest::newRow("Mexico without Canada")
-        << int(Location) << 0b010 << QStringList{"3S7ZZ000AA", "3S9ZZ000AA"};
-    QTest::newRow("Canada alone") << int(Location) << 0b100 << QStringList{"3S8ZZ000AA"};
+        << int(Location) << 0b010 << QStringList{"3U7ZZ000AA", "3U9ZZ000AA"};
+    QTest::newRow("Canada alone") << int(Location) << 0b100 << QStringList{"3U8ZZ000AA"};
     QTest::newRow("US and Canada")
         << int(Location) << 0b101
-        << QStringList{"3S5ZZ000AA", "3S6ZZ000AA", "3S8ZZ000AA", "3SAZZ000AA"};
-    QTest::newRow("provisional") << int(Type) << 0b010 << QStringList{"3S6ZZ000AA", "3S9ZZ000AA"};
+        << QStringList{"3U5ZZ000AA", "3U6ZZ000AA", "3U8ZZ000AA", "3UAZZ000AA"};
+    QTest::newRow("provisional") << int(Type) << 0b010 << QStringList{"3U6ZZ000AA", "3U9ZZ000AA"};
 }
 
 void TestAuditStatus::chosenAudits() {
@@ -201,7 +201,7 @@ void TestAuditStatus::dateRangeIsBound() {
     f.to = kFirst.addDays(3);  // the whole last day
     const AuditStatus::Statement s = ListQuery(f);
     QVERIFY(!s.sql.contains("2026"));
-    QCOMPARE(keys(listed(s)), (QStringList{"3S6ZZ000AA", "3S7ZZ000AA", "3S8ZZ000AA"}));
+    QCOMPARE(keys(listed(s)), (QStringList{"3U6ZZ000AA", "3U7ZZ000AA", "3U8ZZ000AA"}));
     QCOMPARE(DateRangeText(f), QString("Audit Dates: 09/02/2026 - 09/04/2026  "));
     QCOMPARE(DateRangeText(Filter{}), QString());
     // Codes travel as parameters too.

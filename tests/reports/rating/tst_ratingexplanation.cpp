@@ -19,7 +19,7 @@ namespace RX = RatingExplanation;
 
 namespace {
 
-const QString kRated = QStringLiteral("3S4ZZ000AA");  // C, rated, Part B printed
+const QString kRated = QStringLiteral("3U4ZZ000AA");  // C, rated, Part B printed
 const QString kPartBFirst =
     QStringLiteral("The Part B report must be printed before this report can be printed.");
 

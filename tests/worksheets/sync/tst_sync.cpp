@@ -610,7 +610,10 @@ void TestSync::failingCountChangesNothing() {
     db().execute(
         "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, REPORT_NUMBER) VALUES (:R, 1, 'x')",
         {{"R", kRev}});
-    db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY) VALUES (:R)", {{"R", kRev}});
+    // The register answer is ticked, so the count has to read the view.
+    db().execute(
+        "INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_NO_ACCIDENT_REGISTER) VALUES (:R, 'T')",
+        {{"R", kRev}});
     // The accident view now fails when read.
     db().executeRaw(
         "CREATE OR ALTER VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, "
