@@ -7,6 +7,7 @@
 #include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
+#include "review/completeness/CompletenessChecks.h"
 
 void RegisterReviewFolder() {
     // Each feature of the folder adds its registration call here.
@@ -17,4 +18,5 @@ void RegisterReviewFolder() {
     RegisterAuditParts();
     RegisterReviewList();
     RegisterDriversFolder();
+    completeness::RegisterCompletenessChecks();
 }
