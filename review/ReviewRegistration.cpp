@@ -3,6 +3,8 @@
 #include "review/audit/AuditRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
+#include "review/partc/PartCRegistration.h"
+#include "review/rcmd/RcmdRegistration.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/drivers/DriversRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
@@ -15,6 +17,8 @@ void RegisterReviewFolder() {
     RegisterNewReviewWizard();
     RegisterPartA();
     RegisterPartB();
+    RegisterRecommendations();
+    RegisterPartC();
     RegisterAuditParts();
     RegisterReviewList();
     RegisterDriversFolder();

@@ -21,15 +21,6 @@
 
 namespace {
 
-struct ListSetup {
-    const char* formName;
-    int helpContext;  // 0: none
-    const char* dataset;
-    const char* deleteTable;
-    QStringList keyFields;
-    QStringList hiddenFields;
-};
-
 template <class D>
 TbaseRavloBrowse::TRecordDialogClass dialogClass() {
     return [](QWidget* owner) -> TbaseRavloDialog* { return new D(owner); };
@@ -44,7 +35,7 @@ TbaseRavloBrowse::TDataModuleClass mainDataModule() {
 }
 
 // Sets the list up as the main window's lists are, then shows it.
-TbaseRavloBrowse* showList(TbaseRavloBrowse* list, const ListSetup& setup,
+TbaseRavloBrowse* showList(TbaseRavloBrowse* list, const AdminListSetup& setup,
                            TbaseRavloBrowse::TRecordDialogClass dialog, QObject* notifyWindow) {
     QPointer<TbaseRavloBrowse> guard(list);
     list->setObjectName(QLatin1String(setup.formName));
@@ -82,6 +73,12 @@ QWidget* mainWindow() {
 }
 
 }  // namespace
+
+TbaseRavloBrowse* ShowAdminList(TbaseRavloBrowse* list, const AdminListSetup& setup,
+                                TbaseRavloBrowse::TRecordDialogClass dialog,
+                                QObject* notifyWindow) {
+    return showList(list, setup, std::move(dialog), notifyWindow);
+}
 
 TbaseRavloBrowse* OpenUsersList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbrwUsers(owner, true, true);

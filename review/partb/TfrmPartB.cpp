@@ -28,6 +28,7 @@
 #include "platform/ui/DbMemo.h"
 #include "review/RatingStore.h"
 #include "review/parta/PartAHelpers.h"
+#include "review/partb/ListWindowLayout.h"
 #include "review/partb/PartBRules.h"
 #include "review/partb/PartBStore.h"
 #include "review/partb/TfrmPartBDet.h"
@@ -105,31 +106,20 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     ButtonsDialog = [this](const QString& text, const QString& caption, const QStringList& b) {
         return ShowButtonsDialog(this, text, caption, 3, MsgIcon::Question, b);
     };
-    Confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Confirm"), text,
-                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-    };
+    Confirm = [this](const QString& text) { return ConfirmOkCancel(this, text); };
     Inform = [this](const QString& text) {
         QMessageBox::information(this, QStringLiteral("Information"), text);
     };
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QHBoxLayout;
-    bar->setContentsMargins(4, 4, 4, 0);
-    const auto tool = [this, bar](const char* name, const QString& text, const QString& hint) {
-        auto* b = new QToolButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setToolTip(hint);
-        bar->addWidget(b);
-        return b;
+    ListToolBar tools(this, outer);
+    QHBoxLayout* bar = tools.row();
+    const auto tool = [&tools](const char* name, const QString& text, const QString& hint) {
+        return tools.tool(name, text, hint);
     };
-    const auto button = [this, bar](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        bar->addWidget(b);
-        return b;
+    const auto button = [&tools](const char* name, const QString& text) {
+        return tools.button(name, text);
     };
     btnSearch = tool("btnSearch", QStringLiteral("Search"), QStringLiteral("Search"));
     cbGroupsFilter = new QComboBox(this);
@@ -153,7 +143,6 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     cbNoViolation->setObjectName(QStringLiteral("cbNoViolation"));
     bar->addWidget(cbNoViolation);
     bar->addStretch();
-    outer->addLayout(bar);
 
     pgcPartB = new QTabWidget(this);
     pgcPartB->setObjectName(QStringLiteral("pgcPartB"));
@@ -226,26 +215,7 @@ TfrmPartB::~TfrmPartB() {
 
 void TfrmPartB::buildPage(QWidget* page, DbGrid*& grid, DbMemo** memo, const char* gridName,
                           const char* memoName, DataSource* source) {
-    auto* l = new QVBoxLayout(page);
-    l->setContentsMargins(2, 2, 2, 2);
-    auto* split = new QSplitter(Qt::Vertical, page);
-    grid = new DbGrid(split);
-    grid->setObjectName(QLatin1String(gridName));
-    grid->setReadOnly(true);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setDataSource(source);
-    split->addWidget(grid);
-    if (memo) {
-        *memo = new DbMemo(split);
-        (*memo)->setObjectName(QLatin1String(memoName));
-        (*memo)->setReadOnly(true);
-        (*memo)->setDataSource(grid->dataSource());
-        (*memo)->setDataField(QStringLiteral("DESCRIPTN"));
-        split->addWidget(*memo);
-        split->setStretchFactor(0, 4);
-        split->setStretchFactor(1, 1);
-    }
-    l->addWidget(split);
+    grid = BuildListPage(page, gridName, source, memo, memoName, QStringLiteral("DESCRIPTN"));
 }
 
 Table& TfrmPartB::viol() const {

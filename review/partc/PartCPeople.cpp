@@ -1,0 +1,108 @@
+#include "review/partc/PartCPeople.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QLineEdit>
+
+#include "app/data/TdmRavloFrm.h"
+#include "platform/db/Table.h"
+#include "review/parta/PartAHelpers.h"
+
+PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
+    : QObject(parent), m_person(person), m_contact(contact) {
+    for (QComboBox* box : {person, contact}) {
+        box->setEditable(true);
+        box->setInsertPolicy(QComboBox::NoInsert);
+        box->installEventFilter(this);
+        box->lineEdit()->installEventFilter(this);
+    }
+    const auto run = [person](auto work) { return [person, work] { guarded(person, work); }; };
+    connect(person, &QComboBox::activated, this, run([this] { cbPersonChange(); }));
+    connect(contact, &QComboBox::activated, this, run([this] { cbCorpContactChange(); }));
+    connect(person->lineEdit(), &QLineEdit::textEdited, this, run([this] { cbPersonChange(); }));
+    connect(contact->lineEdit(), &QLineEdit::textEdited, this,
+            run([this] { cbCorpContactChange(); }));
+}
+
+Dataset* PartCPeople::review() const {
+    Table* r = dmRavloFrm->tblReview;
+    return r->isActive() && !r->isEmpty() ? r : nullptr;
+}
+
+bool PartCPeople::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        // The box and its edit share the focus: only leaving both counts.
+        const bool person = watched == m_person || watched == m_person->lineEdit();
+        const bool contact = watched == m_contact || watched == m_contact->lineEdit();
+        QComboBox* box = person ? m_person : contact ? m_contact : nullptr;
+        if (box && !box->isAncestorOf(QApplication::focusWidget()) &&
+            QApplication::focusWidget() != box)
+            guarded(box, [this, person] { person ? cbPersonExit() : cbCorpContactExit(); });
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void PartCPeople::fill(QComboBox* box, Dataset& review, const char* column) {
+    QSignalBlocker block(box);
+    box->clear();
+    const QString stored = review.fieldByName(QLatin1String(column))->asString();
+    if (!review.fieldByName(QLatin1String(column))->isNull())
+        box->addItem(stored);
+    for (const char* official : {"PERSON1", "PERSON2"}) {
+        const QString name = review.fieldByName(QLatin1String(official))->asString();
+        if (!name.isEmpty() && box->findText(name, Qt::MatchFixedString) < 0)
+            box->addItem(name);
+    }
+    box->setCurrentIndex(review.fieldByName(QLatin1String(column))->isNull() ? -1 : 0);
+    if (box->currentIndex() < 0)
+        box->setEditText(QString());
+}
+
+void PartCPeople::Load(Dataset& review) {
+    fill(m_person, review, "RECEIVEDBY");
+    fill(m_contact, review, "CORPORATECONTACT");
+}
+
+void PartCPeople::choose(QComboBox* box, const char* titleColumn) {
+    Dataset* r = review();
+    if (!r)
+        return;
+    const QString text = box->currentText();
+    for (const auto& [person, title] : {std::pair{"PERSON1", "TITLE1"}, std::pair{"PERSON2", "TITLE2"}}) {
+        if (r->fieldByName(QLatin1String(person))->asString().compare(text, Qt::CaseInsensitive) != 0)
+            continue;
+        r->edit();
+        r->setValue(QLatin1String(titleColumn), r->fieldByName(QLatin1String(title))->value());
+        break;
+    }
+    if (onChoice)
+        onChoice();
+}
+
+void PartCPeople::cbPersonChange() {
+    choose(m_person, "RECTITLE");
+}
+
+void PartCPeople::cbCorpContactChange() {
+    choose(m_contact, "CORPORATECONTACTTITLE");
+}
+
+void PartCPeople::leave(QComboBox* box, const char* column, const char* titleColumn) {
+    Dataset* r = review();
+    if (!r)
+        return;
+    const QString text = box->currentText();
+    r->edit();
+    r->setValue(QLatin1String(column), text.isEmpty() ? QVariant() : QVariant(text));
+    if (text.isEmpty())
+        r->setValue(QLatin1String(titleColumn), QVariant());
+}
+
+void PartCPeople::cbPersonExit() {
+    leave(m_person, "RECEIVEDBY", "RECTITLE");
+}
+
+void PartCPeople::cbCorpContactExit() {
+    leave(m_contact, "CORPORATECONTACT", "CORPORATECONTACTTITLE");
+}

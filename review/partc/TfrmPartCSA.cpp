@@ -1,0 +1,138 @@
+#include "review/partc/TfrmPartCSA.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/notes/TMainForm.h"
+#include "app/rules/ReviewRules.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/ui/DbEdit.h"
+#include "review/parta/PartAHelpers.h"
+#include "review/partc/PartCPeople.h"
+#include "review/partc/PartCShared.h"
+#include "review/validation/TdmValidateReviews.h"
+
+TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
+    setObjectName(QStringLiteral("frmPartCSA"));
+    setWindowTitle(QStringLiteral("Part C Safety Audit"));
+    TdmRavloFrm& dm = *dmRavloFrm;
+    const auto edit = &partc::ReviewEdit;
+    const auto people = [this, &edit](const char* title, const char* box, const char* titleEdit,
+                                      const char* column, QComboBox*& combo, DbEdit*& titleOut) {
+        auto* g = new QGroupBox(QLatin1String(title), this);
+        auto* f = new QFormLayout(g);
+        combo = new QComboBox(g);
+        combo->setObjectName(QLatin1String(box));
+        titleOut = edit(g, titleEdit, column);
+        f->addRow(QStringLiteral("Name:"), combo);
+        f->addRow(QStringLiteral("Title:"), titleOut);
+        return g;
+    };
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(people(" Who signed for the audit?", "cbPerson", "dbeRecTitle", "RECTITLE",
+                           cbPerson, dbeRecTitle),
+                    0, 0);
+    grid->addWidget(people("Corporate Contact", "cbCorpContact", "dbeCorpTitle",
+                           "CORPORATECONTACTTITLE", cbCorpContact, dbeCorpTitle),
+                    0, 1);
+    auto* study = new QGroupBox(QStringLiteral("Special Study Codes "), this);
+    auto* studyRow = new QHBoxLayout(study);
+    dbeStudy1 = edit(study, "dbeStudy1", "STUDY1");
+    dbeStudy2 = edit(study, "dbeStudy2", "STUDY2");
+    studyRow->addWidget(dbeStudy1);
+    studyRow->addWidget(dbeStudy2);
+    grid->addWidget(study, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Comments:"), this), 1, 0, 1, 3);
+    CommentsPanel = new QWidget(this);
+    CommentsPanel->setObjectName(QStringLiteral("CommentsPanel"));
+    grid->addWidget(CommentsPanel, 2, 0, 1, 3);
+    grid->setRowStretch(2, 1);
+
+    People = new PartCPeople(cbPerson, cbCorpContact, this);
+
+    // Creation: the review's MEMO row, the editor in the comments panel.
+    SetReviewFilter(*AppDatabase, CurrentRevKey, {dm.tblReview, dm.tblMemo}, true);
+    if (partc::EnsureMemoRow(*dm.tblMemo, CurrentRevKey))
+        AppDatabase->commitRetaining();
+    frmNotes = partc::EmbedPlainNotes(CommentsPanel, dm.dsMemo, 0);
+    frmNotes->Editor->installEventFilter(this);
+    prepareMemo();
+}
+
+void TfrmPartCSA::prepareMemo() {
+    Table& memo = *dmRavloFrm->tblMemo;
+    if (!memo.isActive())
+        return;
+    partc::EnsureMemoRow(memo, CurrentRevKey);
+    partc::EditMemoAsPlainText(memo);
+}
+
+void TfrmPartCSA::showEvent(QShowEvent* event) {
+    TbasePartForm::showEvent(event);
+    guarded(this, [this] { FormShow(); });
+}
+
+void TfrmPartCSA::FormShow() {
+    TdmRavloFrm& dm = *dmRavloFrm;
+    SetReviewFilter(*AppDatabase, CurrentRevKey, {dm.tblReview, dm.tblMemo}, true);
+    prepareMemo();
+    Table& r = *dm.tblReview;
+    if (!r.isActive() || r.isEmpty())
+        return;
+    People->Load(r);
+    People->cbPersonChange();
+    People->cbCorpContactChange();
+}
+
+bool TfrmPartCSA::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == frmNotes->Editor && event->type() == QEvent::FocusOut)
+        guarded(this, [this] { CommentsPanelExit(); });
+    return TbasePartForm::eventFilter(watched, event);
+}
+
+void TfrmPartCSA::CommentsPanelExit() {
+    Table& memo = *dmRavloFrm->tblMemo;
+    frmNotes->Editor->link()->flush();
+    if (memo.isActive() && memo.isEditing())
+        memo.post();
+    AppDatabase->commitRetaining();
+}
+
+void TfrmPartCSA::closeEvent(QCloseEvent* event) {
+    guarded(this, [this] {
+        LeaveActiveControl();
+        frmNotes->Editor->link()->flush();
+        partc::PostReviewAndMemo();
+        AppDatabase->commitRetaining();
+        frmNotes->close();
+    });
+    TbasePartForm::closeEvent(event);
+}
+
+void TfrmPartCSA::SaveData(bool reopen) {
+    // The comments just typed are stored before anything is checked.
+    LeaveActiveControl();
+    frmNotes->Editor->link()->flush();
+    partc::PostReviewAndMemo();
+    TbasePartForm::SaveData(reopen);
+}
+
+bool TfrmPartCSA::SaveAndValidate() {
+    SaveData(true);
+    return dmValidateReviews().Validate(CurrentRevKey, true, rsPartC);
+}
+
+bool TfrmPartCSA::SaveAndValidateQuietly() {
+    SaveData(true);
+    return dmValidateReviews().ValidateQuiet(CurrentRevKey, true, rsPartC);
+}

@@ -1,0 +1,47 @@
+#include "review/rcmd/RcmdStore.h"
+
+#include "platform/db/Database.h"
+#include "review/rcmd/RcmdRules.h"
+
+namespace rcmd {
+namespace {
+QStringList column(Database& db, const QString& sql, const Params& params = {}) {
+    QStringList out;
+    for (const QVariantList& r : db.rows(sql, params)) out.append(r.value(0).toString());
+    return out;
+}
+}  // namespace
+
+QString NewKey(Database& db) {
+    return NextKey(column(db, QStringLiteral("select RCMDKEY from RCMDCUST")),
+                   column(db, QStringLiteral("select RCMDKEY from RCMDDATA")));
+}
+
+int NextOrder(Database& db, const QString& revKey) {
+    const QVariant v = db.value(
+        QStringLiteral("select max(ORDER_) + 1 from RCMDDATA where REVKEY = :REVKEY"),
+        {{QStringLiteral("REVKEY"), revKey}});
+    return v.isNull() ? 0 : v.toInt();
+}
+
+void RefreshSelectedMarks(Database& db, const QString& revKey) {
+    const Params p{{QStringLiteral("REVKEY"), revKey}};
+    for (const char* table : {"RCMDSTD", "RCMDCUST"}) {
+        const QString t = QLatin1String(table);
+        db.execute(QStringLiteral("update %1 set SELECTED = 'F'").arg(t));
+        db.execute(QStringLiteral("update %1 set SELECTED = 'T' where RCMDKEY in (select RCMDKEY "
+                                  "from RCMDDATA where REVKEY = :REVKEY)")
+                       .arg(t),
+                   p);
+    }
+    db.commitRetaining();
+}
+
+QStringList GroupTitles(Database& db, bool byTitle) {
+    return column(db, byTitle ? QStringLiteral("select GROUPTITLE from RECOMMENDATION_GROUPS "
+                                               "order by GROUPTITLE")
+                              : QStringLiteral("select GROUPTITLE from RECOMMENDATION_GROUPS "
+                                               "order by KEYGROUP"));
+}
+
+}  // namespace rcmd
