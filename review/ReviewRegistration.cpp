@@ -1,6 +1,7 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/audit/AuditRegistration.h"
+#include "review/ctfr/CtfrRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/partc/PartCRegistration.h"
@@ -23,4 +24,5 @@ void RegisterReviewFolder() {
     RegisterReviewList();
     RegisterDriversFolder();
     completeness::RegisterCompletenessChecks();
+    RegisterCtfr();
 }

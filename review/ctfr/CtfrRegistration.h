@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the cargo tank facility part window ("TfrmCTFRData").
+void RegisterCtfr();

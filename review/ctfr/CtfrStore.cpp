@@ -1,0 +1,102 @@
+#include "review/ctfr/CtfrStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/io/RavloError.h"
+
+namespace CtfrStore {
+
+void MakeEditable(Query& q, Database& db, const QString& table, const QStringList& keys) {
+    const QString name = db.checkedTable(table);
+    const QStringList columns = db.columnNames(name);
+    QStringList values, sets, where;
+    for (const QString& c : columns) {
+        values << QLatin1Char(':') + c;
+        sets << c + QStringLiteral(" = :") + c;
+    }
+    for (const QString& k : keys)
+        where << db.checkedColumn(name, k) + QStringLiteral(" = :OLD_") + k.toUpper();
+    const QString byOldKey = where.join(QStringLiteral(" and "));
+    q.setInsertSql(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(name, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    q.setModifySql(QStringLiteral("update %1 set %2 where %3")
+                       .arg(name, sets.join(QStringLiteral(", ")), byOldKey));
+    q.setDeleteSql(QStringLiteral("delete from %1 where %2").arg(name, byOldKey));
+}
+
+void ClearActivityColumns(Database& db, const QString& revKey, const QStringList& columns) {
+    static const QStringList allowed{QStringLiteral("MFG"), QStringLiteral("ASSEMBLY"),
+                                     QStringLiteral("REPAIR"), QStringLiteral("INSPECT")};
+    QStringList sets;
+    for (const QString& c : columns) {
+        if (!allowed.contains(c.toUpper()))
+            throw RavloError(QStringLiteral("%1 is no activity column.").arg(c));
+        sets << c.toUpper() + QStringLiteral(" = null");
+    }
+    if (sets.isEmpty())
+        return;
+    db.execute(QStringLiteral("update CTFRACT set ") + sets.join(QStringLiteral(", ")) +
+                   QStringLiteral(" where REVKEY = :REVKEY"),
+               {{QStringLiteral("REVKEY"), revKey}});
+}
+
+namespace {
+int nextKey(Database& db, const QString& sql) {
+    const QVariant v = db.value(sql);
+    return v.isNull() ? 1 : v.toInt() + 1;
+}
+}  // namespace
+
+int NextDceKey(Database& db) {
+    return nextKey(db, QStringLiteral("select max(KEY_CTFRDCE) from CTFRDCE"));
+}
+
+bool DesignNumberExists(Database& db, const QString& revKey, const QString& designNum) {
+    return db.exists(
+        QStringLiteral("select 1 from CTFRENG where REVKEY = :REVKEY and DESIGN_NUM = :DESIGN_NUM"),
+        {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("DESIGN_NUM"), designNum}});
+}
+
+const QStringList& EngineerAddressColumns() {
+    static const QStringList columns{"KEY_ADDRESS", "KEY_ADDRESS_TYPE", "REVKEY", "STREET", "CITY",
+                                     "STATE",       "ZIP_CODE"};
+    return columns;
+}
+
+QString EngineerAddressSql() {
+    const QStringList& columns = EngineerAddressColumns();
+    QStringList params;
+    for (const QString& c : columns) params << QLatin1Char(':') + c;
+    return QStringLiteral("update or insert into ADDRESSES (") +
+           columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
+           params.join(QStringLiteral(", ")) + QStringLiteral(") matching (KEY_ADDRESS)");
+}
+
+void WriteEngineerAddress(Database& db, const Params& values) {
+    if (values.value(QStringLiteral("KEY_ADDRESS")).isNull())
+        throw RavloError(QStringLiteral("The engineer's address has no key."));
+    Params bound;
+    for (const QString& c : EngineerAddressColumns()) bound.insert(c, values.value(c));
+    // The engineer's address is always of type 7.
+    bound.insert(QStringLiteral("KEY_ADDRESS_TYPE"), 7);
+    db.execute(EngineerAddressSql(), bound);
+}
+
+void DeleteEngineers(Database& db, const QList<EngineerKey>& keys) {
+    db.inSavepoint(QStringLiteral("CTFR_DCE_DELETE"), [&] {
+        for (const EngineerKey& k : keys) {
+            const Params p{{QStringLiteral("REVKEY"), k.revKey}, {QStringLiteral("DCE"), k.dceKey}};
+            // Only the engineer's own kind of address goes with it.
+            db.execute(QStringLiteral("delete from ADDRESSES where KEY_ADDRESS_TYPE = 7 and "
+                                      "KEY_ADDRESS in (select KEY_ADDRESS from CTFRDCE where "
+                                      "REVKEY = :REVKEY and KEY_CTFRDCE = :DCE)"),
+                       p);
+            db.execute(
+                QStringLiteral("delete from CTFRDCE where REVKEY = :REVKEY and KEY_CTFRDCE = :DCE"),
+                p);
+        }
+    });
+}
+
+}  // namespace CtfrStore
