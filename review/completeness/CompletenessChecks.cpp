@@ -22,6 +22,16 @@ bool empty(const QVariantMap& row, const char* column) {
 bool startsWith(const QVariantMap& row, const char* column, char digit) {
     return text(row, column).startsWith(QLatin1Char(digit));
 }
+// A count that is not a whole number reads as missing, as an empty field does (0).
+int count(const QVariantMap& row, const char* column) {
+    bool ok = false;
+    const int n = text(row, column).trimmed().toInt(&ok);
+    return ok ? n : 0;
+}
+// A stored answer code outside the questionnaire's codes is no answer at all.
+bool knownAnswer(const QString& answer, QLatin1StringView codes) {
+    return answer.size() == 1 && codes.contains(answer.at(0));
+}
 Finding finding(const char* section, const QString& message, quint8 severity, const char* control) {
     return {QString::fromLatin1(section), message, severity, QString::fromLatin1(control), {}, {}};
 }
@@ -70,7 +80,7 @@ QList<Finding> CheckPartBViolations(const QVariantMap& review,
         add(QStringLiteral("Select violations or check \"No Violations Discovered\""),
             "cbNoViolation");
     for (const QVariantMap& v : violations) {
-        const auto n = [&](const char* column) { return v.value(QLatin1String(column)).toInt(); };
+        const auto n = [&](const char* column) { return count(v, column); };
         if (n("VIOLCHKD") < 0 || n("VIOLDSCV") < 0 || n("DRVHCHKD") < 0 || n("DRVHINVIOL") < 0)
             add(QStringLiteral("Number Checked or Number Discovered is negative"), "edViolChkd");
         else if (n("VIOLCHKD") < n("VIOLDSCV"))
@@ -113,7 +123,7 @@ QList<Finding> CheckAuditQuestions(const AuditInput& in) {
         };
         const auto found = in.answers.constFind(key);
         const QString answer = found == in.answers.constEnd() ? QString() : text(*found, "ANSWER");
-        if (answer.isEmpty()) {
+        if (!knownAnswer(answer, QLatin1StringView("0123"))) {
             add(" - Answer is missing.", vsFatal, "bgAnswer");
             continue;
         }
@@ -249,7 +259,7 @@ QList<Finding> CheckCtfr(const CtfrInput& in) {
         add(QStringLiteral("PENDREL Engineer is missing or incomplete"), vsFatal, "dbeAssEngName");
     if (analysis && in.designs == 0)
         add(QStringLiteral("At least one manufacturer design # is required"), vsFatal, "dbePerRes");
-    if (c.value(QStringLiteral("RPT_CKD")).toInt() < c.value(QStringLiteral("RPT_VIOL")).toInt())
+    if (count(c, "RPT_CKD") < count(c, "RPT_VIOL"))
         add(QStringLiteral("Reports in Violation exceed Reports Checked"), vsFatal, "dbeRep");
     bool inspected = false;
     for (const char* f : {"INSP_V", "INSP_I", "INSP_K", "INSP_L", "INSP_T", "INSP_P", "INSP_M"})
@@ -290,7 +300,9 @@ QList<Finding> CheckScr(const QList<QVariantMap>& questions) {
                            QStringLiteral("KEY_QUESTION"),
                            text(q, "KEY_QUESTION")};
         };
-        if (text(q, "REQUIRED") == QLatin1String("T") && answer.isEmpty())
+        const bool known = knownAnswer(answer, QLatin1StringView("012"));
+        if ((text(q, "REQUIRED") == QLatin1String("T") && answer.isEmpty()) ||
+            (!answer.isEmpty() && !known))
             add(" - Answer is missing.");
         if (bad && text(q, "SWITCH_TO_CR") == QLatin1String("T"))
             add(" - Convert Audit to CR");

@@ -58,14 +58,19 @@ void TestCompleteness::partB() {
         {{"VIOLCHKD", 3}, {"VIOLDSCV", 5}, {"DRVHCHKD", 1}, {"DRVHINVIOL", 2}},
         {{"VIOLCHKD", 3}, {"VIOLDSCV", -1}, {"EXAMPLE", "x"}},
         {{"VIOLCHKD", 3}, {"VIOLDSCV", 2}, {"DRVHCHKD", 1}, {"DRVHINVIOL", 2}, {"EXAMPLE", "x"}},
-        {{"VIOLCHKD", 3}, {"VIOLDSCV", 3}, {"EXAMPLE", "x"}}};
+        {{"VIOLCHKD", 3}, {"VIOLDSCV", 3}, {"EXAMPLE", "x"}},
+        // Counts that are not numbers read as missing: neither negative nor above another.
+        {{"VIOLCHKD", "many"}, {"VIOLDSCV", "2.5"}, {"DRVHINVIOL", "-x"}, {"EXAMPLE", "x"}},
+        {{"VIOLCHKD", "abc"}, {"VIOLDSCV", " 2 "}, {"EXAMPLE", "x"}}};
     QCOMPARE(texts(CheckPartBViolations({{"NOVIOLATION", "F"}}, rows)),
              (QStringList{"0 edViolDscv Number of Violations Discovered cannot be greater than the "
                           "Number Checked.",
                           "0 wwDBGrid1 Example cannot be blank.",
                           "0 edViolChkd Number Checked or Number Discovered is negative",
                           "0 edDrVhInViol Number Drivers or Vehicles in Violation cannot be "
-                          "greater than the Number of Drivers or Vehicles Checked."}));
+                          "greater than the Number of Drivers or Vehicles Checked.",
+                          "0 edViolDscv Number of Violations Discovered cannot be greater than the "
+                          "Number Checked."}));
 }
 
 void TestCompleteness::auditQuestions_data() {
@@ -75,28 +80,36 @@ void TestCompleteness::auditQuestions_data() {
     QTest::addColumn<QStringList>("findings");
     const QVariantMap hm{{"CAROPER4", "X"}};
     const QStringList common{"0 bgAnswer Group 1, Question #1 - Answer is missing.",
-                             "0 DBMemo1 Group 1, Question #4 - Example/Comment is missing."};
+                             "0 DBMemo1 Group 1, Question #4 - Example/Comment is missing.",
+                             // Stored answer "Y" is no answer code.
+                             "0 bgAnswer Group 1, Question #6 - Answer is missing."};
     QTest::newRow("investigator")
         << "AB1"
         << "N" << hm
-        << QStringList{common.at(0), "0 bgAnswer Group 1, Question #2 - MOVE FROM AUDIT TO CR.",
+        << QStringList{common.at(0),
+                       "0 bgAnswer Group 1, Question #2 - MOVE FROM AUDIT TO CR.",
                        "1 bgAnswer Group 1, Question #3 - Check Guidance - May need to move from "
                        "audit to CR.",
-                       common.at(1), "0 bgAnswer Group 5, Question #1 - Answer is missing."};
+                       common.at(1),
+                       common.at(2),
+                       "0 bgAnswer Group 5, Question #1 - Answer is missing."};
     QTest::newRow("XX user")
         << "XX9"
         << "N" << hm
-        << QStringList{common.at(0), "0 bgAnswer Group 1, Question #2 - TERMINATE AUDIT.",
+        << QStringList{common.at(0),
+                       "0 bgAnswer Group 1, Question #2 - TERMINATE AUDIT.",
                        "1 bgAnswer Group 1, Question #3 - Check Guidance - May need to terminate "
                        "audit.",
-                       common.at(1), "0 bgAnswer Group 5, Question #1 - Answer is missing."};
+                       common.at(1),
+                       common.at(2),
+                       "0 bgAnswer Group 5, Question #1 - Answer is missing."};
     QTest::newRow("sub-type P, intrastate HM in Mexico")
         << "AB1"
         << "P" << QVariantMap{{"CAROPER2", "X"}, {"COUNTRY", "MX"}}
         << QStringList{common.at(0), "0 DBMemo1 Group 1, Question #2 - Example/Comment is missing.",
                        "1 bgAnswer Group 1, Question #3 - Check Guidance - May need to move from "
                        "audit to CR.",
-                       common.at(1)};
+                       common.at(1), common.at(2)};
 }
 
 void TestCompleteness::auditQuestions() {
@@ -108,15 +121,17 @@ void TestCompleteness::auditQuestions() {
     const auto q = [](const char* key, const char* factor, int order, const char* switchTo,
                       const char* critical) {
         return QVariantMap{{"SAKEY", key},     {"FACTOR", factor},         {"ORDER_", order},
-                           {"BADANSWER", "N"}, {"SWITCH_TO_CR", switchTo}, {"CRITICAL", critical}};
+                           {"BADANSWER", "0"}, {"SWITCH_TO_CR", switchTo}, {"CRITICAL", critical}};
     };
     in.questions = {q("101", "1", 1, "", ""),   q("102", "1", 2, "1", "Y"),
                     q("103", "1", 3, "2", "Y"), q("104", "1", 4, "", "Y"),
-                    q("105", "1", 5, "", "Y"),  q("501", "5", 1, "", "")};
-    in.answers = {{"102", {{"SAKEY", "102"}, {"ANSWER", "N"}}},
-                  {"103", {{"SAKEY", "103"}, {"ANSWER", "N"}}},
-                  {"104", {{"SAKEY", "104"}, {"ANSWER", "N"}, {"SA_COMMENT", "\t"}}},
-                  {"105", {{"SAKEY", "105"}, {"ANSWER", "N"}, {"SA_COMMENT", "Seen"}}}};
+                    q("105", "1", 5, "", "Y"),  q("106", "1", 6, "", ""),
+                    q("501", "5", 1, "", "")};
+    in.answers = {{"102", {{"SAKEY", "102"}, {"ANSWER", "0"}}},
+                  {"103", {{"SAKEY", "103"}, {"ANSWER", "0"}}},
+                  {"104", {{"SAKEY", "104"}, {"ANSWER", "0"}, {"SA_COMMENT", "\t"}}},
+                  {"105", {{"SAKEY", "105"}, {"ANSWER", "0"}, {"SA_COMMENT", "Seen"}}},
+                  {"106", {{"SAKEY", "106"}, {"ANSWER", "Y"}}}};
     in.review = review;
     in.subType = subType;
     in.userCode = user;
@@ -238,6 +253,16 @@ void TestCompleteness::ctfr_data() {
         << QStringList{"0 dbePerRes Person Responsible is missing",
                        "0 dbeCTNum CT Number must be numeric",
                        "0 dbeRep Reports in Violation exceed Reports Checked"};
+    QTest::newRow("report counts that are not numbers read as missing")
+        << QVariantMap{{"RPT_CKD", "ten"}, {"RPT_VIOL", "x"}} << inspects << QStringList{};
+    QTest::newRow("report checked count not a number")
+        << QVariantMap{{"RPT_CKD", "ten"}, {"RPT_VIOL", 2}} << inspects
+        << QStringList{"0 dbeRep Reports in Violation exceed Reports Checked"};
+    QTest::newRow("tank type without a tank reference row can be manufactured")
+        << QVariantMap{{"CTF_TYPE1", "L"}, {"MFG_TYPE1", "1"}, {"ENGANAL", "0"}}
+        << QList<QVariantMap>{{{"TANKTYPE", "MC331"}, {"INSPECT", "Y"}},
+                              {{"TANKTYPE", "NOREF7"}, {"MFG", "Y"}}}
+        << QStringList{"0 btnEngineers Manufacturer requires a DCE"};
     QTest::newRow("engineering analysis")
         << QVariantMap{{"ENGANAL", "1"}, {"CT_NUM", QVariant()}} << inspects
         << QStringList{"0 dbeCTNum CT Number is missing",
@@ -263,18 +288,21 @@ void TestCompleteness::ctfr() {
 
 void TestCompleteness::scr() {
     const QList<QVariantMap> questions{
-        {{"KEY_QUESTION", 11}, {"REQUIRED", "T"}, {"ANSWER", ""}, {"BAD_ANSWER", "N"}},
+        {{"KEY_QUESTION", 11}, {"REQUIRED", "T"}, {"ANSWER", ""}, {"BAD_ANSWER", "0"}},
         {{"KEY_QUESTION", 12},
-         {"ANSWER", "N"},
-         {"BAD_ANSWER", "N"},
+         {"ANSWER", "0"},
+         {"BAD_ANSWER", "0"},
          {"SWITCH_TO_CR", "T"},
          {"COMMENTS", "Seen"}},
         {{"KEY_QUESTION", 13}, {"ANSWER", ""}, {"BAD_ANSWER", ""}},
-        {{"KEY_QUESTION", 14}, {"ANSWER", "Y"}, {"BAD_ANSWER", "N"}}};
+        {{"KEY_QUESTION", 14}, {"ANSWER", "1"}, {"BAD_ANSWER", "0"}},
+        // An answer code the questionnaire does not know fails even a question not required.
+        {{"KEY_QUESTION", 15}, {"ANSWER", "Y"}, {"BAD_ANSWER", "0"}, {"COMMENTS", "Seen"}}};
     const QList<Finding> got = CheckScr(questions);
     QCOMPARE(texts(got), (QStringList{"0 dbCommentsMemo Question #1 - Answer is missing.",
                                       "0 dbCommentsMemo Question #2 - Convert Audit to CR",
-                                      "0 dbCommentsMemo Question #3 - Comments Required"}));
+                                      "0 dbCommentsMemo Question #3 - Comments Required",
+                                      "0 dbCommentsMemo Question #5 - Answer is missing."}));
     QCOMPARE(got.at(1).keyField, "KEY_QUESTION");
     QCOMPARE(got.at(1).keyValue, "12");
 }
