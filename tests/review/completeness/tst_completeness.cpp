@@ -2,8 +2,10 @@
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
+#include "review/ReviewRegistration.h"
 #include "review/completeness/CompletenessChecks.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/TfrmMdiReview.h"
 
 using namespace completeness;
 
@@ -47,6 +49,8 @@ private slots:
     void ctfr();
     void scr();
     void sectionsOnTheFixture();
+    void controlsExistInThePartWindows_data();
+    void controlsExistInThePartWindows();
 };
 
 void TestCompleteness::partB() {
@@ -337,4 +341,33 @@ void TestCompleteness::sectionsOnTheFixture() {
 }
 
 QTEST_MAIN(TestCompleteness)
+void TestCompleteness::controlsExistInThePartWindows_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("compliance review with cargo tank facility")
+        << "S44X65ZZ000AA"
+        << QStringList{"cbNoViolation", "rgType1",     "gbMfgType",     "gbCompMan",
+                       "dbePerRes",     "dbeCTNum",    "dbeAssEngName", "dbeRep",
+                       "cbInsp_V",      "dbgActivity", "btnEngineers"};
+    QTest::newRow("compliance review with SCR") << "S44X68ZZ000AA" << QStringList{"dbCommentsMemo"};
+}
+
+// Correct in the findings dialog reaches the control each check names.
+void TestCompleteness::controlsExistInThePartWindows() {
+    QFETCH(QString, key);
+    QFETCH(QStringList, controls);
+    ReviewSession session;
+    RegisterReviewFolder();
+    auto* w = new TfrmMdiReview(nullptr, true, true);
+    w->OpenReview(key);
+    QVERIFY(frmMdiReview);
+    QStringList missing;
+    for (const QString& name : controls)
+        if (!frmMdiReview->FindPartControl(name))
+            missing << name;
+    frmMdiReview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
 #include "tst_completeness.moc"
