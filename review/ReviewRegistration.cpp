@@ -11,6 +11,7 @@
 #include "review/local/LocalRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
+#include "review/completeness/CompletenessChecks.h"
 
 void RegisterReviewFolder() {
     // Each feature of the folder adds its registration call here.
@@ -23,6 +24,7 @@ void RegisterReviewFolder() {
     RegisterAuditParts();
     RegisterReviewList();
     RegisterDriversFolder();
+    completeness::RegisterCompletenessChecks();
     RegisterCtfr();
     RegisterLocalTools();
 }

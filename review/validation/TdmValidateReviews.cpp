@@ -198,7 +198,10 @@ bool TdmValidateReviews::runSection(quint8 bit) {
                    QStringLiteral("The checks of this section are not available."), vsInfo);
         return true;
     }
+    KeepSectionStatus = false;
     const bool passed = check(*this);
+    if (KeepSectionStatus)
+        return passed;
     const QString column = StatusColumn(bit);
     qyReview->edit();
     qyReview->setValue(column,

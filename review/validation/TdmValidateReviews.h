@@ -71,6 +71,9 @@ public:
     bool ShowResults = true;
     int FatalCount = 0;
     int WarningCount = 0;
+    // Set by a section's check when the section does not apply to the
+    // review: its status column is then left as it is.
+    bool KeepSectionStatus = false;
 
     // Checks the sections (bits of TReviewSection) of the review; true when
     // every selected section passed. Pending edits of every dataset are

@@ -18,6 +18,7 @@
 #include "review/list/TRecentReviews.h"
 #include "review/list/TbrwManageSubjects.h"
 #include "review/startpage/TfrmStartPage.h"
+#include "review/completeness/CompletenessChecks.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
@@ -36,6 +37,7 @@ private slots:
     void reviewWindow_data();
     void reviewWindow();
     void validationErrors();
+    void validationFindingsOfEverySection();
     void newReviewWizard_data();
     void newReviewWizard();
     void partA_data();
@@ -120,6 +122,21 @@ void TestReviewGallery::validationErrors() {
         TdmValidateReviews& v = dmValidateReviews();
         v.ShowResults = true;
         v.Validate("S44X63ZZ000AA", true, rsPartA | rsRcmd);
+        return static_cast<QWidget*>(&dlgValidationErrors());
+    });
+    TdmValidateReviews::ClearSectionChecks();
+    dlgValidationErrors().hide();
+}
+
+void TestReviewGallery::validationFindingsOfEverySection() {
+    // The completeness checks on a cargo tank facility review with an empty
+    // facility row: findings of Part B to SCR.
+    TdmValidateReviews::ClearSectionChecks();
+    completeness::RegisterCompletenessChecks();
+    Gallery::row("TdlgValidationErrors-sections", "Incomplete/Missing Information", [] {
+        TdmValidateReviews& v = dmValidateReviews();
+        v.ShowResults = true;
+        v.Validate("3T8ZZ000AA", true, rsPartB | rsRcmd | rsPartC | rsCtfr | rsScr);
         return static_cast<QWidget*>(&dlgValidationErrors());
     });
     TdmValidateReviews::ClearSectionChecks();
