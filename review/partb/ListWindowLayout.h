@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+
+#include <initializer_list>
 
 class DataSource;
 class DbGrid;
 class DbMemo;
 class QHBoxLayout;
 class QPushButton;
+class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -26,6 +30,17 @@ private:
     QWidget* m_window;
     QHBoxLayout* m_row;
 };
+
+// One tab of the pages: object name, caption and help context.
+struct ListPageSpec {
+    const char* name;
+    const char* caption;
+    int helpContext;
+};
+// The page control named name below the tool bar row, added to outer, with
+// its tabs in order; pages receives the tab widgets.
+QTabWidget* BuildListPages(QWidget* window, QVBoxLayout* outer, const char* name,
+                           std::initializer_list<ListPageSpec> specs, QList<QWidget*>& pages);
 
 // A read-only grid over source filling page; with memo, a read-only memo of
 // memoField of the same rows below it.

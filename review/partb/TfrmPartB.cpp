@@ -144,22 +144,17 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     bar->addWidget(cbNoViolation);
     bar->addStretch();
 
-    pgcPartB = new QTabWidget(this);
-    pgcPartB->setObjectName(QStringLiteral("pgcPartB"));
-    pgcPartB->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    outer->addWidget(pgcPartB);
-    const std::tuple<QWidget * TfrmPartB::*, const char*, const char*, int> pages[] = {
-        {&TfrmPartB::tsFederal, "tsFederal", "Federal", 101},
-        {&TfrmPartB::tsState, "tsState", "State", 255},
-        {&TfrmPartB::tsCustom, "tsCustom", "Custom", 63},
-        {&TfrmPartB::tsSelected, "tsSelected", "Selected", 239}};
-    for (const auto& [member, name, caption, help] : pages) {
-        auto* w = new QWidget(pgcPartB);
-        w->setObjectName(QLatin1String(name));
-        w->setProperty("HelpContext", help);
-        this->*member = w;
-        pgcPartB->addTab(w, QLatin1String(caption));
-    }
+    QList<QWidget*> pages;
+    pgcPartB = BuildListPages(this, outer, "pgcPartB",
+                              {{"tsFederal", "Federal", 101},
+                               {"tsState", "State", 255},
+                               {"tsCustom", "Custom", 63},
+                               {"tsSelected", "Selected", 239}},
+                              pages);
+    tsFederal = pages[0];
+    tsState = pages[1];
+    tsCustom = pages[2];
+    tsSelected = pages[3];
     buildPage(tsFederal, dbGridF, &DBMemo1, "dbGridF", "DBMemo1", dm.dsViolUS);
     buildPage(tsState, dbGridS, &DBMemo2, "dbGridS", "DBMemo2", dm.dsViolSt);
     buildPage(tsCustom, dbGridC, &DBMemo4, "dbGridC", "DBMemo4", dm.dsViolCm);

@@ -1,16 +1,16 @@
 #include "review/rcmd/TfrmRcmd.h"
 
 #include <QCloseEvent>
-#include <QHash>
-#include <QRegularExpression>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -96,21 +96,15 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
     btnBottom = tools.tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
     bar->addStretch();
 
-    pgcRcmd = new QTabWidget(this);
-    pgcRcmd->setObjectName(QStringLiteral("pgcRcmd"));
-    pgcRcmd->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    outer->addWidget(pgcRcmd);
-    const std::tuple<QWidget * TfrmRcmd::*, const char*, const char*, int> pages[] = {
-        {&TfrmRcmd::tsStandard, "tsStandard", "Standard", 207},
-        {&TfrmRcmd::tsCustom, "tsCustom", "Custom", 205},
-        {&TfrmRcmd::tsSelected, "tsSelected", "Selected", 206}};
-    for (const auto& [member, name, caption, help] : pages) {
-        auto* w = new QWidget(pgcRcmd);
-        w->setObjectName(QLatin1String(name));
-        w->setProperty("HelpContext", help);
-        this->*member = w;
-        pgcRcmd->addTab(w, QLatin1String(caption));
-    }
+    QList<QWidget*> pages;
+    pgcRcmd = BuildListPages(this, outer, "pgcRcmd",
+                             {{"tsStandard", "Standard", 207},
+                              {"tsCustom", "Custom", 205},
+                              {"tsSelected", "Selected", 206}},
+                             pages);
+    tsStandard = pages[0];
+    tsCustom = pages[1];
+    tsSelected = pages[2];
     const QString text = QStringLiteral("RCMDTEXT");
     dbgStdRcmd = BuildListPage(tsStandard, "dbgStdRcmd", dm.dsRcmdStd, &DBMemo1, "DBMemo1", text);
     dbgCustRcmd = BuildListPage(tsCustom, "dbgCustRcmd", dm.dsRcmdCust, &DBMemo2, "DBMemo2", text);
@@ -120,10 +114,9 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
     dbgCustRcmd->setColumns(
         listColumns(QStringLiteral("Custom Recommendation List - Short Descriptions")));
     dbgSelRcmd->setReadOnly(false);
-    dbgSelRcmd->setColumns(
-        {{QStringLiteral("ORDER_"), QStringLiteral("Order"), 60},
-         {QStringLiteral("RCMDTEXT"), QStringLiteral("Recommendations Selected for this Review"),
-          700}});
+    dbgSelRcmd->setColumns({{QStringLiteral("ORDER_"), QStringLiteral("Order"), 60},
+                            {QStringLiteral("RCMDTEXT"),
+                             QStringLiteral("Recommendations Selected for this Review"), 700}});
     dbgSelRcmd->verticalHeader()->setDefaultSectionSize(
         dbgSelRcmd->verticalHeader()->defaultSectionSize() * 255 / 100);
     dbgSelRcmd->installEventFilter(this);
@@ -344,9 +337,8 @@ void TfrmRcmd::dbgTitleButtonClick(DbGrid* grid, int column) {
     const QString stem = indexStem(table->tableName(), f->name());
     const bool ascending = !current.startsWith(QLatin1String("IDXA"));
     const QString candidate = (ascending ? QStringLiteral("IDXA") : QStringLiteral("IDXD")) + stem;
-    if (AppDatabase->exists(
-            QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = :N"),
-            {{QStringLiteral("N"), candidate}})) {
+    if (AppDatabase->exists(QStringLiteral("select 1 from RDB$INDICES where RDB$INDEX_NAME = :N"),
+                            {{QStringLiteral("N"), candidate}})) {
         table->setIndexName(candidate);
         current = candidate;
     } else {
@@ -356,17 +348,17 @@ void TfrmRcmd::dbgTitleButtonClick(DbGrid* grid, int column) {
     for (DbGrid* g : {dbgStdRcmd, dbgCustRcmd, dbgSelRcmd})
         if (g->dataSource() && g->dataSource()->dataset() == table)
             g->horizontalHeader()->setSortIndicatorShown(true);
-    grid->horizontalHeader()->setSortIndicator(
-        column, current.startsWith(QLatin1String("IDXD")) ? Qt::DescendingOrder
-                                                          : Qt::AscendingOrder);
+    grid->horizontalHeader()->setSortIndicator(column, current.startsWith(QLatin1String("IDXD"))
+                                                           ? Qt::DescendingOrder
+                                                           : Qt::AscendingOrder);
 }
 
 void TfrmRcmd::btnSearchClick() {
     Dataset* list = m_currentList;
     if (!list || !list->isActive())
         return;
-    const QString field = list == dmRavloFrm->tblRcmdData ? QStringLiteral("RCMDTEXT")
-                                                          : QStringLiteral("SHORTTEXT");
+    const QString field =
+        list == dmRavloFrm->tblRcmdData ? QStringLiteral("RCMDTEXT") : QStringLiteral("SHORTTEXT");
     TdlgLocate dlg(list, field, this);
     dlg.setWindowTitle(QStringLiteral("Locate Field Value"));
     dlg.exec();
