@@ -346,9 +346,12 @@ void TestCompleteness::controlsExistInThePartWindows_data() {
     QTest::addColumn<QStringList>("controls");
     QTest::newRow("compliance review with cargo tank facility")
         << "S44X65ZZ000AA"
-        << QStringList{"cbNoViolation", "rgType1",     "gbMfgType",     "gbCompMan",
-                       "dbePerRes",     "dbeCTNum",    "dbeAssEngName", "dbeRep",
-                       "cbInsp_V",      "dbgActivity", "btnEngineers"};
+        << QStringList{"cbNoViolation", "rgType1",      "gbMfgType",     "gbCompMan",
+                       "dbePerRes",     "dbeCTNum",     "dbeAssEngName", "dbeRep",
+                       "cbInsp_V",      "dbgActivity",  "btnEngineers",  "cbReason",
+                       "dbeReasonX",    "cbAction",     "cbPerson",      "dbeRecTitle",
+                       "cbCorpContact", "dbeCorpTitle", "dbeProsecNum",  "dtpPrRev1",
+                       "dtpProsec1"};
     QTest::newRow("compliance review with SCR") << "S44X68ZZ000AA" << QStringList{"dbCommentsMemo"};
 }
 
