@@ -368,6 +368,7 @@ void TestCompleteness::controlsExistInThePartWindows_data() {
                        "dbeReasonX",    "cbAction",     "cbPerson",      "dbeRecTitle",
                        "cbCorpContact", "dbeCorpTitle", "dbeProsecNum",  "dtpPrRev1",
                        "dtpProsec1",    "wwDBGrid1"};
+    QTest::newRow("safety audit") << "S44YH8ZZ000AA" << QStringList{"bgAnswer", "DBMemo1"};
     QTest::newRow("compliance review with SCR") << "S44X68ZZ000AA" << QStringList{"dbCommentsMemo"};
 }
 
