@@ -31,6 +31,13 @@ QObject* TbasePartForm::FindPartComponent(const QString& name) {
     for (QObject* child : children())
         if (!child->isWidgetType() && child->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return child;
+    // Pages of a page control sit inside its own stack, which the component list skips as an
+    // internal part; the controls on them are still this window's (a form embedded in it
+    // answers for its own).
+    for (QWidget* w : findChildren<QWidget*>())
+        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0 &&
+            ComponentOwner::ownerOf(w) == this)
+            return w;
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "review/RatingStore.h"
+#include "review/partb/PartBRules.h"
 #include "review/validation/TdmValidateReviews.h"
 
 namespace completeness {
@@ -79,20 +80,31 @@ QList<Finding> CheckPartBViolations(const QVariantMap& review,
     if (violations.isEmpty() && text(review, "NOVIOLATION") == QLatin1String("F"))
         add(QStringLiteral("Select violations or check \"No Violations Discovered\""),
             "cbNoViolation");
+    // The counts and the example are edited in the violation editor, which is no part of the
+    // window: a row's findings point at the list of selected violations and carry the row's
+    // key, so that Correct makes that row the current one.
     for (const QVariantMap& v : violations) {
+        const QString key =
+            partb::ViolationKeyValue(text(v, "VKEY"), text(v, "SOURCE"), text(v, "FEDSTATE"));
+        const auto addRow = [&](const QString& message) {
+            Finding f = finding("Part B", message, vsFatal, "wwDBGrid1");
+            f.keyField = partb::kViolationKeyFields;
+            f.keyValue = key;
+            out << f;
+        };
         const auto n = [&](const char* column) { return count(v, column); };
         if (n("VIOLCHKD") < 0 || n("VIOLDSCV") < 0 || n("DRVHCHKD") < 0 || n("DRVHINVIOL") < 0)
-            add(QStringLiteral("Number Checked or Number Discovered is negative"), "edViolChkd");
+            addRow(QStringLiteral("Number Checked or Number Discovered is negative"));
         else if (n("VIOLCHKD") < n("VIOLDSCV"))
-            add(QStringLiteral("Number of Violations Discovered cannot be greater than the Number "
-                               "Checked."),
-                "edViolDscv");
+            addRow(
+                QStringLiteral("Number of Violations Discovered cannot be greater than the "
+                               "Number Checked."));
         else if (n("DRVHCHKD") < n("DRVHINVIOL"))
-            add(QStringLiteral("Number Drivers or Vehicles in Violation cannot be greater than the "
-                               "Number of Drivers or Vehicles Checked."),
-                "edDrVhInViol");
+            addRow(
+                QStringLiteral("Number Drivers or Vehicles in Violation cannot be greater than "
+                               "the Number of Drivers or Vehicles Checked."));
         if (v.value(QStringLiteral("EXAMPLE")).isNull())
-            add(QStringLiteral("Example cannot be blank."), "wwDBGrid1");
+            addRow(QStringLiteral("Example cannot be blank."));
     }
     return out;
 }

@@ -216,18 +216,6 @@ void TfrmCTFRData::DatasetNewRecord(Dataset& dataSet) {
     }
 }
 
-QObject* TfrmCTFRData::FindPartComponent(const QString& name) {
-    if (QObject* found = TbasePartForm::FindPartComponent(name))
-        return found;
-    if (name.isEmpty())
-        return nullptr;
-    // The pages sit inside the page controls' own stacks, which the base skips.
-    for (QWidget* w : PageControl->findChildren<QWidget*>())
-        if (w->objectName().compare(name, Qt::CaseInsensitive) == 0)
-            return w;
-    return nullptr;
-}
-
 // ---- saving ----------------------------------------------------------------------
 
 bool TfrmCTFRData::SaveAndValidate() {

@@ -39,9 +39,6 @@ public:
     // Makes the review's activity rows (sqlInitCtfrAct), opens the datasets
     // and makes the missing CTFR and detail rows.
     void OpenPartData() override;
-    // The base's search, then every control on the pages (names compared
-    // without regard to case).
-    QObject* FindPartComponent(const QString& name) override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
     // Posts dataSet when it is editing, commits-retaining and reopens it with

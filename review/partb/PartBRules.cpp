@@ -132,4 +132,17 @@ QString StoredGroup(const QString& chosen) {
     return chosen;
 }
 
+QString ViolationKeyValue(const QString& vkey, const QString& source, const QString& fedState) {
+    return QStringList{vkey, source, fedState}.join(QLatin1Char(';'));
+}
+
+QStringList ViolationKeyValues(const QString& joined) {
+    const int fedState = joined.lastIndexOf(QLatin1Char(';'));
+    const int source = fedState > 0 ? joined.lastIndexOf(QLatin1Char(';'), fedState - 1) : -1;
+    if (source < 0)
+        return {};
+    return {joined.left(source), joined.mid(source + 1, fedState - source - 1),
+            joined.mid(fedState + 1)};
+}
+
 }  // namespace partb

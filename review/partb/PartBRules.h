@@ -88,4 +88,12 @@ extern const QString kDeleteThisViolation;
 // "No Group" in any case stores nothing.
 QString StoredGroup(const QString& chosen);
 
+// A VIOLDATA row of one review is known by VKEY, SOURCE and FEDSTATE. A finding
+// about a row carries them as one key field and one value, joined by ";" (the
+// two short codes last, so that a key holding ";" still reads back whole).
+inline const QString kViolationKeyFields = QStringLiteral("VKEY;SOURCE;FEDSTATE");
+QString ViolationKeyValue(const QString& vkey, const QString& source, const QString& fedState);
+// The three values of a joined key, empty when it has fewer than three parts.
+QStringList ViolationKeyValues(const QString& joined);
+
 }  // namespace partb

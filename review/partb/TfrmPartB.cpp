@@ -213,6 +213,20 @@ void TfrmPartB::buildPage(QWidget* page, DbGrid*& grid, DbMemo** memo, const cha
     grid = BuildListPage(page, gridName, source, memo, memoName, QStringLiteral("DESCRIPTN"));
 }
 
+void TfrmPartB::LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) {
+    if (keyFields.value(0) != partb::kViolationKeyFields || keyValues.isEmpty())
+        return;
+    const QStringList values = partb::ViolationKeyValues(keyValues.first().toString());
+    if (values.isEmpty())
+        return;
+    Table& data = viol();
+    if (!data.isActive())  // opened when the window is first shown
+        return;
+    if (data.isEditing())
+        data.post();
+    data.locate(partb::kViolationKeyFields, {values.at(0), values.at(1), values.at(2)});
+}
+
 Table& TfrmPartB::viol() const {
     return *dmRavloFrm->tblViolData;
 }

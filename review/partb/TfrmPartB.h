@@ -31,6 +31,9 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
     void SaveData(bool reopen) override;
+    // Makes the selected violation the key names (the joined VKEY, SOURCE and
+    // FEDSTATE of a validation finding) the current one.
+    void LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) override;
 
     void UpdateNoViolationBox();
     void RefreshListTags();

@@ -2,8 +2,12 @@
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/Table.h"
+#include "platform/ui/ComponentOwner.h"
 #include "review/ReviewRegistration.h"
 #include "review/completeness/CompletenessChecks.h"
+#include "review/partb/PartBRules.h"
+#include "review/partb/TfrmPartB.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
 
@@ -51,6 +55,7 @@ private slots:
     void sectionsOnTheFixture();
     void controlsExistInThePartWindows_data();
     void controlsExistInThePartWindows();
+    void violationFindingLocatesItsRow();
 };
 
 void TestCompleteness::partB() {
@@ -60,21 +65,32 @@ void TestCompleteness::partB() {
     QVERIFY(CheckPartBViolations({{"NOVIOLATION", QVariant()}}, {}).isEmpty());
     const QList<QVariantMap> rows{
         {{"VIOLCHKD", 3}, {"VIOLDSCV", 5}, {"DRVHCHKD", 1}, {"DRVHINVIOL", 2}},
-        {{"VIOLCHKD", 3}, {"VIOLDSCV", -1}, {"EXAMPLE", "x"}},
+        {{"VIOLCHKD", 3},
+         {"VIOLDSCV", -1},
+         {"EXAMPLE", "x"},
+         {"VKEY", "391. 51(a);1"},
+         {"SOURCE", "US"},
+         {"FEDSTATE", "F"}},
         {{"VIOLCHKD", 3}, {"VIOLDSCV", 2}, {"DRVHCHKD", 1}, {"DRVHINVIOL", 2}, {"EXAMPLE", "x"}},
         {{"VIOLCHKD", 3}, {"VIOLDSCV", 3}, {"EXAMPLE", "x"}},
         // Counts that are not numbers read as missing: neither negative nor above another.
         {{"VIOLCHKD", "many"}, {"VIOLDSCV", "2.5"}, {"DRVHINVIOL", "-x"}, {"EXAMPLE", "x"}},
         {{"VIOLCHKD", "abc"}, {"VIOLDSCV", " 2 "}, {"EXAMPLE", "x"}}};
     QCOMPARE(texts(CheckPartBViolations({{"NOVIOLATION", "F"}}, rows)),
-             (QStringList{"0 edViolDscv Number of Violations Discovered cannot be greater than the "
+             (QStringList{"0 wwDBGrid1 Number of Violations Discovered cannot be greater than the "
                           "Number Checked.",
                           "0 wwDBGrid1 Example cannot be blank.",
-                          "0 edViolChkd Number Checked or Number Discovered is negative",
-                          "0 edDrVhInViol Number Drivers or Vehicles in Violation cannot be "
+                          "0 wwDBGrid1 Number Checked or Number Discovered is negative",
+                          "0 wwDBGrid1 Number Drivers or Vehicles in Violation cannot be "
                           "greater than the Number of Drivers or Vehicles Checked.",
-                          "0 edViolDscv Number of Violations Discovered cannot be greater than the "
+                          "0 wwDBGrid1 Number of Violations Discovered cannot be greater than the "
                           "Number Checked."}));
+    // Each row's finding carries the row's key, read back whole even when VKEY holds ";".
+    const Finding negative = CheckPartBViolations({}, rows).at(2);
+    QCOMPARE(negative.keyField, QStringLiteral("VKEY;SOURCE;FEDSTATE"));
+    QCOMPARE(partb::ViolationKeyValues(negative.keyValue),
+             (QStringList{"391. 51(a);1", "US", "F"}));
+    QVERIFY(partb::ViolationKeyValues(QStringLiteral("US;F")).isEmpty());
 }
 
 void TestCompleteness::auditQuestions_data() {
@@ -346,9 +362,13 @@ void TestCompleteness::controlsExistInThePartWindows_data() {
     QTest::addColumn<QStringList>("controls");
     QTest::newRow("compliance review with cargo tank facility")
         << "S44X65ZZ000AA"
-        << QStringList{"cbNoViolation", "rgType1",     "gbMfgType",     "gbCompMan",
-                       "dbePerRes",     "dbeCTNum",    "dbeAssEngName", "dbeRep",
-                       "cbInsp_V",      "dbgActivity", "btnEngineers"};
+        << QStringList{"cbNoViolation", "rgType1",      "gbMfgType",     "gbCompMan",
+                       "dbePerRes",     "dbeCTNum",     "dbeAssEngName", "dbeRep",
+                       "cbInsp_V",      "dbgActivity",  "btnEngineers",  "cbReason",
+                       "dbeReasonX",    "cbAction",     "cbPerson",      "dbeRecTitle",
+                       "cbCorpContact", "dbeCorpTitle", "dbeProsecNum",  "dtpPrRev1",
+                       "dtpProsec1",    "wwDBGrid1"};
+    QTest::newRow("safety audit") << "S44YH8ZZ000AA" << QStringList{"bgAnswer", "DBMemo1"};
     QTest::newRow("compliance review with SCR") << "S44X68ZZ000AA" << QStringList{"dbCommentsMemo"};
 }
 
@@ -368,6 +388,37 @@ void TestCompleteness::controlsExistInThePartWindows() {
     frmMdiReview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+}
+
+// Correct on a Part B row finding makes that violation the current one in the list it points at.
+void TestCompleteness::violationFindingLocatesItsRow() {
+    ReviewSession session;
+    RegisterReviewFolder();
+    auto* w = new TfrmMdiReview(nullptr, true, true);
+    w->OpenReview(QStringLiteral("S44YEGZZ000AA"));
+    QVERIFY(frmMdiReview);
+    auto* grid = qobject_cast<QWidget*>(frmMdiReview->FindPartControl(QStringLiteral("wwDBGrid1")));
+    QVERIFY(grid);
+    auto* part = qobject_cast<TfrmPartB*>(ComponentOwner::ownerOf(grid));
+    QVERIFY(part);
+    // Not shown yet: the list is closed and nothing moves.
+    part->LocateRecord({partb::kViolationKeyFields}, {QStringLiteral("x;US;F")});
+    part->FormShow();
+    Table& viol = *dmRavloFrm->tblViolData;
+    for (const char* source : {"CM", "ST", "US"}) {
+        QString key;
+        for (viol.first(); !viol.eof(); viol.next())
+            if (viol.value(QStringLiteral("SOURCE")).toString() == QLatin1String(source))
+                key = partb::ViolationKeyValue(viol.value(QStringLiteral("VKEY")).toString(),
+                                               QLatin1String(source),
+                                               viol.value(QStringLiteral("FEDSTATE")).toString());
+        QVERIFY2(!key.isEmpty(), source);
+        viol.first();
+        part->LocateRecord({partb::kViolationKeyFields}, {key});
+        QCOMPARE(viol.value(QStringLiteral("SOURCE")).toString(), QLatin1String(source));
+    }
+    frmMdiReview->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 #include "tst_completeness.moc"
