@@ -343,7 +343,7 @@ void TrptWorksheetViolations::PrepareData() {
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
     if (qyChecked) {
         qyChecked->close();
-        // The column comes from the specification table, never from data.
+        // The column comes from the layout table, never from data.
         qyChecked->setSql(QStringLiteral("select %1 as NUM\nfrom COMPANY_WKS_DATA c\n"
                                          "where c.REVKEY = :REVKEY")
                               .arg(QString::fromLatin1(m_spec.checkedColumn)));

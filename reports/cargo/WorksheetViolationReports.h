@@ -5,7 +5,7 @@
 #include "reports/hours/TrptHoursReport.h"
 
 // The household goods and hazardous materials worksheet reports: one report
-// class, driven by a table of ten specifications.
+// class, driven by a table of ten report layouts.
 namespace WorksheetViolations {
 
 enum class Layout {
@@ -38,10 +38,10 @@ struct Spec {
     const char* checkedColumn;
 };
 
-// The ten specifications.
+// The ten report layouts.
 const std::vector<Spec>& Specs();
 const Spec* SpecOf(const QString& className);
-// The report statement of a specification (review key bound as :REVKEY).
+// The report statement of a layout row (review key bound as :REVKEY).
 QString Statement(const Spec& spec);
 // " discovered of <n> checked"; n is 0 when there is no worksheet row or
 // the count is null.
@@ -50,7 +50,7 @@ QString DiscoveredOf(const QVariant& checked);
 }  // namespace WorksheetViolations
 
 // A household goods or hazardous materials worksheet report, as its
-// specification describes it.
+// layout row describes it.
 class TrptWorksheetViolations : public TrptHoursReport {
     Q_OBJECT
 public:

@@ -165,7 +165,7 @@ void TestWorksheetViolationReports::reports() {
     QFETCH(QString, className);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
-    // Every class is registered and made from its specification.
+    // Every class is registered and made from its layout row.
     QVERIFY(ReviewHooks::hasReport(className));
     const QString text = run(className, kWorksheets);
     const QString problem = PdfText::Problem(text, lines, absent, m_messages);

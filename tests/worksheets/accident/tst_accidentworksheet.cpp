@@ -347,9 +347,9 @@ void TestAccidentWorksheet::notes() {
     dlg->Note->qyNote->setValue("MEMO", "Bea was not cited.");
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(column("SELECT SOURCE || SOURCE2 || MEMO FROM NOTE WHERE REVKEY = :R AND SOURCE = "
-                    "'AC' ORDER BY SOURCE2",
-                    {{"R", kRev}}),
+    QCOMPARE(column("SELECT SOURCE || SOURCE2 || MEMO FROM NOTE WHERE REVKEY = :R AND SOURCE = :S "
+                    "ORDER BY SOURCE2",
+                    {{"R", kRev}, {"S", "AC"}}),
              (QStringList{"AC1Trailer jack-knifed in the rain.", "AC2Bea was not cited."}));
 }
 
