@@ -84,12 +84,17 @@ TdmValidateReviews::TdmValidateReviews(Database& db, QObject* parent) : QObject(
     qyCTFRDCE =
         make("qyCTFRDCE", QStringLiteral("select * from CTFRDCE where REVKEY = %1").arg(kKey));
     qyTankRef = make("qyTankRef", QStringLiteral("select * from TANKREF where NOTMA = '1'"));
-    qyViolData =
-        make("qyViolData", QStringLiteral("select * from VIOLDATA where REVKEY = %1").arg(kKey));
+    // In a fixed order, so that one review's findings always read the same.
+    qyViolData = make("qyViolData",
+                      QStringLiteral("select * from VIOLDATA where REVKEY = %1 "
+                                     "order by VKEY, SOURCE, FEDSTATE")
+                          .arg(kKey));
+    // The questions the review's SCR window lists: those with an answer row of
+    // the review, so that the findings number them as the window does.
     qyAnswers = make("qyAnswers",
                      QStringLiteral("select q.*, a.REVKEY, a.ANSWER, a.COMMENTS from ANSWERS a "
-                                    "right join QUESTIONS q on q.KEY_QUESTION = a.KEY_QUESTION "
-                                    "and a.REVKEY = %1 order by q.SEQUENCE_NUMBER")
+                                    "join QUESTIONS q on q.KEY_QUESTION = a.KEY_QUESTION "
+                                    "where a.REVKEY = %1 order by q.SEQUENCE_NUMBER")
                          .arg(kKey));
     const QString hm = QStringLiteral(
         "select p.*, h.PERMIT_REQUIRED from PTAHM p left join HMREF h on h.CODE = p.HMCODE "

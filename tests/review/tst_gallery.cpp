@@ -129,14 +129,14 @@ void TestReviewGallery::validationErrors() {
 }
 
 void TestReviewGallery::validationFindingsOfEverySection() {
-    // The completeness checks on a cargo tank facility review with an empty
-    // facility row: findings of Part B to SCR.
+    // The completeness checks on a cargo tank facility review that fails in
+    // every section: findings of Part B to SCR.
     TdmValidateReviews::ClearSectionChecks();
     completeness::RegisterCompletenessChecks();
     Gallery::row("TdlgValidationErrors-sections", "Incomplete/Missing Information", [] {
         TdmValidateReviews& v = dmValidateReviews();
         v.ShowResults = true;
-        v.Validate("3T8ZZ000AA", true, rsPartB | rsRcmd | rsPartC | rsCtfr | rsScr);
+        v.Validate("29HZZ000AA", true, rsPartB | rsRcmd | rsPartC | rsCtfr | rsScr);
         return static_cast<QWidget*>(&dlgValidationErrors());
     });
     TdmValidateReviews::ClearSectionChecks();

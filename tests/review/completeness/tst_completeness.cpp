@@ -53,6 +53,8 @@ private slots:
     void ctfr();
     void scr();
     void sectionsOnTheFixture();
+    void fixtureReviews_data();
+    void fixtureReviews();
     void controlsExistInThePartWindows_data();
     void controlsExistInThePartWindows();
     void violationFindingLocatesItsRow();
@@ -354,6 +356,132 @@ void TestCompleteness::sectionsOnTheFixture() {
         missing = missing || m.Text == "Part B Recommendation is missing";
     QVERIFY(missing);
     TdmValidateReviews::ClearSectionChecks();
+}
+
+void TestCompleteness::fixtureReviews_data() {
+    QTest::addColumn<QString>("key");
+    // S_B, S_RCMD, S_C, S_CTFR, S_SCR after the run ("" = left as it was).
+    QTest::addColumn<QStringList>("statuses");
+    // "section|severity|text", in the order the sections run.
+    QTest::addColumn<QStringList>("findings");
+    const QString format =
+        "|4|Format: <State Code>-<4 Digit Year>-<4 Digit Number>-<SI Code>";
+    const QString noRcmd = "Part Recommendation|0|Part B Recommendation is missing";
+    const QStringList passed{"C", "C", "C", "", "C"};
+    QTest::newRow("compliance review, complete") << "29AZZ000AA" << passed << QStringList{};
+    QTest::newRow("compliance review, every Part B and Part C row")
+        << "29BZZ000AA" << QStringList{"I", "I", "I", "", "C"}
+        << QStringList{"Part B|0|Number Checked or Number Discovered is negative",
+                       "Part B|0|Number of Violations Discovered cannot be greater than the "
+                       "Number Checked.",
+                       "Part B|0|Example cannot be blank.",
+                       "Part B|0|Number Drivers or Vehicles in Violation cannot be greater than "
+                       "the Number of Drivers or Vehicles Checked.",
+                       noRcmd,
+                       "Part C|0|Complaint Number is missing",
+                       "Part C|0|Complaint Number is invalid. Format below.",
+                       format,
+                       "Part C|0|Prosecution Number is missing",
+                       "Part C|0|Prosecution Number is invalid. Format below.",
+                       format,
+                       "Part C|0|Name of person signing is missing",
+                       "Part C|0|Title of person signing is missing",
+                       "Part C|0|Corporate contact name is missing",
+                       "Part C|0|Corporate contact title is missing",
+                       "Part C|0|Prior Review Date is invalid",
+                       "Part C|0|Enforcement Date is invalid"};
+    QTest::newRow("safety audit, complete") << "29CZZ000AA" << passed << QStringList{};
+    QTest::newRow("safety audit on the prior question set, complete")
+        << "29DZZ000AA" << passed << QStringList{};
+    QTest::newRow("safety audit, every question row")
+        << "29EZZ000AA" << QStringList{"I", "I", "I", "", "C"}
+        << QStringList{"Part B|0|Group 1, Question #1 - Answer is missing.",
+                       "Part B|0|Group 1, Question #2 - Answer is missing.",
+                       "Part B|0|Group 2, Question #1 - Example/Comment is missing.",
+                       "Part B|0|Group 2, Question #3 - MOVE FROM AUDIT TO CR.",
+                       "Part B|1|Group 5, Question #2 - Check Guidance - May need to move from "
+                       "audit to CR.",
+                       noRcmd,
+                       "Part C|0|Title of person signing is missing"};
+    QTest::newRow("safety audit of sub-type P, intrastate HM in Mexico")
+        << "29FZZ000AA" << QStringList{"I", "C", "C", "", "C"}
+        << QStringList{"Part B|0|Group 2, Question #3 - Example/Comment is missing."};
+    QTest::newRow("cargo tank facility, complete")
+        << "29GZZ000AA" << QStringList{"C", "C", "C", "C", "C"} << QStringList{};
+    QTest::newRow("cargo tank facility, findings in every section")
+        << "29HZZ000AA" << QStringList{"I", "I", "I", "I", "I"}
+        << QStringList{"Part B|0|Select violations or check \"No Violations Discovered\"",
+                       noRcmd,
+                       "Part C|1|Reason is Followup, but followup not selected in Part A",
+                       "Part C|0|Case Number is invalid. Format below.",
+                       format,
+                       "Part CTFR|0|Mfg/Assembly Type is missing",
+                       "Part CTFR|0|Components Manufactured is missing",
+                       "Part CTFR|0|Person Responsible is missing",
+                       "Part CTFR|0|CT Number must be numeric",
+                       "Part CTFR|0|PENDREL Engineer is missing or incomplete",
+                       "Part CTFR|0|At least one manufacturer design # is required",
+                       "Part CTFR|0|Reports in Violation exceed Reports Checked",
+                       "Part CTFR|1|This inspection facility performed no inspections.",
+                       "Part CTFR|0|Facility Manufacturing Activity is missing",
+                       "Part CTFR|0|Facility Assembly Activity is missing",
+                       "Part CTFR|0|Facility Repair Activity is missing",
+                       "Part CTFR|0|Facility Inspection Activity is missing",
+                       "Part CTFR|0|Manufacturer requires a DCE",
+                       "Part SCR|0|Question #1 - Answer is missing."};
+    QTest::newRow("cargo tank facility, no type")
+        << "29IZZ000AA" << QStringList{"C", "C", "I", "I", "C"}
+        << QStringList{"Part C|0|Case Number is missing",
+                       "Part C|0|Case Number is invalid. Format below.",
+                       format,
+                       "Part CTFR|0|Facility Type is missing",
+                       "Part CTFR|0|CT Number is missing",
+                       "Part CTFR|0|Tank Type MC306 cannot be manufactured"};
+    QTest::newRow("security contact review, complete") << "29JZZ000AA" << passed << QStringList{};
+    // Question 4 had expired by the review date: the window lists six questions and so
+    // do the findings (question 6 is the fifth).
+    QTest::newRow("security contact review, every SCR row")
+        << "29KZZ000AA" << QStringList{"I", "I", "I", "", "I"}
+        << QStringList{"Part B|0|Select violations or check \"No Violations Discovered\"",
+                       noRcmd,
+                       "Part C|0|Other Reason is missing",
+                       "Part C|0|Planned Action is missing",
+                       "Part SCR|0|Question #1 - Answer is missing.",
+                       "Part SCR|0|Question #2 - Comments Required",
+                       "Part SCR|0|Question #3 - Answer is missing.",
+                       "Part SCR|0|Question #5 - Answer is missing.",
+                       "Part SCR|0|Question #5 - Convert Audit to CR",
+                       "Part SCR|0|Question #5 - Comments Required"};
+}
+
+// Every section of this kind runs on each fixture review, even after one fails, and
+// writes its status; a review without a cargo tank facility row keeps S_CTFR.
+void TestCompleteness::fixtureReviews() {
+    QFETCH(QString, key);
+    QFETCH(QStringList, statuses);
+    QFETCH(QStringList, findings);
+    ReviewSession session;
+    TdmValidateReviews::ClearSectionChecks();
+    RegisterCompletenessChecks();
+    TdmValidateReviews& v = dmValidateReviews();
+    v.ShowResults = false;
+    const bool passed = v.ValidateQuiet(key, false, rsPartB | rsRcmd | rsPartC | rsCtfr | rsScr);
+    TdmValidateReviews::ClearSectionChecks();
+    QStringList got;
+    for (const TValidationMessage& m : v.Messages)
+        if (m.Severity != vsStatus && m.Severity != vsSpacer)
+            got << QStringLiteral("%1|%2|%3").arg(m.Section).arg(m.Severity).arg(m.Text);
+    QCOMPARE(got, findings);
+    QCOMPARE(passed, v.FatalCount == 0);
+    QCOMPARE(passed, !statuses.contains(QStringLiteral("I")));
+    QStringList now;
+    for (const char* column : {"S_B", "S_RCMD", "S_C", "S_CTFR", "S_SCR"})
+        now << session.dm()
+                   .dbRavloData()
+                   .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column),
+                          {{QStringLiteral("K"), key}})
+                   .toString();
+    QCOMPARE(now, statuses);
 }
 
 QTEST_MAIN(TestCompleteness)
