@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/browse/TdlgLocate.h"
+#include "platform/db/Dataset.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 
@@ -77,4 +79,21 @@ QTabWidget* BuildListPages(QWidget* window, QVBoxLayout* outer, const char* name
         pages << w;
     }
     return tabs;
+}
+
+void LocateInList(QWidget* owner, Dataset* list, const QString& field) {
+    if (!list || !list->isActive())
+        return;
+    TdlgLocate dlg(list, field, owner);
+    dlg.setWindowTitle(QStringLiteral("Locate Field Value"));
+    dlg.exec();
+}
+
+void MoveToListEnd(Dataset* list, bool last) {
+    if (!list || !list->isActive())
+        return;
+    if (last)
+        list->last();
+    else
+        list->first();
 }

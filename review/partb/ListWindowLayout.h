@@ -6,6 +6,7 @@
 #include <initializer_list>
 
 class DataSource;
+class Dataset;
 class DbGrid;
 class DbMemo;
 class QHBoxLayout;
@@ -50,3 +51,9 @@ DbGrid* BuildListPage(QWidget* page, const char* gridName, DataSource* source,
 
 // "OK"/"Cancel" confirmation; true for OK.
 bool ConfirmOkCancel(QWidget* owner, const QString& text);
+
+// The tool bar's list commands on the page's list; nothing while it is closed.
+// "Locate Field Value" on field:
+void LocateInList(QWidget* owner, Dataset* list, const QString& field);
+// The first or the last row:
+void MoveToListEnd(Dataset* list, bool last);

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/browse/TdlgLocate.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmMsgBtns.h"
@@ -698,19 +697,15 @@ void TfrmPartB::btnSearchClick() {
     QString field = m_sortField;
     if (field.isEmpty() || !list->findField(field))
         field = list == &viol() ? QStringLiteral("Section1_F") : QStringLiteral("Section1");
-    TdlgLocate dlg(list, field.toUpper(), this);
-    dlg.setWindowTitle(QStringLiteral("Locate Field Value"));
-    dlg.exec();
+    LocateInList(this, list, field.toUpper());
 }
 
 void TfrmPartB::btnTopClick() {
-    if (m_currentList && m_currentList->isActive())
-        m_currentList->first();
+    MoveToListEnd(m_currentList, false);
 }
 
 void TfrmPartB::btnBottomClick() {
-    if (m_currentList && m_currentList->isActive())
-        m_currentList->last();
+    MoveToListEnd(m_currentList, true);
 }
 
 void TfrmPartB::SaveData(bool reopen) {

@@ -16,7 +16,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/browse/TdlgLocate.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
@@ -354,24 +353,17 @@ void TfrmRcmd::dbgTitleButtonClick(DbGrid* grid, int column) {
 }
 
 void TfrmRcmd::btnSearchClick() {
-    Dataset* list = m_currentList;
-    if (!list || !list->isActive())
-        return;
-    const QString field =
-        list == dmRavloFrm->tblRcmdData ? QStringLiteral("RCMDTEXT") : QStringLiteral("SHORTTEXT");
-    TdlgLocate dlg(list, field, this);
-    dlg.setWindowTitle(QStringLiteral("Locate Field Value"));
-    dlg.exec();
+    LocateInList(this, m_currentList,
+                 m_currentList == dmRavloFrm->tblRcmdData ? QStringLiteral("RCMDTEXT")
+                                                          : QStringLiteral("SHORTTEXT"));
 }
 
 void TfrmRcmd::btnTopClick() {
-    if (m_currentList && m_currentList->isActive())
-        m_currentList->first();
+    MoveToListEnd(m_currentList, false);
 }
 
 void TfrmRcmd::btnBottomClick() {
-    if (m_currentList && m_currentList->isActive())
-        m_currentList->last();
+    MoveToListEnd(m_currentList, true);
 }
 
 bool TfrmRcmd::SaveAndValidate() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -7,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 // The local stand-in of the upload services (soap_peer.py beside this file),
 // started on 127.0.0.1 at a free port and stopped with the object. The
@@ -68,4 +70,20 @@ public:
 private:
     QProcess m_process;
     QString m_scenario, m_record;
+};
+
+// A plain and a TLS peer in a folder of their own; cert is the TLS peer's
+// throw-away certificate, which no authority signed.
+struct SoapPeers {
+    QTemporaryDir dir;
+    SoapPeer plain, tls;
+    QString cert;
+    bool start() {
+        cert = dir.filePath(QStringLiteral("cert.pem"));
+        const QString key = dir.filePath(QStringLiteral("key.pem"));
+        const QString plainDir = dir.filePath(QStringLiteral("plain"));
+        const QString tlsDir = dir.filePath(QStringLiteral("tls"));
+        return QDir().mkpath(plainDir) && QDir().mkpath(tlsDir) && plain.start(plainDir) &&
+               SoapPeer::makeCertificate(cert, key) && tls.start(tlsDir, cert, key);
+    }
 };

@@ -16,6 +16,7 @@
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbMemo.h"
 #include "worksheets/common/BoundRows.h"
+#include "worksheets/common/QuestionDialogParts.h"
 #include "worksheets/common/WorksheetCounts.h"
 #include "worksheets/common/WorksheetLayout.h"
 
@@ -25,16 +26,9 @@ TdlgQuestionAnswer::TdlgQuestionAnswer(QWidget* owner, const char* name, const Q
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);
     setProperty("HelpContext", helpContext);
-    lblQuestion = new QLabel(ClientArea);
-    lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
-    lblQuestion->setWordWrap(true);
-    QFont bold = lblQuestion->font();
-    bold.setBold(true);
-    lblQuestion->setFont(bold);
-    cbSelected = new DbCheckBox(QStringLiteral("Selected"), ClientArea);
-    cbSelected->setObjectName(QStringLiteral("cbSelected"));
-    cbSelected->setDataSource(DialogDatasource);
-    cbSelected->setDataField(QStringLiteral("ANSWER"));
+    const wks::TQuestionHead head = wks::BuildQuestionHead(ClientArea, DialogDatasource);
+    lblQuestion = head.question;
+    cbSelected = head.selected;
     pnlNoDrivers = new QLabel(QStringLiteral("No Drivers exist for this Review."), ClientArea);
     pnlNoDrivers->setObjectName(QStringLiteral("pnlNoDrivers"));
     pnlNoDrivers->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
@@ -55,33 +49,19 @@ TdlgQuestionAnswer::TdlgQuestionAnswer(QWidget* owner, const char* name, const Q
                      {{"dtTripDate", "Trip Date", "TRIPDATETIME", TBoundRow::Date}})
             .first());
 
-    gbViolations = new QGroupBox(QStringLiteral("Violations "), ClientArea);
-    gbViolations->setObjectName(QStringLiteral("gbViolations"));
-    auto* left = new QFormLayout;
-    auto* right = new QFormLayout;
-    const QList<QWidget*> a = AddBoundRows(
-        gbViolations, left, DialogDatasource,
-        {{"edDiscovered", "Discovered", "NUMBERDISCOVERED", TBoundRow::Number},
-         {"edDriversDiscovered", "Drivers Discovered", "DRIVERSINVIOLATION", TBoundRow::Number}});
-    const QList<QWidget*> b = AddBoundRows(
-        gbViolations, right, DialogDatasource,
-        {{"edChecked", "Checked", "NUMBERCHECKED", TBoundRow::Number},
-         {"edDriversChecked", "Drivers Checked", "DRIVERSCHECKED", TBoundRow::Number}});
-    edDiscovered = static_cast<DbEdit*>(a[0]);
-    edDriversDiscovered = static_cast<DbEdit*>(a[1]);
-    edChecked = static_cast<DbEdit*>(b[0]);
-    edDriversChecked = static_cast<DbEdit*>(b[1]);
-    auto* counts = new QHBoxLayout(gbViolations);
-    counts->addLayout(left);
-    counts->addLayout(right);
+    const wks::TViolationCounts counts = wks::BuildViolationCounts(
+        ClientArea, DialogDatasource,
+        {"edDriversDiscovered", "Drivers Discovered", "DRIVERSINVIOLATION", TBoundRow::Number},
+        {"edDriversChecked", "Drivers Checked", "DRIVERSCHECKED", TBoundRow::Number});
+    gbViolations = counts.group;
+    edDiscovered = counts.discovered;
+    edDriversDiscovered = counts.unitsDiscovered;
+    edChecked = counts.checked;
+    edDriversChecked = counts.unitsChecked;
 
-    gbComments = new QGroupBox(QStringLiteral("Comments "), ClientArea);
-    gbComments->setObjectName(QStringLiteral("gbComments"));
-    mmComments = new DbMemo(gbComments);
-    mmComments->setObjectName(QStringLiteral("mmComments"));
-    mmComments->setDataSource(DialogDatasource);
-    mmComments->setDataField(QStringLiteral("COMMENTS"));
-    (new QVBoxLayout(gbComments))->addWidget(mmComments);
+    const wks::TCommentsBox comments = wks::BuildCommentsBox(ClientArea, DialogDatasource);
+    gbComments = comments.group;
+    mmComments = comments.memo;
 
     auto* l = new QVBoxLayout(ClientArea);
     l->addWidget(lblQuestion);

@@ -16,6 +16,7 @@
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbMemo.h"
 #include "worksheets/common/BoundRows.h"
+#include "worksheets/common/QuestionDialogParts.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hhg/HHGRules.h"
 #include "worksheets/hhg/TdmHHGWks.h"
@@ -24,16 +25,9 @@ TdlgHHGGeneralQuestion::TdlgHHGGeneralQuestion(QWidget* owner) : TbaseRavloDialo
     setObjectName(QStringLiteral("dlgHHGGeneralQuestion"));
     setWindowTitle(QStringLiteral("Household Goods General Question "));
     setProperty("HelpContext", 114);
-    lblQuestion = new QLabel(ClientArea);
-    lblQuestion->setObjectName(QStringLiteral("lblQuestion"));
-    lblQuestion->setWordWrap(true);
-    QFont bold = lblQuestion->font();
-    bold.setBold(true);
-    lblQuestion->setFont(bold);
-    cbSelected = new DbCheckBox(QStringLiteral("Selected"), ClientArea);
-    cbSelected->setObjectName(QStringLiteral("cbSelected"));
-    cbSelected->setDataSource(DialogDatasource);
-    cbSelected->setDataField(QStringLiteral("ANSWER"));
+    const wks::TQuestionHead head = wks::BuildQuestionHead(ClientArea, DialogDatasource);
+    lblQuestion = head.question;
+    cbSelected = head.selected;
 
     gbShipmentInfo = new QGroupBox(QStringLiteral("Shipment Info"), ClientArea);
     gbShipmentInfo->setObjectName(QStringLiteral("gbShipmentInfo"));
@@ -50,34 +44,19 @@ TdlgHHGGeneralQuestion::TdlgHHGGeneralQuestion(QWidget* owner) : TbaseRavloDialo
                      {{"dtViolationDate", "Violation Date", "VIOLATIONDATE", TBoundRow::Date}})
             .first());
 
-    gbViolations = new QGroupBox(QStringLiteral("Violations "), ClientArea);
-    gbViolations->setObjectName(QStringLiteral("gbViolations"));
-    auto* left = new QFormLayout;
-    auto* right = new QFormLayout;
-    const QList<QWidget*> a =
-        AddBoundRows(gbViolations, left, DialogDatasource,
-                     {{"edDiscovered", "Discovered", "NUMBERDISCOVERED", TBoundRow::Number},
-                      {"edShipmentsDiscovered", "Shipments Discovered", "SHIPMENTINVIOLATION",
-                       TBoundRow::Number}});
-    const QList<QWidget*> b = AddBoundRows(
-        gbViolations, right, DialogDatasource,
-        {{"edChecked", "Checked", "NUMBERCHECKED", TBoundRow::Number},
-         {"edShipmentsChecked", "Shipments Checked", "SHIPMENTCHECKED", TBoundRow::Number}});
-    edDiscovered = static_cast<DbEdit*>(a[0]);
-    edShipmentsDiscovered = static_cast<DbEdit*>(a[1]);
-    edChecked = static_cast<DbEdit*>(b[0]);
-    edShipmentsChecked = static_cast<DbEdit*>(b[1]);
-    auto* counts = new QHBoxLayout(gbViolations);
-    counts->addLayout(left);
-    counts->addLayout(right);
+    const wks::TViolationCounts counts = wks::BuildViolationCounts(
+        ClientArea, DialogDatasource,
+        {"edShipmentsDiscovered", "Shipments Discovered", "SHIPMENTINVIOLATION", TBoundRow::Number},
+        {"edShipmentsChecked", "Shipments Checked", "SHIPMENTCHECKED", TBoundRow::Number});
+    gbViolations = counts.group;
+    edDiscovered = counts.discovered;
+    edShipmentsDiscovered = counts.unitsDiscovered;
+    edChecked = counts.checked;
+    edShipmentsChecked = counts.unitsChecked;
 
-    gbComments = new QGroupBox(QStringLiteral("Comments "), ClientArea);
-    gbComments->setObjectName(QStringLiteral("gbComments"));
-    mmComments = new DbMemo(gbComments);
-    mmComments->setObjectName(QStringLiteral("mmComments"));
-    mmComments->setDataSource(DialogDatasource);
-    mmComments->setDataField(QStringLiteral("COMMENTS"));
-    (new QVBoxLayout(gbComments))->addWidget(mmComments);
+    const wks::TCommentsBox comments = wks::BuildCommentsBox(ClientArea, DialogDatasource);
+    gbComments = comments.group;
+    mmComments = comments.memo;
 
     auto* l = new QVBoxLayout(ClientArea);
     l->addWidget(lblQuestion);

@@ -13,7 +13,7 @@
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
 #include "SoapPeer.h"
-#include "exchange/transfer/TransferSelection.h"
+#include "UploadThroughDialog.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload1/TdmWebService.h"
@@ -83,18 +83,13 @@ private:
 
     std::unique_ptr<ReviewFixture> m_t;
     std::unique_ptr<AppDataModule> m_app;
-    QTemporaryDir m_peerDir;
-    SoapPeer m_plain, m_tls;
+    SoapPeers m_peers;
 };
 
 void TestWebServiceUpload::initTestCase() {
     m_t = std::make_unique<ReviewFixture>();
     m_app = std::make_unique<AppDataModule>(*m_t);
-    QVERIFY(QDir().mkpath(m_peerDir.filePath("plain")) && QDir().mkpath(m_peerDir.filePath("tls")));
-    QVERIFY(m_plain.start(m_peerDir.filePath("plain")));
-    const QString cert = m_peerDir.filePath("cert.pem"), key = m_peerDir.filePath("key.pem");
-    QVERIFY(SoapPeer::makeCertificate(cert, key));
-    QVERIFY(m_tls.start(m_peerDir.filePath("tls"), cert, key));
+    QVERIFY(m_peers.start());
 }
 
 void TestWebServiceUpload::cleanupTestCase() {
@@ -113,7 +108,7 @@ void TestWebServiceUpload::init() {
     ini.eraseSection(QStringLiteral("General"));
     ini.writeString("General", "BrimholtID", "OH12345");
     ini.writeString("General", "WebServiceHost",
-                    QStringLiteral("http://127.0.0.1:%1/").arg(m_plain.port));
+                    QStringLiteral("http://127.0.0.1:%1/").arg(m_peers.plain.port));
 }
 
 void TestWebServiceUpload::documentGoldenBytes() {
@@ -301,7 +296,7 @@ void TestWebServiceUpload::againstThePeer() {
     QFETCH(int, errors);
     QFETCH(QString, message);
 
-    SoapPeer& p = tls ? m_tls : m_plain;
+    SoapPeer& p = tls ? m_peers.tls : m_peers.plain;
     answer["expect_file"] = ProgramFolder::path() + "/SAReview.xml";
     p.setScenario({{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
                    {"namespace", "urn:ravlo-IReviewTransfer"},
@@ -340,30 +335,24 @@ void TestWebServiceUpload::againstThePeer() {
 void TestWebServiceUpload::throughTheUploadDialog() {
     // Version 0 with the development switch: the first service, Test 0.
     RegisterReviewTransferUpload();
-    m_plain.setScenario({{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
-                         {"namespace", "urn:ravlo-IReviewTransfer"},
-                         {"action_prefix", "urn:ravlo-IReviewTransfer#"},
-                         {"SendReviewsWS", QJsonObject{{"result_xml", results({{kLarkspur, "A"}})},
-                                                       {"test", 0},
-                                                       {"brim_id", "RWSBETA"}}}});
+    m_peers.plain.setScenario(
+        {{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
+         {"namespace", "urn:ravlo-IReviewTransfer"},
+         {"action_prefix", "urn:ravlo-IReviewTransfer#"},
+         {"SendReviewsWS",
+          QJsonObject{
+              {"result_xml", results({{kLarkspur, "A"}})}, {"test", 0}, {"brim_id", "RWSBETA"}}}});
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeInteger("General", "WebserviceVersion", 0);
     ini.writeBool("General", "UploadToDev", true);
-    TdlgWebServiceUpload d;
-    d.setAttribute(Qt::WA_DeleteOnClose, false);
-    d.Prepare();
-    d.show();
-    QCOMPARE(d.edServer->text(), QStringLiteral(" (Development) v1"));
-    Dataset* ds = d.dsPreview->dataset();
-    QVERIFY(ds->locate("REVKEY", kLarkspur));
-    transfer::ToggleTicked(*ds, ds->currentRow());
-    d.acOk->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 10000);
-    QVERIFY(d.btnCancel->isEnabled());
-    QVERIFY2(d.StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
-             qPrintable(d.StatusLog->Messages().join('\n')));
+    const auto d = UploadThroughDialog(kLarkspur);
+    QVERIFY(d);
+    QCOMPARE(d->edServer->text(), QStringLiteral(" (Development) v1"));
+    QVERIFY(d->btnCancel->isEnabled());
+    QVERIFY2(d->StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(d->StatusLog->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
-    QCOMPARE(m_plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
+    QCOMPARE(m_peers.plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
     upload::RegisterUploadService(0, nullptr);
 }
 

@@ -15,7 +15,7 @@
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
 #include "SoapPeer.h"
-#include "exchange/transfer/TransferSelection.h"
+#include "UploadThroughDialog.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/UploadService.h"
@@ -119,9 +119,7 @@ private:
 
     std::unique_ptr<ReviewFixture> m_t;
     std::unique_ptr<AppDataModule> m_app;
-    QTemporaryDir m_peerDir;
-    SoapPeer m_plain, m_tls;
-    QString m_cert;
+    SoapPeers m_peers;
 };
 
 void TestZoltaUpload::initTestCase() {
@@ -129,13 +127,7 @@ void TestZoltaUpload::initTestCase() {
     m_app = std::make_unique<AppDataModule>(*m_t);
     QDir().mkpath(ProgramFolder::path() + QStringLiteral("/PDF"));
 
-    QVERIFY(QDir().mkpath(m_peerDir.filePath("plain")) && QDir().mkpath(m_peerDir.filePath("tls")));
-    QVERIFY(m_plain.start(m_peerDir.filePath("plain")));
-    // A throw-away certificate for 127.0.0.1 that no authority signed.
-    m_cert = m_peerDir.filePath("cert.pem");
-    const QString key = m_peerDir.filePath("key.pem");
-    QVERIFY(SoapPeer::makeCertificate(m_cert, key));
-    QVERIFY(m_tls.start(m_peerDir.filePath("tls"), m_cert, key));
+    QVERIFY(m_peers.start());
 }
 
 void TestZoltaUpload::cleanupTestCase() {
@@ -157,7 +149,7 @@ void TestZoltaUpload::init() {
     ini.writeString("General", "BrimholtID", "OH12345");
     ini.writeString("General", "ZOLTATarget", "D");
     ini.writeString("General", "WebServiceHost2",
-                    QStringLiteral("http://127.0.0.1:%1/").arg(m_plain.port));
+                    QStringLiteral("http://127.0.0.1:%1/").arg(m_peers.plain.port));
     writePdfs();
 }
 
@@ -481,7 +473,7 @@ void TestZoltaUpload::againstThePeer() {
     QFETCH(int, storedErrors);
     QFETCH(QString, message);
 
-    SoapPeer& p = peer == QLatin1String("plain") ? m_plain : m_tls;
+    SoapPeer& p = peer == QLatin1String("plain") ? m_peers.plain : m_peers.tls;
     p.setScenario(scenario(reviews, documents));
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeString("General", "WebServiceHost2",
@@ -489,7 +481,7 @@ void TestZoltaUpload::againstThePeer() {
                         .arg(peer == QLatin1String("plain") ? "http" : "https")
                         .arg(p.port));
     if (peer == QLatin1String("tls+ca"))
-        ini.writeString("General", "WebServiceCAFile2", m_cert);
+        ini.writeString("General", "WebServiceCAFile2", m_peers.cert);
     if (timeoutMs)
         ini.writeInteger("General", "WebServiceTimeout2", timeoutMs);
 
@@ -540,24 +532,17 @@ void TestZoltaUpload::againstThePeer() {
 
 void TestZoltaUpload::throughTheUploadDialog() {
     RegisterZoltaUpload();
-    m_plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{kLarkspur, "A"}}}}));
+    m_peers.plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{kLarkspur, "A"}}}}));
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeInteger("General", "WebserviceVersion", 1);
-    TdlgWebServiceUpload d;
-    d.setAttribute(Qt::WA_DeleteOnClose, false);
-    d.Prepare();
-    d.show();
-    QCOMPARE(d.edServer->text(), QStringLiteral(" (Development) v2"));
-    Dataset* ds = d.dsPreview->dataset();
-    QVERIFY(ds->locate("REVKEY", kLarkspur));
-    transfer::ToggleTicked(*ds, ds->currentRow());
-    d.acOk->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 10000);
-    QVERIFY(d.btnCancel->isEnabled());
-    QVERIFY2(d.StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
-             qPrintable(d.StatusLog->Messages().join('\n')));
+    const auto d = UploadThroughDialog(kLarkspur);
+    QVERIFY(d);
+    QCOMPARE(d->edServer->text(), QStringLiteral(" (Development) v2"));
+    QVERIFY(d->btnCancel->isEnabled());
+    QVERIFY2(d->StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(d->StatusLog->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
-    QCOMPARE(m_plain.requests().size(), 2);
+    QCOMPARE(m_peers.plain.requests().size(), 2);
     upload::RegisterUploadService(1, nullptr);
 }
 

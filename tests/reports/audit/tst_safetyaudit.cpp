@@ -3,9 +3,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -66,24 +65,9 @@ private slots:
     void noAnswersIsTold();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
 
-    Database& db() { return m_app->db(); }
-    template <class T>
-    std::unique_ptr<T> make() {
-        auto r = std::make_unique<T>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->ShowInformation = [this](const QString& t) { m_messages << t; };
-        r->RatingDialog = [this](const QString& t, const QString&, rating::MessageIcon,
-                                 const QStringList&) {
-            m_messages << t;
-            return 0;
-        };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
-        return r;
-    }
+    Database& db() { return m_s->db(); }
     QString column(const QString& key, const QString& name) {
         return db()
             .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name),
@@ -93,23 +77,21 @@ private:
 };
 
 void TestSafetyAudit::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     ini.writeString("Reports", "SC_KEY", "SAMPLE");
     ini.writeString("Reports", "OfficeState", "DC");
 }
 
 void TestSafetyAudit::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestSafetyAudit::init() {
     db().execute("delete from PDFINFO");
     db().commitRetaining();
     QDir(ProgramFolder::file("PDF")).removeRecursively();
-    m_messages.clear();
+    m_s->messages.clear();
     ReviewHooks::clear();
 }
 
@@ -350,7 +332,7 @@ void TestSafetyAudit::prerequisitesRateThePrintedReview() {
     db().execute("update REVIEW set P_RATING = 'F', FACTOR1 = 'F', FACTOR1_A = 4 where REVKEY = :K",
                  {{"K", kTerminal}});
     db().commitRetaining();
-    auto audit = make<TrptSafetyAudit>();
+    auto audit = m_s->make<TrptSafetyAudit>();
     // At a terminal the result is cleared and the report runs.
     QVERIFY(audit->CheckPrerequisites(kTerminal));
     QVERIFY(column(kTerminal, "P_RATING").isEmpty());
@@ -366,7 +348,7 @@ void TestSafetyAudit::prerequisitesRateThePrintedReview() {
     db().execute("update REVIEW set S_B = 'I' where REVKEY = :K", {{"K", kTerminal}});
     db().commitRetaining();
     QVERIFY(!audit->CheckPrerequisites(kTerminal));
-    QCOMPARE(m_messages.last(),
+    QCOMPARE(m_s->messages.last(),
              "Safety Audit data is incomplete.  Please finish entering in the data.");
     db().execute("update REVIEW set S_B = 'C' where REVKEY = :K", {{"K", kTerminal}});
     db().commitRetaining();
@@ -386,11 +368,11 @@ void TestSafetyAudit::languageKeptOnOk() {
     std::unique_ptr<TbaseReport> r;
     QComboBox* box = nullptr;
     if (result) {
-        auto s = make<TrptSAResult>();
+        auto s = m_s->make<TrptSAResult>();
         box = s->cbxLanguage;
         r = std::move(s);
     } else {
-        auto a = make<TrptSafetyAudit>();
+        auto a = m_s->make<TrptSafetyAudit>();
         box = a->cbLanguage;
         r = std::move(a);
     }
@@ -457,10 +439,10 @@ void TestSafetyAudit::auditGoldenText() {
     QFETCH(QString, language);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
-    auto r = make<TrptSafetyAudit>();
+    auto r = m_s->make<TrptSafetyAudit>();
     r->cbLanguage->setCurrentText(language);
     const QString text = PdfText::OfReport(*r, key, "TrptSafetyAudit-" + language);
-    QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(text, lines);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     for (const QString& a : absent) QVERIFY2(!text.contains(a), qPrintable(a + " in:\n" + text));
@@ -470,17 +452,17 @@ void TestSafetyAudit::resultGoldenText() {
     // The rating as the prerequisites compute it (the accident rate of 2
     // accidents in 400,000 miles fails factor 6), then a failed result, as the
     // audit of a worse carrier would give it.
-    auto audit = make<TrptSafetyAudit>();
+    auto audit = m_s->make<TrptSafetyAudit>();
     QVERIFY(audit->CheckPrerequisites(kNewEntrant));
     db().execute(
         "update REVIEW set P_RATING = 'F', FACTOR1 = 'F', FACTOR2 = 'F', FACTOR4 = 'F', "
         "FACTOR1_A = 2, FACTOR2_C = 3 where REVKEY = :K",
         {{"K", kNewEntrant}});
     db().commitRetaining();
-    auto r = make<TrptSAResult>();
+    auto r = m_s->make<TrptSAResult>();
     r->cbxLanguage->setCurrentText("Both English and Spanish");
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSAResult");
-    QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(
         text,
         {"Part B", "Factor Failed Questions Performance Total Factor",
@@ -503,7 +485,7 @@ void TestSafetyAudit::resultGoldenText() {
          "RESULTADO: El transportista tiene puestos controles básicos",
          "Acción Correctiva y/o Procedimientos de Apelación", "DENTRO 45 DIAS"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_s->messages.isEmpty());
 }
 
 void TestSafetyAudit::resultWithoutRememberedLanguage() {
@@ -513,7 +495,7 @@ void TestSafetyAudit::resultWithoutRememberedLanguage() {
     db().commitRetaining();
     for (const bool spanishToo : {false, true}) {
         IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Reports", "SpanishReports", spanishToo);
-        auto r = make<TrptSAResult>();
+        auto r = m_s->make<TrptSAResult>();
         const QString text =
             PdfText::Squeezed(PdfText::OfReport(*r, kTerminal, "TrptSAResult-default"));
         QVERIFY(text.contains("Your Proposed Safety Audit Result is: PASS"));
@@ -527,7 +509,7 @@ void TestSafetyAudit::resultWithoutRememberedLanguage() {
 
 void TestSafetyAudit::missingScoringDocumentIsNamed() {
     db().execute("update DOCUMENTS set DOCUMENT_NAME = 'SrScoreX' where DOCUMENT_NAME = 'SrScoreSP'");
-    auto r = make<TrptSAResult>();
+    auto r = m_s->make<TrptSAResult>();
     QStringList missing;
     r->ShowMissingDocument = [&](const QString& t) { missing << t; };
     r->cbxLanguage->setCurrentText("Spanish");
@@ -540,7 +522,7 @@ void TestSafetyAudit::missingScoringDocumentIsNamed() {
 }
 
 void TestSafetyAudit::scrGoldenText() {
-    auto r = make<TrptSCRAnswers>();
+    auto r = m_s->make<TrptSCRAnswers>();
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSCRAnswers");
     const QString missing = PdfText::MissingInOrder(
         text, {"Security Contact Q & A", "Sensitive Security Information - No Plan",
@@ -550,17 +532,17 @@ void TestSafetyAudit::scrGoldenText() {
                "3 Have employees had security training? Answer: 9"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // With a plan the sub-title stands alone.
-    auto plain = make<TrptSCRAnswers>();
+    auto plain = m_s->make<TrptSCRAnswers>();
     const QString other = PdfText::OfReport(*plain, "3E8ZZ000AA", "TrptSCRAnswers-plan");
     QVERIFY(other.contains("Sensitive Security Information"));
     QVERIFY(!other.contains("No Plan"));
 }
 
 void TestSafetyAudit::noAnswersIsTold() {
-    auto r = make<TrptSafetyAudit>();
+    auto r = m_s->make<TrptSafetyAudit>();
     QString suffix = "probe";
     QVERIFY(!r->SavePdfCopy(kNoAnswers, suffix));
-    QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
 }
 
 QTEST_MAIN(TestSafetyAudit)

@@ -8,9 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -58,11 +57,9 @@ private slots:
     void goldenText();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
 
-    Database& db() { return m_app->db(); }
+    Database& db() { return m_s->db(); }
     // The view's rows that a statement lists, by review key.
     QList<QVariantMap> listed(const AuditStatus::Statement& s) {
         Query q(db(), s.sql);
@@ -81,24 +78,22 @@ private:
     }
     std::unique_ptr<TrptSaftyAuditStatus> make() {
         auto r = std::make_unique<TrptSaftyAuditStatus>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
+        r->ShowWarning = [this](const QString& t) { m_s->messages << t; };
         r->ppReport->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
         return r;
     }
 };
 
 void TestAuditStatus::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestAuditStatus::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestAuditStatus::init() {
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 // --- Selection and totals --------------------------------------------------------------
@@ -317,7 +312,7 @@ void TestAuditStatus::emptyChoiceKeepsTheDialogOpen() {
     for (int e = 0; e < 3; ++e) r->clbLocation->item(e)->setCheckState(Qt::Unchecked);
     r->btnOk->click();
     QVERIFY(r->isVisible());
-    QCOMPARE(m_messages,
+    QCOMPARE(m_s->messages,
              QStringList{"No audit can be listed: nothing is checked under \"Audit Location\"."});
     QVERIFY(!r->RunReport());
     r->close();
@@ -353,7 +348,7 @@ void TestAuditStatus::goldenText() {
     r->rbFile->setChecked(true);
     r->cbFileType->setCurrentText("PDF File");
     r->edFilename->setText(file);
-    QVERIFY2(r->RunReport(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(r->RunReport(), qPrintable(m_s->messages.join("; ")));
     const QString text = PdfText::OfFile(file);
     if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
         QFile::remove(QDir(shots).filePath("TrptSaftyAuditStatus.pdf"));

@@ -1,8 +1,7 @@
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "platform/report/Report.h"
 #include "reports/cargo/WorksheetViolationReports.h"
 #include "review/ReviewHooks.h"
@@ -27,33 +26,28 @@ private slots:
     void noData();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
     QString run(const QString& className, const QString& key) {
         const Spec* spec = SpecOf(className);
         if (!spec)
             return {};
         TrptWorksheetViolations r(*spec);
-        r.ShowWarning = [this](const QString& t) { m_messages << t; };
-        r.Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        m_s->prepare(r);
         return PdfText::OfReport(r, key, className + QLatin1Char('-') + key);
     }
 };
 
 void TestWorksheetViolationReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
     RegisterWorksheetViolationReports();
 }
 
 void TestWorksheetViolationReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestWorksheetViolationReports::init() {
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 void TestWorksheetViolationReports::reports_data() {
@@ -168,7 +162,7 @@ void TestWorksheetViolationReports::reports() {
     // Every class is registered and made from its layout row.
     QVERIFY(ReviewHooks::hasReport(className));
     const QString text = run(className, kWorksheets);
-    const QString problem = PdfText::Problem(text, lines, absent, m_messages);
+    const QString problem = PdfText::Problem(text, lines, absent, m_s->messages);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     const QString all = PdfText::Squeezed(text);
     if (className == "TrptHMViolationsByTraining" || className == "TrptHHGViolationByShipment") {
@@ -186,7 +180,7 @@ void TestWorksheetViolationReports::missingCountsPrintZero() {
 
 void TestWorksheetViolationReports::noData() {
     QVERIFY(run("TrptHMGeneral", kNoCounts).isEmpty());
-    QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
 }
 
 QTEST_MAIN(TestWorksheetViolationReports)

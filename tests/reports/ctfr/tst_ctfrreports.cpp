@@ -1,8 +1,7 @@
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "platform/report/Report.h"
 #include "reports/ctfr/CtfrReportRules.h"
 #include "reports/ctfr/CtfrReports.h"
@@ -53,32 +52,23 @@ private slots:
     void noData();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
     QString run(TbaseReport& r, const QString& key, const QString& name) {
-        r.ShowWarning = [this](const QString& t) { m_messages << t; };
-        r.Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        m_s->prepare(r);
         return PdfText::OfReport(r, key, name);
-    }
-    void check(const QString& text, const QStringList& lines, const QStringList& absent) {
-        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 };
 
 void TestCtfrReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestCtfrReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestCtfrReports::init() {
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 void TestCtfrReports::activities() {
@@ -316,89 +306,90 @@ void TestCtfrReports::personnelTexts() {
 
 void TestCtfrReports::engineeringGoldenText() {
     TrptCTFREngrAnalysis r;
-    check(run(r, kFacility, "TrptCTFREngrAnalysis"),
-          {"CTFR Engineering Analysis Report", "PENDREL Engineer : Ivo Marsh",
-           "Agency/Location: Region 3 / Denver", "Phone: 555-0100", "E-Mail: ivo.marsh@example.org",
-           "Date Started: 01/05/2026", "Spec. No. NVR407", "Date Completed: 01/20/2026",
-           "Mfg. Design No. D-77", "Date Verified: 02/01/2026", "Job No. J-9", "MAWP: 35",
-           "Shell Material: SA-240", "Nominal Capacity: 7000", "Design Type: Semi Trailer",
-           "Design Style: Other Oval", "Overturn Type: OtherHoop"},
-          {});
+    m_s->check(
+        run(r, kFacility, "TrptCTFREngrAnalysis"),
+        {"CTFR Engineering Analysis Report", "PENDREL Engineer : Ivo Marsh",
+         "Agency/Location: Region 3 / Denver", "Phone: 555-0100", "E-Mail: ivo.marsh@example.org",
+         "Date Started: 01/05/2026", "Spec. No. NVR407", "Date Completed: 01/20/2026",
+         "Mfg. Design No. D-77", "Date Verified: 02/01/2026", "Job No. J-9", "MAWP: 35",
+         "Shell Material: SA-240", "Nominal Capacity: 7000", "Design Type: Semi Trailer",
+         "Design Style: Other Oval", "Overturn Type: OtherHoop"},
+        {});
 }
 
 void TestCtfrReports::personnelGoldenText() {
     TrptCTFRPersonnel r;
-    check(run(r, kFacility, "TrptCTFRPersonnel"),
-          {"CTFR Personnel Report",
-           "REGISTERED INSPECTORS",
-           "QUALIFIED INSPECTION",
-           "Pia Lund Yes External Visual, Leakage, Insp. Repair",
-           "AUTHORIZED INSPECTORS",
-           "AGENCY",
-           "Otto Rey State Boiler Office",
-           "OTHER PERSONNEL",
-           "POSITION",
-           "Mara Voss Person responsible for Welding",
-           "DESIGN CERTIFYING ENGINEERS",
-           "Name: Len Ortiz",
-           "Adequate Education & Experience",
-           "Company: Ortiz Design LLC",
-           "Address: 12 Foundry Rd",
-           "CT # : CT77",
-           "Golden, CO 80401",
-           "Name: Sam Ito",
-           "Company: Kettle Creek Tank Works",
-           "In-House"},
-          {"CT78"});
+    m_s->check(run(r, kFacility, "TrptCTFRPersonnel"),
+               {"CTFR Personnel Report",
+                "REGISTERED INSPECTORS",
+                "QUALIFIED INSPECTION",
+                "Pia Lund Yes External Visual, Leakage, Insp. Repair",
+                "AUTHORIZED INSPECTORS",
+                "AGENCY",
+                "Otto Rey State Boiler Office",
+                "OTHER PERSONNEL",
+                "POSITION",
+                "Mara Voss Person responsible for Welding",
+                "DESIGN CERTIFYING ENGINEERS",
+                "Name: Len Ortiz",
+                "Adequate Education & Experience",
+                "Company: Ortiz Design LLC",
+                "Address: 12 Foundry Rd",
+                "CT # : CT77",
+                "Golden, CO 80401",
+                "Name: Sam Ito",
+                "Company: Kettle Creek Tank Works",
+                "In-House"},
+               {"CT78"});
 }
 
 void TestCtfrReports::worksheetGoldenText() {
     TrptCTFRWorkSheet r;
-    check(run(r, kFacility, "TrptCTFRWorkSheet"),
-          {"CTFR Worksheet Report",
-           "General Information",
-           "Cargo Tank Facility Activity:",
-           "Inspection - MC331, NVR407",
-           "Repair - NVR407",
-           "Assembly -",
-           "Manufacture - NVR407",
-           "R Stamp Number: R-4471",
-           "Expires: 01/31/2027",
-           "Registration Letter Not on File [107.504(e)]",
-           "Inspections, Tests or Repairs at remote locations",
-           "Inspection Information",
-           "External Visual [180.407(d)] Yes Yes V3 - Sample test procedure item 3",
-           "Leakage Test[180.407(h)] No N/A (EPA Method 27 was used)",
-           "Sample test procedure item 3",
-           "Wet Floursecent Magnetic Particle",
-           "Test [180.407(g)(3)]",
-           "Inspection Reports",
-           "Inspection Reports Checked 12",
-           "Violations Discovered 3",
-           "Deficiencies",
-           "Type of Inspection/Test",
-           "Date of Inspection",
-           "Repair Information",
-           "Testing",
-           "Appropriate Test Not Performed After A Repair",
-           "Quality Control (Repairs)",
-           "Welder is not qualified on the type of metal being welded",
-           "Manufacture/Assembly Information",
-           "Manufacture/Assembly Records",
-           "Material Analysis Report Not On File",
-           "Additional Records",
-           "Date",
-           "Welder Performance Test 10/01/2025",
-           "Manufacture/Assembly Checklist",
-           "NVR407",
-           "Deficiencies MAWP",
-           "Certification",
-           "Not Reviewed Thickness",
-           "Quality Control (Manufacture/Assembly)",
-           "Welder is not qualified on type of metal being welded.",
-           "Job travel sheet not signed off."},
-          {"Internal Visual", "Registration Information Not Current", "No R Stamp",
-           "reference materials", "National Board File", "V1 -", "K2 -"});
+    m_s->check(run(r, kFacility, "TrptCTFRWorkSheet"),
+               {"CTFR Worksheet Report",
+                "General Information",
+                "Cargo Tank Facility Activity:",
+                "Inspection - MC331, NVR407",
+                "Repair - NVR407",
+                "Assembly -",
+                "Manufacture - NVR407",
+                "R Stamp Number: R-4471",
+                "Expires: 01/31/2027",
+                "Registration Letter Not on File [107.504(e)]",
+                "Inspections, Tests or Repairs at remote locations",
+                "Inspection Information",
+                "External Visual [180.407(d)] Yes Yes V3 - Sample test procedure item 3",
+                "Leakage Test[180.407(h)] No N/A (EPA Method 27 was used)",
+                "Sample test procedure item 3",
+                "Wet Floursecent Magnetic Particle",
+                "Test [180.407(g)(3)]",
+                "Inspection Reports",
+                "Inspection Reports Checked 12",
+                "Violations Discovered 3",
+                "Deficiencies",
+                "Type of Inspection/Test",
+                "Date of Inspection",
+                "Repair Information",
+                "Testing",
+                "Appropriate Test Not Performed After A Repair",
+                "Quality Control (Repairs)",
+                "Welder is not qualified on the type of metal being welded",
+                "Manufacture/Assembly Information",
+                "Manufacture/Assembly Records",
+                "Material Analysis Report Not On File",
+                "Additional Records",
+                "Date",
+                "Welder Performance Test 10/01/2025",
+                "Manufacture/Assembly Checklist",
+                "NVR407",
+                "Deficiencies MAWP",
+                "Certification",
+                "Not Reviewed Thickness",
+                "Quality Control (Manufacture/Assembly)",
+                "Welder is not qualified on type of metal being welded.",
+                "Job travel sheet not signed off."},
+               {"Internal Visual", "Registration Information Not Current", "No R Stamp",
+                "reference materials", "National Board File", "V1 -", "K2 -"});
     QCOMPARE(r.State().stampOnFile, "Y");
 }
 
@@ -409,7 +400,7 @@ void TestCtfrReports::noData() {
     QVERIFY(run(engineering, kEmpty, "none").isEmpty());
     TrptCTFRPersonnel personnel;
     QVERIFY(run(personnel, kEmpty, "none").isEmpty());
-    QCOMPARE(m_messages, QStringList(3, "There is no data to print for this report."));
+    QCOMPARE(m_s->messages, QStringList(3, "There is no data to print for this report."));
 }
 
 QTEST_MAIN(TestCtfrReports)

@@ -2,9 +2,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "platform/report/Report.h"
 #include "reports/drivers/DriverReportTexts.h"
 #include "reports/drivers/DriverReports.h"
@@ -42,35 +41,20 @@ private slots:
     void accidentDetail();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
-    Database& db() { return m_app->db(); }
-    template <class T>
-    std::unique_ptr<T> make() {
-        auto r = std::make_unique<T>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
-        return r;
-    }
-    void check(const QString& text, const QStringList& lines, const QStringList& absent) {
-        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
+    std::unique_ptr<ReportSession> m_s;
+    Database& db() { return m_s->db(); }
 };
 
 void TestDriverReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestDriverReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestDriverReports::init() {
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 void TestDriverReports::yesNo_data() {
@@ -184,20 +168,20 @@ void TestDriverReports::dqGoldenText() {
     QFETCH(QStringList, absent);
     QString text;
     if (bySection) {
-        auto r = make<TrptDQViolationsByViolation>();
+        auto r = m_s->make<TrptDQViolationsByViolation>();
         (federal ? r->rbFederal : r->rbState)->setChecked(true);
         QVERIFY(r->CheckPrerequisites(kDrivers));
         text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByViolation");
     } else {
-        auto r = make<TrptDQViolationsByDriver>();
+        auto r = m_s->make<TrptDQViolationsByDriver>();
         (federal ? r->rbFederal : r->rbState)->setChecked(true);
         text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByDriver");
     }
-    check(text, lines, absent);
+    m_s->check(text, lines, absent);
 }
 
 void TestDriverReports::dqRefusesWithoutWorksheetDrivers() {
-    auto r = make<TrptDQViolationsByViolation>();
+    auto r = m_s->make<TrptDQViolationsByViolation>();
     QStringList info;
     r->ShowInformation = [&](const QString& t) { info << t; };
     QVERIFY(!r->CheckPrerequisites("3E9ZZ000AA'"));
@@ -237,7 +221,7 @@ void TestDriverReports::driverListGoldenText() {
     QFETCH(QStringList, selected);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
-    auto r = make<TrptDriverList>();
+    auto r = m_s->make<TrptDriverList>();
     r->RevKey = kDrivers;
     if (detail) {
         r->rbDetail->setChecked(true);
@@ -245,7 +229,7 @@ void TestDriverReports::driverListGoldenText() {
         for (int i = 0; i < r->lbDrivers->count(); ++i)
             r->lbDrivers->item(i)->setSelected(selected.contains(r->lbDrivers->item(i)->text()));
     }
-    check(PdfText::OfReport(*r, kDrivers, "TrptDriverList"), lines, absent);
+    m_s->check(PdfText::OfReport(*r, kDrivers, "TrptDriverList"), lines, absent);
 }
 
 void TestDriverReports::notesGoldenText_data() {
@@ -270,9 +254,9 @@ void TestDriverReports::notesGoldenText() {
     QFETCH(QString, caption);
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
-    auto r = make<TrptListAllNotes>();
+    auto r = m_s->make<TrptListAllNotes>();
     r->setWindowTitle(caption);
-    check(PdfText::OfReport(*r, kDrivers, "TrptListAllNotes"), lines, absent);
+    m_s->check(PdfText::OfReport(*r, kDrivers, "TrptListAllNotes"), lines, absent);
 }
 
 void TestDriverReports::accidentListItem() {
@@ -290,13 +274,13 @@ void TestDriverReports::accidentListItem() {
 }
 
 void TestDriverReports::accidentSummary() {
-    auto r = make<TrptAccident>();
-    check(PdfText::OfReport(*r, kDrivers, "TrptAccident-summary"),
-          {"Accident List Report", "Location of Accident",
-           "Date and Time of Street Address City State Driver's Name",
-           "01/10/2026 00:00 O'BRIEN, KIT No",
-           "06/01/2025 14:30 Route 9 at Mill Rd Xenia OH AMOS, LU 0 2 Yes"},
-          {"Post-Accident Record"});
+    auto r = m_s->make<TrptAccident>();
+    m_s->check(PdfText::OfReport(*r, kDrivers, "TrptAccident-summary"),
+               {"Accident List Report", "Location of Accident",
+                "Date and Time of Street Address City State Driver's Name",
+                "01/10/2026 00:00 O'BRIEN, KIT No",
+                "06/01/2025 14:30 Route 9 at Mill Rd Xenia OH AMOS, LU 0 2 Yes"},
+               {"Post-Accident Record"});
 }
 
 void TestDriverReports::accidentDetail_data() {
@@ -312,7 +296,7 @@ void TestDriverReports::accidentDetail() {
     QFETCH(QString, choose);
     QFETCH(int, blocks);
     QFETCH(bool, r78);
-    auto r = make<TrptAccident>();
+    auto r = m_s->make<TrptAccident>();
     r->RevKey = kDrivers;
     r->rbDetail->setChecked(true);
     QCOMPARE(r->lbAccidents->topLevelItemCount(), 2);
@@ -326,7 +310,7 @@ void TestDriverReports::accidentDetail() {
         PdfText::Squeezed(PdfText::OfReport(*r, kDrivers, "TrptAccident-" + choose));
     if (choose == "none") {
         QVERIFY(text.isEmpty());
-        QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+        QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
         return;
     }
     QVERIFY(text.contains("Accident Detail Report"));

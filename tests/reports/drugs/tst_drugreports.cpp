@@ -1,9 +1,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "platform/report/Report.h"
 #include "reports/drugs/DrugReportRules.h"
 #include "reports/drugs/DrugReports.h"
@@ -34,36 +33,26 @@ private slots:
     void noData();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
     template <class T>
     std::unique_ptr<T> make(bool detail) {
-        auto r = std::make_unique<T>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        auto r = m_s->make<T>();
         r->rbDetail->setChecked(detail);
         r->rbSummary->setChecked(!detail);
         return r;
     }
-    void check(const QString& text, const QStringList& lines, const QStringList& absent) {
-        const QString problem = PdfText::Problem(text, lines, absent, m_messages);
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
 };
 
 void TestDrugReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestDrugReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestDrugReports::init() {
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 void TestDrugReports::texts_data() {
@@ -147,7 +136,7 @@ void TestDrugReports::rules() {
     const QString sql = FindingSql(query, params);
     params.insert("REVKEY", kFindings);
     QStringList got;
-    for (const QVariantList& row : m_app->db().rows(sql, params)) {
+    for (const QVariantList& row : m_s->db().rows(sql, params)) {
         QCOMPARE(row.value(0).toString(), kFindings);
         got << row.value(3).toString() + ' ' + row.value(2).toString();
     }
@@ -191,9 +180,9 @@ void TestDrugReports::violationsGoldenText() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
     auto r = make<TrptDrugViolationsSummary>(detail);
-    check(PdfText::OfReport(*r, kFindings,
-                            QStringLiteral("TrptDrugViolationsSummary-%1").arg(detail)),
-          lines, absent);
+    m_s->check(PdfText::OfReport(*r, kFindings,
+                                 QStringLiteral("TrptDrugViolationsSummary-%1").arg(detail)),
+               lines, absent);
 }
 
 void TestDrugReports::worksheetGoldenText_data() {
@@ -289,7 +278,7 @@ void TestDrugReports::worksheetGoldenText() {
     auto r = make<TrptDrugAlcoholViolationSummary>(detail);
     const QString text = PdfText::OfReport(
         *r, key, QStringLiteral("TrptDrugAlcoholViolationSummary-%1-%2").arg(key).arg(detail));
-    check(text, lines, absent);
+    m_s->check(text, lines, absent);
     if (key == kNoFindings)
         QCOMPARE(int(PdfText::Squeezed(text).count("No Violations Noted in this Section")), 6);
 }
@@ -300,7 +289,7 @@ void TestDrugReports::noData() {
     QVERIFY(PdfText::OfReport(*worksheet, kNoWorksheet, "none").isEmpty());
     auto violations = make<TrptDrugViolationsSummary>(true);
     QVERIFY(PdfText::OfReport(*violations, kNoFindings, "none").isEmpty());
-    QCOMPARE(m_messages, QStringList(2, "There is no data to print for this report."));
+    QCOMPARE(m_s->messages, QStringList(2, "There is no data to print for this report."));
 }
 
 QTEST_MAIN(TestDrugReports)

@@ -3,9 +3,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "platform/report/Report.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursReportRules.h"
@@ -46,48 +45,37 @@ private slots:
     void byTypeRefusals();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
-    Database& db() { return m_app->db(); }
-    template <class T>
-    std::unique_ptr<T> make() {
-        auto r = std::make_unique<T>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
-        return r;
-    }
+    std::unique_ptr<ReportSession> m_s;
+    Database& db() { return m_s->db(); }
     std::unique_ptr<TbaseReport> makeByName(const QString& name) {
         if (name == "TrptHOSOnDutyViolations")
-            return make<TrptHOSOnDutyViolations>();
+            return m_s->make<TrptHOSOnDutyViolations>();
         if (name == "TrptHoursOfServiceViolations")
-            return make<TrptHoursOfServiceViolations>();
+            return m_s->make<TrptHoursOfServiceViolations>();
         if (name == "TrptHOSHrsViol")
-            return make<TrptHOSHrsViol>();
+            return m_s->make<TrptHOSHrsViol>();
         if (name == "TrptHOSSeverity")
-            return make<TrptHOSSeverity>();
+            return m_s->make<TrptHOSSeverity>();
         if (name == "TrptHOSFormAndManner")
-            return make<TrptHOSFormAndManner>();
+            return m_s->make<TrptHOSFormAndManner>();
         if (name == "TrptHOSFalsifications")
-            return make<TrptHOSFalsifications>();
-        auto d = make<TrptHOSDVIRViolation>();
+            return m_s->make<TrptHOSFalsifications>();
+        auto d = m_s->make<TrptHOSDVIRViolation>();
         d->Today = QDate(2026, 3, 20);
         return d;
     }
 };
 
 void TestHoursReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestHoursReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestHoursReports::init() {
-    m_messages.clear();
+    m_s->messages.clear();
     OnDutyReportDriverKey.clear();
 }
 
@@ -243,7 +231,7 @@ void TestHoursReports::dvirCountsAndStar() {
 // --- Runs ---------------------------------------------------------------------------------
 
 void TestHoursReports::onDutyTableAndRestarts() {
-    auto r = make<TrptHOSOnDutyViolations>();
+    auto r = m_s->make<TrptHOSOnDutyViolations>();
     r->RevKey = kHours;
     r->PrepareData();
     // The gap before 12 March makes it a restart day; the other driver's
@@ -287,7 +275,7 @@ void TestHoursReports::onDutyDriverChoice() {
     QFETCH(QStringList, selected);
     QFETCH(QStringList, drivers);
     OnDutyReportDriverKey = worksheetDriver;
-    auto r = make<TrptHOSOnDutyViolations>();
+    auto r = m_s->make<TrptHOSOnDutyViolations>();
     r->RevKey = kHours;
     r->LoadDrivers();
     QCOMPARE(r->tabOptions->isEnabled(), worksheetDriver.isEmpty());
@@ -306,7 +294,7 @@ void TestHoursReports::onDutyDriverChoice() {
         got << v.at(0).toString();
     QCOMPARE(got, drivers);
     if (drivers.isEmpty())
-        QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+        QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
 }
 
 void TestHoursReports::summaryZerosCountersAndSkipsBadTypes() {
@@ -315,7 +303,7 @@ void TestHoursReports::summaryZerosCountersAndSkipsBadTypes() {
                  "('Q9', '0', 'No such counter', 'T')");
     db().execute("insert into HOS_VTYPES (VTYPE, ALASKA, DESCRIPTION, SUMMARY) values "
                  "('1''', '0', 'Quote code', 'T')");
-    auto r = make<TrptHoursOfServiceViolations>();
+    auto r = m_s->make<TrptHoursOfServiceViolations>();
     const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kHours, "TrptHOSSummary-bad"));
     db().execute("delete from HOS_VTYPES where VTYPE in ('Q9', '1''')");
     db().commitRetaining();
@@ -434,28 +422,28 @@ void TestHoursReports::goldenText() {
     if (auto* f = qobject_cast<TrptHOSFalsifications*>(r.get()))
         (option == "one" ? f->rbOneLine : f->rbMultiLines)->setChecked(true);
     const QString text = PdfText::OfReport(*r, kHours, report + "-" + option);
-    QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     QFETCH(QStringList, lines);
     const QString missing = PdfText::MissingInOrder(text, lines);
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
 }
 
 void TestHoursReports::byTypeRefusals() {
-    auto r = make<TrptHOSHrsViol>();
+    auto r = m_s->make<TrptHOSHrsViol>();
     r->RevKey = kHours;
     r->LoadTypes();
     r->rbSelectedTypes->setChecked(true);
     QString suffix = "probe";
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
-    QCOMPARE(m_messages, QStringList{"Select some Violation Types"});
+    QCOMPARE(m_s->messages, QStringList{"Select some Violation Types"});
     // Only a type without rows chosen: nothing to print.
-    m_messages.clear();
+    m_s->messages.clear();
     for (int i = 0; i < r->lbViolTypes->count(); ++i)
         r->lbViolTypes->item(i)->setSelected(r->ViolTypes.at(i) == "6B");
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
-    QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
     // Federal examples only.
-    m_messages.clear();
+    m_s->messages.clear();
     r->rbAllTypes->setChecked(true);
     r->cbxRptType->setCurrentIndex(1);
     r->cbxSF->setCurrentIndex(1);

@@ -1,8 +1,7 @@
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -57,39 +56,23 @@ private slots:
     void goldenText();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
 
-    Database& db() { return m_app->db(); }
+    Database& db() { return m_s->db(); }
     void setRating(std::initializer_list<std::pair<const char*, bool>> keys) {
         IniFile ini(ProgramFolder::file("Ravlo.ini"));
         for (const auto& [k, v] : keys) ini.writeBool("Rating", QLatin1String(k), v);
         // The rating reads through the kept-open reader.
         CloseCachedIni();
     }
-    std::unique_ptr<TrptSafetyFitnessRating> make() {
-        auto r = std::make_unique<TrptSafetyFitnessRating>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->ShowInformation = [this](const QString& t) { m_messages << t; };
-        r->RatingDialog = [this](const QString& t, const QString&, rating::MessageIcon,
-                                 const QStringList&) {
-            m_messages << t;
-            return 0;
-        };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
-        return r;
-    }
 };
 
 void TestRatingExplanation::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestRatingExplanation::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestRatingExplanation::init() {
@@ -97,7 +80,7 @@ void TestRatingExplanation::init() {
                {"RateStateHM", false},
                {"RateStateNonHM", false},
                {"IncludeStateCA", false}});
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 // --- Rules ---------------------------------------------------------------------------
@@ -390,7 +373,7 @@ void TestRatingExplanation::prerequisites() {
     const QVariantMap before = ReviewParts::ReviewRow(kRated);  // to put back what the row changes
     if (!update.isEmpty())
         db().execute("update REVIEW set " + update + " where REVKEY = :K", {{"K", kRated}});
-    auto r = make();
+    auto r = m_s->make<TrptSafetyFitnessRating>();
     const bool ok = r->CheckPrerequisites(kRated);
     db().execute("update REVIEW set S_B = :S_B, FACTOR1 = :F1, PLACE = :PLACE where REVKEY = :K",
                  {{"S_B", before.value("S_B")},
@@ -400,10 +383,10 @@ void TestRatingExplanation::prerequisites() {
     db().commitRetaining();
     QCOMPARE(ok, accepted);
     if (message.isEmpty()) {
-        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join("; ")));
+        QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join("; ")));
     } else {
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages.first().contains(message), qPrintable(m_messages.first()));
+        QCOMPARE(m_s->messages.size(), 1);
+        QVERIFY2(m_s->messages.first().contains(message), qPrintable(m_s->messages.first()));
     }
     // Nothing was rated or cleared by the test.
     QCOMPARE(ReviewParts::ReviewRow(kRated).value("P_RATING").toString(), QString("U"));
@@ -413,7 +396,7 @@ void TestRatingExplanation::settingsChooseTheSentence() {
     const QString sentence = "only the federal or federal equivalent section number";
     for (const bool include : {false, true}) {
         setRating({{"IncludeStateCA", include}});
-        auto r = make();
+        auto r = m_s->make<TrptSafetyFitnessRating>();
         const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kRated, "rating-state"));
         QVERIFY(r->IncludeStateCA == include);
         QCOMPARE(text.contains(sentence), include);
@@ -422,7 +405,7 @@ void TestRatingExplanation::settingsChooseTheSentence() {
     db().execute("update REVIEW set CAROPER1 = NULL, CAROPER2 = 'X' where REVKEY = :K",
                  {{"K", kRated}});
     setRating({{"IncludeStateCA", false}, {"RateStateHM", true}});
-    auto r = make();
+    auto r = m_s->make<TrptSafetyFitnessRating>();
     const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kRated, "rating-intrastate"));
     db().execute("update REVIEW set CAROPER1 = 'X', CAROPER2 = NULL where REVKEY = :K",
                  {{"K", kRated}});
@@ -447,9 +430,9 @@ void TestRatingExplanation::registered() {
 }
 
 void TestRatingExplanation::goldenText() {
-    auto r = make();
+    auto r = m_s->make<TrptSafetyFitnessRating>();
     const QString text = PdfText::OfReport(*r, kRated, "TrptSafetyFitnessRating");
-    QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(
         text, {"Safety Fitness Rating Explanation",
                "Juniper Ridge Cartage Co",
@@ -500,7 +483,7 @@ void TestRatingExplanation::goldenText() {
         QVERIFY2(!squeezed.contains(absent), qPrintable(absent));
     QVERIFY(!squeezed.contains("Factor Rating Cannot be Less Than Satisfactory"));
     QCOMPARE(squeezed.count("TOTAL POINTS:"), 4);  // factor 5 hides its total
-    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_s->messages.isEmpty());
 }
 
 QTEST_MAIN(TestRatingExplanation)

@@ -5,8 +5,7 @@
 #include <QRadioButton>
 #include <QtTest>
 
-#include "AppDataModule.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -88,38 +87,24 @@ private slots:
     void quotesAndNonAsciiPrintAsStored();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages;
+    std::unique_ptr<ReportSession> m_s;
 
-    Database& db() { return m_app->db(); }
-    template <class T>
-    std::unique_ptr<T> make() {
-        auto r = std::make_unique<T>();
-        r->ShowWarning = [this](const QString& t) { m_messages << t; };
-        r->ShowInformation = [this](const QString& t) { m_messages << t; };
-        r->AskYesNo = [this](const QString& t) {
-            m_messages << t;
-            return false;
-        };
-        r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
-        return r;
-    }
+    Database& db() { return m_s->db(); }
     // The report of that class, its messages collected.
     std::unique_ptr<TrptReviewPart> makeReport(const QString& className) {
         if (className == "TrptPartA")
-            return make<TrptPartA>();
+            return m_s->make<TrptPartA>();
         if (className == "TrptPartA_CT")
-            return make<TrptPartA_CT>();
+            return m_s->make<TrptPartA_CT>();
         if (className == "TrptInactivationReq")
-            return make<TrptInactivationReq>();
+            return m_s->make<TrptInactivationReq>();
         if (className == "TrptPartBViolations")
-            return make<TrptPartBViolations>();
+            return m_s->make<TrptPartBViolations>();
         if (className == "TrptPartBRcmd")
-            return make<TrptPartBRcmd>();
+            return m_s->make<TrptPartBRcmd>();
         if (className == "TrptPartC")
-            return make<TrptPartC>();
-        return make<TrptTableOfViolations>();
+            return m_s->make<TrptPartC>();
+        return m_s->make<TrptTableOfViolations>();
     }
     QString status(const QString& key, const QString& column) {
         return db()
@@ -146,8 +131,7 @@ private:
 };
 
 void TestPartReports::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
     // Rate interstate carriers, as an installation does.
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     const QString insert = QStringLiteral(
@@ -174,8 +158,7 @@ void TestPartReports::initTestCase() {
 }
 
 void TestPartReports::cleanupTestCase() {
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestPartReports::init() {
@@ -187,7 +170,7 @@ void TestPartReports::init() {
     db().execute("update VIOLDATA set CRITICAL = 'C' where REVKEY = :K", {{"K", kCompliance}});
     db().commitRetaining();
     QDir(ProgramFolder::file("PDF")).removeRecursively();
-    m_messages.clear();
+    m_s->messages.clear();
 }
 
 void TestPartReports::cleanup() {
@@ -560,14 +543,14 @@ void TestPartReports::partCAsksBeforePrinting() {
         "where REVKEY = :K",
         {{"K", kCompliance}});
     db().commitRetaining();
-    auto r = make<TrptPartC>();
+    auto r = m_s->make<TrptPartC>();
     bool answerYes = true;
     r->AskYesNo = [&](const QString& t) {
-        m_messages << t;
+        m_s->messages << t;
         return answerYes;
     };
     QVERIFY(!r->CheckPrerequisites(kCompliance));  // Yes cancels
-    QCOMPARE(m_messages, QStringList{kStreamlinedQuestion});
+    QCOMPARE(m_s->messages, QStringList{kStreamlinedQuestion});
     answerYes = false;
     QVERIFY(r->CheckPrerequisites(kCompliance));  // No prints
     db().execute("update REVIEW set CK395 = NULL where REVKEY = :K", {{"K", kCompliance}});
@@ -577,7 +560,7 @@ void TestPartReports::partCAsksBeforePrinting() {
 void TestPartReports::partBRefusedRatingSaysNothingMore() {
     // The quote key's review cannot be rated without its counts; whatever the
     // rating says, the report's own status message comes only after a rating.
-    auto r = make<TrptPartBViolations>();
+    auto r = m_s->make<TrptPartBViolations>();
     int ratingMessages = 0;
     r->RatingDialog = [&](const QString&, const QString&, rating::MessageIcon, const QStringList&) {
         ++ratingMessages;
@@ -588,17 +571,17 @@ void TestPartReports::partBRefusedRatingSaysNothingMore() {
     const bool passed = r->CheckPrerequisites(kCompliance);
     QVERIFY(!passed);
     if (ratingMessages == 0)
-        QCOMPARE(m_messages,
+        QCOMPARE(m_s->messages,
                  QStringList{"report Part A - General must be printed before this report."});
     else
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_s->messages.isEmpty());
 }
 
 void TestPartReports::displayRatingLeavesNoRating() {
     db().execute("update REVIEW set S_A = 'P', S_B = 'P', P_RATING = NULL where REVKEY = :K",
                  {{"K", kCompliance}});
     db().commitRetaining();
-    auto r = make<TrptPartBViolations>();
+    auto r = m_s->make<TrptPartBViolations>();
     r->RatingDialog = [](const QString&, const QString&, rating::MessageIcon, const QStringList&) {
         return 0;
     };
@@ -606,10 +589,10 @@ void TestPartReports::displayRatingLeavesNoRating() {
     r->btnDisplayRatingClick();
     // The computed word is shown; afterwards the review is unrated and its
     // printed Part B complete again.
-    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(m_s->messages.size(), 1);
     QVERIFY2(QStringList({"CONDITIONAL", "SATISFACTORY", "UNSATISFACTORY", "UNKNOWN", ""})
-                 .contains(m_messages.first()),
-             qPrintable(m_messages.first()));
+                 .contains(m_s->messages.first()),
+             qPrintable(m_s->messages.first()));
     QVERIFY(
         db().value("select P_RATING from REVIEW where REVKEY = :K", {{"K", kCompliance}}).isNull());
     QCOMPARE(status(kCompliance, "S_B"), QString("C"));
@@ -702,7 +685,7 @@ void TestPartReports::goldenText() {
     QFETCH(QStringList, lines);
     std::unique_ptr<TrptReviewPart> r = makeReport(className);
     const QString text = pdfText(*r, key);
-    QVERIFY2(!text.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     QStringList squeezed;
     for (const QString& l : text.split('\n')) squeezed << l.simplified();
     const QString all = squeezed.join('\n');
@@ -727,32 +710,32 @@ void TestPartReports::noDataIsTold() {
     std::unique_ptr<TrptReviewPart> r = makeReport(className);
     QString suffix = "x";
     QVERIFY(!r->SavePdfCopy(kBare, suffix));
-    QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
 }
 
 void TestPartReports::quotesAndNonAsciiPrintAsStored() {
     // Part B of a review without violations still prints; Part A without
     // addresses of its own prints the unknown country by its code.
-    auto b = make<TrptPartBViolations>();
+    auto b = m_s->make<TrptPartBViolations>();
     QString text = pdfText(*b, kBare);
     QVERIFY2(text.contains("Safety Fitness Rating Information:"), qPrintable(text));
-    auto a = make<TrptPartA>();
+    auto a = m_s->make<TrptPartA>();
     text = pdfText(*a, kObrien);
     for (const QString& expected :
          {QStringLiteral("O'Brien's Haul \"Ltd\" Åsa"), QStringLiteral("1 O'Connell \"Quay\""),
           QStringLiteral("Zürich, 8001 QQ")})
         QVERIFY2(text.simplified().contains(expected), qPrintable(expected + " in:\n" + text));
-    auto rc = make<TrptPartBRcmd>();
+    auto rc = m_s->make<TrptPartBRcmd>();
     text = pdfText(*rc, kObrien);
     QVERIFY2(text.contains("Keep the driver's log \"daily\".") && text.contains("Second line: ñ"),
              qPrintable(text));
-    auto c = make<TrptPartC>();
+    auto c = m_s->make<TrptPartC>();
     text = pdfText(*c, kObrien);
     QVERIFY2(text.contains("Remark of O'Brien bold"), qPrintable(text));
     // A key holding a quote reaches every query as a value: the report prints
     // to a file of its own choosing.
-    auto q = make<TrptPartBRcmd>();
-    const QString file = QDir(m_t->folder()).filePath("quote.pdf");
+    auto q = m_s->make<TrptPartBRcmd>();
+    const QString file = QDir(m_s->folder()).filePath("quote.pdf");
     q->RevKey = kQuoteKey;
     q->rbFile->setChecked(true);
     q->cbFileType->setCurrentIndex(0);

@@ -6,9 +6,8 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include "AppDataModule.h"
 #include "PdfText.h"
-#include "ReviewFixture.h"
+#include "ReportSession.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
@@ -122,12 +121,11 @@ private slots:
     void openedThroughTheHook();
 
 private:
-    std::unique_ptr<ReviewFixture> m_t;
-    std::unique_ptr<AppDataModule> m_app;
-    QStringList m_messages, m_questions;
+    std::unique_ptr<ReportSession> m_s;
+    QStringList m_questions;
     bool m_answer = false;
 
-    Database& db() { return m_app->db(); }
+    Database& db() { return m_s->db(); }
     std::unique_ptr<TdlgReportSelector> make(const QString& key, const QString& type,
                                              const QString& sub = "Z",
                                              const QString& scr = "") {
@@ -137,11 +135,10 @@ private:
             m_questions << t;
             return m_answer;
         };
-        d->ShowWarning = [this](const QString& t) { m_messages << t; };
+        d->ShowWarning = [this](const QString& t) { m_s->messages << t; };
         d->CreateReport = [this](const TReportItem& item) {
             TbaseReport* r = item.ReportClass.Create(nullptr);
-            r->ShowWarning = [this](const QString& t) { m_messages << t; };
-            r->Report->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+            m_s->prepare(*r);
             return r;
         };
         d->Prepare(key, scr, type, sub);
@@ -162,14 +159,12 @@ private:
 };
 
 void TestReportSelector::initTestCase() {
-    m_t = std::make_unique<ReviewFixture>();
-    m_app = std::make_unique<AppDataModule>(*m_t);
+    m_s = std::make_unique<ReportSession>();
 }
 
 void TestReportSelector::cleanupTestCase() {
     ReportRegistry().Clear();
-    m_app.reset();
-    m_t.reset();
+    m_s.reset();
 }
 
 void TestReportSelector::init() {
@@ -180,7 +175,7 @@ void TestReportSelector::init() {
     db().commitRetaining();
     QFile::remove(ProgramFolder::file("PDF"));
     QDir(ProgramFolder::file("PDF")).removeRecursively();
-    m_messages.clear();
+    m_s->messages.clear();
     m_questions.clear();
     m_answer = false;
 }
@@ -378,7 +373,7 @@ void TestReportSelector::sequenceMatrix() {
     d->btnRunClick();
     QCOMPARE(m_questions, asked);
     QCOMPARE(trackingRows(key), after);
-    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join("; ")));
+    QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join("; ")));
     // The row of this run is dated now, and its file exists.
     const QString part = type == "C" ? "Combo" : "InActive";
     QStringList last;
@@ -490,16 +485,16 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
     TrptStandIn::Empty = {"Part B - Violations"};
     QVERIFY(d->SelectReport("Part B - Recommendations"));
     d->btnRunClick();
-    QCOMPARE(m_messages, QStringList{"There is no data to print for this report."});
+    QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
     const QString text = PdfText::OfFile(pdf(kCompliance + "_combo_001.pdf"));
     QVERIFY(text.contains("Part A - General"));
     QVERIFY(!text.contains("Part B - Violations"));
     TrptStandIn::Empty = {"Part A - General", "Part B - Violations", "Part B - Recommendations"};
-    m_messages.clear();
+    m_s->messages.clear();
     m_answer = true;  // amended: a new sequence that never gets a file
     d->btnRunClick();
-    QCOMPARE(m_messages.size(), 4);
-    QCOMPARE(m_messages.last(),
+    QCOMPARE(m_s->messages.size(), 4);
+    QCOMPARE(m_s->messages.last(),
              "No report of the review printed a PDF file, so the combined review PDF \"" +
                  kCompliance + "_combo_002.pdf\" was not written.");
     QCOMPARE(trackingRows(kCompliance),
@@ -514,8 +509,8 @@ void TestReportSelector::unwritableFolderIsNamed() {
     QVERIFY(d->SelectReport("Part B - Recommendations"));
     d->btnRunClick();
     QFile::remove(ProgramFolder::file("PDF"));
-    QCOMPARE(m_messages, QStringList{"The PDF folder \"" + ProgramFolder::file("PDF") +
-                                     "\" cannot be written."});
+    QCOMPARE(m_s->messages, QStringList{"The PDF folder \"" + ProgramFolder::file("PDF") +
+                                        "\" cannot be written."});
     QVERIFY(trackingRows(kCompliance).isEmpty());
 }
 

@@ -10,13 +10,12 @@
 #include <QToolButton>
 
 #include "Gallery.h"
-#include "ReviewFixture.h"
+#include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
@@ -57,26 +56,19 @@ private slots:
     void gallery();
 
 private:
-    Database& db() { return m_dm->dbRavloData(); }
+    Database& db() { return m_session->dm().dbRavloData(); }
     TfrmDQWorksheet* open();
     TDQWorksheetQuestion* panel(const QString& key);
     QVariantList answer(const QString& drKey, const QString& question);
 
-    std::unique_ptr<ReviewFixture> m_fx;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<ReviewSession> m_session;
     QPointer<TfrmDQWorksheet> m_ws;
     QStringList m_warnings;
     QMdiArea* m_area = nullptr;
 };
 
 void TestDQWorksheet::init() {
-    m_fx = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_fx->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_fx->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_session = std::make_unique<ReviewSession>();
     CurrentRevKey = kRev;
     m_warnings.clear();
 }
@@ -87,11 +79,7 @@ void TestDQWorksheet::cleanup() {
         m_ws->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_fx.reset();
-    CurrentRevKey.clear();
+    m_session.reset();
 }
 
 TfrmDQWorksheet* TestDQWorksheet::open() {

@@ -7,12 +7,11 @@
 #include <QStackedWidget>
 
 #include "Gallery.h"
-#include "ReviewFixture.h"
+#include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -76,15 +75,14 @@ private slots:
     void gallery();
 
 private:
-    Database& db() { return m_dm->dbRavloData(); }
+    Database& db() { return m_session->dm().dbRavloData(); }
     TdlgDrugWorksheet* open(const QString& rev = kRev, TdlgDrugWorksheet* w = nullptr);
     QStringList column(const QString& sql, const Params& p = {});
     // Sets up a finding dialog over ds with the test's answers and warnings.
     template <class D>
     D* dialog(TdmDrgWks& dm, Query* ds, int mode);
 
-    std::unique_ptr<ReviewFixture> m_fx;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<ReviewSession> m_session;
     QPointer<TdlgDrugWorksheet> m_ws;
     QStringList m_warnings, m_asked;
     QList<int> m_answers;
@@ -92,13 +90,7 @@ private:
 };
 
 void TestDrugWorksheet::init() {
-    m_fx = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_fx->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_fx->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_session = std::make_unique<ReviewSession>();
     CurrentRevKey = kRev;
     CurrentViolationType.clear();
     AccidentDriversOnly = false;
@@ -113,11 +105,7 @@ void TestDrugWorksheet::cleanup() {
         m_ws->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_fx.reset();
-    CurrentRevKey.clear();
+    m_session.reset();
 }
 
 TdlgDrugWorksheet* TestDrugWorksheet::open(const QString& rev, TdlgDrugWorksheet* w) {

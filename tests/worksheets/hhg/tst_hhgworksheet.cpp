@@ -11,13 +11,12 @@
 #include <QToolButton>
 
 #include "Gallery.h"
-#include "ReviewFixture.h"
+#include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbComboBox.h"
@@ -77,15 +76,14 @@ private slots:
     void gallery();
 
 private:
-    Database& db() { return m_dm->dbRavloData(); }
+    Database& db() { return m_session->dm().dbRavloData(); }
     TfrmHHGWorksheet* open(const QString& rev = kRev);
     THHGWorksheetQuestion* panel(TDBQuestions* c, const QString& key);
     QStringList column(const QString& sql, const Params& p = {});
     QString answerOf(const QString& question, const QString& shipment);
     void choose(THHGWorksheetQuestion* q, const QString& code);
 
-    std::unique_ptr<ReviewFixture> m_fx;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<ReviewSession> m_session;
     QPointer<TfrmHHGWorksheet> m_ws;
     QStringList m_warnings;
     QStringList m_asked;
@@ -93,13 +91,7 @@ private:
 };
 
 void TestHHGWorksheet::init() {
-    m_fx = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_fx->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_fx->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_session = std::make_unique<ReviewSession>();
     CurrentRevKey = kRev;
     m_warnings.clear();
     m_asked.clear();
@@ -111,11 +103,7 @@ void TestHHGWorksheet::cleanup() {
         m_ws->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_fx.reset();
-    CurrentRevKey.clear();
+    m_session.reset();
 }
 
 TfrmHHGWorksheet* TestHHGWorksheet::open(const QString& rev) {

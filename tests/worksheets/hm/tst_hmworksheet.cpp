@@ -7,12 +7,11 @@
 #include <QStackedWidget>
 
 #include "Gallery.h"
-#include "ReviewFixture.h"
+#include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
@@ -63,26 +62,19 @@ private slots:
     void gallery();
 
 private:
-    Database& db() { return m_dm->dbRavloData(); }
+    Database& db() { return m_session->dm().dbRavloData(); }
     TfrmHMWorksheet* open(const QString& rev = kRev);
     QStringList column(const QString& sql, const Params& p = {});
     QStringList answers(const QString& where);
 
-    std::unique_ptr<ReviewFixture> m_fx;
-    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<ReviewSession> m_session;
     QPointer<TfrmHMWorksheet> m_ws;
     QStringList m_warnings;
     QMdiArea* m_area = nullptr;
 };
 
 void TestHMWorksheet::init() {
-    m_fx = std::make_unique<ReviewFixture>();
-    ProgramFolder::setPath(m_fx->folder());
-    m_dm = std::make_unique<TdmRavloFrm>();
-    m_dm->ShowScriptUi = false;
-    m_dm->OpenDatabase(m_fx->folder());
-    dmRavloFrm = m_dm.get();
-    AppDatabase = &m_dm->dbRavloData();
+    m_session = std::make_unique<ReviewSession>();
     CurrentRevKey = kRev;
     m_warnings.clear();
 }
@@ -93,11 +85,7 @@ void TestHMWorksheet::cleanup() {
         m_ws->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
-    m_dm.reset();
-    m_fx.reset();
-    CurrentRevKey.clear();
+    m_session.reset();
 }
 
 TfrmHMWorksheet* TestHMWorksheet::open(const QString& rev) {
