@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "Gallery.h"
+#include "RecordDialogGallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
@@ -685,14 +686,7 @@ void TestDrugWorksheet::gallery() {
     TdmDrgWks dm(nullptr, &db());
     QVERIFY(dm.tbPostAccident->locate("DRKEY", "00001"));
     QVERIFY(dm.tbProgramQuestions->locate("KEYQUESTION", 1));
-    struct Row {
-        const char* cls;
-        const char* caption;
-        std::function<TbaseRavloDialog*()> make;
-        Dataset* ds;
-        int mode;
-    };
-    const QList<Row> rows{
+    const QList<RecordDialogRow> rows{
         {"TdlgPreEmployment", "Add Pre-Employment Record",
          [] { return new TdlgPreEmployment(nullptr); }, dm.tbPreEmployment,
          TbaseRavloDialog::dmAdd},
@@ -708,19 +702,7 @@ void TestDrugWorksheet::gallery() {
          [] { return new TdlgViolationQuestions(nullptr); }, dm.tbProgramQuestions,
          TbaseRavloDialog::dmEdit},
     };
-    for (const Row& r : rows) {
-        QPointer<TbaseRavloDialog> dlg;
-        Gallery::row(r.cls, r.caption, [&]() -> QWidget* {
-            dlg = r.make();
-            dlg->PrepareRecord(r.ds, r.mode, &dm);
-            return dlg;
-        });
-        if (QTest::currentTestFailed())
-            return;
-        if (dlg)
-            dlg->acCancel->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    RecordDialogRows(rows, &dm);
 }
 
 QTEST_MAIN(TestDrugWorksheet)

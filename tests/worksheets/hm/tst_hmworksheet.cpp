@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 
 #include "Gallery.h"
+#include "RecordDialogGallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
@@ -480,13 +481,7 @@ void TestHMWorksheet::gallery() {
     QVERIFY(dm.tbGeneral->locate("KEYQUESTION", 1));
     QVERIFY(dm.tbTraining->locate("KEY_TRAINING", 1));
     QVERIFY(dm.tbShippingPapers->locate("KEY_SHIPPING_PAPER", 1));
-    struct Row {
-        const char* cls;
-        const char* caption;
-        std::function<TbaseRavloDialog*()> make;
-        Dataset* ds;
-    };
-    const QList<Row> rows{
+    const QList<RecordDialogRow> rows{
         {"TdlgHMGeneralQuestion", "Edit General Question record",
          [] { return new TdlgHMGeneralQuestion(nullptr); }, dm.tbGeneral},
         {"TdlgHMTraining", "Edit Training record", [] { return new TdlgHMTraining(nullptr); },
@@ -494,19 +489,7 @@ void TestHMWorksheet::gallery() {
         {"TdlgHMShippingPaper", "Edit Shipping Paper record",
          [] { return new TdlgHMShippingPaper(nullptr); }, dm.tbShippingPapers},
     };
-    for (const Row& r : rows) {
-        QPointer<TbaseRavloDialog> dlg;
-        Gallery::row(r.cls, r.caption, [&]() -> QWidget* {
-            dlg = r.make();
-            dlg->PrepareRecord(r.ds, TbaseRavloDialog::dmEdit, &dm);
-            return dlg;
-        });
-        if (QTest::currentTestFailed())
-            return;
-        if (dlg)
-            dlg->acCancel->trigger();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    RecordDialogRows(rows, &dm);
 }
 
 QTEST_MAIN(TestHMWorksheet)
