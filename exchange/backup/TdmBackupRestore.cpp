@@ -22,6 +22,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -94,14 +95,6 @@ QString pdfFolder() {
 }
 
 // The file of folder named name, compared without regard to case.
-QString findFile(const QString& folder, const QString& name) {
-    QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files))
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return {};
-}
-
 bool hasWindowSystem() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
@@ -409,7 +402,7 @@ QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
     if (!zip.unzip(TempFolder, kManifest, &error))
         throw RavloError(
             QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
-    const QString path = findFile(TempFolder, kManifest);
+    const QString path = FindFileAnyCase(TempFolder, kManifest);
     if (path.isEmpty())
         throw RavloError(
             QStringLiteral("The backup archive %1 holds no \"%2\".").arg(file, kManifest));
@@ -425,7 +418,7 @@ bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
         ZipSession zip(ProgramFolder::translate(archive));
         if (!zip.unzip(TempFolder, kManifest, nullptr))
             return false;
-        path = findFile(TempFolder, kManifest);
+        path = FindFileAnyCase(TempFolder, kManifest);
     }
     if (path.isEmpty())
         return false;
@@ -471,7 +464,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // for older archives applies.
     double version = 0;
     if (zip.unzip(TempFolder, kBackupInfo, &error)) {
-        const QString info = findFile(TempFolder, kBackupInfo);
+        const QString info = FindFileAnyCase(TempFolder, kBackupInfo);
         if (!info.isEmpty())
             version = ArchiveVersion(
                 IniFile(info).readString(QStringLiteral("Backup"), QStringLiteral("RavloVersion")));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/db/DateText.h"
+#include "platform/io/FileNames.h"
 #include "platform/io/RtfCodePage.h"
 
 TBrimholtLayout::TBrimholtLayout(std::initializer_list<std::pair<int, int>> runs,
@@ -128,16 +129,6 @@ QString phoneStyle(const QString& s) {
 
 // The file of folder whose name equals name without regard to case; empty
 // when there is none.
-QString findFile(const QDir& dir, const QString& name) {
-    const QString exact = dir.filePath(name);
-    if (QFile::exists(exact))
-        return exact;
-    for (const QString& f : dir.entryList(QDir::Files))
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return {};
-}
-
 // One file read whole; 0 read, 4 not readable.
 int readFile(const QString& path, std::shared_ptr<const QByteArray>& out) {
     QFile f(path);
@@ -248,7 +239,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
 
     // Census records, then their children, each row to the first record of
     // its key.
-    const QString cencr1 = findFile(dir, QStringLiteral("cencr1.dat"));
+    const QString cencr1 = FindFileAnyCase(dir.path(), QStringLiteral("cencr1.dat"));
     if (cencr1.isEmpty())
         return 2;
     Name = name;
@@ -278,7 +269,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         {"cencr5.dat", brimholt::ReviewLayout(), &TCensusData::Reviews},
     };
     for (const Child& child : children) {
-        const QString path = findFile(dir, QLatin1String(child.file));
+        const QString path = FindFileAnyCase(dir.path(), QLatin1String(child.file));
         if (path.isEmpty())
             continue;
         std::shared_ptr<const QByteArray> rows;
@@ -291,7 +282,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     }
 
     // Complaints: a header line, then records with their text and details.
-    const QString comtrn1 = findFile(dir, QStringLiteral("comtrn1.dat"));
+    const QString comtrn1 = FindFileAnyCase(dir.path(), QStringLiteral("comtrn1.dat"));
     if (comtrn1.isEmpty())
         return 2;
     if (readFile(comtrn1, bytes) != 0)
@@ -320,7 +311,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
 
     // Texts end at an escape character; line ends right after one belong to
     // no text.
-    if (const QString path = findFile(dir, QStringLiteral("comtrn2.dat")); !path.isEmpty()) {
+    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
+        !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
         if (readFile(path, rows) != 0)
             return 4;
@@ -338,7 +330,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
                                           : QString()});
         }
     }
-    if (const QString path = findFile(dir, QStringLiteral("comtrn3.dat")); !path.isEmpty()) {
+    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
+        !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
         if (readFile(path, rows) != 0)
             return 4;
@@ -347,7 +340,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
                 parent->Details.append(
                     TBrimholtRecord(rows, l.start, l.length, &brimholt::ComplaintDetailLayout()));
     }
-    if (const QString path = findFile(dir, QStringLiteral("comtrn4.dat")); !path.isEmpty()) {
+    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
+        !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
         if (readFile(path, rows) != 0)
             return 4;

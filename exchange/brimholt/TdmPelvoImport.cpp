@@ -12,6 +12,7 @@
 #include "exchange/transfer/TransferNames.h"
 #include "platform/db/Database.h"
 #include "platform/db/DateText.h"
+#include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -23,11 +24,8 @@ namespace {
 // The file of folder named name without regard to case; name in folder when
 // there is none.
 QString tableFile(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& f : dir.entryList(QDir::Files))
-        if (f.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(f);
-    return dir.filePath(name);
+    const QString found = FindFileAnyCase(folder, name);
+    return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
 QString textOf(const QVariantList& row, int index) {

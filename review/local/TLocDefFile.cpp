@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include "platform/io/FileNames.h"
 #include "platform/io/RavloError.h"
 
 namespace {
@@ -110,11 +111,8 @@ QString TLocDefFile::IntegerMask(int length) {
 }
 
 QString TLocDefFile::FindFile(const QString& folder, const QString& name) {
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files))
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return dir.filePath(name);
+    const QString found = FindFileAnyCase(folder, name);
+    return found.isEmpty() ? QDir(folder).filePath(name) : found;
 }
 
 bool TLocDefFile::FilesExist(const QString& folder) {
