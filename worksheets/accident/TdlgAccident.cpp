@@ -5,7 +5,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
@@ -139,9 +138,6 @@ TdlgAccident::TdlgAccident(QWidget* owner)
     for (DbEdit* e : {edNumFatalities, edNumInjured, edNumTowed}) e->setMaxLength(4);
     cbIntrastate = static_cast<DbCheckBox*>(n[4]);
     cbHMIncident = static_cast<DbCheckBox*>(n[5]);
-    // The form shows "&&" as the label's one "&".
-    if (auto* label = qobject_cast<QLabel*>(accidentForm->labelForField(dtAccidentDate)))
-        label->setText(QStringLiteral("Accident Date && Time"));
 
     gbViolations = new QGroupBox(QStringLiteral("Violations"), tsInformation);
     gbViolations->setObjectName(QStringLiteral("gbViolations"));

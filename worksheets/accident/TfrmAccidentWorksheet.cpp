@@ -123,14 +123,6 @@ void TfrmAccidentWorksheet::OpenWorksheet(const QString& revKey) {
     ShowForm();
 }
 
-TbaseRavloBrowse* TfrmAccidentWorksheet::embedList(TbaseRavloBrowse* list, QWidget* page,
-                                                   const char* name, const QString& caption) {
-    list->setObjectName(QLatin1String(name));
-    list->setWindowTitle(caption);
-    list->EmbedIn(page);
-    return list;
-}
-
 void TfrmAccidentWorksheet::BuildWorksheet() {
     Database& db = database();
     Database* dbp = &db;
@@ -141,8 +133,7 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
     frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
 
     // 2. The embedded lists.
-    brwAccidents = embedList(new TbaseRavloBrowse(this, true, false), tsAccidents, "brwAccidents",
-                             QStringLiteral("Accidents"));
+    brwAccidents = wks::EmbedList(this, tsAccidents, "brwAccidents", QStringLiteral("Accidents"));
     brwAccidents->DeleteTable = QStringLiteral("accidentwks_data");
     brwAccidents->KeyFields = {"KEY_ACCIDENT", "REVKEY"};
     brwAccidents->HiddenFields = {"ACCIDENT_TYPE",   "CDL",       "ZARVO",      "CDLSTATE",
@@ -160,21 +151,13 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
          "NOT_SENT_TO_STATE", "RECOMMENDED_FOR_REMOVAL", "RECORDABLE_ACCIDENT"});
 
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
-    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
-    worksheetDrivers->KeyFields = {"DRKEY", "REVKEY"};
-    worksheetDrivers->HiddenFields = {"DRKEY", "REVKEY", "ACC"};
-    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwACCWorksheetDrivers"),
-                                       tsWorksheetDrivers);
-    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    for (QAction* a :
-         {worksheetDrivers->acAddToDQ, worksheetDrivers->acAddToDrug, worksheetDrivers->acAddToHOS,
-          worksheetDrivers->acAddToMnt, worksheetDrivers->acAddToAcc, worksheetDrivers->acAddToHm})
-        a->setVisible(false);
+    worksheetDrivers->ShowOwnDrivers(QStringLiteral("brwACCWorksheetDrivers"), tsWorksheetDrivers,
+                                     QStringLiteral("ACC"), QStringLiteral("Worksheet Drivers"));
     brwACCWorksheetDrivers = worksheetDrivers;
 
     auto drugModule = [dbp](QObject* o) -> QObject* { return new TdmDrgWks(o, dbp); };
-    brwPostAccident = embedList(new TbaseRavloBrowse(this, true, false), tsPostAccidents,
-                                "brwPostAccident", QStringLiteral("Post Accident"));
+    brwPostAccident =
+        wks::EmbedList(this, tsPostAccidents, "brwPostAccident", QStringLiteral("Post Accident"));
     brwPostAccident->DeleteTable = QStringLiteral("DrugWks_DriverViolations");
     // Each test row goes by its own key: a driver may have several.
     brwPostAccident->KeyFields = {"REVKEY", "REC_ID"};
@@ -186,8 +169,8 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
         {"REASON", "TESTED", "ACCIDENTFATAL", "EXAMPLE", "CITATION", "TESTEDALCOHOL", "NOTEST",
          "ALCTESTNOTDONE", "DRUGTESTNOTDONE", "FAILEDKEEPALCOHOL", "FAILEDKEEPDRUG"});
 
-    brwDrugDriverList = embedList(new TbrwDrivers(this, false, false), tsAllDrivers,
-                                  "brwDrugDriverList", QStringLiteral("Drivers"));
+    brwDrugDriverList = wks::EmbedList(new TbrwDrivers(this, false, false), tsAllDrivers,
+                                       "brwDrugDriverList", QStringLiteral("Drivers"));
     brwDrugDriverList->ShowWithDialog(
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgDrivers(o); }, drugModule,
         QStringLiteral("tbDrivers"));
@@ -206,12 +189,11 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
 // --- Sections ----------------------------------------------------------------------
 
 void TfrmAccidentWorksheet::acAccidentExecute() {
-    pnlTitle->setText(QStringLiteral("   Accidents"));
     if (Dataset* ds = brwAccidents->BrowseDataset()) {
         ds->close();
         ds->open();
     }
-    pcWorksheet->setCurrentWidget(tsAccidents);
+    Frame.ShowPage(tsAccidents, QStringLiteral("   Accidents"));
 }
 
 void TfrmAccidentWorksheet::acWorksheetDriversExecute() {
@@ -222,9 +204,8 @@ void TfrmAccidentWorksheet::acWorksheetDriversExecute() {
 
 void TfrmAccidentWorksheet::acPostAccidentsExecute() {
     AccidentDriversOnly = true;
-    pnlTitle->setText(QStringLiteral("   Post Accident"));
     CurrentViolationType = QStringLiteral("A");
-    pcWorksheet->setCurrentWidget(tsPostAccidents);
+    Frame.ShowPage(tsPostAccidents, QStringLiteral("   Post Accident"));
 }
 
 void TfrmAccidentWorksheet::acAllDriversExecute() {
@@ -233,9 +214,8 @@ void TfrmAccidentWorksheet::acAllDriversExecute() {
 }
 
 void TfrmAccidentWorksheet::acNotesExecute() {
-    pnlTitle->setText(QStringLiteral("Notes"));
     wks::EditWorksheetNote(tbNotes);
-    pcWorksheet->setCurrentWidget(tsNotes);
+    Frame.ShowPage(tsNotes, QStringLiteral("Notes"));
 }
 
 void TfrmAccidentWorksheet::acAccidentReportExecute() {
@@ -268,17 +248,9 @@ void TfrmAccidentWorksheet::WorksheetClosing() {
          {kHeaderNoRegister,
           cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
     db.commitRetaining();
-    // 4. The rules as they stand now.
+    // 4. The rules as they stand now. The note was saved and closed with the
+    // lists; nothing else of the window is left to post.
     ReloadRuleQuery(qySynchRules, m_revKey);
-    // 5. Every dataset of the window saved and closed.
-    for (Query* q : findChildren<Query*>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (q == qySynchRules)
-            continue;
-        if (q->isEditing())
-            q->post();
-        q->close();
-    }
-    db.commitRetaining();
 }
 
 void TfrmAccidentWorksheet::closeEvent(QCloseEvent* event) {

@@ -70,8 +70,6 @@ protected:
 
 private:
     void buildWindow();
-    TbaseRavloBrowse* embedList(TbaseRavloBrowse* list, QWidget* page, const char* name,
-                                const QString& caption);
     void updateReportCommand();
     void compareAccidentCounts();
 

@@ -27,7 +27,7 @@ void TWorksheetFrame::ShowPage(QWidget* page, const QString& title) const {
     pcWorksheet->setCurrentWidget(page);
 }
 
-TWorksheetFrame BuildWorksheetFrame(QWidget* window, int barWidth) {
+TWorksheetFrame BuildWorksheetFrame(QWidget* window, int barWidth, int titleGrowth) {
     TWorksheetFrame f;
     f.ExplorerBar = new TExplorerBar(window);
     f.ExplorerBar->setObjectName(QStringLiteral("ExplorerBar"));
@@ -36,7 +36,7 @@ TWorksheetFrame BuildWorksheetFrame(QWidget* window, int barWidth) {
     f.pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
     QFont font = f.pnlTitle->font();
     font.setBold(true);
-    font.setPointSize(font.pointSize() + 4);
+    font.setPointSize(font.pointSize() + titleGrowth);
     f.pnlTitle->setFont(font);
     f.pnlTitle->setMinimumHeight(30);
     f.pcWorksheet = new QStackedWidget(window);
@@ -80,13 +80,11 @@ Query* WorksheetNotes(Database& db, const QString& source, std::function<QString
     return q;
 }
 
-TMainForm* EmbedNotesEditor(QWidget* owner, QWidget* page, DataSource* source) {
-    auto* editor = new TMainForm(owner, true, false);
-    editor->setObjectName(QStringLiteral("frmNotes"));
+TMainForm* EmbedNotesEditor(QWidget* owner, QWidget* page, DataSource* source, const char* name,
+                            bool asMdiChild) {
+    auto* editor = new TMainForm(owner, asMdiChild, false);
+    editor->setObjectName(QLatin1String(name));
     editor->EmbedIn(page);
-    if (!page->layout())
-        new QVBoxLayout(page);
-    page->layout()->addWidget(editor);
     editor->Editor->setDataSource(source);
     editor->Editor->setDataField(QStringLiteral("MEMO"));
     editor->SetupRuler();

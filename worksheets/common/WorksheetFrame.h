@@ -31,8 +31,9 @@ struct TWorksheetFrame {
 };
 
 // Builds the frame into window (which takes its layout); barWidth is the
-// explorer bar's width in pixels.
-TWorksheetFrame BuildWorksheetFrame(QWidget* window, int barWidth);
+// explorer bar's width in pixels, titleGrowth how many points the title's
+// bold font is larger than the window's.
+TWorksheetFrame BuildWorksheetFrame(QWidget* window, int barWidth, int titleGrowth = 4);
 
 // Gives a NOTE query its insert and modify statements (by REVKEY, SOURCE and
 // SOURCE2).
@@ -44,8 +45,10 @@ void MakeNoteWritable(Query* notes);
 Query* WorksheetNotes(Database& db, const QString& source, std::function<QString()> revKey,
                       QObject* owner);
 
-// The notes editor embedded in page, bound to the MEMO column of source.
-TMainForm* EmbedNotesEditor(QWidget* owner, QWidget* page, DataSource* source);
+// The notes editor embedded in page, bound to the MEMO column of source and
+// named name. An editor made as an MDI child leaves its MDI frame on embedding.
+TMainForm* EmbedNotesEditor(QWidget* owner, QWidget* page, DataSource* source,
+                            const char* name = "frmNotes", bool asMdiChild = true);
 
 // Puts the window's note into editing: a pending insert is posted first, and
 // a note is appended when there is none.

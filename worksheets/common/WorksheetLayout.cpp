@@ -45,14 +45,17 @@ void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions) {
     }
 }
 
-TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
+TbaseRavloBrowse* EmbedList(TbaseRavloBrowse* list, QWidget* page, const char* name,
                             const QString& caption) {
-    auto* list = new TbaseRavloBrowse(owner, true, false);
     list->setObjectName(QLatin1String(name));
     list->setWindowTitle(caption);
     list->EmbedIn(page);
-    page->layout()->addWidget(list);
     return list;
+}
+
+TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
+                            const QString& caption) {
+    return EmbedList(new TbaseRavloBrowse(owner, true, false), page, name, caption);
 }
 
 QLineEdit* NumberCheckedEdit(QWidget* parent, const char* name) {
@@ -102,16 +105,17 @@ void EnableAuditStatusReport(bool on) {
         main->EnableAuditStatusReport(on);
 }
 
+void ApplyInputLook(QWidget* input, bool on) {
+    QPalette p = input->palette();
+    p.setColor(QPalette::Base,
+               on ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase));
+    input->setPalette(p);
+}
+
 void ApplySelectedLook(const QList<QWidget*>& groups, bool on) {
-    const QColor colour =
-        on ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase);
     for (QWidget* g : groups) {
         g->setEnabled(on);
-        for (QWidget* w : g->findChildren<QWidget*>()) {
-            QPalette p = w->palette();
-            p.setColor(QPalette::Base, colour);
-            w->setPalette(p);
-        }
+        for (QWidget* w : g->findChildren<QWidget*>()) ApplyInputLook(w, on);
     }
 }
 

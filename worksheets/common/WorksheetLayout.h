@@ -29,7 +29,10 @@ TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& tit
 // A link of the group to a command, named "lbl" + the command's name without "ac".
 void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions);
 
-// A list window embedded in page (which has a layout), named and captioned.
+// The list window embedded in page, named and captioned.
+TbaseRavloBrowse* EmbedList(TbaseRavloBrowse* list, QWidget* page, const char* name,
+                            const QString& caption);
+// A plain list window of owner embedded in page, named and captioned.
 TbaseRavloBrowse* EmbedList(QWidget* owner, QWidget* page, const char* name,
                             const QString& caption);
 
@@ -48,6 +51,10 @@ void SetHelpContext(QWidget* widget, int context);
 // Enables or disables the main window's "Safety Audit Status" command; the
 // worksheets turn it off while they are active.
 void EnableAuditStatusReport(bool on);
+
+// The look of an input that takes input (on): a white background, else one
+// in the information-tip colour.
+void ApplyInputLook(QWidget* input, bool on);
 
 // The "Selected" look of a question dialog: the groups enabled with white
 // edits, or disabled with edits in the information-tip colour.

@@ -114,22 +114,8 @@ TfrmDQWorksheet::TfrmDQWorksheet(QWidget* owner, bool asMdiChild, Database* db)
                                                 ? qyDrivers->value(QStringLiteral("DRKEY"))
                                                 : QVariant());
     };
-    tbNotes = new Query(d,
-                        QStringLiteral("select RevKey, Source, Label, Tag, memo, Source2 from Note "
-                                       "where RevKey = :REVKEY and Source = 'DQ'"),
-                        this);
-    tbNotes->setObjectName(QStringLiteral("tbNotes"));
-    tbNotes->setInsertSql(QStringLiteral(
-        "insert into NOTE (REVKEY, SOURCE, LABEL, TAG, MEMO, SOURCE2) values (:REVKEY, :SOURCE, "
-        ":LABEL, :TAG, :MEMO, :SOURCE2)"));
-    tbNotes->setModifySql(QStringLiteral(
-        "update NOTE set LABEL = :LABEL, TAG = :TAG, MEMO = :MEMO where REVKEY = :OLD_REVKEY and "
-        "SOURCE = :OLD_SOURCE and SOURCE2 = :OLD_SOURCE2"));
-    tbNotes->onNewRecord = [this](Dataset& n) {
-        n.setValue(QStringLiteral("REVKEY"), m_revKey);
-        n.setValue(QStringLiteral("SOURCE"), QStringLiteral("DQ"));
-        n.setValue(QStringLiteral("SOURCE2"), QStringLiteral("X"));
-    };
+    tbNotes = wks::WorksheetNotes(
+        d, QStringLiteral("DQ"), [this] { return m_revKey; }, this);
     qySyncViols = new Query(
         d,
         QStringLiteral("select distinct vKey, 'DQWorksheet_AnswerViolations' as WorksheetTable, "
@@ -204,9 +190,12 @@ void TfrmDQWorksheet::buildWindow() {
     acDQDrivers =
         action("acDQDrivers", QStringLiteral("DQ Drivers"), [this] { acDQDriversExecute(); });
 
-    ExplorerBar = new TExplorerBar(this);
-    ExplorerBar->setObjectName(QStringLiteral("ExplorerBar"));
-    ExplorerBar->setFixedWidth(190);
+    Frame = wks::BuildWorksheetFrame(this, 190, 3);
+    ExplorerBar = Frame.ExplorerBar;
+    pnlTitle = Frame.pnlTitle;
+    pnlTitle->setAutoFillBackground(true);
+    pnlTitle->setBackgroundRole(QPalette::Mid);
+    pcWorksheet = Frame.pcWorksheet;
     auto group = [this](const char* name, const QString& title) {
         auto* g = new TExplorerGroup(ExplorerBar);
         g->setObjectName(QLatin1String(name));
@@ -248,18 +237,6 @@ void TfrmDQWorksheet::buildWindow() {
     grpSystemMessage = group("grpSystemMessage", QStringLiteral("System Message"));
     grpNavigation = group("grpNavigation", QStringLiteral("Navigation"));
     link(grpNavigation, acExit);
-
-    pnlTitle = new QLabel(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    QFont f = pnlTitle->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 3);
-    pnlTitle->setFont(f);
-    pnlTitle->setAutoFillBackground(true);
-    pnlTitle->setBackgroundRole(QPalette::Mid);
-    pnlTitle->setMinimumHeight(30);
-    pcWorksheet = new QStackedWidget(this);
-    pcWorksheet->setObjectName(QStringLiteral("pcWorksheet"));
 
     auto driverGrid = [](QWidget* page, const char* name, DataSource* ds, QToolBar* bar) {
         auto* grid = new DbGrid(page);
@@ -348,16 +325,6 @@ void TfrmDQWorksheet::buildWindow() {
     tsDQDrivers = addPage("tsDQDrivers");
     auto* dqGrid = driverGrid(tsDQDrivers, "grdDQDrivers", dsAllDrivers, nullptr);
     Q_UNUSED(dqGrid);
-
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(2);
-    right->addWidget(pnlTitle);
-    right->addWidget(pcWorksheet, 1);
-    auto* main = new QHBoxLayout(this);
-    main->setContentsMargins(2, 2, 2, 2);
-    main->addWidget(ExplorerBar);
-    main->addLayout(right, 1);
     resize(980, 640);
 
     connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
@@ -389,33 +356,12 @@ void TfrmDQWorksheet::BuildWorksheet() {
         qyDQWorksheet_Questions->open();
     dbQuestions->setQuestionsDatasource(dsQuestions);
 
-    frmNotes = new TMainForm(this, true, false);
-    frmNotes->setObjectName(QStringLiteral("frmNotes"));
-    frmNotes->EmbedIn(tsNotes);
-    tsNotes->layout()->addWidget(frmNotes);
-    frmNotes->Editor->setDataSource(dsNotes);
-    frmNotes->Editor->setDataField(QStringLiteral("MEMO"));
-    frmNotes->SetupRuler();
+    frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
 
-    frmDriverList = new TbrwDrivers(this, false, false);
-    frmDriverList->setObjectName(QStringLiteral("frmDriverList"));
-    frmDriverList->EmbedIn(tsDrivers);
-    tsDrivers->layout()->addWidget(frmDriverList);
-    frmDriverList->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
-    frmDriverList->ShowInterviewCheckBox();
-    frmDriverList->setWindowTitle(QStringLiteral("Drivers"));
-    frmDriverList->CopyActions(frmDriverList->actions(), this);
+    frmDriverList = wks::EmbedAllDrivers(this, tsDrivers, "frmDriverList", {});
 
     brwWorksheetDrivers = new TbrwWorksheetDrivers(this);
-    brwWorksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
-    brwWorksheetDrivers->DeleteTable = QStringLiteral("drdata");
-    brwWorksheetDrivers->ShowForWorksheet(QStringLiteral("brwDQWorksheetDrivers"),
-                                          tsWorksheetDrivers);
-    brwWorksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    for (QAction* a : {brwWorksheetDrivers->acSearch, brwWorksheetDrivers->acEdit,
-                       brwWorksheetDrivers->acAdd, brwWorksheetDrivers->acDelete,
-                       brwWorksheetDrivers->acSelectRange, brwWorksheetDrivers->acUnselectAll})
-        a->setVisible(false);
+    brwWorksheetDrivers->ShowReadOnly(QStringLiteral("brwDQWorksheetDrivers"), tsWorksheetDrivers);
 
     Database* db = &database();
     brwQuestionsAnswers = new TbaseRavloBrowse(this, true, false);
@@ -425,7 +371,6 @@ void TfrmDQWorksheet::BuildWorksheet() {
     brwQuestionsAnswers->KeyFields = {QStringLiteral("KEYQUESTION")};
     brwQuestionsAnswers->HiddenFields = {QStringLiteral("KEYQUESTION")};
     brwQuestionsAnswers->EmbedIn(tsQuestionsAnswers);
-    tsQuestionsAnswers->layout()->addWidget(brwQuestionsAnswers);
     brwQuestionsAnswers->ShowWithDialog(
         [](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDQQuestions(owner); },
         [db](QObject* owner) -> QObject* { return new TdmDQWorksheet(owner, db); },

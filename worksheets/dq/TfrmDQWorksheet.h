@@ -1,5 +1,6 @@
 #pragma once
 
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/sync/TSyncForm.h"
 
 class DataSource;
@@ -58,6 +59,7 @@ public:
         *qySyncViols;
     DataSource *dsDrivers, *dsAllDrivers, *dsQuestions, *dsAnswers, *dsNotes;
 
+    wks::TWorksheetFrame Frame;
     TExplorerBar* ExplorerBar;
     TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation,
         *grpDriverSummary;

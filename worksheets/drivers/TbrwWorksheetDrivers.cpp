@@ -1,5 +1,7 @@
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
 
+#include <QAction>
+
 #include "app/browse/TwwDBgridEx.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -23,6 +25,26 @@ void TbrwWorksheetDrivers::ShowForWorksheet(const QString& windowName, QWidget* 
     ShowWithDialog([](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDrivers(owner); },
                    [](QObject* owner) -> QObject* { return new TdmDrgWks(owner); },
                    list ? QLatin1String(list->datasetName) : QStringLiteral("tbDrivers"));
+}
+
+void TbrwWorksheetDrivers::ShowReadOnly(const QString& windowName, QWidget* parent) {
+    HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
+    DeleteTable = QStringLiteral("drdata");
+    ShowForWorksheet(windowName, parent);
+    setWindowTitle(QStringLiteral("Worksheet Drivers"));
+    for (QAction* a : {acSearch, acEdit, acAdd, acDelete, acSelectRange, acUnselectAll})
+        a->setVisible(false);
+}
+
+void TbrwWorksheetDrivers::ShowOwnDrivers(const QString& windowName, QWidget* parent,
+                                          const QString& flagColumn, const QString& caption) {
+    DeleteTable = QStringLiteral("drdata");
+    KeyFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
+    HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY"), flagColumn};
+    ShowForWorksheet(windowName, parent);
+    setWindowTitle(caption);
+    for (QAction* a : {acAddToDQ, acAddToDrug, acAddToHOS, acAddToMnt, acAddToAcc, acAddToHm})
+        a->setVisible(false);
 }
 
 void TbrwWorksheetDrivers::acDeleteExecute() {
@@ -59,3 +81,19 @@ void TbrwWorksheetDrivers::RemoveFromWorksheet(const QString& flag) {
     ds->close();
     ds->open();
 }
+
+namespace wks {
+
+TbrwDrivers* EmbedAllDrivers(QWidget* window, QWidget* page, const char* name,
+                             TbaseRavloBrowse::TDataModuleClass module) {
+    auto* list = new TbrwDrivers(window, false, false);
+    list->setObjectName(QLatin1String(name));
+    list->EmbedIn(page);
+    list->ShowWithDialog({}, std::move(module), QStringLiteral("tbDrivers"));
+    list->ShowInterviewCheckBox();
+    list->setWindowTitle(QStringLiteral("Drivers"));
+    list->CopyActions(list->actions(), window);
+    return list;
+}
+
+}  // namespace wks

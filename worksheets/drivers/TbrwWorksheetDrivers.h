@@ -15,6 +15,14 @@ public:
     // Names the list after its worksheet and shows it embedded in parent
     // with the worksheet's dataset of a TdmDrgWks of its own.
     void ShowForWorksheet(const QString& windowName, QWidget* parent);
+    // Shows the list for reading only: its search, edit, add, delete and
+    // selection commands hidden.
+    void ShowReadOnly(const QString& windowName, QWidget* parent);
+    // Shows the worksheet's own list, keyed by DRKEY and REVKEY, with its
+    // worksheet flag column hidden and without the "add to worksheet"
+    // commands: every driver shown is in the worksheet already.
+    void ShowOwnDrivers(const QString& windowName, QWidget* parent, const QString& flagColumn,
+                        const QString& caption);
 
     void acDeleteExecute() override;
     void RemoveFromWorksheet(const QString& flag);
@@ -22,3 +30,12 @@ public:
     // Set by the hours worksheet while a driver is selected on its start page.
     bool DriverSelectedOnStartPage = false;
 };
+
+namespace wks {
+
+// "Drivers": every driver of the review, embedded in page under name, with
+// the interview check box; its commands become the window's too.
+TbrwDrivers* EmbedAllDrivers(QWidget* window, QWidget* page, const char* name,
+                             TbaseRavloBrowse::TDataModuleClass module);
+
+}  // namespace wks

@@ -25,11 +25,6 @@ int SeedAnswers(Database& db, const QString& revKey) {
                    rev(revKey)));
 }
 
-bool HasDataRow(Database& db, const QString& revKey) {
-    return db.exists(QStringLiteral("select 1 from DRUGWKS_DATA where REVKEY = :REVKEY"),
-                     rev(revKey));
-}
-
 bool DropOlderCalculatorLayout(Database& db, const QString& revKey) {
     const auto rows =
         db.rows(QStringLiteral("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :REVKEY"),
@@ -55,12 +50,6 @@ void SetRandomAnswer(Database& db, const QString& revKey, bool noRandomTesting) 
         {{QStringLiteral("ANSWER"), noRandomTesting ? QStringLiteral("T") : QStringLiteral("F")},
          {QStringLiteral("REVKEY"), revKey},
          {QStringLiteral("KEYQUESTION"), kRandomQuestion}});
-}
-
-int DriverCount(Database& db, const QString& revKey) {
-    return db
-        .value(QStringLiteral("select count(*) from DRDATA where REVKEY = :REVKEY"), rev(revKey))
-        .toInt();
 }
 
 bool WriteCalculatorRow(Database& db, const QString& revKey, const QString& drKey,

@@ -15,8 +15,6 @@ inline constexpr int kRandomQuestion = 12;
 // One "F" answer for every question the review has no answer for yet (a
 // question added later gets its row too). Returns the rows added.
 int SeedAnswers(Database& db, const QString& revKey);
-// Whether the review holds its DRUGWKS_DATA row.
-bool HasDataRow(Database& db, const QString& revKey);
 // Deletes the review's calculator rows when they are the older layout: one
 // row, "Total". Returns true when they were deleted.
 bool DropOlderCalculatorLayout(Database& db, const QString& revKey);
@@ -25,8 +23,6 @@ bool DropOlderCalculatorLayout(Database& db, const QString& revKey);
 int RemoveFindingsOfDriversWhoLeft(Database& db, const QString& revKey);
 // Answers the random question "T" or "F".
 void SetRandomAnswer(Database& db, const QString& revKey, bool noRandomTesting);
-// The number of the review's drivers.
-int DriverCount(Database& db, const QString& revKey);
 
 // The calculator row of the random driver (type "C"): DRUGCALC and
 // ALCOHOLCALC "T" when the "Status" row failed, and the trip date. Updates

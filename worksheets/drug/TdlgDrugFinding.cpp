@@ -1,6 +1,5 @@
 #include "worksheets/drug/TdlgDrugFinding.h"
 
-#include <QApplication>
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -13,6 +12,7 @@
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "review/drivers/TdmDrgWks.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/drug/DrugRules.h"
 
 bool DrugEmploymentCheck::Check(TbaseRavloDialog* dialog, TdmDrgWks* dm, const DrugDate& date) {
@@ -191,14 +191,20 @@ void TdlgDrugFinding::clearFields(const QStringList& fields) {
 }
 
 void TdlgDrugFinding::setPickers(const QList<DbDateEdit*>& pickers, bool on) {
-    const QColor colour =
-        on ? QColor(Qt::white) : QApplication::palette().color(QPalette::ToolTipBase);
     for (DbDateEdit* p : pickers) {
         p->setEnabled(on);
-        QPalette pal = p->palette();
-        pal.setColor(QPalette::Base, colour);
-        p->setPalette(pal);
+        wks::ApplyInputLook(p, on);
     }
+}
+
+void TdlgDrugFinding::watchTested(QCheckBox* box, const QStringList& fields) {
+    connect(box, &QCheckBox::clicked, this, [this, box, fields] {
+        if (!isVisible())
+            return;
+        if (!box->isChecked())
+            clearFields(fields);
+        ApplyRules();
+    });
 }
 
 void TdlgDrugFinding::setEarliest(DbDateEdit* picker, const QDate& date) {

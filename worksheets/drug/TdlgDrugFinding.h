@@ -9,6 +9,7 @@
 class DbCheckBox;
 class DbDateEdit;
 class DbLookupComboBox;
+class QCheckBox;
 class QFormLayout;
 class QGroupBox;
 class TdmDrgWks;
@@ -99,6 +100,9 @@ protected:
     void clearFields(const QStringList& fields);
     // Enables or disables pickers, white or in the information-tip colour.
     static void setPickers(const QList<DbDateEdit*>& pickers, bool on);
+    // A "Tested" box: unticking it empties the fields of its test; either
+    // way the rules run again.
+    void watchTested(QCheckBox* box, const QStringList& fields);
     // The earliest date a picker takes (invalid: none).
     static void setEarliest(DbDateEdit* picker, const QDate& date);
 

@@ -56,6 +56,12 @@ bool isSet(const QVariant& v) {
     return v.toString() == u"T";
 }
 
+// The record dialog maker of a finding list.
+template <class Dialog>
+TbaseRavloDialog* makeDialog(QWidget* owner) {
+    return new Dialog(owner);
+}
+
 }  // namespace
 
 TdlgDrugWorksheet::TdlgDrugWorksheet(QWidget* owner, bool asMdiChild, Database* db)
@@ -158,10 +164,10 @@ void TdlgDrugWorksheet::buildWindow() {
                                [this] { acWorksheetReportExecute(); });
     acExit = action("acExit", "Exit", "Esc", [this] { close(); });
 
-    const wks::TWorksheetFrame frame = wks::BuildWorksheetFrame(this, 210);
-    ExplorerBar = frame.ExplorerBar;
-    pnlTitle = frame.pnlTitle;
-    pcWorksheet = frame.pcWorksheet;
+    Frame = wks::BuildWorksheetFrame(this, 210);
+    ExplorerBar = Frame.ExplorerBar;
+    pnlTitle = Frame.pnlTitle;
+    pcWorksheet = Frame.pcWorksheet;
     grpSections = wks::AddGroup(ExplorerBar, "grpSections", QStringLiteral("Sections"));
     wks::AddLinks(grpSections, {acProgram, acRandom, acCalculator, acPreEmployment, acSuspicion,
                                 acPostAccident, acPositiveRefused, acWorksheetDrivers});
@@ -177,20 +183,21 @@ void TdlgDrugWorksheet::buildWindow() {
     lblSystemMessage->setObjectName(QStringLiteral("lblSystemMessage"));
     lblSystemMessage->setWordWrap(true);
     lblSystemMessage->setGeometry(10, 28, 190, 48);
+    grpSystemMessage->setFixedHeight(80);
     grpNavigation = wks::AddGroup(ExplorerBar, "grpNavigation", QStringLiteral("Navigation"));
     wks::AddLinks(grpNavigation, {acExit});
 
-    tsProgram = wks::AddStackPage(pcWorksheet, "tsProgram");
+    tsProgram = Frame.AddPage("tsProgram");
     tsProgram->setWindowTitle(QStringLiteral("Company"));
-    tsRandom = wks::AddStackPage(pcWorksheet, "tsRandom");
-    tsCalculator = wks::AddStackPage(pcWorksheet, "tsCalculator");
-    tsPreEmployment = wks::AddStackPage(pcWorksheet, "tsPreEmployment");
-    tsSuspicion = wks::AddStackPage(pcWorksheet, "tsSuspicion");
-    tsPostAccident = wks::AddStackPage(pcWorksheet, "tsPostAccident");
-    tsPositiveRefused = wks::AddStackPage(pcWorksheet, "tsPositiveRefused");
-    tsWorksheetDrivers = wks::AddStackPage(pcWorksheet, "tsWorksheetDrivers");
-    tsAllDrivers = wks::AddStackPage(pcWorksheet, "tsAllDrivers");
-    tsNotes = wks::AddStackPage(pcWorksheet, "tsNotes");
+    tsRandom = Frame.AddPage("tsRandom");
+    tsCalculator = Frame.AddPage("tsCalculator");
+    tsPreEmployment = Frame.AddPage("tsPreEmployment");
+    tsSuspicion = Frame.AddPage("tsSuspicion");
+    tsPostAccident = Frame.AddPage("tsPostAccident");
+    tsPositiveRefused = Frame.AddPage("tsPositiveRefused");
+    tsWorksheetDrivers = Frame.AddPage("tsWorksheetDrivers");
+    tsAllDrivers = Frame.AddPage("tsAllDrivers");
+    tsNotes = Frame.AddPage("tsNotes");
     buildCompanyPage();
     buildRandomPage();
     buildCalculatorPage();
@@ -321,17 +328,6 @@ void TdlgDrugWorksheet::updateReportCommands() {
     acWorksheetReport->setEnabled(ReviewHooks::hasReport(QLatin1String(kWorksheetReport)));
 }
 
-void TdlgDrugWorksheet::showEvent(QShowEvent* event) {
-    TSyncForm::showEvent(event);
-    grpSystemMessage->setFixedHeight(80);
-}
-
-void TdlgDrugWorksheet::resizeEvent(QResizeEvent* event) {
-    // The panels' margins keep their groups 10 (company) and 12 (calculator)
-    // pixels narrower than the panel.
-    TSyncForm::resizeEvent(event);
-}
-
 // --- Opening -------------------------------------------------------------------------------
 
 void TdlgDrugWorksheet::OpenWorksheet(const QString& revKey) {
@@ -402,38 +398,33 @@ void TdlgDrugWorksheet::embedLists() {
     Database* db = &database();
     auto module = [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); };
 
-    auto* drivers = new TbrwDrivers(this, false, false);
-    drivers->setObjectName(QStringLiteral("brwDrugDriverList"));
-    drivers->EmbedIn(tsAllDrivers);
-    tsAllDrivers->layout()->addWidget(drivers);
-    drivers->ShowWithDialog({}, module, QStringLiteral("tbDrivers"));
-    drivers->ShowInterviewCheckBox();
-    drivers->setWindowTitle(QStringLiteral("Drivers"));
-    drivers->CopyActions(drivers->actions(), this);
-    brwDrugDriverList = drivers;
+    brwDrugDriverList = wks::EmbedAllDrivers(this, tsAllDrivers, "brwDrugDriverList", module);
 
     brwPositiveRefused = embedFindingList(
         tsPositiveRefused, "brwPositiveRefused", QStringLiteral("Positive Refused"),
-        "tbPositiveRefused",
+        "tbPositiveRefused", makeDialog<TdlgPositiveRefused>,
         {QStringLiteral("EXAMPLE"), QStringLiteral("TESTED"), QStringLiteral("TESTED_DRUG"),
          QStringLiteral("BADFOLLOW"), QStringLiteral("NOSAPEVAL"), QStringLiteral("POSITIVEDRIVER"),
          QStringLiteral("DRIVERNORETURN")},
         true);
     brwPostAccident = embedFindingList(
         tsPostAccident, "brwPostAccident", QStringLiteral("Post Accident"), "tbPostAccident",
+        makeDialog<TdlgPostAccident>,
         {QStringLiteral("REASON"), QStringLiteral("TESTED"), QStringLiteral("ACCIDENTFATAL"),
          QStringLiteral("EXAMPLE"), QStringLiteral("CITATION"), QStringLiteral("TESTEDALCOHOL"),
          QStringLiteral("NOTEST"), QStringLiteral("ALCTESTNOTDONE"),
          QStringLiteral("DRUGTESTNOTDONE"), QStringLiteral("FAILEDKEEPALCOHOL"),
          QStringLiteral("FAILEDKEEPDRUG")});
-    brwSuspicion = embedFindingList(tsSuspicion, "brwSuspicion",
-                                    QStringLiteral("Reasonable Suspicion"), "tbSuspicion",
-                                    {QStringLiteral("EXCEPTED"), QStringLiteral("TESTED"),
-                                     QStringLiteral("EXAMPLE"), QStringLiteral("INVALIDTRAINING")});
-    brwPreEmployment = embedFindingList(tsPreEmployment, "brwPreEmployment",
-                                        QStringLiteral("Pre-Employment"), "tbPreEmployment",
-                                        {QStringLiteral("EXCEPTED"), QStringLiteral("TESTED"),
-                                         QStringLiteral("EXAMPLE"), QStringLiteral("USEDDRIVER")});
+    brwSuspicion =
+        embedFindingList(tsSuspicion, "brwSuspicion", QStringLiteral("Reasonable Suspicion"),
+                         "tbSuspicion", makeDialog<TdlgReasonableSuspicion>,
+                         {QStringLiteral("EXCEPTED"), QStringLiteral("TESTED"),
+                          QStringLiteral("EXAMPLE"), QStringLiteral("INVALIDTRAINING")});
+    brwPreEmployment =
+        embedFindingList(tsPreEmployment, "brwPreEmployment", QStringLiteral("Pre-Employment"),
+                         "tbPreEmployment", makeDialog<TdlgPreEmployment>,
+                         {QStringLiteral("EXCEPTED"), QStringLiteral("TESTED"),
+                          QStringLiteral("EXAMPLE"), QStringLiteral("USEDDRIVER")});
     brwProgramQuestions =
         embedQuestionList(gbProgramQuestions, "brwProgramQuestions",
                           QStringLiteral("Program Questions"), "tbProgramQuestions");
@@ -442,21 +433,14 @@ void TdlgDrugWorksheet::embedLists() {
 
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
     worksheetDrivers->KeyFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
-    worksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
-    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
-    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwDrugWorksheetDrivers"),
-                                       tsWorksheetDrivers);
-    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    for (QAction* a : {worksheetDrivers->acSearch, worksheetDrivers->acEdit,
-                       worksheetDrivers->acAdd, worksheetDrivers->acDelete,
-                       worksheetDrivers->acSelectRange, worksheetDrivers->acUnselectAll})
-        a->setVisible(false);
+    worksheetDrivers->ShowReadOnly(QStringLiteral("brwDrugWorksheetDrivers"), tsWorksheetDrivers);
     worksheetDrivers->CopyActions(worksheetDrivers->actions(), this);
     brwDrugWorksheetDrivers = worksheetDrivers;
 }
 
 TbaseRavloBrowse* TdlgDrugWorksheet::embedFindingList(QWidget* page, const char* name,
                                                       const QString& caption, const char* dataset,
+                                                      TbaseRavloBrowse::TRecordDialogClass dialog,
                                                       const QStringList& checkBoxes,
                                                       bool hideTestType) {
     Database* db = &database();
@@ -467,18 +451,9 @@ TbaseRavloBrowse* TdlgDrugWorksheet::embedFindingList(QWidget* page, const char*
     list->HiddenFields = list->KeyFields;
     if (hideTestType)
         list->HiddenFields << QStringLiteral("TESTTYPE");
-    const QString ds = QLatin1String(dataset);
-    TbaseRavloBrowse::TRecordDialogClass dialog;
-    if (ds == u"tbPositiveRefused")
-        dialog = [](QWidget* o) -> TbaseRavloDialog* { return new TdlgPositiveRefused(o); };
-    else if (ds == u"tbPostAccident")
-        dialog = [](QWidget* o) -> TbaseRavloDialog* { return new TdlgPostAccident(o); };
-    else if (ds == u"tbSuspicion")
-        dialog = [](QWidget* o) -> TbaseRavloDialog* { return new TdlgReasonableSuspicion(o); };
-    else
-        dialog = [](QWidget* o) -> TbaseRavloDialog* { return new TdlgPreEmployment(o); };
     list->ShowWithDialog(
-        dialog, [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); }, ds);
+        std::move(dialog), [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); },
+        QLatin1String(dataset));
     wks::ShowCheckBoxColumns(list, checkBoxes);
     list->CopyActions(list->actions(), this);
     return list;
@@ -547,11 +522,6 @@ void TdlgDrugWorksheet::totalPositiveChanged() {
 
 // --- Sections ------------------------------------------------------------------------------
 
-void TdlgDrugWorksheet::showPage(QWidget* page, const QString& title) {
-    pnlTitle->setText(title);
-    pcWorksheet->setCurrentWidget(page);
-}
-
 void TdlgDrugWorksheet::updateDriverState() {
     const bool any = !qyDrivers->isEmpty();
     gbProgramQuestions->setEnabled(any && !isSet(tbDrugData->value(QStringLiteral("PROGRAM"))));
@@ -573,21 +543,21 @@ void TdlgDrugWorksheet::refreshDriverLists(TbaseRavloBrowse* list) {
 
 void TdlgDrugWorksheet::acProgramExecute() {
     sectionChanged();
-    showPage(tsProgram, QStringLiteral("   Program"));
+    Frame.ShowPage(tsProgram, QStringLiteral("   Program"));
     refreshDriverLists(brwProgramQuestions);
     brwProgramQuestions->RefreshData();
 }
 
 void TdlgDrugWorksheet::acRandomExecute() {
     sectionChanged();
-    showPage(tsRandom, QStringLiteral("   Random"));
+    Frame.ShowPage(tsRandom, QStringLiteral("   Random"));
     refreshDriverLists(brwRandomQuestions);
     brwRandomQuestions->RefreshData();
 }
 
 void TdlgDrugWorksheet::acCalculatorExecute() {
     sectionChanged();
-    showPage(tsCalculator, QStringLiteral("   Testing Calculator"));
+    Frame.ShowPage(tsCalculator, QStringLiteral("   Testing Calculator"));
 }
 
 void TdlgDrugWorksheet::RemoveFindingsOfDriversWhoLeft() {
@@ -601,9 +571,8 @@ void TdlgDrugWorksheet::findingSection(TbaseRavloBrowse* list, QWidget* page, co
     RemoveFindingsOfDriversWhoLeft();
     list->RefreshData();
     list->update();
-    pnlTitle->setText(title);
     CurrentViolationType = QLatin1String(type);
-    pcWorksheet->setCurrentWidget(page);
+    Frame.ShowPage(page, title);
     refreshDriverLists(list);
 }
 
@@ -627,27 +596,19 @@ void TdlgDrugWorksheet::acPositiveRefusedExecute() {
 void TdlgDrugWorksheet::acWorksheetDriversExecute() {
     sectionChanged();
     brwDrugWorksheetDrivers->RefreshData();
-    showPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Drivers"));
+    Frame.ShowPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Drivers"));
     refreshDriverLists(brwRandomQuestions);
 }
 
 void TdlgDrugWorksheet::acNotesExecute() {
     sectionChanged();
-    showPage(tsNotes, QStringLiteral("   Worksheet Notes"));
-    Query* n = Note->qyNote;
-    if (n->state() == Dataset::State::Insert)
-        n->post();
-    if (n->isEditing())
-        return;
-    if (n->isEmpty())
-        n->append();
-    else
-        n->edit();
+    Frame.ShowPage(tsNotes, QStringLiteral("   Worksheet Notes"));
+    wks::EditWorksheetNote(Note->qyNote);
 }
 
 void TdlgDrugWorksheet::acAllDriversExecute() {
     sectionChanged();
-    showPage(tsAllDrivers, QStringLiteral("   All Drivers"));
+    Frame.ShowPage(tsAllDrivers, QStringLiteral("   All Drivers"));
     brwDrugDriverList->RefreshData();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/sync/TSyncForm.h"
 
 class DataSource;
@@ -19,6 +20,7 @@ class RecordNote;
 class TExplorerBar;
 class TExplorerGroup;
 class TbaseRavloBrowse;
+class TbaseRavloDialog;
 class TdlgTestingCalculator;
 
 // "Drug & Alcohol Worksheet": the carrier's controlled-substance and alcohol
@@ -61,6 +63,7 @@ public:
     RecordNote* Note;
     TdlgTestingCalculator* Calculator = nullptr;
 
+    wks::TWorksheetFrame Frame;
     TExplorerBar* ExplorerBar;
     TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation;
     QLabel *pnlTitle, *lblSystemMessage;
@@ -90,8 +93,6 @@ protected:
     void WorksheetClosing() override;
     bool HasFurtherActions() override;
     void WriteFurtherActions() override;
-    void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildWindow();
@@ -101,11 +102,11 @@ private:
     void openDataRow();
     void embedLists();
     TbaseRavloBrowse* embedFindingList(QWidget* page, const char* name, const QString& caption,
-                                       const char* dataset, const QStringList& checkBoxes,
-                                       bool hideTestType = false);
+                                       const char* dataset,
+                                       std::function<TbaseRavloDialog*(QWidget*)> dialog,
+                                       const QStringList& checkBoxes, bool hideTestType = false);
     TbaseRavloBrowse* embedQuestionList(QWidget* parent, const char* name, const QString& caption,
                                         const char* dataset);
-    void showPage(QWidget* page, const QString& title);
     // Commit retaining, the drivers read again, the programme questions and
     // the system message as the drivers allow.
     void sectionChanged();

@@ -92,17 +92,8 @@ TdlgPositiveRefused::TdlgPositiveRefused(QWidget* owner)
                         lcbViolation,     cbPositiveDriver, cbNoSapEval,  cbBadFollow,
                         cbExample};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    for (auto [box, fields] : {std::pair{cbTested, QStringList{QStringLiteral("COLLECTALCOHOL"),
-                                                               QStringLiteral("RESULTALCOHOL")}},
-                               std::pair{cbTestedDrug, QStringList{QStringLiteral("COLLECTDRUG"),
-                                                                   QStringLiteral("RESULTDRUG")}}})
-        connect(box, &QCheckBox::clicked, this, [this, box, fields] {
-            if (!isVisible())
-                return;
-            if (!box->isChecked())
-                clearFields(fields);
-            ApplyRules();
-        });
+    watchTested(cbTested, {QStringLiteral("COLLECTALCOHOL"), QStringLiteral("RESULTALCOHOL")});
+    watchTested(cbTestedDrug, {QStringLiteral("COLLECTDRUG"), QStringLiteral("RESULTDRUG")});
     resize(640, 640);
 }
 

@@ -87,8 +87,9 @@ TdlgPostAccident::TdlgPostAccident(QWidget* owner)
                         cbAlcTestNotDone, cbDrugTestNotDone, cbFailedKeepAlcohol,
                         cbFailedKeepDrug};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    connect(cbTested, &QCheckBox::clicked, this, [this] { testedClicked(true); });
-    connect(cbTestedAlcohol, &QCheckBox::clicked, this, [this] { testedClicked(false); });
+    watchTested(cbTested, {QStringLiteral("COLLECTDRUG"), QStringLiteral("RESULTDRUG")});
+    watchTested(cbTestedAlcohol,
+                {QStringLiteral("COLLECTALCOHOL"), QStringLiteral("RESULTALCOHOL")});
     resize(620, 640);
 }
 
@@ -99,17 +100,6 @@ Dataset* TdlgPostAccident::DriverList(TdmDrgWks* dm) {
         q->open();
     }
     return AccidentDriversOnly ? dm->qyDrDataDrugACC : dm->qyDrData;
-}
-
-void TdlgPostAccident::testedClicked(bool drug) {
-    if (!isVisible())
-        return;
-    DbCheckBox* box = drug ? cbTested : cbTestedAlcohol;
-    if (!box->isChecked())
-        clearFields(
-            drug ? QStringList{QStringLiteral("COLLECTDRUG"), QStringLiteral("RESULTDRUG")}
-                 : QStringList{QStringLiteral("COLLECTALCOHOL"), QStringLiteral("RESULTALCOHOL")});
-    ApplyRules();
 }
 
 void TdlgPostAccident::ApplyRules() {

@@ -25,6 +25,4 @@ public:
 protected:
     Dataset* DriverList(TdmDrgWks* dm) override;
     bool ValidateRecord() override;
-    // A tested box clicked: its two dates emptied when it was cleared.
-    void testedClicked(bool drug);
 };

@@ -77,13 +77,7 @@ TdlgReasonableSuspicion::TdlgReasonableSuspicion(QWidget* owner)
     QWidget* order[] = {lcbDriver,       dtTripDate, cbTested,          dtResultDrug,
                         dtResultAlcohol, cbExcepted, cbInvalidTraining, cbExample};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-    connect(cbTested, &QCheckBox::clicked, this, [this] {
-        if (!isVisible())
-            return;
-        if (!cbTested->isChecked())
-            clearFields({QStringLiteral("RESULTDRUG"), QStringLiteral("RESULTALCOHOL")});
-        ApplyRules();
-    });
+    watchTested(cbTested, {QStringLiteral("RESULTDRUG"), QStringLiteral("RESULTALCOHOL")});
     resize(500, 380);
 }
 

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -162,11 +163,7 @@ void TdlgTestingCalculator::EmbedIn(QWidget* group) {
 void TdlgTestingCalculator::BuildTestingPeriods(bool rebuild) {
     if (PeriodCount == 0)
         return;
-    Building = true;
-    struct Off {
-        bool& b;
-        ~Off() { b = false; }
-    } off{Building};
+    const QScopedValueRollback<bool> building(Building, true);
     if (!qyTesting->isActive())
         qyTesting->open();
     if (!qyTesting->isEmpty()) {
@@ -200,11 +197,7 @@ void TdlgTestingCalculator::currentCellChanged() {
 void TdlgTestingCalculator::RecalcTesting() {
     if (Building || PeriodCount == 0)
         return;
-    m_recalculating = true;
-    struct Off {
-        bool& b;
-        ~Off() { b = false; }
-    } off{m_recalculating};
+    const QScopedValueRollback<bool> recalculating(m_recalculating, true);
     if (!qyTesting->isActive())
         qyTesting->open();
     if (qyTesting->isEditing())

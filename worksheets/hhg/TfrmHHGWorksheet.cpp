@@ -135,22 +135,8 @@ TfrmHHGWorksheet::TfrmHHGWorksheet(QWidget* owner, bool asMdiChild, Database* db
         a.setValue(QStringLiteral("KEYLOSSDAMAGE"),
                    hasRows(qyLossDamage) ? qyLossDamage->value("KEYLOSSDAMAGE") : QVariant());
     };
-    tbNotes = new Query(d,
-                        QStringLiteral("select RevKey, Source, Label, Tag, memo, Source2 from Note "
-                                       "where RevKey = :REVKEY and Source = 'HG'"),
-                        this);
-    tbNotes->setObjectName(QStringLiteral("tbNotes"));
-    tbNotes->setInsertSql(QStringLiteral(
-        "insert into NOTE (REVKEY, SOURCE, LABEL, TAG, MEMO, SOURCE2) values (:REVKEY, :SOURCE, "
-        ":LABEL, :TAG, :MEMO, :SOURCE2)"));
-    tbNotes->setModifySql(QStringLiteral(
-        "update NOTE set LABEL = :LABEL, TAG = :TAG, MEMO = :MEMO where REVKEY = :OLD_REVKEY and "
-        "SOURCE = :OLD_SOURCE and SOURCE2 = :OLD_SOURCE2"));
-    tbNotes->onNewRecord = [this](Dataset& n) {
-        n.setValue(QStringLiteral("REVKEY"), m_revKey);
-        n.setValue(QStringLiteral("SOURCE"), QStringLiteral("HG"));
-        n.setValue(QStringLiteral("SOURCE2"), QStringLiteral("X"));
-    };
+    tbNotes = wks::WorksheetNotes(
+        d, QStringLiteral("HG"), [this] { return m_revKey; }, this);
     qySynchRules = new Query(d, hhg::store::RuleQuerySql(), this);
     qySynchRules->setObjectName(QStringLiteral("qySynchRules"));
 
@@ -173,10 +159,6 @@ TfrmHHGWorksheet::TfrmHHGWorksheet(QWidget* owner, bool asMdiChild, Database* db
 TfrmHHGWorksheet::~TfrmHHGWorksheet() {
     DBQuestions1->setQuestionsDatasource(nullptr);
     DBQuestions2->setQuestionsDatasource(nullptr);
-}
-
-QWidget* TfrmHHGWorksheet::addPage(const char* name) {
-    return wks::AddStackPage(pcWorksheet, name);
 }
 
 void TfrmHHGWorksheet::buildWindow() {
@@ -213,9 +195,11 @@ void TfrmHHGWorksheet::buildWindow() {
     acEditLossDamage = AddAction(this, "acEditLossDamage", "Edit Loss & Damage",
                                  [this] { acEditLossDamageExecute(); });
 
-    ExplorerBar = new TExplorerBar(this);
-    ExplorerBar->setObjectName(QStringLiteral("ExplorerBar"));
-    ExplorerBar->setFixedWidth(210);
+    Frame = wks::BuildWorksheetFrame(this, 210);
+    ExplorerBar = Frame.ExplorerBar;
+    pnlTitle = Frame.pnlTitle;
+    pnlTitle->setAutoFillBackground(true);
+    pcWorksheet = Frame.pcWorksheet;
     grpSections = wks::AddGroup(ExplorerBar, "grpSections", QStringLiteral("Sections"));
     wks::AddLinks(grpSections, {acShipments, acShipmentQuestions, acGeneral, acLossDamage,
                                 acLossDamageQuestions});
@@ -247,18 +231,7 @@ void TfrmHHGWorksheet::buildWindow() {
     grpNavigation = wks::AddGroup(ExplorerBar, "grpNavigation", QStringLiteral("Navigation"));
     wks::AddLinks(grpNavigation, {acExit});
 
-    pnlTitle = new QLabel(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    QFont f = pnlTitle->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    pnlTitle->setFont(f);
-    pnlTitle->setMinimumHeight(30);
-    pnlTitle->setAutoFillBackground(true);
-    pcWorksheet = new QStackedWidget(this);
-    pcWorksheet->setObjectName(QStringLiteral("pcWorksheet"));
-
-    tsShipments = addPage("tsShipments");
+    tsShipments = Frame.AddPage("tsShipments");
     edNumShipmentsChecked = wks::NumberCheckedEdit(tsShipments, "edNumShipmentsChecked");
     tsShipments->layout()->addWidget(wks::NumberCheckedPanel(
         tsShipments, QStringLiteral("Number of shipments checked"), edNumShipmentsChecked));
@@ -268,7 +241,7 @@ void TfrmHHGWorksheet::buildWindow() {
                                const char* field, QCheckBox*& keep, const char* keepName,
                                TDBQuestions*& container, const char* containerName,
                                DataSource* answers, bool claims) {
-        QWidget* page = addPage(name);
+        QWidget* page = Frame.AddPage(name);
         auto* grid = new DbGrid(page);
         grid->setObjectName(QLatin1String(gridName));
         grid->setDataSource(items);
@@ -334,8 +307,8 @@ void TfrmHHGWorksheet::buildWindow() {
                 top->insertWidget(1, tbCategory);
             }
 
-    tsGeneral = addPage("tsGeneral");
-    tsLossDamage = addPage("tsLossDamage");
+    tsGeneral = Frame.AddPage("tsGeneral");
+    tsLossDamage = Frame.AddPage("tsLossDamage");
     edNumLossDmgChecked = wks::NumberCheckedEdit(tsLossDamage, "edNumLossDmgChecked");
     tsLossDamage->layout()->addWidget(wks::NumberCheckedPanel(
         tsLossDamage, QStringLiteral("Number of loss and damage claims checked"),
@@ -343,23 +316,13 @@ void TfrmHHGWorksheet::buildWindow() {
     std::tie(tsLossDamageQuestions, grdLossDamage) = questionPage(
         "tsLossDamageQuestions", "grdLossDamage", dsLossDamage, "SHIPMENTNAME1", CheckBox2,
         "CheckBox2", DBQuestions2, "DBQuestions2", dsLossDamageAnswers, true);
-    tsNotes = addPage("tsNotes");
-    tsQuestionsAnswers = addPage("tsQuestionsAnswers");
+    tsNotes = Frame.AddPage("tsNotes");
+    tsQuestionsAnswers = Frame.AddPage("tsQuestionsAnswers");
 
     connect(grdShipments, &QAbstractItemView::doubleClicked, this,
             [this] { acEditShipment->trigger(); });
     connect(grdLossDamage, &QAbstractItemView::doubleClicked, this,
             [this] { acEditLossDamage->trigger(); });
-
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(2);
-    right->addWidget(pnlTitle);
-    right->addWidget(pcWorksheet, 1);
-    auto* main = new QHBoxLayout(this);
-    main->setContentsMargins(2, 2, 2, 2);
-    main->addWidget(ExplorerBar);
-    main->addLayout(right, 1);
     resize(1000, 660);
 
     connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
@@ -378,15 +341,6 @@ void TfrmHHGWorksheet::OpenWorksheet(const QString& revKey) {
     QApplication::processEvents();
     ExplorerBar->update();
     ShowForm();
-}
-
-TbaseRavloBrowse* TfrmHHGWorksheet::makeList(QWidget* page, const char* name,
-                                             const QString& caption, TbaseRavloBrowse* list) {
-    list->setObjectName(QLatin1String(name));
-    list->setWindowTitle(caption);
-    list->EmbedIn(page);
-    page->layout()->addWidget(list);
-    return list;
 }
 
 void TfrmHHGWorksheet::BuildWorksheet() {
@@ -426,13 +380,7 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     openAnswers(false);
     openAnswers(true);
     // 3. The notes editor.
-    frmNotes = new TMainForm(this, true, false);
-    frmNotes->setObjectName(QStringLiteral("frmNotes"));
-    frmNotes->EmbedIn(tsNotes);
-    tsNotes->layout()->addWidget(frmNotes);
-    frmNotes->Editor->setDataSource(dsNotes);
-    frmNotes->Editor->setDataField(QStringLiteral("MEMO"));
-    frmNotes->SetupRuler();
+    frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
     // 4. The general answers of a review without answers.
     if (!hhg::store::HasAnyAnswer(db, m_revKey)) {
         hhg::store::InsertGeneralAnswers(db, m_revKey);
@@ -451,9 +399,8 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     DBQuestions2->setQuestionsDatasource(dsLossDamageQuestions);
     // 6. The embedded lists, each with its own data module.
     auto module = [dbp, rev](QObject* owner) -> QObject* { return new TdmHHGWks(owner, dbp, rev); };
-    brwHHGGeneralQuestions =
-        makeList(tsGeneral, "brwHHGGeneralQuestions", QStringLiteral("General Questions"),
-                 new TbaseRavloBrowse(this, true, false));
+    brwHHGGeneralQuestions = wks::EmbedList(this, tsGeneral, "brwHHGGeneralQuestions",
+                                            QStringLiteral("General Questions"));
     brwHHGGeneralQuestions->KeyFields = {"KEYQUESTION", "REVKEY",   "HHG_TYPE",
                                          "KEYSHIPMENT", "COMMENTS", "SHIPMENTDATE"};
     brwHHGGeneralQuestions->HiddenFields = brwHHGGeneralQuestions->KeyFields;
@@ -468,8 +415,8 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     brwHHGGeneralQuestions->BrowseGrid->verticalHeader()->setDefaultSectionSize(
         2 * brwHHGGeneralQuestions->BrowseGrid->verticalHeader()->defaultSectionSize());
 
-    brwHHGShipments = makeList(tsShipments, "brwHHGShipments", QStringLiteral("Shipments"),
-                               new TbrwHHGShipments(this, true, false));
+    brwHHGShipments = wks::EmbedList(new TbrwHHGShipments(this, true, false), tsShipments,
+                                     "brwHHGShipments", QStringLiteral("Shipments"));
     brwHHGShipments->DeleteTable = QStringLiteral("hhgwks_shipment_data");
     brwHHGShipments->KeyFields = {"REVKEY", "KEYSHIPMENT"};
     brwHHGShipments->HiddenFields = {"REVKEY", "KEYSHIPMENT", "SHIPMENTTYPE"};
@@ -477,8 +424,8 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgShipment(o); }, module,
         QStringLiteral("tbShipments"));
 
-    brwHHGLossDamage = makeList(tsLossDamage, "brwHHGLossDamage", QStringLiteral("Loss and Damage"),
-                                new TbaseRavloBrowse(this, true, false));
+    brwHHGLossDamage =
+        wks::EmbedList(this, tsLossDamage, "brwHHGLossDamage", QStringLiteral("Loss and Damage"));
     brwHHGLossDamage->DeleteTable = QStringLiteral("HHGWKS_LossDamage_data");
     brwHHGLossDamage->KeyFields = {"REVKEY", "KEYLOSSDAMAGE"};
     brwHHGLossDamage->HiddenFields = {"REVKEY",         "KEYLOSSDAMAGE", "KEYSHIPMENT",
@@ -488,9 +435,8 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgLossDamage(o); }, module,
         QStringLiteral("tbLossDamage"));
 
-    brwHHGQuestionsAnswers =
-        makeList(tsQuestionsAnswers, "brwHHGQuestionsAnswers",
-                 QStringLiteral("Questions and Answers"), new TbaseRavloBrowse(this, true, false));
+    brwHHGQuestionsAnswers = wks::EmbedList(this, tsQuestionsAnswers, "brwHHGQuestionsAnswers",
+                                            QStringLiteral("Questions and Answers"));
     brwHHGQuestionsAnswers->DeleteTable = QStringLiteral("HHGWKs_Questions");
     brwHHGQuestionsAnswers->KeyFields = {"KEYQUESTION"};
     brwHHGQuestionsAnswers->HiddenFields = {"KEYQUESTION", "VKEY", "HHG_TYPE", "ADDITIONALINFO"};
@@ -548,9 +494,8 @@ bool TfrmHHGWorksheet::onPage(bool claims) const {
 }
 
 void TfrmHHGWorksheet::showPage(QWidget* page, const QString& title) {
-    pnlTitle->setText(wks::ShownCaption(title));
     grpSummary->setVisible(page == tsShipmentQuestions || page == tsLossDamageQuestions);
-    pcWorksheet->setCurrentWidget(page);
+    Frame.ShowPage(page, wks::ShownCaption(title));
 }
 
 void TfrmHHGWorksheet::showSummary(bool claims) {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "app/browse/TbaseRavloBrowse.h"
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/sync/TSyncForm.h"
 
 class DataSource;
@@ -74,6 +75,7 @@ public:
     DataSource *dsShipments, *dsLossDamage, *dsShipmentQuestions, *dsLossDamageQuestions,
         *dsShipmentAnswers, *dsLossDamageAnswers, *dsNotes;
 
+    wks::TWorksheetFrame Frame;
     TExplorerBar* ExplorerBar;
     TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSummary, *grpSystemMessage,
         *grpNavigation;
@@ -106,7 +108,6 @@ protected:
 
 private:
     void buildWindow();
-    QWidget* addPage(const char* name);
     void showPage(QWidget* page, const QString& title);
     void showSummary(bool claims);
     void updateSummary();
@@ -118,8 +119,6 @@ private:
     // panels refreshing themselves meanwhile.
     void reloadAnswers(bool claims);
     QString currentShipmentKey(bool claims) const;
-    TbaseRavloBrowse* makeList(QWidget* page, const char* name, const QString& caption,
-                               TbaseRavloBrowse* list);
 
     QString m_revKey;
     bool m_asked[2] = {false, false};

@@ -54,31 +54,13 @@ TfrmHMWorksheet::TfrmHMWorksheet(QWidget* owner, bool asMdiChild, Database* db)
         if (Field* f = ds.findField(QStringLiteral("TEXT")))
             f->setDisplayLabel(QStringLiteral("Description"));
     };
-    tbNotes = new Query(d,
-                        QStringLiteral("select RevKey, Source, Label, Tag, memo, Source2 from Note "
-                                       "where RevKey = :REVKEY and Source = 'HM'"),
-                        this);
-    tbNotes->setObjectName(QStringLiteral("tbNotes"));
-    tbNotes->setInsertSql(QStringLiteral(
-        "insert into NOTE (REVKEY, SOURCE, LABEL, TAG, MEMO, SOURCE2) values (:REVKEY, :SOURCE, "
-        ":LABEL, :TAG, :MEMO, :SOURCE2)"));
-    tbNotes->setModifySql(QStringLiteral(
-        "update NOTE set LABEL = :LABEL, TAG = :TAG, MEMO = :MEMO where REVKEY = :OLD_REVKEY and "
-        "SOURCE = :OLD_SOURCE and SOURCE2 = :OLD_SOURCE2"));
-    tbNotes->onNewRecord = [this](Dataset& n) {
-        n.setValue(QStringLiteral("REVKEY"), m_revKey);
-        n.setValue(QStringLiteral("SOURCE"), QStringLiteral("HM"));
-        n.setValue(QStringLiteral("SOURCE2"), QStringLiteral("X"));
-    };
+    tbNotes = wks::WorksheetNotes(
+        d, QStringLiteral("HM"), [this] { return m_revKey; }, this);
     dsNotes = new DataSource(tbNotes, this);
     qySynchRules = new Query(d, hm::store::RuleQuerySql(), this);
     qySynchRules->setObjectName(QStringLiteral("qySynchRules"));
     Warn = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
     buildWindow();
-}
-
-QWidget* TfrmHMWorksheet::addPage(const char* name) {
-    return wks::AddStackPage(pcWorksheet, name);
 }
 
 void TfrmHMWorksheet::buildWindow() {
@@ -112,9 +94,10 @@ void TfrmHMWorksheet::buildWindow() {
     acExit = AddAction(this, "acExit", "Exit", [this] { close(); });
     acExit->setShortcut(Qt::Key_Escape);
 
-    ExplorerBar = new TExplorerBar(this);
-    ExplorerBar->setObjectName(QStringLiteral("ExplorerBar"));
-    ExplorerBar->setFixedWidth(210);
+    Frame = wks::BuildWorksheetFrame(this, 210);
+    ExplorerBar = Frame.ExplorerBar;
+    pnlTitle = Frame.pnlTitle;
+    pcWorksheet = Frame.pcWorksheet;
     grpSections = wks::AddGroup(ExplorerBar, "grpSections", QStringLiteral("Sections"));
     wks::AddLinks(grpSections, {acGeneral, acShippingPapers, acTraining, acWorksheetDrivers});
     grpTools = wks::AddGroup(ExplorerBar, "grpTools", QStringLiteral("Tools"));
@@ -135,40 +118,21 @@ void TfrmHMWorksheet::buildWindow() {
     grpNavigation = wks::AddGroup(ExplorerBar, "grpNavigation", QStringLiteral("Navigation"));
     wks::AddLinks(grpNavigation, {acExit});
 
-    pnlTitle = new QLabel(this);
-    pnlTitle->setObjectName(QStringLiteral("pnlTitle"));
-    QFont f = pnlTitle->font();
-    f.setBold(true);
-    f.setPointSize(f.pointSize() + 4);
-    pnlTitle->setFont(f);
-    pnlTitle->setMinimumHeight(30);
-    pcWorksheet = new QStackedWidget(this);
-    pcWorksheet->setObjectName(QStringLiteral("pcWorksheet"));
-    tsGeneral = addPage("tsGeneral");
-    tsShippingPapers = addPage("tsShippingPapers");
+    tsGeneral = Frame.AddPage("tsGeneral");
+    tsShippingPapers = Frame.AddPage("tsShippingPapers");
     edNumShippingPapersChecked =
         wks::NumberCheckedEdit(tsShippingPapers, "edNumShippingPapersChecked");
     tsShippingPapers->layout()->addWidget(wks::NumberCheckedPanel(
         tsShippingPapers, QStringLiteral("Number of shipping papers checked"),
         edNumShippingPapersChecked));
-    tsTraining = addPage("tsTraining");
+    tsTraining = Frame.AddPage("tsTraining");
     edNumTrainingRecordsChecked = wks::NumberCheckedEdit(tsTraining, "edNumTrainingRecordsChecked");
     tsTraining->layout()->addWidget(
         wks::NumberCheckedPanel(tsTraining, QStringLiteral("Number of training records checked"),
                                 edNumTrainingRecordsChecked));
-    tsWorksheetDrivers = addPage("tsWorksheetDrivers");
-    tsAllDrivers = addPage("tsAllDrivers");
-    tsNotes = addPage("tsNotes");
-
-    auto* right = new QVBoxLayout;
-    right->setContentsMargins(0, 0, 0, 0);
-    right->setSpacing(2);
-    right->addWidget(pnlTitle);
-    right->addWidget(pcWorksheet, 1);
-    auto* main = new QHBoxLayout(this);
-    main->setContentsMargins(2, 2, 2, 2);
-    main->addWidget(ExplorerBar);
-    main->addLayout(right, 1);
+    tsWorksheetDrivers = Frame.AddPage("tsWorksheetDrivers");
+    tsAllDrivers = Frame.AddPage("tsAllDrivers");
+    tsNotes = Frame.AddPage("tsNotes");
     resize(1000, 660);
     connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,
             &TfrmHMWorksheet::updateReportCommands);
@@ -191,28 +155,16 @@ void TfrmHMWorksheet::updateReportCommands() {
 void TfrmHMWorksheet::OpenWorksheet(const QString& revKey) {
     m_revKey = revKey;
     if (hm::store::HMEmployeeCount(database(), revKey) > 0) {
-        pcWorksheet->setCurrentWidget(tsGeneral);
-        pnlTitle->setText(QStringLiteral("   General"));
+        Frame.ShowPage(tsGeneral, QStringLiteral("   General"));
         grpSystemMessage->hide();
     } else {
-        pcWorksheet->setCurrentWidget(tsWorksheetDrivers);
-        pnlTitle->setText(QStringLiteral("   Worksheet Employee"));
+        Frame.ShowPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Employee"));
         grpSystemMessage->show();
     }
     BuildWorksheet();
     QApplication::processEvents();
     ExplorerBar->update();
     ShowForm();
-}
-
-TbaseRavloBrowse* TfrmHMWorksheet::embedList(QWidget* page, const char* name,
-                                             const QString& caption) {
-    auto* list = new TbaseRavloBrowse(this, true, false);
-    list->setObjectName(QLatin1String(name));
-    list->setWindowTitle(caption);
-    list->EmbedIn(page);
-    page->layout()->addWidget(list);
-    return list;
 }
 
 void TfrmHMWorksheet::guardList(TbaseRavloBrowse* list, bool papers) {
@@ -239,16 +191,11 @@ void TfrmHMWorksheet::BuildWorksheet() {
     tbNotes->open();
     reloadEmployees();
     // 3. The notes editor.
-    frmNotes = new TMainForm(this, true, false);
-    frmNotes->setObjectName(QStringLiteral("frmNotes"));
-    frmNotes->EmbedIn(tsNotes);
-    tsNotes->layout()->addWidget(frmNotes);
-    frmNotes->Editor->setDataSource(dsNotes);
-    frmNotes->Editor->setDataField(QStringLiteral("MEMO"));
-    frmNotes->SetupRuler();
+    frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
     // 4. The embedded lists, each with its own data module.
     auto module = [dbp, rev](QObject* owner) -> QObject* { return new TdmHMWks(owner, dbp, rev); };
-    brwHMGeneral = embedList(tsGeneral, "brwHMGeneral", QStringLiteral("Program Questions"));
+    brwHMGeneral =
+        wks::EmbedList(this, tsGeneral, "brwHMGeneral", QStringLiteral("Program Questions"));
     brwHMGeneral->KeyFields = {"REVKEY", "KEYQUESTION"};
     brwHMGeneral->HiddenFields = {"REVKEY", "KEYQUESTION", "DRKEY", "COMMENTS"};
     brwHMGeneral->ShowWithDialog(
@@ -262,19 +209,12 @@ void TfrmHMWorksheet::BuildWorksheet() {
     // The worksheet's employees: the HM list of the worksheet driver module; a delete there takes
     // people off the worksheet, never out of the review.
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
-    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
-    worksheetDrivers->KeyFields = {"DRKEY", "REVKEY"};
-    worksheetDrivers->HiddenFields = {"DRKEY", "REVKEY", "HM"};
-    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwHMWorksheetDrivers"), tsWorksheetDrivers);
-    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Employees"));
-    for (QAction* a : {worksheetDrivers->acAddToDQ, worksheetDrivers->acAddToDrug,
-                       worksheetDrivers->acAddToHOS, worksheetDrivers->acAddToMnt,
-                       worksheetDrivers->acAddToAcc, worksheetDrivers->acAddToHm})
-        a->setVisible(false);
+    worksheetDrivers->ShowOwnDrivers(QStringLiteral("brwHMWorksheetDrivers"), tsWorksheetDrivers,
+                                     QStringLiteral("HM"), QStringLiteral("Worksheet Employees"));
     brwHMWorksheetDrivers = worksheetDrivers;
 
-    brwShippingPapers =
-        embedList(tsShippingPapers, "brwShippingPapers", QStringLiteral("HM Shipping Papers"));
+    brwShippingPapers = wks::EmbedList(this, tsShippingPapers, "brwShippingPapers",
+                                       QStringLiteral("HM Shipping Papers"));
     brwShippingPapers->DeleteTable = QStringLiteral("hmwks_shipping_paper_data");
     brwShippingPapers->KeyFields = {"KEY_SHIPPING_PAPER", "REVKEY"};
     brwShippingPapers->HiddenFields = {"KEY_SHIPPING_PAPER",
@@ -296,7 +236,7 @@ void TfrmHMWorksheet::BuildWorksheet() {
     wks::ShowCheckBoxColumns(brwShippingPapers, {QStringLiteral("HAZARDOUS_WASTE_MANIFEST")});
     guardList(brwShippingPapers, true);
 
-    brwTraining = embedList(tsTraining, "brwTraining", QStringLiteral("HM Training"));
+    brwTraining = wks::EmbedList(this, tsTraining, "brwTraining", QStringLiteral("HM Training"));
     brwTraining->DeleteTable = QStringLiteral("hmwks_training_data");
     brwTraining->KeyFields = {"KEY_TRAINING", "REVKEY"};
     brwTraining->HiddenFields = {"KEY_TRAINING", "REVKEY", "DRKEY"};
@@ -305,13 +245,9 @@ void TfrmHMWorksheet::BuildWorksheet() {
         QStringLiteral("tbTraining"));
     guardList(brwTraining, false);
 
-    auto* allDrivers = new TbrwDrivers(this, false, false);
-    allDrivers->setObjectName(QStringLiteral("brwHMDriverList"));
-    allDrivers->setWindowTitle(QStringLiteral("HM Employees"));
-    allDrivers->EmbedIn(tsAllDrivers);
-    tsAllDrivers->layout()->addWidget(allDrivers);
-    allDrivers->ShowWithDialog({}, module, QStringLiteral("tbDrivers"));
-    brwHMDriverList = allDrivers;
+    brwHMDriverList = wks::EmbedList(new TbrwDrivers(this, false, false), tsAllDrivers,
+                                     "brwHMDriverList", QStringLiteral("HM Employees"));
+    brwHMDriverList->ShowWithDialog({}, module, QStringLiteral("tbDrivers"));
 
     // 5. The numbers checked.
     edNumShippingPapersChecked->setText(QString::number(
@@ -334,18 +270,13 @@ void TfrmHMWorksheet::reloadEmployees() {
     database().commitRetaining();
 }
 
-void TfrmHMWorksheet::showPage(QWidget* page, const QString& title) {
-    pnlTitle->setText(title);
-    pcWorksheet->setCurrentWidget(page);
-}
-
 // --- Sections ----------------------------------------------------------------------
 
 void TfrmHMWorksheet::acGeneralExecute() {
     brwHMGeneral->RefreshData();
     reloadEmployees();
     grpSystemMessage->hide();
-    showPage(tsGeneral, QStringLiteral("   General"));
+    Frame.ShowPage(tsGeneral, QStringLiteral("   General"));
 }
 
 bool TfrmHMWorksheet::employeeSection(bool papers) {
@@ -361,28 +292,28 @@ bool TfrmHMWorksheet::employeeSection(bool papers) {
 void TfrmHMWorksheet::acShippingPapersExecute() {
     pnlTitle->setText(QStringLiteral("   Shipping Papers"));
     if (employeeSection(true))
-        showPage(tsShippingPapers, QStringLiteral("   Shipping Papers"));
+        Frame.ShowPage(tsShippingPapers, QStringLiteral("   Shipping Papers"));
 }
 
 void TfrmHMWorksheet::acTrainingExecute() {
     pnlTitle->setText(QStringLiteral("   Training"));
     if (employeeSection(false))
-        showPage(tsTraining, QStringLiteral("   Training"));
+        Frame.ShowPage(tsTraining, QStringLiteral("   Training"));
 }
 
 void TfrmHMWorksheet::acWorksheetDriversExecute() {
     brwHMWorksheetDrivers->RefreshData();
     brwHMWorksheetDrivers->update();
-    showPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Employees"));
+    Frame.ShowPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Employees"));
 }
 
 void TfrmHMWorksheet::acAllDriversExecute() {
-    showPage(tsAllDrivers, QStringLiteral("   All Employees"));
+    Frame.ShowPage(tsAllDrivers, QStringLiteral("   All Employees"));
 }
 
 void TfrmHMWorksheet::acNotesExecute() {
     wks::EditWorksheetNote(tbNotes);
-    showPage(tsNotes, QStringLiteral("Notes"));
+    Frame.ShowPage(tsNotes, QStringLiteral("Notes"));
 }
 
 // --- Guards ------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/sync/TSyncForm.h"
 
 class DataSource;
@@ -42,6 +43,7 @@ public:
 
     Query *qyHMDrData, *qyHMDrDataShippingPaper, *qyHMLookup, *tbNotes, *qySynchRules;
     DataSource* dsNotes;
+    wks::TWorksheetFrame Frame;
     TExplorerBar* ExplorerBar;
     TExplorerGroup *grpSections, *grpTools, *grpReports, *grpSystemMessage, *grpNavigation;
     QLabel *pnlTitle, *lblSystemMessage;
@@ -66,12 +68,9 @@ protected:
 
 private:
     void buildWindow();
-    QWidget* addPage(const char* name);
-    void showPage(QWidget* page, const QString& title);
     void reloadEmployees();
     bool employeeSection(bool papers);
     void updateReportCommands();
-    TbaseRavloBrowse* embedList(QWidget* page, const char* name, const QString& caption);
     void guardList(TbaseRavloBrowse* list, bool papers);
 
     QString m_revKey;

@@ -26,7 +26,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "worksheets/common/WorksheetLayout.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
@@ -42,14 +41,16 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "review/ReviewHooks.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "worksheets/common/WorksheetFrame.h"
+#include "worksheets/common/WorksheetLayout.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursStore.h"
 #include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/TFalseDatesModel.h"
-#include "review/drivers/TbrwDrivers.h"
-#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TfrmAdjPeriod.h"
@@ -656,35 +657,13 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
 
     tbNotes->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
     tbNotes->open();
-    NotesEditor = new TMainForm(this, false, false);
-    NotesEditor->setObjectName(QStringLiteral("NotesEditor"));
-    NotesEditor->EmbedIn(tsNotes);
-    tsNotes->layout()->addWidget(NotesEditor);
-    NotesEditor->Editor->setDataSource(dsNotes);
-    NotesEditor->Editor->setDataField(QStringLiteral("MEMO"));
-    NotesEditor->SetupRuler();
+    NotesEditor = wks::EmbedNotesEditor(this, tsNotes, dsNotes, "NotesEditor", false);
 
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
-    worksheetDrivers->HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
-    worksheetDrivers->DeleteTable = QStringLiteral("drdata");
-    worksheetDrivers->ShowForWorksheet(QStringLiteral("brwHRSWorksheetDrivers"),
-                                       tabWorksheetDrivers);
-    worksheetDrivers->setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    for (QAction* a : {worksheetDrivers->acSearch, worksheetDrivers->acEdit,
-                       worksheetDrivers->acAdd, worksheetDrivers->acDelete,
-                       worksheetDrivers->acSelectRange, worksheetDrivers->acUnselectAll})
-        a->setVisible(false);
+    worksheetDrivers->ShowReadOnly(QStringLiteral("brwHRSWorksheetDrivers"), tabWorksheetDrivers);
     WorksheetDrivers = worksheetDrivers;
 
-    auto* allDrivers = new TbrwDrivers(this, false, false);
-    allDrivers->setObjectName(QStringLiteral("frmDriverList"));
-    allDrivers->EmbedIn(tsDrivers);
-    tsDrivers->layout()->addWidget(allDrivers);
-    allDrivers->ShowWithDialog({}, {}, QStringLiteral("tbDrivers"));
-    allDrivers->ShowInterviewCheckBox();
-    allDrivers->setWindowTitle(QStringLiteral("Drivers"));
-    allDrivers->CopyActions(allDrivers->actions(), this);
-    AllDrivers = allDrivers;
+    AllDrivers = wks::EmbedAllDrivers(this, tsDrivers, "frmDriverList", {});
     SetHelpContexts();
     m_opened = true;
 }
