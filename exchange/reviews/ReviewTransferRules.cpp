@@ -5,6 +5,7 @@
 
 #include "exchange/transfer/TbaseDataTransferDialog.h"
 #include "exchange/transfer/TransferNames.h"
+#include "platform/db/BoundList.h"
 
 namespace reviewtransfer {
 
@@ -117,13 +118,7 @@ QStringList TransferMailBody(const QString& userCode, const QStringList& carrier
 }
 
 QString KeyListParams(const QStringList& keys, Params& params) {
-    QStringList names;
-    for (int i = 0; i < keys.size(); ++i) {
-        const QString name = QStringLiteral("K%1").arg(i);
-        params.insert(name, keys[i]);
-        names.append(QLatin1Char(':') + name);
-    }
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    return BoundInList(keys, params, QStringLiteral("K"));
 }
 
 }  // namespace reviewtransfer

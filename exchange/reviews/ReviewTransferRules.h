@@ -55,7 +55,8 @@ QString ExportArchiveFileName(const QDateTime& when);
 QStringList TransferMailBody(const QString& userCode, const QStringList& carrierNames,
                              const QString& comments);
 
-// "(:K0, :K1, ...)" for an SQL "in" list and the bound keys in params.
+// "(:K0, :K1, ...)" for an SQL "in" list and the bound keys in params: the
+// database layer's bound list under the names the transfer has always used.
 QString KeyListParams(const QStringList& keys, Params& params);
 
 }  // namespace reviewtransfer

@@ -3,7 +3,7 @@
 #include <QDate>
 
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
+#include "platform/db/Dataset.h"
 
 namespace upload {
 
@@ -11,19 +11,6 @@ namespace {
 constexpr int kRevKeyWidth = 13;
 constexpr int kErrorTextWidth = 256;
 }  // namespace
-
-QString KeyListPlaceholders(const QStringList& keys) {
-    QStringList names;
-    for (qsizetype i = 0; i < std::max<qsizetype>(keys.size(), 1); ++i)
-        names << QStringLiteral(":KEY%1").arg(i);
-    return QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')');
-}
-
-void BindKeyList(Query& query, const QStringList& keys) {
-    for (qsizetype i = 0; i < std::max<qsizetype>(keys.size(), 1); ++i)
-        query.setParam(QStringLiteral("KEY%1").arg(i),
-                       i < keys.size() ? QVariant(keys[i]) : QVariant());
-}
 
 void MarkReviewUploaded(Database& db, const QString& key) {
     db.execute(QStringLiteral("update review set S_Complete = 'M', s_uploaded = :TODAY where "
@@ -43,6 +30,21 @@ void SaveUploadErrors(Database& db, Dataset& errors) {
                     {QStringLiteral("ERRORTEXT"),
                      errors.value(QStringLiteral("ERRMSG")).toString().left(kErrorTextWidth)}});
     db.commitRetaining();
+}
+
+QStringList ErrorTexts(Dataset& errors, const QString& key) {
+    QStringList texts;
+    for (errors.first(); !errors.eof(); errors.next())
+        if (errors.value(QStringLiteral("REVKEY")).toString() == key)
+            texts << errors.value(QStringLiteral("ERRMSG")).toString();
+    return texts;
+}
+
+void AddUploadError(Dataset& errors, const QString& key, const QString& text) {
+    errors.append();
+    errors.setValue(QStringLiteral("REVKEY"), key);
+    errors.setValue(QStringLiteral("ERRMSG"), text);
+    errors.post();
 }
 
 }  // namespace upload

@@ -3,10 +3,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 
 class Database;
+class Dataset;
+class QDateTime;
 class QWidget;
 class TdlgUploadStatus;
 
@@ -35,8 +38,39 @@ public:
 
     virtual void UploadReviews(const QStringList& keys, TdlgUploadStatus& log) = 0;
 
+    // The log the steps report into (UploadReviews sets it).
+    void SetLog(TdlgUploadStatus* log) { m_log = log; }
+
 signals:
     void finished();
+
+protected:
+    // The text of a review's error when ZOLTA refused it without saying why.
+    static inline const QString kNoDescription =
+        QStringLiteral("Error description not returned by ZOLTA");
+
+    // Into the log and its progress bar; nothing without a log.
+    void log(const QString& text, int kind);
+    void progress(int value);
+    // The two lines of an error that stopped (a step of) the upload.
+    void logUploadError(const std::exception& e);
+    // "Elapsed time for upload: ss:zzz" since start, as the log has always
+    // shown it (seconds within the minute).
+    void logElapsed(const QDateTime& start, const QDateTime& end);
+
+    // Logs the verdict on one review of the answer: an accepted review is
+    // marked uploaded and ZOLTA's warnings listed; a refused one gets
+    // ownErrors (what the service itself found wrong) added to errors and
+    // listed with the errors ZOLTA returned, or the no-description error when
+    // there is neither.
+    void reportReview(Dataset& errors, const QString& key, const QString& name, bool accepted,
+                      const QStringList& ownErrors = {});
+    // Marks an accepted review uploaded; a service that sends more than the
+    // rows marks that as well.
+    virtual void markUploaded(const QString& key);
+
+    Database* m_db = nullptr;
+    TdlgUploadStatus* m_log = nullptr;
 };
 
 using UploadServiceFactory = std::function<std::unique_ptr<UploadService>(const UploadContext&)>;

@@ -2,15 +2,14 @@
 
 #include <QFile>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QSaveFile>
-#include <QTime>
 #include <QXmlStreamReader>
 
 #include "app/data/RavloHelpers.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/UploadRows.h"
 #include "exchange/upload1/WriteReviewsXml.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
@@ -21,16 +20,11 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
-const QString kNoDescription = QStringLiteral("Error description not returned by ZOLTA");
 const QString kWhere = QStringLiteral("Where RevKey in ");
-
-QString elapsedText(qint64 ms) {
-    return QTime(0, 0).addMSecs(int(ms % 60000)).toString(QStringLiteral("ss:zzz"));
-}
 
 }  // namespace
 
-TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) : m_context(context) {
+TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) {
     setParent(parent);
     setObjectName(QStringLiteral("dmWebService"));
     UploadToDev = context.uploadToDev;
@@ -58,10 +52,6 @@ TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) : m_
 
     m_reviews = new Query(*m_db, {}, this);
     m_reviews->setObjectName(QStringLiteral("qyReviews"));
-    qyViolCount = new Query(*m_db,
-                            QStringLiteral("select count(RevKey) as Violation_Count from ViolData "
-                                           "where RevKey = :REVKEY"),
-                            this);
     const QStringList selects{
         QStringLiteral("select * from PtaCargo"),
         QStringLiteral("select * from PtaHM"),
@@ -88,20 +78,6 @@ TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) : m_
 
 TdmWebService::~TdmWebService() = default;
 
-QString TdmWebService::programFile(const QString& name) const {
-    return ProgramFolder::path() + QLatin1Char('/') + name;
-}
-
-void TdmWebService::log(const QString& text, int kind) {
-    if (m_log)
-        m_log->AddMessage(text, kind);
-}
-
-void TdmWebService::progress(int value) {
-    if (m_log)
-        m_log->ProgressBar1->setValue(value);
-}
-
 void TdmWebService::PrepareData(const QStringList& keys) {
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     BrimholtID = ini.readString(kGeneral, QStringLiteral("BrimholtID"));
@@ -115,12 +91,16 @@ void TdmWebService::PrepareData(const QStringList& keys) {
     if (!m_db)
         throw RavloError(QStringLiteral("The upload has no database."));
 
-    const QString keyLine = kWhere + upload::KeyListPlaceholders(keys);
+    Params keyParams;
+    const QString keyLine = kWhere + BoundInList(keys, keyParams, QStringLiteral("KEY"));
     m_reviews->close();
+    // The count is an integer column, as the document has always had it.
     m_reviews->setSql(QStringLiteral("select r.*,'          ' as RavloVersion, '       ' as "
-                                     "BRIM_ID, 0 as Violation_Count from Review r\n") +
+                                     "BRIM_ID, cast((select count(v.RevKey) from ViolData v "
+                                     "where v.RevKey = r.RevKey) as integer) as Violation_Count "
+                                     "from Review r\n") +
                       keyLine);
-    upload::BindKeyList(*m_reviews, keys);
+    m_reviews->setParams(keyParams);
     m_reviews->open();
     DataPacket::fromDataset(*m_reviews).fillMemTable(*cdsReviews);
     m_reviews->close();
@@ -129,16 +109,9 @@ void TdmWebService::PrepareData(const QStringList& keys) {
     const QString version =
         (v.VersionNumber + QLatin1Char('.') + v.BuildText.right(3).trimmed()).left(10);
     for (cdsReviews->first(); !cdsReviews->eof(); cdsReviews->next()) {
-        qyViolCount->close();
-        qyViolCount->setParam(QStringLiteral("REVKEY"),
-                              cdsReviews->value(QStringLiteral("REVKEY")));
-        qyViolCount->open();
-        const int count = qyViolCount->value(QStringLiteral("VIOLATION_COUNT")).toInt();
-        qyViolCount->close();
         cdsReviews->edit();
         cdsReviews->setValue(QStringLiteral("RAVLOVERSION"), version);
         cdsReviews->setValue(QStringLiteral("BRIM_ID"), BrimholtID.left(7));
-        cdsReviews->setValue(QStringLiteral("VIOLATION_COUNT"), count);
         cdsReviews->post();
     }
     cdsReviews->first();
@@ -155,7 +128,7 @@ void TdmWebService::PrepareData(const QStringList& keys) {
             sql += QStringLiteral(" and RCMDTEXT is not null");
         q->close();
         q->setSql(sql);
-        upload::BindKeyList(*q, keys);
+        q->setParams(keyParams);
         q->open();
     }
 }
@@ -178,22 +151,20 @@ std::pair<int, QString> TdmWebService::TestAndBrimId(
 
 int TdmWebService::SendReviews() {
     FailureText.clear();
-    QFile::remove(programFile(QStringLiteral("result.xml")));
+    QFile::remove(ProgramFolder::file(QStringLiteral("result.xml")));
     QList<Dataset*> children;
     for (Query* q : std::as_const(ChildQueries)) children.append(q);
     m_documentBrimId.clear();
-    const QString written = WriteReviewsXml(
-        *cdsReviews, children, programFile(QStringLiteral("SAReview.xml")), &m_documentBrimId);
+    // The saved file and the attachment are the same bytes.
+    QByteArray document;
+    const QString written =
+        WriteReviewsXml(*cdsReviews, children, ProgramFolder::file(QStringLiteral("SAReview.xml")),
+                        &m_documentBrimId, &document);
     if (written != QLatin1String("File Created.")) {
         // Nothing to send is not a completed upload.
         FailureText = written.isEmpty()
                           ? QStringLiteral("No review could be written to SAReview.xml.")
                           : written;
-        return 1;
-    }
-    QFile document(programFile(QStringLiteral("SAReview.xml")));
-    if (!document.open(QIODevice::ReadOnly)) {
-        FailureText = QStringLiteral("SAReview.xml could not be read: ") + document.errorString();
         return 1;
     }
     const auto [test, brimId] = TestAndBrimId(
@@ -203,7 +174,7 @@ int TdmWebService::SendReviews() {
         SoapClient client(Soap);
         const SoapResult answer =
             client.call(QStringLiteral("SendReviewsWS"),
-                        {SoapParam::attachment(QStringLiteral("ReviewXML"), document.readAll()),
+                        {SoapParam::attachment(QStringLiteral("ReviewXML"), document),
                          SoapParam::value(QStringLiteral("FuncResult"), QStringLiteral("0")),
                          SoapParam::value(QStringLiteral("Test"), QString::number(test)),
                          SoapParam::value(QStringLiteral("BrimID"), brimId)});
@@ -211,7 +182,7 @@ int TdmWebService::SendReviews() {
             FailureText = QStringLiteral("The service returned no result document.");
             return 1;
         }
-        QSaveFile result(programFile(QStringLiteral("result.xml")));
+        QSaveFile result(ProgramFolder::file(QStringLiteral("result.xml")));
         if (!result.open(QIODevice::WriteOnly) || result.write(answer.data) != answer.data.size() ||
             !result.commit()) {
             FailureText = QStringLiteral("result.xml could not be written.");
@@ -232,7 +203,7 @@ int TdmWebService::SendReviews() {
 }
 
 void TdmWebService::ReadResults() {
-    const QString file = programFile(QStringLiteral("result.xml"));
+    const QString file = ProgramFolder::file(QStringLiteral("result.xml"));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         throw RavloError(QStringLiteral("The result file \"%1\" cannot be read.").arg(file));
@@ -297,7 +268,7 @@ void TdmWebService::SaveErrors() {
 }
 
 void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& statusLog) {
-    m_log = &statusLog;
+    SetLog(&statusLog);
     const QDateTime start = QDateTime::currentDateTime();
     try {
         log(QStringLiteral("Upload interface loaded.."), mkInformation);
@@ -307,8 +278,8 @@ void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& sta
         progress(40);
 
         log(QStringLiteral("Uploading reviews/audits..."), mkInformation);
-        QFile::remove(programFile(QStringLiteral("result.xml")));
-        QFile::remove(programFile(QStringLiteral("SAReview.xml")));
+        // SendReviews removes the answer of an earlier upload itself.
+        QFile::remove(ProgramFolder::file(QStringLiteral("SAReview.xml")));
         bool completed = false;
         try {
             completed = SendReviews() == 0;
@@ -320,8 +291,7 @@ void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& sta
             }
         } catch (const RavloError& e) {
             completed = false;
-            log(QStringLiteral("An error occured while trying to upload data..."), mkError);
-            log(QStringLiteral(" - ") + e.message(), mkDetail);
+            logUploadError(e);
         }
 
         if (completed) {
@@ -333,23 +303,7 @@ void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& sta
                         return e.first.compare(key, Qt::CaseInsensitive) == 0 &&
                                e.second == QLatin1String("A");
                     });
-                QStringList texts;
-                for (cdsUploadErrors->first(); !cdsUploadErrors->eof(); cdsUploadErrors->next())
-                    if (cdsUploadErrors->value(QStringLiteral("REVKEY")).toString() == key)
-                        texts << cdsUploadErrors->value(QStringLiteral("ERRMSG")).toString();
-                if (accepted) {
-                    log(QStringLiteral("Upload validation succeeded for ") + name, mkSuccess);
-                    upload::MarkReviewUploaded(*m_db, key);
-                    for (const QString& t : std::as_const(texts)) log(t, mkDetail);
-                    continue;
-                }
-                log(QStringLiteral("Upload validation failed for ") + name, mkError);
-                if (texts.isEmpty()) {
-                    cdsUploadErrors->appendRecord({key, kNoDescription});
-                    log(QStringLiteral(" - ") + kNoDescription, mkDetail);
-                }
-                for (const QString& t : std::as_const(texts))
-                    log(QStringLiteral(" - ") + t, mkDetail);
+                reportReview(*cdsUploadErrors, key, name, accepted);
             }
             progress(80);
             try {
@@ -367,15 +321,10 @@ void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& sta
             progress(100);
         }
     } catch (const std::exception& e) {
-        log(QStringLiteral("An error occured while trying to upload data..."), mkError);
-        const auto* ravlo = dynamic_cast<const RavloError*>(&e);
-        log(QStringLiteral(" - ") + (ravlo ? ravlo->message() : QString::fromLocal8Bit(e.what())),
-            mkDetail);
+        logUploadError(e);
         progress(100);
     }
-    log(QStringLiteral("Elapsed time for upload: ") +
-            elapsedText(start.msecsTo(QDateTime::currentDateTime())),
-        mkInformation);
+    logElapsed(start, QDateTime::currentDateTime());
     emit finished();
 }
 

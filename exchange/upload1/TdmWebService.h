@@ -42,8 +42,6 @@ public:
                                                  const QString& computerName,
                                                  const QString& userName, const QString& userCode);
 
-    void SetLog(TdlgUploadStatus* log) { m_log = log; }
-
     bool UploadToDev = false;
     QString WinComputerName, WinUserName, UserCode;
     // From the settings.
@@ -61,16 +59,8 @@ public:
     QList<std::pair<QString, QString>> Results;
 
 private:
-    void log(const QString& text, int kind);
-    void progress(int value);
-    QString programFile(const QString& name) const;
-
-    UploadContext m_context;
-    Database* m_db = nullptr;
     Query* m_reviews = nullptr;
-    Query* qyViolCount = nullptr;
     QString m_documentBrimId;
-    TdlgUploadStatus* m_log = nullptr;
 };
 
 // Registers the service as upload version 0.

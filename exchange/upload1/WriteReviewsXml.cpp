@@ -9,24 +9,6 @@
 
 namespace {
 
-char cp1252(QChar c) {
-    const int b = RtfCodePage::windows1252Byte(c);
-    return b < 0 ? '?' : char(b);
-}
-
-QByteArray toCp1252(const QString& text) {
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        // A surrogate pair is one character: one "?".
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i, out += '?';
-        else
-            out += cp1252(text[i]);
-    }
-    return out;
-}
-
 QString escaped(QString text) {
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
@@ -121,14 +103,16 @@ QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QS
         out += QLatin1String(" </review>\r\n");
     }
     out += QLatin1String("</sa-reviews>\r\n\r\n");
-    return toCp1252(out);
+    return RtfCodePage::toWindows1252(out, '?');
 }
 
 QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const QString& fileName,
-                        QString* brimId) {
+                        QString* brimId, QByteArray* written) {
     if (!reviews.isActive() || reviews.isEmpty())
         return {};
     const QByteArray bytes = ReviewsXmlBytes(reviews, children, brimId);
+    if (written)
+        *written = bytes;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return QStringLiteral("Error creating the XML file.");

@@ -28,6 +28,7 @@ QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QS
 
 // Writes the document to fileName. The result text is "File Created." when a
 // review was written, "Error creating the XML file." when writing failed and
-// empty when there was no review (nothing is written then).
+// empty when there was no review (nothing is written then). written, when
+// given, receives the document's bytes.
 QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const QString& fileName,
-                        QString* brimId);
+                        QString* brimId, QByteArray* written = nullptr);

@@ -4,13 +4,13 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressBar>
-#include <QTime>
 
 #include "app/data/RavloHelpers.h"
 #include "exchange/TZipServices.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/UploadRows.h"
 #include "exchange/upload2/TXMLPackageWriter.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
@@ -22,11 +22,6 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("General");
-const QString kNoDescription = QStringLiteral("Error description not returned by ZOLTA");
-
-QString elapsedText(qint64 ms) {
-    return QTime(0, 0).addMSecs(int(ms % 60000)).toString(QStringLiteral("ss:zzz"));
-}
 
 // The answer packets must carry these fields; the module adds rows of its own.
 DataPacket answerPacket(const QString& text, const QString& name, const QStringList& required) {
@@ -39,8 +34,7 @@ DataPacket answerPacket(const QString& text, const QString& name, const QStringL
 
 }  // namespace
 
-TdmExportToZOLTA::TdmExportToZOLTA(const UploadContext& context, QObject* parent)
-    : m_context(context) {
+TdmExportToZOLTA::TdmExportToZOLTA(const UploadContext& context, QObject* parent) {
     setParent(parent);
     setObjectName(QStringLiteral("dmExportToZOLTA"));
     WinComputerName = context.computerName;
@@ -76,7 +70,6 @@ void TdmExportToZOLTA::SetDatabase(Database& db) {
     qDeleteAll(Queries);
     Queries.clear();
     delete m_review;
-    delete qyViolCnt;
     m_keyLines.clear();
     m_db = &db;
 
@@ -85,7 +78,9 @@ void TdmExportToZOLTA::SetDatabase(Database& db) {
     // of REVIEW are filled from them again by REVIEWCalcFields.
     m_review = addQuery(QStringLiteral("qyReviewForUpload"),
                         {QStringLiteral("select r.*, cast(:RAVLOVERSION as varchar(16)) as "
-                                        "RAVLOVERSION, cast(:BRIM_ID as varchar(7)) as BRIM_ID "
+                                        "RAVLOVERSION, cast(:BRIM_ID as varchar(7)) as BRIM_ID, "
+                                        "cast((select count(v.RevKey) from ViolData v where "
+                                        "v.RevKey = r.RevKey) as integer) as VIOLATION_COUNT "
                                         "from Review_for_Upload r "),
                          where},
                         1, where);
@@ -122,20 +117,16 @@ void TdmExportToZOLTA::SetDatabase(Database& db) {
     plain(QStringLiteral("SCR_ANSWERS"),
           QStringLiteral("select RevKey, Key_Question, Answer, Comments as SCR_Comments  from "
                          "Answers"));
-    qyViolCnt = new Query(db,
-                          QStringLiteral("select count(RevKey) as Violation_Count from ViolData "
-                                         "where RevKey = :REVKEY"),
-                          this);
-    qyViolCnt->setObjectName(QStringLiteral("qyViolCnt"));
 }
 
 void TdmExportToZOLTA::restrict(Query& q, const QStringList& keys) {
     const KeyLine& k = m_keyLines[&q];
     QStringList lines = k.lines;
-    lines[k.line] = k.prefix + upload::KeyListPlaceholders(keys);
+    Params params;
+    lines[k.line] = k.prefix + BoundInList(keys, params, QStringLiteral("KEY"));
     q.close();
     q.setSql(lines.join(QLatin1Char('\n')));
-    upload::BindKeyList(q, keys);
+    q.setParams(params);
 }
 
 void TdmExportToZOLTA::ReadSettings() {
@@ -173,30 +164,34 @@ void TdmExportToZOLTA::PrepareDatasets(const QStringList& keys) {
     at = at < 0 ? int(order.size()) : int(order.indexOf(at)) + 1;
     const int version = view.fieldIndex(QStringLiteral("RAVLOVERSION"));
     const int brimId = view.fieldIndex(QStringLiteral("BRIM_ID"));
+    const int count = view.fieldIndex(QStringLiteral("VIOLATION_COUNT"));
     order.insert(at, version);
     order.insert(at + 1, brimId);
-    order.insert(at + 2, -1);  // VIOLATION_COUNT
+    order.insert(at + 2, count);
 
     DataPacket packet;
     for (int i : order) {
-        PacketField f =
-            i < 0 ? PacketField::forColumn(QStringLiteral("VIOLATION_COUNT"), ColumnType::Integer)
-                  : view.fields[i];
+        // The count is declared as a plain integer, whatever the query says.
+        PacketField f = i == count ? PacketField::forColumn(QStringLiteral("VIOLATION_COUNT"),
+                                                            ColumnType::Integer)
+                                   : view.fields[i];
         if (f.name == QLatin1String("RAVLOVERSION"))
             f.width = 16;
         else if (f.name == QLatin1String("BRIM_ID"))
             f.width = 7;
         else if (f.name == QLatin1String("ACC_PRATE1")) {
+            // The upload format knows the view's payment rate as ACC_PRATE.
+            f.name = QStringLiteral("ACC_PRATE");
             f.typeWord = QStringLiteral("fixed");
             f.width = 9;
             f.decimals = 2;
         }
         packet.fields.append(f);
     }
-    const int rate = packet.fieldIndex(QStringLiteral("ACC_PRATE1"));
+    const int rate = packet.fieldIndex(QStringLiteral("ACC_PRATE"));
     for (const QVariantList& source : view.rows) {
         QVariantList row;
-        for (int i : order) row.append(i < 0 ? QVariant() : source.value(i));
+        for (int i : order) row.append(source.value(i));
         if (rate >= 0 && !row[rate].isNull())
             row[rate] =
                 QVariant::fromValue(*Decimal::parse(QString::number(row[rate].toDouble(), 'f', 2)));
@@ -209,28 +204,18 @@ void TdmExportToZOLTA::PrepareDatasets(const QStringList& keys) {
 
 void TdmExportToZOLTA::REVIEWCalcFields(int row) {
     REVIEW->setRecNo(row + 1);
-    qyViolCnt->close();
-    qyViolCnt->setParam(QStringLiteral("REVKEY"), REVIEW->value(QStringLiteral("REVKEY")));
-    qyViolCnt->open();
-    const int count = qyViolCnt->value(QStringLiteral("VIOLATION_COUNT")).toInt();
-    qyViolCnt->close();
     REVIEW->edit();
     REVIEW->setValue(QStringLiteral("RAVLOVERSION"), RavloVersion.left(16));
     REVIEW->setValue(QStringLiteral("BRIM_ID"), BrimholtID.left(7));
-    REVIEW->setValue(QStringLiteral("VIOLATION_COUNT"), count);
     REVIEW->post();
 }
 
 QString TdmExportToZOLTA::BuildPackage() {
     TXMLPackageWriter writer;
-    QList<Dataset*> first{REVIEW};
-    QList<Dataset*> second;
-    for (Query* q : std::as_const(Queries)) (first.size() < 8 ? first : second).append(q);
-    writer.AddDatasets(first);
-    writer.AddDatasets(second);
-    QString package = writer.GetPackage();
-    package.replace(QStringLiteral("ACC_PRATE1"), QStringLiteral("ACC_PRATE"));
-    return package;
+    QList<Dataset*> datasets{REVIEW};
+    for (Query* q : std::as_const(Queries)) datasets.append(q);
+    writer.AddDatasets(datasets);
+    return writer.GetPackage();
 }
 
 TUploadCommon TdmExportToZOLTA::common() const {
@@ -244,29 +229,23 @@ TUploadCommon TdmExportToZOLTA::common() const {
     return c;
 }
 
-void TdmExportToZOLTA::log(const QString& text, int kind) {
-    if (m_log)
-        m_log->AddMessage(text, kind);
-}
-
-void TdmExportToZOLTA::progress(int value) {
-    if (m_log)
-        m_log->ProgressBar1->setValue(value);
+std::unique_ptr<Query> TdmExportToZOLTA::trackingRows(const QString& key) const {
+    auto tracking = std::make_unique<Query>(
+        *m_db, QStringLiteral("select * from PDFTracking where RevKey = :REVKEY order by "
+                              "sequence_number DESC"));
+    tracking->setParam(QStringLiteral("REVKEY"), key);
+    tracking->open();
+    return tracking;
 }
 
 void TdmExportToZOLTA::MergeComboPdfs(const QStringList& keys) {
-    Query tracking(*m_db,
-                   QStringLiteral("select * from PDFTracking where RevKey = :REVKEY order by "
-                                  "sequence_number DESC"));
     for (const QString& key : keys) {
-        tracking.close();
-        tracking.setParam(QStringLiteral("REVKEY"), key);
-        tracking.open();
+        const std::unique_ptr<Query> tracking = trackingRows(key);
         int row = 0;
-        for (tracking.first(); !tracking.eof(); tracking.next(), ++row) {
-            if (tracking.value(QStringLiteral("REPORT_PART")).toString() != QLatin1String("Combo"))
+        for (tracking->first(); !tracking->eof(); tracking->next(), ++row) {
+            if (tracking->value(QStringLiteral("REPORT_PART")).toString() != QLatin1String("Combo"))
                 continue;
-            QStringList files{PdfFolder + tracking.value(QStringLiteral("FILENAME")).toString()};
+            QStringList files{PdfFolder + tracking->value(QStringLiteral("FILENAME")).toString()};
             for (const char* part : {"_S_TOV.pdf", "_S_C.pdf"}) {
                 const QString extra = PdfFolder + key + QLatin1String(part);
                 if (row == 0 && QFileInfo::exists(extra))
@@ -278,41 +257,33 @@ void TdmExportToZOLTA::MergeComboPdfs(const QStringList& keys) {
                 MergePdfFiles(
                     files, PdfFolder,
                     key + QLatin1Char('_') +
-                        ZeroPad3(tracking.value(QStringLiteral("SEQUENCE_NUMBER")).toInt()));
+                        ZeroPad3(tracking->value(QStringLiteral("SEQUENCE_NUMBER")).toInt()));
             } catch (const RavloError& e) {
                 log(QStringLiteral("An error occured while preparing the PDF files of ") + key,
                     mkError);
                 log(QStringLiteral(" - ") + e.message(), mkDetail);
             }
         }
-        tracking.close();
     }
 }
 
 void TdmExportToZOLTA::ZipReviewPdfs(QStringList& keys) {
-    Query tracking(*m_db,
-                   QStringLiteral("select * from PDFTracking where RevKey = :REVKEY order by "
-                                  "sequence_number DESC"));
     for (QString& key : keys) {
         const QString zipPath = PdfFolder + key + QStringLiteral(".zip");
         // Made fresh each time: an older archive may hold files since replaced.
         QFile::remove(zipPath);
         TZipServices zip;
         zip.ShowErrors = false;
-        tracking.close();
-        tracking.setParam(QStringLiteral("REVKEY"), key);
-        tracking.open();
+        const std::unique_ptr<Query> tracking = trackingRows(key);
         if (zip.OpenArchive(zipPath)) {
-            for (tracking.first(); !tracking.eof(); tracking.next()) {
-                QString name = tracking.value(QStringLiteral("FILENAME")).toString();
+            for (tracking->first(); !tracking->eof(); tracking->next()) {
+                QString name = tracking->value(QStringLiteral("FILENAME")).toString();
                 name.replace(QStringLiteral("_combo_"), QStringLiteral("_"));
                 zip.Zip(PdfFolder + name);
             }
             zip.CloseArchive();
         }
         for (const QString& e : zip.Errors()) log(QStringLiteral(" - ") + e, mkDetail);
-        tracking.close();
-        m_zipOfKey.insert(key, zipPath);
         key = zipPath;
     }
 }
@@ -372,13 +343,6 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
     }
     log(QStringLiteral("Upload completed sucessfully."), mkSuccess);
 
-    auto errorTexts = [this](const QString& key) {
-        QStringList texts;
-        for (cdsUploadErrors->first(); !cdsUploadErrors->eof(); cdsUploadErrors->next())
-            if (cdsUploadErrors->value(QStringLiteral("REVKEY")).toString() == key)
-                texts << cdsUploadErrors->value(QStringLiteral("ERRMSG")).toString();
-        return texts;
-    };
     auto acceptedByZolta = [this](const QString& key) {
         for (cdsUploadMaster->first(); !cdsUploadMaster->eof(); cdsUploadMaster->next())
             if (cdsUploadMaster->value(QStringLiteral("REVKEY"))
@@ -388,12 +352,6 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
                 return true;
         return false;
     };
-    auto addError = [this](const QString& key, const QString& text) {
-        cdsUploadErrors->append();
-        cdsUploadErrors->setValue(QStringLiteral("REVKEY"), key);
-        cdsUploadErrors->setValue(QStringLiteral("ERRMSG"), text);
-        cdsUploadErrors->post();
-    };
 
     QStringList keys, names;
     for (REVIEW->first(); !REVIEW->eof(); REVIEW->next()) {
@@ -402,30 +360,13 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
     }
     for (int i = 0; i < keys.size(); ++i) {
         const QString& key = keys[i];
-        const QStringList texts = errorTexts(key);
         // A review whose PDFs did not arrive stays available for another try.
         const bool documentFailed = !DocumentSent.value(key, true);
-        if (acceptedByZolta(key) && !documentFailed) {
-            log(QStringLiteral("Upload validation succeeded for ") + names[i], mkSuccess);
-            upload::MarkReviewUploaded(*m_db, key);
-            m_db->execute(
-                QStringLiteral("update PDFTracking set uploaded = 'T' where RevKey = :REVKEY"),
-                {{QStringLiteral("REVKEY"), key}});
-            m_db->commitRetaining();
-            for (const QString& t : texts) log(t, mkDetail);
-            continue;
-        }
-        log(QStringLiteral("Upload validation failed for ") + names[i], mkError);
-        if (documentFailed) {
-            const QString text = QStringLiteral("The review's PDF documents were not uploaded.");
-            addError(key, text);
-            log(QStringLiteral(" - ") + text, mkDetail);
-        }
-        if (texts.isEmpty() && !documentFailed) {
-            addError(key, kNoDescription);
-            log(QStringLiteral(" - ") + kNoDescription, mkDetail);
-        }
-        for (const QString& t : texts) log(QStringLiteral(" - ") + t, mkDetail);
+        reportReview(
+            *cdsUploadErrors, key, names[i], acceptedByZolta(key) && !documentFailed,
+            documentFailed
+                ? QStringList{QStringLiteral("The review's PDF documents were not uploaded.")}
+                : QStringList());
     }
     progress(80);
 
@@ -433,11 +374,17 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
     progress(100);
 }
 
+void TdmExportToZOLTA::markUploaded(const QString& key) {
+    UploadService::markUploaded(key);
+    m_db->execute(QStringLiteral("update PDFTracking set uploaded = 'T' where RevKey = :REVKEY"),
+                  {{QStringLiteral("REVKEY"), key}});
+    m_db->commitRetaining();
+}
+
 void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& statusLog) {
-    m_log = &statusLog;
+    SetLog(&statusLog);
     m_start = QDateTime::currentDateTime();
     DocumentSent.clear();
-    m_zipOfKey.clear();
     try {
         ReadSettings();
         progress(20);
@@ -467,8 +414,7 @@ void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& 
             answer = client.call(QStringLiteral("UploadReviews"), {request.toParam()});
             called = true;
         } catch (const RavloError& e) {
-            log(QStringLiteral("An error occured while trying to upload data..."), mkError);
-            log(QStringLiteral(" - ") + e.message(), mkDetail);
+            logUploadError(e);
         }
         if (called) {
             progress(80);
@@ -481,14 +427,10 @@ void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& 
         }
     } catch (const std::exception& e) {
         // Whatever stops the upload is reported where the user watches it.
-        log(QStringLiteral("An error occured while trying to upload data..."), mkError);
-        const auto* ravlo = dynamic_cast<const RavloError*>(&e);
-        log(QStringLiteral(" - ") + (ravlo ? ravlo->message() : QString::fromLocal8Bit(e.what())),
-            mkDetail);
+        logUploadError(e);
     }
     m_end = QDateTime::currentDateTime();
-    log(QStringLiteral("Elapsed time for upload: ") + elapsedText(m_start.msecsTo(m_end)),
-        mkInformation);
+    logElapsed(m_start, m_end);
     progress(100);
     emit finished();
 }

@@ -68,8 +68,6 @@ public:
     MemTable* cdsUploadMaster = nullptr;
     MemTable* cdsUploadErrors = nullptr;
 
-    // The log the steps report into (UploadReviews sets it).
-    void SetLog(TdlgUploadStatus* log) { m_log = log; }
     // Per review key, whether its document upload came back accepted; a
     // review whose document failed is not marked uploaded.
     QHash<QString, bool> DocumentSent;
@@ -77,26 +75,25 @@ public:
     // The size above which sending asks first.
     static constexpr qint64 kLargeFileSize = 50000000;
 
+protected:
+    // Also marks the review's tracked PDFs uploaded.
+    void markUploaded(const QString& key) override;
+
 private:
-    void log(const QString& text, int kind);
-    void progress(int value);
     TUploadCommon common() const;
+    // The review's tracked PDFs, newest first.
+    std::unique_ptr<Query> trackingRows(const QString& key) const;
     Query* addQuery(const QString& name, const QStringList& lines, int keyLine,
                     const QString& keyPrefix);
     void restrict(Query& q, const QStringList& keys);
 
-    UploadContext m_context;
-    Database* m_db = nullptr;
     Query* m_review = nullptr;  // the view Review_for_Upload
-    Query* qyViolCnt = nullptr;
     struct KeyLine {
         QStringList lines;
         int line;
         QString prefix;
     };
     QHash<Query*, KeyLine> m_keyLines;
-    TdlgUploadStatus* m_log = nullptr;
-    QHash<QString, QString> m_zipOfKey;
     QDateTime m_start, m_end;
 };
 

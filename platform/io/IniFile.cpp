@@ -103,10 +103,9 @@ IniFile::Section* IniFile::find(const QString& section) {
 QByteArray IniFile::encode(const QString& text) const {
     if (m_utf8)
         return text.toUtf8();
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) out.append(char(RtfCodePage::windows1252Byte(c)));
-    return out;
+    // writeString turned the file into UTF-8 before a character without a
+    // byte could get here.
+    return RtfCodePage::toWindows1252(text, '?');
 }
 
 QByteArray IniFile::lineEnd() const {

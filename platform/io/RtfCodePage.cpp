@@ -86,6 +86,21 @@ int RtfCodePage::windows1252Byte(QChar ch) {
     return -1;
 }
 
+QByteArray RtfCodePage::toWindows1252(QStringView text, char fallback) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            out += fallback;
+            continue;
+        }
+        const int b = windows1252Byte(text[i]);
+        out += b < 0 ? fallback : char(b);
+    }
+    return out;
+}
+
 QString RtfCodePage::decode(QByteArrayView bytes, int codePage) {
     if (codePage == Windows1252 || codePage <= 0)
         return decode1252(bytes);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <map>
 #include <optional>
 
@@ -22,6 +24,9 @@ public:
     static bool isLeadByte(int codePage, unsigned char byte);
     // The Windows-1252 byte of ch, or -1 when it has none.
     static int windows1252Byte(QChar ch);
+    // text as Windows-1252 bytes; a character without a byte becomes fallback
+    // (a surrogate pair is one character: one fallback).
+    static QByteArray toWindows1252(QStringView text, char fallback);
 
     // Decodes bytes of the code page; decoders are created once per code page.
     QString decode(QByteArrayView bytes, int codePage);
