@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRadioButton>
@@ -245,6 +246,11 @@ QMargins WindowFrameMargins(const QWidget* window) {
 }
 
 void ScaleForm(QWidget*, int, bool, bool) {}
+
+bool ConfirmOkCancel(QWidget* owner, const QString& text) {
+    return QMessageBox::question(owner, QStringLiteral("Confirm"), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
 
 namespace {
 void (*g_refreshHook)() = nullptr;

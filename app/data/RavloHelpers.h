@@ -50,6 +50,8 @@ QPoint CenteredFramePos(const QRect& area, const QSize& frameSize);
 // before it is shown, or without a window manager).
 QMargins WindowFrameMargins(const QWidget* window);
 void ScaleForm(QWidget* form, int screenWidth, bool a = false, bool b = false);
+// "OK"/"Cancel" confirmation titled "Confirm"; true for OK.
+bool ConfirmOkCancel(QWidget* owner, const QString& text);
 // Hook filled by the review list: refreshes every open review list window.
 void SetRefreshReviewBrowsesHook(void (*hook)());
 void RefreshReviewBrowses();

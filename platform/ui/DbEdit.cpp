@@ -2,6 +2,13 @@
 
 DbEdit::DbEdit(QWidget* parent) : DbControl<QLineEdit>(parent, false) {
     connect(this, &QLineEdit::textEdited, this, &DbEdit::valueChanged);
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+        if (!m_upperCase || typed == typed.toUpper())
+            return;
+        const int at = cursorPosition();
+        setText(typed.toUpper());
+        setCursorPosition(at);
+    });
     link()->setReadOnlyApplier([this](bool ro) { QLineEdit::setReadOnly(ro); });
 }
 

@@ -15,7 +15,13 @@ public:
     explicit DbEdit(QWidget* parent = nullptr);
     QString value() const { return text(); }
     void setValue(const QString& v);
+    // While on, what the user types turns into upper case where the cursor is.
+    void setUpperCase(bool on) { m_upperCase = on; }
+    bool isUpperCase() const { return m_upperCase; }
 
 signals:
     void valueChanged();
+
+private:
+    bool m_upperCase = false;
 };

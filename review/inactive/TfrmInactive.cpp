@@ -24,6 +24,7 @@
 #include "review/partc/PartCRules.h"
 #include "review/partc/PartCShared.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/ReviewPages.h"
 #include "review/window/TfrmMdiReview.h"
 
 namespace {
@@ -58,10 +59,10 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     setWindowTitle(QStringLiteral("Inactivation Request"));
     TdmRavloFrm& dm = *dmRavloFrm;
 
-    pgcInActReq = partc::MakePages(this, "pgcInActReq");
-    tsIdentification = partc::AddPage(pgcInActReq, "tsIdentification", "Identification");
-    tsAddress = partc::AddPage(pgcInActReq, "tsAddress", "Address");
-    tsRemarks = partc::AddPage(pgcInActReq, "tsRemarks", "Remarks");
+    pgcInActReq = BuildReviewPages(this, nullptr, "pgcInActReq",
+                                   {{&tsIdentification, "tsIdentification", "Identification"},
+                                    {&tsAddress, "tsAddress", "Address"},
+                                    {&tsRemarks, "tsRemarks", "Remarks"}});
     const auto edit = &partc::ReviewEdit;
     auto* idLayout = new QVBoxLayout(tsIdentification);
     auto* names = new QFormLayout;
@@ -69,7 +70,7 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     dbeDbaName = edit(tsIdentification, "dbeDbaName", "NAME_DBA");
     dbeVad = edit(tsIdentification, "dbeVad", "FED_NUM");
     for (DbEdit* e : {dbeName, dbeDbaName, dbeVad}) {
-        partc::UpperCaseEdit(e);
+        e->setUpperCase(true);
         e->installEventFilter(this);
     }
     names->addRow(QStringLiteral("Legal Name:"), dbeName);

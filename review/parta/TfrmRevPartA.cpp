@@ -44,6 +44,7 @@
 #include "review/parta/PartAStore.h"
 #include "review/parta/TfrmReviewAddresses.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/ReviewPages.h"
 #include "review/window/TfrmMdiReview.h"
 
 using parta::PartAPage;
@@ -146,28 +147,13 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     LoadClassCodes();
 
     setWindowTitle(QStringLiteral("Part A"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    pgcPartA = new QTabWidget(this);
-    pgcPartA->setObjectName(QStringLiteral("pgcPartA"));
-    pgcPartA->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    outer->addWidget(pgcPartA);
-    const std::pair<QWidget * TfrmRevPartA::*, const char*> pages[] = {
-        {&TfrmRevPartA::tsIdentification, "Identification"},
-        {&TfrmRevPartA::tsAddress, "Address"},
-        {&TfrmRevPartA::tsCargoHM, "Cargo/HM"},
-        {&TfrmRevPartA::tsDriverVehicle, "Driver/Vehicle"},
-        {&TfrmRevPartA::tsPerformance, "Performance"},
-        {&TfrmRevPartA::tsMisc, "Misc"}};
-    const char* pageNames[] = {"tsIdentification", "tsAddress",     "tsCargoHM",
-                               "tsDriverVehicle",  "tsPerformance", "tsMisc"};
-    int i = 0;
-    for (const auto& p : pages) {
-        QWidget* w = new QWidget(pgcPartA);
-        w->setObjectName(QLatin1String(pageNames[i++]));
-        this->*(p.first) = w;
-        pgcPartA->addTab(w, QLatin1String(p.second));
-    }
+    pgcPartA = BuildReviewPages(this, nullptr, "pgcPartA",
+                                {{&tsIdentification, "tsIdentification", "Identification"},
+                                 {&tsAddress, "tsAddress", "Address"},
+                                 {&tsCargoHM, "tsCargoHM", "Cargo/HM"},
+                                 {&tsDriverVehicle, "tsDriverVehicle", "Driver/Vehicle"},
+                                 {&tsPerformance, "tsPerformance", "Performance"},
+                                 {&tsMisc, "tsMisc", "Misc"}});
     buildIdentification();
     buildCargoHM();
     buildDriverVehicle();
@@ -241,12 +227,7 @@ void TfrmRevPartA::buildIdentification() {
         e->setDataSource(source);
         e->setDataField(QLatin1String(s.column));
         e->setMaxLength(s.maxLength);
-        if (s.upper)
-            connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
-                const int pos = e->cursorPosition();
-                e->setText(t.toUpper());
-                e->setCursorPosition(pos);
-            });
+        e->setUpperCase(s.upper);
         auto* label = new QLabel(QLatin1String(s.label), this);
         label->setObjectName(QLatin1String(s.labelName));
         label->setBuddy(e);
@@ -436,9 +417,7 @@ void TfrmRevPartA::buildMisc() {
         e->setDataSource(dm.dsReview);
         e->setDataField(QLatin1String(s.column));
         e->setMaxLength(s.maxLength);
-        if (s.upper)
-            connect(e, &QLineEdit::textEdited, e,
-                    [e](const QString& t) { e->setText(t.toUpper()); });
+        e->setUpperCase(s.upper);
         auto* label = new QLabel(QLatin1String(s.label), this);
         label->setObjectName(QLatin1String(s.labelName));
         people->addWidget(label, s.row, s.col);

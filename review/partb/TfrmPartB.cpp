@@ -27,11 +27,12 @@
 #include "platform/ui/DbMemo.h"
 #include "review/RatingStore.h"
 #include "review/parta/PartAHelpers.h"
-#include "review/partb/ListWindowLayout.h"
 #include "review/partb/PartBRules.h"
 #include "review/partb/PartBStore.h"
 #include "review/partb/TfrmPartBDet.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/ListWindowLayout.h"
+#include "review/window/ReviewPages.h"
 
 namespace {
 const QString kSelectedGrid = QStringLiteral("SelectedGrid");
@@ -114,13 +115,7 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     outer->setContentsMargins(0, 0, 0, 0);
     ListToolBar tools(this, outer);
     QHBoxLayout* bar = tools.row();
-    const auto tool = [&tools](const char* name, const QString& text, const QString& hint) {
-        return tools.tool(name, text, hint);
-    };
-    const auto button = [&tools](const char* name, const QString& text) {
-        return tools.button(name, text);
-    };
-    btnSearch = tool("btnSearch", QStringLiteral("Search"), QStringLiteral("Search"));
+    btnSearch = tools.tool("btnSearch", QStringLiteral("Search"), QStringLiteral("Search"));
     cbGroupsFilter = new QComboBox(this);
     cbGroupsFilter->setObjectName(QStringLiteral("cbGroupsFilter"));
     cbGroupsFilter->setMinimumWidth(170);
@@ -131,11 +126,11 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     cbList = new QComboBox(this);
     cbList->setObjectName(QStringLiteral("cbList"));
     bar->addWidget(cbList);
-    btnAdd = button("btnAdd", QStringLiteral("Add Violation"));
-    btnDelete = button("btnDelete", QStringLiteral("Delete Violation"));
-    btnTop = tool("btnTop", QStringLiteral("|<"), QStringLiteral("Go First"));
-    btnBottom = tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
-    bbFedSt = button("bbFedSt", QStringLiteral("Convert Violation's Type"));
+    btnAdd = tools.button("btnAdd", QStringLiteral("Add Violation"));
+    btnDelete = tools.button("btnDelete", QStringLiteral("Delete Violation"));
+    btnTop = tools.tool("btnTop", QStringLiteral("|<"), QStringLiteral("Go First"));
+    btnBottom = tools.tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
+    bbFedSt = tools.button("bbFedSt", QStringLiteral("Convert Violation's Type"));
     bbFedSt->setToolTip(QStringLiteral("Convert Federal to State or State to Federal"));
     bbFedSt->setEnabled(false);
     cbNoViolation = new QCheckBox(QStringLiteral("No violation discovered"), this);
@@ -143,17 +138,11 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     bar->addWidget(cbNoViolation);
     bar->addStretch();
 
-    QList<QWidget*> pages;
-    pgcPartB = BuildListPages(this, outer, "pgcPartB",
-                              {{"tsFederal", "Federal", 101},
-                               {"tsState", "State", 255},
-                               {"tsCustom", "Custom", 63},
-                               {"tsSelected", "Selected", 239}},
-                              pages);
-    tsFederal = pages[0];
-    tsState = pages[1];
-    tsCustom = pages[2];
-    tsSelected = pages[3];
+    pgcPartB = BuildReviewPages(this, outer, "pgcPartB",
+                                {{&tsFederal, "tsFederal", "Federal", 101},
+                                 {&tsState, "tsState", "State", 255},
+                                 {&tsCustom, "tsCustom", "Custom", 63},
+                                 {&tsSelected, "tsSelected", "Selected", 239}});
     buildPage(tsFederal, dbGridF, &DBMemo1, "dbGridF", "DBMemo1", dm.dsViolUS);
     buildPage(tsState, dbGridS, &DBMemo2, "dbGridS", "DBMemo2", dm.dsViolSt);
     buildPage(tsCustom, dbGridC, &DBMemo4, "dbGridC", "DBMemo4", dm.dsViolCm);

@@ -1,7 +1,10 @@
 #include "review/partc/PartCShared.h"
 
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLayout>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include "app/data/RavloHelpers.h"
@@ -60,23 +63,6 @@ void MarkPrintedChanged(Dataset& review, const QString& statusColumn) {
     SafePost(review);
 }
 
-QTabWidget* MakePages(QWidget* window, const char* name) {
-    auto* outer = new QVBoxLayout(window);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* pages = new QTabWidget(window);
-    pages->setObjectName(QLatin1String(name));
-    pages->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    outer->addWidget(pages);
-    return pages;
-}
-
-QWidget* AddPage(QTabWidget* pages, const char* name, const char* caption) {
-    auto* w = new QWidget(pages);
-    w->setObjectName(QLatin1String(name));
-    pages->addTab(w, QLatin1String(caption));
-    return w;
-}
-
 DbEdit* ReviewEdit(QWidget* parent, const char* name, const char* field) {
     auto* e = new DbEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -86,16 +72,29 @@ DbEdit* ReviewEdit(QWidget* parent, const char* name, const char* field) {
     return e;
 }
 
-void UpperCaseEdit(DbEdit* edit) {
-    if (!edit->property("upperCase").isValid())
-        edit->setProperty("upperCase", true);
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        if (!edit->property("upperCase").toBool() || text == text.toUpper())
-            return;
-        const int at = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(at);
-    });
+QGroupBox* PersonBox(QWidget* parent, const char* box, const char* title, const char* comboName,
+                     QComboBox*& combo, const char* titleName, const char* titleColumn,
+                     DbEdit*& titleEdit) {
+    auto* g = new QGroupBox(QLatin1String(title), parent);
+    g->setObjectName(QLatin1String(box));
+    auto* f = new QFormLayout(g);
+    combo = new QComboBox(g);
+    combo->setObjectName(QLatin1String(comboName));
+    titleEdit = ReviewEdit(g, titleName, titleColumn);
+    f->addRow(QStringLiteral("Name:"), combo);
+    f->addRow(QStringLiteral("Title:"), titleEdit);
+    return g;
+}
+
+QGroupBox* StudyCodesBox(QWidget* parent, const char* box, DbEdit*& study1, DbEdit*& study2) {
+    auto* g = new QGroupBox(QStringLiteral("Special Study Codes "), parent);
+    g->setObjectName(QLatin1String(box));
+    auto* row = new QHBoxLayout(g);
+    study1 = ReviewEdit(g, "dbeStudy1", "STUDY1");
+    study2 = ReviewEdit(g, "dbeStudy2", "STUDY2");
+    row->addWidget(study1);
+    row->addWidget(study2);
+    return g;
 }
 
 void PostReviewAndMemo() {

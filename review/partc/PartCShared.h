@@ -5,7 +5,8 @@
 class DataSource;
 class Dataset;
 class DbEdit;
-class QTabWidget;
+class QComboBox;
+class QGroupBox;
 class QWidget;
 class TMainForm;
 
@@ -27,14 +28,16 @@ void EditMemoAsPlainText(Dataset& memo, const QString& templateText = {});
 // Marks a printed part ("P" in statusColumn) changed ("C") and posts REVIEW.
 void MarkPrintedChanged(Dataset& review, const QString& statusColumn);
 
-// The window's page control, filling it, with tabs 30 pixels high.
-QTabWidget* MakePages(QWidget* window, const char* name);
-QWidget* AddPage(QTabWidget* pages, const char* name, const char* caption);
 // An edit of a REVIEW column of the data module (unbound with an empty field).
 DbEdit* ReviewEdit(QWidget* parent, const char* name, const char* field);
-// Typing turns into upper case while the edit's "upperCase" property is set
-// (it is set here; clear it for normal case).
-void UpperCaseEdit(DbEdit* edit);
+
+// A box titled title (object name box) of a person's name chosen in a combo
+// box and the title edited in the REVIEW column titleColumn.
+QGroupBox* PersonBox(QWidget* parent, const char* box, const char* title, const char* comboName,
+                     QComboBox*& combo, const char* titleName, const char* titleColumn,
+                     DbEdit*& titleEdit);
+// The "Special Study Codes" box (object name box): STUDY1 and STUDY2 side by side.
+QGroupBox* StudyCodesBox(QWidget* parent, const char* box, DbEdit*& study1, DbEdit*& study2);
 
 // Writes pending edits of the data module's REVIEW and MEMO rows.
 void PostReviewAndMemo();

@@ -29,6 +29,7 @@
 #include "review/partc/PartCShared.h"
 #include "review/partc/PartCTemplate.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/ReviewPages.h"
 
 namespace {
 // The regulation parts reviewed: box name and caption.
@@ -79,10 +80,10 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
     qyActions->setObjectName(QStringLiteral("qyActions"));
     auto* dsActions = new DataSource(qyActions, this);
 
-    pgcPartC = partc::MakePages(this, "pgcPartC");
-    tsGeneral = partc::AddPage(pgcPartC, "tsGeneral", "General");
-    tsPartsReviewed = partc::AddPage(pgcPartC, "tsPartsReviewed", "Parts Reviewed");
-    tsRemarks = partc::AddPage(pgcPartC, "tsRemarks", "Remarks");
+    pgcPartC = BuildReviewPages(this, nullptr, "pgcPartC",
+                                {{&tsGeneral, "tsGeneral", "General"},
+                                 {&tsPartsReviewed, "tsPartsReviewed", "Parts Reviewed"},
+                                 {&tsRemarks, "tsRemarks", "Remarks"}});
     const auto edit = &partc::ReviewEdit;
     const auto group = [](QWidget* parent, const char* name, const char* title) {
         auto* g = new QGroupBox(QLatin1String(title), parent);
@@ -92,14 +93,9 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
 
     // General page.
     auto* general = new QGridLayout(tsGeneral);
-    auto* gbReceived =
-        group(tsGeneral, "gbReceived", " Who received a copy of this investigative report?");
-    auto* received = new QFormLayout(gbReceived);
-    cbPerson = new QComboBox(gbReceived);
-    cbPerson->setObjectName(QStringLiteral("cbPerson"));
-    dbeRecTitle = edit(gbReceived, "dbeRecTitle", "RECTITLE");
-    received->addRow(QStringLiteral("Name:"), cbPerson);
-    received->addRow(QStringLiteral("Title:"), dbeRecTitle);
+    auto* gbReceived = partc::PersonBox(
+        tsGeneral, "gbReceived", " Who received a copy of this investigative report?", "cbPerson",
+        cbPerson, "dbeRecTitle", "RECTITLE", dbeRecTitle);
 
     auto* gbReason = group(tsGeneral, "gbReason", "");
     auto* reason = new QFormLayout(gbReason);
@@ -112,6 +108,7 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
     lblComplNum = new QLabel(QStringLiteral("Complaint #:"), gbReason);
     lblComplNum->setObjectName(QStringLiteral("lblComplNum"));
     dbeReasonX = edit(gbReason, "dbeReasonX", "");
+    dbeReasonX->setUpperCase(true);
     cbAction = new DbLookupComboBox(gbReason);
     cbAction->setObjectName(QStringLiteral("cbAction"));
     cbAction->setListSource(dsActions, QStringLiteral("KEY_PLANNED_ACTION"),
@@ -121,6 +118,7 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
     lblProsecNum = new QLabel(QStringLiteral("Prosecution #:"), gbReason);
     lblProsecNum->setObjectName(QStringLiteral("lblProsecNum"));
     dbeProsecNum = edit(gbReason, "dbeProsecNum", "");
+    dbeProsecNum->setUpperCase(true);
     lblMorvane = new QLabel(QStringLiteral("Morvane Category:"), gbReason);
     lblMorvane->setObjectName(QStringLiteral("lblMorvane"));
     cbMorvane = new QComboBox(gbReason);
@@ -154,20 +152,10 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
         }
     // Tab order: the reviews column, then the enforcement column.
 
-    auto* gbStudy = group(tsGeneral, "gbStudy", "Special Study Codes ");
-    auto* study = new QHBoxLayout(gbStudy);
-    dbeStudy1 = edit(gbStudy, "dbeStudy1", "STUDY1");
-    dbeStudy2 = edit(gbStudy, "dbeStudy2", "STUDY2");
-    study->addWidget(dbeStudy1);
-    study->addWidget(dbeStudy2);
-
-    auto* gbCorp = group(tsGeneral, "gbCorp", "Corporate Contact ");
-    auto* corp = new QFormLayout(gbCorp);
-    cbCorpContact = new QComboBox(gbCorp);
-    cbCorpContact->setObjectName(QStringLiteral("cbCorpContact"));
-    dbeCorpTitle = edit(gbCorp, "dbeCorpTitle", "CORPORATECONTACTTITLE");
-    corp->addRow(QStringLiteral("Name:"), cbCorpContact);
-    corp->addRow(QStringLiteral("Title:"), dbeCorpTitle);
+    auto* gbStudy = partc::StudyCodesBox(tsGeneral, "gbStudy", dbeStudy1, dbeStudy2);
+    auto* gbCorp =
+        partc::PersonBox(tsGeneral, "gbCorp", "Corporate Contact ", "cbCorpContact", cbCorpContact,
+                         "dbeCorpTitle", "CORPORATECONTACTTITLE", dbeCorpTitle);
 
     general->addWidget(gbReceived, 0, 0);
     general->addWidget(gbReason, 1, 0);
@@ -224,7 +212,6 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
     connect(cbMorvane, &QComboBox::activated, this, run([this] { cbMorvaneChange(); }));
     for (DbEdit* e : {dbeRecTitle, dbeReasonX, dbeProsecNum, dbeStudy1, dbeStudy2, dbeCorpTitle})
         connect(e, &QLineEdit::textEdited, this, run([this] { MarkPartCChanged(); }));
-    for (DbEdit* e : {dbeReasonX, dbeProsecNum}) partc::UpperCaseEdit(e);
     for (DbDateEdit* d : PriorDates)
         connect(d, &DbDateEdit::valueChanged, this, run([this] { MarkPartCChanged(); }));
     connect(pgcPartC, &QTabWidget::currentChanged, this, run([this] {
@@ -321,7 +308,7 @@ void TfrmPartC::applyReasonLayout(const QString& reasonKey) {
     if (d.visible) {
         lblComplNum->setText(d.caption);
         dbeReasonX->setDataField(d.column);
-        dbeReasonX->setProperty("upperCase", d.upperCase);
+        dbeReasonX->setUpperCase(d.upperCase);
     }
 }
 
@@ -333,7 +320,7 @@ void TfrmPartC::applyActionLayout(const QString& actionKey) {
     if (d.visible) {
         lblProsecNum->setText(d.caption);
         dbeProsecNum->setDataField(d.column);
-        dbeProsecNum->setProperty("upperCase", d.upperCase);
+        dbeProsecNum->setUpperCase(d.upperCase);
     }
 }
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,32 +25,14 @@ TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
     setObjectName(QStringLiteral("frmPartCSA"));
     setWindowTitle(QStringLiteral("Part C Safety Audit"));
     TdmRavloFrm& dm = *dmRavloFrm;
-    const auto edit = &partc::ReviewEdit;
-    const auto people = [this, &edit](const char* title, const char* box, const char* titleEdit,
-                                      const char* column, QComboBox*& combo, DbEdit*& titleOut) {
-        auto* g = new QGroupBox(QLatin1String(title), this);
-        auto* f = new QFormLayout(g);
-        combo = new QComboBox(g);
-        combo->setObjectName(QLatin1String(box));
-        titleOut = edit(g, titleEdit, column);
-        f->addRow(QStringLiteral("Name:"), combo);
-        f->addRow(QStringLiteral("Title:"), titleOut);
-        return g;
-    };
     auto* grid = new QGridLayout(this);
-    grid->addWidget(people(" Who signed for the audit?", "cbPerson", "dbeRecTitle", "RECTITLE",
-                           cbPerson, dbeRecTitle),
+    grid->addWidget(partc::PersonBox(this, "", " Who signed for the audit?", "cbPerson", cbPerson,
+                                     "dbeRecTitle", "RECTITLE", dbeRecTitle),
                     0, 0);
-    grid->addWidget(people("Corporate Contact", "cbCorpContact", "dbeCorpTitle",
-                           "CORPORATECONTACTTITLE", cbCorpContact, dbeCorpTitle),
+    grid->addWidget(partc::PersonBox(this, "", "Corporate Contact", "cbCorpContact", cbCorpContact,
+                                     "dbeCorpTitle", "CORPORATECONTACTTITLE", dbeCorpTitle),
                     0, 1);
-    auto* study = new QGroupBox(QStringLiteral("Special Study Codes "), this);
-    auto* studyRow = new QHBoxLayout(study);
-    dbeStudy1 = edit(study, "dbeStudy1", "STUDY1");
-    dbeStudy2 = edit(study, "dbeStudy2", "STUDY2");
-    studyRow->addWidget(dbeStudy1);
-    studyRow->addWidget(dbeStudy2);
-    grid->addWidget(study, 0, 2);
+    grid->addWidget(partc::StudyCodesBox(this, "", dbeStudy1, dbeStudy2), 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Comments:"), this), 1, 0, 1, 3);
     CommentsPanel = new QWidget(this);
     CommentsPanel->setObjectName(QStringLiteral("CommentsPanel"));

@@ -26,12 +26,13 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/parta/PartAHelpers.h"
-#include "review/partb/ListWindowLayout.h"
 #include "review/partc/PartCShared.h"
 #include "review/rcmd/RcmdRules.h"
 #include "review/rcmd/RcmdStore.h"
 #include "review/rcmd/TdlgRcmdEdit.h"
 #include "review/validation/TdmValidateReviews.h"
+#include "review/window/ListWindowLayout.h"
+#include "review/window/ReviewPages.h"
 
 namespace {
 const QString kAll = QStringLiteral("All Recommendations");
@@ -95,15 +96,10 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
     btnBottom = tools.tool("btnBottom", QStringLiteral(">|"), QStringLiteral("Go Last"));
     bar->addStretch();
 
-    QList<QWidget*> pages;
-    pgcRcmd = BuildListPages(this, outer, "pgcRcmd",
-                             {{"tsStandard", "Standard", 207},
-                              {"tsCustom", "Custom", 205},
-                              {"tsSelected", "Selected", 206}},
-                             pages);
-    tsStandard = pages[0];
-    tsCustom = pages[1];
-    tsSelected = pages[2];
+    pgcRcmd = BuildReviewPages(this, outer, "pgcRcmd",
+                               {{&tsStandard, "tsStandard", "Standard", 207},
+                                {&tsCustom, "tsCustom", "Custom", 205},
+                                {&tsSelected, "tsSelected", "Selected", 206}});
     const QString text = QStringLiteral("RCMDTEXT");
     dbgStdRcmd = BuildListPage(tsStandard, "dbgStdRcmd", dm.dsRcmdStd, &DBMemo1, "DBMemo1", text);
     dbgCustRcmd = BuildListPage(tsCustom, "dbgCustRcmd", dm.dsRcmdCust, &DBMemo2, "DBMemo2", text);
@@ -180,10 +176,6 @@ void TfrmRcmd::FormShow() {
     try {
         SetReviewFilter(*AppDatabase, CurrentRevKey,
                         {dm.tblReview, dm.tblRcmdStd, dm.tblRcmdCust, dm.tblRcmdData}, true);
-        // The two lists belong to no review.
-        for (Table* t : {dm.tblRcmdStd, dm.tblRcmdCust}) {
-            t->setFiltered(false);
-        }
         if (m_firstShow) {
             m_firstShow = false;
             QSignalBlocker block(cbGroupsFilter);
@@ -262,22 +254,19 @@ void TfrmRcmd::openDialog(Dataset* list, int kind, int mode, const QString& key)
     RefreshSelectedMarks();
 }
 
-void TfrmRcmd::dbgStdRcmdDblClick() {
-    Table* list = dmRavloFrm->tblRcmdStd;
+void TfrmRcmd::chooseFrom(Table* list, int kind) {
     if (keyOf(list).isEmpty())
         return;
     const bool chosen = list->fieldByName(QStringLiteral("SELECTED"))->asString() == u"T";
-    openDialog(list, TdlgRcmdEdit::kStandard, chosen ? TdlgRcmdEdit::mRemove : TdlgRcmdEdit::mEdit,
-               keyOf(list));
+    openDialog(list, kind, chosen ? TdlgRcmdEdit::mRemove : TdlgRcmdEdit::mEdit, keyOf(list));
+}
+
+void TfrmRcmd::dbgStdRcmdDblClick() {
+    chooseFrom(dmRavloFrm->tblRcmdStd, TdlgRcmdEdit::kStandard);
 }
 
 void TfrmRcmd::dbgCustRcmdDblClick() {
-    Table* list = dmRavloFrm->tblRcmdCust;
-    if (keyOf(list).isEmpty())
-        return;
-    const bool chosen = list->fieldByName(QStringLiteral("SELECTED"))->asString() == u"T";
-    openDialog(list, TdlgRcmdEdit::kCustom, chosen ? TdlgRcmdEdit::mRemove : TdlgRcmdEdit::mEdit,
-               keyOf(list));
+    chooseFrom(dmRavloFrm->tblRcmdCust, TdlgRcmdEdit::kCustom);
 }
 
 void TfrmRcmd::dbgSelRcmdDblClick() {

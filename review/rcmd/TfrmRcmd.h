@@ -8,6 +8,7 @@
 
 class DataSource;
 class Dataset;
+class Table;
 class DbGrid;
 class DbMemo;
 class QComboBox;
@@ -68,6 +69,9 @@ protected:
 
 private:
     void openDialog(Dataset* list, int kind, int mode, const QString& key);
+    // Opens the current row of a standard or custom list: to take it off the
+    // review when it is chosen, to edit it otherwise.
+    void chooseFrom(Table* list, int kind);
     QString group() const;
 
     Dataset* m_currentList = nullptr;

@@ -286,12 +286,7 @@ void TwizStartNewReview::buildPages() {
         edSpecStud->setDataField(QStringLiteral("REVTYPE3"));
         labelled(edSpecStud, QStringLiteral("Special Study Code:"), &lblSpecStud);
         lblSpecStud->setObjectName(QStringLiteral("lblSpecStud"));
-        for (DbEdit* upper : {edName, edSpecStud})
-            connect(upper, &QLineEdit::textEdited, upper, [upper](const QString& t) {
-                const int at = upper->cursorPosition();
-                upper->setText(t.toUpper());
-                upper->setCursorPosition(at);
-            });
+        for (DbEdit* upper : {edName, edSpecStud}) upper->setUpperCase(true);
         cbIncludeSCR = new DbCheckBox(tabFinish);
         cbIncludeSCR->setObjectName(QStringLiteral("cbIncludeSCR"));
         cbIncludeSCR->setCheckedValues(QStringLiteral("1"));

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-
-#include <initializer_list>
 
 class DataSource;
 class Dataset;
@@ -11,7 +8,6 @@ class DbGrid;
 class DbMemo;
 class QHBoxLayout;
 class QPushButton;
-class QTabWidget;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -32,25 +28,11 @@ private:
     QHBoxLayout* m_row;
 };
 
-// One tab of the pages: object name, caption and help context.
-struct ListPageSpec {
-    const char* name;
-    const char* caption;
-    int helpContext;
-};
-// The page control named name below the tool bar row, added to outer, with
-// its tabs in order; pages receives the tab widgets.
-QTabWidget* BuildListPages(QWidget* window, QVBoxLayout* outer, const char* name,
-                           std::initializer_list<ListPageSpec> specs, QList<QWidget*>& pages);
-
 // A read-only grid over source filling page; with memo, a read-only memo of
 // memoField of the same rows below it.
 DbGrid* BuildListPage(QWidget* page, const char* gridName, DataSource* source,
                       DbMemo** memo = nullptr, const char* memoName = nullptr,
                       const QString& memoField = {});
-
-// "OK"/"Cancel" confirmation; true for OK.
-bool ConfirmOkCancel(QWidget* owner, const QString& text);
 
 // The tool bar's list commands on the page's list; nothing while it is closed.
 // "Locate Field Value" on field:

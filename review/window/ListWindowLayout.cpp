@@ -1,10 +1,8 @@
-#include "review/partb/ListWindowLayout.h"
+#include "review/window/ListWindowLayout.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,27 +56,6 @@ DbGrid* BuildListPage(QWidget* page, const char* gridName, DataSource* source, D
     }
     l->addWidget(split);
     return grid;
-}
-
-bool ConfirmOkCancel(QWidget* owner, const QString& text) {
-    return QMessageBox::question(owner, QStringLiteral("Confirm"), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-}
-
-QTabWidget* BuildListPages(QWidget* window, QVBoxLayout* outer, const char* name,
-                           std::initializer_list<ListPageSpec> specs, QList<QWidget*>& pages) {
-    auto* tabs = new QTabWidget(window);
-    tabs->setObjectName(QLatin1String(name));
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
-    outer->addWidget(tabs);
-    for (const ListPageSpec& spec : specs) {
-        auto* w = new QWidget(tabs);
-        w->setObjectName(QLatin1String(spec.name));
-        w->setProperty("HelpContext", spec.helpContext);
-        tabs->addTab(w, QLatin1String(spec.caption));
-        pages << w;
-    }
-    return tabs;
 }
 
 void LocateInList(QWidget* owner, Dataset* list, const QString& field) {
