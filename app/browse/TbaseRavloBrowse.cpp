@@ -808,7 +808,9 @@ void TbaseRavloBrowse::deleteSelectedRows() {
         for (const QVariantList& values : keys) {
             QStringList where;
             Params params;
+            QVariantMap keyValues;
             for (int i = 0; i < columns.size(); ++i) {
+                keyValues.insert(columns[i], values[i]);
                 if (values[i].isNull()) {
                     where << columns[i] + QStringLiteral(" is null");
                 } else {
@@ -817,6 +819,7 @@ void TbaseRavloBrowse::deleteSelectedRows() {
                     params.insert(p, values[i]);
                 }
             }
+            BeforeDeleteRow(*db, keyValues);
             db->execute(QStringLiteral("delete from ") + table + QStringLiteral(" where ") +
                             where.join(QStringLiteral(" and ")),
                         params);

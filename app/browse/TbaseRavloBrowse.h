@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -11,6 +12,7 @@
 #include "app/forms/TbaseRavloLookupDialog.h"
 
 class DataSource;
+class Database;
 class Dataset;
 class IniFile;
 class MemTable;
@@ -32,7 +34,8 @@ class TwwDBgridEx;
 // subclass's constructor, set the caption and any of DeleteTable, KeyFields,
 // HiddenFields, OrderByItem, DialogClass, DataModuleClass; then the caller
 // runs one of the Show operations (or EmbedIn first, then a Show operation).
-// Override AfterDelete for work after a delete, InitBrowse to adjust the
+// Override BeforeDeleteRow for rows that go with each deleted row, AfterDelete
+// for work after a delete, InitBrowse to adjust the
 // dataset before it opens (call the base), UpdateRecordCount to extend the
 // status line.
 class TbaseRavloBrowse : public TbaseMdiChildForm, public TLookupList {
@@ -66,6 +69,10 @@ public:
     virtual void ClearGridColumns();
     // RangeValue := the current row's text of SortField; shown in the status bar.
     virtual void UpdateRangeValue();
+    // Runs for each selected row just before its delete statement, under the
+    // same savepoint (a throw undoes the whole delete), with the row's key
+    // values by key column (upper-case); the base does nothing.
+    virtual void BeforeDeleteRow(Database& /*db*/, const QVariantMap& /*keyValues*/) {}
     // Runs after the delete statement; the base does nothing.
     virtual void AfterDelete() {}
     // True when the memory table has an index of that name (made by a sort).

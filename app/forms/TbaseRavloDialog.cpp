@@ -1,10 +1,12 @@
 #include "app/forms/TbaseRavloDialog.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +43,9 @@ QPushButton* makeButton(QWidget* panel, const char* name, const QString& text) {
 
 TbaseRavloDialog::TbaseRavloDialog(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("baseRavloDialog"));
+    Warn = [this](const QString& text) {
+        QMessageBox::warning(this, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
     DialogDatasource = new DataSource(nullptr, this);
     DialogDatasource->setObjectName(QStringLiteral("DialogDatasource"));
 
@@ -263,6 +268,13 @@ void TbaseRavloDialog::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && modalResult() != mrOk)
         CancelEdit();
     TbaseForm::closeEvent(event);
+}
+
+bool TbaseRavloDialog::Refuse(const QString& text, QWidget* control) {
+    Warn(text);
+    if (control && control->isVisible())
+        control->setFocus();
+    return false;
 }
 
 bool TbaseRavloDialog::DuplicateExists(const QString& tableName, const Params& fieldValues) {

@@ -61,10 +61,16 @@ public:
     QAction* acCancel;  // "Cancel", Esc
     QAction* acAdd;     // "Add Another", F12; only in add mode
 
+    // How a refusal reaches the user: a warning box; tests replace it.
+    std::function<void(const QString& text)> Warn;
+
 protected:
     // Checks the row before it is saved; show the reason and return false to
     // keep the dialog open. The controls have written their values by then.
     virtual bool ValidateRecord() { return true; }
+    // Shows text through Warn, focuses control (when given and shown) and
+    // returns false: the end of a failed check in ValidateRecord.
+    bool Refuse(const QString& text, QWidget* control = nullptr);
     // Runs after OK saved the row, before the dialog closes.
     virtual void AfterSave() {}
     // Runs once when the dialog is first shown: colours disabled controls,

@@ -15,6 +15,33 @@ QStringList parameterNames(const QString& sql) {
     return out;
 }
 
+// The columns of the tables that queries write back, per attachment: a window
+// making several queries over the same tables editable reads the metadata once.
+class CatalogueColumns : public QObject {
+public:
+    static QStringList of(Database& db, const QString& table) {
+        auto* cache = db.findChild<QObject*>(name(), Qt::FindDirectChildrenOnly);
+        auto* self = dynamic_cast<CatalogueColumns*>(cache);
+        if (!self)
+            self = new CatalogueColumns(db);
+        const QString key = table.trimmed().toUpper();
+        auto it = self->m_columns.constFind(key);
+        if (it == self->m_columns.cend())
+            it = self->m_columns.insert(key, db.columnNames(db.checkedTable(table)));
+        return *it;
+    }
+
+private:
+    static QString name() { return QStringLiteral("ravloCatalogueColumns"); }
+    explicit CatalogueColumns(Database& db) : QObject(&db) {
+        setObjectName(name());
+        // Another file may hold other tables.
+        connect(&db, &Database::opened, this, [this] { m_columns.clear(); });
+        connect(&db, &Database::aboutToClose, this, [this] { m_columns.clear(); });
+    }
+    QHash<QString, QStringList> m_columns;
+};
+
 }  // namespace
 
 Query::Query(Database& db, const QString& sql, QObject* parent)
@@ -32,6 +59,39 @@ void Query::setSql(const QString& sql) {
         if (m_params.contains(n))
             kept.insert(n, m_params.value(n));
     m_params = kept;
+}
+
+void Query::setWriteBack(const QString& table, const QStringList& keys, const QStringList& columns,
+                         WriteBackOptions options) {
+    QString name = table;
+    QStringList written = columns;
+    QStringList keyNames = keys;
+    if (written.isEmpty()) {
+        name = table.trimmed().toUpper();
+        written = CatalogueColumns::of(m_database, table);
+        for (QString& k : keyNames) {
+            if (!written.contains(k.trimmed().toUpper()))
+                throw DbError(
+                    QStringLiteral("Column \"%1\" does not exist in table \"%2\".").arg(k, name));
+            k = k.trimmed().toUpper();
+        }
+    }
+    QStringList values, sets, where;
+    for (const QString& c : std::as_const(written)) {
+        values << QLatin1Char(':') + c;
+        if (!(options & KeysUnchanged) || !keyNames.contains(c))
+            sets << c + QStringLiteral(" = :") + c;
+    }
+    for (const QString& k : std::as_const(keyNames)) where << k + QStringLiteral(" = :OLD_") + k;
+    const QString byOldKey = where.join(QStringLiteral(" and "));
+    setInsertSql(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(name, written.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
+    setModifySql(QStringLiteral("update %1 set %2 where %3")
+                     .arg(name, sets.join(QStringLiteral(", ")), byOldKey));
+    setDeleteSql(options & NoDelete
+                     ? QString()
+                     : QStringLiteral("delete from %1 where %2").arg(name, byOldKey));
 }
 
 QVariant Query::param(const QString& name) const {

@@ -29,6 +29,21 @@ public:
     void setDeleteSql(const QString& sql) { m_deleteSql = sql; }
     void setRefreshSql(const QString& sql) { m_refreshSql = sql; }
 
+    enum WriteBackOption {
+        // The update leaves the key columns as they are.
+        KeysUnchanged = 0x1,
+        // Rows cannot be deleted (no delete statement).
+        NoDelete = 0x2,
+    };
+    Q_DECLARE_FLAGS(WriteBackOptions, WriteBackOption)
+    // Sets the insert, modify and delete statements that write a row back to
+    // one table: insert and update name every one of columns, update and
+    // delete find the row by the old values of keys. Without columns, every
+    // column of table is written; table and keys are then checked against the
+    // metadata, which is read once per table and attachment.
+    void setWriteBack(const QString& table, const QStringList& keys,
+                      const QStringList& columns = {}, WriteBackOptions options = {});
+
     // Runs the statement (an insert, update, delete or procedure) with the
     // parameters; returns the rows it changed.
     qint64 execSql();
@@ -52,3 +67,5 @@ private:
     Params m_params;
     QString m_insertSql, m_modifySql, m_deleteSql, m_refreshSql;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Query::WriteBackOptions)

@@ -8,6 +8,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "review/RatingStore.h"
+#include "review/ctfr/CtfrRules.h"
 #include "review/partb/PartBRules.h"
 #include "review/validation/TdmValidateReviews.h"
 
@@ -39,27 +40,12 @@ Finding finding(const char* section, const QString& message, quint8 severity, co
 const QString kCaseFormat =
     QStringLiteral("Format: <State Code>-<4 Digit Year>-<4 Digit Number>-<SI Code>");
 
-// Reports the findings of one section; true when none is Fatal.
-bool report(TdmValidateReviews& m, const QList<Finding>& findings) {
-    for (const Finding& f : findings)
-        m.AddKeyedMessage(f.section, f.text, f.severity,
-                          f.control.isEmpty() ? nullptr : m.FindControl(f.control), f.keyField,
-                          f.keyValue);
-    return partachecks::Passes(findings);
-}
 QVariantMap rowOf(Query* q) {
     QVariantMap row;
     if (!q->isActive() || q->isEmpty())
         return row;
     for (const Field* f : q->fields()) row.insert(f->name().toUpper(), f->value());
     return row;
-}
-QList<QVariantMap> rowsOf(Database& db, const QString& sql) {
-    Query q(db, sql);
-    q.open();
-    QList<QVariantMap> rows;
-    for (q.first(); !q.eof(); q.next()) rows << rowOf(&q);
-    return rows;
 }
 QList<QVariantMap> rowsOf(Query* q) {
     QList<QVariantMap> rows;
@@ -250,10 +236,9 @@ QList<Finding> CheckCtfr(const CtfrInput& in) {
         return false;
     };
     bool anyType = false;
-    for (int i = 1; i <= 6; ++i) {
-        const QString v = c.value(QStringLiteral("CTF_TYPE%1").arg(i)).toString();
-        anyType = anyType || (!v.isEmpty() && v != QLatin1String("X"));
-    }
+    for (int i = 1; i <= 6; ++i)
+        anyType =
+            anyType || ctfr::IsChosen(c.value(QStringLiteral("CTF_TYPE%1").arg(i)).toString());
     if (!anyType)
         add(QStringLiteral("Facility Type is missing"), vsFatal, "rgType1");
     if ((selected(1) || selected(2)) && !anyOne("MFG_TYPE", 1, 4))
@@ -329,10 +314,11 @@ bool ValidatePartB(TdmValidateReviews& m) {
         return ValidateAuditQuestions(m);
     // The acute and critical marks are brought up to date before the rows are read.
     RatingStore(m.database(), rating::RatingSettings::load(), {}).RefreshCriticalMarks(m.RevKey);
+    // The rows are therefore read only now, not when the run opened its datasets.
     m.qyViolData->close();
     m.qyViolData->setParam(QStringLiteral("REVKEY"), m.RevKey);
     m.qyViolData->open();
-    return report(m, CheckPartBViolations(rowOf(m.qyReview), rowsOf(m.qyViolData)));
+    return partachecks::Report(m, CheckPartBViolations(rowOf(m.qyReview), rowsOf(m.qyViolData)));
 }
 
 bool ValidateAuditQuestions(TdmValidateReviews& m) {
@@ -340,23 +326,25 @@ bool ValidateAuditQuestions(TdmValidateReviews& m) {
     const bool prior = RatingStore(m.database(), rating::RatingSettings::load(), {})
                            .UsesPriorAuditQuestions(m.RevKey);
     // The set is chosen anew for each run.
-    in.questions = AuditQuestionSet(
-        rowsOf(m.database(), QStringLiteral("select * from SAREF order by FACTOR, ORDER_")), prior);
+    m.qySARef->close();
+    m.qySARef->open();
+    in.questions = AuditQuestionSet(rowsOf(m.qySARef), prior);
     for (const QVariantMap& a : rowsOf(m.qySAData)) in.answers.insert(text(a, "SAKEY"), a);
     in.review = rowOf(m.qyReview);
     in.subType = m.RevSubTypeLetter.isNull() ? QString() : QString(m.RevSubTypeLetter);
     in.userCode = frmRavlo ? frmRavlo->UserCode : QString();
-    return report(m, CheckAuditQuestions(in));
+    return partachecks::Report(m, CheckAuditQuestions(in));
 }
 
 bool ValidateRecommendations(TdmValidateReviews& m) {
-    return report(m,
-                  CheckRecommendations(rowOf(m.qyRcmdData).value(QStringLiteral("NUM")).toInt()));
+    return partachecks::Report(
+        m, CheckRecommendations(rowOf(m.qyRcmdData).value(QStringLiteral("NUM")).toInt()));
 }
 
 bool ValidatePartC(TdmValidateReviews& m) {
-    return report(m, CheckPartC(rowOf(m.qyReview), QString(m.RevTypeLetter),
-                                [&m](const QString& n) { return m.IsValidCaseNumber(n); }));
+    return partachecks::Report(
+        m, CheckPartC(rowOf(m.qyReview), QString(m.RevTypeLetter),
+                      [&m](const QString& n) { return m.IsValidCaseNumber(n); }));
 }
 
 bool ValidateCTFR(TdmValidateReviews& m) {
@@ -375,11 +363,11 @@ bool ValidateCTFR(TdmValidateReviews& m) {
                             {{QStringLiteral("REVKEY"), m.RevKey}})
                      .toInt();
     in.engineers = m.qyCTFRDCE->isActive() ? m.qyCTFRDCE->recordCount() : 0;
-    return report(m, CheckCtfr(in));
+    return partachecks::Report(m, CheckCtfr(in));
 }
 
 bool ValidateSCR(TdmValidateReviews& m) {
-    return report(m, CheckScr(rowsOf(m.qyAnswers)));
+    return partachecks::Report(m, CheckScr(rowsOf(m.qyAnswers)));
 }
 
 void RegisterCompletenessChecks() {

@@ -1,29 +1,9 @@
 #include "review/ctfr/CtfrStore.h"
 
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
 
 namespace CtfrStore {
-
-void MakeEditable(Query& q, Database& db, const QString& table, const QStringList& keys) {
-    const QString name = db.checkedTable(table);
-    const QStringList columns = db.columnNames(name);
-    QStringList values, sets, where;
-    for (const QString& c : columns) {
-        values << QLatin1Char(':') + c;
-        sets << c + QStringLiteral(" = :") + c;
-    }
-    for (const QString& k : keys)
-        where << db.checkedColumn(name, k) + QStringLiteral(" = :OLD_") + k.toUpper();
-    const QString byOldKey = where.join(QStringLiteral(" and "));
-    q.setInsertSql(
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(name, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-    q.setModifySql(QStringLiteral("update %1 set %2 where %3")
-                       .arg(name, sets.join(QStringLiteral(", ")), byOldKey));
-    q.setDeleteSql(QStringLiteral("delete from %1 where %2").arg(name, byOldKey));
-}
 
 void ClearActivityColumns(Database& db, const QString& revKey, const QStringList& columns) {
     static const QStringList allowed{QStringLiteral("MFG"), QStringLiteral("ASSEMBLY"),
@@ -83,20 +63,12 @@ void WriteEngineerAddress(Database& db, const Params& values) {
     db.execute(EngineerAddressSql(), bound);
 }
 
-void DeleteEngineers(Database& db, const QList<EngineerKey>& keys) {
-    db.inSavepoint(QStringLiteral("CTFR_DCE_DELETE"), [&] {
-        for (const EngineerKey& k : keys) {
-            const Params p{{QStringLiteral("REVKEY"), k.revKey}, {QStringLiteral("DCE"), k.dceKey}};
-            // Only the engineer's own kind of address goes with it.
-            db.execute(QStringLiteral("delete from ADDRESSES where KEY_ADDRESS_TYPE = 7 and "
-                                      "KEY_ADDRESS in (select KEY_ADDRESS from CTFRDCE where "
-                                      "REVKEY = :REVKEY and KEY_CTFRDCE = :DCE)"),
-                       p);
-            db.execute(
-                QStringLiteral("delete from CTFRDCE where REVKEY = :REVKEY and KEY_CTFRDCE = :DCE"),
-                p);
-        }
-    });
+void DeleteEngineerAddress(Database& db, const QString& revKey, const QVariant& dceKey) {
+    // Only the engineer's own kind of address goes with it.
+    db.execute(QStringLiteral("delete from ADDRESSES where KEY_ADDRESS_TYPE = 7 and "
+                              "KEY_ADDRESS in (select KEY_ADDRESS from CTFRDCE where "
+                              "REVKEY = :REVKEY and KEY_CTFRDCE = :DCE)"),
+               {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("DCE"), dceKey}});
 }
 
 }  // namespace CtfrStore

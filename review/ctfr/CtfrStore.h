@@ -8,15 +8,9 @@
 #include "platform/db/DbTypes.h"
 
 class Database;
-class Query;
 
 // The cargo tank facility review's own writes and look-ups; every value is bound.
 namespace CtfrStore {
-
-// Gives q insert, update and delete statements over every column of table
-// (checked against the metadata); update and delete find the row by the old
-// values of keys.
-void MakeEditable(Query& q, Database& db, const QString& table, const QStringList& keys);
 
 // Sets the activity columns (MFG, ASSEMBLY, REPAIR, INSPECT only) to null on
 // every CTFRACT row of the review. Commits nothing.
@@ -37,12 +31,8 @@ QString EngineerAddressSql();
 // EngineerAddressColumns (KEY_ADDRESS required). Commits nothing.
 void WriteEngineerAddress(Database& db, const Params& values);
 
-// Deletes the engineers (REVKEY, KEY_CTFRDCE) and their type-7 addresses
-// under one savepoint: all or nothing. Commits nothing.
-struct EngineerKey {
-    QString revKey;
-    QVariant dceKey;
-};
-void DeleteEngineers(Database& db, const QList<EngineerKey>& keys);
+// Deletes the type-7 address of the engineer (REVKEY, KEY_CTFRDCE), before the
+// engineer's own row goes. Commits nothing.
+void DeleteEngineerAddress(Database& db, const QString& revKey, const QVariant& dceKey);
 
 }  // namespace CtfrStore

@@ -8,5 +8,5 @@ class TbrwCtfrEngineers : public TbaseRavloBrowse {
     Q_OBJECT
 public:
     explicit TbrwCtfrEngineers(QWidget* owner);
-    void acDeleteExecute() override;
+    void BeforeDeleteRow(Database& db, const QVariantMap& keyValues) override;
 };

@@ -12,6 +12,8 @@ TdlgCtfrBase::TdlgCtfrBase(QWidget* owner, const char* formName, const QString& 
     setWindowTitle(caption);
     setProperty("HelpContext", helpContext);
     Form = new QFormLayout(ClientArea);
+    // Every personnel and engineering dialog warns through the one shared hook.
+    Warn = [this](const QString& text) { WarnHook()(this, text); };
 }
 
 std::function<void(QWidget*, const QString&)>& TdlgCtfrBase::WarnHook() {
@@ -19,13 +21,6 @@ std::function<void(QWidget*, const QString&)>& TdlgCtfrBase::WarnHook() {
         QMessageBox::warning(w, QStringLiteral("Warning"), t);
     };
     return hook;
-}
-
-bool TdlgCtfrBase::Refuse(const QString& text, QWidget* control) {
-    WarnHook()(this, text);
-    if (control)
-        control->setFocus();
-    return false;
 }
 
 QString TdlgCtfrBase::FieldText(const QString& field) const {

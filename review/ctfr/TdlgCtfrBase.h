@@ -13,12 +13,11 @@ class TdlgCtfrBase : public TbaseRavloDialog {
 public:
     TdlgCtfrBase(QWidget* owner, const char* formName, const QString& caption, int helpContext);
 
-    // How refusals reach the user (a warning box; tests replace it).
+    // How refusals of these dialogs reach the user (a warning box titled
+    // "Warning"; tests replace it). Warn forwards to it.
     static std::function<void(QWidget* dialog, const QString& text)>& WarnHook();
 
 protected:
-    // Shows text, focuses control (when given) and returns false.
-    bool Refuse(const QString& text, QWidget* control = nullptr);
     // The dialog dataset's text of a field, trimmed.
     QString FieldText(const QString& field) const;
 

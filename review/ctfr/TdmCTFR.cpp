@@ -110,7 +110,7 @@ Query* TdmCTFR::makeQuery(const char* name, const QString& table, const QString&
                           const QStringList& keys) {
     auto* q = new Query(*m_db, select, this);
     q->setObjectName(QLatin1String(name));
-    CtfrStore::MakeEditable(*q, *m_db, table, keys);
+    q->setWriteBack(table, keys);
     q->afterOpen = [](Dataset& ds) { applyLabels(ds); };
     q->onNewRecord = [this](Dataset& ds) { qyCTFRDCENewRecord(ds); };
     return q;

@@ -88,9 +88,6 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
         this);
     qyCtfrQuestions->setObjectName(QStringLiteral("qyCtfrQuestions"));
     qyCtfrQuestions->setParam(QStringLiteral("KEY_TYPE"), QStringLiteral("@"));
-    qyTankRef =
-        new Query(*AppDatabase, QStringLiteral("select * from TANKREF where NOTMA = '1'"), this);
-    qyTankRef->setObjectName(QStringLiteral("qyTankRef"));
 
     const auto source = [this](Dataset* ds, const char* name) {
         auto* s = new DataSource(ds, this);
@@ -117,13 +114,7 @@ Query* TfrmCTFRData::makeDataset(const char* name, const QString& sql, const cha
                                  const QStringList& keys) {
     auto* q = new Query(*AppDatabase, sql, this);
     q->setObjectName(QLatin1String(name));
-    CtfrStore::MakeEditable(*q, *AppDatabase, QLatin1String(table), keys);
-    if (QLatin1String(table) == QLatin1String("CTFRACT")) {
-        // NOTMA comes from TANKREF: the row is written without it.
-        q->setInsertSql(QStringLiteral(
-            "insert into CTFRACT (REVKEY, TANKTYPE, MFG, ASSEMBLY, REPAIR, INSPECT) values "
-            "(:REVKEY, :TANKTYPE, :MFG, :ASSEMBLY, :REPAIR, :INSPECT)"));
-    }
+    q->setWriteBack(QLatin1String(table), keys);
     q->onNewRecord = [this](Dataset& ds) { DatasetNewRecord(ds); };
     q->afterOpen = [this](Dataset& ds) {
         for (Field* f : ds.fields()) {
@@ -163,8 +154,6 @@ void TfrmCTFRData::OpenPartData() {
     db.execute(sqlInitCtfrAct, {{QStringLiteral("REVKEY"), RevKey}});
     db.commitRetaining();
 
-    qyCtfrQuestions->open();
-    qyTankRef->open();
     for (Query* q : {qyCTFR, qyCTFRAct, qyCtfrDtl_Insp1, qyCtfrDTL_Insp2, qyCtfrDtl_Repair,
                      qyCtfrDTL_Manu1, qyCTFRDTL_Manu2}) {
         q->close();
@@ -175,6 +164,7 @@ void TfrmCTFRData::OpenPartData() {
     for (Query* q : {qyCTFR, qyCtfrDtl_Insp1, qyCtfrDtl_Repair, qyCtfrDTL_Manu1})
         if (q->isEmpty())
             q->append();
+    bool added = false;
     for (const ctfr::DetailRow& r : ctfr::FixedDetailRows()) {
         Query* q =
             QLatin1String(r.module) == QLatin1String("M") ? qyCTFRDTL_Manu2 : qyCtfrDTL_Insp2;
@@ -185,8 +175,10 @@ void TfrmCTFRData::OpenPartData() {
         q->setValue(QStringLiteral("MODULE"), key[0]);
         q->setValue(QStringLiteral("TYPE_"), key[1]);
         q->post();
-        db.commitRetaining();
+        added = true;
     }
+    if (added)
+        db.commitRetaining();
     qyCTFRDTL_Manu2->first();
     qyCtfrDTL_Insp2->first();
 }

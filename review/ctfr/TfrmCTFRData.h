@@ -80,7 +80,7 @@ public:
 
     // ---- datasets
     Query *qyCTFR, *qyCTFRAct, *qyCtfrDtl_Insp1, *qyCtfrDTL_Insp2, *qyCtfrDtl_Repair,
-        *qyCtfrDTL_Manu1, *qyCTFRDTL_Manu2, *qyCtfrQuestions, *qyTankRef;
+        *qyCtfrDTL_Manu1, *qyCTFRDTL_Manu2, *qyCtfrQuestions;
     DataSource *dsCTFR, *dsCTFRAct, *dsCtfrDtl_Insp1, *dsCtfrDTL_Insp2, *dsCtfrDtl_Repair,
         *dsCtfrDTL_Manu1, *dsCTFRDTL_Manu2;
 

@@ -61,26 +61,6 @@ QString listOf(const QStringList& columns, const QString& prefix) {
     return out.join(QStringLiteral(", "));
 }
 
-QString assignments(const QStringList& columns) {
-    QStringList out;
-    for (const QString& c : columns) out << c + QStringLiteral(" = :") + c;
-    return out.join(QStringLiteral(", "));
-}
-
-// The statements that write a list's rows back to one table by its keys.
-void writeBack(Query* q, const QString& table, const QStringList& columns,
-               const QStringList& keys) {
-    QStringList where;
-    for (const QString& k : keys) where << k + QStringLiteral(" = :OLD_") + k;
-    const QString byKey = QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
-    q->setInsertSql(QStringLiteral("insert into ") + table + QStringLiteral(" (") +
-                    listOf(columns, {}) + QStringLiteral(") values (") +
-                    listOf(columns, QStringLiteral(":")) + QChar(')'));
-    q->setModifySql(QStringLiteral("update ") + table + QStringLiteral(" set ") +
-                    assignments(columns) + byKey);
-    q->setDeleteSql(QStringLiteral("delete from ") + table + byKey);
-}
-
 const char* kFullName = "coalesce(d.LNAME, '') || ', ' || coalesce(d.FNAME, '')";
 
 }  // namespace
@@ -171,8 +151,8 @@ Query* TdmDrgWks::driverList(const char* name, const QString& where, const QStri
     Query* q = add(name, QStringLiteral("select ") + listOf(columns, {}) +
                              QStringLiteral(" from DRDATA where REVKEY = :REVKEY") + where +
                              QStringLiteral(" order by FNAME, LNAME"));
-    writeBack(q, QStringLiteral("DRDATA"), columns,
-              {QStringLiteral("REVKEY"), QStringLiteral("DRKEY")});
+    q->setWriteBack(QStringLiteral("DRDATA"), {QStringLiteral("REVKEY"), QStringLiteral("DRKEY")},
+                    columns);
     q->onNewRecord = [this, ownFlag](Dataset& ds) {
         ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey);
         ds.setValue(QStringLiteral("DRKEY"), NextDriverKey());
@@ -200,8 +180,8 @@ Query* TdmDrgWks::drugQuestions(const char* name, const char* category) {
                                             "a.REVKEY and d.DRKEY = a.DRKEY where a.REVKEY = "
                                             ":REVKEY and q.CATEGORY = '") +
                              QLatin1String(category) + QStringLiteral("' order by a.KEYQUESTION"));
-    writeBack(q, QStringLiteral("DRUGWKS_ANSWERS"), columns,
-              {QStringLiteral("REVKEY"), QStringLiteral("KEYQUESTION")});
+    q->setWriteBack(QStringLiteral("DRUGWKS_ANSWERS"),
+                    {QStringLiteral("REVKEY"), QStringLiteral("KEYQUESTION")}, columns);
     q->onNewRecord = [this](Dataset& ds) { setDefaults(ds); };
     return q;
 }
@@ -217,7 +197,8 @@ Query* TdmDrgWks::drugFindings(const char* name, const char* type) {
                                      "d.DRKEY = v.DRKEY where v.REVKEY = :REVKEY and "
                                      "v.VIOLATIONTYPE = '") +
                       QLatin1String(type) + QStringLiteral("' order by v.REC_ID"));
-    writeBack(q, QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"), columns, {QStringLiteral("REC_ID")});
+    q->setWriteBack(QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"), {QStringLiteral("REC_ID")},
+                    columns);
     // The key comes from the table's trigger and is read back.
     q->setInsertSql(q->insertSql() + QStringLiteral(" returning REC_ID"));
     q->onNewRecord = [this](Dataset& ds) { setDefaults(ds); };

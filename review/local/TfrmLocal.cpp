@@ -132,13 +132,11 @@ void TfrmLocal::BuildPages() {
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setProperty(kTag, page->PageNumber);
         pcLocalPages->addTab(scroll, page->Title);
+        for (const TLocDefField& f : page->Fields) CreateFieldEditor(sheet, f);
         int right = 0, bottom = 0;
-        for (const TLocDefField& f : page->Fields) {
-            CreateFieldEditor(sheet, f);
-            for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-                right = std::max(right, w->geometry().right());
-                bottom = std::max(bottom, w->geometry().bottom());
-            }
+        for (QWidget* w : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            right = std::max(right, w->geometry().right());
+            bottom = std::max(bottom, w->geometry().bottom());
         }
         sheet->setMinimumSize(right + 8, bottom + 8);
     }

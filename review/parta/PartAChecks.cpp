@@ -527,13 +527,16 @@ Input LoadInput(TdmValidateReviews& m) {
     return in;
 }
 
-bool ValidatePartA(TdmValidateReviews& m) {
-    const QList<Finding> findings = CheckPartA(LoadInput(m));
+bool Report(TdmValidateReviews& m, const QList<Finding>& findings) {
     for (const Finding& f : findings)
         m.AddKeyedMessage(f.section, f.text, f.severity,
                           f.control.isEmpty() ? nullptr : m.FindControl(f.control), f.keyField,
                           f.keyValue);
     return Passes(findings);
+}
+
+bool ValidatePartA(TdmValidateReviews& m) {
+    return Report(m, CheckPartA(LoadInput(m)));
 }
 
 }  // namespace partachecks

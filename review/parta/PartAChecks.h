@@ -59,6 +59,9 @@ QStringList ControlNames();
 
 // The review of the module's current run, read from its datasets.
 Input LoadInput(TdmValidateReviews& module);
+// Adds the findings of one section to the module, each with the control it
+// names; true when none is Fatal.
+bool Report(TdmValidateReviews& module, const QList<Finding>& findings);
 // The section check of Part A: adds the findings to the module.
 bool ValidatePartA(TdmValidateReviews& module);
 

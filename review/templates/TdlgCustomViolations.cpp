@@ -1,11 +1,9 @@
 #include "review/templates/TdlgCustomViolations.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QFormLayout>
 #include <QLabel>
-#include <QMessageBox>
 
 #include "app/admin/AdminDialogRows.h"
 #include "app/data/TdmRavloFrm.h"
@@ -29,9 +27,6 @@ TdlgCustomViolations::TdlgCustomViolations(QWidget* owner) : TbaseRavloDialog(ow
     setObjectName(QStringLiteral("dlgCustomViolations"));
     setWindowTitle(QStringLiteral("Custom Violation"));
     setProperty("HelpContext", 65);
-    Warn = [this](const QString& message) {
-        QMessageBox::warning(this, QApplication::applicationName(), message, QMessageBox::Ok);
-    };
 
     auto* form = new QFormLayout(ClientArea);
     cbFedState = new DbComboBox(ClientArea);
@@ -199,13 +194,6 @@ void TdlgCustomViolations::cbGroup2CloseUp(int index) {
     groupCloseUp(cbGroup2, "GROUP2", index);
 }
 
-bool TdlgCustomViolations::refuse(const QString& message, QWidget* control) {
-    Warn(message);
-    if (control && control->isVisible())
-        control->setFocus();
-    return false;
-}
-
 bool TdlgCustomViolations::ValidateRecord() {
     const bool inherited = TbaseRavloDialog::ValidateRecord();
     Dataset* ds = dataset();
@@ -216,15 +204,15 @@ bool TdlgCustomViolations::ValidateRecord() {
     const QString section2 = fieldText(ds, "SECTION2");
     const bool federal = fedState == QLatin1String("F");
     if (fedState.isEmpty())
-        return refuse(QStringLiteral("Federal/State information required."), cbFedState);
+        return Refuse(QStringLiteral("Federal/State information required."), cbFedState);
     if (section1.isEmpty())
-        return refuse(QStringLiteral("A primary section # is required."), dbSECTION1);
+        return Refuse(QStringLiteral("A primary section # is required."), dbSECTION1);
     Database& db = *ds->database();
     QString message;
     if (federal && !CheckSectionNumber(db, section1, message))
-        return refuse(QStringLiteral("Primary Section #:  ") + message, dbSECTION1);
+        return Refuse(QStringLiteral("Primary Section #:  ") + message, dbSECTION1);
     if (!section2.isEmpty() && federal && !CheckSectionNumber(db, section2, message))
-        return refuse(QStringLiteral("Secondary Section #:  ") + message, dbSECTION2);
+        return Refuse(QStringLiteral("Secondary Section #:  ") + message, dbSECTION2);
     // An edited violation keeps its key, also when its section changes.
     if (DialogMode == dmAdd)
         ds->setValue(QStringLiteral("VKEY"), MakeViolationKey(db, section1));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/forms/TbaseRavloDialog.h"
 
 class DbComboBox;
@@ -28,9 +26,6 @@ public:
     // every saved one today's date.
     bool ValidateRecord() override;
 
-    // Shows a refusal and the control it concerns; tests replace it.
-    std::function<void(const QString&)> Warn;
-
     DbComboBox* cbFedState;
     QWidget *dbSECTION1, *dbSECTION2, *dbSHORTDSCPT, *dbDESCRIPTN;
     QLabel* lblCfrEquiv;
@@ -46,5 +41,4 @@ private:
     void loadLists();
     void showCurrentChoices();
     void groupCloseUp(QComboBox* combo, const char* field, int index);
-    bool refuse(const QString& message, QWidget* control);
 };

@@ -25,35 +25,19 @@
 
 namespace {
 
-const char* const kColumns[] = {"KEYVIOLATIONTYPE",    "VKEY",
-                                "WORKSHEET",           "SECTIONNUMBER",
-                                "WORKSHEETTABLE",      "WORKSHEETFIELDNAME",
-                                "WORKSHEETFIELDVALUE", "VKEYINWORKSHEET",
-                                "COUNTTABLENAME",      "COUNTVIOLDSCFLD",
-                                "COUNTVIOLCHKFLD",     "EXAMPLETEMPLATE",
-                                "EXAMPLELISTSQL",      "EXAMPLEDATASQL"};
-
-QString columnList(const QString& prefix) {
-    QStringList parts;
-    for (const char* c : kColumns) parts << prefix + QLatin1String(c);
-    return parts.join(QStringLiteral(", "));
-}
-
-QString setList() {
-    QStringList parts;
-    for (const char* c : kColumns) parts << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
-    return parts.join(QStringLiteral(", "));
-}
+const QStringList kColumns = {"KEYVIOLATIONTYPE",    "VKEY",
+                              "WORKSHEET",           "SECTIONNUMBER",
+                              "WORKSHEETTABLE",      "WORKSHEETFIELDNAME",
+                              "WORKSHEETFIELDVALUE", "VKEYINWORKSHEET",
+                              "COUNTTABLENAME",      "COUNTVIOLDSCFLD",
+                              "COUNTVIOLCHKFLD",     "EXAMPLETEMPLATE",
+                              "EXAMPLELISTSQL",      "EXAMPLEDATASQL"};
 
 const QString kSelect = QStringLiteral(
     "select vt.*,\n"
     "  es.TemplateExists, es.ListSqlExists, es.DataSqlExist\n"
     "from ViolationTemplates vt\n"
     "  left outer join ViolationExampleStatus es on (vt.vkey = es.vkey)");
-const QString kWhereOld = QStringLiteral(
-    "\nwhere\n"
-    "  VKEY = :OLD_VKEY and\n"
-    "  WORKSHEET = :OLD_WORKSHEET");
 
 bool isExampleFlag(const QString& fieldName) {
     const QString f = fieldName.toUpper();
@@ -76,12 +60,8 @@ TfrmViolationTemplates::TfrmViolationTemplates(QWidget* owner)
 
     qyTemplates = new Query(dmRavloFrm->dbRavloData(), kSelect, this);
     qyTemplates->setObjectName(QStringLiteral("qyTemplates"));
-    qyTemplates->setInsertSql(QStringLiteral("insert into ViolationTemplates\n  (") +
-                              columnList({}) + QStringLiteral(")\nvalues\n  (") +
-                              columnList(QStringLiteral(":")) + QStringLiteral(")"));
-    qyTemplates->setModifySql(QStringLiteral("update ViolationTemplates\nset\n  ") + setList() +
-                              kWhereOld);
-    qyTemplates->setDeleteSql(QStringLiteral("delete from ViolationTemplates") + kWhereOld);
+    qyTemplates->setWriteBack(QStringLiteral("ViolationTemplates"),
+                              {QStringLiteral("VKEY"), QStringLiteral("WORKSHEET")}, kColumns);
     qyTemplates->setRefreshSql(kSelect + QStringLiteral("\nwhere\n  vt.VKEY = :VKEY and\n"
                                                         "  vt.WORKSHEET = :WORKSHEET"));
     dsTemplates = new DataSource(qyTemplates, this);

@@ -122,9 +122,8 @@ TdmValidateReviews::TdmValidateReviews(Database& db, QObject* parent) : QObject(
     qyRcmdData = make(
         "qyRcmdData",
         QStringLiteral("select count(REVKEY) as NUM from RCMDDATA where REVKEY = %1").arg(kKey));
-    qySARef =
-        make("qySARef",
-             QStringLiteral("select * from SAREF where STATUS = 'A' order by FACTOR, ORDER_"));
+    // Every question, also inactive ones: the audit question checks choose the set.
+    qySARef = make("qySARef", QStringLiteral("select * from SAREF order by FACTOR, ORDER_"));
 }
 
 TdmValidateReviews::~TdmValidateReviews() = default;
@@ -227,7 +226,6 @@ void TdmValidateReviews::OpenReviewData(const QString& revKey) {
         {rsPartA,
          {qyPtaHmCarr, qyPtaHmShip, qyPtaCargo, qyPtaClass, qyHmTank, qyTotalPower, qyTotalUnits_S,
           qyTotalUnits_M}},
-        {rsPartB, {qyViolData}},
         {rsRcmd, {qyRcmdData}},
         {rsPartC, {qyStates}},
         {rsCtfr, {qyCtfr, qyCtfrAct, qyCTFRDCE, qyTankRef}},

@@ -106,7 +106,7 @@ public:
     Query* qyCtfrAct;       // bit 16: activities with MFG, ASSEMBLY, REPAIR or INSPECT "Y"
     Query* qyCTFRDCE;       // bit 16
     Query* qyTankRef;       // bit 16: TANKREF rows with NOTMA "1"
-    Query* qyViolData;      // bit 2
+    Query* qyViolData;      // bit 2: opened by its check, after the critical marks
     Query* qyAnswers;       // bit 64: QUESTIONS with the review's ANSWERS
     Query* qyPtaHmCarr;     // bit 1: PTAHM carried, with PERMIT_REQUIRED
     Query* qyPtaHmShip;     // bit 1: PTAHM shipped
@@ -118,7 +118,7 @@ public:
     Query* qyTotalUnits_M;  // bit 1: TOTAL over types 8, 12, 14
     Query* qyStates;        // bit 8: every STATES row
     Query* qyRcmdData;      // bit 4: NUM, the review's recommendations
-    Query* qySARef;         // opened by the audit question checks
+    Query* qySARef;         // every SAREF row; opened by the audit question checks
 
     Database& database() const { return m_db; }
 

@@ -118,18 +118,9 @@ TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey)
                        "join DRDATA b on b.REVKEY = a.REVKEY and b.DRKEY = a.DRKEY where a.REVKEY "
                        "= :REVKEY order by a.KEY_ACCIDENT")
             .arg(joined(QStringLiteral("a."), QStringLiteral(", "))));
-    QStringList assignments;
-    for (const QString& c : accidentColumns())
-        if (c != QLatin1String("REVKEY") && c != QLatin1String("KEY_ACCIDENT"))
-            assignments << c + QStringLiteral(" = :") + c;
-    const QString byKey =
-        QStringLiteral(" where REVKEY = :OLD_REVKEY and KEY_ACCIDENT = :OLD_KEY_ACCIDENT");
-    tbAccidents->setInsertSql(QStringLiteral("insert into ACCIDENTWKS_DATA (%1) values (%2)")
-                                  .arg(joined({}, QStringLiteral(", ")),
-                                       joined(QStringLiteral(":"), QStringLiteral(", "))));
-    tbAccidents->setModifySql(QStringLiteral("update ACCIDENTWKS_DATA set ") +
-                              assignments.join(QStringLiteral(", ")) + byKey);
-    tbAccidents->setDeleteSql(QStringLiteral("delete from ACCIDENTWKS_DATA") + byKey);
+    tbAccidents->setWriteBack(QStringLiteral("ACCIDENTWKS_DATA"),
+                              {QStringLiteral("REVKEY"), QStringLiteral("KEY_ACCIDENT")},
+                              accidentColumns(), Query::KeysUnchanged);
     tbAccidents->onNewRecord = [this](Dataset& d) {
         d.setValue(QStringLiteral("REVKEY"), m_revKey);
         d.setValue(QStringLiteral("KEY_ACCIDENT"), NextAccidentKey(*m_db, m_revKey));

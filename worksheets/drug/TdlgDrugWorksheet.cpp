@@ -77,21 +77,12 @@ TdlgDrugWorksheet::TdlgDrugWorksheet(QWidget* owner, bool asMdiChild, Database* 
     qyDrivers->setObjectName(QStringLiteral("qyDrivers"));
     dsDrivers = new DataSource(qyDrivers, this);
 
-    QStringList columns = d.columnNames(QStringLiteral("DRUGWKS_DATA"));
-    QStringList values, sets;
-    for (const QString& c : columns) {
-        values << QLatin1Char(':') + c;
-        if (c != u"REVKEY")
-            sets << c + QStringLiteral(" = :") + c;
-    }
     tbDrugData =
         new Query(d, QStringLiteral("select * from DRUGWKS_DATA where REVKEY = :REVKEY"), this);
     tbDrugData->setObjectName(QStringLiteral("tbDrugData"));
-    tbDrugData->setInsertSql(
-        QStringLiteral("insert into DRUGWKS_DATA (%1) values (%2)")
-            .arg(columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))));
-    tbDrugData->setModifySql(QStringLiteral("update DRUGWKS_DATA set %1 where REVKEY = :OLD_REVKEY")
-                                 .arg(sets.join(QStringLiteral(", "))));
+    // The review's one row is written, never deleted.
+    tbDrugData->setWriteBack(QStringLiteral("DRUGWKS_DATA"), {QStringLiteral("REVKEY")}, {},
+                             Query::KeysUnchanged | Query::NoDelete);
     tbDrugData->onNewRecord = [this](Dataset& r) {
         r.setValue(QStringLiteral("REVKEY"), m_revKey);
         for (const char* f : {"PROGRAM", "QUARTERLYREPORTS", "RANDOM"})

@@ -99,20 +99,12 @@ TdlgTestingCalculator::TdlgTestingCalculator(QWidget* owner, Database& db, const
                                          "order by ROW_ORDER"),
                           this);
     qyTesting->setObjectName(QStringLiteral("qyTesting"));
-    QStringList sets;
-    for (const char* c : kColumns) sets << QStringLiteral("%1 = :%1").arg(QLatin1String(c));
-    qyTesting->setInsertSql(QStringLiteral(
-        "insert into DRUGWKS_TESTING (REVKEY, TESTINGPERIOD, ACTUALDRIVERS, AVERAGEDRIVERS, "
-        "REQUIREDDRUG, REQUIREDALCOHOL, ACTUALDRUG, ACTUALALCOHOL) values (:REVKEY, "
-        ":TESTINGPERIOD, :ACTUALDRIVERS, :AVERAGEDRIVERS, :REQUIREDDRUG, :REQUIREDALCOHOL, "
-        ":ACTUALDRUG, :ACTUALALCOHOL) returning ROW_ORDER"));
-    qyTesting->setModifySql(QStringLiteral("update DRUGWKS_TESTING set ") +
-                            sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" where REVKEY = :OLD_REVKEY and TESTINGPERIOD = "
-                                           ":OLD_TESTINGPERIOD"));
-    qyTesting->setDeleteSql(
-        QStringLiteral("delete from DRUGWKS_TESTING where REVKEY = :OLD_REVKEY and TESTINGPERIOD = "
-                       ":OLD_TESTINGPERIOD"));
+    const QStringList keys{QStringLiteral("REVKEY"), QStringLiteral("TESTINGPERIOD")};
+    QStringList columns = keys;
+    for (const char* c : kColumns) columns << QLatin1String(c);
+    qyTesting->setWriteBack(QStringLiteral("DRUGWKS_TESTING"), keys, columns, Query::KeysUnchanged);
+    // The row's place in the list comes from the table's trigger.
+    qyTesting->setInsertSql(qyTesting->insertSql() + QStringLiteral(" returning ROW_ORDER"));
     qyTesting->beforeOpen = [this](Dataset& ds) {
         ds.setParam(QStringLiteral("REVKEY"), m_revKey);
     };
