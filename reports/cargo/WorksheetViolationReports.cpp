@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "reports/framework/ReportRegistrationTable.h"
 #include "reports/review/PartLayout.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 
@@ -216,10 +217,7 @@ using namespace WorksheetViolations;
 
 namespace {
 QString fieldText(const QVariantMap& row, const char* field) {
-    const QVariant v = row.value(QLatin1String(field));
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    return v.toString();
+    return PartTexts::Printed(row.value(QLatin1String(field)));
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "platform/report/ReportDatasetCursor.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
+#include "reports/review/PartReportTexts.h"
 #include "reports/review/TrptReviewPart.h"
 
 using namespace PartLayout;
@@ -15,9 +16,6 @@ namespace {
 
 QString text(const QVariantMap& row, const char* column) {
     return row.value(QLatin1String(column)).toString();
-}
-QString date(const QVariant& v) {
-    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
 }
 QString number(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12);
@@ -64,7 +62,7 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
         return [c](const QVariantMap& r) { return number(r.value(QLatin1String(c))); };
     };
     const auto day = [](const char* c) {
-        return [c](const QVariantMap& r) { return date(r.value(QLatin1String(c))); };
+        return [c](const QVariantMap& r) { return PartTexts::Printed(r.value(QLatin1String(c))); };
     };
     field(QStringLiteral("PENDREL Engineer : "), 0, 4, 130, [](const QVariantMap& r) {
         return text(r, "ENG_FIRST") + QLatin1Char(' ') + text(r, "ENG_LAST");
@@ -443,9 +441,9 @@ void TrptCTFRWorkSheet::fill() {
                             QStringLiteral("\nManufacture - ") + ActivityList(st.manufacture));
     m->stamps->setVisible(st.stampOnFile == QLatin1String("Y"));
     m->stampR->setCaption(st.stampR);
-    m->stampRDate->setCaption(date(st.stampRDate));
+    m->stampRDate->setCaption(PartTexts::Printed(st.stampRDate));
     m->stampU->setCaption(st.stampU);
-    m->stampUDate->setCaption(date(st.stampUDate));
+    m->stampUDate->setCaption(PartTexts::Printed(st.stampUDate));
     QStringList findings;
     const QString y = QStringLiteral("Y");
     if (st.registrationLetterMissing == y)
@@ -489,9 +487,9 @@ void TrptCTFRWorkSheet::fill() {
     m->manufacture->setVisible(st.showManufacture == y);
     const QVariantMap made = firstRow(*qyReportManufacture);
     m->records->setCaption(ManufactureRecords(made).join(QLatin1Char('\n')));
-    m->weldPerformance->setCaption(date(made.value(QStringLiteral("WELDPERF"))));
-    m->impact->setCaption(date(made.value(QStringLiteral("IMPACT"))));
-    m->weldProcedure->setCaption(date(made.value(QStringLiteral("WELDPROC"))));
+    m->weldPerformance->setCaption(PartTexts::Printed(made.value(QStringLiteral("WELDPERF"))));
+    m->impact->setCaption(PartTexts::Printed(made.value(QStringLiteral("IMPACT"))));
+    m->weldProcedure->setCaption(PartTexts::Printed(made.value(QStringLiteral("WELDPROC"))));
     const QStringList quality = ManufactureQualityControl(made);
     m->quality->setVisible(!quality.isEmpty());
     m->qualityLines->setCaption(quality.join(QLatin1Char('\n')));

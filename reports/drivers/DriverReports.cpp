@@ -13,15 +13,13 @@
 #include "platform/report/ReportRichText.h"
 #include "reports/drivers/DriverReportTexts.h"
 #include "reports/review/PartLayout.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DriverTexts;
 
 namespace {
 const QString kDqTitle = QStringLiteral("Driver Qualification Worksheet Violations");
-QString dateText(const QVariant& v) {
-    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-}
 QString intraState(bool federal) {
     return federal ? QStringLiteral("  and (d.INTRASTATE = 'F')\n")
                    : QStringLiteral("  and (d.INTRASTATE = 'T')\n");
@@ -48,7 +46,7 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     g.header().setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
         name->setCaption(r.value(QStringLiteral("DRIVERNAME")).toString());
-        hire->setCaption(dateText(r.value(QStringLiteral("HIREDATE"))));
+        hire->setCaption(PartTexts::Printed(r.value(QStringLiteral("HIREDATE"))));
     });
     ReportBand& d = Report->detailBand();
     d.setHeight(54);
@@ -64,7 +62,7 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
         const auto s = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
         section->setCaption(s("SECTION1"));
         description->setCaption(s("SHORTDSCPT"));
-        trip->setCaption(dateText(r.value(QStringLiteral("TRIPDATE"))));
+        trip->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         info->setCaption(s("ADDITIONALINFO"));
         answer->setCaption(s("ADDITIONALANSWER"));
         comments->setCaption(s("COMMENTS"));
@@ -125,7 +123,7 @@ TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     d.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
         driver->setCaption(r.value(QStringLiteral("DRIVERNAME")).toString());
-        trip->setCaption(dateText(r.value(QStringLiteral("TRIPDATE"))));
+        trip->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         m_notApplicable = r.value(QStringLiteral("NOTAPPLICABLE"));
     });
     g.footer().setHeight(22);
@@ -261,28 +259,27 @@ TrptDriverList::TrptDriverList(QWidget* owner)
                                 Member(v.value("DRUG")), Member(v.value("ACC")),
                                 Member(v.value("HM")),   ZarvoMember(v.value("ZARVO"))};
         if (summary) {
-            const QStringList texts = QStringList{DriverName(v, 28), License(v),
-                                                  dateText(v.value("DOB")),
-                                                  dateText(v.value("HIREDATE"))} +
-                                      marks;
+            const QStringList texts =
+                QStringList{DriverName(v, 28), License(v), PartTexts::Printed(v.value("DOB")),
+                            PartTexts::Printed(v.value("HIREDATE"))} +
+                marks;
             for (int i = 0; i < 10; ++i) cells.at(i)->setCaption(texts.at(i));
             return;
         }
         name->setCaption(DriverName(v, 64));
         QStringList address{s("ADDRESS1"), s("ADDRESS2"), s("CITY"), s("STATE"), s("ZIPCODE")};
         address.removeAll(QString());
-        const QStringList texts{address.join(QStringLiteral(" ")),
-                                License(v),
-                                dateText(v.value("DOB")),
-                                Ssn(s("SSN")),
-                                dateText(v.value("HIREDATE")),
-                                dateText(v.value("LEAVEDATE")),
-                                dateText(v.value("REHIRE")),
-                                EmploymentType(s("DRTYPE")),
-                                s("OWNER") == QLatin1String("T") ? QStringLiteral("Yes")
-                                                                 : QStringLiteral("No"),
-                                s("INTRASTATE") == QLatin1String("T") ? QStringLiteral("Yes")
-                                                                      : QStringLiteral("No")};
+        const QStringList texts{
+            address.join(QStringLiteral(" ")),
+            License(v),
+            PartTexts::Printed(v.value("DOB")),
+            Ssn(s("SSN")),
+            PartTexts::Printed(v.value("HIREDATE")),
+            PartTexts::Printed(v.value("LEAVEDATE")),
+            PartTexts::Printed(v.value("REHIRE")),
+            EmploymentType(s("DRTYPE")),
+            s("OWNER") == QLatin1String("T") ? QStringLiteral("Yes") : QStringLiteral("No"),
+            s("INTRASTATE") == QLatin1String("T") ? QStringLiteral("Yes") : QStringLiteral("No")};
         for (int i = 0; i < texts.size(); ++i) values.at(i)->setCaption(texts.at(i));
         for (int i = 0; i < marks.size(); ++i) memberships.at(i)->setCaption(marks.at(i));
     });

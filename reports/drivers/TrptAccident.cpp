@@ -12,6 +12,7 @@
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
 #include "reports/drivers/DriverReportTexts.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DriverTexts;
@@ -29,8 +30,9 @@ const QString kOrders[4] = {QStringLiteral("a.STATE, a.ACCIDENT_DATE"),
                             QStringLiteral("d.LNAME, a.ACCIDENT_DATE"),
                             QStringLiteral("a.REPORT_DATE"), QStringLiteral("a.REPORT_NUMBER")};
 
-QString date(const QVariant& v, const QString& format = QStringLiteral("MM/dd/yyyy")) {
-    return v.isNull() ? QString() : v.toDateTime().toString(format);
+// The accident's time of day, printed beside its date.
+QString timeOfDay(const QVariant& v) {
+    return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("hh:mm"));
 }
 
 }  // namespace
@@ -132,7 +134,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
     line.setBeforePrint([this, cells] {
         const QVariantMap a = Row(*qySummary.query);
         const QVariant when = a.value(QStringLiteral("ACCIDENT_DATE"));
-        const QStringList texts{date(when) + QLatin1Char(' ') + date(when, QStringLiteral("hh:mm")),
+        const QStringList texts{PartTexts::Printed(when) + QLatin1Char(' ') + timeOfDay(when),
                                 a.value(QStringLiteral("LOCATION")).toString().left(32),
                                 a.value(QStringLiteral("CITY")).toString().left(32),
                                 a.value(QStringLiteral("STATE")).toString(),
@@ -159,7 +161,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
         };
     };
     const auto day = [](const char* c) {
-        return [c](const QVariantMap& r) { return date(r.value(QLatin1String(c))); };
+        return [c](const QVariantMap& r) { return PartTexts::Printed(r.value(QLatin1String(c))); };
     };
     const QList<std::pair<QString, QList<Item>>> sections{
         {"Accident Information",
@@ -169,7 +171,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
            [](const QVariantMap& r) {
                const QVariant w = r.value(QStringLiteral("ACCIDENT_DATE"));
                return w.isNull() ? QString()
-                                 : date(w) + QStringLiteral("  ") + date(w, QStringLiteral("hh:mm"));
+                                 : PartTexts::Printed(w) + QStringLiteral("  ") + timeOfDay(w);
            }},
           {"Location", plain("LOCATION")},
           {"City", plain("CITY")},
@@ -249,9 +251,9 @@ void TrptAccident::showEvent(QShowEvent* event) {
 
 QString TrptAccident::ListItemText(const QVariantMap& a) {
     return Fit(a.value(QStringLiteral("REPORT_NUMBER")).toString(), 14) + QLatin1Char('\t') +
-           Fit(date(a.value(QStringLiteral("ACCIDENT_DATE"))), 12) + QLatin1Char('\t') +
-           Fit(a.value(QStringLiteral("STATE")).toString(), 4) + QLatin1Char('\t') +
-           DriverName(a, 32);
+           Fit(PartTexts::Printed(a.value(QStringLiteral("ACCIDENT_DATE"))), 12) +
+           QLatin1Char('\t') + Fit(a.value(QStringLiteral("STATE")).toString(), 4) +
+           QLatin1Char('\t') + DriverName(a, 32);
 }
 
 void TrptAccident::LoadAccidents() {

@@ -99,8 +99,4 @@ QString Flag(const QVariant& value) {
     return value.toString() == QLatin1String("T") ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-QString DateText(const QVariant& date) {
-    return date.isNull() ? QString() : date.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-}
-
 }  // namespace DrugRules

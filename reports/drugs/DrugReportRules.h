@@ -41,6 +41,5 @@ QString YesUnlessF(const QVariant& value);
 QString YesWhenF(const QVariant& value);
 // "Y" for "T", else "N".
 QString Flag(const QVariant& value);
-QString DateText(const QVariant& date);
 
 }  // namespace DrugRules

@@ -9,6 +9,7 @@
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
 #include "reports/drugs/DrugReportRules.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DrugRules;
@@ -107,7 +108,7 @@ QString lineValue(const QVariantMap& row, const FindingLine& line) {
     const QVariant v = row.value(QLatin1String(line.column));
     switch (line.kind) {
         case Kind::Date:
-            return DateText(v);
+            return PartTexts::Printed(v);
         case Kind::Flag:
             return Flag(v);
         case Kind::Text:
@@ -412,8 +413,8 @@ void TrptDrugAlcoholViolationSummary::buildDetail() {
     d.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyFindings.query);
         driver->setCaption(DriverName(r));
-        result->setCaption(DateText(r.value(QStringLiteral("RESULTDRUG"))));
-        first->setCaption(DateText(r.value(QStringLiteral("TRIPDATE"))));
+        result->setCaption(PartTexts::Printed(r.value(QStringLiteral("RESULTDRUG"))));
+        first->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         const QString type = text(r, "VIOLATIONTYPE");
         for (size_t k = 0; k < blocks.size(); ++k) {
             const FindingType& t = findingTypes()[k];
