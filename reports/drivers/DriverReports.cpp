@@ -24,12 +24,20 @@ QString intraState(bool federal) {
     return federal ? QStringLiteral("  and (d.INTRASTATE = 'F')\n")
                    : QStringLiteral("  and (d.INTRASTATE = 'T')\n");
 }
+// The drivers marked as checked in the review's worksheet.
+int checkedDrivers(const QString& revKey) {
+    return dmRavloFrm->dbRavloData()
+        .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = :REVKEY"),
+               {{QStringLiteral("REVKEY"), revKey}})
+        .toInt();
+}
 }  // namespace
 
 // --- Driver qualification by driver --------------------------------------------------------
 
 TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDQViolationsByDriver"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side = AddRadioGroup(
         QStringLiteral("Violations Types "), {"rbFederal", "rbState"}, {"Federal", "State"}, 0);
     rbFederal = side.at(0);
@@ -69,11 +77,6 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     });
 }
 
-void TrptDQViolationsByDriver::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 void TrptDQViolationsByDriver::PrepareData() {
     qyReport->close();
     qyReport->setSql(QStringLiteral("select d.DRIVERNAME, d.TRIPDATE, d.SECTION1, d.VKEY, "
@@ -97,6 +100,7 @@ void TrptDQViolationsByDriver::ApplyOutput() {
 
 TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDQViolationsByViolation"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side = AddRadioGroup(
         QStringLiteral("Violations Types "), {"rbFederal", "rbState"}, {"Federal", "State"}, 0);
     rbFederal = side.at(0);
@@ -136,16 +140,8 @@ TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     });
 }
 
-void TrptDQViolationsByViolation::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 bool TrptDQViolationsByViolation::CheckPrerequisites(const QString& revKey) {
-    if (dmRavloFrm->dbRavloData()
-            .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = :REVKEY"),
-                   {{QStringLiteral("REVKEY"), revKey}})
-            .toInt() == 0) {
+    if (checkedDrivers(revKey) == 0) {
         ShowInformation(QStringLiteral("Please mark all the checked drivers in the worksheet."));
         return false;
     }
@@ -164,11 +160,7 @@ void TrptDQViolationsByViolation::PrepareData() {
         intraState(rbFederal->isChecked()) +
         QStringLiteral("  and not d.VKEY is null\norder by d.VKEY, d.TRIPDATE"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
-    m_drivers = dmRavloFrm->dbRavloData()
-                    .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY "
-                                          "= :REVKEY"),
-                           {{QStringLiteral("REVKEY"), RevKey}})
-                    .toInt();
+    m_drivers = checkedDrivers(RevKey);
 }
 
 void TrptDQViolationsByViolation::ApplyOutput() {
@@ -183,6 +175,7 @@ void TrptDQViolationsByViolation::ApplyOutput() {
 
 TrptDriverList::TrptDriverList(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDriverList"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -283,11 +276,6 @@ TrptDriverList::TrptDriverList(QWidget* owner)
         for (int i = 0; i < texts.size(); ++i) values.at(i)->setCaption(texts.at(i));
         for (int i = 0; i < marks.size(); ++i) memberships.at(i)->setCaption(marks.at(i));
     });
-}
-
-void TrptDriverList::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptDriverList::LoadDriverList() {

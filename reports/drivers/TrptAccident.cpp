@@ -64,6 +64,7 @@ QVariant TTabListBox::ItemKey(int index) const {
 // --- Accident report ------------------------------------------------------------------------------
 
 TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("TrptAccident"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -242,11 +243,6 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
         for (const auto& [label, text] : fields) label->setCaption(text(r));
         post->setVisible(r.value(QStringLiteral("VIOLATIONTYPE")).toString() == QLatin1String("A"));
     });
-}
-
-void TrptAccident::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 QString TrptAccident::ListItemText(const QVariantMap& a) {

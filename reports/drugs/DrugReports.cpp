@@ -123,6 +123,7 @@ QString lineValue(const QVariantMap& row, const FindingLine& line) {
 
 TrptDrugViolationsSummary::TrptDrugViolationsSummary(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDrugViolationsSummary"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -179,11 +180,6 @@ TrptDrugViolationsSummary::TrptDrugViolationsSummary(QWidget* owner)
 
 TrptDrugViolationsSummary::~TrptDrugViolationsSummary() = default;
 
-void TrptDrugViolationsSummary::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 void TrptDrugViolationsSummary::PrepareData() {
     const QString summary = QStringLiteral(
         "select d.REVKEY, d.VKEY, v.SECTION1, v.SHORTDSCPT, v.CRITICAL\n"
@@ -224,6 +220,7 @@ void TrptDrugViolationsSummary::ApplyOutput() {
 
 TrptDrugAlcoholViolationSummary::TrptDrugAlcoholViolationSummary(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDrugAlcoholViolationSummary"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -236,11 +233,6 @@ TrptDrugAlcoholViolationSummary::TrptDrugAlcoholViolationSummary(QWidget* owner)
 }
 
 TrptDrugAlcoholViolationSummary::~TrptDrugAlcoholViolationSummary() = default;
-
-void TrptDrugAlcoholViolationSummary::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
 
 void TrptDrugAlcoholViolationSummary::addSection(ReportElementOwner& owner, Section& section,
                                                  const QString& heading, double top, bool comments,

@@ -23,6 +23,7 @@ using namespace HoursRules;
 
 TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHoursOfServiceViolations"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side =
         AddRadioGroup(QStringLiteral("Violation Type"), {"rbFederal", "rbState"},
                       {"Federal", "State"}, 0);
@@ -92,11 +93,6 @@ TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
             counts.at(i)->setCaption(
                 QString::number(r.value(QLatin1String(columns[i])).toLongLong()));
     });
-}
-
-void TrptHoursOfServiceViolations::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptHoursOfServiceViolations::ZeroNullDriverCounters(const QString& revKey) {
@@ -396,6 +392,7 @@ void TrptHOSHrsViol::ApplyOutput() {
 
 TrptHOSSeverity::TrptHOSSeverity(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHOSSeverity"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side =
         AddRadioGroup(QStringLiteral("Violation Type"), {"rbFederal", "rbState", "rbFedState"},
                       {"Federal", "State", "Federal and State"}, 0);
@@ -442,11 +439,6 @@ void TrptHOSSeverity::buildTable(Table& t, const QString& title, const QString& 
             cells.at(i)->setCaption(cursor->value(prefix + QString::number(i)).toString());
         cells.at(6)->setCaption(cursor->value(prefix + QStringLiteral("TOTAL")).toString());
     });
-}
-
-void TrptHOSSeverity::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptHOSSeverity::PrepareData() {
