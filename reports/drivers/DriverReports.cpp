@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegion.h"
@@ -295,14 +296,13 @@ void TrptDriverList::PrepareData() {
     Params keys;
     // Chosen by key, so that any name prints; nothing chosen prints everyone.
     if (rbDetail->isChecked() && rbSelectDriver->isChecked()) {
-        QStringList names;
+        QStringList chosen;
         for (int i = 0; i < lbDrivers->count() && i < DriverKeys.size(); ++i)
-            if (lbDrivers->item(i)->isSelected()) {
-                names << QStringLiteral(":D%1").arg(names.size());
-                keys.insert(names.last().mid(1), DriverKeys.at(i));
-            }
-        if (!names.isEmpty())
-            filter = QStringLiteral("and DRKEY in (%1)\n").arg(names.join(QStringLiteral(", ")));
+            if (lbDrivers->item(i)->isSelected())
+                chosen << DriverKeys.at(i);
+        if (!chosen.isEmpty())
+            filter = QStringLiteral("and DRKEY in ") +
+                     BoundInList(chosen, keys, QStringLiteral("D")) + QLatin1Char('\n');
     }
     qyReport->close();
     qyReport->setSql(QStringLiteral("select * from DRDATA\nwhere REVKEY = :REVKEY\n") + filter +

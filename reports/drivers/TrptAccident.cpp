@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegion.h"
@@ -290,19 +291,16 @@ void TrptAccident::PrepareData() {
     OpenSubReport(qySummary, RevKey);
 
     // The accidents chosen, as bound keys; none matches nothing.
-    QStringList names;
+    QStringList chosen;
     Params keys;
     for (int i = 0; i < lbAccidents->topLevelItemCount(); ++i)
-        if (rbAllAccidents->isChecked() || lbAccidents->topLevelItem(i)->isSelected()) {
-            names << QStringLiteral(":A%1").arg(names.size());
-            keys.insert(names.last().mid(1), lbAccidents->ItemKey(i));
-        }
+        if (rbAllAccidents->isChecked() || lbAccidents->topLevelItem(i)->isSelected())
+            chosen << lbAccidents->ItemKey(i).toString();
     const QString filter = rbAllAccidents->isChecked() && lbAccidents->topLevelItemCount() == 0
                                ? QString()
-                           : names.isEmpty()
-                               ? QStringLiteral("  and a.KEY_ACCIDENT in (-1)\n")
-                               : QStringLiteral("  and a.KEY_ACCIDENT in (%1)\n")
-                                     .arg(names.join(QStringLiteral(", ")));
+                               : QStringLiteral("  and a.KEY_ACCIDENT in ") +
+                                     BoundInList(chosen, keys, QStringLiteral("A")) +
+                                     QLatin1Char('\n');
     qyDetail.query->close();
     qyDetail.query->setSql(
         QStringLiteral("select distinct ") + kColumns +

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportCursor.h"
@@ -311,17 +312,18 @@ QString TrptHOSHrsViol::dataConditions(Params& params) const {
 
 void TrptHOSHrsViol::PrepareData() {
     LoadTypes();
-    QStringList names;
+    // None chosen lists every type.
+    QStringList chosen;
     Params typeParams;
     if (rbSelectedTypes->isChecked())
         for (int i = 0; i < lbViolTypes->count() && i < ViolTypes.size(); ++i)
-            if (lbViolTypes->item(i)->isSelected()) {
-                names << QStringLiteral(":T%1").arg(names.size());
-                typeParams.insert(names.last().mid(1), ViolTypes.at(i));
-            }
-    const QString typeList =
-        names.isEmpty() ? QString()
-                        : QStringLiteral("and H.VTYPE in (%1)\n").arg(names.join(QStringLiteral(", ")));
+            if (lbViolTypes->item(i)->isSelected())
+                chosen << ViolTypes.at(i);
+    const QString typeList = chosen.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("and H.VTYPE in ") +
+                                       BoundInList(chosen, typeParams, QStringLiteral("T")) +
+                                       QLatin1Char('\n');
     qyReport->close();
     qyReport->setSql(QStringLiteral(
                          "select H.DESCRIPTION, H.VTYPE, H.VKEY, H.HOURSAFTER, H.ALASKA, "
