@@ -6,6 +6,7 @@
 #include "platform/report/ReportDatasetCursor.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
+#include "reports/framework/ReportOutput.h"
 #include "reports/review/PartReportTexts.h"
 #include "reports/review/TrptReviewPart.h"
 
@@ -116,12 +117,6 @@ void TrptCTFREngrAnalysis::ApplyOutput() {
 
 // --- Personnel -----------------------------------------------------------------------------------
 
-struct TrptCTFRPersonnel::List {
-    Query* query = nullptr;
-    std::unique_ptr<ReportDatasetCursor> cursor;
-    ReportSubReport* element = nullptr;
-};
-
 TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptCTFRPersonnel"), owner) {
     HideOptionsPage();
@@ -134,19 +129,14 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     s.setHeight(80);
     const auto addList = [&](Query* q, const QString& title, const QStringList& heads,
                              double top) -> ReportBand& {
-        auto list = std::make_unique<List>();
-        list->query = q;
-        list->cursor = std::make_unique<ReportDatasetCursor>(*q);
-        list->element = s.add<ReportSubReport>();
-        list->element->setGeometry(0, top, 768, 20);
-        list->element->report().setCursor(list->cursor.get());
-        ReportBand& t = list->element->report().titleBand();
+        SubReport& list = m_lists.emplace_back();
+        MakeSubReport(list, s, q, top, 20);
+        ReportBand& t = list.element->report().titleBand();
         t.setHeight(heads.isEmpty() ? 28 : 42);
         heading(t, title, 8);
         for (int i = 0; i < heads.size(); ++i)
             Label(t, heads.at(i), i == 0 ? 220 : 300, 26, 200, 14, 8, true);
-        m_lists.push_back(std::move(list));
-        return m_lists.back()->element->report().detailBand();
+        return list.element->report().detailBand();
     };
 
     ReportBand& ri = addList(qyReport, QStringLiteral("REGISTERED INSPECTORS"),
@@ -232,12 +222,12 @@ void TrptCTFRPersonnel::PrepareData() {
 bool TrptCTFRPersonnel::HasData() {
     bool any = false;
     for (const auto& l : m_lists) {
-        if (!l->query->isActive())
-            l->query->open();
-        any = any || l->query->recordCount() > 0;
+        if (!l.query->isActive())
+            l.query->open();
+        any = any || l.query->recordCount() > 0;
     }
     if (!any)
-        ShowWarning(QStringLiteral("There is no data to print for this report."));
+        ShowWarning(ReportOutput::kNoData);
     return any;
 }
 

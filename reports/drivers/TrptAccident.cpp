@@ -13,6 +13,7 @@
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
 #include "reports/drivers/DriverReportTexts.h"
+#include "reports/framework/ReportOutput.h"
 #include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
@@ -330,7 +331,7 @@ bool TrptAccident::HasData() {
         selected = selected || lbAccidents->topLevelItem(i)->isSelected();
     if (any && (rbSummary->isChecked() || rbAllAccidents->isChecked() || selected))
         return true;
-    ShowWarning(QStringLiteral("There is no data to print for this report."));
+    ShowWarning(ReportOutput::kNoData);
     return false;
 }
 
