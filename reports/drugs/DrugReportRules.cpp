@@ -29,11 +29,6 @@ const std::vector<Rule>& Rules() {
     return rules;
 }
 
-QStringList FindingQueries() {
-    return {QStringLiteral("qyPreEmployment"), QStringLiteral("qyPostCrash"),
-            QStringLiteral("qyPositive"), QStringLiteral("qySuspicion")};
-}
-
 QString FindingSql(const QString& query, Params& params) {
     QStringList blocks;
     int i = 0;
