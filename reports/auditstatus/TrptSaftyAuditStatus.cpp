@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -61,12 +60,6 @@ TrptSaftyAuditStatus::TrptSaftyAuditStatus(QWidget* owner) : TdlgBaseReport(owne
     buildFilterPage();
     buildOptionsPage();
     buildBands();
-    // An empty choice is told before the dialog closes, so it can be mended.
-    disconnect(btnOk, &QPushButton::clicked, this, nullptr);
-    connect(btnOk, &QPushButton::clicked, this, [this] {
-        if (!refuseEmptyChoice())
-            btnOkClick();
-    });
     FormShow();
 }
 
@@ -315,18 +308,12 @@ void TrptSaftyAuditStatus::SaveSettings() {
     SettingsFile->writeBool(windowTitle(), QStringLiteral("UseRange"), cbDateRange->isChecked());
 }
 
-bool TrptSaftyAuditStatus::refuseEmptyChoice() {
+bool TrptSaftyAuditStatus::RefuseRun() {
     const int empty = EmptyCategory(CurrentFilter());
     if (empty < 0)
         return false;
     ShowWarning(EmptyChoiceMessage(Category(empty)));
     return true;
-}
-
-bool TrptSaftyAuditStatus::RunReport() {
-    if (refuseEmptyChoice())
-        return false;
-    return TdlgBaseReport::RunReport();
 }
 
 void TrptSaftyAuditStatus::PrepareData() {

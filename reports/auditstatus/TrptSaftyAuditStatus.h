@@ -42,7 +42,6 @@ public:
     // The check list of a category.
     QListWidget* CheckList(AuditStatus::Category c) const;
 
-    bool RunReport() override;
     void PrepareData() override;
     void LoadSettings() override;
     void SaveSettings() override;
@@ -50,6 +49,9 @@ public:
 
 protected:
     void SelectFolder() override;
+    // Tells why nothing can be listed (a category with nothing checked);
+    // false when the choice is sound.
+    bool RefuseRun() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -61,8 +63,6 @@ private:
     // also for the runs that skip ApplyOutput (PDF file, preview, print).
     void fillHeader();
     void cbDateRangeClick();
-    // Tells why nothing can be listed; false when the choice is sound.
-    bool refuseEmptyChoice();
 
     QStackedWidget* m_rangeCover;
     AuditStatus::Filter m_filter;  // of the current run

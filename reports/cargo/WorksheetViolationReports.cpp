@@ -5,6 +5,7 @@
 #include "platform/report/Report.h"
 #include "reports/framework/ReportRegistrationTable.h"
 #include "reports/review/PartLayout.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 
@@ -216,10 +217,7 @@ using namespace WorksheetViolations;
 
 namespace {
 QString fieldText(const QVariantMap& row, const char* field) {
-    const QVariant v = row.value(QLatin1String(field));
-    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
-        return v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-    return v.toString();
+    return PartTexts::Printed(row.value(QLatin1String(field)));
 }
 }  // namespace
 
@@ -261,7 +259,6 @@ void TrptWorksheetViolations::buildGeneral() {
 }
 
 void TrptWorksheetViolations::buildByViolation() {
-    qyChecked = new Query(dmRavloFrm->dbRavloData(), QString(), this);
     ReportGroup& g = Report->addGroup(QString::fromLatin1(m_spec.group));
     g.header().setHeight(40);
     auto* section = Label(g.header(), QString(), 0, 4, 140, 16, 9, true);
@@ -293,10 +290,7 @@ void TrptWorksheetViolations::buildByViolation() {
     ReportGroup* group = &g;
     g.footer().setBeforePrint([=, this] {
         count->setCaption(QString::number(group->recordCount()));
-        const QVariant num = qyChecked->isActive() && qyChecked->recordCount() > 0
-                                 ? Row(*qyChecked).value(QStringLiteral("NUM"))
-                                 : QVariant();
-        checked->setCaption(DiscoveredOf(num));
+        checked->setCaption(DiscoveredOf(m_checked));
     });
 }
 
@@ -341,14 +335,13 @@ void TrptWorksheetViolations::PrepareData() {
     qyReport->close();
     qyReport->setSql(WorksheetViolations::Statement(m_spec));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
-    if (qyChecked) {
-        qyChecked->close();
+    if (m_spec.layout == Layout::ByViolation) {
         // The column comes from the layout table, never from data.
-        qyChecked->setSql(QStringLiteral("select %1 as NUM\nfrom COMPANY_WKS_DATA c\n"
-                                         "where c.REVKEY = :REVKEY")
-                              .arg(QString::fromLatin1(m_spec.checkedColumn)));
-        qyChecked->setParam(QStringLiteral("REVKEY"), RevKey);
-        qyChecked->open();
+        m_checked = dmRavloFrm->dbRavloData().value(
+            QStringLiteral("select %1 as NUM\nfrom COMPANY_WKS_DATA c\n"
+                           "where c.REVKEY = :REVKEY")
+                .arg(QString::fromLatin1(m_spec.checkedColumn)),
+            {{QStringLiteral("REVKEY"), RevKey}});
     }
 }
 

@@ -59,14 +59,13 @@ public:
     void ApplyOutput() override;
     const WorksheetViolations::Spec& spec() const { return m_spec; }
 
-    // By violation: the number of items checked (one value, NUM).
-    Query* qyChecked = nullptr;
-
 private:
     void buildGeneral();
     void buildByViolation();
     void buildByItem();
     const WorksheetViolations::Spec& m_spec;
+    // By violation: the number of items checked, read as the data is prepared.
+    QVariant m_checked;
 };
 
 // Registers the ten reports under their class names.

@@ -6,6 +6,8 @@
 #include "platform/report/ReportDatasetCursor.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
+#include "reports/framework/ReportOutput.h"
+#include "reports/review/PartReportTexts.h"
 #include "reports/review/TrptReviewPart.h"
 
 using namespace PartLayout;
@@ -15,9 +17,6 @@ namespace {
 
 QString text(const QVariantMap& row, const char* column) {
     return row.value(QLatin1String(column)).toString();
-}
-QString date(const QVariant& v) {
-    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
 }
 QString number(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12);
@@ -64,7 +63,7 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
         return [c](const QVariantMap& r) { return number(r.value(QLatin1String(c))); };
     };
     const auto day = [](const char* c) {
-        return [c](const QVariantMap& r) { return date(r.value(QLatin1String(c))); };
+        return [c](const QVariantMap& r) { return PartTexts::Printed(r.value(QLatin1String(c))); };
     };
     field(QStringLiteral("PENDREL Engineer : "), 0, 4, 130, [](const QVariantMap& r) {
         return text(r, "ENG_FIRST") + QLatin1Char(' ') + text(r, "ENG_LAST");
@@ -118,12 +117,6 @@ void TrptCTFREngrAnalysis::ApplyOutput() {
 
 // --- Personnel -----------------------------------------------------------------------------------
 
-struct TrptCTFRPersonnel::List {
-    Query* query = nullptr;
-    std::unique_ptr<ReportDatasetCursor> cursor;
-    ReportSubReport* element = nullptr;
-};
-
 TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptCTFRPersonnel"), owner) {
     HideOptionsPage();
@@ -136,19 +129,14 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     s.setHeight(80);
     const auto addList = [&](Query* q, const QString& title, const QStringList& heads,
                              double top) -> ReportBand& {
-        auto list = std::make_unique<List>();
-        list->query = q;
-        list->cursor = std::make_unique<ReportDatasetCursor>(*q);
-        list->element = s.add<ReportSubReport>();
-        list->element->setGeometry(0, top, 768, 20);
-        list->element->report().setCursor(list->cursor.get());
-        ReportBand& t = list->element->report().titleBand();
+        SubReport& list = m_lists.emplace_back();
+        MakeSubReport(list, s, q, top, 20);
+        ReportBand& t = list.element->report().titleBand();
         t.setHeight(heads.isEmpty() ? 28 : 42);
         heading(t, title, 8);
         for (int i = 0; i < heads.size(); ++i)
             Label(t, heads.at(i), i == 0 ? 220 : 300, 26, 200, 14, 8, true);
-        m_lists.push_back(std::move(list));
-        return m_lists.back()->element->report().detailBand();
+        return list.element->report().detailBand();
     };
 
     ReportBand& ri = addList(qyReport, QStringLiteral("REGISTERED INSPECTORS"),
@@ -234,12 +222,12 @@ void TrptCTFRPersonnel::PrepareData() {
 bool TrptCTFRPersonnel::HasData() {
     bool any = false;
     for (const auto& l : m_lists) {
-        if (!l->query->isActive())
-            l->query->open();
-        any = any || l->query->recordCount() > 0;
+        if (!l.query->isActive())
+            l.query->open();
+        any = any || l.query->recordCount() > 0;
     }
     if (!any)
-        ShowWarning(QStringLiteral("There is no data to print for this report."));
+        ShowWarning(ReportOutput::kNoData);
     return any;
 }
 
@@ -443,9 +431,9 @@ void TrptCTFRWorkSheet::fill() {
                             QStringLiteral("\nManufacture - ") + ActivityList(st.manufacture));
     m->stamps->setVisible(st.stampOnFile == QLatin1String("Y"));
     m->stampR->setCaption(st.stampR);
-    m->stampRDate->setCaption(date(st.stampRDate));
+    m->stampRDate->setCaption(PartTexts::Printed(st.stampRDate));
     m->stampU->setCaption(st.stampU);
-    m->stampUDate->setCaption(date(st.stampUDate));
+    m->stampUDate->setCaption(PartTexts::Printed(st.stampUDate));
     QStringList findings;
     const QString y = QStringLiteral("Y");
     if (st.registrationLetterMissing == y)
@@ -489,9 +477,9 @@ void TrptCTFRWorkSheet::fill() {
     m->manufacture->setVisible(st.showManufacture == y);
     const QVariantMap made = firstRow(*qyReportManufacture);
     m->records->setCaption(ManufactureRecords(made).join(QLatin1Char('\n')));
-    m->weldPerformance->setCaption(date(made.value(QStringLiteral("WELDPERF"))));
-    m->impact->setCaption(date(made.value(QStringLiteral("IMPACT"))));
-    m->weldProcedure->setCaption(date(made.value(QStringLiteral("WELDPROC"))));
+    m->weldPerformance->setCaption(PartTexts::Printed(made.value(QStringLiteral("WELDPERF"))));
+    m->impact->setCaption(PartTexts::Printed(made.value(QStringLiteral("IMPACT"))));
+    m->weldProcedure->setCaption(PartTexts::Printed(made.value(QStringLiteral("WELDPROC"))));
     const QStringList quality = ManufactureQualityControl(made);
     m->quality->setVisible(!quality.isEmpty());
     m->qualityLines->setCaption(quality.join(QLatin1Char('\n')));

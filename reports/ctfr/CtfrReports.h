@@ -29,8 +29,7 @@ public:
     Query *qyReportAI, *qyReportOP, *qyReportDCE;
 
 private:
-    struct List;
-    std::vector<std::unique_ptr<List>> m_lists;
+    std::vector<PartLayout::SubReport> m_lists;
 };
 
 // "Worksheet": activities and registration, inspections and tests with the

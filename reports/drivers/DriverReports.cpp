@@ -7,24 +7,30 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportRichText.h"
 #include "reports/drivers/DriverReportTexts.h"
 #include "reports/review/PartLayout.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DriverTexts;
 
 namespace {
 const QString kDqTitle = QStringLiteral("Driver Qualification Worksheet Violations");
-QString dateText(const QVariant& v) {
-    return v.isNull() ? QString() : v.toDate().toString(QStringLiteral("MM/dd/yyyy"));
-}
 QString intraState(bool federal) {
     return federal ? QStringLiteral("  and (d.INTRASTATE = 'F')\n")
                    : QStringLiteral("  and (d.INTRASTATE = 'T')\n");
+}
+// The drivers marked as checked in the review's worksheet.
+int checkedDrivers(const QString& revKey) {
+    return dmRavloFrm->dbRavloData()
+        .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = :REVKEY"),
+               {{QStringLiteral("REVKEY"), revKey}})
+        .toInt();
 }
 }  // namespace
 
@@ -32,6 +38,7 @@ QString intraState(bool federal) {
 
 TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDQViolationsByDriver"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side = AddRadioGroup(
         QStringLiteral("Violations Types "), {"rbFederal", "rbState"}, {"Federal", "State"}, 0);
     rbFederal = side.at(0);
@@ -48,7 +55,7 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     g.header().setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
         name->setCaption(r.value(QStringLiteral("DRIVERNAME")).toString());
-        hire->setCaption(dateText(r.value(QStringLiteral("HIREDATE"))));
+        hire->setCaption(PartTexts::Printed(r.value(QStringLiteral("HIREDATE"))));
     });
     ReportBand& d = Report->detailBand();
     d.setHeight(54);
@@ -64,16 +71,11 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
         const auto s = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };
         section->setCaption(s("SECTION1"));
         description->setCaption(s("SHORTDSCPT"));
-        trip->setCaption(dateText(r.value(QStringLiteral("TRIPDATE"))));
+        trip->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         info->setCaption(s("ADDITIONALINFO"));
         answer->setCaption(s("ADDITIONALANSWER"));
         comments->setCaption(s("COMMENTS"));
     });
-}
-
-void TrptDQViolationsByDriver::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptDQViolationsByDriver::PrepareData() {
@@ -99,6 +101,7 @@ void TrptDQViolationsByDriver::ApplyOutput() {
 
 TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDQViolationsByViolation"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side = AddRadioGroup(
         QStringLiteral("Violations Types "), {"rbFederal", "rbState"}, {"Federal", "State"}, 0);
     rbFederal = side.at(0);
@@ -125,7 +128,7 @@ TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     d.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
         driver->setCaption(r.value(QStringLiteral("DRIVERNAME")).toString());
-        trip->setCaption(dateText(r.value(QStringLiteral("TRIPDATE"))));
+        trip->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         m_notApplicable = r.value(QStringLiteral("NOTAPPLICABLE"));
     });
     g.footer().setHeight(22);
@@ -138,16 +141,8 @@ TrptDQViolationsByViolation::TrptDQViolationsByViolation(QWidget* owner)
     });
 }
 
-void TrptDQViolationsByViolation::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 bool TrptDQViolationsByViolation::CheckPrerequisites(const QString& revKey) {
-    if (dmRavloFrm->dbRavloData()
-            .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = :REVKEY"),
-                   {{QStringLiteral("REVKEY"), revKey}})
-            .toInt() == 0) {
+    if (checkedDrivers(revKey) == 0) {
         ShowInformation(QStringLiteral("Please mark all the checked drivers in the worksheet."));
         return false;
     }
@@ -166,11 +161,7 @@ void TrptDQViolationsByViolation::PrepareData() {
         intraState(rbFederal->isChecked()) +
         QStringLiteral("  and not d.VKEY is null\norder by d.VKEY, d.TRIPDATE"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
-    m_drivers = dmRavloFrm->dbRavloData()
-                    .value(QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY "
-                                          "= :REVKEY"),
-                           {{QStringLiteral("REVKEY"), RevKey}})
-                    .toInt();
+    m_drivers = checkedDrivers(RevKey);
 }
 
 void TrptDQViolationsByViolation::ApplyOutput() {
@@ -185,6 +176,7 @@ void TrptDQViolationsByViolation::ApplyOutput() {
 
 TrptDriverList::TrptDriverList(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDriverList"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -261,36 +253,30 @@ TrptDriverList::TrptDriverList(QWidget* owner)
                                 Member(v.value("DRUG")), Member(v.value("ACC")),
                                 Member(v.value("HM")),   ZarvoMember(v.value("ZARVO"))};
         if (summary) {
-            const QStringList texts = QStringList{DriverName(v, 28), License(v),
-                                                  dateText(v.value("DOB")),
-                                                  dateText(v.value("HIREDATE"))} +
-                                      marks;
+            const QStringList texts =
+                QStringList{DriverName(v, 28), License(v), PartTexts::Printed(v.value("DOB")),
+                            PartTexts::Printed(v.value("HIREDATE"))} +
+                marks;
             for (int i = 0; i < 10; ++i) cells.at(i)->setCaption(texts.at(i));
             return;
         }
         name->setCaption(DriverName(v, 64));
         QStringList address{s("ADDRESS1"), s("ADDRESS2"), s("CITY"), s("STATE"), s("ZIPCODE")};
         address.removeAll(QString());
-        const QStringList texts{address.join(QStringLiteral(" ")),
-                                License(v),
-                                dateText(v.value("DOB")),
-                                Ssn(s("SSN")),
-                                dateText(v.value("HIREDATE")),
-                                dateText(v.value("LEAVEDATE")),
-                                dateText(v.value("REHIRE")),
-                                EmploymentType(s("DRTYPE")),
-                                s("OWNER") == QLatin1String("T") ? QStringLiteral("Yes")
-                                                                 : QStringLiteral("No"),
-                                s("INTRASTATE") == QLatin1String("T") ? QStringLiteral("Yes")
-                                                                      : QStringLiteral("No")};
+        const QStringList texts{
+            address.join(QStringLiteral(" ")),
+            License(v),
+            PartTexts::Printed(v.value("DOB")),
+            Ssn(s("SSN")),
+            PartTexts::Printed(v.value("HIREDATE")),
+            PartTexts::Printed(v.value("LEAVEDATE")),
+            PartTexts::Printed(v.value("REHIRE")),
+            EmploymentType(s("DRTYPE")),
+            s("OWNER") == QLatin1String("T") ? QStringLiteral("Yes") : QStringLiteral("No"),
+            s("INTRASTATE") == QLatin1String("T") ? QStringLiteral("Yes") : QStringLiteral("No")};
         for (int i = 0; i < texts.size(); ++i) values.at(i)->setCaption(texts.at(i));
         for (int i = 0; i < marks.size(); ++i) memberships.at(i)->setCaption(marks.at(i));
     });
-}
-
-void TrptDriverList::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptDriverList::LoadDriverList() {
@@ -310,14 +296,13 @@ void TrptDriverList::PrepareData() {
     Params keys;
     // Chosen by key, so that any name prints; nothing chosen prints everyone.
     if (rbDetail->isChecked() && rbSelectDriver->isChecked()) {
-        QStringList names;
+        QStringList chosen;
         for (int i = 0; i < lbDrivers->count() && i < DriverKeys.size(); ++i)
-            if (lbDrivers->item(i)->isSelected()) {
-                names << QStringLiteral(":D%1").arg(names.size());
-                keys.insert(names.last().mid(1), DriverKeys.at(i));
-            }
-        if (!names.isEmpty())
-            filter = QStringLiteral("and DRKEY in (%1)\n").arg(names.join(QStringLiteral(", ")));
+            if (lbDrivers->item(i)->isSelected())
+                chosen << DriverKeys.at(i);
+        if (!chosen.isEmpty())
+            filter = QStringLiteral("and DRKEY in ") +
+                     BoundInList(chosen, keys, QStringLiteral("D")) + QLatin1Char('\n');
     }
     qyReport->close();
     qyReport->setSql(QStringLiteral("select * from DRDATA\nwhere REVKEY = :REVKEY\n") + filter +

@@ -17,9 +17,6 @@ public:
     void PrepareData() override;
     void ApplyOutput() override;
     QRadioButton *rbFederal, *rbState;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 // "Violations by Section #": the worksheet's violations per section with the
@@ -33,9 +30,6 @@ public:
     bool CheckPrerequisites(const QString& revKey) override;
     QRadioButton *rbFederal, *rbState;
     std::function<void(const QString& text)> ShowInformation;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     int m_drivers = 0;
@@ -56,9 +50,6 @@ public:
     // The driver keys parallel to lbDrivers.
     QStringList DriverKeys;
     void LoadDriverList();
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     ReportRegion *rgSummary, *rgDetail;

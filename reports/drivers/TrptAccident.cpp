@@ -7,11 +7,14 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
 #include "reports/drivers/DriverReportTexts.h"
+#include "reports/framework/ReportOutput.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DriverTexts;
@@ -29,8 +32,9 @@ const QString kOrders[4] = {QStringLiteral("a.STATE, a.ACCIDENT_DATE"),
                             QStringLiteral("d.LNAME, a.ACCIDENT_DATE"),
                             QStringLiteral("a.REPORT_DATE"), QStringLiteral("a.REPORT_NUMBER")};
 
-QString date(const QVariant& v, const QString& format = QStringLiteral("MM/dd/yyyy")) {
-    return v.isNull() ? QString() : v.toDateTime().toString(format);
+// The accident's time of day, printed beside its date.
+QString timeOfDay(const QVariant& v) {
+    return v.isNull() ? QString() : v.toDateTime().toString(QStringLiteral("hh:mm"));
 }
 
 }  // namespace
@@ -62,6 +66,7 @@ QVariant TTabListBox::ItemKey(int index) const {
 // --- Accident report ------------------------------------------------------------------------------
 
 TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("TrptAccident"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -132,7 +137,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
     line.setBeforePrint([this, cells] {
         const QVariantMap a = Row(*qySummary.query);
         const QVariant when = a.value(QStringLiteral("ACCIDENT_DATE"));
-        const QStringList texts{date(when) + QLatin1Char(' ') + date(when, QStringLiteral("hh:mm")),
+        const QStringList texts{PartTexts::Printed(when) + QLatin1Char(' ') + timeOfDay(when),
                                 a.value(QStringLiteral("LOCATION")).toString().left(32),
                                 a.value(QStringLiteral("CITY")).toString().left(32),
                                 a.value(QStringLiteral("STATE")).toString(),
@@ -159,7 +164,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
         };
     };
     const auto day = [](const char* c) {
-        return [c](const QVariantMap& r) { return date(r.value(QLatin1String(c))); };
+        return [c](const QVariantMap& r) { return PartTexts::Printed(r.value(QLatin1String(c))); };
     };
     const QList<std::pair<QString, QList<Item>>> sections{
         {"Accident Information",
@@ -169,7 +174,7 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
            [](const QVariantMap& r) {
                const QVariant w = r.value(QStringLiteral("ACCIDENT_DATE"));
                return w.isNull() ? QString()
-                                 : date(w) + QStringLiteral("  ") + date(w, QStringLiteral("hh:mm"));
+                                 : PartTexts::Printed(w) + QStringLiteral("  ") + timeOfDay(w);
            }},
           {"Location", plain("LOCATION")},
           {"City", plain("CITY")},
@@ -242,16 +247,11 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
     });
 }
 
-void TrptAccident::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 QString TrptAccident::ListItemText(const QVariantMap& a) {
     return Fit(a.value(QStringLiteral("REPORT_NUMBER")).toString(), 14) + QLatin1Char('\t') +
-           Fit(date(a.value(QStringLiteral("ACCIDENT_DATE"))), 12) + QLatin1Char('\t') +
-           Fit(a.value(QStringLiteral("STATE")).toString(), 4) + QLatin1Char('\t') +
-           DriverName(a, 32);
+           Fit(PartTexts::Printed(a.value(QStringLiteral("ACCIDENT_DATE"))), 12) +
+           QLatin1Char('\t') + Fit(a.value(QStringLiteral("STATE")).toString(), 4) +
+           QLatin1Char('\t') + DriverName(a, 32);
 }
 
 void TrptAccident::LoadAccidents() {
@@ -292,19 +292,16 @@ void TrptAccident::PrepareData() {
     OpenSubReport(qySummary, RevKey);
 
     // The accidents chosen, as bound keys; none matches nothing.
-    QStringList names;
+    QStringList chosen;
     Params keys;
     for (int i = 0; i < lbAccidents->topLevelItemCount(); ++i)
-        if (rbAllAccidents->isChecked() || lbAccidents->topLevelItem(i)->isSelected()) {
-            names << QStringLiteral(":A%1").arg(names.size());
-            keys.insert(names.last().mid(1), lbAccidents->ItemKey(i));
-        }
+        if (rbAllAccidents->isChecked() || lbAccidents->topLevelItem(i)->isSelected())
+            chosen << lbAccidents->ItemKey(i).toString();
     const QString filter = rbAllAccidents->isChecked() && lbAccidents->topLevelItemCount() == 0
                                ? QString()
-                           : names.isEmpty()
-                               ? QStringLiteral("  and a.KEY_ACCIDENT in (-1)\n")
-                               : QStringLiteral("  and a.KEY_ACCIDENT in (%1)\n")
-                                     .arg(names.join(QStringLiteral(", ")));
+                               : QStringLiteral("  and a.KEY_ACCIDENT in ") +
+                                     BoundInList(chosen, keys, QStringLiteral("A")) +
+                                     QLatin1Char('\n');
     qyDetail.query->close();
     qyDetail.query->setSql(
         QStringLiteral("select distinct ") + kColumns +
@@ -334,7 +331,7 @@ bool TrptAccident::HasData() {
         selected = selected || lbAccidents->topLevelItem(i)->isSelected();
     if (any && (rbSummary->isChecked() || rbAllAccidents->isChecked() || selected))
         return true;
-    ShowWarning(QStringLiteral("There is no data to print for this report."));
+    ShowWarning(ReportOutput::kNoData);
     return false;
 }
 

@@ -41,9 +41,6 @@ public:
     static QString ListItemText(const QVariantMap& accident);
     void LoadAccidents();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString orderBy() const;
     PartLayout::SubReport qySummary, qyDetail;

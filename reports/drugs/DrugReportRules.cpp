@@ -29,11 +29,6 @@ const std::vector<Rule>& Rules() {
     return rules;
 }
 
-QStringList FindingQueries() {
-    return {QStringLiteral("qyPreEmployment"), QStringLiteral("qyPostCrash"),
-            QStringLiteral("qyPositive"), QStringLiteral("qySuspicion")};
-}
-
 QString FindingSql(const QString& query, Params& params) {
     QStringList blocks;
     int i = 0;
@@ -97,10 +92,6 @@ QString YesWhenF(const QVariant& value) {
 
 QString Flag(const QVariant& value) {
     return value.toString() == QLatin1String("T") ? QStringLiteral("Y") : QStringLiteral("N");
-}
-
-QString DateText(const QVariant& date) {
-    return date.isNull() ? QString() : date.toDate().toString(QStringLiteral("MM/dd/yyyy"));
 }
 
 }  // namespace DrugRules

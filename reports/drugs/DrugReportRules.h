@@ -20,8 +20,6 @@ struct Rule {
     const char* condition;  // over the finding's columns (alias a)
 };
 const std::vector<Rule>& Rules();
-// The names of the four finding queries, in the order the report prints them.
-QStringList FindingQueries();
 // The union of the rules of one query, one "select distinct" block each,
 // ordered by section; fills params with the bound keys and types (the caller
 // binds REVKEY).
@@ -41,6 +39,5 @@ QString YesUnlessF(const QVariant& value);
 QString YesWhenF(const QVariant& value);
 // "Y" for "T", else "N".
 QString Flag(const QVariant& value);
-QString DateText(const QVariant& date);
 
 }  // namespace DrugRules

@@ -9,6 +9,7 @@
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportSubReport.h"
 #include "reports/drugs/DrugReportRules.h"
+#include "reports/review/PartReportTexts.h"
 
 using namespace PartLayout;
 using namespace DrugRules;
@@ -107,7 +108,7 @@ QString lineValue(const QVariantMap& row, const FindingLine& line) {
     const QVariant v = row.value(QLatin1String(line.column));
     switch (line.kind) {
         case Kind::Date:
-            return DateText(v);
+            return PartTexts::Printed(v);
         case Kind::Flag:
             return Flag(v);
         case Kind::Text:
@@ -122,6 +123,7 @@ QString lineValue(const QVariantMap& row, const FindingLine& line) {
 
 TrptDrugViolationsSummary::TrptDrugViolationsSummary(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDrugViolationsSummary"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -178,11 +180,6 @@ TrptDrugViolationsSummary::TrptDrugViolationsSummary(QWidget* owner)
 
 TrptDrugViolationsSummary::~TrptDrugViolationsSummary() = default;
 
-void TrptDrugViolationsSummary::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
-
 void TrptDrugViolationsSummary::PrepareData() {
     const QString summary = QStringLiteral(
         "select d.REVKEY, d.VKEY, v.SECTION1, v.SHORTDSCPT, v.CRITICAL\n"
@@ -223,6 +220,7 @@ void TrptDrugViolationsSummary::ApplyOutput() {
 
 TrptDrugAlcoholViolationSummary::TrptDrugAlcoholViolationSummary(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptDrugAlcoholViolationSummary"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
     rbSummary = mode.at(0);
@@ -235,11 +233,6 @@ TrptDrugAlcoholViolationSummary::TrptDrugAlcoholViolationSummary(QWidget* owner)
 }
 
 TrptDrugAlcoholViolationSummary::~TrptDrugAlcoholViolationSummary() = default;
-
-void TrptDrugAlcoholViolationSummary::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
-}
 
 void TrptDrugAlcoholViolationSummary::addSection(ReportElementOwner& owner, Section& section,
                                                  const QString& heading, double top, bool comments,
@@ -412,8 +405,8 @@ void TrptDrugAlcoholViolationSummary::buildDetail() {
     d.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyFindings.query);
         driver->setCaption(DriverName(r));
-        result->setCaption(DateText(r.value(QStringLiteral("RESULTDRUG"))));
-        first->setCaption(DateText(r.value(QStringLiteral("TRIPDATE"))));
+        result->setCaption(PartTexts::Printed(r.value(QStringLiteral("RESULTDRUG"))));
+        first->setCaption(PartTexts::Printed(r.value(QStringLiteral("TRIPDATE"))));
         const QString type = text(r, "VIOLATIONTYPE");
         for (size_t k = 0; k < blocks.size(); ++k) {
             const FindingType& t = findingTypes()[k];

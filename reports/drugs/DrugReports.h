@@ -17,9 +17,6 @@ public:
     void ApplyOutput() override;
     QRadioButton *rbSummary, *rbDetail;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     PartLayout::SubReport qySummary, qyDetail;
 };
@@ -36,9 +33,6 @@ public:
     void PrepareData() override;
     void ApplyOutput() override;
     QRadioButton *rbSummary, *rbDetail;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Section {

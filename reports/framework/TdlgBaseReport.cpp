@@ -198,6 +198,8 @@ void TdlgBaseReport::ChangeOutput() {
 }
 
 void TdlgBaseReport::btnOkClick() {
+    if (RefuseRun())
+        return;
     if (rbFile->isChecked() &&
         (cbFileType->currentText().isEmpty() || edFilename->text().trimmed().isEmpty())) {
         ShowWarning(ReportOutput::kFileRequired);
@@ -216,6 +218,8 @@ bool TdlgBaseReport::print() {
 }
 
 bool TdlgBaseReport::RunReport() {
+    if (RefuseRun())
+        return false;
     m_outputFailed = false;
     PrepareData();
     ApplyOutput();

@@ -80,6 +80,9 @@ protected:
     void btnOkClick();
     // The folder button; the descendant chooses what it means.
     virtual void SelectFolder() {}
+    // Whether the choices forbid a run; a descendant that refuses says why
+    // itself. OK then leaves the dialog open so the choice can be mended.
+    virtual bool RefuseRun() { return false; }
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

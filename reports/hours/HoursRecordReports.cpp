@@ -74,6 +74,7 @@ void TrptHOSFormAndManner::ApplyOutput() {
 
 TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHOSFalsifications"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> layout =
         AddRadioGroup(QStringLiteral("&Report Type"), {"rbOneLine", "rbMultiLines"},
                       {"One Line per Violation", "Multiple Lines per Violation"}, 0);
@@ -184,11 +185,6 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
                                c.stCritical + c.stNominal + c.stChecked};
         for (int i = 0; i < 8; ++i) lbTotals[i]->setCaption(QString::number(values[i]));
     });
-}
-
-void TrptHOSFalsifications::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 QString TrptHOSFalsifications::conditions() const {

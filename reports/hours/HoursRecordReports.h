@@ -34,9 +34,6 @@ public:
     QComboBox* cbInclude;
     HoursRules::FalseLogCounts FalseLogCounts;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString conditions() const;
     PartLayout::SubReport qyReportOneLine, qyReportMulti;

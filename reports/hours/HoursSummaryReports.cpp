@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportCursor.h"
@@ -23,6 +24,7 @@ using namespace HoursRules;
 
 TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHoursOfServiceViolations"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side =
         AddRadioGroup(QStringLiteral("Violation Type"), {"rbFederal", "rbState"},
                       {"Federal", "State"}, 0);
@@ -92,11 +94,6 @@ TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
             counts.at(i)->setCaption(
                 QString::number(r.value(QLatin1String(columns[i])).toLongLong()));
     });
-}
-
-void TrptHoursOfServiceViolations::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptHoursOfServiceViolations::ZeroNullDriverCounters(const QString& revKey) {
@@ -315,17 +312,18 @@ QString TrptHOSHrsViol::dataConditions(Params& params) const {
 
 void TrptHOSHrsViol::PrepareData() {
     LoadTypes();
-    QStringList names;
+    // None chosen lists every type.
+    QStringList chosen;
     Params typeParams;
     if (rbSelectedTypes->isChecked())
         for (int i = 0; i < lbViolTypes->count() && i < ViolTypes.size(); ++i)
-            if (lbViolTypes->item(i)->isSelected()) {
-                names << QStringLiteral(":T%1").arg(names.size());
-                typeParams.insert(names.last().mid(1), ViolTypes.at(i));
-            }
-    const QString typeList =
-        names.isEmpty() ? QString()
-                        : QStringLiteral("and H.VTYPE in (%1)\n").arg(names.join(QStringLiteral(", ")));
+            if (lbViolTypes->item(i)->isSelected())
+                chosen << ViolTypes.at(i);
+    const QString typeList = chosen.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral("and H.VTYPE in ") +
+                                       BoundInList(chosen, typeParams, QStringLiteral("T")) +
+                                       QLatin1Char('\n');
     qyReport->close();
     qyReport->setSql(QStringLiteral(
                          "select H.DESCRIPTION, H.VTYPE, H.VKEY, H.HOURSAFTER, H.ALASKA, "
@@ -396,6 +394,7 @@ void TrptHOSHrsViol::ApplyOutput() {
 
 TrptHOSSeverity::TrptHOSSeverity(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHOSSeverity"), owner) {
+    SetOptionsFirst(true);
     const QList<QRadioButton*> side =
         AddRadioGroup(QStringLiteral("Violation Type"), {"rbFederal", "rbState", "rbFedState"},
                       {"Federal", "State", "Federal and State"}, 0);
@@ -442,11 +441,6 @@ void TrptHOSSeverity::buildTable(Table& t, const QString& title, const QString& 
             cells.at(i)->setCaption(cursor->value(prefix + QString::number(i)).toString());
         cells.at(6)->setCaption(cursor->value(prefix + QStringLiteral("TOTAL")).toString());
     });
-}
-
-void TrptHOSSeverity::showEvent(QShowEvent* event) {
-    TrptHoursReport::showEvent(event);
-    ShowOptionsFirst();
 }
 
 void TrptHOSSeverity::PrepareData() {

@@ -28,9 +28,6 @@ public:
     // names existing counter columns; values bound in params.
     static QString SummarySql(const QString& revKey, const QString& suffix, Params& params);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     PartLayout::SubReport qyDetail;
 };
@@ -73,9 +70,6 @@ public:
     QRadioButton *rbFederal, *rbState, *rbFedState;
     // The graded rows: DESCRIPTION, VTYPE, ALASKA, Fed1..Fed5, FedTotal, St1..St5, StTotal.
     QList<QVariantMap> Summary;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     struct Table {

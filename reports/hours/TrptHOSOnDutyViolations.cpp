@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDatasetCursor.h"
@@ -148,15 +149,13 @@ void TrptHOSOnDutyViolations::PrepareData() {
         condition = QStringLiteral("and a.DRKEY = :D0\n");
         params.insert(QStringLiteral("D0"), SingleDriverKey);
     } else if (rbSelectDriver->isChecked()) {
-        QStringList names;
+        // None chosen lists no driver.
+        QStringList chosen;
         for (int i = 0; i < lbDrivers->count() && i < DriverKeys.size(); ++i)
-            if (lbDrivers->item(i)->isSelected()) {
-                names << QStringLiteral(":D%1").arg(names.size());
-                params.insert(names.last().mid(1), DriverKeys.at(i));
-            }
-        condition = names.isEmpty() ? QStringLiteral("and 1 = 0\n")
-                                    : QStringLiteral("and a.DRKEY in (%1)\n")
-                                          .arg(names.join(QStringLiteral(", ")));
+            if (lbDrivers->item(i)->isSelected())
+                chosen << DriverKeys.at(i);
+        condition = QStringLiteral("and a.DRKEY in ") +
+                    BoundInList(chosen, params, QStringLiteral("D")) + QLatin1Char('\n');
     }
     Database& db = dmRavloFrm->dbRavloData();
     db.inSavepoint(QStringLiteral("ONDUTY"), [&] {

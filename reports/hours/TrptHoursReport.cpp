@@ -56,6 +56,12 @@ void TrptHoursReport::ShowOptionsFirst() {
     PageControl->setCurrentWidget(tabOptions);
 }
 
+void TrptHoursReport::showEvent(QShowEvent* event) {
+    TbaseReport::showEvent(event);
+    if (m_optionsFirst)
+        ShowOptionsFirst();
+}
+
 void TrptHoursReport::SetHeaderHeight(double height) {
     HeaderBand->setBeforePrint([this, height] { HeaderBand->setHeight(height); });
 }

@@ -25,9 +25,13 @@ protected:
                                        const QStringList& captions, int checked);
     void HideOptionsPage();
     void ShowOptionsFirst();
+    // Whether the Options page is the one in front each time the form shows.
+    void SetOptionsFirst(bool first) { m_optionsFirst = first; }
     // The header band is taller than the base's while the report prints.
     void SetHeaderHeight(double height);
+    void showEvent(QShowEvent* event) override;
 
 private:
     QVBoxLayout* m_options = nullptr;
+    bool m_optionsFirst = false;
 };

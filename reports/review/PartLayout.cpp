@@ -38,7 +38,12 @@ ReportMemo* Memo(ReportElementOwner& owner, double left, double top, double widt
 
 void MakeSubReport(SubReport& sub, ReportElementOwner& owner, QObject* parent, const QString& sql,
                    double top, double height) {
-    sub.query = new Query(dmRavloFrm->dbRavloData(), sql, parent);
+    MakeSubReport(sub, owner, new Query(dmRavloFrm->dbRavloData(), sql, parent), top, height);
+}
+
+void MakeSubReport(SubReport& sub, ReportElementOwner& owner, Query* query, double top,
+                   double height) {
+    sub.query = query;
     sub.cursor = std::make_unique<ReportDatasetCursor>(*sub.query);
     sub.element = owner.add<ReportSubReport>();
     sub.element->setGeometry(0, top, 768, height);

@@ -38,6 +38,9 @@ struct SubReport {
 // The sub-report's query runs sql with :REVKEY; detail band height height.
 void MakeSubReport(SubReport& sub, ReportElementOwner& owner, QObject* parent, const QString& sql,
                    double top, double height);
+// The same over a query made elsewhere (the report's own, say).
+void MakeSubReport(SubReport& sub, ReportElementOwner& owner, Query* query, double top,
+                   double height);
 // Binds the key and reopens the query.
 void OpenSubReport(SubReport& sub, const QString& revKey);
 
