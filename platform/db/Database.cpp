@@ -544,6 +544,12 @@ QList<QVariantList> Database::rows(const QString& sql, const Params& params, Tra
     return out;
 }
 
+QStringList Database::strings(const QString& sql, const Params& params, Transaction* tr) {
+    QStringList out;
+    for (const QVariantList& r : rows(sql, params, tr)) out.append(r.value(0).toString());
+    return out;
+}
+
 QStringList Database::tableNames() {
     QStringList out;
     for (const auto& r : rows(QStringLiteral(

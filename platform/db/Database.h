@@ -119,6 +119,8 @@ public:
     bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     QList<QVariantList> rows(const QString& sql, const Params& params = {},
                              Transaction* tr = nullptr);
+    // The first column of every row as text (a null as an empty string).
+    QStringList strings(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
 
     // Metadata. Names are compared without regard to case and returned upper-case.
     QStringList tableNames();

@@ -9,11 +9,6 @@
 namespace partb {
 
 namespace {
-QStringList firstColumn(const QList<QVariantList>& rows) {
-    QStringList out;
-    for (const QVariantList& r : rows) out.append(r.value(0).toString());
-    return out;
-}
 bool isTypedOrCustom(const QString& source) {
     return source == QLatin1String("XX") || source == QLatin1String("CM");
 }
@@ -36,23 +31,22 @@ void RefreshListTags(Database& db, const QString& revKey) {
 }
 
 QStringList GroupFilterTitles(Database& db) {
-    return firstColumn(
-        db.rows(QStringLiteral("select GROUPTITLE from VIOLATION_GROUPS "
-                               "where GROUPTITLE <> :ALL order by upper(GROUPTITLE)"),
-                {{QStringLiteral("ALL"), kAllViolations}}));
+    return db.strings(QStringLiteral("select GROUPTITLE from VIOLATION_GROUPS "
+                                     "where GROUPTITLE <> :ALL order by upper(GROUPTITLE)"),
+                      {{QStringLiteral("ALL"), kAllViolations}});
 }
 
 QStringList GroupChoices(Database& db) {
     QStringList out{QStringLiteral("No Group")};
-    out += firstColumn(db.rows(QStringLiteral("select GROUPTITLE from VIOLATION_GROUPS "
-                                              "where GROUPTITLE <> :ALL order by KEYGROUP"),
-                               {{QStringLiteral("ALL"), kAllViolations}}));
+    out += db.strings(QStringLiteral("select GROUPTITLE from VIOLATION_GROUPS "
+                                     "where GROUPTITLE <> :ALL order by KEYGROUP"),
+                      {{QStringLiteral("ALL"), kAllViolations}});
     return out;
 }
 
 QStringList ListStates(Database& db) {
-    return firstColumn(db.rows(
-        QStringLiteral("select distinct STATE from VIOLST where STATE <> 'ZZ' order by STATE")));
+    return db.strings(
+        QStringLiteral("select distinct STATE from VIOLST where STATE <> 'ZZ' order by STATE"));
 }
 
 QString FederalCritical(Database& db, const QString& vkey) {

@@ -4,17 +4,9 @@
 #include "review/rcmd/RcmdRules.h"
 
 namespace rcmd {
-namespace {
-QStringList column(Database& db, const QString& sql, const Params& params = {}) {
-    QStringList out;
-    for (const QVariantList& r : db.rows(sql, params)) out.append(r.value(0).toString());
-    return out;
-}
-}  // namespace
-
 QString NewKey(Database& db) {
-    return NextKey(column(db, QStringLiteral("select RCMDKEY from RCMDCUST")),
-                   column(db, QStringLiteral("select RCMDKEY from RCMDDATA")));
+    return NextKey(db.strings(QStringLiteral("select RCMDKEY from RCMDCUST")),
+                   db.strings(QStringLiteral("select RCMDKEY from RCMDDATA")));
 }
 
 int NextOrder(Database& db, const QString& revKey) {
@@ -38,7 +30,7 @@ void RefreshSelectedMarks(Database& db, const QString& revKey) {
 }
 
 QStringList GroupTitles(Database& db, bool byTitle) {
-    return column(db, byTitle ? QStringLiteral("select GROUPTITLE from RECOMMENDATION_GROUPS "
+    return db.strings(byTitle ? QStringLiteral("select GROUPTITLE from RECOMMENDATION_GROUPS "
                                                "order by GROUPTITLE")
                               : QStringLiteral("select GROUPTITLE from RECOMMENDATION_GROUPS "
                                                "order by KEYGROUP"));

@@ -7,11 +7,6 @@
 #include "worksheets/dq/DQRules.h"
 
 namespace {
-QStringList column(Database& db, const QString& sql, const Params& p = {}) {
-    QStringList out;
-    for (const QVariantList& r : db.rows(sql, p)) out << r.value(0).toString();
-    return out;
-}
 QString taken(const dq::NewKey& k) {
     if (!k.refusal.isEmpty())
         throw RavloError(k.refusal);
@@ -89,17 +84,16 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
 
 QString TdmDQWorksheet::NewQuestionKey() {
     return taken(dq::NextQuestionKey(
-        column(*m_db, QStringLiteral("select KEYQUESTION from DQWORKSHEET_QUESTIONS"))));
+        m_db->strings(QStringLiteral("select KEYQUESTION from DQWORKSHEET_QUESTIONS"))));
 }
 
 QString TdmDQWorksheet::NewAnswerCode(const QString& keyQuestion) {
-    return taken(dq::NextAnswerCode(column(
-        *m_db,
+    return taken(dq::NextAnswerCode(m_db->strings(
         QStringLiteral("select ANSWERCODE from DQWORKSHEET_ANSWERLIST where KEYQUESTION = :Q"),
         {{QStringLiteral("Q"), keyQuestion}})));
 }
 
 QString TdmDQWorksheet::NewAnswerListKey() {
     return taken(dq::NextAnswerListKey(
-        column(*m_db, QStringLiteral("select KEYANSWERLIST from DQWORKSHEET_ANSWERLIST"))));
+        m_db->strings(QStringLiteral("select KEYANSWERLIST from DQWORKSHEET_ANSWERLIST"))));
 }

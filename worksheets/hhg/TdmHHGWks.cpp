@@ -13,12 +13,6 @@
 
 namespace {
 
-QStringList column(Database& db, const QString& sql, const Params& p = {}) {
-    QStringList out;
-    for (const QVariantList& r : db.rows(sql, p)) out << r.value(0).toString();
-    return out;
-}
-
 QString taken(const hhg::NewKey& k) {
     if (!k.refusal.isEmpty())
         throw RavloError(k.refusal);
@@ -232,32 +226,32 @@ TdmHHGWks::~TdmHHGWks() {
 
 QString TdmHHGWks::NewQuestionKey() {
     return taken(hhg::NextQuestionKey(
-        column(*m_db, QStringLiteral("select KEYQUESTION from HHGWKS_QUESTIONS"))));
+        m_db->strings(QStringLiteral("select KEYQUESTION from HHGWKS_QUESTIONS"))));
 }
 
 QString TdmHHGWks::NewAnswerCode(const QString& keyQuestion) {
-    return taken(hhg::NextAnswerCode(column(
-        *m_db, QStringLiteral("select ANSWERCODE from HHGWKS_ANSWERLIST where KEYQUESTION = :Q"),
+    return taken(hhg::NextAnswerCode(m_db->strings(
+        QStringLiteral("select ANSWERCODE from HHGWKS_ANSWERLIST where KEYQUESTION = :Q"),
         {{QStringLiteral("Q"), keyQuestion}})));
 }
 
 QString TdmHHGWks::NewAnswerListKey() {
     return taken(hhg::NextAnswerListKey(
-        column(*m_db, QStringLiteral("select KEYANSWERLIST from HHGWKS_ANSWERLIST"))));
+        m_db->strings(QStringLiteral("select KEYANSWERLIST from HHGWKS_ANSWERLIST"))));
 }
 
 QString TdmHHGWks::NewShipmentKey() {
     return taken(hhg::NextRecordKey(
-        column(*m_db,
-               QStringLiteral("select KEYSHIPMENT from HHGWKS_SHIPMENT_DATA where REVKEY = :R"),
-               {{QStringLiteral("R"), m_revKey}}),
+        m_db->strings(
+            QStringLiteral("select KEYSHIPMENT from HHGWKS_SHIPMENT_DATA where REVKEY = :R"),
+            {{QStringLiteral("R"), m_revKey}}),
         QStringLiteral("shipment")));
 }
 
 QString TdmHHGWks::NewClaimKey() {
     return taken(hhg::NextRecordKey(
-        column(*m_db,
-               QStringLiteral("select KEYLOSSDAMAGE from HHGWKS_LOSSDAMAGE_DATA where REVKEY = :R"),
-               {{QStringLiteral("R"), m_revKey}}),
+        m_db->strings(
+            QStringLiteral("select KEYLOSSDAMAGE from HHGWKS_LOSSDAMAGE_DATA where REVKEY = :R"),
+            {{QStringLiteral("R"), m_revKey}}),
         QStringLiteral("claim")));
 }
