@@ -95,34 +95,25 @@ RatingSettings RatingSettings::load() {
     return s;
 }
 
+QStringList FactorParts(int factor) {
+    static const QStringList parts[5] = {
+        {QStringLiteral("387"), QStringLiteral("390")},
+        {QStringLiteral("382"), QStringLiteral("383"), QStringLiteral("391")},
+        {QStringLiteral("392"), QStringLiteral("395")},
+        {QStringLiteral("393"), QStringLiteral("396")},
+        {QStringLiteral("397"), QStringLiteral("171"), QStringLiteral("172"), QStringLiteral("173"),
+         QStringLiteral("177"), QStringLiteral("180")}};
+    return factor >= 1 && factor <= 5 ? parts[factor - 1] : QStringList();
+}
+
 int FactorOfViolationKey(const QString& vkey) {
     const QString part = vkey.left(3);
     if (part.size() != 3 || !IsAllDigits(part))
         return 0;
-    switch (part.toInt()) {
-        case 387:
-        case 390:
-            return 1;
-        case 382:
-        case 383:
-        case 391:
-            return 2;
-        case 392:
-        case 395:
-            return 3;
-        case 393:
-        case 396:
-            return 4;
-        case 171:
-        case 172:
-        case 173:
-        case 177:
-        case 180:
-        case 397:
-            return 5;
-        default:
-            return 0;
-    }
+    for (int factor = 1; factor <= 5; ++factor)
+        if (FactorParts(factor).contains(part))
+            return factor;
+    return 0;
 }
 
 bool HasInterstateOperation(const RatingReview& r) {

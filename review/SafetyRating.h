@@ -78,6 +78,8 @@ enum class MessageIcon { Warning, Error, Question, Information };
 using MessageDialog = std::function<int(const QString& text, const QString& caption,
                                         MessageIcon icon, const QStringList& buttons)>;
 
+// The regulation parts whose violations count for factor 1 to 5.
+QStringList FactorParts(int factor);
 // The rating factor (1 to 5) of a violation key's regulation part, 0 for none.
 int FactorOfViolationKey(const QString& vkey);
 

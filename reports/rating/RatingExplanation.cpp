@@ -101,23 +101,6 @@ QString FactorHeading(int factor) {
     return {};
 }
 
-QStringList FactorParts(int factor) {
-    switch (factor) {
-        case 1:
-            return {QStringLiteral("387"), QStringLiteral("390")};
-        case 2:
-            return {QStringLiteral("382"), QStringLiteral("383"), QStringLiteral("391")};
-        case 3:
-            return {QStringLiteral("392"), QStringLiteral("395")};
-        case 4:
-            return {QStringLiteral("393"), QStringLiteral("396")};
-        case 5:
-            return {QStringLiteral("397"), QStringLiteral("171"), QStringLiteral("172"),
-                    QStringLiteral("173"), QStringLiteral("177"), QStringLiteral("180")};
-    }
-    return {};
-}
-
 QString FactorQuery(int factor) {
     // The parts are this program's own constants, never data.
     const auto partsOf = [&](const QString& column) {

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "review/SafetyRating.h"
+
 // What the fitness rating explanation prints for a rated review. Every rule
 // works on the REVIEW row (column names in upper case) or on one row of a
 // factor's violation list, so that the report and its tests share it.
@@ -30,8 +32,7 @@ QString ExplanationText(bool withStateSentence);
 // --- Factor lists ---------------------------------------------------------------
 // The heading of factor 1 to 6.
 QString FactorHeading(int factor);
-// The regulation parts whose violations count for factor 1 to 5.
-QStringList FactorParts(int factor);
+using rating::FactorParts;
 // The list of the factor's federal violations (with their state twin's mark)
 // and its state-only violations, by VKEY; parameter :REVKEY.
 QString FactorQuery(int factor);
