@@ -1,5 +1,29 @@
-# One static library per folder. Sources are picked up by glob so that a new
-# class only needs its .h/.cpp pair; files named *_main.cpp are program entries.
+# One object library per folder; program/ joins them into the one shared
+# library that the program, the companions, the tests and the benchmarks link.
+# Sources are picked up by glob so that a new class only needs its .h/.cpp
+# pair; files named *_main.cpp are program entries.
+#
+# To keep the build cheap each library is compiled
+#  - with a precompiled header (cmake/pch/: Qt for the platform, the platform
+#    for app/, the data module as well for the feature folders), and
+#  - as unity units: the .cpp files of one subfolder are compiled together, in
+#    runs of RAVLO_UNITY_BATCH sorted by name. A new file thus joins only the
+#    files of its own subfolder.
+# A file that cannot share a unit (a name in its unnamed namespace that a
+# neighbour also uses, a macro it leaves behind) goes on RAVLO_OWN_UNIT below,
+# with its path from the top of the tree. -DRAVLO_UNITY=OFF -DRAVLO_PCH=OFF
+# compile every file on its own, which shows a missing #include.
+set(RAVLO_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one unity unit")
+set(RAVLO_OWN_UNIT
+)
+
+# The precompiled header for a target: cmake/pch/<level>.h.
+function(ravlo_precompile target level)
+  if(RAVLO_PCH)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch/${level}.h)
+  endif()
+endfunction()
+
 function(ravlo_library name dir)
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
   list(FILTER _src EXCLUDE REGEX "_main\\.cpp$")
@@ -9,7 +33,8 @@ function(ravlo_library name dir)
     file(WRITE ${_empty} "namespace { [[maybe_unused]] int ${name}_empty; }\n")
     set(_src ${_empty})
   endif()
-  add_library(${name} STATIC ${_src})
+  add_library(${name} OBJECT ${_src})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
   # A header added later must still reach moc, but the moc step does not notice
   # a changed file list by itself: when the list changes, its stamp goes.
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)
@@ -24,4 +49,40 @@ function(ravlo_library name dir)
   endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARGN})
+
+  if(name MATCHES "^ravlo_platform")
+    ravlo_precompile(${name} Qt)
+  elseif(name STREQUAL "ravlo_app")
+    ravlo_precompile(${name} Platform)
+  else()
+    ravlo_precompile(${name} App)
+  endif()
+
+  if(RAVLO_UNITY)
+    # Files without a group (moc's output, RAVLO_OWN_UNIT) compile alone.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC takes an included .cpp for a header and warns about its classes
+      # holding types of the file's unnamed namespace; in a unity unit that
+      # is the file's own business.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+    foreach(_f ${_src})
+      if(NOT _f MATCHES "\\.cpp$")
+        continue()
+      endif()
+      file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
+      if(_rel IN_LIST RAVLO_OWN_UNIT)
+        continue()
+      endif()
+      get_filename_component(_sub ${_rel} DIRECTORY)
+      string(MAKE_C_IDENTIFIER "${_sub}" _key)
+      if(NOT DEFINED _n_${_key})
+        set(_n_${_key} 0)
+      endif()
+      math(EXPR _batch "${_n_${_key}} / ${RAVLO_UNITY_BATCH}")
+      math(EXPR _n_${_key} "${_n_${_key}} + 1")
+      set_source_files_properties(${_f} PROPERTIES UNITY_GROUP ${_key}_${_batch})
+    endforeach()
+  endif()
 endfunction()

@@ -1,9 +1,5 @@
 #include "app/data/RavloHelpers.h"
 
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -40,6 +36,7 @@
 #include "platform/services/SingleInstance.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
+#include "platform/report/PdfMerge.h"
 
 QString PadRight(const QString& s, QChar ch, int len) {
     return s.size() >= len ? s : s + QString(len - s.size(), ch);
@@ -363,33 +360,7 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
             throw RavloError(QStringLiteral("Cannot write the PDF file \"%1\".").arg(out));
         return;
     }
-    QString current;
-    try {
-        std::vector<std::unique_ptr<QPDF>> docs;
-        for (const QString& f : files) {
-            current = f;
-            auto pdf = std::make_unique<QPDF>();
-            const QByteArray name = QFile::encodeName(f);
-            pdf->processFile(name.constData());
-            docs.push_back(std::move(pdf));
-        }
-        current.clear();
-        QPDF merged;
-        merged.emptyPDF();
-        QPDFPageDocumentHelper target(merged);
-        for (auto& doc : docs)
-            for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*doc).getAllPages())
-                target.addPage(page, false);
-        current = out;
-        // The writer keeps the file name until it writes: the bytes must outlive it.
-        const QByteArray outName = QFile::encodeName(out);
-        QPDFWriter w(merged, outName.constData());
-        w.write();
-    } catch (const std::exception& e) {
-        throw RavloError(
-            QStringLiteral("Cannot merge the PDF file \"%1\": %2")
-                .arg(current.isEmpty() ? out : current, QString::fromLocal8Bit(e.what())));
-    }
+    MergePdfDocuments(files, out);
 }
 
 VersionTexts BuildVersionStrings(const QString& version, const QString& executable) {

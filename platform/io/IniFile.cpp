@@ -132,8 +132,23 @@ void IniFile::save() {
     // Written whole through a temporary file, so a failed write never leaves
     // half a settings file behind.
     QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) < 0 || !f.commit())
+    if (!f.open(QIODevice::WriteOnly))
         throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
+    // A file that holds a password is readable by its owner only, from the
+    // moment it is written (the new file replaces the old one whole).
+    const bool secret = holdsPassword();
+    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if ((secret && !f.setPermissions(kOwnerOnly)) || f.write(out) < 0 || !f.commit() ||
+        (secret && !QFile::setPermissions(m_fileName, kOwnerOnly)))
+        throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
+}
+
+bool IniFile::holdsPassword() const {
+    for (const Section& s : m_sections)
+        for (const Entry& e : s.entries)
+            if (e.key.endsWith(QStringLiteral("password"), Qt::CaseInsensitive) && !e.value.isEmpty())
+                return true;
+    return false;
 }
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& def) const {

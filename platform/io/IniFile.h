@@ -67,6 +67,8 @@ private:
     QByteArray encode(const QString& text) const;
     QByteArray lineEnd() const;
     void save();
+    // A non-empty value under a key naming a password (Password, SmtpPassword).
+    bool holdsPassword() const;
 
     QString m_fileName;
     QList<Line> m_lines;

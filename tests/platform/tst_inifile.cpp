@@ -18,6 +18,9 @@ private slots:
     void perUserFolderCompleted();
     void translate_data();
     void translate();
+    void passwordKeepsFileOwnerOnly_data();
+    void passwordKeepsFileOwnerOnly();
+    void shippedSettingsOwnerOnly();
 };
 
 static QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
@@ -234,6 +237,57 @@ void TestIniFile::translate() {
     QCOMPARE(ProgramFolder::translate(windows), posix);
     ProgramFolder::setPath("/p");
     QCOMPARE(ProgramFolder::file(windows), "/p/" + posix);
+}
+
+void TestIniFile::passwordKeepsFileOwnerOnly_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("server password") << QByteArray("[General]\nA=1\n") << "Database" << "Password"
+                                     << "s3cret" << true;
+    QTest::newRow("SMTP password") << QByteArray("") << "Email" << "SmtpPassword" << "pw" << true;
+    QTest::newRow("other key beside a password")
+        << QByteArray("[Database]\nPassword=old\n") << "General" << "Country" << "US" << true;
+    QTest::newRow("no password") << QByteArray("[General]\nA=1\n") << "General" << "Country"
+                                 << "US" << false;
+    QTest::newRow("password emptied") << QByteArray("[Database]\nPassword=old\n") << "Database"
+                                      << "Password" << "" << false;
+}
+
+// A settings file holding a password must not be readable by other users,
+// however it was readable before.
+void TestIniFile::passwordKeepsFileOwnerOnly() {
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(bool, ownerOnly);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, before);
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, open));
+    IniFile ini(path);
+    ini.writeString(section, key, value);
+    const QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions now = QFileInfo(path).permissions();
+    QCOMPARE(now & owner, owner);
+    QCOMPARE(bool(now & others), !ownerOnly);
+    QCOMPARE(IniFile(path).readString(section, key), value);
+}
+
+// The build lays the shipped settings (with the server password) beside the
+// programs, this test among them.
+void TestIniFile::shippedSettingsOwnerOnly() {
+    const QFileInfo shipped(QCoreApplication::applicationDirPath() + "/Ravlo.ini");
+    QVERIFY(shipped.exists());
+    QCOMPARE(shipped.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
+                                      QFile::WriteOther),
+             QFile::Permissions());
 }
 
 QTEST_GUILESS_MAIN(TestIniFile)
