@@ -363,7 +363,7 @@ void TestDataPacket::foreignCharacterReferences_data() {
     QTest::newRow("hex") << QByteArray("&#x1F;&#x0c;") << QString::fromUtf16(u"\u001f\u000c");
     QTest::newRow("tab and line end") << QByteArray("&#9;&#10;&#13;") << QString("\t\n\r");
     QTest::newRow("noncharacters") << QByteArray("&#65534;&#xFFFF;")
-                                   << QString::fromUtf16(u"\ufffe\uffff");
+                                   << (QString(QChar(0xFFFE)) + QChar(0xFFFF));
     QTest::newRow("private use as written") << QByteArray("\xef\xa3\xb0&#xF80B;")
                                             << QString::fromUtf16(u"\uf8f0\uf80b");
     QTest::newRow("entity before a number") << QByteArray("&amp;#11;") << QString("&#11;");
