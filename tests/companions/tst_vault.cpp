@@ -226,8 +226,7 @@ void TestVault::killedRestoreChangesNothing() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
                         QStringLiteral("update DRDATA set LNAME = 'Changed'"),
-                        QStringLiteral("delete from SADATA"),
-                        QStringLiteral("delete from NOTE")});
+                        QStringLiteral("delete from SADATA"), QStringLiteral("delete from NOTE")});
     const QString changed = f.path(QStringLiteral("changed.gdb"));
     QVERIFY(QFile::copy(f.database(), changed));
     const QStringList before = snapshot(f.database());
@@ -247,7 +246,8 @@ void TestVault::killedRestoreChangesNothing() {
         QVERIFY(QFile::copy(changed, f.database()));
         QFile::setPermissions(f.database(), QFile::ReadOwner | QFile::WriteOwner);
         // Past the program's start, up to the end of a whole restore.
-        const int after = int(whole / 4 + random.bounded(quint32(std::max<qint64>(whole * 3 / 4, 1))));
+        const int after =
+            int(whole / 4 + random.bounded(quint32(std::max<qint64>(whole * 3 / 4, 1))));
         QProcess p;
         p.setWorkingDirectory(f.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
