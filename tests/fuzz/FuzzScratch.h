@@ -30,8 +30,12 @@ inline const QTemporaryDir& scratch() {
     return dir;
 }
 
-inline QString input(const QString& name) { return scratch().filePath("in/" + name); }
-inline QString program() { return scratch().filePath("prog"); }
+inline QString input(const QString& name) {
+    return scratch().filePath("in/" + name);
+}
+inline QString program() {
+    return scratch().filePath("prog");
+}
 
 inline void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);

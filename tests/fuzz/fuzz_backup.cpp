@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::clearInputs();
     const QString archive = fuzz::input("backup.zip");
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
-        fuzz::writeFile(archive, QByteArray(reinterpret_cast<const char*>(data),
-                                            static_cast<qsizetype>(size)));
+        fuzz::writeFile(
+            archive, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     } else {
         const QList<QByteArray> files = fuzz::parts(data, size, 2);
         QDir(fuzz::input(QString())).mkpath("pack");

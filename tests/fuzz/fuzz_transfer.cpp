@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString archive = fuzz::input("transfer.zip");
     QList<QByteArray> files;
     if (size >= 2 && data[0] == 'P' && data[1] == 'K') {
-        fuzz::writeFile(archive, QByteArray(reinterpret_cast<const char*>(data),
-                                            static_cast<qsizetype>(size)));
+        fuzz::writeFile(
+            archive, QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size)));
     } else {
         files = fuzz::parts(data, size, 2);
         QDir(fuzz::input(QString())).mkpath("pack");

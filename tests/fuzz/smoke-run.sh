@@ -38,7 +38,7 @@ for row in "${targets[@]}"; do
         -artifact_prefix="$artifacts/$name-")
   [ -n "${dict:-}" ] && args+=(-dict="$dict")
   if "$BUILD/bin/fuzz_$name" "${args[@]}" "$work/$name" "$seeds" >"$work/$name.log" 2>&1; then
-    echo "fuzz_$name: $(grep -Eo '#[0-9]+ *DONE.*' "$work/$name.log" | tail -1 || true) ok"
+    echo "fuzz_$name: $(grep -Eo 'Done [0-9]+ runs' "$work/$name.log" | tail -1 || true), ok"
   else
     echo "fuzz_$name crashed; its input is in $artifacts:"
     tail -n 40 "$work/$name.log"
