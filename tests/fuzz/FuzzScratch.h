@@ -4,6 +4,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -59,6 +60,23 @@ inline void checkNothingEscaped() {
     for (const QString& name : top) {
         if (name != "in" && name != "prog") {
             std::fprintf(stderr, "a file was written outside its folder: %s\n", qPrintable(name));
+            std::abort();
+        }
+    }
+}
+
+// Aborts when the program folder holds a file outside the allowed places
+// (relative paths: a file, or a folder and everything under it).
+inline void checkProgramFolder(const QStringList& allowed) {
+    const QDir prog(program());
+    QDirIterator it(prog.path(), QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString rel = prog.relativeFilePath(it.next());
+        bool ok = false;
+        for (const QString& a : allowed) ok = ok || rel == a || rel.startsWith(a + "/");
+        if (!ok) {
+            std::fprintf(stderr, "a file was written outside its folder: %s\n", qPrintable(rel));
             std::abort();
         }
     }

@@ -36,5 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (int f = 0; f < r.count(); ++f) (void)r[f];
     }
     fuzz::checkNothingEscaped();
+    fuzz::checkProgramFolder({});
     return 0;
 }

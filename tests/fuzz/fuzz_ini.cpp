@@ -42,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::checkNothingEscaped();
+    fuzz::checkProgramFolder({});
     return 0;
 }

@@ -25,5 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::checkNothingEscaped();
+    fuzz::checkProgramFolder({});
     return 0;
 }

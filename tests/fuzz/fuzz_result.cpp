@@ -30,5 +30,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     fuzz::checkNothingEscaped();
+    fuzz::checkProgramFolder({"result.xml"});
     return 0;
 }
