@@ -81,12 +81,15 @@ TrptSAResult::TrptSAResult(QWidget* owner)
     options->addWidget(group);
     options->addStretch();
 
-    // Kept under the required report's title also when run as "Scoring Report".
+    // The language is kept once the run has printed (a refused run changes
+    // nothing), under the required report's title also when run as "Scoring Report".
     disconnect(acOk, &QAction::triggered, this, nullptr);
     connect(acOk, &QAction::triggered, this, [this] {
-        AuditLanguage::Store(RevKey, AuditLanguage::RegisteredTitle(AuditLanguage::kResultSequence),
-                             cbxLanguage->currentText());
         acOkExecute();
+        if (OkRan())
+            AuditLanguage::Store(RevKey,
+                                 AuditLanguage::RegisteredTitle(AuditLanguage::kResultSequence),
+                                 cbxLanguage->currentText());
     });
 
     qyMerge = new Query(dmRavloFrm->dbRavloData(), QString(), this);

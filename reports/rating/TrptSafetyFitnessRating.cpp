@@ -237,7 +237,8 @@ bool TrptSafetyFitnessRating::CheckPrerequisites(const QString& revKey) {
         return false;
     const QString partB = rows.first().value(0).toString().trimmed();
     const bool rated = !rows.first().value(1).toString().trimmed().isEmpty();
-    if (partB != QLatin1String("I") && partB != QLatin1String("C") && rated)
+    // An empty Part B status is an incomplete part, not a printed one.
+    if (!partB.isEmpty() && partB != QLatin1String("I") && partB != QLatin1String("C") && rated)
         return true;
     ShowInformation(
         QStringLiteral("The Part B report must be printed before this report can be printed."));

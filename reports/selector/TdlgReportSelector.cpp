@@ -362,7 +362,8 @@ void TdlgReportSelector::writeCombinedPdf() {
                 result && item.Title == QLatin1String("Part B - Proposed Result"))
                 result->cbxLanguage->setCurrentText(language);
         }
-        QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField.toUpper(), seq);
+        // Named with the status column as registered ("S_Expl"), never upper-cased.
+        QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);
         if (report->SavePdfCopy(RevKey, suffix))
             written << QDir(folder).filePath(suffix);
     }

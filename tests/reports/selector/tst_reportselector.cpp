@@ -545,7 +545,9 @@ void TestReportSelector::languageFromPdfInfo() {
     const QString questions = PdfText::OfFile(pdf(kNewEntrant + "_S_B_001.pdf"));
     QVERIFY(questions.contains("¿Tiene el transportista la responsabilidad financiera"));
     QVERIFY(!questions.contains("Does the carrier have the required minimum"));
-    const QString result = PdfText::OfFile(pdf(kNewEntrant + "_S_EXPL_001.pdf"));
+    // Each part's file carries its status column as registered.
+    QVERIFY(!QFile::exists(pdf(kNewEntrant + "_S_EXPL_001.pdf")));
+    const QString result = PdfText::OfFile(pdf(kNewEntrant + "_S_Expl_001.pdf"));
     QVERIFY(result.contains("Your Proposed Safety Audit Result is:"));
     QVERIFY(!result.contains("Su Resultado"));
     QVERIFY(qpdfCheck(pdf(kNewEntrant + "_combo_001.pdf")));
