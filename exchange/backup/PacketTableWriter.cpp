@@ -107,6 +107,8 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
     m_addresses = m_table == QLatin1String("ADDRESSES");
     if (m_table == QLatin1String("RCMDCUST"))
         m_rcmdKey = column(QStringLiteral("RCMDKEY"), true);
+    if (m_table == QLatin1String("RCMDDATA") && !options.renumberedRcmdKeys.isEmpty())
+        m_rcmdReference = column(QStringLiteral("RCMDKEY"), false);
     if (m_table == QLatin1String("HRSFDOC") && options.version < kDocIdVersion)
         m_docId = column(QStringLiteral("DOC_ID"), true);
     m_accRate = column(QStringLiteral("ACC_PRATE"), false);
@@ -159,7 +161,15 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
                                  {{QStringLiteral("I"), QStringLiteral("i")}})
                             .toLongLong() +
                         1;
-        values[m_rcmdKey] = QStringLiteral("i") + QString::number(m_nextKey++);
+        const QString key = QStringLiteral("i") + QString::number(m_nextKey++);
+        m_renumbered.append({values[m_rcmdKey].toString().trimmed(), key});
+        values[m_rcmdKey] = key;
+    }
+    if (m_rcmdReference >= 0) {
+        const auto it =
+            m_options.renumberedRcmdKeys.constFind(values[m_rcmdReference].toString().trimmed());
+        if (it != m_options.renumberedRcmdKeys.constEnd())
+            values[m_rcmdReference] = it.value();
     }
     if (m_docId >= 0 && values[m_docId].isNull())
         values[m_docId] =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ struct PacketWriteOptions {
     double version = 0;
     // REVIEW: fold the single "X" actions of older archives into ACTION1.
     bool foldReviewActions = true;
+    // RCMDDATA: the custom recommendation keys that RCMDCUST got in place of
+    // the archive's, so that the review rows keep pointing at their text.
+    QHash<QString, QString> renumberedRcmdKeys;
 };
 
 // Writes the rows of one archive packet into one table: the packet's fields
@@ -47,6 +51,10 @@ public:
     // and its column's name is appended to dropped.
     void insert(const QVariantList& packetRow, QStringList* dropped = nullptr);
 
+    // RCMDCUST: each inserted row's key as the packet gave it and as it was
+    // stored ("i" and the next number), in insert order.
+    const QList<std::pair<QString, QString>>& renumberedKeys() const { return m_renumbered; }
+
 private:
     int column(const QString& name, bool derive);
 
@@ -58,6 +66,8 @@ private:
     QStringList m_columns;
     QList<int> m_sources;  // packet field of each column, -1 for a derived one
     int m_rcmdKey = -1;
+    int m_rcmdReference = -1;  // RCMDDATA.RCMDKEY when keys were renumbered
+    QList<std::pair<QString, QString>> m_renumbered;
     int m_docId = -1;
     int m_accRate = -1;
     int m_accRate1 = -1;

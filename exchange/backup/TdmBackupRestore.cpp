@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSet>
 #include <cstdio>
 #include <filesystem>
@@ -406,9 +407,24 @@ QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
     if (path.isEmpty())
         throw RavloError(
             QStringLiteral("The backup archive %1 holds no \"%2\".").arg(file, kManifest));
-    const DataPacket packet = DataPacket::load(path);
+    QFile manifestFile(path);
+    const QByteArray bytes =
+        manifestFile.open(QIODevice::ReadOnly) ? manifestFile.readAll() : QByteArray();
+    manifestFile.close();
     QFile::remove(path);
-    return manifestEntries(packet, file);
+    // The archive is what the user chose: messages name it, not the work folder.
+    if (bytes.trimmed().isEmpty())
+        throw RavloError(QStringLiteral("The backup archive %1 holds nothing to restore: its "
+                                        "\"%2\" is empty.")
+                             .arg(file, kManifest));
+    const DataPacket packet =
+        DataPacket::fromXml(bytes, QStringLiteral("%1 (%2)").arg(file, kManifest));
+    QList<ManifestEntry> entries = manifestEntries(packet, file);
+    if (entries.isEmpty())
+        throw RavloError(QStringLiteral("The backup archive %1 holds nothing to restore: its "
+                                        "\"%2\" names no tables.")
+                             .arg(file, kManifest));
+    return entries;
 }
 
 bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
@@ -507,27 +523,54 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     packets = OrderByManifest(chosen, packets, &missing);
     for (const QString& table : missing) notFound(table);
 
+    Database& db = *m_db;
+    // The old false-log document key is a change of the table itself; it
+    // commits on its own before any row is touched.
+    for (const QString& packetFile : std::as_const(packets))
+        if (QFileInfo(packetFile).completeBaseName().toUpper() == QLatin1String("HRSFDOC"))
+            migrateFalseLogDocuments();
+
+    // The whole restore is one transaction, committed once at the end: an
+    // interruption at any moment leaves the database as it was. Work the
+    // application left pending is committed first, so it is not part of it.
+    db.commitRetaining();
+    const int idleCommit = db.idleCommitInterval();
+    db.setIdleCommitInterval(0);
+    const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });
+    PacketWriteOptions options;
+    options.version = version;
+    options.foldReviewActions = FoldReviewActions;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
-    for (int i = 0; i < packets.size(); ++i) {
-        const QString& packetFile = packets[i];
-        const QString table = QFileInfo(packetFile).completeBaseName().toUpper();
-        progress.message(table);
-        if (QCoreApplication::instance())
-            QCoreApplication::processEvents();
-        try {
-            const DataPacket packet = DataPacket::load(packetFile);
-            QFile::remove(packetFile);
-            restoreTable(table, packet, deleteFirst, version);
-            result.restored.append(table);
-        } catch (const std::exception& e) {
-            QFile::remove(packetFile);
-            const auto* re = dynamic_cast<const RavloError*>(&e);
-            failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
+    try {
+        for (int i = 0; i < packets.size(); ++i) {
+            const QString& packetFile = packets[i];
+            const QString table = QFileInfo(packetFile).completeBaseName().toUpper();
+            progress.message(table);
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+            try {
+                const DataPacket packet = DataPacket::load(packetFile);
+                QFile::remove(packetFile);
+                restoreTable(table, packet, deleteFirst, options);
+                result.restored.append(table);
+            } catch (const std::exception& e) {
+                QFile::remove(packetFile);
+                const auto* re = dynamic_cast<const RavloError*>(&e);
+                failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
+            }
+            if (OnProgress)
+                OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
+            progress.step();
         }
-        if (OnProgress)
-            OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
-        progress.step();
+        db.commitRetaining();
+    } catch (...) {
+        try {
+            db.rollbackRetaining();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
     }
     resetViolationGenerator();
     return result;
@@ -548,35 +591,54 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
 }
 
 void TdmBackupRestore::restoreTable(const QString& table, const DataPacket& packet,
-                                    bool deleteFirst, double version) {
+                                    bool deleteFirst, PacketWriteOptions& options) {
     Database& db = *m_db;
-    if (table == QLatin1String("HRSFDOC"))
-        migrateFalseLogDocuments();  // its statements commit as they go
+    QHash<QString, QString> renumbered;
+    // Delete and copy succeed or fail as one, apart from the other tables.
+    db.inSavepoint(kSavepoint, [&] {
+        if (packet.rows.isEmpty())
+            return;
+        PacketTableWriter writer(db, table, packet, options);
+        if (deleteFirst)
+            db.execute(QStringLiteral("delete from ") + table);
+        for (const QVariantList& row : packet.rows) writer.insert(row);
+        if (!writer.renumberedKeys().isEmpty())
+            renumbered = relinkCustomRecommendations(writer.renumberedKeys(), deleteFirst);
+    });
+    // RCMDDATA packets restored later take the keys RCMDCUST got.
+    if (!renumbered.isEmpty())
+        options.renumberedRcmdKeys = renumbered;
+}
 
-    // Delete and copy succeed or fail as one; the rest of the transaction's
-    // work is kept apart by the savepoint.
-    db.execute(QStringLiteral("SAVEPOINT ") + kSavepoint);
-    try {
-        if (!packet.rows.isEmpty()) {
-            PacketWriteOptions options;
-            options.version = version;
-            options.foldReviewActions = FoldReviewActions;
-            PacketTableWriter writer(db, table, packet, options);
-            if (deleteFirst)
-                db.execute(QStringLiteral("delete from ") + table);
-            for (const QVariantList& row : packet.rows) writer.insert(row);
-        }
-        db.execute(QStringLiteral("RELEASE SAVEPOINT ") + kSavepoint);
-    } catch (...) {
-        try {
-            db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kSavepoint);
-            db.commitRetaining();
-        } catch (...) {
-            // The table's own failure is the one to report.
-        }
-        throw;
+// The archive's custom recommendation keys and the keys they got. When the
+// table's rows were replaced, the review recommendations (RCMDDATA) already
+// there that point at an archive key point at its new key (appended rows
+// leave the table's own rows and their links alone). Each key is parked on a
+// key of its own first, so that a chain such as "3" -> "i1", "i1" -> "i2"
+// cannot collide.
+QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
+    const QList<std::pair<QString, QString>>& renumbered, bool replaced) {
+    Database& db = *m_db;
+    QHash<QString, QString> keys;
+    for (const auto& [from, to] : renumbered)
+        if (!from.isEmpty())
+            keys.insert(from, to);
+    if (!replaced || !tableExists(QStringLiteral("RCMDDATA")))
+        return keys;
+    const QString update =
+        QStringLiteral("update RCMDDATA set RCMDKEY = :NEWKEY where RCMDKEY = :OLDKEY");
+    const auto move = [&](const QString& from, const QString& to) {
+        return db.execute(update,
+                          {{QStringLiteral("NEWKEY"), to}, {QStringLiteral("OLDKEY"), from}});
+    };
+    QList<std::pair<QString, QString>> parked;
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const QString spot = QStringLiteral("#") + QString::number(parked.size() + 1);
+        if (it.key() != it.value() && move(it.key(), spot) > 0)
+            parked.append({spot, it.value()});
     }
-    db.commitRetaining();
+    for (const auto& [spot, to] : parked) move(spot, to);
+    return keys;
 }
 
 void TdmBackupRestore::resetViolationGenerator() {

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "exchange/backup/BackupRules.h"
+#include "exchange/backup/PacketTableWriter.h"
 
 class Database;
 class Dataset;
@@ -39,10 +40,12 @@ struct RestoreResult {
 // Refusals that come before anything is changed (no database, an empty table
 // list, an archive or manifest that cannot be read) raise RavloError with a
 // message naming the file; database errors of a backup propagate unchanged.
-// During a restore each table is loaded in one step of the transaction
-// (delete and copy under a savepoint, then commit-retaining): a table that
-// fails is rolled back whole, keeps its rows, is reported, and the restore goes
-// on with the next table.
+// A restore is one transaction, committed once at its end, so that an
+// interrupted restore leaves the database as it was. Each table is loaded
+// under a savepoint (delete and copy): a table that fails is rolled back
+// whole, keeps its rows, is reported, and the restore goes on with the next
+// table. Renumbered custom recommendation keys (RCMDCUST) are carried into
+// RCMDDATA in the same transaction.
 class TdmBackupRestore : public QObject {
     Q_OBJECT
 public:
@@ -123,7 +126,9 @@ private:
     bool tableExists(const QString& upperName);
     void migrateFalseLogDocuments();
     void restoreTable(const QString& table, const DataPacket& packet, bool deleteFirst,
-                      double version);
+                      backup::PacketWriteOptions& options);
+    QHash<QString, QString> relinkCustomRecommendations(
+        const QList<std::pair<QString, QString>>& renumbered, bool replaced);
     void resetViolationGenerator();
 
     Database* m_db = nullptr;

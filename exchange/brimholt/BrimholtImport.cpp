@@ -4,6 +4,7 @@
 
 #include "exchange/brimholt/TBrimholtData.h"
 #include "platform/db/Database.h"
+#include "platform/io/RavloError.h"
 #include "review/parta/AddressStore.h"
 
 namespace brimholt {
@@ -66,6 +67,8 @@ CountryLookup DatabaseLookup(Database& db) {
 
 namespace {
 
+constexpr int kCodeLength = 2;  // PTACLASS.CLASSCODE, PTACARGO.CARGOCODE, PTAHM.HMCODE
+
 QVariant text(const QString& s) {
     const QString t = s.trimmed();
     return t.isEmpty() ? QVariant() : QVariant(t);
@@ -101,6 +104,21 @@ void ImportCarrier(Database& db, const TCensusData& c, const QString& key) {
         const bool ok = TryParseDateTime(c.ReviewAt(n - 1)[1].trimmed(), d);
         review.insert(QStringLiteral("PR_REV") + QString::number(n), ok ? QVariant(d) : QVariant());
     }
+
+    // The code columns hold two characters: a longer code refuses the
+    // carrier before anything of it is written.
+    const struct {
+        const QList<TBrimholtRecord>& rows;
+        const char* table;
+    } codes[] = {{c.Classes, "PTACLASS"}, {c.Cargo, "PTACARGO"}, {c.Hazmat, "PTAHM"}};
+    for (const auto& kind : codes)
+        for (const TBrimholtRecord& r : kind.rows)
+            if (const QString code = r[1].trimmed(); code.size() > kCodeLength)
+                throw RavloError(QStringLiteral("The carrier %1 (%2) cannot be imported: its %3 "
+                                                "code \"%4\" is longer than %5 characters.")
+                                     .arg(c.Field(10).trimmed(), c.Field(2).trimmed(),
+                                          QLatin1String(kind.table), code)
+                                     .arg(kCodeLength));
 
     db.inSavepoint(QStringLiteral("BRIMHOLT_CARRIER"), [&] {
         db.execute(

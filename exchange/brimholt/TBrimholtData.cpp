@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -141,6 +142,31 @@ int readFile(const QString& path, std::shared_ptr<const QByteArray>& out) {
     return 0;
 }
 
+// Why bytes are no text extract, naming the first bad line; empty for a
+// text file. Extracts are single-byte text in which control characters may
+// occur, but never NUL bytes (binary data or UTF-16) and never mostly.
+QString notTextReason(const QByteArray& bytes) {
+    const auto lineOf = [&bytes](qsizetype at) { return bytes.left(at).count('\n') + 1; };
+    if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
+        return QStringLiteral("it is UTF-16 text (line 1)");
+    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
+        return QStringLiteral("line %1 holds a NUL byte").arg(lineOf(nul));
+    // Binary data: most of the first kilobyte is control bytes.
+    const qsizetype probe = std::min<qsizetype>(bytes.size(), 1024);
+    qsizetype control = 0, first = -1;
+    for (qsizetype i = 0; i < probe; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t' && c != 0x1b) {
+            ++control;
+            if (first < 0)
+                first = i;
+        }
+    }
+    if (probe > 0 && control * 4 > probe)
+        return QStringLiteral("it holds binary data (line %1)").arg(lineOf(first));
+    return {};
+}
+
 // The lines of a file as (start, length) without their line end; a CR before
 // the end is dropped. A final line without an end is kept when keepLast says
 // so for it; an empty run after the last end is no line.
@@ -199,6 +225,7 @@ QString TCensusData::Field(int number) const {
 
 void TBrimholtData::Clear() {
     Name.clear();
+    LoadError.clear();
     Header1.clear();
     Header2.clear();
     Header3.clear();
@@ -236,6 +263,25 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (folder.isEmpty())
         return 1;
     const QDir dir(folder);
+    // A file that is no text extract would load as garbage carriers: the
+    // whole extract is refused (code 5).
+    const auto read = [&](const QString& path, std::shared_ptr<const QByteArray>& out,
+                          int failure) {
+        if (readFile(path, out) != 0)
+            return failure;
+        if (const QString why = notTextReason(*out); !why.isEmpty()) {
+            LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
+                            .arg(QFileInfo(path).fileName(), name, why);
+            return 5;
+        }
+        return 0;
+    };
+    const auto refused = [this](int code) {
+        const QString error = LoadError;
+        Clear();
+        LoadError = error;
+        return code;
+    };
 
     // Census records, then their children, each row to the first record of
     // its key.
@@ -244,8 +290,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         return 2;
     Name = name;
     std::shared_ptr<const QByteArray> bytes;
-    if (readFile(cencr1, bytes) != 0)
-        return 2;
+    if (const int rc = read(cencr1, bytes, 2); rc != 0)
+        return refused(rc);
     QHash<QString, TCensusData*> censusByKey;
     for (const Line& l : splitLines(*bytes, '\n')) {
         if (!l.ended && trimmedKey(*bytes, l).isEmpty())
@@ -273,8 +319,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         if (path.isEmpty())
             continue;
         std::shared_ptr<const QByteArray> rows;
-        if (readFile(path, rows) != 0)
-            return 2;
+        if (const int rc = read(path, rows, 2); rc != 0)
+            return refused(rc);
         for (const Line& l : splitLines(*rows, '\n'))
             if (TCensusData* parent = censusByKey.value(trimmedKey(*rows, l)))
                 (parent->*child.list)
@@ -285,8 +331,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const QString comtrn1 = FindFileAnyCase(dir.path(), QStringLiteral("comtrn1.dat"));
     if (comtrn1.isEmpty())
         return 2;
-    if (readFile(comtrn1, bytes) != 0)
-        return 4;
+    if (const int rc = read(comtrn1, bytes, 4); rc != 0)
+        return refused(rc);
     const std::vector<Line> lines = splitLines(*bytes, '\n');
     QHash<QString, TComplaintData*> complaintByKey;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -314,8 +360,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
         !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
-        if (readFile(path, rows) != 0)
-            return 4;
+        if (const int rc = read(path, rows, 4); rc != 0)
+            return refused(rc);
         for (Line l : splitLines(*rows, '\x1b')) {
             while (l.length > 0 && (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
                 ++l.start;
@@ -333,8 +379,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
         !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
-        if (readFile(path, rows) != 0)
-            return 4;
+        if (const int rc = read(path, rows, 4); rc != 0)
+            return refused(rc);
         for (const Line& l : splitLines(*rows, '\n'))
             if (TComplaintData* parent = complaintByKey.value(trimmedKey(*rows, l)))
                 parent->Details.append(
@@ -343,8 +389,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
         !path.isEmpty()) {
         std::shared_ptr<const QByteArray> rows;
-        if (readFile(path, rows) != 0)
-            return 4;
+        if (const int rc = read(path, rows, 4); rc != 0)
+            return refused(rc);
         for (const Line& l : splitLines(*rows, '\n')) {
             const TBrimholtRecord r(rows, l.start, l.length, &brimholt::ComplaintSummaryLayout());
             if (r[0].trimmed().isEmpty())

@@ -129,9 +129,12 @@ public:
 
     // 0 loaded, 1 the folder text is empty, 2 "cencr1.dat" or "comtrn1.dat"
     // is missing or a census file could not be read, 4 a complaint file
-    // could not be opened. Empties the object first. File names are matched
+    // could not be opened, 5 a file is no text extract (UTF-16, NUL bytes,
+    // binary data): LoadError then names the file and its first bad line and
+    // nothing is kept. Empties the object first. File names are matched
     // without regard to case.
     int LoadFromFolder(const QString& folder, const QString& name);
+    QString LoadError;
     void Clear();
 
     int CensusCount() const { return int(m_census.size()); }

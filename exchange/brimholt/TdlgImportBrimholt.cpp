@@ -128,6 +128,7 @@ bool TdlgImportBrimholt::lvFilesClick(const QString& fileName) {
     if (result != 0) {
         QString why = result == 1   ? QStringLiteral("no data in specified path.")
                       : result == 2 ? QStringLiteral("required data file missing.")
+                      : result == 5 ? extract->LoadError
                                     : QStringLiteral("could not open file.");
         if (!zipError.isEmpty())
             why += QStringLiteral("\n\n") + zipError;

@@ -33,7 +33,10 @@ TdmWebService::TdmWebService(const UploadContext& context, QObject* parent) {
     UserCode = context.userCode;
     m_db = context.database;
     ShowFault = [](const QString& text) {
-        QMessageBox::critical(nullptr, QStringLiteral("Error"), text);
+        // The peer's text is shown as it is, never read as markup.
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok);
+        box.setTextFormat(Qt::PlainText);
+        box.exec();
     };
     cdsReviews = new MemTable(this);
     cdsReviews->setObjectName(QStringLiteral("cdsReviews"));
@@ -105,9 +108,8 @@ void TdmWebService::PrepareData(const QStringList& keys) {
     DataPacket::fromDataset(*m_reviews).fillMemTable(*cdsReviews);
     m_reviews->close();
 
-    const VersionTexts& v = Versions();
-    const QString version =
-        (v.VersionNumber + QLatin1Char('.') + v.BuildText.right(3).trimmed()).left(10);
+    // The program's version as it is ("6.5.0.0").
+    const QString version = Versions().FullVersionNumber.left(10);
     for (cdsReviews->first(); !cdsReviews->eof(); cdsReviews->next()) {
         cdsReviews->edit();
         cdsReviews->setValue(QStringLiteral("RAVLOVERSION"), version);
@@ -157,9 +159,15 @@ int TdmWebService::SendReviews() {
     m_documentBrimId.clear();
     // The saved file and the attachment are the same bytes.
     QByteArray document;
+    QStringList replaced;
     const QString written =
         WriteReviewsXml(*cdsReviews, children, ProgramFolder::file(QStringLiteral("SAReview.xml")),
-                        &m_documentBrimId, &document);
+                        &m_documentBrimId, &document, &replaced);
+    if (!replaced.isEmpty()) {
+        log(QStringLiteral("Control characters were sent as \"?\" in:"), mkDetail);
+        for (const QString& where : std::as_const(replaced))
+            log(QStringLiteral("- ") + where, mkDetail);
+    }
     if (written != QLatin1String("File Created.")) {
         // Nothing to send is not a completed upload.
         FailureText = written.isEmpty()

@@ -9,7 +9,22 @@
 
 namespace {
 
+// XML 1.0 takes no control character but TAB, LF and CR: the others are
+// written as "?", as characters without a Windows-1252 byte are.
+bool replaceControlCharacters(QString& text) {
+    bool any = false;
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF) {
+            c = u'?';
+            any = true;
+        }
+    }
+    return any;
+}
+
 QString escaped(QString text) {
+    replaceControlCharacters(text);
     text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
     text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
     text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
@@ -36,9 +51,19 @@ QString generalFloat(double v) {
     return mantissa + QLatin1Char('E') + (negative ? QStringLiteral("-") : QString()) + exponent;
 }
 
-void writeRow(QString& out, Dataset& ds, const QString& indent) {
+// replaced, when given, receives "review KEY, TABLE field NAME" for each value
+// in which a control character became "?".
+void writeRow(QString& out, Dataset& ds, const QString& indent, const QString& key,
+              const QString& group, QStringList* replaced) {
     for (const Field* f : ds.fields()) {
         const QString name = elementName(f->name());
+        if (replaced && (f->type() == ColumnType::Text || f->type() == ColumnType::Memo) &&
+            !f->isNull()) {
+            QString text = f->asString();
+            if (replaceControlCharacters(text))
+                replaced->append(
+                    QStringLiteral("review %1, %2 field %3").arg(key, group, f->name()));
+        }
         out += indent + QLatin1Char('<') + name + QLatin1Char('>') + ReviewXmlValue(*f) +
                QLatin1String("</") + name + QLatin1String(">\r\n");
     }
@@ -78,7 +103,8 @@ QString ReviewXmlValue(const Field& field) {
     }
 }
 
-QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QString* brimId) {
+QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QString* brimId,
+                           QStringList* replaced) {
     QString out =
         QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<sa-reviews>\r\n");
     const QStringList& groups = ReviewChildGroups();
@@ -89,14 +115,14 @@ QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QS
         first = false;
         const QString key = reviews.value(QStringLiteral("REVKEY")).toString();
         out += QLatin1String(" <review>\r\n");
-        writeRow(out, reviews, QStringLiteral("  "));
+        writeRow(out, reviews, QStringLiteral("  "), key, QStringLiteral("review"), replaced);
         for (int g = 0; g < children.size() && g < groups.size(); ++g) {
             Dataset& child = *children[g];
             for (child.first(); !child.eof(); child.next()) {
                 if (child.value(QStringLiteral("REVKEY")).toString() != key)
                     continue;
                 out += QLatin1String("  <") + groups[g] + QLatin1String(">\r\n");
-                writeRow(out, child, QStringLiteral("  "));
+                writeRow(out, child, QStringLiteral("  "), key, groups[g], replaced);
                 out += QLatin1String("  </") + groups[g] + QLatin1String(">\r\n");
             }
         }
@@ -107,10 +133,10 @@ QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QS
 }
 
 QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const QString& fileName,
-                        QString* brimId, QByteArray* written) {
+                        QString* brimId, QByteArray* written, QStringList* replaced) {
     if (!reviews.isActive() || reviews.isEmpty())
         return {};
-    const QByteArray bytes = ReviewsXmlBytes(reviews, children, brimId);
+    const QByteArray bytes = ReviewsXmlBytes(reviews, children, brimId, replaced);
     if (written)
         *written = bytes;
     QSaveFile file(fileName);

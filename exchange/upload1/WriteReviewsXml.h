@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Dataset;
 class Field;
@@ -24,11 +25,15 @@ const QStringList& ReviewChildGroups();
 QString ReviewXmlValue(const Field& field);
 
 // The document's bytes. BrimId receives the first review's BRIM_ID value.
-QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QString* brimId);
+// Control characters other than TAB, LF and CR are written as "?"; replaced,
+// when given, receives "review KEY, GROUP field NAME" for each such value.
+QByteArray ReviewsXmlBytes(Dataset& reviews, const QList<Dataset*>& children, QString* brimId,
+                           QStringList* replaced = nullptr);
 
 // Writes the document to fileName. The result text is "File Created." when a
 // review was written, "Error creating the XML file." when writing failed and
 // empty when there was no review (nothing is written then). written, when
 // given, receives the document's bytes.
 QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const QString& fileName,
-                        QString* brimId, QByteArray* written = nullptr);
+                        QString* brimId, QByteArray* written = nullptr,
+                        QStringList* replaced = nullptr);

@@ -272,15 +272,27 @@ void TdmExportToZOLTA::ZipReviewPdfs(QStringList& keys) {
         const QString zipPath = PdfFolder + key + QStringLiteral(".zip");
         // Made fresh each time: an older archive may hold files since replaced.
         QFile::remove(zipPath);
+        const std::unique_ptr<Query> tracking = trackingRows(key);
+        QStringList files;
+        for (tracking->first(); !tracking->eof(); tracking->next()) {
+            QString name = tracking->value(QStringLiteral("FILENAME")).toString();
+            name.replace(QStringLiteral("_combo_"), QStringLiteral("_"));
+            if (QFileInfo::exists(PdfFolder + name)) {
+                files.append(PdfFolder + name);
+                continue;
+            }
+            // A tracked PDF that is gone is a document that cannot be sent.
+            log(QStringLiteral("The PDF file %1 of review %2 is missing.").arg(name, key), mkError);
+            DocumentSent.insert(key, false);
+        }
+        if (files.isEmpty()) {
+            key.clear();  // nothing to send
+            continue;
+        }
         TZipServices zip;
         zip.ShowErrors = false;
-        const std::unique_ptr<Query> tracking = trackingRows(key);
         if (zip.OpenArchive(zipPath)) {
-            for (tracking->first(); !tracking->eof(); tracking->next()) {
-                QString name = tracking->value(QStringLiteral("FILENAME")).toString();
-                name.replace(QStringLiteral("_combo_"), QStringLiteral("_"));
-                zip.Zip(PdfFolder + name);
-            }
+            for (const QString& file : std::as_const(files)) zip.Zip(file);
             zip.CloseArchive();
         }
         for (const QString& e : zip.Errors()) log(QStringLiteral(" - ") + e, mkDetail);
@@ -404,7 +416,9 @@ void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& 
         const int step = 40 / int(files.size() + 1);
         for (int i = 0; i < files.size(); ++i) {
             progress(m_log ? m_log->ProgressBar1->value() + step : 0);
-            DocumentSent.insert(keys[i], UploadDocument(files[i]));
+            // A review without tracked PDFs has no document to fail.
+            const bool sent = files[i].isEmpty() || UploadDocument(files[i]);
+            DocumentSent.insert(keys[i], DocumentSent.value(keys[i], true) && sent);
         }
 
         SoapResult answer;

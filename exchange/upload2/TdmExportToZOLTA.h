@@ -33,7 +33,10 @@ public:
     // Sends one file; true when the service's status contains "OK".
     bool UploadDocument(const QString& fileName);
     void MergeComboPdfs(const QStringList& keys);
-    // Replaces each key by the full path of its fresh "<key>.zip".
+    // Replaces each key by the full path of its fresh "<key>.zip" of the
+    // review's tracked PDF files, or by empty text when it tracks none. A
+    // tracked file that is missing is logged and fails the review's document
+    // (DocumentSent false).
     void ZipReviewPdfs(QStringList& keys);
     // Marks the accepted reviews and stores every error of the answer.
     void ProcessResult(const TResultData& result);

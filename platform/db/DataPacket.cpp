@@ -142,7 +142,9 @@ void appendEscaped(QByteArray& out, QStringView s, bool utf8) {
         } else if (QChar::isSurrogate(c)) {
             cp = 0xFFFD;  // half a pair cannot be written
         }
-        if (utf8)
+        // U+FFFE and U+FFFF are no XML characters: they travel as references,
+        // which the reader takes back (see ForbiddenCharacters below).
+        if (utf8 && cp != 0xFFFE && cp != 0xFFFF)
             appendUtf8(out, cp);
         else
             appendCharRef(out, cp);
@@ -245,6 +247,139 @@ void appendAttrs(QByteArray& out, const QList<std::pair<QString, QString>>& attr
 
 // ------------------------------------------------------------------- reading
 
+// Packets carry control characters and U+FFFE/U+FFFF as character references
+// ("&#011;"), which XML 1.0 forbids and the XML parser refuses. Before parsing,
+// each such reference (and each such character written as it is) becomes a
+// pair of private-use characters: the escape U+F8F0 and U+F800 plus an index.
+// A U+F8F0 of the data itself is doubled. Values are decoded after parsing.
+namespace ForbiddenCharacters {
+
+constexpr char16_t kEscape = 0xF8F0;
+constexpr char16_t kBase = 0xF800;
+
+bool isForbidden(char32_t cp) {
+    return (cp < 0x20 && cp != 0x09 && cp != 0x0A && cp != 0x0D) || cp == 0xFFFE || cp == 0xFFFF;
+}
+
+char16_t indexOf(char32_t cp) {
+    return cp < 0x20 ? char16_t(cp) : char16_t(cp == 0xFFFE ? 32 : 33);
+}
+
+char16_t characterOf(char16_t index) {
+    return index < 32 ? index : (index == 32 ? char16_t(0xFFFE) : char16_t(0xFFFF));
+}
+
+void appendEscapeOf(QByteArray& out, char32_t cp) {
+    out += "&#xF8F0;";
+    if (cp != kEscape) {
+        char buf[16];
+        out.append(buf, std::snprintf(buf, sizeof buf, "&#x%X;", unsigned(kBase + indexOf(cp))));
+    } else {
+        out += "&#xF8F0;";
+    }
+}
+
+// The code point of the reference at xml[at] ("&#...;"), its length in
+// *length; -1 when there is none.
+qint64 referenceAt(const QByteArray& xml, qsizetype at, qsizetype* length) {
+    qsizetype i = at + 2;
+    const qsizetype n = xml.size();
+    if (i >= n || xml[at + 1] != '#')
+        return -1;
+    const bool hex = xml[i] == 'x';
+    if (hex)
+        ++i;
+    qint64 cp = 0;
+    const qsizetype first = i;
+    for (; i < n && i - first < 8; ++i) {
+        const char c = xml[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        cp = cp * (hex ? 16 : 10) + digit;
+    }
+    if (i == first || i >= n || xml[i] != ';')
+        return -1;
+    *length = i + 1 - at;
+    return cp;
+}
+
+// The packet with every forbidden character escaped; *changed tells whether
+// anything changed. rawUtf8: the bytes are UTF-8, so that characters written
+// as they are can be found too.
+QByteArray escaped(const QByteArray& xml, bool rawUtf8, bool* changed) {
+    QByteArray out;
+    qsizetype copied = 0;
+    const auto replace = [&](qsizetype at, qsizetype length, char32_t cp) {
+        if (out.isEmpty())
+            out.reserve(xml.size() + 64);
+        out.append(xml.constData() + copied, at - copied);
+        appendEscapeOf(out, cp);
+        copied = at + length;
+    };
+    const char* data = xml.constData();
+    const qsizetype n = xml.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c == '&') {
+            qsizetype length = 0;
+            const qint64 cp = referenceAt(xml, i, &length);
+            if (cp >= 0 && (cp <= 0xFFFF && (isForbidden(char32_t(cp)) || cp == kEscape)))
+                replace(i, length, char32_t(cp));
+        } else if (c == 0xEF && rawUtf8 && i + 2 < n) {
+            const unsigned char b1 = static_cast<unsigned char>(data[i + 1]);
+            const unsigned char b2 = static_cast<unsigned char>(data[i + 2]);
+            if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
+                replace(i, 3, b2 == 0xBE ? 0xFFFE : 0xFFFF);
+            else if (b1 == 0xA3 && b2 == 0xB0)  // U+F8F0 itself
+                replace(i, 3, kEscape);
+        }
+    }
+    *changed = copied > 0;
+    if (!*changed)
+        return xml;
+    out.append(data + copied, n - copied);
+    return out;
+}
+
+// A value of the escaped packet as the writer meant it.
+QString decoded(QStringView s) {
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (c == kEscape && i + 1 < s.size()) {
+            const char16_t next = s[++i].unicode();
+            if (next == kEscape)
+                out += QChar(kEscape);
+            else if (next >= kBase && next <= kBase + 33)
+                out += QChar(characterOf(char16_t(next - kBase)));
+            else
+                out += QChar(c), out += QChar(next);
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+}  // namespace ForbiddenCharacters
+
+// A name for a message: control characters and escapes as "?".
+QString printable(QStringView name) {
+    QString out = ForbiddenCharacters::decoded(name);
+    for (QChar& c : out)
+        if (c.unicode() < 0x20 || c.unicode() == ForbiddenCharacters::kEscape)
+            c = u'?';
+    return out;
+}
+
 [[noreturn]] void packetFault(const QString& source, const QString& fault) {
     throw RavloError(
         QStringLiteral("The data packet \"%1\" cannot be read: %2.").arg(source, fault));
@@ -310,11 +445,11 @@ bool parseDateTime(QStringView s, QDateTime* out) {
 }
 
 // The value of one attribute as the field's type; false when it is not one.
-bool parseValue(const PacketField& f, QStringView text, QVariant* out) {
+bool parseValue(const PacketField& f, QStringView text, QVariant* out, bool escaped) {
     switch (f.type) {
         case ColumnType::Text:
         case ColumnType::Memo:
-            *out = text.toString();
+            *out = escaped ? ForbiddenCharacters::decoded(text) : text.toString();
             return true;
         default:
             break;
@@ -410,7 +545,8 @@ bool hasAttr(const QXmlStreamAttributes& attrs, QLatin1String name) {
 
 class PacketReader {
 public:
-    PacketReader(const QByteArray& xml, const QString& source) : m_xml(xml), m_source(source) {}
+    PacketReader(const QByteArray& xml, const QString& source, bool escaped)
+        : m_xml(xml), m_source(source), m_escaped(escaped) {}
 
     DataPacket read() {
         QXmlStreamReader xr(m_xml);
@@ -477,7 +613,7 @@ private:
                     if (a.name() == u"CHANGE_LOG")
                         m_changeLog = a.value().toString();
                     else
-                        m_packet.params.append({a.name().toString(), a.value().toString()});
+                        m_packet.params.append(parameter(a));
                 }
                 xr.skipCurrentElement();
             } else {
@@ -486,6 +622,15 @@ private:
         }
         if (xr.hasError())
             fail(xmlFault());
+    }
+
+    // A parameter's name and value; a name the writer could not write back
+    // (control characters, NUL, markup) is refused, as field names are.
+    std::pair<QString, QString> parameter(const QXmlStreamAttribute& a) const {
+        const QString name = a.name().toString();
+        if (!isPlainName(name))
+            fail(QStringLiteral("the parameter name '%1' cannot be used").arg(printable(name)));
+        return {name, m_escaped ? ForbiddenCharacters::decoded(a.value()) : a.value().toString()};
     }
 
     void readField() {
@@ -519,8 +664,7 @@ private:
         while (xr.readNextStartElement()) {
             if (xr.name() == u"PARAM") {
                 QList<std::pair<QString, QString>> param;
-                for (const QXmlStreamAttribute& a : xr.attributes())
-                    param.append({a.name().toString(), a.value().toString()});
+                for (const QXmlStreamAttribute& a : xr.attributes()) param.append(parameter(a));
                 f.paramElements.append(std::move(param));
             }
             xr.skipCurrentElement();
@@ -581,7 +725,7 @@ private:
                              .arg(rowNo)
                              .arg(a.name().toString()));
                 expected = i + 1;
-                if (!parseValue(fields[i], a.value(), &row[i]))
+                if (!parseValue(fields[i], a.value(), &row[i], m_escaped))
                     fail(QStringLiteral("row %1, field '%2': '%3' is not a valid %4 value")
                              .arg(rowNo)
                              .arg(fields[i].name, a.value().left(40).toString(),
@@ -657,6 +801,7 @@ private:
 
     const QByteArray& m_xml;
     QString m_source;
+    bool m_escaped = false;
     QXmlStreamReader* m_xr = nullptr;
     DataPacket m_packet;
     QHash<QString, int> m_byName;
@@ -677,6 +822,16 @@ QByteArray decodedForReading(const QByteArray& xml) {
     if (!utf8.hasError())
         return xml;
     return QString::fromLatin1(xml).toUtf8();
+}
+
+// Whether the bytes are UTF-8 by their declaration (none means UTF-8).
+bool declaresUtf8OrNothing(const QByteArray& xml) {
+    const qsizetype end = xml.indexOf("?>");
+    if (end < 0 || !xml.startsWith("<?xml"))
+        return true;
+    const QByteArray decl = xml.left(end).toLower();
+    const qsizetype at = decl.indexOf("encoding");
+    return at < 0 || decl.indexOf("utf-8", at) > 0 || decl.indexOf("utf8", at) > 0;
 }
 
 }  // namespace
@@ -758,6 +913,7 @@ static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) 
         const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
         p.fields.append(PacketField::forColumn(f->name(), f->type(), f->size(), smallInt,
                                                f->isRequired() || !c.nullable));
+        p.fields.last().column = c;
         source->append(f);
     }
     // A memory table made from a packet keeps that packet's definitions.
@@ -808,8 +964,18 @@ void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
 void DataPacket::fillMemTable(MemTable& table) const {
     table.close();
     table.clearFields();
-    for (const PacketField& f : fields)
-        table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
+    for (const PacketField& f : fields) {
+        if (f.column.type == f.type) {
+            // Made from a dataset: the column keeps its scale and the rest.
+            ColumnInfo c = f.column;
+            c.name = f.name;
+            if (f.type == ColumnType::Text)
+                c.charLength = f.width;
+            table.addField(c);
+        } else {
+            table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
+        }
+    }
     table.loadRows(rows);
     table.setPacketFields(fields);
     table.open();
@@ -917,7 +1083,10 @@ DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName)
     if (xml.trimmed().isEmpty())
         packetFault(sourceName, QStringLiteral("the file is empty"));
     const QByteArray data = decodedForReading(xml);
-    return PacketReader(data, sourceName).read();
+    bool escaped = false;
+    const QByteArray parsed =
+        ForbiddenCharacters::escaped(data, declaresUtf8OrNothing(data), &escaped);
+    return PacketReader(parsed, sourceName, escaped).read();
 }
 
 DataPacket DataPacket::load(const QString& fileName) {

@@ -25,6 +25,10 @@ struct PacketField {
     bool readOnly = false;
     // The attributes of each PARAM element inside the definition, in order.
     QList<QList<std::pair<QString, QString>>> paramElements;
+    // The dataset column the field was made from (scale, database type,
+    // origin), kept in memory for a memory table filled from the packet; not
+    // written. Type Unknown for a packet read from a file.
+    ColumnInfo column;
 
     // "fixed" and "fixedFMT": values are exact decimals (Decimal), not doubles.
     bool isFixedPoint() const;

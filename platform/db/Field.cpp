@@ -42,6 +42,51 @@ bool parseDouble(const QString& text, double* out) {
     return ok && std::isfinite(*out);
 }
 
+// A number as a 64-bit integer. Integers are taken exactly, never through a
+// double (which holds only 53 bits); a double or decimal is rounded half away
+// from zero and taken when the result fits.
+bool toInt64(const QVariant& v, qlonglong* out) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::UInt:
+        case QMetaType::UShort:
+            *out = v.toLongLong();
+            return true;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const qulonglong u = v.toULongLong();
+            if (u > qulonglong(std::numeric_limits<qlonglong>::max()))
+                return false;
+            *out = qlonglong(u);
+            return true;
+        }
+        case QMetaType::Double:
+        case QMetaType::Float: {
+            const double r = std::round(v.toDouble());
+            // -2^63 and 2^63 are exact doubles; NaN fails both tests.
+            if (!(r >= -0x1p63 && r < 0x1p63))
+                return false;
+            *out = qlonglong(r);
+            return true;
+        }
+        default:
+            break;
+    }
+    if (isDecimal(v)) {
+        static const Decimal below = *Decimal::parse(u"-9223372036854775808.5");
+        static const Decimal above = *Decimal::parse(u"9223372036854775807.5");
+        const Decimal d = v.value<Decimal>();
+        if (!(below < d && d < above))
+            return false;
+        *out = d.toLongLong();
+        return true;
+    }
+    return false;
+}
+
 QString describe(const QVariant& v) {
     return v.toString();
 }
@@ -133,12 +178,8 @@ QVariant Field::converted(const QVariant& value) const {
             if (value.typeId() == QMetaType::Bool) {
                 n = value.toBool() ? 1 : 0;
             } else if (isNumber(value)) {
-                const double d = value.toDouble();
-                if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
+                if (!toInt64(value, &n))
                     invalid(value, "integer");
-                n = (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-                        ? qRound64(d)
-                        : value.toLongLong();
             } else if (text) {
                 bool ok = false;
                 n = s.toLongLong(&ok);

@@ -5,31 +5,38 @@
 MemTable::MemTable(QObject* parent) : Dataset(nullptr, parent) {}
 
 Field* MemTable::addField(const QString& name, ColumnType type, int size, bool required) {
+    ColumnInfo c;
+    c.name = name.trimmed();
+    c.type = type;
+    c.charLength = size;
+    return define(c, required);
+}
+
+Field* MemTable::addField(const ColumnInfo& column) {
+    ColumnInfo c = column;
+    c.name = c.name.trimmed();
+    return define(c, false);
+}
+
+Field* MemTable::define(const ColumnInfo& column, bool required) {
     if (isActive())
         fail(
             QStringLiteral("%1: Fields are defined while the table is closed.").arg(displayName()));
-    if (name.trimmed().isEmpty() || findField(name))
-        fail(QStringLiteral("%1: Duplicate or empty field name '%2'.").arg(displayName(), name));
-    m_defs.append({name.trimmed(), type, size});
+    if (column.name.isEmpty() || findField(column.name))
+        fail(QStringLiteral("%1: Duplicate or empty field name '%2'.")
+                 .arg(displayName(), column.name));
+    m_defs.append(column);
     m_packetFields.clear();
     for (QVariantList& r : m_kept) r.resize(m_defs.size());
     // Field objects exist from the definition on, so settings can be made at once.
     buildFields(columns());
-    Field* f = findField(name);
+    Field* f = findField(column.name);
     f->setRequired(required);
     return f;
 }
 
 QList<ColumnInfo> MemTable::columns() const {
-    QList<ColumnInfo> out;
-    for (const Def& d : m_defs) {
-        ColumnInfo c;
-        c.name = d.name;
-        c.type = d.type;
-        c.charLength = d.size;
-        out.append(c);
-    }
-    return out;
+    return m_defs;
 }
 
 void MemTable::clearFields() {

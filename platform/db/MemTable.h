@@ -18,6 +18,9 @@ public:
 
     // Defines a data field; only while closed.
     Field* addField(const QString& name, ColumnType type, int size = 0, bool required = false);
+    // Defines a data field with every property of a dataset's column (type,
+    // size, scale, database type, origin); only while closed.
+    Field* addField(const ColumnInfo& column);
     // Drops every field (and row); only while closed.
     void clearFields();
     // Removes every row (open or closed).
@@ -44,14 +47,10 @@ protected:
     void masterChanged() override { applyFilters(); }
 
 private:
-    struct Def {
-        QString name;
-        ColumnType type;
-        int size;
-    };
+    Field* define(const ColumnInfo& column, bool required);
     void sortRows(QList<QVariantList>& rows) const;
     QList<ColumnInfo> columns() const;
-    QList<Def> m_defs;
+    QList<ColumnInfo> m_defs;
     QList<PacketField> m_packetFields;
     QList<QVariantList> m_kept;
     QString m_indexFields;

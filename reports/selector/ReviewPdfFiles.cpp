@@ -38,14 +38,16 @@ void Record(const QString& revKey, int sequence, const QString& fileName,
                   {QStringLiteral("FILENAME"), fileName},
                   {QStringLiteral("CREATED"), now},
                   {QStringLiteral("PART"), reportPart}};
+    // A row whose file is written again holds a file that was never sent.
+    params.insert(QStringLiteral("UPLOADED"), QStringLiteral("F"));
     if (reuse) {
         dmRavloFrm->ExecSQL(QStringLiteral("update PDFTRACKING set FILENAME = :FILENAME, "
-                                           "DATE_CREATED = :CREATED, REPORT_PART = :PART "
+                                           "DATE_CREATED = :CREATED, REPORT_PART = :PART, "
+                                           "UPLOADED = :UPLOADED "
                                            "where REVKEY = :REVKEY and SEQUENCE_NUMBER = :SEQ"),
                             params);
         return;
     }
-    params.insert(QStringLiteral("UPLOADED"), QStringLiteral("F"));
     dmRavloFrm->ExecSQL(
         QStringLiteral("insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
                        "DATE_CREATED, REPORT_PART) values (:REVKEY, :SEQ, :FILENAME, :UPLOADED, "

@@ -20,8 +20,9 @@ QString PartSuffix(const QString& statusField, int sequence);
 int LatestSequence(const QString& revKey, const QString& reportPart);
 
 // Records a file: a new row (UPLOADED "F") for a new sequence, or, for a
-// reused one, its row's FILENAME, DATE_CREATED and REPORT_PART (the upload
-// marks stay). Commits keeping the transaction open.
+// reused one, its row's FILENAME, DATE_CREATED and REPORT_PART, with UPLOADED
+// back to "F" (the rewritten file was not sent). Commits keeping the
+// transaction open.
 void Record(const QString& revKey, int sequence, const QString& fileName,
             const QString& reportPart, bool reuse, const QDateTime& now);
 

@@ -2,7 +2,9 @@
 // program folder holding the programs, "Ravlo.ini" and a database copy.
 #include <unistd.h>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -138,6 +140,7 @@ private slots:
     void initTestCase();
     void numbersFollowEachOther();
     void restoresTheArchiveJustWritten();
+    void killedRestoreChangesNothing();
     void databaseLookup_data();
     void databaseLookup();
     void oldCommentColumnIsExported();
@@ -205,6 +208,64 @@ void TestVault::restoresTheArchiveJustWritten() {
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(snapshot(f.database()), before);
     QCOMPARE(f.backupNumber(), QStringLiteral("1"));
+}
+
+// vaultload killed at a random moment leaves the database either as it was
+// or wholly restored, never a mix of old and restored tables.
+void TestVault::killedRestoreChangesNothing() {
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    // Enough notes that restoring them takes a while: REVIEW comes back
+    // before them, DRDATA and SADATA after them.
+    exec(f.database(),
+         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
+                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
+                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
+                        QStringLiteral("update DRDATA set LNAME = 'Changed'"),
+                        QStringLiteral("delete from SADATA"), QStringLiteral("delete from NOTE")});
+    const QString changed = f.path(QStringLiteral("changed.gdb"));
+    QVERIFY(QFile::copy(f.database(), changed));
+    const QStringList before = snapshot(f.database());
+
+    QElapsedTimer timer;
+    timer.start();
+    r = f.run(QStringLiteral("vaultload"));
+    const qint64 whole = timer.elapsed();
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList restored = snapshot(f.database());
+    QVERIFY(restored != before);
+
+    const quint32 seed = QRandomGenerator::global()->generate();
+    QRandomGenerator random(seed);
+    for (int kill = 0; kill < 4; ++kill) {
+        QVERIFY(QFile::remove(f.database()));
+        QVERIFY(QFile::copy(changed, f.database()));
+        QFile::setPermissions(f.database(), QFile::ReadOwner | QFile::WriteOwner);
+        // Past the program's start, up to the end of a whole restore.
+        const int after =
+            int(whole / 4 + random.bounded(quint32(std::max<qint64>(whole * 3 / 4, 1))));
+        QProcess p;
+        p.setWorkingDirectory(f.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(f.path(QStringLiteral("vaultload")));
+        QVERIFY(p.waitForStarted());
+        p.waitForFinished(after);
+        p.kill();
+        p.waitForFinished(30000);
+        const QStringList now = snapshot(f.database());
+        QVERIFY2(now == before || now == restored,
+                 qPrintable(QStringLiteral("killed after %1 of %2 ms (seed %3): a mix of old and "
+                                           "restored tables")
+                                .arg(after)
+                                .arg(whole)
+                                .arg(seed)));
+    }
 }
 
 void TestVault::databaseLookup_data() {

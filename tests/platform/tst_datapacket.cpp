@@ -23,6 +23,10 @@ private slots:
     void brokenBase64Lines_data();
     void brokenBase64Lines();
     void fuzzFindingsRoundTrip();
+    void everyCodePointRoundTrip_data();
+    void everyCodePointRoundTrip();
+    void foreignCharacterReferences_data();
+    void foreignCharacterReferences();
 };
 
 static QByteArray readFile(const QString& path) {
@@ -171,6 +175,14 @@ void TestDataPacket::badPackets_data() {
     QTest::newRow("too big") << rows("<ROW A=\"4294967296\"/>") << "not a valid i4";
     QTest::newRow("bad base64") << rows("<ROW B=\"%%%\"/>") << "not a valid bin.hex";
     QTest::newRow("other element") << rows("<REC A=\"1\"/>") << "unexpected <REC>";
+    QTest::newRow("control bytes in a parameter name (fuzz finding)")
+        << readFile(testDataPath("packets/refused-params-control-name.xml"))
+        << "the parameter name 'LC?ID' cannot be used";
+    QTest::newRow("control byte in a field parameter name")
+        << head +
+               "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"><PARAM N\x02=\"1\"/>"
+               "</FIELD></FIELDS></METADATA><ROWDATA/></DATAPACKET>"
+        << "the parameter name 'N?' cannot be used";
     QTest::newRow("log beyond rows")
         << head +
                "<METADATA><FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS>"
@@ -297,6 +309,79 @@ void TestDataPacket::fuzzFindingsRoundTrip() {
                 QFAIL(qPrintable(name + ": " + e.message()));
             }
         }
+    }
+}
+
+// Every character from U+0001 to U+FFFF (surrogates aside), control
+// characters, U+FFFE, U+FFFF and the private-use characters among them, goes
+// through a packet and back unchanged, in a text and in a memo field and as a
+// parameter value.
+void TestDataPacket::everyCodePointRoundTrip_data() {
+    QTest::addColumn<int>("variant");
+    QTest::newRow("utf-8") << int(DataPacket::Variant::Utf8);
+    QTest::newRow("plain") << int(DataPacket::Variant::Plain);
+}
+
+void TestDataPacket::everyCodePointRoundTrip() {
+    QFETCH(int, variant);
+    DataPacket p;
+    p.fields = {PacketField::forColumn("T", ColumnType::Text, 64),
+                PacketField::forColumn("M", ColumnType::Memo)};
+    QString all;
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+        if (QChar::isSurrogate(cp))
+            continue;
+        all += QChar(char16_t(cp));
+        if (all.size() == 64 || cp == 0xFFFF) {
+            p.rows.append({all, QStringLiteral("a") + all + QStringLiteral("z")});
+            all.clear();
+        }
+    }
+    p.params = {{"CONTROL", QString::fromUtf16(u"\u000b\u0001\uf8f0\uf80b\uffff")}};
+    const QByteArray xml = p.toXml(DataPacket::Variant(variant));
+    try {
+        const DataPacket again = DataPacket::fromXml(xml, "all.xml");
+        QCOMPARE(again.rows.size(), p.rows.size());
+        for (int r = 0; r < p.rows.size(); ++r)
+            QVERIFY2(again.rows[r] == p.rows[r], qPrintable(QString("row %1").arg(r)));
+        QCOMPARE(again.params, p.params);
+    } catch (const RavloError& e) {
+        QFAIL(qPrintable(e.message()));
+    }
+}
+
+// Other writers of the format write control characters as references with
+// or without leading zeros, in decimal or hex.
+void TestDataPacket::foreignCharacterReferences_data() {
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("&#1;") << QByteArray("a&#1;b") << QString::fromUtf16(u"a\u0001b");
+    QTest::newRow("&#11; soft line break")
+        << QByteArray("Line&#11;two") << QString::fromUtf16(u"Line\u000btwo");
+    QTest::newRow("&#011; padded") << QByteArray("&#011;") << QString::fromUtf16(u"\u000b");
+    QTest::newRow("&#31;") << QByteArray("&#31;&#30;") << QString::fromUtf16(u"\u001f\u001e");
+    QTest::newRow("hex") << QByteArray("&#x1F;&#x0c;") << QString::fromUtf16(u"\u001f\u000c");
+    QTest::newRow("tab and line end") << QByteArray("&#9;&#10;&#13;") << QString("\t\n\r");
+    QTest::newRow("noncharacters")
+        << QByteArray("&#65534;&#xFFFF;") << (QString(QChar(0xFFFE)) + QChar(0xFFFF));
+    QTest::newRow("private use as written")
+        << QByteArray("\xef\xa3\xb0&#xF80B;") << QString::fromUtf16(u"\uf8f0\uf80b");
+    QTest::newRow("entity before a number") << QByteArray("&amp;#11;") << QString("&#11;");
+}
+
+void TestDataPacket::foreignCharacterReferences() {
+    QFETCH(QByteArray, cell);
+    QFETCH(QString, value);
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"N\" fieldtype=\"string\" "
+        "WIDTH=\"40\"/></FIELDS><PARAMS/></METADATA><ROWDATA><ROW N=\"" +
+        cell + "\"/></ROWDATA></DATAPACKET>";
+    try {
+        const DataPacket p = DataPacket::fromXml(xml, "foreign.xml");
+        QCOMPARE(p.rows.value(0).value(0).toString(), value);
+    } catch (const RavloError& e) {
+        QFAIL(qPrintable(e.message()));
     }
 }
 

@@ -1,10 +1,13 @@
 #include <QSignalSpy>
 #include <QtTest>
+#include <climits>
+#include <limits>
 
 #include "TestDb.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DateText.h"
+#include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -252,6 +255,39 @@ void TestDataset::fieldConversion_data() {
     QTest::newRow("int from double rounds") << in << QVariant(2.6) << QVariant(3);
     QTest::newRow("int too big") << in << QVariant(qlonglong(1) << 40) << QVariant();
     QTest::newRow("int empty text is null") << in << QVariant("") << QVariant::fromValue(nullptr);
+    // 64-bit integers are taken exactly up to both limits, whatever they arrive as.
+    const int bi = int(ColumnType::BigInt);
+    const qlonglong lo = std::numeric_limits<qlonglong>::min();
+    const qlonglong hi = std::numeric_limits<qlonglong>::max();
+    QTest::newRow("bigint lowest") << bi << QVariant(lo) << QVariant(lo);
+    QTest::newRow("bigint highest") << bi << QVariant(hi) << QVariant(hi);
+    QTest::newRow("bigint near highest") << bi << QVariant(hi - 1) << QVariant(hi - 1);
+    QTest::newRow("bigint highest unsigned") << bi << QVariant(qulonglong(hi)) << QVariant(hi);
+    QTest::newRow("bigint one past highest") << bi << QVariant(qulonglong(hi) + 1) << QVariant();
+    QTest::newRow("bigint lowest text") << bi << QVariant("-9223372036854775808") << QVariant(lo);
+    QTest::newRow("bigint one past lowest text")
+        << bi << QVariant("-9223372036854775809") << QVariant();
+    QTest::newRow("bigint one past highest text")
+        << bi << QVariant("9223372036854775808") << QVariant();
+    QTest::newRow("bigint whole double") << bi << QVariant(0x1p62) << QVariant(qlonglong(1) << 62);
+    QTest::newRow("bigint double lowest") << bi << QVariant(-0x1p63) << QVariant(lo);
+    QTest::newRow("bigint double one past highest") << bi << QVariant(0x1p63) << QVariant();
+    QTest::newRow("bigint double with fraction rounds") << bi << QVariant(-2.5) << QVariant(-3LL);
+    QTest::newRow("bigint double infinite")
+        << bi << QVariant(std::numeric_limits<double>::infinity()) << QVariant();
+    QTest::newRow("bigint double nan")
+        << bi << QVariant(std::numeric_limits<double>::quiet_NaN()) << QVariant();
+    QTest::newRow("bigint decimal highest")
+        << bi << QVariant::fromValue(*Decimal::parse(u"9223372036854775807.0")) << QVariant(hi);
+    QTest::newRow("bigint decimal past highest")
+        << bi << QVariant::fromValue(*Decimal::parse(u"9223372036854775807.5")) << QVariant();
+    QTest::newRow("bigint decimal lowest")
+        << bi << QVariant::fromValue(*Decimal::parse(u"-9223372036854775808")) << QVariant(lo);
+    QTest::newRow("bigint decimal past lowest")
+        << bi << QVariant::fromValue(*Decimal::parse(u"-9223372036854775809")) << QVariant();
+    QTest::newRow("int highest from bigint")
+        << in << QVariant(qlonglong(INT_MAX)) << QVariant(INT_MAX);
+    QTest::newRow("int one past highest") << in << QVariant(qlonglong(INT_MAX) + 1) << QVariant();
     QTest::newRow("float from text") << fl << QVariant("1.5") << QVariant(1.5);
     QTest::newRow("float from bad text") << fl << QVariant("1,2,3x") << QVariant();
     QTest::newRow("date from text")

@@ -135,6 +135,9 @@ private slots:
     void unsafeEntriesStayOut();
     void loadManifestAndInfo();
     void roundTripIsExact();
+    void everyCharacterRestores();
+    void customRecommendationLinks_data();
+    void customRecommendationLinks();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
 
 private:
@@ -666,6 +669,10 @@ void TestBackupRestore::badArchives_data() {
                                         << "Manifest.xml";
     QTest::newRow("manifest without tables") << "notables"
                                              << "names no tables";
+    QTest::newRow("empty manifest") << "emptymanifest"
+                                    << "bad.zip holds nothing to restore";
+    QTest::newRow("manifest without rows") << "norows"
+                                           << "bad.zip holds nothing to restore";
     QTest::newRow("unknown table") << "unknown"
                                    << "";
     QTest::newRow("unknown field") << "unknownfield"
@@ -703,6 +710,14 @@ void TestBackupRestore::badArchives() {
         DataPacket m;
         m.fields = {PacketField::forColumn("SELECTED", ColumnType::Text, 1)};
         m.rows = {{"T"}};
+        setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
+        writeZip(bad, entries);
+    } else if (kind == "emptymanifest") {
+        setEntry(entries, "Manifest.xml", QByteArray());
+        writeZip(bad, entries);
+    } else if (kind == "norows") {
+        DataPacket m = DataPacket::fromXml(entry(entries, "Manifest.xml"), "Manifest.xml");
+        m.rows.clear();
         setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
         writeZip(bad, entries);
     } else if (kind == "unknown") {
@@ -877,5 +892,81 @@ void TestBackupRestore::roundTripIsExact() {
     QCOMPARE(db.value("select MOVEDATE from REVIEW where REVKEY = 'R1'").toDateTime(), earliest);
 }
 
+// Every character from U+0001 to U+FFFF (surrogates aside) comes back from a
+// backup: control characters (a pasted soft line break is U+000B) must not
+// make a table unrestorable.
+void TestBackupRestore::everyCharacterRestores() {
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into REVIEW (REVKEY, NAME_DBA) values ('R1', :D)",
+              {{"D", QString::fromUtf16(u"Soft\u000bbreak\u0001\u001f\uffff")}});
+    QStringList chunks{QString()};
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+        if (QChar::isSurrogate(cp))
+            continue;
+        if (chunks.last().size() == 4096)
+            chunks.append(QString());
+        chunks.last() += QChar(char16_t(cp));
+    }
+    for (int i = 0; i < chunks.size(); ++i)
+        s.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('R1', 'PA', :S, :M)",
+                  {{"S", QString::number(i)}, {"M", chunks[i]}});
+    s.commitRetaining();
+    const QString sql = "select REVKEY, NAME_DBA from REVIEW";
+    const QString notes = "select SOURCE2, MEMO from NOTE order by 1";
+    const QList<QVariantList> reviews = s.rows(sql), memos = s.rows(notes);
+    QCOMPARE(memos.size(), chunks.size());
+    QCOMPARE(s.value("select MEMO from NOTE where SOURCE2 = '0'").toString(), chunks.first());
+    const QString archive = backupOf(s, {"REVIEW", "NOTE"}, "characters.zip");
+    QVERIFY(!archive.isEmpty());
+
+    TestDb target;
+    Database& db = target.db();
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QVERIFY2(r.ok(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(db.rows(sql), reviews);
+    QCOMPARE(db.rows(notes), memos);
+}
+
+// Custom recommendations get new keys ("i1", "i2", ...) on a replacing
+// restore; the review recommendations that point at them follow, whether
+// they come from the archive too or are already in the database.
+void TestBackupRestore::customRecommendationLinks_data() {
+    QTest::addColumn<QStringList>("tables");
+    QTest::newRow("with the review recommendations") << QStringList{"RCMDCUST", "RCMDDATA"};
+    QTest::newRow("custom list alone") << QStringList{"RCMDCUST"};
+}
+
+void TestBackupRestore::customRecommendationLinks() {
+    QFETCH(QStringList, tables);
+    TestDb t;
+    Database& db = t.db();
+    // Keys with a gap, and one that is a new key of another row.
+    db.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('3', 'Three')");
+    db.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('7', 'Seven')");
+    db.execute("insert into RCMDCUST (RCMDKEY, SHORTTEXT) values ('i1', 'Eye one')");
+    for (const char* key : {"3", "7", "i1"})
+        db.execute("insert into RCMDDATA (REVKEY, RCMDKEY, ORDER_) values ('R1', :K, 1)",
+                   {{"K", QString::fromLatin1(key)}});
+    db.execute("insert into RCMDDATA (REVKEY, RCMDKEY, ORDER_) values ('R2', '7', 1)");
+    db.commitRetaining();
+    const QString links =
+        "select D.REVKEY, C.SHORTTEXT from RCMDDATA D left join RCMDCUST C on C.RCMDKEY = "
+        "D.RCMDKEY order by 1, 2";
+    const QList<QVariantList> before = db.rows(links);
+    QCOMPARE(before.size(), 4);
+    const QString archive = backupOf(db, tables, "links.zip");
+
+    const RestoreResult r = engine(db)->RestoreArchive(archive);
+    QVERIFY2(r.ok(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(db.rows("select RCMDKEY from RCMDCUST order by 1"),
+             (QList<QVariantList>{{"i1"}, {"i2"}, {"i3"}}));
+    QCOMPARE(db.rows(links), before);
+    // Committed with the restore.
+    auto again = t.attachAgain();
+    QCOMPARE(again->rows(links), before);
+}
+
 QTEST_MAIN(TestBackupRestore)
+
 #include "tst_backuprestore.moc"

@@ -75,6 +75,10 @@ private slots:
     void states_data();
     void states();
     void importCarrier();
+    void notTextExtractRefused_data();
+    void notTextExtractRefused();
+    void tooLongCodeRefusesCarrier_data();
+    void tooLongCodeRefusesCarrier();
     void dialogListsAndImports();
 
 private:
@@ -295,6 +299,85 @@ void TestBrimholt::states() {
         mailing ? brimholt::MailingState(state, lookup) : brimholt::PrincipalState(state, lookup);
     QTEST(r.state, "keptState");
     QTEST(r.country, "country");
+}
+
+// Extracts in UTF-16, with NUL bytes or binary data are refused whole,
+// naming the file and its first bad line.
+void TestBrimholt::notTextExtractRefused_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+    const QByteArray carrier = census("K1", "1", "X") + "\n";
+    QByteArray utf16("\xff\xfe");
+    for (char c : carrier) utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QTest::newRow("UTF-16 census") << "cencr1.dat" << utf16 << "it is UTF-16 text (line 1)";
+    QTest::newRow("NUL byte in a child file")
+        << "cencr2.dat"
+        << child(brimholt::CargoLayout(), "K1") + "\n" + child(brimholt::CargoLayout(), "K1") +
+               QByteArray("\0\0", 2) + "\n"
+        << "line 2 holds a NUL byte";
+    QByteArray binary = "\n";
+    for (int i = 0; i < 600; ++i) binary += char(1 + i % 8);
+    QTest::newRow("binary complaints")
+        << "comtrn1.dat" << binary << "it holds binary data (line 2)";
+}
+
+void TestBrimholt::notTextExtractRefused() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("cencr1.dat"), census("K1", "1", "X") + "\n");
+    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    writeFile(dir.filePath(file), bytes);
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "extract.zip"), 5);
+    QCOMPARE(
+        data.LoadError,
+        QString("The Brimholt file \"%1\" of extract.zip is no text extract: %2.").arg(file, why));
+    QCOMPARE(data.CensusCount(), 0);
+}
+
+// A code longer than its two-character column refuses the carrier with a
+// message naming it, the table and the code; nothing of it is written.
+void TestBrimholt::tooLongCodeRefusesCarrier_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("classification") << "cencr3.dat"
+                                    << "PTACLASS";
+    QTest::newRow("cargo") << "cencr2.dat"
+                           << "PTACARGO";
+    QTest::newRow("hazardous material") << "cencr4.dat"
+                                        << "PTAHM";
+}
+
+void TestBrimholt::tooLongCodeRefusesCarrier() {
+    QFETCH(QString, file);
+    QFETCH(QString, table);
+    const TBrimholtLayout& layout = file == "cencr3.dat"   ? brimholt::CarrierClassLayout()
+                                    : file == "cencr2.dat" ? brimholt::CargoLayout()
+                                                           : brimholt::HazmatLayout();
+    QTemporaryDir dir;
+    writeFile(dir.filePath("cencr1.dat"), census("K1", " 7654321", "LONG CODE CARRIER") + "\n");
+    writeFile(dir.filePath(file), child(layout, "K1", {{2, "001"}}) + "\n");
+    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+    Database& db = m_app->db();
+    const QString key = "BRIMLONG00001";
+    try {
+        brimholt::ImportCarrier(db, *data.Census(0), key);
+        QFAIL("the carrier was imported");
+    } catch (const RavloError& e) {
+        QCOMPARE(e.message(),
+                 QString("The carrier LONG CODE CARRIER (7654321) cannot be imported: its %1 "
+                         "code \"001\" is longer than 2 characters.")
+                     .arg(table));
+    }
+    for (const char* t : {"REVIEW", "ADDRESSES", "PTACLASS", "PTACARGO", "PTAHM"})
+        QCOMPARE(db.value(QString("select count(*) from %1 where REVKEY = :K").arg(t), {{"K", key}})
+                     .toInt(),
+                 0);
 }
 
 void TestBrimholt::importCarrier() {

@@ -64,6 +64,7 @@ private slots:
     void statusTexts();
 
     void exportThenImportIntoAnotherDatabase();
+    void everyCharacterTravels();
     void importOneOfThreeKeepsTheRest();
     void failureInLastTableChangesNothing();
     void droppedValuesAndStrayEntriesAreListed();
@@ -268,6 +269,39 @@ void TestReviewTransfer::exportThenImportIntoAnotherDatabase() {
     // Committed: another attachment sees the rows.
     auto again = m_b->attachAgain();
     QCOMPARE(reviewName(*again, kN0), QString("GRANITE PASS FREIGHT"));
+}
+
+// Every character from U+0001 to U+FFFF (surrogates aside) goes through an
+// archive: a review whose name holds a pasted soft line break (U+000B) is
+// exported, marked and imported like any other.
+void TestReviewTransfer::everyCharacterTravels() {
+    Database& a = m_a->db();
+    Database& b = m_b->db();
+    QString all;
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp)
+        if (!QChar::isSurrogate(cp))
+            all += QChar(char16_t(cp));
+    a.execute("update REVIEW set NAME_DBA = :D, EXPORTED = 'F' where REVKEY = :K",
+              {{"D", QString::fromUtf16(u"Soft\u000bbreak\u0001\uffff")}, {"K", kN2}});
+    a.execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values (:K, 'PA', 'X', "
+        "'Part A', :M)",
+        {{"M", all}, {"K", kN2}});
+    a.commitRetaining();
+    const QStringList before = snapshot(a, kN2);
+
+    const QString archive = m_dir.filePath("characters.zip");
+    QVERIFY(dmReviewTransfers()->ExportReviews({kN2}, archive));
+    QCOMPARE(a.value("select EXPORTED from REVIEW where REVKEY = :K", {{"K", kN2}}).toString(),
+             QString("T"));
+    dmReviewTransfers()->SetDatabase(b);
+    const ReviewImportResult r = dmReviewTransfers()->ImportReviews({kN2}, archive);
+    QVERIFY2(r.imported, qPrintable(m_messages.join('\n')));
+    QCOMPARE(snapshot(b, kN2), before);
+    for (Database* db : {&a, &b}) {
+        db->execute("delete from NOTE where REVKEY = :K", {{"K", kN2}});
+        db->commitRetaining();
+    }
 }
 
 void TestReviewTransfer::importOneOfThreeKeepsTheRest() {

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -57,6 +58,8 @@ private slots:
     void againstThePeer_data();
     void againstThePeer();
     void throughTheUploadDialog();
+    void controlCharactersWrittenAsQuestionMarks();
+    void faultShownAsPlainText();
 
 private:
     Database& db() { return m_app->db(); }
@@ -114,6 +117,8 @@ void TestWebServiceUpload::init() {
 void TestWebServiceUpload::documentGoldenBytes() {
     auto m = module();
     m->PrepareData({kMoewe, kLarkspur});
+    // The program's version is sent as it is.
+    QCOMPARE(m->cdsReviews->value("RAVLOVERSION").toString(), QStringLiteral(RAVLO_VERSION_TEXT));
     // The version changes with every build; the document's form does not.
     for (m->cdsReviews->first(); !m->cdsReviews->eof(); m->cdsReviews->next()) {
         m->cdsReviews->edit();
@@ -146,6 +151,8 @@ void TestWebServiceUpload::documentGoldenBytes() {
                      "d?</scr-comments>"),
           QByteArray("\r\n </review>\r\n</sa-reviews>\r\n\r\n")})
         QVERIFY2(bytes.contains(line), line.constData());
+    // Fixed-point columns keep their scale through the memory table: not sent.
+    QVERIFY(!bytes.contains("<acc-prate1>1"));
     QCOMPARE(bytes.count("  <viol>\r\n"), 2);
     QCOMPARE(bytes.count("<memodata>"), 1);  // the empty memo is not sent
     QCOMPARE(bytes.count("  <addresses>\r\n"), 3);
@@ -354,6 +361,56 @@ void TestWebServiceUpload::throughTheUploadDialog() {
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
     QCOMPARE(m_peers.plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
     upload::RegisterUploadService(0, nullptr);
+}
+
+// XML 1.0 takes no control character but TAB, LF and CR: the others go as
+// "?", and each value where that happened is named.
+void TestWebServiceUpload::controlCharactersWrittenAsQuestionMarks() {
+    MemTable reviews;
+    reviews.addField("REVKEY", ColumnType::Text, 13);
+    reviews.addField("NAME_DBA", ColumnType::Text, 40);
+    reviews.open();
+    reviews.appendRecord({"K1", QString::fromUtf16(u"Soft\u000bbreak\ttab\u0001")});
+    reviews.appendRecord({"K2", "Plain"});
+    MemTable memo;
+    memo.addField("REVKEY", ColumnType::Text, 13);
+    memo.addField("MEMO", ColumnType::Memo);
+    memo.open();
+    memo.appendRecord({"K2", QString::fromUtf16(u"line\r\nend\u001f")});
+    MemTable none;  // the groups before the memos
+    none.addField("REVKEY", ColumnType::Text, 13);
+    none.open();
+    QStringList replaced;
+    const QByteArray bytes =
+        ReviewsXmlBytes(reviews, {&none, &none, &none, &none, &memo}, nullptr, &replaced);
+    QVERIFY(bytes.contains("<name-dba>Soft?break\ttab?</name-dba>"));
+    QVERIFY(bytes.contains("<memo>line\r\nend?</memo>"));
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r')
+            QVERIFY(!bytes.contains(c));
+    QCOMPARE(replaced,
+             QStringList({"review K1, review field NAME_DBA", "review K2, memodata field MEMO"}));
+}
+
+// A fault's text from the peer is shown as it is, never as markup.
+void TestWebServiceUpload::faultShownAsPlainText() {
+    auto m = module();
+    Qt::TextFormat format = Qt::AutoText;
+    QString shown;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                format = box->textFormat();
+                shown = box->text();
+                box->done(QMessageBox::Ok);
+            }
+    });
+    timer.start();
+    m->ShowFault("<b>Access</b> violation<br><a href=\"x\">x</a>");
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, QString("<b>Access</b> violation<br><a href=\"x\">x</a>"));
 }
 
 QTEST_MAIN(TestWebServiceUpload)

@@ -78,6 +78,8 @@ private slots:
     void processResult();
     void againstThePeer_data();
     void againstThePeer();
+    void documentsOfOneReview_data();
+    void documentsOfOneReview();
     void throughTheUploadDialog();
 
 private:
@@ -248,8 +250,9 @@ void TestZoltaUpload::pdfsMergedAndZipped() {
     QStringList keys{kMoewe, kLarkspur, kWren};
     m->MergeComboPdfs(keys);
     m->ZipReviewPdfs(keys);
-    QCOMPARE(keys,
-             QStringList({pdf + kMoewe + ".zip", pdf + kLarkspur + ".zip", pdf + kWren + ".zip"}));
+    // A review without tracked PDFs has nothing to send.
+    QCOMPARE(keys, QStringList({pdf + kMoewe + ".zip", pdf + kLarkspur + ".zip", QString()}));
+    QVERIFY(!QFile::exists(pdf + kWren + ".zip"));
 
     // The newest combined PDF, then the inactivation request, then Part C.
     const QString merged = pdf + kMoewe + "_003.pdf";
@@ -528,6 +531,39 @@ void TestZoltaUpload::againstThePeer() {
         order << QString::number(package.indexOf("<DatasetItem Name=\"" + QString(name) + "\">"));
     for (int i = 1; i < order.size(); ++i) QVERIFY(order[i - 1].toInt() < order[i].toInt());
     QVERIFY(package.contains(QStringLiteral("MÖWE &amp; SÖHNE")));
+}
+
+// A review accepted by the service is marked uploaded unless a document of
+// it failed: one without tracked PDFs has none; a tracked PDF whose file is
+// gone fails it.
+void TestZoltaUpload::documentsOfOneReview_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removeFile");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("no tracked PDFs") << kWren << false << true << 1;
+    QTest::newRow("tracked PDF missing") << kLarkspur << true << false << 1;
+    QTest::newRow("tracked PDF sent") << kLarkspur << false << true << 2;
+}
+
+void TestZoltaUpload::documentsOfOneReview() {
+    QFETCH(QString, key);
+    QFETCH(bool, removeFile);
+    QFETCH(bool, marked);
+    QFETCH(int, requests);
+    const QString missing = key + "_combo_001.pdf";
+    if (removeFile)
+        QVERIFY(QFile::remove(ProgramFolder::path() + "/PDF/" + missing));
+    m_peers.plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{key, "A"}}}}));
+    auto m = module();
+    TdlgUploadStatus log;
+    m->UploadReviews({key}, log);
+    const QStringList messages = log.Messages();
+    QCOMPARE(status(key), marked ? QStringLiteral("M") : QStringLiteral("P"));
+    QCOMPARE(messages.contains(QStringLiteral("The PDF file %1 of review %2 is missing.")
+                                   .arg(QString(missing).replace("_combo_", "_"), key)),
+             removeFile);
+    QCOMPARE(m_peers.plain.requests().size(), requests);
 }
 
 void TestZoltaUpload::throughTheUploadDialog() {

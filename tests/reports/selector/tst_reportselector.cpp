@@ -316,9 +316,10 @@ void TestReportSelector::sequenceMatrix_data() {
     const QString c = kCompliance;
     QTest::newRow("first run") << c << "C" << rcmd << QStringList{} << false << QStringList{}
                                << QStringList{"1:Combo:" + c + "_combo_001.pdf:F"};
+    // A rewritten file is one not sent yet.
     QTest::newRow("not amended reuses")
         << c << "C" << rcmd << QStringList{"1:Combo:T"} << false << QStringList{amended}
-        << QStringList{"1:Combo:" + c + "_combo_001.pdf:T"};
+        << QStringList{"1:Combo:" + c + "_combo_001.pdf:F"};
     QTest::newRow("amended takes a new sequence")
         << c << "C" << rcmd << QStringList{"1:Combo:T"} << true << QStringList{amended}
         << QStringList{"1:Combo:" + c + "_combo_001.pdf:T", "2:Combo:" + c + "_combo_002.pdf:F"};
@@ -336,7 +337,7 @@ void TestReportSelector::sequenceMatrix_data() {
         << QStringList{"1:InActive:" + k + "_001.pdf:F"};
     QTest::newRow("inactivation overwritten")
         << k << "I" << "Inactivation Request" << QStringList{"1:InActive:T"} << true
-        << QStringList{over} << QStringList{"1:InActive:" + k + "_001.pdf:T"};
+        << QStringList{over} << QStringList{"1:InActive:" + k + "_001.pdf:F"};
     QTest::newRow("inactivation again")
         << k << "I" << "Inactivation Request" << QStringList{"1:InActive:T"} << false
         << QStringList{over}
