@@ -385,9 +385,30 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
                 QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
                     e.message());
     }
-    if (review->isActive()) {
+    const auto filterOn = [review, &revKey] {
         review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
         review->setFiltered(true);
+    };
+    if (review->isActive()) {
+        filterOn();
+        // The table holds the rows of its last opening: a review made since
+        // (the wizard, an import, a restore) is read in again.
+        if (review->isEmpty()) {
+            try {
+                if (review->isEditing())
+                    review->post();
+                review->clearFilter();
+                review->setFiltered(false);
+                review->close();
+                review->open();
+                filterOn();
+            } catch (const RavloError& e) {
+                message(QMessageBox::Critical,
+                        QStringLiteral(
+                            "An error has occurred while trying to open the Review Table.\r\r") +
+                            e.message());
+            }
+        }
     }
     if (!review->isActive() || review->isEmpty()) {
         review->clearFilter();
