@@ -80,19 +80,25 @@ public:
 // window is up (the new-review wizard) the main window gives the front back
 // to the child it remembers when the modal window goes, so the frame is
 // brought to the front again then.
-void bringToFront(QMdiSubWindow* frame) {
+void bringToFront(QMdiSubWindow* frame, bool maximize) {
     QMdiArea* area = TbaseMdiChildForm::mdiArea();
     if (!frame || !area)
         return;
     area->setActiveSubWindow(frame);
+    // Activation keeps the state of the child it replaces: a maximised
+    // window says so again once it is in front.
+    if (maximize && !frame->isMaximized())
+        frame->showMaximized();
     frame->raise();
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && !modal->isAncestorOf(frame)) {
         const QPointer<QMdiSubWindow> later(frame);
-        new OnHide(modal, [later] {
+        new OnHide(modal, [later, maximize] {
             QMdiArea* a = TbaseMdiChildForm::mdiArea();
             if (later && a && later->isVisible()) {
                 a->setActiveSubWindow(later);
+                if (maximize && !later->isMaximized())
+                    later->showMaximized();
                 later->raise();
             }
         });
@@ -187,9 +193,11 @@ void TbaseMdiChildForm::ShowForm() {
         return;
     const QRect main = mainRect();
     const QString& s = m_section;
+    bool maximize = false;
     if (m_subWindow) {
+        maximize = m_useMaximized && m_ini->readBool(s, QStringLiteral("Maximized"), true);
         if (m_useMaximized) {
-            if (m_ini->readBool(s, QStringLiteral("Maximized"), true))
+            if (maximize)
                 m_subWindow->showMaximized();
             else
                 m_subWindow->showNormal();
@@ -203,7 +211,7 @@ void TbaseMdiChildForm::ShowForm() {
             m_subWindow->show();
         }
         show();
-        bringToFront(m_subWindow);
+        bringToFront(m_subWindow, maximize);
         if (QMenu* menu = windowMenu(); menu && !m_windowItem) {
             m_windowItem = new QAction(windowTitle(), this);
             m_windowItem->setObjectName(QStringLiteral("WindowItem"));

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/io/IniFile.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -357,8 +359,20 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
     RevKey = revKey;
     // The recent-reviews list records the key and hides this review's item.
     emit ReviewHooks::notifier()->reviewOpened(revKey);
-    if (!LoadReview(revKey))
+    if (!LoadReview(revKey)) {
         close();
+        return;
+    }
+    // Building the tabs may have put the frame back to normal: the review
+    // opens maximised and in front, as placed.
+    QMdiSubWindow* frame = subWindow();
+    if (frame && UseMaximized() &&
+        PlacementIni()->readBool(PlacementSection(), QStringLiteral("Maximized"), true) &&
+        !frame->isMaximized()) {
+        frame->showMaximized();
+        if (QMdiArea* area = mdiArea())
+            area->setActiveSubWindow(frame);
+    }
 }
 
 bool TfrmMdiReview::LoadReview(const QString& revKey) {
