@@ -85,10 +85,6 @@ void bringToFront(QMdiSubWindow* frame, bool maximize) {
     if (!frame || !area)
         return;
     area->setActiveSubWindow(frame);
-    // Activation keeps the state of the child it replaces: a maximised
-    // window says so again once it is in front.
-    if (maximize && !frame->isMaximized())
-        frame->showMaximized();
     frame->raise();
     QWidget* modal = QApplication::activeModalWidget();
     if (modal && !modal->isAncestorOf(frame)) {
