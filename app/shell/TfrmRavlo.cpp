@@ -284,6 +284,10 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmRavlo::~TfrmRavlo() {
+    // The children still open go with the window after its members: their
+    // activation changes must not reach the menu merger any more.
+    if (m_mdi)
+        m_mdi->disconnect(this);
     CurrentRevKey.clear();
     if (MainWindowMenu && MainWindowMenu == m_menus.value(QStringLiteral("miWindow")))
         MainWindowMenu = nullptr;

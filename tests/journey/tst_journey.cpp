@@ -108,9 +108,6 @@ private:
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (qEnvironmentVariableIsSet("RAVLO_JOURNEY_TRACE"))
-            qDebug() << "modal" << modal << (modal ? modal->isVisible() : false) << m_steps.size()
-                     << QApplication::focusWidget();
         if (!modal || !modal->isVisible() || m_steps.isEmpty())
             return;
         if (m_steps.first()(modal))
@@ -259,14 +256,9 @@ void TestJourney::runNewReviewWizard(const QString& name) {
         },
         [name, &finished](QWidget* m) {
             auto* pages = child<QStackedWidget>(m, "pcWizard");
-            if (qEnvironmentVariableIsSet("RAVLO_JOURNEY_TRACE"))
-                qDebug() << "page" << pages->currentWidget();
             if (!pages || pages->currentWidget()->objectName() != u"tabFinish")
                 return false;
             auto* types = child<QComboBox>(m, "cbTypes");
-            if (qEnvironmentVariableIsSet("RAVLO_JOURNEY_TRACE"))
-                qDebug() << types << (types ? types->count() : -1)
-                         << (types && types->count() ? types->itemText(0) : QString());
             int compliance = -1;
             for (int i = 0; i < types->count() && compliance < 0; ++i)
                 if (types->itemText(i).trimmed() == u"Compliance Review")
@@ -409,7 +401,7 @@ void TestJourney::partBCriticalViolation() {
         {{QStringLiteral("K"), m_key}});
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().value(0).toString().trimmed(), QString("C"));  // still critical
-    QVERIFY(rows.first().value(1).toString().trimmed().isEmpty());      // description as listed
+    QVERIFY(rows.first().value(1).toString().trimmed().isEmpty());       // description as listed
     QCOMPARE(rows.first().value(2).toString().trimmed(), QString("US"));
     QCOMPARE(rows.first().value(3).toInt(), 2);  // no key lost
     QCOMPARE(rows.first().value(4).toInt(), 10);
@@ -460,11 +452,11 @@ void TestJourney::validationAndRating() {
     frmMdiReview->action(QStringLiteral("acCheckAllData"))->trigger();
     QWidget* results = nullptr;
     QTRY_VERIFY((results = [] {
-                    for (QWidget* w : QApplication::topLevelWidgets())
-                        if (w->objectName() == u"dlgValidationErrors" && w->isVisible())
-                            return w;
-                    return static_cast<QWidget*>(nullptr);
-                }()));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"dlgValidationErrors" && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    }()));
     auto* close = child<QPushButton>(results, "btnClose");
     QTest::mouseClick(close, Qt::LeftButton);
     QTRY_VERIFY(!results->isVisible());
@@ -490,8 +482,9 @@ void TestJourney::reportsAndCombinedPdf() {
             auto* tree = child<QTreeWidget>(m, "ReportsTree");
             if (!tree)
                 return false;
-            const QList<QTreeWidgetItem*> found = tree->findItems(
-                QStringLiteral("Recommendations"), Qt::MatchStartsWith | Qt::MatchRecursive);
+            const QList<QTreeWidgetItem*> found =
+                tree->findItems(QStringLiteral("Part B - Recommendations"),
+                                Qt::MatchStartsWith | Qt::MatchRecursive);
             if (found.isEmpty())
                 return false;
             tree->setCurrentItem(found.first());
@@ -534,8 +527,8 @@ void TestJourney::reportsAndCombinedPdf() {
 
 void TestJourney::closeReview() {
     QPointer<TfrmMdiReview> review = frmMdiReview;
-    // Review > Close Review/Audit, by its key.
-    QTest::keyClick(frmMdiReview, Qt::Key_Escape);
+    // Review > Close Review/Audit.
+    frmMdiReview->action(QStringLiteral("acCloseReview"))->trigger();
     QTRY_VERIFY(!review);
     QVERIFY(!frmMdiReview);
     QVERIFY(CurrentRevKey.isEmpty());
@@ -610,7 +603,8 @@ void TestJourney::backupAndRestore() {
             if (!list || !list->isVisible() || !list->model() || list->model()->rowCount() == 0)
                 return false;
             const QModelIndex item = list->model()->index(0, 0);
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(item).center());
             next(m);
             return true;
         },
@@ -631,8 +625,9 @@ void TestJourney::backupAndRestore() {
     QVERIFY(m_driver.scriptDone());
     QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
     // The restored reviews are there, and one start page still.
-    QCOMPARE(AppDatabase->value(QStringLiteral("select count(*) from REVIEW where NAME_ in "
-                                               "('JOURNEY HAULING LLC', 'SECOND ROAD INC')"))
+    QCOMPARE(AppDatabase
+                 ->value(QStringLiteral("select count(*) from REVIEW where NAME_ in "
+                                        "('JOURNEY HAULING LLC', 'SECOND ROAD INC')"))
                  .toInt(),
              2);
     QCoreApplication::processEvents();

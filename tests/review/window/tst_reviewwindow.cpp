@@ -617,9 +617,10 @@ void TestReviewWindow::reviewMadeAfterAnOpeningOpens() {
     settle();
     const QString key = QStringLiteral("1C9ZZ000ZZ");
     Database& db = m_s->dm().dbRavloData();
-    db.execute("insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
-               "(:K, 'MADE LATER LLC', 'C', 'I')",
-               {{"K", key}});
+    db.execute(
+        "insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
+        "(:K, 'MADE LATER LLC', 'C', 'I')",
+        {{"K", key}});
     db.commitRetaining();
     QVERIFY(open(key));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
