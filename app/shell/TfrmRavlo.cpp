@@ -225,6 +225,9 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     // Colour value 5260594: red 50, green 69, blue 80.
     m_mdi->setBackground(QColor(50, 69, 80));
+    // Every child keeps the state it was shown in: activating one neither
+    // maximises it nor puts the one it replaces back to normal.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     m_image = new QLabel(m_mdi->viewport());
     m_image->setObjectName(QStringLiteral("RavloImage"));
@@ -281,6 +284,10 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmRavlo::~TfrmRavlo() {
+    // The children still open go with the window after its members: their
+    // activation changes must not reach the menu merger any more.
+    if (m_mdi)
+        m_mdi->disconnect(this);
     CurrentRevKey.clear();
     if (MainWindowMenu && MainWindowMenu == m_menus.value(QStringLiteral("miWindow")))
         MainWindowMenu = nullptr;

@@ -1,5 +1,7 @@
 #include "review/list/ReviewListRegistration.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 
 #include "app/forms/TbaseForm.h"
@@ -56,6 +58,15 @@ void RegisterReviewList() {
     CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"),
                                      [] { TbrwManageSubjects::Open(TbaseForm::MainForm()); });
     CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
+        // One start page: a second command brings the open one to the front.
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* frame : area->subWindowList())
+                if (qobject_cast<TfrmStartPage*>(frame->widget())) {
+                    frame->show();
+                    area->setActiveSubWindow(frame);
+                    frame->raise();
+                    return;
+                }
         auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
         page->ShowForm();
     });

@@ -100,9 +100,10 @@ TfrmSelCargo::TfrmSelCargo(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     for (const auto& c : parta::CargoCodes()) LBCargo->addItem(c.second);
     l->addWidget(LBCargo);
     bbOk = addOk(this, l, "bbOk");
+    // OK ends the picker's modal run, so that Part A shows the choice at once.
     connect(bbOk, &QPushButton::clicked, this, [this] {
         if (guarded(this, [this] { bbOkClick(); }))
-            hide();
+            setModalResult(mrOk);
     });
     resize(320, 560);
     CenterInWorkArea(this);
@@ -126,8 +127,9 @@ void TfrmSelCargo::showEvent(QShowEvent* event) {
 }
 
 void TfrmSelCargo::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    hide();
+    // Not deleted on close (Part A keeps it): closing only hides it and ends
+    // its modal run.
+    TbaseForm::closeEvent(event);
 }
 
 void TfrmSelCargo::bbOkClick() {
