@@ -74,6 +74,11 @@ bool TwwDBgridEx::hasColumnFor(const QString& fieldName) const {
 }
 
 int TwwDBgridEx::GetColumnWidth(const QString& fieldName) const {
+    // The width given to the column (by the layout, the user or the code),
+    // not what the grid made of it to fill its space or fit the title.
+    const auto it = m_widths.constFind(fieldName.toUpper());
+    if (it != m_widths.constEnd() && hasColumnFor(fieldName))
+        return *it;
     return fieldColumnWidth(fieldName);
 }
 

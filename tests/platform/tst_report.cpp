@@ -158,7 +158,7 @@ void TestReport::shortenedBandBelowHiddenMemo() {
     ReportBand& d = report.detailBand();
     d.add<ReportDataText>("Question", "NAME")->setGeometry(0, 2, 300, 14);
     auto* memo = d.add<ReportMemo>("Comment", "A comment");
-    memo->setGeometry(34, 40, 300, 14);
+    memo->setGeometry(34, 40, 300, 20);
     auto* line = d.add<ReportLine>("Separator");
     d.setBeforePrint([&d, memo, line, comment] {
         memo->setVisible(comment);

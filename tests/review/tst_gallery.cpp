@@ -310,14 +310,14 @@ void TestReviewGallery::reviewList() {
 
 // The modal address picker of the address frame, pictured while it runs.
 void TestReviewGallery::addressTypes() {
-    QPointer<QWidget> seen;
+    bool seen = false;
     QTimer poll;
     poll.setInterval(20);
     connect(&poll, &QTimer::timeout, this, [&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != QLatin1String("dlgAddressTypes") || !w->isVisible() || seen)
                 continue;
-            seen = w;
+            seen = true;
             poll.stop();
             // A failed check returns from its own function, so the box still closes.
             [w] {

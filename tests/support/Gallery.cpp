@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QTableView>
 #include <QMessageBox>
 #include <QPointer>
@@ -94,18 +95,30 @@ QStringList listFaults(QWidget* window) {
                                  ? QString::fromLatin1(view->metaObject()->className())
                                  : view->objectName();
         QHeaderView* header = view->horizontalHeader();
+        // Grids of windows kept hidden (the part windows not shown) are
+        // checked when they show; a grid on a page not chosen counts.
+        bool shown = true;
+        for (QWidget* w = view; w && w != window; w = w->parentWidget())
+            if (w->isHidden() && !qobject_cast<QStackedWidget*>(w->parentWidget()))
+                shown = false;
+        if (!shown)
+            continue;
         const bool laidOut = view->isVisible() && !header->isHidden();
         for (int c = 0; c < model->columnCount(); ++c) {
             if (view->isColumnHidden(c))
                 continue;
             const QString title = model->headerData(c, Qt::Horizontal).toString();
             // The field's own name shows when no title and no label was
-            // given; a short abbreviation ("HM", "VIN") is its own label.
-            bool raw = joined.match(title).hasMatch() ||
-                       (title.size() > 3 && columnName.match(title).hasMatch());
+            // given; a short abbreviation ("HM", "MAWP") is its own label,
+            // and a title the grid was given is a choice unless it is a
+            // name joined by underscores.
+            bool raw = joined.match(title).hasMatch();
             if (dm) {
                 const Field* f = dm->fieldAt(c);
-                raw = raw || (f && title == f->name() && title.size() > 3);
+                raw = raw || (dm->columns().value(c).title.isEmpty() && f && title == f->name() &&
+                              title.size() > 4);
+            } else {
+                raw = raw || (title.size() > 4 && columnName.match(title).hasMatch());
             }
             if (raw)
                 faults << QStringLiteral("%1: raw column name \"%2\" as a title").arg(grid, title);
