@@ -46,8 +46,10 @@ void DbGrid::setColumns(const QList<DbGridColumn>& columns) {
 }
 
 QList<DbGridColumn> DbGrid::columns() const {
+    // The column that fills the free space reports the width it had before.
     QList<DbGridColumn> out = m_model->columns();
-    for (int i = 0; i < out.size(); ++i) out[i].width = columnWidth(i);
+    const int fill = m_fillBase >= 0 ? fillColumn() : -1;
+    for (int i = 0; i < out.size(); ++i) out[i].width = i == fill ? m_fillBase : columnWidth(i);
     return out;
 }
 

@@ -149,7 +149,9 @@ void TestConfigureColumns::autosizeAndCaptions() {
     m_dlg->cbAutosize->setChecked(true);
     m_dlg->btnOkClick();
     QCOMPARE(m_edit->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    QCOMPARE(m_grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Proportional columns still keep their titles: a grid too narrow for
+    // them scrolls.
+    QCOMPARE(m_grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 QTEST_MAIN(TestConfigureColumns)
