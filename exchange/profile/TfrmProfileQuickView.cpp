@@ -170,16 +170,15 @@ TfrmProfileQuickView::TfrmProfileQuickView(QWidget* owner, bool asMdiChild)
     // The other pages list their rows.
     auto listing = [this](QWidget* parent, Query* q, const char* name) {
         // The profile tables have no designed titles: a column shows its
-        // name in words ("CARRIER_NAME" reads "Carrier Name"); the keys that
-        // tie the rows together are not shown.
+        // name in words ("CARRIER_NAME" reads "Carrier Name").
         Dataset::Event before = q->afterOpen;
         q->afterOpen = [before](Dataset& d) {
             if (before)
                 before(d);
             for (Field* f : d.fields()) {
                 const QString n = f->name();
-                if (n == QLatin1String("REVKEY") || n.startsWith(QLatin1String("KEY_"))) {
-                    f->setVisible(false);
+                if (n == QLatin1String("REVKEY")) {
+                    f->setDisplayLabel(QStringLiteral("Review Key"));
                     continue;
                 }
                 QStringList words = n.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts);

@@ -94,14 +94,14 @@ void TestConfigureColumns::hiddenFieldsNeverOffered() {
 
 void TestConfigureColumns::checkingInsertsAtItemPlace() {
     m_grid->setProportionalColumns(false);
-    m_grid->SetColumnWidth("STATE", 55);
+    m_grid->SetColumnWidth("STATE", 120);  // wider than its title and size need
     m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
     // Items: CODE, NAME, CITY, STATE, ALIAS.
     m_dlg->clbColumns->item(2)->setCheckState(Qt::Checked);  // CITY at place 2
     m_dlg->clbColumns->item(4)->setCheckState(Qt::Checked);  // ALIAS past the end
     m_dlg->btnOkClick();
     QCOMPARE(columnFields(*m_grid), QStringList({"NAME", "STATE", "CITY", "ALIAS"}));
-    QCOMPARE(m_grid->GetColumnWidth("STATE"), 55);
+    QCOMPARE(m_grid->GetColumnWidth("STATE"), 120);
     QCOMPARE(m_grid->GetColumnWidth("NAME"), 80);
 
     m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
