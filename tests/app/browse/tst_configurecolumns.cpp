@@ -57,7 +57,7 @@ void TestConfigureColumns::init() {
     m_grid = std::make_unique<TwwDBgridEx>();
     m_grid->resize(500, 200);
     m_grid->setDataSource(m_source.get());
-    m_grid->setGridColumns({{"NAME", {}, 80}, {"STATE", {}, 40}});
+    m_grid->setGridColumns({{"NAME", {}, 110}, {"STATE", {}, 40}});
     m_edit = std::make_unique<TBrowseToolBar>("EditToolbar");
     m_option = std::make_unique<TBrowseToolBar>("OptionToolbar");
     for (TBrowseToolBar* bar : {m_edit.get(), m_option.get()}) {
@@ -102,7 +102,7 @@ void TestConfigureColumns::checkingInsertsAtItemPlace() {
     m_dlg->btnOkClick();
     QCOMPARE(columnFields(*m_grid), QStringList({"NAME", "STATE", "CITY", "ALIAS"}));
     QCOMPARE(m_grid->GetColumnWidth("STATE"), 120);
-    QCOMPARE(m_grid->GetColumnWidth("NAME"), 80);
+    QCOMPARE(m_grid->GetColumnWidth("NAME"), 110);
 
     m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
     m_dlg->clbColumns->item(1)->setCheckState(Qt::Unchecked);  // NAME goes
