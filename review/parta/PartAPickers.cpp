@@ -323,7 +323,12 @@ void TdlgSelectItems::Prepare(const QString& refTable, const QString& dataTable,
         *AppDatabase, {m_ref, m_data, m_refKey, m_dataKey, m_display}, m_revKey);
     SelectGrid->clear();
     SelectGrid->setColumnCount(1);
-    SelectGrid->setHorizontalHeaderLabels({m_display});
+    // The column shows the display field under its name in words
+    // ("DESCRIPTION" reads "Description").
+    QString title = m_display.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!title.isEmpty())
+        title[0] = title.at(0).toUpper();
+    SelectGrid->setHorizontalHeaderLabels({title});
     SelectGrid->setRowCount(items.size());
     for (int i = 0; i < items.size(); ++i) {
         auto* it = new QTableWidgetItem(items.at(i).second);

@@ -151,6 +151,8 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     dbGridS->setColumns(listColumns(QStringLiteral("FEDEQUIV"), QStringLiteral("Federal Equiv.")));
     dbGridC->setColumns(listColumns(QStringLiteral("FEDSTATE"), QStringLiteral("Fed/St")));
     wwDBGrid1->setColumns(selectedColumns());
+    // The brief description takes the room the catalogue grids have left.
+    for (DbGrid* g : {dbGridF, dbGridS, dbGridC}) g->setFillField(QStringLiteral("SHORTDSCPT"));
     wwDBGrid1->verticalHeader()->setDefaultSectionSize(
         wwDBGrid1->verticalHeader()->defaultSectionSize() * 5 / 2);
     wwDBGrid1->horizontalHeader()->setMinimumHeight(36);

@@ -336,9 +336,10 @@ void TestPartBWindow::selectedGridKeepsItsLayout() {
     delete m_w;
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
-    ini.writeInteger("SelectedGrid", "SECTION1_F", 150);
+    // A stored width wider than the title's is taken as it is.
+    ini.writeInteger("SelectedGrid", "SECTION1_F", 210);
     w = open(kWith);
-    QCOMPARE(w->wwDBGrid1->columnWidth(0), 150);
+    QCOMPARE(w->wwDBGrid1->columnWidth(0), 210);
 }
 
 void TestPartBWindow::acuteGuards_data() {
