@@ -2,8 +2,6 @@
 
 #include <QFile>
 
-#include <algorithm>
-
 namespace {
 
 // A topic is a file name of the help folder, optionally followed by "#" and
@@ -51,11 +49,5 @@ QString HelpIndex::topicForContext(int context) const {
 
 bool HelpIndex::contains(int context) const {
     return m_topics.contains(context);
-}
-
-QList<int> HelpIndex::contexts() const {
-    QList<int> all = m_topics.keys();
-    std::sort(all.begin(), all.end());
-    return all;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
 #include <QString>
 
 // The map from help context numbers to topic files ("HelpIds.dat": one line
@@ -21,7 +20,6 @@ public:
     // The topic of a context, or "Contents.htm" when the number is not listed.
     QString topicForContext(int context) const;
     bool contains(int context) const;
-    QList<int> contexts() const;
 
 private:
     QHash<int, QString> m_topics;

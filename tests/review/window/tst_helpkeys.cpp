@@ -12,6 +12,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
+#include "platform/ui/DbDateEdit.h"
 #include "review/partb/TfrmPartB.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/wizard/TwizStartNewReview.h"
@@ -91,14 +92,19 @@ void TestHelpKeys::f1InPartWindow_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("section");
+    QTest::addColumn<bool>("dateControl");
     QTest::newRow("Part A, Misc, compliance review")
-        << "PartA" << "S44X63ZZ000AA" << "tsMisc" << "PartA.htm" << "misc";
+        << "PartA" << "S44X63ZZ000AA" << "tsMisc" << "PartA.htm" << "misc" << false;
+    // A date field has a topic of its own, which comes before its page's.
+    QTest::newRow("Part A, Misc, a date")
+        << "PartA" << "S44X63ZZ000AA" << "tsMisc" << "DateEntry.htm" << "" << true;
     QTest::newRow("Part A, Identification, safety audit")
-        << "PartA" << "S44X61ZZ000AA" << "tsIdentification" << "PartA.htm" << "identification";
-    QTest::newRow("Part A, Address") << "PartA" << "S44X63ZZ000AA" << "tsAddress"
-                                     << "Addresses.htm" << "";
-    QTest::newRow("Part B, State") << "PartB" << "S44X63ZZ000AA" << "tsState" << "PartB.htm"
-                                   << "state";
+        << "PartA" << "S44X61ZZ000AA" << "tsIdentification" << "PartA.htm" << "identification"
+        << false;
+    QTest::newRow("Part A, Address")
+        << "PartA" << "S44X63ZZ000AA" << "tsAddress" << "Addresses.htm" << "" << false;
+    QTest::newRow("Part B, State")
+        << "PartB" << "S44X63ZZ000AA" << "tsState" << "PartB.htm" << "state" << false;
 }
 
 void TestHelpKeys::f1InPartWindow() {
@@ -107,6 +113,7 @@ void TestHelpKeys::f1InPartWindow() {
     QFETCH(QString, page);
     QFETCH(QString, topic);
     QFETCH(QString, section);
+    QFETCH(bool, dateControl);
     CurrentRevKey = revKey;
     std::unique_ptr<QWidget> w;
     QTabWidget* pages = nullptr;
@@ -124,10 +131,17 @@ void TestHelpKeys::f1InPartWindow() {
     QWidget* tab = w->findChild<QWidget*>(page);
     QVERIFY(tab);
     pages->setCurrentWidget(tab);
-    // A control of the page that takes the keyboard.
+    // A control of the page that takes the keyboard: a date field, or any
+    // other.
+    const auto inDate = [tab](QWidget* c) {
+        for (QWidget* w = c; w && w != tab; w = w->parentWidget())
+            if (qobject_cast<DbDateEdit*>(w))
+                return true;
+        return false;
+    };
     QWidget* control = nullptr;
     for (QWidget* c : tab->findChildren<QWidget*>())
-        if (c->focusPolicy() & Qt::TabFocus && c->isVisibleTo(tab)) {
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(tab) && inDate(c) == dateControl) {
             control = c;
             break;
         }
