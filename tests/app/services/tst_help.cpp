@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <QtTest>
 
+#include "Gallery.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/ProgramFolder.h"
@@ -124,7 +125,7 @@ void TestHelp::contextOpensItsTopic() {
     QVERIFY(help.window()->isVisible());
     QCOMPARE(help.window()->currentTopic(), shown);
     if (QTest::currentDataTag() == QByteArray("context"))
-        help.window()->grab().save(dir.filePath("ravlo_help.png"));
+        help.window()->grab().save(Gallery::picturePath("HelpWindow.png"));
     QVERIFY(!help.window()->browser()->toPlainText().isEmpty());
     QCOMPARE(notices.size(), notFoundMessage ? 1 : 0);
     if (notFoundMessage)
