@@ -75,6 +75,7 @@ QLabel* caption(QWidget* parent, QLayout* lay, const QString& text) {
 TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("wizBackupRestore"));
     setWindowTitle(QStringLiteral("Backup/Restore"));
+    setProperty("HelpContext", 305);
     if (!db)
         db = AppDatabase;
 

@@ -103,6 +103,7 @@ private:
 TdlgReportSelector::TdlgReportSelector(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgReportSelector"));
     setWindowTitle(QStringLiteral("Reports"));
+    setProperty("HelpContext", 302);
     ReportsTree = new QTreeWidget(this);
     ReportsTree->setObjectName(QStringLiteral("ReportsTree"));
     ReportsTree->setColumnCount(2);

@@ -964,6 +964,7 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmRevPartA::ApplyHelpContexts(const QString& revType) {
+    setProperty("HelpContext", parta::HelpContextFor(PartAPage::Identification, revType));
     SetHelpContextTree(tsIdentification, parta::HelpContextFor(PartAPage::Identification, revType));
     SetHelpContextTree(tsCargoHM, parta::HelpContextFor(PartAPage::CargoHM, revType));
     SetHelpContextTree(tsDriverVehicle, parta::HelpContextFor(PartAPage::DriverVehicle, revType));

@@ -14,6 +14,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/dialogs/TdlgQuickEmail.h"
 #include "app/services/TEmailServices.h"
+#include "app/services/THtmlHelp.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
@@ -73,6 +74,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmStartPage"));
     setWindowTitle(QStringLiteral("Start Page"));
+    setProperty("HelpContext", 307);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -157,6 +159,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
          false,
          {{"lbZoltaAssign", "New Review/Audit", &TfrmStartPage::lbZoltaAssignClick, false},
           {"Label29", "Manage Reviews/Audits", &TfrmStartPage::Label29Click, false},
+          {"lblGettingStarted", "Getting started", &TfrmStartPage::lblGettingStartedClick, false},
           {"Label33", "Email Reviews/Audits ", &TfrmStartPage::Label33Click, true}}},
         {"Backups",
          "Backups",
@@ -598,6 +601,11 @@ void TfrmStartPage::lblGetRavloClick() {
     if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
         if (QAction* web = main->action(QStringLiteral("acHelpLindarWebsite")))
             web->trigger();
+}
+
+void TfrmStartPage::lblGettingStartedClick() {
+    if (THtmlHelp* help = THtmlHelp::instance())
+        help->ShowTopic(QStringLiteral("GettingStarted.htm"));
 }
 
 void TfrmStartPage::lbSendCommentsClick() {

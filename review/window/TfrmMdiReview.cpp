@@ -161,6 +161,7 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmMdiReview"));
     setWindowTitle(QStringLiteral("Review/Audit"));
+    setProperty("HelpContext", 304);
     ImageList = tabImages();
 
     StatusPanel = new QWidget(this);

@@ -125,7 +125,7 @@ bool TwizStartNewReview::message(QMessageBox::Icon icon, const QString& text) {
 TwizStartNewReview::TwizStartNewReview(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("wizStartNewReview"));
     setWindowTitle(QStringLiteral("Start New Review/Audit"));
-    setProperty("helpContext", 14);
+    setProperty("HelpContext", 14);
     QApplication::setOverrideCursor(Qt::WaitCursor);  // until shown
     m_waitCursor = true;
     if (frmRavlo)
