@@ -7,6 +7,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/prefs/SettingDefaults.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -164,7 +165,7 @@ void TrptSAResult::LoadSettings() {
     const QString reports = QStringLiteral("Reports");
     SC_KEY = SettingsFile->readString(reports, QStringLiteral("SC_KEY"));
     OfficeState = SettingsFile->readString(reports, QStringLiteral("OfficeState"));
-    SpanishReports = SettingsFile->readBool(reports, QStringLiteral("SpanishReports"), true);
+    SpanishReports = ReadSettingFlag(*SettingsFile, reports, QStringLiteral("SpanishReports"));
 }
 
 QString TrptSAResult::LanguageLetter() const {

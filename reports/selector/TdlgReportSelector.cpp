@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
@@ -119,8 +121,12 @@ TdlgReportSelector::TdlgReportSelector(QWidget* owner) : QDialog(owner) {
     btnRun->setObjectName(QStringLiteral("btnRun"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusLine->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(StatusLine, 1);
     buttons->addWidget(btnRun);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
@@ -224,6 +230,7 @@ void TdlgReportSelector::RefreshStatus() {
     qyStatus->open();
     setWindowTitle(QStringLiteral("Reports for ") +
                    qyStatus->fieldByName(QStringLiteral("NAME_"))->asString());
+    fitCaption();
     for (QTreeWidgetItem* node : requiredReportNodes()) {
         TBasicNodeData* data = NodeData(node);
         if (!data || !data->Item)
@@ -304,12 +311,27 @@ QString TdlgReportSelector::pdfFolder() {
     return folder;
 }
 
+void TdlgReportSelector::tellWritten(const QString& what, const QString& path) {
+    StatusLine->setText(what + QStringLiteral(" written: ") + QDir::toNativeSeparators(path));
+    StatusLine->setToolTip(StatusLine->text());
+}
+
+void TdlgReportSelector::fitCaption() {
+    // The title bar holds the caption beside the window's icon and buttons.
+    const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + 160;
+    setMinimumWidth(std::max(wanted, ReportsTree->minimumWidth() + 20));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
 void TdlgReportSelector::writeStatusCopy(const TReportItem& item) {
-    if (pdfFolder().isEmpty())
+    const QString folder = pdfFolder();
+    if (folder.isEmpty())
         return;
     std::unique_ptr<TbaseReport> report(CreateReport(item));
     QString suffix = item.StatusField.toUpper();
-    report->SavePdfCopy(RevKey, suffix);
+    if (report->SavePdfCopy(RevKey, suffix))
+        tellWritten(QStringLiteral("PDF"), QDir(folder).filePath(suffix));
 }
 
 void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
@@ -326,6 +348,7 @@ void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
     QString suffix = ZeroPad3(seq);
     if (!report->SavePdfCopy(RevKey, suffix))
         return;
+    tellWritten(QStringLiteral("PDF"), QDir(pdfFolder()).filePath(suffix));
     ReviewPdfFiles::Record(RevKey, seq, ReviewPdfFiles::InactivationFile(RevKey, seq),
                            ReviewPdfFiles::kInactive, reuse, QDateTime::currentDateTime());
 }
@@ -380,4 +403,6 @@ void TdlgReportSelector::writeCombinedPdf() {
     }
     ReviewPdfFiles::Record(RevKey, seq, baseName + QStringLiteral(".pdf"), ReviewPdfFiles::kCombo,
                            reuse, QDateTime::currentDateTime());
+    tellWritten(QStringLiteral("Combined review PDF"),
+                QDir(folder).filePath(baseName + QStringLiteral(".pdf")));
 }

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTextStream>
 
+#include "app/prefs/SettingDefaults.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "worksheets/common/WorksheetLayout.h"
@@ -75,8 +76,8 @@ TSyncForm::TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Databas
     m_defaultQuery->setObjectName(QStringLiteral("defaultqry"));
     m_ruleQuery = m_defaultQuery;
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-    SyncEnabled = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Enabled"), true);
-    ConfirmSync = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Confirm"), true);
+    SyncEnabled = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Enabled"));
+    ConfirmSync = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Confirm"));
     LogRuleError = appendErrorLog;
     ShowError = [this](const QString& message) {
         QMessageBox::warning(this, windowTitle(), message);
