@@ -92,8 +92,15 @@ public:
                                                    index.data().toString(), option.palette));
             else
                 o.palette.setColor(QPalette::Text, QColor(67, 78, 84));
+            o.palette.setColor(QPalette::HighlightedText, Qt::white);
         }
         QStyledItemDelegate::paint(painter, o, index);
+        // The rule under each row (a style sheet rule for it made the style
+        // draw selected rows without their text).
+        painter->save();
+        painter->setPen(QColor(0xd8, 0xd8, 0xd8));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
     }
 
 private:
@@ -114,8 +121,6 @@ TdlgReportSelector::TdlgReportSelector(QWidget* owner) : QDialog(owner) {
     ReportsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     ReportsTree->setRootIsDecorated(true);
     ReportsTree->setItemDelegate(new StatusDelegate(this));
-    ReportsTree->setStyleSheet(
-        QStringLiteral("QTreeWidget::item { border-bottom: 1px solid #d8d8d8; }"));
     ReportsTree->setMinimumSize(390, 360);
     btnRun = new QPushButton(QStringLiteral("Run Report"), this);
     btnRun->setObjectName(QStringLiteral("btnRun"));
