@@ -219,6 +219,12 @@ void TdlgReportSelector::BuildTree() {
         addNode(parent, item.Title, TBasicNodeData::ReportNode,
                 TReportRegistry::CopyReportItem(item));
     }
+    RequiredRoot->setExpanded(true);
+    // Titles are read whole, not cut short.
+    ReportsTree->resizeColumnToContents(0);
+    ReportsTree->setColumnWidth(0, std::max(220, ReportsTree->columnWidth(0) + 8));
+    ReportsTree->setMinimumWidth(
+        std::max(390, ReportsTree->columnWidth(0) + ReportsTree->columnWidth(1) + 30));
     RefreshStatus();
 }
 
