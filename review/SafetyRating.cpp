@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/prefs/SettingDefaults.h"
 #include "app/data/RavloHelpers.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/io/ProgramFolder.h"
 
 namespace rating {

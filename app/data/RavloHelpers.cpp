@@ -438,10 +438,10 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
     v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' +
                      loc.toString(when.time(), timeFormat.trimmed());
     const QString edition = publicEdition ? QStringLiteral(" PUBLIC - ") : QStringLiteral(" - ");
-    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText + edition +
-                    v.FileDateText;
-    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText + edition +
-                       v.FileDateText;
+    v.VersionText =
+        QStringLiteral("version ") + v.VersionNumber + v.BuildText + edition + v.FileDateText;
+    v.AppVersionText =
+        QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText + edition + v.FileDateText;
     v.ShortVersionText = QStringLiteral("Ravlo ") + v.VersionNumber + '.' + build;
     return v;
 }

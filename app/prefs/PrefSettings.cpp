@@ -70,7 +70,7 @@ PrefSettings ReadPrefSettings(const IniFile& ini, bool federalUser) {
     s.RateStateNonHM = flag(kRating, "RateStateNonHM");
     s.IncludeStateCA = flag(kRating, "IncludeStateCA");
     s.ZarvoTrans = text(kZarvo, "ZARVOTrans") == QLatin1String("S") ? QStringLiteral("S")
-                                                                     : QStringLiteral("H");
+                                                                    : QStringLiteral("H");
     s.FontName = text(kGeneral, "FontName");
     s.FontSize = number(kGeneral, "FontSize");
     s.FontBold = flag(kGeneral, "FontBold");

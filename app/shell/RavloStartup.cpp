@@ -103,12 +103,14 @@ QString InvestigatorCode(bool publicEdition, const IniFile& ini, Database& db) {
 
 QString InvestigatorCodeProblem(const QString& code, const QString& iniPath) {
     const QString setting =
-        QStringLiteral("Set UserCode in the [General] section of \"Ravlo.ini\" (%1) to your SI "
-                       "code, for example UserCode=US0123, then start RAVLO again.")
+        QStringLiteral(
+            "Set UserCode in the [General] section of \"Ravlo.ini\" (%1) to your SI "
+            "code, for example UserCode=US0123, then start RAVLO again.")
             .arg(iniPath);
     if (code.isEmpty())
-        return QStringLiteral("No valid investigator code is set, so no review can be "
-                              "started.\r") +
+        return QStringLiteral(
+                   "No valid investigator code is set, so no review can be "
+                   "started.\r") +
                setting;
     // Review keys carry the investigator's number.
     const QString number = code.mid(3, 3);
@@ -116,8 +118,9 @@ QString InvestigatorCodeProblem(const QString& code, const QString& iniPath) {
     for (QChar c : number) digits = digits && c.isDigit() && c.unicode() < 128;
     if (digits)
         return {};
-    return QStringLiteral("The investigator code \"%1\" needs digits from its fourth character "
-                          "on.\r")
+    return QStringLiteral(
+               "The investigator code \"%1\" needs digits from its fourth character "
+               "on.\r")
                .arg(code) +
            setting;
 }

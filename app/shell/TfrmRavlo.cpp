@@ -838,8 +838,8 @@ void TfrmRavlo::FormActivate() {
     if (PublicEdition)
         UserCode = QStringLiteral("ZZ0000");
     else if (dmRavloFrm && dmRavloFrm->isConnected())
-        UserCode = InvestigatorCode(false, IniFile(ProgramFolder::file(kIni)),
-                                    dmRavloFrm->dbRavloData());
+        UserCode =
+            InvestigatorCode(false, IniFile(ProgramFolder::file(kIni)), dmRavloFrm->dbRavloData());
     const ShellHooks& h = shellHooks();
     if (h.attachErrorLog)
         h.attachErrorLog(UserCode, Versions().AppVersionText);
@@ -940,10 +940,10 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
     // One message about a lost connection, and never a box at logout, where
     // nobody answers it and it would hold the close.
     const auto tellLost = [this](const QString& serverText) {
-        const QString text = LostConnectionMessage(
-            dmRavloFrm && dmRavloFrm->isConnected() ? PendingEditNames(dmRavloFrm->dbRavloData())
-                                                    : QStringList(),
-            serverText);
+        const QString text = LostConnectionMessage(dmRavloFrm && dmRavloFrm->isConnected()
+                                                       ? PendingEditNames(dmRavloFrm->dbRavloData())
+                                                       : QStringList(),
+                                                   serverText);
         if (m_closingOnSignal)
             qWarning("%s", qPrintable(text));
         else

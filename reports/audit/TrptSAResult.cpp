@@ -7,8 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/prefs/SettingDefaults.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/report/Report.h"

@@ -1,7 +1,7 @@
 #include "reports/rating/TrptSafetyFitnessRating.h"
 
-#include "app/prefs/SettingDefaults.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/prefs/SettingDefaults.h"
 #include "app/data/RavloHelpers.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 

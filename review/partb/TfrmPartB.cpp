@@ -1,11 +1,11 @@
 #include "review/partb/TfrmPartB.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>

@@ -539,8 +539,8 @@ void TwizStartNewReview::acNextExecute() {
         } else {
             // Keys carry the investigator's number: refuse a code without one
             // before anything is made, naming the setting that gives it.
-            const QString problem = InvestigatorCodeProblem(
-                UserCode, ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+            const QString problem =
+                InvestigatorCodeProblem(UserCode, ProgramFolder::file(QStringLiteral("Ravlo.ini")));
             if (!problem.isEmpty()) {
                 acBack->setEnabled(false);
                 message(QMessageBox::Warning, problem);

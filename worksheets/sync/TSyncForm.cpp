@@ -7,14 +7,14 @@
 #include <QMessageBox>
 #include <QTextStream>
 
-#include "app/prefs/SettingDefaults.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/shell/RavloGlobals.h"
-#include "worksheets/common/WorksheetLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
 namespace {

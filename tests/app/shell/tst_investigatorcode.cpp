@@ -30,15 +30,24 @@ void TestInvestigatorCode::fromSettings_data() {
     QTest::addColumn<bool>("publicEdition");
     QTest::addColumn<QString>("stored");  // "<missing>": no key
     QTest::addColumn<QString>("code");
-    QTest::newRow("public: always ZZ0000") << true << "US0123" << "ZZ0000";
-    QTest::newRow("public, nothing set") << true << "<missing>" << "ZZ0000";
-    QTest::newRow("agency: federal code") << false << "US0123" << "US0123";
-    QTest::newRow("agency: state code, trimmed, upper-cased") << false << " md0456 " << "MD0456";
-    QTest::newRow("agency: safety auditor") << false << "XX1234" << "XX1234";
-    QTest::newRow("agency: missing") << false << "<missing>" << "";
-    QTest::newRow("agency: empty") << false << "" << "";
-    QTest::newRow("agency: no such state") << false << "QQ0123" << "";
-    QTest::newRow("agency: letters after the prefix") << false << "US0A12" << "";
+    QTest::newRow("public: always ZZ0000") << true << "US0123"
+                                           << "ZZ0000";
+    QTest::newRow("public, nothing set") << true << "<missing>"
+                                         << "ZZ0000";
+    QTest::newRow("agency: federal code") << false << "US0123"
+                                          << "US0123";
+    QTest::newRow("agency: state code, trimmed, upper-cased") << false << " md0456 "
+                                                              << "MD0456";
+    QTest::newRow("agency: safety auditor") << false << "XX1234"
+                                            << "XX1234";
+    QTest::newRow("agency: missing") << false << "<missing>"
+                                     << "";
+    QTest::newRow("agency: empty") << false << ""
+                                   << "";
+    QTest::newRow("agency: no such state") << false << "QQ0123"
+                                           << "";
+    QTest::newRow("agency: letters after the prefix") << false << "US0A12"
+                                                      << "";
 }
 
 void TestInvestigatorCode::fromSettings() {
@@ -57,10 +66,14 @@ void TestInvestigatorCode::fromSettings() {
 void TestInvestigatorCode::problemNamesTheSetting_data() {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("start");  // empty: no problem
-    QTest::newRow("public code") << "ZZ0000" << "";
-    QTest::newRow("agency code") << "US0123" << "";
-    QTest::newRow("none set") << "" << "No valid investigator code is set";
-    QTest::newRow("no number") << "US" << "The investigator code \"US\" needs digits";
+    QTest::newRow("public code") << "ZZ0000"
+                                 << "";
+    QTest::newRow("agency code") << "US0123"
+                                 << "";
+    QTest::newRow("none set") << ""
+                              << "No valid investigator code is set";
+    QTest::newRow("no number") << "US"
+                               << "The investigator code \"US\" needs digits";
 }
 
 void TestInvestigatorCode::problemNamesTheSetting() {

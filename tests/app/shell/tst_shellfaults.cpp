@@ -8,16 +8,16 @@
 #include "TestDb.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/RavloHelpers.h"
-#include "app/data/TdmRavloMain.h"
-#include "platform/io/RavloError.h"
-#include "platform/ui/FieldLink.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/FieldLink.h"
 
 // The shell on a connection that goes away, on a local folder whose name holds
 // a colon, and the about box's server lines.
@@ -149,7 +149,8 @@ void TestShellFaults::listsStopRereadingAfterConnectionLoss() {
     for (int round = 0; round < 3; ++round)
         for (const auto& list : lists)
             if (list && list->parentWidget())
-                w->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+                w->mdiArea()->setActiveSubWindow(
+                    qobject_cast<QMdiSubWindow*>(list->parentWidget()));
     QVERIFY(ConnectionLost());
     QCOMPARE(errors, QStringList{});
     QTRY_VERIFY(!w->isVisible());

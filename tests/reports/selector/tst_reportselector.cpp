@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -525,7 +525,8 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     QList<QColor> pixels;
     for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
         for (int x = cell.left() + 30; x < cell.right() - 2; ++x) {
-            const QColor c = shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio());
+            const QColor c =
+                shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio());
             ++counts[c.rgb()];
             pixels << c;
         }

@@ -290,7 +290,8 @@ void TestReviewList::refreshReachesOpenLists() {
     const int before = list->BrowseDataset()->recordCount();
     QVERIFY(before > 0);
     const QString statusBefore = list->findChild<QLabel*>("StatusPanel0")->text();
-    const QString shown = list->BrowseDataset()->textAt(0, list->BrowseDataset()->fieldByName("REVKEY"));
+    const QString shown =
+        list->BrowseDataset()->textAt(0, list->BrowseDataset()->fieldByName("REVKEY"));
     db.execute("update REVIEW set ARCHIVED = 'T' where REVKEY = :K", {{"K", shown}});
     db.commitRetaining();
     QCOMPARE(list->BrowseDataset()->recordCount(), before);  // nothing re-read yet

@@ -124,8 +124,9 @@ void TestAddressWindow::copyAsksBeforeOverwriting() {
     QFETCH(QMessageBox::StandardButton, answer);
     if (emptyTarget) {
         // A fresh principal address: only its country is set.
-        db().execute("update ADDRESSES set STREET = null, CITY = null, STATE = null, ZIP_CODE = "
-                     "null, PHONE_MAIN = null where KEY_ADDRESS = 10031");
+        db().execute(
+            "update ADDRESSES set STREET = null, CITY = null, STATE = null, ZIP_CODE = "
+            "null, PHONE_MAIN = null where KEY_ADDRESS = 10031");
         db().commitRetaining();
         m_w->SaveData(true);
     }

@@ -91,9 +91,9 @@ void TestPartBLists::enterAddsAsTheHintSays() {
     QTest::keyClick(m_w->dbGridF, Qt::Key_Return);
     QCOMPARE(m_opened, QList<bool>{true});
     QCOMPARE(violations(), 1);
-    QCOMPARE(db().value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}})
-                 .toString(),
-             QStringLiteral("T"));
+    QCOMPARE(
+        db().value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}}).toString(),
+        QStringLiteral("T"));
     // Enter on the same row opens it again; nothing is added twice.
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
     QTest::keyClick(m_w->dbGridF, Qt::Key_Enter);

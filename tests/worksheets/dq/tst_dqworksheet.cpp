@@ -153,10 +153,10 @@ void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
     ds->append();
     ds->setValue("LNAME", "NEWHIRE");
     ds->post();
-    QCOMPARE(db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND LNAME = 'NEWHIRE'",
-                        {{"R", kRev}})
-                 .toString(),
-             QString("T"));
+    QCOMPARE(
+        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND LNAME = 'NEWHIRE'", {{"R", kRev}})
+            .toString(),
+        QString("T"));
 }
 
 void TestDQWorksheet::questionsDropAnswersOfUnflaggedDrivers() {

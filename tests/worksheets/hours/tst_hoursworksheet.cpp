@@ -1,5 +1,5 @@
-#include <QtTest>
 #include <QLabel>
+#include <QtTest>
 
 #include <QAction>
 #include <QButtonGroup>
