@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/report/Report.h"
@@ -167,7 +168,7 @@ void TrptSAResult::LoadSettings() {
     const QString reports = QStringLiteral("Reports");
     SC_KEY = SettingsFile->readString(reports, QStringLiteral("SC_KEY"));
     OfficeState = SettingsFile->readString(reports, QStringLiteral("OfficeState"));
-    SpanishReports = SettingsFile->readBool(reports, QStringLiteral("SpanishReports"), true);
+    SpanishReports = ReadSettingFlag(*SettingsFile, reports, QStringLiteral("SpanishReports"));
 }
 
 QString TrptSAResult::LanguageLetter() const {

@@ -1,6 +1,7 @@
 #include "reports/rating/TrptSafetyFitnessRating.h"
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -249,9 +250,9 @@ void TrptSafetyFitnessRating::LoadSettings() {
     TrptReviewPart::LoadSettings();
     const IniFile& ini = *SettingsFile;
     const QString section = QStringLiteral("Rating");
-    IncludeStateCA = ini.readBool(section, QStringLiteral("IncludeStateCA"), false);
-    RateStateReviews = ini.readBool(section, QStringLiteral("RateStateHM"), false) ||
-                       ini.readBool(section, QStringLiteral("RateStateNonHM"), false);
+    IncludeStateCA = ReadSettingFlag(ini, section, QStringLiteral("IncludeStateCA"));
+    RateStateReviews = ReadSettingFlag(ini, section, QStringLiteral("RateStateHM")) ||
+                       ReadSettingFlag(ini, section, QStringLiteral("RateStateNonHM"));
 }
 
 void TrptSafetyFitnessRating::PrepareData() {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/data/RavloHelpers.h"
@@ -412,7 +413,8 @@ void TfrmStartPage::ApplyEdition(bool publicEdition) {
 
 int TfrmStartPage::DaysAgo(const QDateTime& moment, const QDate& today) {
     const double days = moment.secsTo(QDateTime(today, QTime(0, 0))) / 86400.0;
-    return int(std::nearbyint(days));
+    // A moment later today lies after midnight: it is today, not a day ahead.
+    return std::max(0, int(std::nearbyint(days)));
 }
 
 QString TfrmStartPage::LastDoneText(const QString& prefix, const QString& never,

@@ -8,12 +8,13 @@
 #include <QTextStream>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/shell/RavloGlobals.h"
-#include "worksheets/common/WorksheetLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
 namespace {
@@ -75,8 +76,8 @@ TSyncForm::TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Databas
     m_defaultQuery->setObjectName(QStringLiteral("defaultqry"));
     m_ruleQuery = m_defaultQuery;
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-    SyncEnabled = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Enabled"), true);
-    ConfirmSync = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Confirm"), true);
+    SyncEnabled = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Enabled"));
+    ConfirmSync = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Confirm"));
     LogRuleError = appendErrorLog;
     ShowError = [this](const QString& message) {
         QMessageBox::warning(this, windowTitle(), message);
