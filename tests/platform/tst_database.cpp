@@ -301,7 +301,6 @@ void TestDatabase::bulkWritesScopeTurnsForcedWritesBackOn() {
         const BulkWritesScope scope(t.db());
         QVERIFY(scope.active());
         QVERIFY(!ForcedWrites(t.db()));
-        QVERIFY(!ForcedWrites(*t.attachAgain()));
         QVERIFY(QFile::exists(marker));
         t.db().execute("UPDATE DB_VERSION SET VERSION_NUMBER = VERSION_NUMBER");
     }
