@@ -165,7 +165,8 @@ int TdmWebService::SendReviews() {
                         &m_documentBrimId, &document, &replaced);
     if (!replaced.isEmpty()) {
         log(QStringLiteral("Control characters were sent as \"?\" in:"), mkDetail);
-        for (const QString& where : std::as_const(replaced)) log(QStringLiteral("- ") + where, mkDetail);
+        for (const QString& where : std::as_const(replaced))
+            log(QStringLiteral("- ") + where, mkDetail);
     }
     if (written != QLatin1String("File Created.")) {
         // Nothing to send is not a completed upload.

@@ -61,7 +61,8 @@ void writeRow(QString& out, Dataset& ds, const QString& indent, const QString& k
             !f->isNull()) {
             QString text = f->asString();
             if (replaceControlCharacters(text))
-                replaced->append(QStringLiteral("review %1, %2 field %3").arg(key, group, f->name()));
+                replaced->append(
+                    QStringLiteral("review %1, %2 field %3").arg(key, group, f->name()));
         }
         out += indent + QLatin1Char('<') + name + QLatin1Char('>') + ReviewXmlValue(*f) +
                QLatin1String("</") + name + QLatin1String(">\r\n");

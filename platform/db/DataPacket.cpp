@@ -629,8 +629,7 @@ private:
     std::pair<QString, QString> parameter(const QXmlStreamAttribute& a) const {
         const QString name = a.name().toString();
         if (!isPlainName(name))
-            fail(QStringLiteral("the parameter name '%1' cannot be used")
-                     .arg(printable(name)));
+            fail(QStringLiteral("the parameter name '%1' cannot be used").arg(printable(name)));
         return {name, m_escaped ? ForbiddenCharacters::decoded(a.value()) : a.value().toString()};
     }
 

@@ -218,12 +218,17 @@ void TestVault::killedRestoreChangesNothing() {
     ReviewFixture fixture;
     fixture.db().close();
     ProgramFolderFixture f(fixture.path());
+    // Enough notes that restoring them takes a while: REVIEW comes back
+    // before them, DRDATA and SADATA after them.
+    exec(f.database(),
+         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
+                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
+                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
                         QStringLiteral("update DRDATA set LNAME = 'Changed'"),
-                        QStringLiteral("delete from SADATA"),
-                        QStringLiteral("delete from NOTE")});
+                        QStringLiteral("delete from SADATA"), QStringLiteral("delete from NOTE")});
     const QString changed = f.path(QStringLiteral("changed.gdb"));
     QVERIFY(QFile::copy(f.database(), changed));
     const QStringList before = snapshot(f.database());
@@ -242,7 +247,9 @@ void TestVault::killedRestoreChangesNothing() {
         QVERIFY(QFile::remove(f.database()));
         QVERIFY(QFile::copy(changed, f.database()));
         QFile::setPermissions(f.database(), QFile::ReadOwner | QFile::WriteOwner);
-        const int after = int(random.bounded(quint32(std::max<qint64>(whole, 1))));
+        // Past the program's start, up to the end of a whole restore.
+        const int after =
+            int(whole / 4 + random.bounded(quint32(std::max<qint64>(whole * 3 / 4, 1))));
         QProcess p;
         p.setWorkingDirectory(f.path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -356,16 +356,16 @@ void TestDataPacket::foreignCharacterReferences_data() {
     QTest::addColumn<QByteArray>("cell");
     QTest::addColumn<QString>("value");
     QTest::newRow("&#1;") << QByteArray("a&#1;b") << QString::fromUtf16(u"a\u0001b");
-    QTest::newRow("&#11; soft line break") << QByteArray("Line&#11;two")
-                                           << QString::fromUtf16(u"Line\u000btwo");
+    QTest::newRow("&#11; soft line break")
+        << QByteArray("Line&#11;two") << QString::fromUtf16(u"Line\u000btwo");
     QTest::newRow("&#011; padded") << QByteArray("&#011;") << QString::fromUtf16(u"\u000b");
     QTest::newRow("&#31;") << QByteArray("&#31;&#30;") << QString::fromUtf16(u"\u001f\u001e");
     QTest::newRow("hex") << QByteArray("&#x1F;&#x0c;") << QString::fromUtf16(u"\u001f\u000c");
     QTest::newRow("tab and line end") << QByteArray("&#9;&#10;&#13;") << QString("\t\n\r");
-    QTest::newRow("noncharacters") << QByteArray("&#65534;&#xFFFF;")
-                                   << QString::fromUtf16(u"\ufffe\uffff");
-    QTest::newRow("private use as written") << QByteArray("\xef\xa3\xb0&#xF80B;")
-                                            << QString::fromUtf16(u"\uf8f0\uf80b");
+    QTest::newRow("noncharacters")
+        << QByteArray("&#65534;&#xFFFF;") << (QString(QChar(0xFFFE)) + QChar(0xFFFF));
+    QTest::newRow("private use as written")
+        << QByteArray("\xef\xa3\xb0&#xF80B;") << QString::fromUtf16(u"\uf8f0\uf80b");
     QTest::newRow("entity before a number") << QByteArray("&amp;#11;") << QString("&#11;");
 }
 

@@ -285,7 +285,8 @@ void TestDataset::fieldConversion_data() {
         << bi << QVariant::fromValue(*Decimal::parse(u"-9223372036854775808")) << QVariant(lo);
     QTest::newRow("bigint decimal past lowest")
         << bi << QVariant::fromValue(*Decimal::parse(u"-9223372036854775809")) << QVariant();
-    QTest::newRow("int highest from bigint") << in << QVariant(qlonglong(INT_MAX)) << QVariant(INT_MAX);
+    QTest::newRow("int highest from bigint")
+        << in << QVariant(qlonglong(INT_MAX)) << QVariant(INT_MAX);
     QTest::newRow("int one past highest") << in << QVariant(qlonglong(INT_MAX) + 1) << QVariant();
     QTest::newRow("float from text") << fl << QVariant("1.5") << QVariant(1.5);
     QTest::newRow("float from bad text") << fl << QVariant("1,2,3x") << QVariant();

@@ -916,7 +916,7 @@ void TestBackupRestore::everyCharacterRestores() {
     const QString notes = "select SOURCE2, MEMO from NOTE order by 1";
     const QList<QVariantList> reviews = s.rows(sql), memos = s.rows(notes);
     QCOMPARE(memos.size(), chunks.size());
-    QCOMPARE(memos.last().value(1).toString(), chunks.last());
+    QCOMPARE(s.value("select MEMO from NOTE where SOURCE2 = '0'").toString(), chunks.first());
     const QString archive = backupOf(s, {"REVIEW", "NOTE"}, "characters.zip");
     QVERIFY(!archive.isEmpty());
 

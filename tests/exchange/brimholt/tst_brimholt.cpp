@@ -318,8 +318,8 @@ void TestBrimholt::notTextExtractRefused_data() {
         << "line 2 holds a NUL byte";
     QByteArray binary = "\n";
     for (int i = 0; i < 600; ++i) binary += char(1 + i % 8);
-    QTest::newRow("binary complaints") << "comtrn1.dat" << binary
-                                       << "it holds binary data (line 2)";
+    QTest::newRow("binary complaints")
+        << "comtrn1.dat" << binary << "it holds binary data (line 2)";
 }
 
 void TestBrimholt::notTextExtractRefused() {
@@ -332,8 +332,9 @@ void TestBrimholt::notTextExtractRefused() {
     writeFile(dir.filePath(file), bytes);
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "extract.zip"), 5);
-    QCOMPARE(data.LoadError,
-             QString("The Brimholt file \"%1\" of extract.zip is no text extract: %2.").arg(file, why));
+    QCOMPARE(
+        data.LoadError,
+        QString("The Brimholt file \"%1\" of extract.zip is no text extract: %2.").arg(file, why));
     QCOMPARE(data.CensusCount(), 0);
 }
 
@@ -342,9 +343,12 @@ void TestBrimholt::notTextExtractRefused() {
 void TestBrimholt::tooLongCodeRefusesCarrier_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("table");
-    QTest::newRow("classification") << "cencr3.dat" << "PTACLASS";
-    QTest::newRow("cargo") << "cencr2.dat" << "PTACARGO";
-    QTest::newRow("hazardous material") << "cencr4.dat" << "PTAHM";
+    QTest::newRow("classification") << "cencr3.dat"
+                                    << "PTACLASS";
+    QTest::newRow("cargo") << "cencr2.dat"
+                           << "PTACARGO";
+    QTest::newRow("hazardous material") << "cencr4.dat"
+                                        << "PTAHM";
 }
 
 void TestBrimholt::tooLongCodeRefusesCarrier() {
@@ -371,8 +375,7 @@ void TestBrimholt::tooLongCodeRefusesCarrier() {
                      .arg(table));
     }
     for (const char* t : {"REVIEW", "ADDRESSES", "PTACLASS", "PTACARGO", "PTAHM"})
-        QCOMPARE(db.value(QString("select count(*) from %1 where REVKEY = :K").arg(t),
-                          {{"K", key}})
+        QCOMPARE(db.value(QString("select count(*) from %1 where REVKEY = :K").arg(t), {{"K", key}})
                      .toInt(),
                  0);
 }

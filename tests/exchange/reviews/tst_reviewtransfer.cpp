@@ -283,9 +283,10 @@ void TestReviewTransfer::everyCharacterTravels() {
             all += QChar(char16_t(cp));
     a.execute("update REVIEW set NAME_DBA = :D, EXPORTED = 'F' where REVKEY = :K",
               {{"D", QString::fromUtf16(u"Soft\u000bbreak\u0001\uffff")}, {"K", kN2}});
-    a.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values (:K, 'PA', 'X', "
-              "'Part A', :M)",
-              {{"M", all}, {"K", kN2}});
+    a.execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values (:K, 'PA', 'X', "
+        "'Part A', :M)",
+        {{"M", all}, {"K", kN2}});
     a.commitRetaining();
     const QStringList before = snapshot(a, kN2);
 

@@ -388,8 +388,8 @@ void TestWebServiceUpload::controlCharactersWrittenAsQuestionMarks() {
     for (char c = 1; c < 0x20; ++c)
         if (c != '\t' && c != '\n' && c != '\r')
             QVERIFY(!bytes.contains(c));
-    QCOMPARE(replaced, QStringList({"review K1, review field NAME_DBA",
-                                    "review K2, memodata field MEMO"}));
+    QCOMPARE(replaced,
+             QStringList({"review K1, review field NAME_DBA", "review K2, memodata field MEMO"}));
 }
 
 // A fault's text from the peer is shown as it is, never as markup.
