@@ -19,7 +19,6 @@
 #include "exchange/backup/OptionalProgress.h"
 #include "exchange/backup/PacketTableWriter.h"
 #include "exchange/backup/WorkFolder.h"
-#include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
@@ -535,11 +534,6 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // interruption at any moment leaves the database as it was. Work the
     // application left pending is committed first, so it is not part of it.
     db.commitRetaining();
-    // Forced writes would make the engine wait for the disk at each page the
-    // rows fill; the one commit at the end makes them needless meanwhile.
-    // They come on again when the restore ends however it ends (after a kill,
-    // at the next attach of the database).
-    const BulkWritesScope bulkWrites(db);
     const int idleCommit = db.idleCommitInterval();
     db.setIdleCommitInterval(0);
     const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });

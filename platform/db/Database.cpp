@@ -1,7 +1,5 @@
 #include "platform/db/Database.h"
 
-#include "platform/db/BulkWrites.h"
-
 #include "platform/db/DateText.h"
 
 #include <firebird/Interface.h>
@@ -11,7 +9,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTime>
 #include <cmath>
@@ -19,9 +16,6 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/db/ServerPath.h"
 
@@ -60,15 +54,6 @@ void prepareEnvironment() {
         QDir().mkpath(own);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
     });
-}
-
-// Writes what the system holds of a file to the disk.
-void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 IMaster* master() {
@@ -336,11 +321,6 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
             // that may happen to run on this machine.
             dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
         }
-        // Forced writes left off by bulk work that never ended come on again.
-        const bool restoreForcedWrites =
-            !createNew && !isServerPath(path) && QFileInfo::exists(BulkWritesMarker(path));
-        if (restoreForcedWrites)
-            dpb->insertInt(&st, isc_dpb_force_write, 1);
         if (createNew) {
             dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
@@ -363,10 +343,6 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
         prov->release();
         dpb->dispose();
         dpb = nullptr;
-        if (restoreForcedWrites) {
-            syncFile(path);
-            QFile::remove(BulkWritesMarker(path));
-        }
     } catch (const FbException& e) {
         if (dpb)
             dpb->dispose();
@@ -375,96 +351,6 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
     m_path = path;
     touch();
     emit opened();
-}
-
-QString BulkWritesMarker(const QString& path) {
-    return path + QStringLiteral(".forced-writes-off");
-}
-
-bool ForcedWrites(Database& db) {
-    IAttachment* att = db.attachment();
-    if (!att)
-        throw DbError(QStringLiteral("The database is not open."));
-    if (isServerPath(db.path()))
-        return true;
-    try {
-        Status st;
-        const unsigned char item = isc_info_forced_writes;
-        unsigned char answer[32] = {};
-        att->getInfo(&st, 1, &item, sizeof answer, answer);
-        if (answer[0] != isc_info_forced_writes)
-            return true;
-        const int length = answer[1] | (answer[2] << 8);
-        int value = 0;
-        for (int i = 0; i < length && i < 4; ++i) value |= answer[3 + i] << (8 * i);
-        return value != 0;
-    } catch (const FbException& e) {
-        throw toError(e);
-    }
-}
-
-namespace {
-
-// Sets the forced writes of an embedded database through an attachment of
-// its own (the engine shares the setting with every attachment of the file).
-void setForcedWrites(const QString& path, bool on) {
-    IXpbBuilder* dpb = nullptr;
-    IProvider* prov = nullptr;
-    try {
-        Status st;
-        dpb = util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
-        dpb->insertString(&st, isc_dpb_user_name, "SYSDBA");
-        dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
-        dpb->insertInt(&st, isc_dpb_force_write, on ? 1 : 0);
-        prov = master()->getDispatcher();
-        const QByteArray p = QFile::encodeName(path);
-        IAttachment* att = prov->attachDatabase(&st, p.constData(), dpb->getBufferLength(&st),
-                                                dpb->getBuffer(&st));
-        att->detach(&st);
-    } catch (const FbException& e) {
-        if (dpb)
-            dpb->dispose();
-        if (prov)
-            prov->release();
-        throw toError(e, path);
-    }
-    dpb->dispose();
-    prov->release();
-}
-
-}  // namespace
-
-BulkWritesScope::BulkWritesScope(Database& db) {
-    const QString path = db.path();
-    if (isServerPath(path) || !ForcedWrites(db))
-        return;
-    {
-        QFile marker(BulkWritesMarker(path));
-        if (!marker.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            marker.write("Forced writes are off for a restore.\n") < 0 || !marker.flush())
-            return;
-        ::fsync(marker.handle());
-    }
-    try {
-        setForcedWrites(path, false);
-    } catch (const RavloError&) {
-        QFile::remove(BulkWritesMarker(path));
-        return;
-    }
-    m_path = path;
-}
-
-BulkWritesScope::~BulkWritesScope() {
-    if (m_path.isEmpty())
-        return;
-    try {
-        setForcedWrites(m_path, true);
-        // What went to the system's cache meanwhile reaches the disk too.
-        syncFile(m_path);
-        QFile::remove(BulkWritesMarker(m_path));
-    } catch (const RavloError&) {
-        // The marker stays: the next attach turns them on.
-    }
 }
 
 void Database::close() {

@@ -10,7 +10,6 @@
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
-#include "platform/db/BulkWrites.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 
@@ -142,7 +141,6 @@ private slots:
     void numbersFollowEachOther();
     void restoresTheArchiveJustWritten();
     void killedRestoreChangesNothing();
-    void killedRestoreGetsForcedWritesBack();
     void databaseLookup_data();
     void databaseLookup();
     void oldCommentColumnIsExported();
@@ -268,38 +266,6 @@ void TestVault::killedRestoreChangesNothing() {
                                 .arg(whole)
                                 .arg(seed)));
     }
-}
-
-// The restore turns forced writes off while it writes; vaultload killed then
-// leaves the marker beside the database, and the next attach turns them on
-// again and removes it.
-void TestVault::killedRestoreGetsForcedWritesBack() {
-    ReviewFixture fixture;
-    fixture.db().close();
-    ProgramFolderFixture f(fixture.path());
-    Run r = f.run(QStringLiteral("vaultsave"));
-    QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString marker = BulkWritesMarker(f.database());
-    bool caught = false;
-    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
-        QProcess p;
-        p.setWorkingDirectory(f.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        p.setProcessEnvironment(env);
-        p.start(f.path(QStringLiteral("vaultload")));
-        QVERIFY(p.waitForStarted());
-        while (p.state() == QProcess::Running && !QFile::exists(marker)) QThread::usleep(100);
-        p.kill();
-        p.waitForFinished(30000);
-        caught = QFile::exists(marker);
-    }
-    if (!caught)
-        QSKIP("vaultload ended before it could be killed inside the restore");
-    Database db;
-    db.open(f.database());
-    QVERIFY(ForcedWrites(db));
-    QVERIFY(!QFile::exists(marker));
 }
 
 void TestVault::databaseLookup_data() {

@@ -3,7 +3,6 @@
 #include <QtTest>
 
 #include "TestDb.h"
-#include "platform/db/BulkWrites.h"
 #include "platform/db/SqlScript.h"
 
 class TestDatabase : public QObject {
@@ -24,8 +23,6 @@ private slots:
     void splitScript_data();
     void splitScript();
     void mkdbBuildsAndRefusesOverwrite();
-    void bulkWritesScopeTurnsForcedWritesBackOn();
-    void markerTurnsForcedWritesOnAtAttach();
 };
 
 static void makeTable(Database& db) {
@@ -289,65 +286,6 @@ void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
-}
-
-// Forced writes go off for the scope, with the marker beside the file, and
-// come on again when it ends, by return or by exception.
-void TestDatabase::bulkWritesScopeTurnsForcedWritesBackOn() {
-    TestDb t;
-    QVERIFY(ForcedWrites(t.db()));
-    const QString marker = BulkWritesMarker(t.path());
-    {
-        const BulkWritesScope scope(t.db());
-        QVERIFY(scope.active());
-        QVERIFY(!ForcedWrites(t.db()));
-        QVERIFY(QFile::exists(marker));
-        t.db().execute("UPDATE DB_VERSION SET VERSION_NUMBER = VERSION_NUMBER");
-    }
-    QVERIFY(ForcedWrites(t.db()));
-    QVERIFY(!QFile::exists(marker));
-    try {
-        const BulkWritesScope scope(t.db());
-        QVERIFY(!ForcedWrites(t.db()));
-        throw RavloError(QStringLiteral("fails half-way"));
-    } catch (const RavloError&) {
-    }
-    QVERIFY(ForcedWrites(t.db()));
-    QVERIFY(!QFile::exists(marker));
-    // Where they are off already, the scope leaves them off.
-    t.db().close();
-    QCOMPARE(QProcess::execute("gfix", {"-write", "async", "-user", "SYSDBA", t.path()}), 0);
-    Database db;
-    db.open(t.path());
-    {
-        const BulkWritesScope scope(db);
-        QVERIFY(!scope.active());
-        QVERIFY(!QFile::exists(marker));
-    }
-    QVERIFY(!ForcedWrites(db));
-}
-
-// A process killed inside the scope leaves forced writes off and the marker:
-// the next attach turns them on and removes it; without the marker a
-// database that has them off keeps them off.
-void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
-    TestDb t;
-    t.db().close();
-    QCOMPARE(QProcess::execute("gfix", {"-write", "async", "-user", "SYSDBA", t.path()}), 0);
-    {
-        Database db;
-        db.open(t.path());
-        QVERIFY(!ForcedWrites(db));
-    }
-    const QString marker = BulkWritesMarker(t.path());
-    {
-        QFile f(marker);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    }
-    Database db;
-    db.open(t.path());
-    QVERIFY(ForcedWrites(db));
-    QVERIFY(!QFile::exists(marker));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
