@@ -1,7 +1,6 @@
 // The program block: one running copy, the logo while starting, the data
 // module, then the main window and the message loop.
 #include <QApplication>
-#include <QShortcut>
 #include <QTimer>
 
 #include "app/admin/AdminLists.h"
@@ -97,14 +96,9 @@ int main(int argc, char** argv) {
     TbaseMdiChildForm::setMdiArea(mainWindow.mdiArea());
     TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
 
-    // F1 shows the help topic of the focused control's window.
+    // F1 in any window shows the help topic of the focused control (the help
+    // connection watches the keys of the whole program).
     THtmlHelp help;
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, &mainWindow);
-    f1->setContext(Qt::ApplicationShortcut);
-    QObject::connect(f1, &QShortcut::activated, &help, [&help, &mainWindow] {
-        QWidget* active = QApplication::activeWindow();
-        help.ShowHelpFor(QApplication::focusWidget(), active ? active : &mainWindow);
-    });
     CommandRegistry::registerCommand(QStringLiteral("acHelpContents"), [&help] {
         help.HelpHandler(THtmlHelp::HELP_CONTENTS, QVariant());
     });

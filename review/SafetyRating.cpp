@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/data/RavloHelpers.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/io/ProgramFolder.h"
 
 namespace rating {
@@ -84,8 +85,9 @@ void showMissingAnswer(const MessageDialog& dialog, const QString& question) {
 RatingSettings RatingSettings::load() {
     // Through the kept-open reader the rest of the program shares.
     const QString file = ProgramFolder::file(QStringLiteral("Ravlo.ini"));
+    // A missing key means what the preferences show for it.
     const auto flag = [&file](const char* key) {
-        return CachedIniReadBool(file, QStringLiteral("Rating"), QLatin1String(key), false);
+        return CachedSettingFlag(file, QStringLiteral("Rating"), QLatin1String(key));
     };
     RatingSettings s;
     s.rateFed = flag("RateFed");

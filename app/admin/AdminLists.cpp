@@ -121,7 +121,7 @@ TbaseRavloBrowse* OpenDocumentsList(QWidget* owner, QObject* notifyWindow) {
     list->setWindowTitle(QStringLiteral("Documents"));
     return showList(list,
                     {"brwDocuments",
-                     0,
+                     300,
                      "qyDocuments",
                      "Documents",
                      {QStringLiteral("DOCUMENT_NAME")},

@@ -1,4 +1,5 @@
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -221,11 +222,7 @@ void TbaseRavloBrowse::buildWindow() {
     BrowseGrid->setDataSource(BrowseSource);
     layout->addWidget(BrowseGrid, 1);
 
-    pInfo = new QLabel(QStringLiteral("Currently this view doesn't contain any data.\n"
-                                      "to start entering data, you can:\n"
-                                      "- click on the Add button on the button bar (green plus)\n"
-                                      "- Press the F5 key"),
-                       BrowseGrid->viewport());
+    pInfo = new QLabel(BrowseGrid->viewport());
     pInfo->setObjectName(QStringLiteral("pInfo"));
     static_cast<QLabel*>(pInfo)->setMargin(12);
     pInfo->setAutoFillBackground(true);
@@ -607,8 +604,17 @@ void TbaseRavloBrowse::UpdateRecordCount() {
     setStatus(StatusBar, 0, RecordCountText(rows, rows > 0 ? BrowseGrid->selectedCount() : 0));
     for (QAction* a : rowActions()) a->setEnabled(rows > 0 && a->isVisible());
     pInfo->setVisible(rows == 0);
-    if (rows == 0)
+    if (rows == 0) {
+        // The panel names the Add button and F5 only where the list offers them.
+        static_cast<QLabel*>(pInfo)->setText(
+            acAdd->isVisible() && acAdd->isEnabled()
+                ? QStringLiteral("Currently this view doesn't contain any data.\n"
+                                 "to start entering data, you can:\n"
+                                 "- click on the Add button on the button bar (green plus)\n"
+                                 "- Press the F5 key")
+                : QStringLiteral("Currently this view doesn't contain any data."));
         placeInfoPanel();
+    }
 }
 
 QList<QAction*> TbaseRavloBrowse::CopyActions(const QList<QAction*>& source, QObject* target) {
@@ -931,11 +937,20 @@ void TbaseRavloBrowse::BrowseGridDblClick() {
 
 void TbaseRavloBrowse::FormActivate() {
     TbaseMdiChildForm::FormActivate();
+    // With the connection gone every re-read fails the same way, once per
+    // activation: the program is closing and has said why.
+    if (ConnectionLost())
+        return;
     guarded(this, [this] {
-        if (BrowseDataset())
-            RefreshData();
-        if (IsEmbedded())
-            LoadLayout();
+        try {
+            if (BrowseDataset())
+                RefreshData();
+            if (IsEmbedded())
+                LoadLayout();
+        } catch (const std::exception&) {
+            if (!NoteIfConnectionLost())
+                throw;
+        }
     });
 }
 

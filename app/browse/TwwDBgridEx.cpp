@@ -74,6 +74,11 @@ bool TwwDBgridEx::hasColumnFor(const QString& fieldName) const {
 }
 
 int TwwDBgridEx::GetColumnWidth(const QString& fieldName) const {
+    // The width given to the column (by the layout, the user or the code),
+    // not what the grid made of it to fill its space or fit the title.
+    const auto it = m_widths.constFind(fieldName.toUpper());
+    if (it != m_widths.constEnd() && hasColumnFor(fieldName))
+        return *it;
     return fieldColumnWidth(fieldName);
 }
 
@@ -84,6 +89,8 @@ void TwwDBgridEx::SetColumnWidth(const QString& fieldName, int width) {
     m_applying = false;
     if (m_autosize)
         fitColumns();
+    else
+        fillLastColumn();
 }
 
 void TwwDBgridEx::setGridColumns(const QList<DbGridColumn>& columns) {
@@ -105,49 +112,90 @@ void TwwDBgridEx::restoreWidths() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     for (int i = 0; i < cols.size(); ++i) {
         const auto it = m_widths.constFind(cols[i].fieldName.toUpper());
-        if (it != m_widths.constEnd())
-            setColumnWidth(i, *it);
+        const int w = it != m_widths.constEnd() ? *it : columnWidth(i);
+        setColumnWidthQuietly(i, std::max(w, minimumColumnWidth(i)));
     }
     if (m_autosize)
         fitColumns();
+    rememberFillWidth();
+    fillLastColumn();
 }
 
 void TwwDBgridEx::setProportionalColumns(bool on) {
     m_autosize = on;
-    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    // Columns never shrink below their titles, so even proportional columns
+    // may need the scroll bar.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_applying = true;
     restoreWidths();
     m_applying = false;
+}
+
+QList<int> TwwDBgridEx::ProportionalWidths(const QList<int>& wanted, const QList<int>& minimum,
+                                          int available) {
+    const int n = int(wanted.size());
+    QList<int> out = minimum;
+    if (n == 0 || available <= 0)
+        return out;
+    // Columns whose share would fall below their minimum keep the minimum;
+    // the others share what is left in proportion to their wanted widths.
+    QList<bool> fixed(n, false);
+    for (;;) {
+        qint64 share = available, total = 0;
+        for (int i = 0; i < n; ++i) {
+            if (fixed[i])
+                share -= minimum[i];
+            else
+                total += std::max(1, wanted[i]);
+        }
+        if (total == 0 || share <= 0)
+            return out;
+        bool changed = false;
+        for (int i = 0; i < n; ++i)
+            if (!fixed[i] && std::max(1, wanted[i]) * share / total < minimum[i]) {
+                fixed[i] = true;
+                changed = true;
+            }
+        if (changed)
+            continue;
+        int used = 0, last = -1;
+        for (int i = 0; i < n; ++i) {
+            if (fixed[i]) {
+                used += minimum[i];
+                continue;
+            }
+            out[i] = int(std::max(1, wanted[i]) * share / total);
+            used += out[i];
+            last = i;
+        }
+        if (last >= 0)
+            out[last] += std::max(0, available - used);
+        return out;
+    }
 }
 
 void TwwDBgridEx::fitColumns() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     if (cols.isEmpty())
         return;
-    QList<int> wanted;
-    qint64 total = 0;
+    QList<int> wanted, minimum;
     for (int i = 0; i < cols.size(); ++i) {
-        const int w = std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
-        wanted << w;
-        total += w;
+        wanted << std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
+        minimum << minimumColumnWidth(i);
     }
     const int avail = viewport()->width();
-    if (avail <= 0 || total <= 0)
+    if (avail <= 0)
         return;
+    const QList<int> widths = ProportionalWidths(wanted, minimum, avail);
     const bool was = m_applying;
     m_applying = true;
-    int used = 0;
-    for (int i = 0; i < cols.size(); ++i) {
-        const int w = i + 1 == cols.size() ? std::max(10, avail - used)
-                                           : std::max(10, int(wanted[i] * avail / total));
-        setColumnWidth(i, w);
-        used += w;
-    }
+    for (int i = 0; i < cols.size(); ++i) setColumnWidthQuietly(i, widths[i]);
+    rememberFillWidth();
     m_applying = was;
 }
 
 void TwwDBgridEx::sectionResized(int logical, int, int newSize) {
-    if (m_applying)
+    if (m_applying || isLayingOut())
         return;
     const QString f = fieldOfColumn(logical).toUpper();
     if (f.isEmpty())
@@ -191,8 +239,15 @@ void TwwDBgridEx::setSortMark(const QString& fieldName, int direction) {
         header->setSortIndicatorShown(false);
         return;
     }
+    const bool widen = !header->isSortIndicatorShown();
     header->setSortIndicatorShown(true);
     header->setSortIndicator(col, direction == 2 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    // The titles now make room for the mark.
+    if (widen) {
+        m_applying = true;
+        restoreWidths();
+        m_applying = false;
+    }
 }
 
 QList<int> TwwDBgridEx::selectedRowNumbers() const {
@@ -250,7 +305,10 @@ void TwwDBgridEx::keyPressEvent(QKeyEvent* event) {
 }
 
 void TwwDBgridEx::resizeEvent(QResizeEvent* event) {
-    DbGrid::resizeEvent(event);
-    if (m_autosize)
+    if (m_autosize) {
+        QTableView::resizeEvent(event);
         fitColumns();
+        return;
+    }
+    DbGrid::resizeEvent(event);
 }

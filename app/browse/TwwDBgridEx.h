@@ -27,7 +27,16 @@ public:
     // True once columns were given (setGridColumns with at least one column).
     bool hasOwnColumns() const { return m_ownColumns; }
 
-    // Proportional column sizing; off shows the horizontal scroll bar.
+    // The widths of proportional columns: each at least its minimum, the rest
+    // of the available space shared in proportion to the wanted widths; the
+    // last column that is not at its minimum takes what rounding leaves.
+    // When the minimums exceed the space, every column keeps its minimum.
+    static QList<int> ProportionalWidths(const QList<int>& wanted, const QList<int>& minimum,
+                                         int available);
+
+    // Proportional column sizing; off keeps the widths given. Either way a
+    // column never gets narrower than its title and designed width, and the
+    // horizontal scroll bar shows when the columns do not fit.
     bool ProportionalColumns() const { return m_autosize; }
     void setProportionalColumns(bool on);
 

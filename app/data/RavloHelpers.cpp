@@ -1,4 +1,5 @@
 #include "app/data/RavloHelpers.h"
+#include "app/shell/RavloGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -254,6 +255,34 @@ void (*g_refreshHook)() = nullptr;
 std::unique_ptr<IniFile> g_cachedIni;
 }  // namespace
 
+namespace {
+bool g_connectionLost = false;
+std::function<void()> g_connectionLostHandler;
+}  // namespace
+
+bool ConnectionLost() {
+    return g_connectionLost;
+}
+
+void SetConnectionLost(bool lost) {
+    g_connectionLost = lost;
+}
+
+void SetConnectionLostHandler(std::function<void()> handler) {
+    g_connectionLostHandler = std::move(handler);
+}
+
+bool NoteIfConnectionLost() {
+    if (g_connectionLost)
+        return true;
+    if (!AppDatabase || AppDatabase->isConnectionAlive())
+        return false;
+    g_connectionLost = true;
+    if (g_connectionLostHandler)
+        g_connectionLostHandler();
+    return true;
+}
+
 void SetRefreshReviewBrowsesHook(void (*hook)()) {
     g_refreshHook = hook;
 }
@@ -363,7 +392,8 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
     MergePdfDocuments(files, out);
 }
 
-VersionTexts BuildVersionStrings(const QString& version, const QString& executable) {
+VersionTexts BuildVersionStrings(const QString& version, const QString& executable,
+                                 bool publicEdition) {
     VersionTexts v;
     const QStringList parts = version.split('.');
     if (parts.size() < 3)
@@ -378,10 +408,11 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
     timeFormat.remove(QStringLiteral(" t")).remove('t');
     v.FileDateText = loc.toString(when.date(), QLocale::ShortFormat) + ' ' +
                      loc.toString(when.time(), timeFormat.trimmed());
-    v.VersionText = QStringLiteral("version ") + v.VersionNumber + v.BuildText +
-                    QStringLiteral(" PUBLIC - ") + v.FileDateText;
-    v.AppVersionText = QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText +
-                       QStringLiteral(" PUBLIC - ") + v.FileDateText;
+    const QString edition = publicEdition ? QStringLiteral(" PUBLIC - ") : QStringLiteral(" - ");
+    v.VersionText =
+        QStringLiteral("version ") + v.VersionNumber + v.BuildText + edition + v.FileDateText;
+    v.AppVersionText =
+        QStringLiteral("RAVLO v. ") + v.VersionNumber + v.BuildText + edition + v.FileDateText;
     v.ShortVersionText = QStringLiteral("Ravlo ") + v.VersionNumber + '.' + build;
     return v;
 }
@@ -389,7 +420,8 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
 const VersionTexts& Versions() {
     static const VersionTexts v = BuildVersionStrings(
         QStringLiteral(RAVLO_VERSION_TEXT),
-        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString());
+        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString(),
+        PublicEdition);
     return v;
 }
 

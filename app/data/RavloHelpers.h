@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QWidget;
 
@@ -54,6 +55,17 @@ void ScaleForm(QWidget* form, int screenWidth, bool a = false, bool b = false);
 bool ConfirmOkCancel(QWidget* owner, const QString& text);
 // Hook filled by the review list: refreshes every open review list window.
 void SetRefreshReviewBrowsesHook(void (*hook)());
+
+// Once the database connection is gone nothing can be read or written: list
+// windows stop re-reading their data and the program closes, saying why once.
+bool ConnectionLost();
+void SetConnectionLost(bool lost);
+// What happens when a failure turns out to be a lost connection (the main
+// window closes itself); called once per loss.
+void SetConnectionLostHandler(std::function<void()> handler);
+// After a failure: true when the program's connection is gone. The first
+// time, records the loss and runs the handler.
+bool NoteIfConnectionLost();
 void RefreshReviewBrowses();
 
 // Datasets. Unlike a silent helper, these let a failure through: a post that
@@ -114,7 +126,9 @@ struct VersionTexts {
     QString FullVersionNumber;
 };
 const VersionTexts& Versions();
-VersionTexts BuildVersionStrings(const QString& version, const QString& executable);
+// " PUBLIC" marks the texts of the public edition only.
+VersionTexts BuildVersionStrings(const QString& version, const QString& executable,
+                                 bool publicEdition);
 
 // One settings file kept open for repeated Boolean reads.
 void OpenCachedIni(const QString& fileName);

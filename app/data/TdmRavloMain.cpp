@@ -198,4 +198,75 @@ TdmRavloMain::TdmRavloMain(Database& db, QObject* parent) : QObject(parent), m_d
     qyCountries->setModifySql(
         QStringLiteral("update ISO_COUNTRIES set COMMONLY_USED = :COMMONLY_USED where COUNTRY_ID = "
                        ":OLD_COUNTRY_ID"));
+
+    // The titles of the lists over these datasets.
+    const QList<std::pair<Query*, QList<std::pair<const char*, const char*>>>> labels{
+        {qyOpenReviews,
+         {{"REVKEY", "Review Key"},
+          {"NAME_", "Company Name"},
+          {"FED_NUM", "NVR #"},
+          {"REVDATE", "Review Date"},
+          {"STATUSDESCRIPTION", "Status"},
+          {"TYPEDESCRIPTION", "Review Type"},
+          {"SUBTYPEDESCRIPTION", "Sub Type"}}},
+        {qyUsers,
+         {{"SICODE", "User Code"},
+          {"PASSWRD", "Password"},
+          {"LNAME", "Last Name"},
+          {"FNAME", "First Name"},
+          {"FULLNAME", "Full Name"}}},
+        {qyQordaLocations,
+         {{"STATE", "State"},
+          {"OFFICE", "Office"},
+          {"CITY", "City"},
+          {"ADDRESS", "Address"},
+          {"ZIP", "Zip"},
+          {"PHONE", "Phone"},
+          {"FAX", "Fax"}}},
+        {qyRcmdCust,
+         {{"RCMDKEY", "Key"},
+          {"SHORTTEXT", "Short Text"},
+          {"RCMDTEXT", "Recommendation"},
+          {"GROUP1", "Group 1"},
+          {"GROUP2", "Group 2"}}},
+        {qyCustomViolations,
+         {{"DESCRIPTN", "Description"},
+          {"FEDEQKEY", "Federal Equivalent Key"},
+          {"FEDEQUIV", "Federal Equiv."},
+          {"FEDSTATE", "Fed/St"},
+          {"SECTION1", "Section 1"},
+          {"SECTION2", "Section 2"},
+          {"SHORTDSCPT", "Brief Description"},
+          {"VKEY", "Violation Key"},
+          {"GROUP1", "Group 1"},
+          {"GROUP2", "Group 2"},
+          {"UPDATE_", "Updated"}}},
+        {qyFieldAdministrators,
+         {{"SERVICE_CENTER_KEY", "Service Center"},
+          {"SC_STATE", "State"},
+          {"FA_NAME", "Field Administrator"},
+          {"SC_NAME", "Service Center Name"},
+          {"SC_ADDRESS", "Address"},
+          {"SC_CITY", "City"},
+          {"SC_ZIP", "Zip"}}},
+        {qyWorksheetPicklist,
+         {{"DQ", "DQ."}, {"DRUG", "Drg."}, {"HRS", "Hrs."}, {"ACC", "Acc."}, {"MNT", "Mnt."}}},
+        {qyDocuments,
+         {{"DOCUMENT_NAME", "Document"},
+          {"DOCUMENT_TEXT", "Document Text"},
+          {"DOCUMENT_TEXT2", "Document Text 2"}}},
+        {qyCountries,
+         {{"COUNTRY_ID", "Country ID"},
+          {"COUNTRY_NAME", "Country"},
+          {"COMMONLY_USED", "Commonly Used"}}}};
+    for (const auto& [query, names] : labels) {
+        Dataset::Event before = query->afterOpen;
+        query->afterOpen = [before, names](Dataset& ds) {
+            if (before)
+                before(ds);
+            for (const auto& [name, label] : names)
+                if (Field* f = ds.findField(QLatin1String(name)))
+                    f->setDisplayLabel(QLatin1String(label));
+        };
+    }
 }

@@ -2,13 +2,16 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -32,6 +35,72 @@ QActionGroup* windowGroup() {
     return group;
 }
 
+// The MDI frame around w, or null when w is not inside one.
+QMdiSubWindow* frameAround(QWidget* w) {
+    for (; w; w = w->parentWidget())
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(w))
+            return frame;
+    return nullptr;
+}
+
+// Runs once when the watched window hides or goes.
+class OnHide : public QObject {
+public:
+    OnHide(QWidget* watched, std::function<void()> run)
+        : QObject(watched), m_run(std::move(run)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            QTimer::singleShot(0, QApplication::instance(), m_run);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_run;
+};
+
+// The MDI child a window was opened from, kept beside the window.
+class OpenerLink : public QObject {
+public:
+    OpenerLink(QObject* window, QMdiSubWindow* opener) : QObject(window), opener(opener) {
+        setObjectName(QStringLiteral("mdiOpenerLink"));
+    }
+    static QMdiSubWindow* of(const QObject* window) {
+        auto* link = static_cast<OpenerLink*>(window->findChild<QObject*>(
+            QStringLiteral("mdiOpenerLink"), Qt::FindDirectChildrenOnly));
+        return link ? link->opener.data() : nullptr;
+    }
+    QPointer<QMdiSubWindow> opener;
+};
+
+// Makes frame the active MDI child, in front of the others. While a modal
+// window is up (the new-review wizard) the main window gives the front back
+// to the child it remembers when the modal window goes, so the frame is
+// brought to the front again then.
+void bringToFront(QMdiSubWindow* frame, bool maximize) {
+    QMdiArea* area = TbaseMdiChildForm::mdiArea();
+    if (!frame || !area)
+        return;
+    area->setActiveSubWindow(frame);
+    frame->raise();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && !modal->isAncestorOf(frame)) {
+        const QPointer<QMdiSubWindow> later(frame);
+        new OnHide(modal, [later, maximize] {
+            QMdiArea* a = TbaseMdiChildForm::mdiArea();
+            if (later && a && later->isVisible()) {
+                a->setActiveSubWindow(later);
+                if (maximize && !later->isMaximized())
+                    later->showMaximized();
+                later->raise();
+            }
+        });
+    }
+}
+
 // The main window's rectangle for the placement defaults.
 QRect mainRect() {
     if (QWidget* main = TbaseForm::MainForm())
@@ -49,6 +118,12 @@ TbaseMdiChildForm::TbaseMdiChildForm(QWidget* owner, bool asMdiChild, bool useMa
       m_useMaximized(useMaximized) {
     setObjectName(QStringLiteral("baseMdiChildForm"));
     m_section = windowTitle();
+    // Opened from an MDI child (a worksheet from the review): that one comes
+    // back when this one closes; else the child in front at the time.
+    if (m_asMdiChild && mdiArea()) {
+        QMdiSubWindow* opener = frameAround(owner);
+        new OpenerLink(this, opener ? opener : mdiArea()->activeSubWindow());
+    }
     if (m_asMdiChild && mdiArea()) {
         m_subWindow = mdiArea()->addSubWindow(this);
         connect(mdiArea(), &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
@@ -114,9 +189,11 @@ void TbaseMdiChildForm::ShowForm() {
         return;
     const QRect main = mainRect();
     const QString& s = m_section;
+    bool maximize = false;
     if (m_subWindow) {
+        maximize = m_useMaximized && m_ini->readBool(s, QStringLiteral("Maximized"), true);
         if (m_useMaximized) {
-            if (m_ini->readBool(s, QStringLiteral("Maximized"), true))
+            if (maximize)
                 m_subWindow->showMaximized();
             else
                 m_subWindow->showNormal();
@@ -130,6 +207,7 @@ void TbaseMdiChildForm::ShowForm() {
             m_subWindow->show();
         }
         show();
+        bringToFront(m_subWindow, maximize);
         if (QMenu* menu = windowMenu(); menu && !m_windowItem) {
             m_windowItem = new QAction(windowTitle(), this);
             m_windowItem->setObjectName(QStringLiteral("WindowItem"));
@@ -183,6 +261,21 @@ void TbaseMdiChildForm::closeEvent(QCloseEvent* event) {
         return;
     // The menu entry and the MDI frame go with the window.
     delete m_windowItem;
+    QMdiArea* area = mdiArea();
+    const bool inFront = m_subWindow && area && area->activeSubWindow() == m_subWindow;
     if (m_subWindow)
         m_subWindow->close();
+    // The window it was opened from comes back to the front, not whichever
+    // child the area would pick.
+    QMdiSubWindow* from = OpenerLink::of(this);
+    if (inFront && from && from != m_subWindow && from->isVisible()) {
+        const QPointer<QMdiSubWindow> opener = from;
+        const QPointer<QMdiArea> openerArea = area;
+        QTimer::singleShot(0, area, [opener, openerArea] {
+            if (opener && openerArea && opener->isVisible()) {
+                openerArea->setActiveSubWindow(opener);
+                opener->raise();
+            }
+        });
+    }
 }

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 
+#include "app/prefs/SettingDefaults.h"
 #include "platform/io/IniFile.h"
 
 namespace {
@@ -12,11 +13,6 @@ const QString kSync = QStringLiteral("Sync");
 const QString kReports = QStringLiteral("Reports");
 const QString kRating = QStringLiteral("Rating");
 const QString kZarvo = QStringLiteral("ZARVO");
-
-// A box ticked only by "1", with the given text for a missing key.
-bool readFlag(const IniFile& ini, const QString& section, const QString& key, const QString& def) {
-    return ini.readString(section, key, def) == QLatin1String("1");
-}
 
 // The Part A header keys, which belong to users who are not federal.
 QList<QPair<QString, QString*>> partAKeys(PrefSettings& s) {
@@ -39,19 +35,29 @@ PrefSettings DefaultFontSettings(PrefSettings s) {
 }
 
 PrefSettings ReadPrefSettings(const IniFile& ini, bool federalUser) {
+    // Every default comes from the one table the rest of the program reads
+    // with, so that the dialog shows the settings in force.
+    const auto text = [&ini](const QString& section, const char* key) {
+        return ReadSetting(ini, section, QLatin1String(key));
+    };
+    const auto flag = [&ini](const QString& section, const char* key) {
+        return ReadSettingFlag(ini, section, QLatin1String(key));
+    };
+    const auto number = [&ini](const QString& section, const char* key) {
+        return ini.readInteger(section, QLatin1String(key),
+                               DefaultSetting(section, QLatin1String(key)).toInt());
+    };
     PrefSettings s;
-    s.ExitWarning = readFlag(ini, kGeneral, QStringLiteral("ExitWarning"), QStringLiteral("1"));
-    // The main window fills the work area when the key is missing; the box
-    // shows the same, so OK does not turn scaling off unasked.
-    s.ScaleForms = readFlag(ini, kGeneral, QStringLiteral("ScaleForms"), QStringLiteral("1"));
-    s.Country = ini.readString(kGeneral, QStringLiteral("Country"), QStringLiteral("US"));
-    s.Location = ini.readString(kGeneral, QStringLiteral("Location"), QStringLiteral("A"));
+    s.ExitWarning = flag(kGeneral, "ExitWarning");
+    s.ScaleForms = flag(kGeneral, "ScaleForms");
+    s.Country = text(kGeneral, "Country");
+    s.Location = text(kGeneral, "Location");
     s.Recipient = ini.readString(kEmail, QStringLiteral("Recipient"));
-    s.AutoStart = ini.readInteger(kGeneral, QStringLiteral("AutoStart"), 1);
-    s.WebserviceVersion = ini.readInteger(kGeneral, QStringLiteral("WebserviceVersion"), 0);
-    s.SyncEnabled = ini.readBool(kSync, QStringLiteral("Enabled"), true);
-    s.SyncConfirm = ini.readBool(kSync, QStringLiteral("Confirm"), true);
-    s.SpanishReports = ini.readBool(kReports, QStringLiteral("SpanishReports"), true);
+    s.AutoStart = number(kGeneral, "AutoStart");
+    s.WebserviceVersion = number(kGeneral, "WebserviceVersion");
+    s.SyncEnabled = flag(kSync, "Enabled");
+    s.SyncConfirm = flag(kSync, "Confirm");
+    s.SpanishReports = flag(kReports, "SpanishReports");
     if (!federalUser)
         for (const auto& [key, value] : partAKeys(s)) *value = ini.readString(kReports, key);
     s.OfficeDescription = ini.readString(kReports, QStringLiteral("OfficeDescription"));
@@ -59,18 +65,16 @@ PrefSettings ReadPrefSettings(const IniFile& ini, bool federalUser) {
     s.OfficeNumber = ini.readString(kReports, QStringLiteral("OfficeNumber"));
     s.ScKey = ini.readString(kReports, QStringLiteral("SC_KEY"));
     s.ReportLogo = ini.readString(kReports, QStringLiteral("ReportLogo"));
-    s.RateFed = readFlag(ini, kRating, QStringLiteral("RateFed"), QStringLiteral("1"));
-    s.RateStateHM = readFlag(ini, kRating, QStringLiteral("RateStateHM"), QString());
-    s.RateStateNonHM = readFlag(ini, kRating, QStringLiteral("RateStateNonHM"), QString());
-    s.IncludeStateCA = readFlag(ini, kRating, QStringLiteral("IncludeStateCA"), QString());
-    s.ZarvoTrans = ini.readString(kZarvo, QStringLiteral("ZARVOTrans"), QStringLiteral("H")) ==
-                           QLatin1String("S")
-                       ? QStringLiteral("S")
-                       : QStringLiteral("H");
-    s.FontName = ini.readString(kGeneral, QStringLiteral("FontName"), s.FontName);
-    s.FontSize = ini.readInteger(kGeneral, QStringLiteral("FontSize"), 10);
-    s.FontBold = ini.readBool(kGeneral, QStringLiteral("FontBold"), false);
-    s.EditBold = ini.readBool(kGeneral, QStringLiteral("EditBold"), false);
+    s.RateFed = flag(kRating, "RateFed");
+    s.RateStateHM = flag(kRating, "RateStateHM");
+    s.RateStateNonHM = flag(kRating, "RateStateNonHM");
+    s.IncludeStateCA = flag(kRating, "IncludeStateCA");
+    s.ZarvoTrans = text(kZarvo, "ZARVOTrans") == QLatin1String("S") ? QStringLiteral("S")
+                                                                    : QStringLiteral("H");
+    s.FontName = text(kGeneral, "FontName");
+    s.FontSize = number(kGeneral, "FontSize");
+    s.FontBold = flag(kGeneral, "FontBold");
+    s.EditBold = flag(kGeneral, "EditBold");
     s.BrimholtID = ini.readString(kGeneral, QStringLiteral("BrimholtID"));
     return s;
 }

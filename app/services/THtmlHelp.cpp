@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QRegularExpression>
 
@@ -21,6 +22,10 @@ THtmlHelp* THtmlHelp::instance() {
 
 THtmlHelp::THtmlHelp(QObject* parent) : QObject(parent) {
     g_help = this;
+    // One filter for the whole program: a shortcut of the main window would
+    // be blocked while a modal dialog runs.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     Notify = [](const QString& title, const QString& text) {
         QMessageBox::warning(QApplication::activeWindow(), title, text);
     };
@@ -64,8 +69,52 @@ int THtmlHelp::ContextOf(const QWidget* widget) {
 }
 
 void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
-    const int context = ContextOf(widget ? widget : fallback);
+    int context = ContextOf(widget ? widget : fallback);
+    if (!context && widget && fallback)
+        context = ContextOf(fallback);
     HelpHandler(context ? int(HELP_CONTEXT) : int(HELP_CONTENTS), context);
+}
+
+QString THtmlHelp::TopicFileForContext(int contextNumber) const {
+    if (!m_index.contains(contextNumber))
+        return {};
+    const QString topic = m_index.topicForContext(contextNumber);
+    const QString file = topic.section(QLatin1Char('#'), 0, 0);
+    return QFileInfo(QDir(m_folder).filePath(file)).isFile() ? topic : QString();
+}
+
+bool THtmlHelp::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Hide && m_window && watched == m_window->parentWidget()) {
+        // The modal dialog that held the help window goes: the help stays.
+        const QRect where = m_window->geometry();
+        const bool shown = m_window->isVisible();
+        m_window->setParent(nullptr, Qt::Window);
+        m_window->setGeometry(where);
+        if (shown)
+            QMetaObject::invokeMethod(m_window.data(), "show", Qt::QueuedConnection);
+        return false;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier ||
+        !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    // F1 inside the help window itself is left to it.
+    if (m_window && widget->window() == m_window.data())
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        // Claimed here so that no window's own F1 shortcut takes it first.
+        key->accept();
+        return true;
+    }
+    QWidget* active = QApplication::activeModalWidget();
+    if (!active)
+        active = QApplication::activeWindow();
+    ShowHelpFor(widget, active ? active : widget->window());
+    return true;
 }
 
 bool THtmlHelp::HelpHandler(int command, const QVariant& data) {
@@ -90,9 +139,16 @@ bool THtmlHelp::HelpHandler(int command, const QVariant& data) {
             CallHtmlHelp(HELP_CONTEXT, topic.isEmpty() ? HelpIndex::contentsTopic() : topic);
             break;
         }
-        default:
-            CallHtmlHelp(HELP_CONTEXT, TopicForContext(data.toInt()));
+        default: {
+            const int context = data.toInt();
+            const QString topic = TopicFileForContext(context);
+            if (topic.isEmpty() && Notify)
+                Notify(QStringLiteral("Help Topic not Found"),
+                       QStringLiteral("Topic %1 was not found in Ravlo Help.\n").arg(context) +
+                           TEmailServices::SupportNotice());
+            CallHtmlHelp(HELP_CONTEXT, topic.isEmpty() ? HelpIndex::contentsTopic() : topic);
             break;
+        }
     }
     return true;
 }
@@ -107,11 +163,32 @@ int THtmlHelp::CallHtmlHelp(int command, const QString& topic) {
         m_window = new HelpWindow(m_folder, HelpIndex::contentsTopic());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
+    keepAboveModal();
     m_window->showTopic(topic);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
     return 1;
+}
+
+void THtmlHelp::keepAboveModal() {
+    // A modal dialog blocks every other window, so while one runs the help
+    // window becomes its child window; it is handed back to the desktop when
+    // the dialog goes, so that it stays open.
+    if (!m_window)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == m_window.data() || (modal && !modal->isVisible()))
+        modal = nullptr;
+    QWidget* owner = m_window->parentWidget();
+    if (owner == modal)
+        return;
+    const QRect where = m_window->geometry();
+    const bool shown = m_window->isVisible();
+    m_window->setParent(modal, Qt::Window);
+    m_window->setGeometry(where);
+    if (shown)
+        m_window->show();
 }
 
 QString THtmlHelp::findTopicByKeyword(const QString& keyword) const {
@@ -131,6 +208,11 @@ QString THtmlHelp::findTopicByKeyword(const QString& keyword) const {
             return name;
     }
     return {};
+}
+
+void THtmlHelp::ShowTopic(const QString& topic) {
+    if (m_connected)
+        CallHtmlHelp(HELP_CONTEXT, topic);
 }
 
 HelpWindow* THtmlHelp::window() const {

@@ -14,6 +14,8 @@ class QWidget;
 // the files of the "Help" folder of the program folder, and "HelpIds.dat" (in
 // the program folder) maps help context numbers to them. A widget's help
 // context is its "HelpContext" property, or that of the nearest parent with one.
+// While it exists, F1 in any window of the program (modal dialogs included)
+// shows the topic of the focused control's help context.
 class THtmlHelp : public QObject {
     Q_OBJECT
 public:
@@ -45,8 +47,16 @@ public:
     // The help context of a widget (0 when none is set on it or its parents).
     static int ContextOf(const QWidget* widget);
     // F1 on a widget; without one (nothing has the focus), on fallback (the
-    // active window).
+    // active window). A widget whose windows set no context shows the
+    // contents.
     void ShowHelpFor(const QWidget* widget, const QWidget* fallback = nullptr);
+    // The topic the help window shows for a context: its entry in
+    // "HelpIds.dat" when that names a file of the help folder, else empty.
+    QString TopicFileForContext(int contextNumber) const;
+
+    // Shows a topic file of the help folder by name ("GettingStarted.htm");
+    // nothing when help is not connected.
+    void ShowTopic(const QString& topic);
 
     HelpWindow* window() const;
 
@@ -57,7 +67,11 @@ public:
     // Shows a warning box; tests replace it.
     std::function<void(const QString& title, const QString& text)> Notify;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void keepAboveModal();
     QString findTopicByKeyword(const QString& keyword) const;
 
     HelpIndex m_index;

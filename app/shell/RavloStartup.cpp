@@ -12,6 +12,8 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
+#include "app/rules/FieldChecks.h"
 #include "app/shell/CommandRegistry.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
@@ -32,13 +34,14 @@ StartupSettings ApplyStartupSettings(IniFile& ini) {
     }
     ini.writeString(general, QStringLiteral("CHR_NAME"), QStringLiteral("&-'"));
     StartupSettings s;
-    s.ScaleForms = ini.readString(general, QStringLiteral("ScaleForms"), QStringLiteral("1")) ==
-                   QLatin1String("1");
-    s.FontName = ini.readString(general, QStringLiteral("FontName"), s.FontName);
-    s.FontSize = ini.readInteger(general, QStringLiteral("FontSize"), s.FontSize);
-    s.FontBold = ini.readBool(general, QStringLiteral("FontBold"), false);
-    s.BoldEdit = ini.readBool(general, QStringLiteral("BoldEdit"), false);
-    s.AutoStart = ini.readInteger(general, QStringLiteral("AutoStart"), 1);
+    s.ScaleForms = ReadSettingFlag(ini, general, QStringLiteral("ScaleForms"));
+    s.FontName = ReadSetting(ini, general, QStringLiteral("FontName"));
+    s.FontSize = ini.readInteger(general, QStringLiteral("FontSize"),
+                                 DefaultSetting(general, QStringLiteral("FontSize")).toInt());
+    s.FontBold = ReadSettingFlag(ini, general, QStringLiteral("FontBold"));
+    s.BoldEdit = ReadSettingFlag(ini, general, QStringLiteral("BoldEdit"));
+    s.AutoStart = ini.readInteger(general, QStringLiteral("AutoStart"),
+                                  DefaultSetting(general, QStringLiteral("AutoStart")).toInt());
     s.RemoteDatabase = ini.readString(general, QStringLiteral("RemoteDatabase"));
     s.DBFileName = ini.readString(general, QStringLiteral("DBFileName"), s.DBFileName);
     return s;
@@ -90,8 +93,40 @@ AutoStartWindow AutoStartFor(int autoStart) {
     }
 }
 
-bool ExitWarningAsks(const QString& exitWarning) {
-    return exitWarning == QLatin1String("1");
+QString InvestigatorCode(bool publicEdition, const IniFile& ini, Database& db) {
+    if (publicEdition)
+        return QStringLiteral("ZZ0000");
+    const QString code =
+        ini.readString(QStringLiteral("General"), QStringLiteral("UserCode")).trimmed().toUpper();
+    return !code.isEmpty() && IsValidSiCode(db, code) ? code : QString();
+}
+
+QString InvestigatorCodeProblem(const QString& code, const QString& iniPath) {
+    const QString setting =
+        QStringLiteral(
+            "Set UserCode in the [General] section of \"Ravlo.ini\" (%1) to your SI "
+            "code, for example UserCode=US0123, then start RAVLO again.")
+            .arg(iniPath);
+    if (code.isEmpty())
+        return QStringLiteral(
+                   "No valid investigator code is set, so no review can be "
+                   "started.\r") +
+               setting;
+    // Review keys carry the investigator's number.
+    const QString number = code.mid(3, 3);
+    bool digits = !number.isEmpty();
+    for (QChar c : number) digits = digits && c.isDigit() && c.unicode() < 128;
+    if (digits)
+        return {};
+    return QStringLiteral(
+               "The investigator code \"%1\" needs digits from its fourth character "
+               "on.\r")
+               .arg(code) +
+           setting;
+}
+
+bool ExitWarningAsks(const IniFile& ini) {
+    return ReadSettingFlag(ini, QStringLiteral("General"), QStringLiteral("ExitWarning"));
 }
 
 KeyStripResult StripCustomRecommendationPrefix(Database& db) {

@@ -46,8 +46,19 @@ extern const QString ClockMessage;
 
 enum class AutoStartWindow { None, StartPage, ReviewList, LastReview };
 AutoStartWindow AutoStartFor(int autoStart);
-// [General] ExitWarning: the close question is asked only for "1".
-bool ExitWarningAsks(const QString& exitWarning);
+// [General] ExitWarning as the preferences show it: the close question is
+// asked unless the file says 0; a missing key or one that is no number takes
+// the shared default (ask).
+bool ExitWarningAsks(const IniFile& ini);
+
+// The investigator code the program works as. The public edition is always
+// "ZZ0000"; the agency edition takes [General] UserCode of "Ravlo.ini"
+// (trimmed, upper-cased) when it passes the investigator-code rule, and is
+// empty otherwise.
+QString InvestigatorCode(bool publicEdition, const IniFile& ini, Database& db);
+// Why a review cannot be started with this code, naming the setting to fill;
+// empty when the code carries the digits new review keys need.
+QString InvestigatorCodeProblem(const QString& code, const QString& iniPath);
 
 // Cuts a leading "C" from custom recommendation keys, one character per start.
 // A key whose shortened form already exists is left as it is and listed in

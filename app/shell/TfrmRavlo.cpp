@@ -220,11 +220,19 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
         ReportStartupError(t);
     };
 
+    // A lost connection found anywhere closes the program: nothing can be
+    // read or saved any more. The close says what was not written.
+    SetConnectionLost(false);
+    SetConnectionLostHandler([this] { QTimer::singleShot(0, this, &QWidget::close); });
+
     auto* mdi = new RavloMdiArea(this);
     m_mdi = mdi;
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     // Colour value 5260594: red 50, green 69, blue 80.
     m_mdi->setBackground(QColor(50, 69, 80));
+    // Every child keeps the state it was shown in: activating one neither
+    // maximises it nor puts the one it replaces back to normal.
+    m_mdi->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(m_mdi);
     m_image = new QLabel(m_mdi->viewport());
     m_image->setObjectName(QStringLiteral("RavloImage"));
@@ -281,6 +289,11 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
 }
 
 TfrmRavlo::~TfrmRavlo() {
+    // The children still open go with the window after its members: their
+    // activation changes must not reach the menu merger any more.
+    if (m_mdi)
+        m_mdi->disconnect(this);
+    SetConnectionLostHandler(nullptr);
     CurrentRevKey.clear();
     if (MainWindowMenu && MainWindowMenu == m_menus.value(QStringLiteral("miWindow")))
         MainWindowMenu = nullptr;
@@ -826,9 +839,14 @@ void TfrmRavlo::FormActivate() {
         Warn(ClockMessage);
         QTimer::singleShot(0, this, &QWidget::close);
     }
+    // The agency edition works as the investigator its settings name; a
+    // missing or invalid code leaves it empty and the new-review wizard says
+    // which setting to fill.
     if (PublicEdition)
         UserCode = QStringLiteral("ZZ0000");
-    // The agency edition has no sign-in in this build; its code stays unset.
+    else if (dmRavloFrm && dmRavloFrm->isConnected())
+        UserCode =
+            InvestigatorCode(false, IniFile(ProgramFolder::file(kIni)), dmRavloFrm->dbRavloData());
     const ShellHooks& h = shellHooks();
     if (h.attachErrorLog)
         h.attachErrorLog(UserCode, Versions().AppVersionText);
@@ -893,8 +911,8 @@ void TfrmRavlo::WatchShutdownSignals(ShutdownSignals& watcher) {
 
 bool TfrmRavlo::formCloseQuery() {
     IniFile ini(ProgramFolder::file(kIni));
-    if (!m_closingOnSignal &&
-        ExitWarningAsks(ini.readString(QStringLiteral("General"), QStringLiteral("ExitWarning"))) &&
+    // Without a connection the program closes whatever the answer would be.
+    if (!m_closingOnSignal && !ConnectionLost() && ExitWarningAsks(ini) &&
         !Ask(QStringLiteral("Close Ravlo?")))
         return false;
     const ShellHooks& h = shellHooks();
@@ -926,6 +944,18 @@ void TfrmRavlo::closeTaggedWindows() {
 }
 
 void TfrmRavlo::closeEvent(QCloseEvent* e) {
+    // One message about a lost connection, and never a box at logout, where
+    // nobody answers it and it would hold the close.
+    const auto tellLost = [this](const QString& serverText) {
+        const QString text = LostConnectionMessage(dmRavloFrm && dmRavloFrm->isConnected()
+                                                       ? PendingEditNames(dmRavloFrm->dbRavloData())
+                                                       : QStringList(),
+                                                   serverText);
+        if (m_closingOnSignal)
+            qWarning("%s", qPrintable(text));
+        else
+            Warn(text);
+    };
     try {
         if (!formCloseQuery() || !formClose()) {
             e->ignore();
@@ -935,10 +965,10 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
         // With the connection gone no retry can save anything: the user is
         // told what was not written and the program closes.
         if (dmRavloFrm && dmRavloFrm->isConnected() &&
-            !dmRavloFrm->dbRavloData().isConnectionAlive()) {
+            (ConnectionLost() || !dmRavloFrm->dbRavloData().isConnectionAlive())) {
+            SetConnectionLost(true);  // no window re-reads while the rest closes
             const auto* re = dynamic_cast<const RavloError*>(&ex);
-            Warn(LostConnectionMessage(PendingEditNames(dmRavloFrm->dbRavloData()),
-                                       re ? re->message() : QString::fromLocal8Bit(ex.what())));
+            tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
             e->accept();
             CurrentRevKey.clear();
             return;
@@ -948,6 +978,10 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
+    // A loss found elsewhere (a list that could not re-read) closed the
+    // program; it says so even when the close itself had nothing to write.
+    if (ConnectionLost())
+        tellLost(QString());
     e->accept();
     CurrentRevKey.clear();
 }

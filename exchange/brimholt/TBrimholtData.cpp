@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "platform/db/DateText.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/RtfCodePage.h"
@@ -128,29 +130,100 @@ QString phoneStyle(const QString& s) {
     return s.size() >= 10 ? s.left(10) + u' ' + s.mid(10) : s + u' ';
 }
 
-// The file of folder whose name equals name without regard to case; empty
-// when there is none.
-// One file read whole; 0 read, 4 not readable.
-int readFile(const QString& path, std::shared_ptr<const QByteArray>& out) {
+// The lines of a file as (start, length) without their line end; a CR before
+// the end is dropped. An empty run after the last end is no line.
+struct Line {
+    int start;
+    int length;
+    bool ended;
+};
+
+// One file read whole, with its lines and its first NUL byte (-1: none).
+struct ExtractFile {
+    std::shared_ptr<const QByteArray> bytes;
+    std::vector<Line> lines;
+    qsizetype firstNul = -1;
+};
+
+// A large buffer is filled with fewer, larger pages where the system offers
+// them: page by page, a file of 200 MB costs the system 50,000 page faults.
+void askForLargePages(char* data, qsizetype size) {
+    constexpr quintptr kLarge = 2 * 1024 * 1024;
+    const quintptr from = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
+    const quintptr to = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+// Reads a file in pieces into one buffer; each piece is searched for NUL
+// bytes and line ends (end) while it is fresh in the processor's cache,
+// rather than the whole file again and again. 0 read, 4 not readable.
+int readFile(const QString& path, char end, ExtractFile& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 4;
-    auto bytes = std::make_shared<QByteArray>(f.readAll());
+    constexpr qsizetype kPiece = 256 * 1024;
+    auto bytes = std::make_shared<QByteArray>();
+    bytes->resize(std::max<qsizetype>(f.size(), 0) + 1);
+    askForLargePages(bytes->data(), bytes->size());
+    std::vector<Line> lines;
+    qsizetype size = 0;
+    qsizetype lineStart = 0;
+    qsizetype firstNul = -1;
+    const auto addLine = [&](const char* data, qsizetype stop, bool ended) {
+        int length = int(stop - lineStart);
+        if (end == '\n' && length > 0 && data[lineStart + length - 1] == '\r')
+            --length;
+        lines.push_back({int(lineStart), length, ended});
+        lineStart = stop + 1;
+    };
+    for (;;) {
+        // One byte more than the file's size finds its end; the buffer grows
+        // only when the file grew since its size was taken.
+        if (bytes->size() == size)
+            bytes->resize(size + std::max(kPiece, size / 2));
+        const qint64 got = f.read(bytes->data() + size, std::min(kPiece, bytes->size() - size));
+        if (got < 0)
+            return 4;
+        if (got == 0)
+            break;
+        const char* data = bytes->constData();
+        if (firstNul < 0)
+            if (const void* nul = std::memchr(data + size, '\0', size_t(got)))
+                firstNul = static_cast<const char*>(nul) - data;
+        const qsizetype pieceEnd = size + got;
+        qsizetype at = std::max(size, lineStart);
+        while (at < pieceEnd) {
+            const void* hit = std::memchr(data + at, end, size_t(pieceEnd - at));
+            if (!hit)
+                break;
+            const qsizetype stop = static_cast<const char*>(hit) - data;
+            addLine(data, stop, true);
+            at = stop + 1;
+        }
+        size = pieceEnd;
+    }
     if (f.error() != QFileDevice::NoError)
         return 4;
-    out = std::move(bytes);
+    bytes->resize(size);
+    if (lineStart < size)
+        addLine(bytes->constData(), size, false);
+    out.bytes = std::move(bytes);
+    out.lines = std::move(lines);
+    out.firstNul = firstNul;
     return 0;
 }
 
 // Why bytes are no text extract, naming the first bad line; empty for a
 // text file. Extracts are single-byte text in which control characters may
 // occur, but never NUL bytes (binary data or UTF-16) and never mostly.
-QString notTextReason(const QByteArray& bytes) {
+QString notTextReason(const ExtractFile& file) {
+    const QByteArray& bytes = *file.bytes;
     const auto lineOf = [&bytes](qsizetype at) { return bytes.left(at).count('\n') + 1; };
     if (bytes.startsWith("\xff\xfe") || bytes.startsWith("\xfe\xff"))
         return QStringLiteral("it is UTF-16 text (line 1)");
-    if (const qsizetype nul = bytes.indexOf('\0'); nul >= 0)
-        return QStringLiteral("line %1 holds a NUL byte").arg(lineOf(nul));
+    if (file.firstNul >= 0)
+        return QStringLiteral("line %1 holds a NUL byte").arg(lineOf(file.firstNul));
     // Binary data: most of the first kilobyte is control bytes.
     const qsizetype probe = std::min<qsizetype>(bytes.size(), 1024);
     qsizetype control = 0, first = -1;
@@ -167,33 +240,20 @@ QString notTextReason(const QByteArray& bytes) {
     return {};
 }
 
-// The lines of a file as (start, length) without their line end; a CR before
-// the end is dropped. A final line without an end is kept when keepLast says
-// so for it; an empty run after the last end is no line.
-struct Line {
-    int start;
-    int length;
-    bool ended;
-};
-std::vector<Line> splitLines(const QByteArray& bytes, char end) {
-    std::vector<Line> lines;
-    const char* data = bytes.constData();
-    const int size = int(bytes.size());
-    int at = 0;
-    while (at < size) {
-        const void* hit = std::memchr(data + at, end, size_t(size - at));
-        const int stop = hit ? int(static_cast<const char*>(hit) - data) : size;
-        int length = stop - at;
-        if (end == '\n' && length > 0 && data[at + length - 1] == '\r')
-            --length;
-        lines.push_back({at, length, hit != nullptr});
-        at = stop + 1;
-    }
-    return lines;
-}
-
-QString trimmedKey(const QByteArray& bytes, const Line& l) {
-    return decode(bytes.constData() + l.start, std::min(l.length, 10)).trimmed();
+// The key of a line: its first 10 bytes without the blanks around them. The
+// bytes stand for the decoded text one to one (Windows-1252 gives every byte
+// a character of its own, and the blanks that trimming drops are the bytes
+// 9 to 13, 32 and 160), so equal keys are equal texts; nothing is decoded.
+QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
+    const auto blank = [](unsigned char c) {
+        return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0;
+    };
+    const unsigned char* from =
+        reinterpret_cast<const unsigned char*>(bytes.constData()) + l.start;
+    const unsigned char* to = from + std::min(l.length, 10);
+    while (from < to && blank(*from)) ++from;
+    while (to > from && blank(to[-1])) --to;
+    return QByteArrayView(from, to - from);
 }
 
 }  // namespace
@@ -265,11 +325,10 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const QDir dir(folder);
     // A file that is no text extract would load as garbage carriers: the
     // whole extract is refused (code 5).
-    const auto read = [&](const QString& path, std::shared_ptr<const QByteArray>& out,
-                          int failure) {
-        if (readFile(path, out) != 0)
+    const auto read = [&](const QString& path, ExtractFile& out, int failure, char end = '\n') {
+        if (readFile(path, end, out) != 0)
             return failure;
-        if (const QString why = notTextReason(*out); !why.isEmpty()) {
+        if (const QString why = notTextReason(out); !why.isEmpty()) {
             LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
                             .arg(QFileInfo(path).fileName(), name, why);
             return 5;
@@ -289,18 +348,21 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (cencr1.isEmpty())
         return 2;
     Name = name;
-    std::shared_ptr<const QByteArray> bytes;
-    if (const int rc = read(cencr1, bytes, 2); rc != 0)
+    ExtractFile census;
+    if (const int rc = read(cencr1, census, 2); rc != 0)
         return refused(rc);
-    QHash<QString, TCensusData*> censusByKey;
-    for (const Line& l : splitLines(*bytes, '\n')) {
-        if (!l.ended && trimmedKey(*bytes, l).isEmpty())
+    // Keys are views into the census file, which the records keep.
+    QHash<QByteArrayView, TCensusData*> censusByKey;
+    censusByKey.reserve(qsizetype(census.lines.size()));
+    m_census.reserve(census.lines.size());
+    for (const Line& l : census.lines) {
+        const QByteArrayView key = lineKey(*census.bytes, l);
+        if (!l.ended && key.isEmpty())
             continue;
         auto c = std::make_unique<TCensusData>();
-        c->Natl = TBrimholtRecord(bytes, l.start, l.length, &brimholt::CensusLayout());
-        const QString key = trimmedKey(*bytes, l);
-        if (!censusByKey.contains(key))
-            censusByKey.insert(key, c.get());
+        c->Natl = TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
+        if (TCensusData*& first = censusByKey[key]; !first)
+            first = c.get();
         m_census.push_back(std::move(c));
     }
     struct Child {
@@ -318,23 +380,25 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         const QString path = FindFileAnyCase(dir.path(), QLatin1String(child.file));
         if (path.isEmpty())
             continue;
-        std::shared_ptr<const QByteArray> rows;
+        ExtractFile rows;
         if (const int rc = read(path, rows, 2); rc != 0)
             return refused(rc);
-        for (const Line& l : splitLines(*rows, '\n'))
-            if (TCensusData* parent = censusByKey.value(trimmedKey(*rows, l)))
+        for (const Line& l : rows.lines)
+            if (TCensusData* parent = censusByKey.value(lineKey(*rows.bytes, l)))
                 (parent->*child.list)
-                    .append(TBrimholtRecord(rows, l.start, l.length, &child.layout));
+                    .append(TBrimholtRecord(rows.bytes, l.start, l.length, &child.layout));
     }
 
     // Complaints: a header line, then records with their text and details.
     const QString comtrn1 = FindFileAnyCase(dir.path(), QStringLiteral("comtrn1.dat"));
     if (comtrn1.isEmpty())
         return 2;
-    if (const int rc = read(comtrn1, bytes, 4); rc != 0)
+    ExtractFile complaints;
+    if (const int rc = read(comtrn1, complaints, 4); rc != 0)
         return refused(rc);
-    const std::vector<Line> lines = splitLines(*bytes, '\n');
-    QHash<QString, TComplaintData*> complaintByKey;
+    const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
+    const std::vector<Line>& lines = complaints.lines;
+    QHash<QByteArrayView, TComplaintData*> complaintByKey;
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (i == 0) {
@@ -345,13 +409,13 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             Header3 = header[2];
             continue;
         }
-        if (!l.ended && trimmedKey(*bytes, l).isEmpty())
+        const QByteArrayView key = lineKey(*bytes, l);
+        if (!l.ended && key.isEmpty())
             continue;
         auto c = std::make_unique<TComplaintData>();
         c->Complaint = TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
-        const QString key = trimmedKey(*bytes, l);
-        if (!complaintByKey.contains(key))
-            complaintByKey.insert(key, c.get());
+        if (TComplaintData*& first = complaintByKey[key]; !first)
+            first = c.get();
         m_complaints.push_back(std::move(c));
     }
 
@@ -359,17 +423,18 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     // no text.
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
         !path.isEmpty()) {
-        std::shared_ptr<const QByteArray> rows;
-        if (const int rc = read(path, rows, 4); rc != 0)
+        ExtractFile text;
+        if (const int rc = read(path, text, 4, '\x1b'); rc != 0)
             return refused(rc);
-        for (Line l : splitLines(*rows, '\x1b')) {
+        const std::shared_ptr<const QByteArray>& rows = text.bytes;
+        for (Line l : text.lines) {
             while (l.length > 0 && (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
                 ++l.start;
                 --l.length;
             }
             if (l.length == 0)
                 continue;
-            if (TComplaintData* parent = complaintByKey.value(trimmedKey(*rows, l)))
+            if (TComplaintData* parent = complaintByKey.value(lineKey(*rows, l)))
                 parent->Texts.append({decode(rows->constData() + l.start, std::min(l.length, 10)),
                                       l.length > 10
                                           ? decode(rows->constData() + l.start + 10, l.length - 10)
@@ -378,21 +443,22 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
         !path.isEmpty()) {
-        std::shared_ptr<const QByteArray> rows;
-        if (const int rc = read(path, rows, 4); rc != 0)
+        ExtractFile details;
+        if (const int rc = read(path, details, 4); rc != 0)
             return refused(rc);
-        for (const Line& l : splitLines(*rows, '\n'))
-            if (TComplaintData* parent = complaintByKey.value(trimmedKey(*rows, l)))
-                parent->Details.append(
-                    TBrimholtRecord(rows, l.start, l.length, &brimholt::ComplaintDetailLayout()));
+        for (const Line& l : details.lines)
+            if (TComplaintData* parent = complaintByKey.value(lineKey(*details.bytes, l)))
+                parent->Details.append(TBrimholtRecord(details.bytes, l.start, l.length,
+                                                       &brimholt::ComplaintDetailLayout()));
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
         !path.isEmpty()) {
-        std::shared_ptr<const QByteArray> rows;
-        if (const int rc = read(path, rows, 4); rc != 0)
+        ExtractFile summary;
+        if (const int rc = read(path, summary, 4); rc != 0)
             return refused(rc);
-        for (const Line& l : splitLines(*rows, '\n')) {
-            const TBrimholtRecord r(rows, l.start, l.length, &brimholt::ComplaintSummaryLayout());
+        for (const Line& l : summary.lines) {
+            const TBrimholtRecord r(summary.bytes, l.start, l.length,
+                                    &brimholt::ComplaintSummaryLayout());
             if (r[0].trimmed().isEmpty())
                 break;
             m_summary.append(r);

@@ -169,6 +169,27 @@ TfrmProfileQuickView::TfrmProfileQuickView(QWidget* owner, bool asMdiChild)
 
     // The other pages list their rows.
     auto listing = [this](QWidget* parent, Query* q, const char* name) {
+        // The profile tables have no designed titles: a column shows its
+        // name in words ("CARRIER_NAME" reads "Carrier Name").
+        Dataset::Event before = q->afterOpen;
+        q->afterOpen = [before](Dataset& d) {
+            if (before)
+                before(d);
+            for (Field* f : d.fields()) {
+                const QString n = f->name();
+                if (n == QLatin1String("REVKEY")) {
+                    f->setDisplayLabel(QStringLiteral("Review Key"));
+                    continue;
+                }
+                QStringList words = n.toLower().split(QLatin1Char('_'), Qt::SkipEmptyParts);
+                for (QString& w : words) w[0] = w.at(0).toUpper();
+                f->setDisplayLabel(words.join(QLatin1Char(' ')));
+            }
+        };
+        if (q->isActive()) {
+            q->close();
+            q->open();
+        }
         auto* ds = new DataSource(q, this);
         auto* g = new DbGrid(parent);
         g->setObjectName(QLatin1String(name));

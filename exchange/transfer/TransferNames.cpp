@@ -30,7 +30,8 @@ QString DefaultBackupName(const QDateTime& when) {
         .arg(d.day())
         .arg(d.year())
         .arg(hour12)
-        .arg(t.minute())
+        // Two digits: "9-5 pm" reads as a span of hours, "9-05 pm" as a time.
+        .arg(t.minute(), 2, 10, QLatin1Char('0'))
         .arg(t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"));
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/shell/TApplicationOptions.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -105,7 +106,9 @@ void TdlgWebServiceUpload::LoadSettings() {
     const QString general = QStringLiteral("General");
     UploadToDev = ini.readBool(general, QStringLiteral("UploadToDev"), false);
     ZoltaTarget = ini.readString(general, QStringLiteral("ZOLTATarget"), QStringLiteral("B"));
-    WebserviceVersion = ini.readInteger(general, QStringLiteral("WebserviceVersion"), 0);
+    WebserviceVersion =
+        ini.readInteger(general, QStringLiteral("WebserviceVersion"),
+                        DefaultSetting(general, QStringLiteral("WebserviceVersion")).toInt());
     edServer->setText(ServerText(WebserviceVersion, ZoltaTarget, UploadToDev));
 }
 

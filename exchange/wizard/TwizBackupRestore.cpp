@@ -75,6 +75,7 @@ QLabel* caption(QWidget* parent, QLayout* lay, const QString& text) {
 TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("wizBackupRestore"));
     setWindowTitle(QStringLiteral("Backup/Restore"));
+    setProperty("HelpContext", 305);
     if (!db)
         db = AppDatabase;
 
@@ -509,7 +510,8 @@ struct ProgressHookup {
 
 void TwizBackupRestore::finishRun() {
     btnCancel->setEnabled(false);
-    ProgressBar->setValue(0);
+    // A finished run shows a full bar beside "Finished!".
+    ProgressBar->setValue(ProgressBar->maximum());
     lbMessage->setText(QStringLiteral("Finished!"));
     btnNext->setEnabled(true);
 }
@@ -576,6 +578,8 @@ void TwizBackupRestore::RunRestore() {
         return;
     }
     finishRun();
+    // Every open list shows what was restored, not what was there before.
+    RefreshReviewBrowses();
 }
 
 // ---- leaving

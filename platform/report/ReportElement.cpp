@@ -36,6 +36,11 @@ ElementLayout layoutElements(const ReportElements& elements, double designHeight
     bool anyStretch = false;
     for (const ReportElement* c : order) {
         auto* e = const_cast<ReportElement*>(c);
+        // A hidden element that lies wholly below the band's (shortened)
+        // height takes no part: counting it at its design place would make
+        // the band shorter than what it prints.
+        if (!e->isVisible() && e->top() >= designHeight)
+            continue;
         // An element follows the nearest stretching element above it, which
         // itself has followed the ones above.
         double shift = 0;

@@ -4,7 +4,10 @@
 
 namespace {
 
-bool isPlainTopic(const QString& name) {
+// A topic is a file name of the help folder, optionally followed by "#" and
+// the name of a section inside it.
+bool isPlainTopic(const QString& topic) {
+    const QString name = topic.section(QLatin1Char('#'), 0, 0);
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name.contains(QLatin1Char(':')) || name.startsWith(QLatin1Char('.')))
         return false;
@@ -43,3 +46,8 @@ void HelpIndex::parse(const QString& text) {
 QString HelpIndex::topicForContext(int context) const {
     return m_topics.value(context, contentsTopic());
 }
+
+bool HelpIndex::contains(int context) const {
+    return m_topics.contains(context);
+}
+

@@ -2,17 +2,25 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(helpFolder), m_contents(contentsTopic) {
     setObjectName(QStringLiteral("HelpWindow"));
-    resize(720, 560);
+    setWindowTitle(QStringLiteral("Ravlo Help"));
+    resize(860, 620);
     m_browser = new QTextBrowser(this);
     m_browser->setObjectName(QStringLiteral("HelpBrowser"));
     m_browser->setSearchPaths({helpFolder});
@@ -28,9 +36,10 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
         if (!url.isRelative() && !url.isLocalFile())
             return;
         const QString file = url.isLocalFile() ? url.toLocalFile() : url.path();
-        if (!file.isEmpty() && QFileInfo(file).fileName() != currentTopic())
-            showTopic(file);
-        if (url.hasFragment())
+        const QString name = QFileInfo(file).fileName();
+        if (!name.isEmpty() && name != currentTopic())
+            showTopic(url.hasFragment() ? name + QLatin1Char('#') + url.fragment() : name);
+        else if (url.hasFragment())
             m_browser->scrollToAnchor(url.fragment());
     });
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
@@ -56,26 +65,120 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QPushButton::setEnabled);
 
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edtSearch"));
+    m_search->setPlaceholderText(tr("Search the help"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setFocusPolicy(Qt::ClickFocus);
+    auto* find = new QPushButton(tr("&Search"), this);
+    find->setObjectName(QStringLiteral("btnSearch"));
+    find->setFocusPolicy(Qt::ClickFocus);
+    m_results = new QListWidget(this);
+    m_results->setObjectName(QStringLiteral("lstResults"));
+    m_results->hide();
+    const auto run = [this] {
+        search(m_search->text());
+        m_results->setVisible(!m_search->text().trimmed().isEmpty());
+    };
+    connect(m_search, &QLineEdit::returnPressed, this, run);
+    connect(find, &QPushButton::clicked, this, run);
+    connect(m_results, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { openResult(m_results->row(item)); });
+    connect(m_results, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { openResult(m_results->row(item)); });
+
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back);
     buttons->addWidget(forward);
     buttons->addWidget(contents);
-    buttons->addStretch();
+    buttons->addSpacing(20);
+    buttons->addWidget(m_search, 1);
+    buttons->addWidget(find);
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    split->addWidget(m_results);
+    split->addWidget(m_browser);
+    split->setStretchFactor(1, 1);
+    split->setSizes({220, 640});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(m_browser);
+    layout->addWidget(split);
 }
 
 void HelpWindow::showTopic(const QString& topic) {
     // Only files of the help folder are shown.
-    const QString name = QFileInfo(topic).fileName();
+    const QString name = QFileInfo(topic.section(QLatin1Char('#'), 0, 0)).fileName();
+    const QString section = topic.section(QLatin1Char('#'), 1);
     const QString path = QDir(m_folder).filePath(name);
-    const QString shown = QFileInfo(path).isFile() ? name : m_contents;
-    m_browser->setSource(QUrl::fromLocalFile(QDir(m_folder).filePath(shown)));
+    const bool present = !name.isEmpty() && QFileInfo(path).isFile();
+    QUrl url = QUrl::fromLocalFile(QDir(m_folder).filePath(present ? name : m_contents));
+    if (present && !section.isEmpty())
+        url.setFragment(section);
+    m_browser->setSource(url);
 }
 
 QString HelpWindow::currentTopic() const {
     return QFileInfo(m_browser->source().toLocalFile()).fileName();
+}
+
+void HelpWindow::loadPages() {
+    if (m_pagesLoaded)
+        return;
+    m_pagesLoaded = true;
+    const QDir dir(m_folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                                             QDir::Files, QDir::Name)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QTextDocument doc;
+        doc.setHtml(QString::fromUtf8(f.readAll()));
+        QString title = doc.metaInformation(QTextDocument::DocumentTitle);
+        if (title.isEmpty())
+            title = name;
+        m_pages.append({name, title, doc.toPlainText()});
+    }
+    std::sort(m_pages.begin(), m_pages.end(), [](const Page& a, const Page& b) {
+        return a.title.localeAwareCompare(b.title) < 0;
+    });
+}
+
+QStringList HelpWindow::search(const QString& text) {
+    loadPages();
+    m_results->clear();
+    const QStringList words = text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList found;
+    if (words.isEmpty())
+        return found;
+    for (const Page& page : m_pages) {
+        const bool all = std::all_of(words.begin(), words.end(), [&page](const QString& w) {
+            return page.text.contains(w, Qt::CaseInsensitive) ||
+                   page.title.contains(w, Qt::CaseInsensitive);
+        });
+        if (!all)
+            continue;
+        found << page.file;
+        auto* item = new QListWidgetItem(page.title, m_results);
+        item->setData(Qt::UserRole, page.file);
+    }
+    if (found.isEmpty()) {
+        auto* item = new QListWidgetItem(tr("No topic contains \"%1\".").arg(text.simplified()),
+                                         m_results);
+        item->setFlags(Qt::NoItemFlags);
+    }
+    return found;
+}
+
+void HelpWindow::openResult(int row) {
+    QListWidgetItem* item = m_results->item(row);
+    if (!item || item->data(Qt::UserRole).toString().isEmpty())
+        return;
+    showTopic(item->data(Qt::UserRole).toString());
+    // The first place of the first word is marked, as a browser's find does.
+    const QString first = m_search->text().simplified().section(QLatin1Char(' '), 0, 0);
+    if (!first.isEmpty()) {
+        m_browser->moveCursor(QTextCursor::Start);
+        m_browser->find(first);
+    }
 }
 
 void HelpWindow::keyPressEvent(QKeyEvent* e) {

@@ -28,6 +28,7 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(n
         applyWidths();
         followDataset();
     });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DbGrid::columnResized);
 }
 
 void DbGrid::setDataSource(DataSource* source) {
@@ -45,22 +46,114 @@ void DbGrid::setColumns(const QList<DbGridColumn>& columns) {
 }
 
 QList<DbGridColumn> DbGrid::columns() const {
+    // The column that fills the free space reports the width it had before.
     QList<DbGridColumn> out = m_model->columns();
-    for (int i = 0; i < out.size(); ++i) out[i].width = columnWidth(i);
+    const int fill = m_fillBase >= 0 ? fillColumn() : -1;
+    for (int i = 0; i < out.size(); ++i) out[i].width = i == fill ? m_fillBase : columnWidth(i);
     return out;
 }
 
-void DbGrid::applyWidths() {
+namespace {
+// A width that only follows a long column's size is not a design: it is
+// capped here, and the free space of the grid goes to the last column.
+constexpr int kLongTextDesign = 60;
+}  // namespace
+
+int DbGrid::designedColumnWidth(int column) const {
     const QList<DbGridColumn> cols = m_model->columns();
-    const int zero = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < cols.size(); ++i) {
-        int w = cols[i].width;
-        if (w <= 0) {
-            const Field* f = m_model->fieldAt(i);
-            w = (f ? f->displayWidth() : 10) * zero + 4;
-        }
-        setColumnWidth(i, w);
+    if (column < 0 || column >= cols.size())
+        return 0;
+    if (cols[column].width > 0)
+        return cols[column].width;
+    const Field* f = m_model->fieldAt(column);
+    const int chars = f ? std::min(f->displayWidth(), kLongTextDesign) : 10;
+    return chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4;
+}
+
+int DbGrid::minimumColumnWidth(int column) const {
+    const QList<DbGridColumn> cols = m_model->columns();
+    if (column < 0 || column >= cols.size())
+        return 0;
+    int chars = 0;
+    const Field* f = m_model->fieldAt(column);
+    if (f && !cols[column].checkBox)
+        chars = std::min(f->displayWidth(), int(kLongTextChars));
+    const int design = chars > 0 ? chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4
+                                 : 20;
+    return std::max(design, horizontalHeader()->sectionSizeHint(column));
+}
+
+void DbGrid::applyWidths() {
+    const int n = m_model->columnCount();
+    m_filling = true;
+    for (int i = 0; i < n; ++i)
+        setColumnWidth(i, std::max(designedColumnWidth(i), minimumColumnWidth(i)));
+    m_filling = false;
+    rememberFillWidth();
+    fillLastColumn();
+}
+
+void DbGrid::setFillField(const QString& fieldName) {
+    m_fillField = fieldName;
+    applyWidths();
+}
+
+int DbGrid::fillColumn() const {
+    if (!m_fillField.isEmpty()) {
+        const int c = m_model->columnOf(m_fillField);
+        if (c >= 0 && !isColumnHidden(c))
+            return c;
     }
+    const QList<DbGridColumn> cols = m_model->columns();
+    for (int i = int(cols.size()) - 1; i >= 0; --i)
+        if (!cols[i].checkBox && !isColumnHidden(i))
+            return i;
+    return -1;
+}
+
+void DbGrid::rememberFillWidth() {
+    const int c = fillColumn();
+    m_fillBase = c >= 0 ? columnWidth(c) : -1;
+}
+
+void DbGrid::fillLastColumn() {
+    const int c = fillColumn();
+    if (c < 0 || m_fillBase < 0)
+        return;
+    int others = 0;
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        if (i != c && !isColumnHidden(i))
+            others += columnWidth(i);
+    const int w = std::max(m_fillBase, viewport()->width() - others);
+    if (w == columnWidth(c))
+        return;
+    const bool was = m_filling;
+    m_filling = true;
+    setColumnWidth(c, w);
+    m_filling = was;
+}
+
+void DbGrid::setColumnWidthQuietly(int column, int width) {
+    const bool was = m_filling;
+    m_filling = true;
+    setColumnWidth(column, width);
+    m_filling = was;
+}
+
+void DbGrid::columnResized(int logical, int, int newSize) {
+    if (m_filling)
+        return;
+    // The user dragged a column: the fill column keeps what it was given,
+    // the others leave their space to it.
+    if (logical == fillColumn())
+        m_fillBase = newSize;
+    else
+        fillLastColumn();
+}
+
+void DbGrid::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    fillLastColumn();
 }
 
 int DbGrid::fieldColumnWidth(const QString& fieldName) const {
@@ -76,7 +169,7 @@ void DbGrid::setFieldColumnWidth(const QString& fieldName, int width) {
     const QList<DbGridColumn> cols = m_model->columns();
     for (int i = 0; i < cols.size(); ++i)
         if (cols[i].fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            setColumnWidth(i, width);
+            setColumnWidth(i, std::max(width, minimumColumnWidth(i)));
 }
 
 Field* DbGrid::selectedField() const {

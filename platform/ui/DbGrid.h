@@ -17,7 +17,17 @@ public:
     void setDataSource(DataSource* source);
     DatasetModel* datasetModel() const { return m_model; }
     // No columns: every visible field, each as wide as its display width.
+    // A column is never narrower than minimumColumnWidth; the last text column
+    // takes the free space of the grid, and a wide table scrolls.
     void setColumns(const QList<DbGridColumn>& columns);
+    // The narrowest a column is laid out: its title, and its field's display
+    // width in characters up to kLongTextChars (a long text does not push the
+    // rest of the table away; it takes the free space when it comes last).
+    int minimumColumnWidth(int column) const;
+    // The column that takes the free space: the field's column; none (the
+    // default) for the last text column.
+    void setFillField(const QString& fieldName);
+    static constexpr int kLongTextChars = 30;
     QList<DbGridColumn> columns() const;
     // Width in pixels of the (last) column showing a field; 10 when none does.
     int fieldColumnWidth(const QString& fieldName) const;
@@ -31,6 +41,20 @@ signals:
     void rowDoubleClicked(int row);
 
 protected:
+    // The width a column is laid out with before the grid fills its space:
+    // the column's own width, or its field's display width in characters.
+    int designedColumnWidth(int column) const;
+    // Widens the last text column to the free space of the viewport (and
+    // back to its designed width when the space shrinks).
+    void fillLastColumn();
+    // The columns' laid-out widths changed from code: the last text column
+    // fills again from its new width.
+    void rememberFillWidth();
+    // Sets a width without it counting as the user's.
+    void setColumnWidthQuietly(int column, int width);
+    // True while the grid itself sets widths (not the user's drag).
+    bool isLayingOut() const { return m_filling; }
+    void resizeEvent(QResizeEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -39,7 +63,13 @@ private:
     void applyWidths();
     void followDataset();
 
+    void columnResized(int logical, int oldSize, int newSize);
+    int fillColumn() const;
+
     DatasetModel* m_model;
+    QString m_fillField;
+    int m_fillBase = -1;  // the fill column's width before it took the free space
+    bool m_filling = false;
     bool m_following = false;
     bool m_readOnly = false;
     QList<QMetaObject::Connection> m_conns;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/report/Report.h"
@@ -81,12 +82,15 @@ TrptSAResult::TrptSAResult(QWidget* owner)
     options->addWidget(group);
     options->addStretch();
 
-    // Kept under the required report's title also when run as "Scoring Report".
+    // The language is kept once the run has printed (a refused run changes
+    // nothing), under the required report's title also when run as "Scoring Report".
     disconnect(acOk, &QAction::triggered, this, nullptr);
     connect(acOk, &QAction::triggered, this, [this] {
-        AuditLanguage::Store(RevKey, AuditLanguage::RegisteredTitle(AuditLanguage::kResultSequence),
-                             cbxLanguage->currentText());
         acOkExecute();
+        if (OkRan())
+            AuditLanguage::Store(RevKey,
+                                 AuditLanguage::RegisteredTitle(AuditLanguage::kResultSequence),
+                                 cbxLanguage->currentText());
     });
 
     qyMerge = new Query(dmRavloFrm->dbRavloData(), QString(), this);
@@ -164,7 +168,7 @@ void TrptSAResult::LoadSettings() {
     const QString reports = QStringLiteral("Reports");
     SC_KEY = SettingsFile->readString(reports, QStringLiteral("SC_KEY"));
     OfficeState = SettingsFile->readString(reports, QStringLiteral("OfficeState"));
-    SpanishReports = SettingsFile->readBool(reports, QStringLiteral("SpanishReports"), true);
+    SpanishReports = ReadSettingFlag(*SettingsFile, reports, QStringLiteral("SpanishReports"));
 }
 
 QString TrptSAResult::LanguageLetter() const {

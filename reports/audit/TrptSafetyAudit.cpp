@@ -41,13 +41,14 @@ TrptSafetyAudit::TrptSafetyAudit(QWidget* owner)
     options->addWidget(gbLanguage);
     options->addStretch();
 
-    // The language is kept before the output is checked, as the user chose it.
+    // The language is kept once the run has printed: a refused run changes nothing.
     disconnect(acOk, &QAction::triggered, this, nullptr);
     connect(acOk, &QAction::triggered, this, [this] {
-        AuditLanguage::Store(RevKey,
-                             AuditLanguage::RegisteredTitle(AuditLanguage::kQuestionsSequence),
-                             cbLanguage->currentText());
         acOkExecute();
+        if (OkRan())
+            AuditLanguage::Store(RevKey,
+                                 AuditLanguage::RegisteredTitle(AuditLanguage::kQuestionsSequence),
+                                 cbLanguage->currentText());
     });
 
     lbLegend = Label(*HeaderBand,

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
@@ -50,7 +51,14 @@ TTabListBox::TTabListBox(QWidget* parent) : QTreeWidget(parent) {
 
 void TTabListBox::SetTabStops(const QList<int>& widths) {
     setColumnCount(int(widths.size()) + 1);
-    for (int i = 0; i < widths.size(); ++i) setColumnWidth(i, widths.at(i));
+    // A column is never narrower than its heading.
+    for (int i = 0; i < widths.size(); ++i)
+        setColumnWidth(i, std::max(widths.at(i), header()->sectionSizeHint(i)));
+}
+
+void TTabListBox::SetHeadings(const QStringList& titles) {
+    setHeaderLabels(titles);
+    setHeaderHidden(titles.isEmpty());
 }
 
 void TTabListBox::AddItem(const QString& text, const QVariant& key) {
@@ -84,11 +92,23 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
         gbSelect);
     lbAccidents = new TTabListBox(gbSelect);
     lbAccidents->setObjectName(QStringLiteral("lbAccidents"));
-    lbAccidents->SetTabStops({105, 90, 40});
+    // The list carries its own column headings, so that every value stands
+    // under its heading whatever the font; the heading text stays for the
+    // enable rule but is not shown.
+    lbAccidents->SetHeadings({QStringLiteral("Report #"), QStringLiteral("Accident Date"),
+                              QStringLiteral("State"), QStringLiteral("Driver Name")});
+    lblHeading->setVisible(false);
+    {
+        // The padded texts of the first three columns (14, 12 and 4
+        // characters) fit their columns.
+        const int zero = lbAccidents->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        const int pad = 2 * lbAccidents->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 12;
+        lbAccidents->SetTabStops({std::max(105, 14 * zero + pad), std::max(90, 12 * zero + pad),
+                                  std::max(40, 4 * zero + pad)});
+    }
     lbAccidents->setMinimumSize(332 * 3 / 2, 72 * 3 / 2);
     box->addWidget(rbAllAccidents);
     box->addWidget(rbSelectAccidents);
-    box->addWidget(lblHeading);
     box->addWidget(lbAccidents);
     gbSelect->setVisible(false);
     lbAccidents->setEnabled(false);

@@ -16,6 +16,8 @@ public:
     explicit TTabListBox(QWidget* parent = nullptr);
     // Column widths in pixels, in order.
     void SetTabStops(const QList<int>& widths);
+    // Column headings shown above the list (none: no heading row).
+    void SetHeadings(const QStringList& titles);
     // Adds an item whose columns are the tab-separated parts of text; key is
     // its object.
     void AddItem(const QString& text, const QVariant& key);

@@ -576,6 +576,7 @@ void TbaseReport::ChangeOutput() {
 }
 
 void TbaseReport::acOkExecute() {
+    m_ran = false;
     if (rbFile->isChecked() &&
         (cbFileType->currentText().isEmpty() || edFilename->text().trimmed().isEmpty())) {
         ShowWarning(ReportOutput::kFileRequired);

@@ -162,6 +162,9 @@ protected:
 
     void ChangeOutput();
     void acOkExecute();
+    // Whether the last OK printed the report (not refused, no data or a
+    // failed output).
+    bool OkRan() const { return m_ran; }
     void acCancelExecute();
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -250,7 +250,6 @@ void TrptHOSFalsifications::ApplyOutput() {
 TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHOSDVIRViolation"), owner) {
     HideOptionsPage();
-    Today = QDate::currentDate();
     Report->detailBand().setHeight(0);
     ReportBand& s = Report->summaryBand();
     static const char* const headings[5] = {
@@ -281,7 +280,7 @@ TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
             sf->setCaption(sideWord(r.value(QStringLiteral("SF")).toString()));
             name->setCaption(r.value(QStringLiteral("LNAME")).toString() + QStringLiteral(", ") +
                              r.value(QStringLiteral("FNAME")).toString());
-            date->setCaption(DvirDate(r.value(QStringLiteral("DATE1")).toDate(), Today));
+            date->setCaption(DvirDate(r.value(QStringLiteral("DATE1")).toDate(), ReviewDate));
             ex->setCaption(r.value(QStringLiteral("EXAMPLE")).toString() == QLatin1String("1")
                                ? QStringLiteral("Ex")
                                : QString());
@@ -327,6 +326,12 @@ TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
 
 void TrptHOSDVIRViolation::PrepareData() {
     DvirCounts = {};
+    ReviewDate = dmRavloFrm->dbRavloData()
+                     .value(QStringLiteral("select REVDATE from REVIEW where REVKEY = :REVKEY"),
+                            {{QStringLiteral("REVKEY"), RevKey}})
+                     .toDate();
+    if (!ReviewDate.isValid())
+        ReviewDate = QDate::currentDate();
     qyReport->close();
     qyReport->setSql(QStringLiteral("select * from DRDATA where REVKEY = :REVKEY order by DRKEY"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);

@@ -50,8 +50,9 @@ public:
     void ApplyOutput() override;
 
     HoursRules::DvirCounts DvirCounts;
-    // The day the 90-day mark is counted from (today unless set).
-    QDate Today;
+    // The day the 90-day mark is counted from: the review date, so that
+    // reprinting an old review keeps its marks (today for a review without one).
+    QDate ReviewDate;
 
 private:
     struct Section {

@@ -231,9 +231,9 @@ std::array<qint32, 4> DvirCounts::Row(const QString& kind, const QString& suffix
     return {at(v, false), at(c, false), at(v, true), at(c, true)};
 }
 
-QString DvirDate(const QDate& date, const QDate& today) {
+QString DvirDate(const QDate& date, const QDate& from) {
     const QString text = date.toString(QStringLiteral("MM/dd/yyyy"));
-    return date.isValid() && date.daysTo(today) > 90 ? text + QLatin1Char('*') : text;
+    return date.isValid() && date.daysTo(from) > 90 ? text + QLatin1Char('*') : text;
 }
 
 }  // namespace HoursRules

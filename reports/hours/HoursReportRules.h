@@ -88,7 +88,8 @@ struct DvirCounts {
     // counts its checks in the DM columns.
     std::array<qint32, 4> Row(const QString& kind, const QString& suffix) const;
 };
-// The date, followed by "*" when it lies more than 90 days before today.
-QString DvirDate(const QDate& date, const QDate& today);
+// The date, followed by "*" when it lies more than 90 days before the day
+// the report counts from.
+QString DvirDate(const QDate& date, const QDate& from);
 
 }  // namespace HoursRules

@@ -140,13 +140,15 @@ QString TrptHoursOfServiceViolations::SummarySql(const QString& revKey, const QS
         const QString n = QString::number(parts.size());
         params.insert(QStringLiteral("S") + n, r.value(2).toString());
         params.insert(QStringLiteral("AK") + n, r.value(1).toString());
+        // Driver counts are counts of distinct drivers; a driver in violation
+        // was checked, so the driver percent never passes 100.
         parts << QStringLiteral(
                      "select cast(:S%1 as varchar(64)) as SECTION,\n"
                      "  sum(%2) as VIOLATIONS, sum(%3) as CHECKED,\n"
-                     "  (select count(%2) from DRDATA where %2 > 0 and REVKEY = :REVKEY and AK = "
-                     ":AK%1) as VIOLCOUNT,\n"
-                     "  (select count(%3) from DRDATA where %3 > 0 and REVKEY = :REVKEY and AK = "
-                     ":AK%1) as CHECKCOUNT\n"
+                     "  (select count(distinct DRKEY) from DRDATA where %2 > 0 and REVKEY = "
+                     ":REVKEY and AK = :AK%1) as VIOLCOUNT,\n"
+                     "  (select count(distinct DRKEY) from DRDATA where (%3 > 0 or %2 > 0) and "
+                     "REVKEY = :REVKEY and AK = :AK%1) as CHECKCOUNT\n"
                      "from DRDATA\nwhere REVKEY = :REVKEY and AK = :AK%1")
                      .arg(n, v, k);
     }

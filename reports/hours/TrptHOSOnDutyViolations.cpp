@@ -33,6 +33,12 @@ const Column kColumns[12] = {
     {"No RODS", "", 502, 55},    {"DVIR", "", 560, 45},
     {"F&M", "", 608, 45},        {"False Logs", "", 656, 80}};
 
+// A worksheet's driver key names one driver only when it is a whole key (5 or
+// more characters); a shorter one leaves the choice of drivers to the user.
+bool namesOneDriver(const QString& key) {
+    return key.size() >= 5;
+}
+
 }  // namespace
 
 TrptHOSOnDutyViolations::TrptHOSOnDutyViolations(QWidget* owner)
@@ -120,7 +126,7 @@ void TrptHOSOnDutyViolations::LoadDrivers() {
     DriverKeys.clear();
     lbDrivers->clear();
     // Started for one driver from the hours worksheet: no choice to make.
-    if (!SingleDriverKey.isEmpty()) {
+    if (namesOneDriver(SingleDriverKey)) {
         tabOptions->setEnabled(false);
         return;
     }
@@ -145,7 +151,7 @@ void TrptHOSOnDutyViolations::PrepareData() {
     // The driver condition; keys are bound, never pasted.
     QString condition;
     Params params;
-    if (!SingleDriverKey.isEmpty()) {
+    if (namesOneDriver(SingleDriverKey)) {
         condition = QStringLiteral("and a.DRKEY = :D0\n");
         params.insert(QStringLiteral("D0"), SingleDriverKey);
     } else if (rbSelectDriver->isChecked()) {

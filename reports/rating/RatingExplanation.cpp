@@ -146,8 +146,8 @@ ViolationRow Row(int factor, const QVariantMap& v) {
         critical = QStringLiteral("A");
     else if (critical == QLatin1String("D"))
         critical = QStringLiteral("C");
-    if (!critical.isEmpty())
-        row.critical = QStringLiteral("( %1 )").arg(critical);
+    // A violation without a mark prints its empty parentheses "(  )".
+    row.critical = QStringLiteral("( %1 )").arg(critical);
     return row;
 }
 
@@ -196,9 +196,8 @@ VehicleBlock Vehicle(const QVariantMap& review) {
         b.chart = below34 ? Chart::ConditionalBelow34 : Chart::Conditional34OrMore;
     } else {
         b.ratingText = QStringLiteral("UNSATISFACTORY  (see chart)");
-        // The unsatisfactory box stands in the row "34% or Higher", so a
-        // rate of exactly 34 belongs to it as well.
-        b.chart = below34 ? Chart::None : Chart::Unsatisfactory34OrMore;
+        // Marked only above 34: a rate of exactly 34 gets no box.
+        b.chart = b.percent > 34.0f ? Chart::Unsatisfactory34OrMore : Chart::None;
     }
     b.totalLine =
         totalLine(QStringLiteral("%1 & %2% OOS =").arg(points(4, review), percent), b.ratingText);

@@ -41,7 +41,7 @@ struct ViolationRow {
     QString mark;      // "F", "S", or "F+" when the state twin is critical too
     QString section;   // the section number shown
     QString points;    // "1", or "2" for hours-of-service sections in factor 3
-    QString critical;  // "( A )" or "( C )"; empty for a violation without a mark
+    QString critical;  // "( A )" or "( C )"; "(  )" for a violation without a mark
 };
 // One row of a factor list: FEDSTATE, CRITICALS, SECTION, CRITICAL.
 ViolationRow Row(int factor, const QVariantMap& violation);

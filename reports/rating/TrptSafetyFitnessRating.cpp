@@ -1,6 +1,7 @@
 #include "reports/rating/TrptSafetyFitnessRating.h"
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -237,7 +238,8 @@ bool TrptSafetyFitnessRating::CheckPrerequisites(const QString& revKey) {
         return false;
     const QString partB = rows.first().value(0).toString().trimmed();
     const bool rated = !rows.first().value(1).toString().trimmed().isEmpty();
-    if (partB != QLatin1String("I") && partB != QLatin1String("C") && rated)
+    // An empty Part B status is an incomplete part, not a printed one.
+    if (!partB.isEmpty() && partB != QLatin1String("I") && partB != QLatin1String("C") && rated)
         return true;
     ShowInformation(
         QStringLiteral("The Part B report must be printed before this report can be printed."));
@@ -248,9 +250,9 @@ void TrptSafetyFitnessRating::LoadSettings() {
     TrptReviewPart::LoadSettings();
     const IniFile& ini = *SettingsFile;
     const QString section = QStringLiteral("Rating");
-    IncludeStateCA = ini.readBool(section, QStringLiteral("IncludeStateCA"), false);
-    RateStateReviews = ini.readBool(section, QStringLiteral("RateStateHM"), false) ||
-                       ini.readBool(section, QStringLiteral("RateStateNonHM"), false);
+    IncludeStateCA = ReadSettingFlag(ini, section, QStringLiteral("IncludeStateCA"));
+    RateStateReviews = ReadSettingFlag(ini, section, QStringLiteral("RateStateHM")) ||
+                       ReadSettingFlag(ini, section, QStringLiteral("RateStateNonHM"));
 }
 
 void TrptSafetyFitnessRating::PrepareData() {

@@ -36,8 +36,11 @@ const PartMark* MarkOf(const QString& className) {
 }
 
 QString Refusal(const QString& className, const QVariantMap& r) {
+    // An empty status is an incomplete part, as the report selector shows it.
     const auto is = [&](const char* column, std::initializer_list<const char*> letters) {
-        const QString v = r.value(QLatin1String(column)).toString();
+        QString v = r.value(QLatin1String(column)).toString().trimmed();
+        if (v.isEmpty())
+            v = QStringLiteral("I");
         for (const char* l : letters)
             if (v == QLatin1String(l))
                 return true;

@@ -23,8 +23,8 @@ const PartMark* MarkOf(const QString& className);
 const QList<PartMark>& Marks();
 
 // The refusal message of the class's status test on the REVIEW row (columns
-// in upper case), empty when it passes. The rating of Part B and the question
-// of Part C come on top of this test.
+// in upper case), empty when it passes. An empty status counts as "I". The
+// rating of Part B and the question of Part C come on top of this test.
 QString Refusal(const QString& className, const QVariantMap& review);
 
 // The current record of a dataset, column names in upper case.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -90,8 +92,15 @@ public:
                                                    index.data().toString(), option.palette));
             else
                 o.palette.setColor(QPalette::Text, QColor(67, 78, 84));
+            o.palette.setColor(QPalette::HighlightedText, Qt::white);
         }
         QStyledItemDelegate::paint(painter, o, index);
+        // The rule under each row (a style sheet rule for it made the style
+        // draw selected rows without their text).
+        painter->save();
+        painter->setPen(QColor(0xd8, 0xd8, 0xd8));
+        painter->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+        painter->restore();
     }
 
 private:
@@ -103,6 +112,7 @@ private:
 TdlgReportSelector::TdlgReportSelector(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgReportSelector"));
     setWindowTitle(QStringLiteral("Reports"));
+    setProperty("HelpContext", 302);
     ReportsTree = new QTreeWidget(this);
     ReportsTree->setObjectName(QStringLiteral("ReportsTree"));
     ReportsTree->setColumnCount(2);
@@ -112,15 +122,17 @@ TdlgReportSelector::TdlgReportSelector(QWidget* owner) : QDialog(owner) {
     ReportsTree->setSelectionBehavior(QAbstractItemView::SelectRows);
     ReportsTree->setRootIsDecorated(true);
     ReportsTree->setItemDelegate(new StatusDelegate(this));
-    ReportsTree->setStyleSheet(
-        QStringLiteral("QTreeWidget::item { border-bottom: 1px solid #d8d8d8; }"));
     ReportsTree->setMinimumSize(390, 360);
     btnRun = new QPushButton(QStringLiteral("Run Report"), this);
     btnRun->setObjectName(QStringLiteral("btnRun"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(QStringLiteral("StatusLine"));
+    StatusLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    StatusLine->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
+    buttons->addWidget(StatusLine, 1);
     buttons->addWidget(btnRun);
     buttons->addWidget(btnClose);
     auto* layout = new QVBoxLayout(this);
@@ -208,6 +220,12 @@ void TdlgReportSelector::BuildTree() {
         addNode(parent, item.Title, TBasicNodeData::ReportNode,
                 TReportRegistry::CopyReportItem(item));
     }
+    RequiredRoot->setExpanded(true);
+    // Titles are read whole, not cut short.
+    ReportsTree->resizeColumnToContents(0);
+    ReportsTree->setColumnWidth(0, std::max(220, ReportsTree->columnWidth(0) + 8));
+    ReportsTree->setMinimumWidth(
+        std::max(390, ReportsTree->columnWidth(0) + ReportsTree->columnWidth(1) + 30));
     RefreshStatus();
 }
 
@@ -224,6 +242,7 @@ void TdlgReportSelector::RefreshStatus() {
     qyStatus->open();
     setWindowTitle(QStringLiteral("Reports for ") +
                    qyStatus->fieldByName(QStringLiteral("NAME_"))->asString());
+    fitCaption();
     for (QTreeWidgetItem* node : requiredReportNodes()) {
         TBasicNodeData* data = NodeData(node);
         if (!data || !data->Item)
@@ -304,12 +323,27 @@ QString TdlgReportSelector::pdfFolder() {
     return folder;
 }
 
+void TdlgReportSelector::tellWritten(const QString& what, const QString& path) {
+    StatusLine->setText(what + QStringLiteral(" written: ") + QDir::toNativeSeparators(path));
+    StatusLine->setToolTip(StatusLine->text());
+}
+
+void TdlgReportSelector::fitCaption() {
+    // The title bar holds the caption beside the window's icon and buttons.
+    const int wanted = fontMetrics().horizontalAdvance(windowTitle()) + 160;
+    setMinimumWidth(std::max(wanted, ReportsTree->minimumWidth() + 20));
+    if (width() < minimumWidth())
+        resize(minimumWidth(), height());
+}
+
 void TdlgReportSelector::writeStatusCopy(const TReportItem& item) {
-    if (pdfFolder().isEmpty())
+    const QString folder = pdfFolder();
+    if (folder.isEmpty())
         return;
     std::unique_ptr<TbaseReport> report(CreateReport(item));
     QString suffix = item.StatusField.toUpper();
-    report->SavePdfCopy(RevKey, suffix);
+    if (report->SavePdfCopy(RevKey, suffix))
+        tellWritten(QStringLiteral("PDF"), QDir(folder).filePath(suffix));
 }
 
 void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
@@ -326,6 +360,7 @@ void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
     QString suffix = ZeroPad3(seq);
     if (!report->SavePdfCopy(RevKey, suffix))
         return;
+    tellWritten(QStringLiteral("PDF"), QDir(pdfFolder()).filePath(suffix));
     ReviewPdfFiles::Record(RevKey, seq, ReviewPdfFiles::InactivationFile(RevKey, seq),
                            ReviewPdfFiles::kInactive, reuse, QDateTime::currentDateTime());
 }
@@ -362,7 +397,8 @@ void TdlgReportSelector::writeCombinedPdf() {
                 result && item.Title == QLatin1String("Part B - Proposed Result"))
                 result->cbxLanguage->setCurrentText(language);
         }
-        QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField.toUpper(), seq);
+        // Named with the status column as registered ("S_Expl"), never upper-cased.
+        QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);
         if (report->SavePdfCopy(RevKey, suffix))
             written << QDir(folder).filePath(suffix);
     }
@@ -380,4 +416,6 @@ void TdlgReportSelector::writeCombinedPdf() {
     }
     ReviewPdfFiles::Record(RevKey, seq, baseName + QStringLiteral(".pdf"), ReviewPdfFiles::kCombo,
                            reuse, QDateTime::currentDateTime());
+    tellWritten(QStringLiteral("Combined review PDF"),
+                QDir(folder).filePath(baseName + QStringLiteral(".pdf")));
 }

@@ -7,6 +7,7 @@
 
 #include "reports/framework/TReportItem.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -59,6 +60,8 @@ public:
     QTreeWidget* ReportsTree;
     QTreeWidgetItem *RequiredRoot, *SupplementalRoot;
     QPushButton *btnRun, *btnClose;
+    // The dialog's status line: where the last PDF file was written.
+    QLabel* StatusLine;
     Query* qyStatus;
 
     // The node data of a tree item (null for none).
@@ -92,6 +95,9 @@ private:
     void writeStatusCopy(const TReportItem& item);
     // The PDF folder, made when missing; empty (and told) when it cannot be written.
     QString pdfFolder();
+    void tellWritten(const QString& what, const QString& path);
+    // Wide enough for the caption with the review's name.
+    void fitCaption();
 
     std::vector<std::unique_ptr<TBasicNodeData>> m_nodes;
 };

@@ -31,6 +31,7 @@ const Label kLabels[] = {
     {"POSITION_", "Position ID"},
     {"DESCRIPTION", "Position"},
     {"KEY_CTFRDCE", "DCE Key"},
+    {"KEY_ADDRESS", "Address Key"},
     {"DCE_PERSON", "Name"},
     {"DCE_INHSE", "In-house"},
     {"DCE_CMPNY", "Company"},

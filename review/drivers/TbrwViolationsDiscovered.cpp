@@ -42,6 +42,7 @@ TbrwViolationsDiscovered::TbrwViolationsDiscovered(QWidget* owner, bool asMdiChi
     : TbaseRavloBrowse(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("brwViolationsDiscovered"));
     setWindowTitle(QStringLiteral("Table of Violations"));
+    setProperty("HelpContext", 301);
     Confirm = [this](const QString& text) {
         return QMessageBox::warning(this, QApplication::applicationName(), text,
                                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;

@@ -18,6 +18,7 @@
 TdlgViolationsDiscovered::TdlgViolationsDiscovered(QWidget* owner) : TbaseRavloDialog(owner) {
     setObjectName(QStringLiteral("dlgViolationsDiscovered"));
     setWindowTitle(QStringLiteral("Table of Violations"));
+    setProperty("HelpContext", 301);
     Inform = [this](const QString& text) {
         QMessageBox::information(this, QApplication::applicationName(), text);
     };

@@ -5,6 +5,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
 #include "review/drivers/DriverRules.h"
@@ -120,8 +121,96 @@ TdmDrgWks::TdmDrgWks(QObject* owner, Database* db) : QObject(owner), m_db(db ? d
             if (ds.isEditing())
                 ds.post();
         };
+        q->afterOpen = [this](Dataset& ds) { labelFields(ds); };
         q->open();
     }
+}
+
+void TdmDrgWks::labelFields(Dataset& ds) const {
+    // The titles the driver lists show; a reopen keeps the field objects, so
+    // this runs once per field in effect.
+    static const std::pair<const char*, const char*> labels[] = {
+        {"DRKEY", "Driver ID"},
+        {"FNAME", "First Name"},
+        {"LNAME", "Last Name"},
+        {"FULLNAME", "Driver Name"},
+        {"CDLSTATE", "CDL State"},
+        {"CDLNUM", "CDL Number"},
+        {"DOB", "Date of Birth"},
+        {"HIREDATE", "Hire Date"},
+        {"LEAVEDATE", "Leave Date"},
+        {"REHIRE", "Rehire Date"},
+        {"DQ", "DQ."},
+        {"DRUG", "Drg."},
+        {"HRS", "Hrs."},
+        {"ACC", "Acc."},
+        {"MNT", "Mnt."},
+        {"HM", "HM"},
+        {"ADDRESS1", "Address"},
+        {"ADDRESS2", "Address 2"},
+        {"CITY", "City"},
+        {"STATE", "State"},
+        {"ZIPCODE", "Zip Code"},
+        {"ZARVO", "Zarvo ID"},
+        {"DRTYPE", "Driver Type"},
+        {"OWNER", "Owner Operator"},
+        {"INTRASTATE", "Intrastate"},
+        {"SF", "State/Fed"},
+        {"CDL", "CDL"},
+        {"NOT_DRIVER", "Not a Driver"},
+        {"JOB_DESCRIPTION", "Job Description"},
+        {"INTERVIEW", "Interview"},
+        // The drug and alcohol findings and answers.
+        {"VIOLATIONTYPE", "Finding Type"},
+        {"TRIPDATE", "Trip Date"},
+        {"EXCEPTED", "Excepted"},
+        {"RESULTDRUG", "Drug Result"},
+        {"RESULTALCOHOL", "Alcohol Result"},
+        {"COLLECTDRUG", "Collected Drug"},
+        {"COLLECTALCOHOL", "Collected Alcohol"},
+        {"TESTED", "Tested"},
+        {"TESTED_DRUG", "Tested for Drugs"},
+        {"TESTEDALCOHOL", "Tested for Alcohol"},
+        {"USEDDRIVER", "Used Driver"},
+        {"INVALIDTRAINING", "Invalid Training"},
+        {"ACCIDENTDATE", "Accident Date"},
+        {"ACCIDENTFATAL", "Fatal"},
+        {"CITATION", "Citation"},
+        {"CITEDATE", "Cite Date"},
+        {"REASON", "Reason on File"},
+        {"NOTEST", "No Test"},
+        {"ALCTESTNOTDONE", "Alcohol Test not Done"},
+        {"DRUGTESTNOTDONE", "Drug Test not Done"},
+        {"FAILEDKEEPALCOHOL", "No Record: Alcohol"},
+        {"FAILEDKEEPDRUG", "No Record: Drug"},
+        {"TESTTYPE", "Test Type"},
+        {"RETURNNTFD", "Return to Duty Notification"},
+        {"NOSAPEVAL", "No SAP Evaluation"},
+        {"BADFOLLOW", "Bad Follow-up"},
+        {"POSITIVEDRIVER", "Positive Driver"},
+        {"DRIVERNORETURN", "Driver not Returned"},
+        {"VKEY", "Violation Key"},
+        {"EXAMPLE", "Example"},
+        {"DRUGCALC", "Drug Calc."},
+        {"ALCOHOLCALC", "Alcohol Calc."},
+        {"KEYQUESTION", "Question #"},
+        {"QUESTION", "Question"},
+        {"CATEGORY", "Category"},
+        {"ANSWER", "Answer"},
+        {"TRIPDATETIME", "Trip date/time"},
+        {"NUMBERDISCOVERED", "# Discovered"},
+        {"NUMBERCHECKED", "# Checked"},
+        {"DRIVERSINVIOLATION", "Drivers in Violation"},
+        {"DRIVERSCHECKED", "Drivers Checked"},
+        {"COMMENTS", "Comments"},
+        {"REC_ID", "Record ID"},
+        {"SECTION1", "Section"},
+        {"SHORTDSCPT", "Brief Description"},
+        {"GROUP1", "Group 1"},
+        {"GROUP2", "Group 2"}};
+    for (const auto& [name, label] : labels)
+        if (Field* f = ds.findField(QLatin1String(name)))
+            f->setDisplayLabel(QLatin1String(label));
 }
 
 TdmDrgWks::~TdmDrgWks() {

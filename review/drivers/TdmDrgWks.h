@@ -65,6 +65,8 @@ private:
     Query* drugFindings(const char* name, const char* type);
     Query* drugQuestions(const char* name, const char* category);
     void setDefaults(Dataset& ds);
+    // Gives the driver columns their titles.
+    void labelFields(Dataset& ds) const;
 
     Database* m_db;
     QList<Query*> m_datasets;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "app/data/RavloHelpers.h"
+#include "app/prefs/SettingDefaults.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 
@@ -14,7 +15,7 @@ ZarvoSettings ReadZarvoSettings(IniFile& ini) {
     s.folder = ini.readString(section, QStringLiteral("DataFolder")).trimmed();
     if (s.folder.isEmpty() && !s.program.isEmpty())
         s.folder = QFileInfo(s.program).absolutePath();
-    s.mode = ini.readString(section, QStringLiteral("ZARVOTrans"), QStringLiteral("H"));
+    s.mode = ReadSetting(ini, section, QStringLiteral("ZARVOTrans"));
     return s;
 }
 

@@ -57,6 +57,7 @@ QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& title,
 TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     setObjectName(QStringLiteral("frmInactive"));
     setWindowTitle(QStringLiteral("Inactivation Request"));
+    setProperty("HelpContext", 155);
     TdmRavloFrm& dm = *dmRavloFrm;
 
     pgcInActReq = BuildReviewPages(this, nullptr, "pgcInActReq",

@@ -1,7 +1,13 @@
 #include "review/list/ReviewListRegistration.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloHelpers.h"
 #include "app/forms/TbaseForm.h"
 #include "app/shell/CommandRegistry.h"
 #include "review/ReviewHooks.h"
@@ -39,10 +45,27 @@ void reviewOpened(const QString& revKey) {
     QObject::connect(frmMdiReview, &QObject::destroyed, item, [item] { item->setVisible(true); });
 }
 
+// After a restore, an import or a list command every open list window
+// shows the database as it is now (an embedded list follows its host).
+void refreshOpenLists() {
+    QList<QPointer<TbaseRavloBrowse>> lists;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* own = qobject_cast<TbaseRavloBrowse*>(top))
+            lists << own;
+        for (TbaseRavloBrowse* b : top->findChildren<TbaseRavloBrowse*>()) lists << b;
+    }
+    // The first failure ends the round and goes to the caller: one message,
+    // not one per window.
+    for (const QPointer<TbaseRavloBrowse>& b : std::as_const(lists))
+        if (b && !b->IsEmbedded() && b->BrowseDataset())
+            b->RefreshData();
+}
+
 }  // namespace
 
 void RegisterReviewList() {
     recentReviews();
+    SetRefreshReviewBrowsesHook(&refreshOpenLists);
     ShellHooks& hooks = shellHooks();
     hooks.loadRecentReviews = [](const QString& section) {
         if (TRecentReviews* recent = recentReviews()) {
@@ -56,6 +79,15 @@ void RegisterReviewList() {
     CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"),
                                      [] { TbrwManageSubjects::Open(TbaseForm::MainForm()); });
     CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
+        // One start page: a second command brings the open one to the front.
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* frame : area->subWindowList())
+                if (qobject_cast<TfrmStartPage*>(frame->widget())) {
+                    frame->show();
+                    area->setActiveSubWindow(frame);
+                    frame->raise();
+                    return;
+                }
         auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
         page->ShowForm();
     });

@@ -63,6 +63,19 @@ void CopyAddress(Database& db, const QString& revKey, int copyKey, int curKey) {
     db.commitRetaining();
 }
 
+bool AddressHoldsData(Database& db, int keyAddress) {
+    const QVariantList row =
+        db.rows(QStringLiteral("select STREET, CITY, STATE, COLONIA, ZIP_CODE, PHONE_MAIN, "
+                               "PHONE_TOLLFREE, FAX, EMAIL, CONTACT_NAME from ADDRESSES where "
+                               "KEY_ADDRESS = :K"),
+                {{QStringLiteral("K"), keyAddress}})
+            .value(0);
+    for (const QVariant& v : row)
+        if (!v.toString().trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 void ResetAddress(Database& db, int keyAddress) {
     db.execute(
         QStringLiteral("update ADDRESSES set CITY = null, COLONIA = null, CONTACT_NAME = null, "

@@ -17,6 +17,9 @@ int NextAddressKey(Database& db);
 // Overwrites street to contact of the address curKey with those of copyKey
 // (same review), empty values included.
 void CopyAddress(Database& db, const QString& revKey, int copyKey, int curKey);
+// True when the address holds anything besides its keys, type and country:
+// copying over it would lose what was typed.
+bool AddressHoldsData(Database& db, int keyAddress);
 // Empties every column of the address but its keys, type and country.
 void ResetAddress(Database& db, int keyAddress);
 

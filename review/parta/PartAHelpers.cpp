@@ -42,7 +42,15 @@ bool PostOrRestore(Dataset& ds, QWidget* owner) {
 void SetHelpContextTree(QWidget* control, int helpContext) {
     if (!control)
         return;
-    control->setProperty("HelpContext", qobject_cast<DbDateEdit*>(control) ? 23 : helpContext);
+    // A date field and the editor inside it, which has the keyboard focus,
+    // take the topic on entering dates.
+    const auto inDateField = [control](QWidget* w) {
+        for (; w; w = w == control ? nullptr : w->parentWidget())
+            if (qobject_cast<DbDateEdit*>(w))
+                return true;
+        return false;
+    };
+    control->setProperty("HelpContext", inDateField(control) ? 23 : helpContext);
     for (QWidget* w : control->findChildren<QWidget*>())
-        w->setProperty("HelpContext", qobject_cast<DbDateEdit*>(w) ? 23 : helpContext);
+        w->setProperty("HelpContext", inDateField(w) ? 23 : helpContext);
 }

@@ -100,9 +100,10 @@ TfrmSelCargo::TfrmSelCargo(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     for (const auto& c : parta::CargoCodes()) LBCargo->addItem(c.second);
     l->addWidget(LBCargo);
     bbOk = addOk(this, l, "bbOk");
+    // OK ends the picker's modal run, so that Part A shows the choice at once.
     connect(bbOk, &QPushButton::clicked, this, [this] {
         if (guarded(this, [this] { bbOkClick(); }))
-            hide();
+            setModalResult(mrOk);
     });
     resize(320, 560);
     CenterInWorkArea(this);
@@ -126,8 +127,9 @@ void TfrmSelCargo::showEvent(QShowEvent* event) {
 }
 
 void TfrmSelCargo::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    hide();
+    // Not deleted on close (Part A keeps it): closing only hides it and ends
+    // its modal run.
+    TbaseForm::closeEvent(event);
 }
 
 void TfrmSelCargo::bbOkClick() {
@@ -321,7 +323,12 @@ void TdlgSelectItems::Prepare(const QString& refTable, const QString& dataTable,
         *AppDatabase, {m_ref, m_data, m_refKey, m_dataKey, m_display}, m_revKey);
     SelectGrid->clear();
     SelectGrid->setColumnCount(1);
-    SelectGrid->setHorizontalHeaderLabels({m_display});
+    // The column shows the display field under its name in words
+    // ("DESCRIPTION" reads "Description").
+    QString title = m_display.toLower().replace(QLatin1Char('_'), QLatin1Char(' '));
+    if (!title.isEmpty())
+        title[0] = title.at(0).toUpper();
+    SelectGrid->setHorizontalHeaderLabels({title});
     SelectGrid->setRowCount(items.size());
     for (int i = 0; i < items.size(); ++i) {
         auto* it = new QTableWidgetItem(items.at(i).second);

@@ -204,6 +204,9 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
 }
 
 TfrmRevPartA::~TfrmRevPartA() {
+    // Focus leaves the controls while the window and its picker go: the
+    // handlers of leaving a control must not run any more.
+    m_destroying = true;
     // The children outlive the members: nothing may call back into the window.
     gdVehicleData->horizontalHeader()->disconnect(this);
     tbVehicleData->afterOpen = nullptr;
@@ -922,6 +925,8 @@ void TfrmRevPartA::edClassOtherExit() {
 }
 
 bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
+    if (m_destroying)
+        return TbasePartForm::eventFilter(watched, event);
     if (pageEvent(watched, event))
         return true;
     if (event->type() == QEvent::MouseButtonPress && watched == memClass->viewport()) {
@@ -959,6 +964,7 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmRevPartA::ApplyHelpContexts(const QString& revType) {
+    setProperty("HelpContext", parta::HelpContextFor(PartAPage::Identification, revType));
     SetHelpContextTree(tsIdentification, parta::HelpContextFor(PartAPage::Identification, revType));
     SetHelpContextTree(tsCargoHM, parta::HelpContextFor(PartAPage::CargoHM, revType));
     SetHelpContextTree(tsDriverVehicle, parta::HelpContextFor(PartAPage::DriverVehicle, revType));

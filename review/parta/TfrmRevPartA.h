@@ -181,6 +181,7 @@ private:
 
     TfrmReviewAddresses* m_addresses = nullptr;
     TfrmSelCargo* m_cargo = nullptr;
+    bool m_destroying = false;
     parta::Snapshot m_snapshot;
     bool m_firstShow = true;
     bool m_shown = false;

@@ -243,6 +243,9 @@ void TfrmRevPartA::setAnswer(QComboBox* box, const QString& stored) {
 }
 
 void TfrmRevPartA::ShowCargo() {
+    // Focus changes while the window goes may still reach here.
+    if (!m_cargo || m_destroying)
+        return;
     m_cargo->LoadSelection();
     Database& db = *AppDatabase;
     const Params key{{QStringLiteral("REVKEY"), CurrentRevKey}};
@@ -288,8 +291,13 @@ void TfrmRevPartA::ShowCargo() {
 }
 
 void TfrmRevPartA::memCargoClick() {
+    if (!m_cargo)
+        return;
+    // The review may close while the picker runs its own loop.
+    const QPointer<TfrmRevPartA> self(this);
     m_cargo->ShowModal();
-    ShowCargo();
+    if (self)
+        ShowCargo();
 }
 
 void TfrmRevPartA::edCargoOtherExit() {
@@ -1007,6 +1015,8 @@ void TfrmRevPartA::UpdateAccidentRate() {
 
 // Clicks and focus changes of the three pages; true when the event is taken.
 bool TfrmRevPartA::pageEvent(QObject* watched, QEvent* event) {
+    if (m_destroying)
+        return false;
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == memCargo->viewport()) {
             guarded(this, [this] { memCargoClick(); });

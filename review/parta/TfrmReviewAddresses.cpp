@@ -1,8 +1,10 @@
 #include "review/parta/TfrmReviewAddresses.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -288,6 +290,14 @@ void TfrmReviewAddresses::dbeControlExit() {
 }
 
 bool TfrmReviewAddresses::eventFilter(QObject* watched, QEvent* event) {
+    // Opening and closing a drop-down list moves the focus to the list and
+    // back: the user has not left the control. Saving then would reopen the
+    // addresses under the open list (greyed, deaf to the click, the focus
+    // thrown onward), and the country would forget its value on entry.
+    const auto* fe = dynamic_cast<QFocusEvent*>(event);
+    if (fe && (fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget()) &&
+        (watched == lcCountry || watched == cbState))
+        return TbasePartForm::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn && watched == lcCountry)
         lcCountryEnter();
     if (event->type() == QEvent::FocusOut) {
@@ -333,6 +343,15 @@ void TfrmReviewAddresses::acCopyAddressExecute() {
     const int target = qyAddresses->value(QStringLiteral("KEY_ADDRESS")).toInt();
     const int source = TdlgAddressTypes::Execute(m_revKey, target, this);
     if (source < 0)
+        return;
+    // Copying overwrites every field, also with empty ones: what was typed
+    // here goes only when the user says so.
+    if (AddressStore::AddressHoldsData(*AppDatabase, target) &&
+        QMessageBox::question(this, QStringLiteral("Confirm"),
+                              QStringLiteral("This address already holds data. Replace it with "
+                                             "the address you selected?"),
+                              QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No) != QMessageBox::Yes)
         return;
     AddressStore::CopyAddress(*AppDatabase, m_revKey, source, target);
     SaveData(true);

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,11 +47,18 @@ public:
     }
 };
 
+// The tick shows that the review holds the violation; it is no control:
+// violations are added by a double-click or Enter (the lists' hint says so).
 DbGridColumn tagColumn() {
     DbGridColumn c{QStringLiteral("TAG"), QStringLiteral(" "), 24};
     c.checkBox = true;
+    c.readOnly = true;
     return c;
 }
+
+const QString kListHint = QStringLiteral(
+    "To add a violation to this review, double-click it or press Enter. A tick marks the "
+    "violations the review already holds.");
 
 QList<DbGridColumn> listColumns(const QString& third, const QString& thirdTitle) {
     return {tagColumn(),
@@ -151,6 +159,8 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     dbGridS->setColumns(listColumns(QStringLiteral("FEDEQUIV"), QStringLiteral("Federal Equiv.")));
     dbGridC->setColumns(listColumns(QStringLiteral("FEDSTATE"), QStringLiteral("Fed/St")));
     wwDBGrid1->setColumns(selectedColumns());
+    // The brief description takes the room the catalogue grids have left.
+    for (DbGrid* g : {dbGridF, dbGridS, dbGridC}) g->setFillField(QStringLiteral("SHORTDSCPT"));
     wwDBGrid1->verticalHeader()->setDefaultSectionSize(
         wwDBGrid1->verticalHeader()->defaultSectionSize() * 5 / 2);
     wwDBGrid1->horizontalHeader()->setMinimumHeight(36);
@@ -168,6 +178,9 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC}) {
         connect(g, &DbGrid::rowDoubleClicked, this,
                 [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
+        g->setToolTip(kListHint);
+        g->setStatusTip(kListHint);
+        g->installEventFilter(this);
     }
     connect(wwDBGrid1, &DbGrid::rowDoubleClicked, this, run([this] { dbGridSelDblClick(); }));
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC, wwDBGrid1}) {
@@ -194,6 +207,21 @@ TfrmPartB::~TfrmPartB() {
     } catch (...) {
         // A settings file that cannot be written costs only the layout.
     }
+}
+
+bool TfrmPartB::eventFilter(QObject* watched, QEvent* event) {
+    // Enter in a catalogue list adds (or opens) the violation, as a double-click does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* grid = qobject_cast<DbGrid*>(watched);
+        if (grid && (grid == dbGridF || grid == dbGridS || grid == dbGridC) &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            guarded(this, [this, grid] { dbGridFDblClick(grid); });
+            return true;
+        }
+    }
+    return TbasePartForm::eventFilter(watched, event);
 }
 
 void TfrmPartB::buildPage(QWidget* page, DbGrid*& grid, DbMemo** memo, const char* gridName,

@@ -223,6 +223,14 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     resize(640, 600);
 }
 
+// The description as the memo shows it, line breaks alike, so that a text
+// that went through the memo unchanged compares equal.
+static QString plainDescription(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
 int TfrmPartBDet::EditViolation(QWidget* owner, bool isNew) {
     auto* dlg = new TfrmPartBDet(owner);
     dlg->IsNew = isNew;
@@ -299,6 +307,7 @@ void TfrmPartBDet::FormShow() {
     btnCancel->setEnabled(IsNew);
     setWindowTitle(QStringLiteral("CR Part B - Add/Edit Violation Details ** %1 **")
                        .arg(federal ? QStringLiteral("Federal") : QStringLiteral("State")));
+    m_descriptionShown = plainDescription(dbmDescription->toPlainText());
     if (text(QStringLiteral("DESCRIPTN")).isEmpty())
         TrySetFocus(dbmDescription);
     else if (!edSection1->text().isEmpty())
@@ -445,8 +454,16 @@ void TfrmPartBDet::changeBack(FieldLink* control) {
     focusCount();
 }
 
+bool TfrmPartBDet::descriptionChanged() const {
+    // Compared with what was shown and what is stored, never with a copy taken
+    // when the focus came: the focus may arrive with the window itself, and a
+    // message box takes it away and gives it back.
+    const QString now = plainDescription(dbmDescription->toPlainText());
+    return now != m_descriptionShown &&
+           now != plainDescription(text(QStringLiteral("DESCRIPTN")));
+}
+
 void TfrmPartBDet::dbmDescriptionEnter() {
-    m_enterText = dbmDescription->toPlainText();
     if (IsNew || !isFederal() || text(QStringLiteral("CRITICAL")).isEmpty() ||
         !text(QStringLiteral("MODDESC")).isEmpty())
         return;
@@ -455,18 +472,19 @@ void TfrmPartBDet::dbmDescriptionEnter() {
 }
 
 void TfrmPartBDet::dbmDescriptionExit() {
-    if (dbmDescription->toPlainText() == m_enterText || !text(QStringLiteral("MODDESC")).isEmpty())
+    if (!text(QStringLiteral("MODDESC")).isEmpty() || !descriptionChanged())
         return;
-    m_enterText = dbmDescription->toPlainText();
+    const QString typed = dbmDescription->toPlainText();
+    m_descriptionShown = plainDescription(typed);
     if (!viol().isEditing())
         viol().edit();
     if (!text(QStringLiteral("CRITICAL")).isEmpty() && isFederal() &&
         ask(partb::AcuteChangedQuestion(QStringLiteral("Description")))) {
         changeBack(dbmDescription->link());
-        m_enterText = dbmDescription->toPlainText();
+        m_descriptionShown = plainDescription(dbmDescription->toPlainText());
         return;
     }
-    viol().setValue(QStringLiteral("DESCRIPTN"), m_enterText);
+    viol().setValue(QStringLiteral("DESCRIPTN"), typed);
     viol().setValue(QStringLiteral("MODDESC"), QStringLiteral("1"));
     viol().setValue(QStringLiteral("CRITICAL"), QVariant());
     SafePost(viol());

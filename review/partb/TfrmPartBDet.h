@@ -96,5 +96,9 @@ private:
     void deleteViolation();
     void okClick();
     QString m_enterText;
+    // The description as shown when the editor opened or after the last
+    // handled leave; a leave asks only when the text differs from it.
+    QString m_descriptionShown;
+    bool descriptionChanged() const;
     bool m_handling = false;
 };

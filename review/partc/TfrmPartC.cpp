@@ -75,6 +75,7 @@ bool reviewOpen() {
 TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
     setObjectName(QStringLiteral("frmPartC"));
     setWindowTitle(QStringLiteral("Part C"));
+    setProperty("HelpContext", 212);
     TdmRavloFrm& dm = *dmRavloFrm;
     qyActions = new Query(*AppDatabase, QStringLiteral("Select * from Planned_actions"), this);
     qyActions->setObjectName(QStringLiteral("qyActions"));

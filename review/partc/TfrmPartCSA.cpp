@@ -24,6 +24,7 @@
 TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
     setObjectName(QStringLiteral("frmPartCSA"));
     setWindowTitle(QStringLiteral("Part C Safety Audit"));
+    setProperty("HelpContext", 213);
     TdmRavloFrm& dm = *dmRavloFrm;
     auto* grid = new QGridLayout(this);
     grid->addWidget(partc::PersonBox(this, "", " Who signed for the audit?", "cbPerson", cbPerson,

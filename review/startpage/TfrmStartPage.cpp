@@ -8,12 +8,14 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/dialogs/TdlgQuickEmail.h"
 #include "app/services/TEmailServices.h"
+#include "app/services/THtmlHelp.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
@@ -73,6 +75,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmStartPage"));
     setWindowTitle(QStringLiteral("Start Page"));
+    setProperty("HelpContext", 307);
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -157,6 +160,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
          false,
          {{"lbZoltaAssign", "New Review/Audit", &TfrmStartPage::lbZoltaAssignClick, false},
           {"Label29", "Manage Reviews/Audits", &TfrmStartPage::Label29Click, false},
+          {"lblGettingStarted", "Getting started", &TfrmStartPage::lblGettingStartedClick, false},
           {"Label33", "Email Reviews/Audits ", &TfrmStartPage::Label33Click, true}}},
         {"Backups",
          "Backups",
@@ -409,7 +413,8 @@ void TfrmStartPage::ApplyEdition(bool publicEdition) {
 
 int TfrmStartPage::DaysAgo(const QDateTime& moment, const QDate& today) {
     const double days = moment.secsTo(QDateTime(today, QTime(0, 0))) / 86400.0;
-    return int(std::nearbyint(days));
+    // A moment later today lies after midnight: it is today, not a day ahead.
+    return std::max(0, int(std::nearbyint(days)));
 }
 
 QString TfrmStartPage::LastDoneText(const QString& prefix, const QString& never,
@@ -598,6 +603,11 @@ void TfrmStartPage::lblGetRavloClick() {
     if (auto* main = qobject_cast<TfrmRavlo*>(TbaseForm::MainForm()))
         if (QAction* web = main->action(QStringLiteral("acHelpLindarWebsite")))
             web->trigger();
+}
+
+void TfrmStartPage::lblGettingStartedClick() {
+    if (THtmlHelp* help = THtmlHelp::instance())
+        help->ShowTopic(QStringLiteral("GettingStarted.htm"));
 }
 
 void TfrmStartPage::lbSendCommentsClick() {

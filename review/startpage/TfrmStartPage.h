@@ -55,6 +55,8 @@ public:
     void lblUploadErrorsClick();
     void lblGetRavloClick();
     void lbSendCommentsClick();
+    // Opens the help's walk through a first review.
+    void lblGettingStartedClick();
 
     // A label of the page by object name (rows: "lblName1" ...); null when none.
     QLabel* Label(const QString& name) const;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -19,6 +20,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "platform/io/IniFile.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -159,6 +161,7 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmMdiReview"));
     setWindowTitle(QStringLiteral("Review/Audit"));
+    setProperty("HelpContext", 304);
     ImageList = tabImages();
 
     StatusPanel = new QWidget(this);
@@ -357,8 +360,20 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
     RevKey = revKey;
     // The recent-reviews list records the key and hides this review's item.
     emit ReviewHooks::notifier()->reviewOpened(revKey);
-    if (!LoadReview(revKey))
+    if (!LoadReview(revKey)) {
         close();
+        return;
+    }
+    // Building the tabs may have put the frame back to normal: the review
+    // opens maximised and in front, as placed.
+    QMdiSubWindow* frame = subWindow();
+    if (frame && UseMaximized() &&
+        PlacementIni()->readBool(PlacementSection(), QStringLiteral("Maximized"), true) &&
+        !frame->isMaximized()) {
+        frame->showMaximized();
+        if (QMdiArea* area = mdiArea())
+            area->setActiveSubWindow(frame);
+    }
 }
 
 bool TfrmMdiReview::LoadReview(const QString& revKey) {
@@ -385,9 +400,30 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
                 QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
                     e.message());
     }
-    if (review->isActive()) {
+    const auto filterOn = [review, &revKey] {
         review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
         review->setFiltered(true);
+    };
+    if (review->isActive()) {
+        filterOn();
+        // The table holds the rows of its last opening: a review made since
+        // (the wizard, an import, a restore) is read in again.
+        if (review->isEmpty()) {
+            try {
+                if (review->isEditing())
+                    review->post();
+                review->clearFilter();
+                review->setFiltered(false);
+                review->close();
+                review->open();
+                filterOn();
+            } catch (const RavloError& e) {
+                message(QMessageBox::Critical,
+                        QStringLiteral(
+                            "An error has occurred while trying to open the Review Table.\r\r") +
+                            e.message());
+            }
+        }
     }
     if (!review->isActive() || review->isEmpty()) {
         review->clearFilter();

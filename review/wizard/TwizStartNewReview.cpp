@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/rules/ReviewKeys.h"
 #include "app/rules/ReviewRules.h"
 #include "app/shell/CommandRegistry.h"
@@ -19,6 +20,8 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -30,10 +33,11 @@
 namespace {
 
 // The entry-date refusal names the program new entrants are audited with now
-// and how to reach support.
-constexpr char kMobileAuditApplication[] = "Qorda Mobile Audit";
-constexpr char kSupportPhone[] = "1-800-555-0142";
-constexpr char kSupportEmail[] = "ravlo.support@qorda.example";
+// and how to reach support: settings, shipped with their defaults.
+QString generalSetting(const char* key) {
+    return ReadSetting(IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini"))),
+                       QStringLiteral("General"), QLatin1String(key));
+}
 
 constexpr char kProfileClass[] = "TdlgXmlProfileImport";
 constexpr char kBrimholtClass[] = "TdlgImportBrimholt";
@@ -82,11 +86,11 @@ std::optional<FinishRefusal> CheckNewReviewFinish(const NewReviewValues& v) {
         return FinishRefusal{
             QStringLiteral("New Entrant Entry Date is greater than 2/16/09 - Audit must be "
                            "completed using the ") +
-                QLatin1String(kMobileAuditApplication) +
+                generalSetting("MobileAuditApplication") +
                 QStringLiteral(" instead of RAVLO.  Please contact technical support for "
                                "assistance ") +
-                QLatin1String(kSupportPhone) + QStringLiteral(" or ") +
-                QLatin1String(kSupportEmail),
+                generalSetting("SupportPhone") + QStringLiteral(" or ") +
+                generalSetting("SupportEmail"),
             QStringLiteral("dpNewEntryDateCheck")};
     if (v.name.isEmpty())
         return FinishRefusal{QStringLiteral("Company's Legal Name is required."),
@@ -125,7 +129,7 @@ bool TwizStartNewReview::message(QMessageBox::Icon icon, const QString& text) {
 TwizStartNewReview::TwizStartNewReview(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     setObjectName(QStringLiteral("wizStartNewReview"));
     setWindowTitle(QStringLiteral("Start New Review/Audit"));
-    setProperty("helpContext", 14);
+    setProperty("HelpContext", 14);
     QApplication::setOverrideCursor(Qt::WaitCursor);  // until shown
     m_waitCursor = true;
     if (frmRavlo)
@@ -534,17 +538,12 @@ void TwizStartNewReview::acNextExecute() {
             pcWizard->setCurrentWidget(tabBrimholt);
         } else {
             // Keys carry the investigator's number: refuse a code without one
-            // before anything is made.
-            const QString number = UserCode.mid(3, 3);
-            bool digits = !number.isEmpty();
-            for (QChar c : number) digits = digits && c.isDigit() && c.unicode() < 128;
-            if (!digits) {
+            // before anything is made, naming the setting that gives it.
+            const QString problem =
+                InvestigatorCodeProblem(UserCode, ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+            if (!problem.isEmpty()) {
                 acBack->setEnabled(false);
-                message(QMessageBox::Warning,
-                        QStringLiteral("The investigator code \"%1\" needs digits from its "
-                                       "fourth character on.\rSet your SI code in the "
-                                       "Preferences, then start the review again.")
-                            .arg(UserCode));
+                message(QMessageBox::Warning, problem);
                 return;
             }
             const QString key = MakeReviewKeyForUser(dmRavloFrm->dbRavloData(), UserCode);

@@ -8,7 +8,24 @@
 #include "app/admin/TdlgFieldAdministrator.h"
 #include "app/admin/TdlgQordaLocation.h"
 #include "app/admin/TdlgUsers.h"
+#include "app/browse/BrowseHtmlExport.h"
+#include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TdlgConfigureColumns.h"
+#include "app/browse/TdlgFilter.h"
+#include "app/browse/TdlgHtmlPrint.h"
+#include "app/browse/TdlgLocate.h"
+#include "app/browse/TwwDBgridEx.h"
+#include "app/dialogs/TdlgErrorMsg.h"
+#include "app/dialogs/TdlgQuickEmail.h"
+#include "app/dialogs/TdlgVars.h"
+#include "app/dialogs/TfrmShowLog.h"
+#include "app/forms/TdlgProgress.h"
+#include "app/forms/TfrmMsgBtns.h"
+#include "app/forms/TfrmProgress.h"
+#include "app/shell/TAboutBox.h"
+#include "app/shell/TfrmAbout.h"
+#include "app/shell/TfrmRavlo.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/prefs/TfrmPref.h"
@@ -25,6 +42,12 @@ private slots:
     void cleanup();
     void windows_data();
     void windows();
+    // The shell's own windows and dialogs, each with a little content.
+    void shellWindows_data();
+    void shellWindows();
+    // The list tools open over a list window.
+    void listTools_data();
+    void listTools();
 
 private:
     // A record dialog over a dataset of the data module, in edit mode.
@@ -126,6 +149,119 @@ void TestAppGallery::windows() {
         QWidget* w = open();
         m_windows << w;
         return w;
+    });
+}
+
+void TestAppGallery::shellWindows_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<std::function<QWidget*()>>("open");
+    using Open = std::function<QWidget*()>;
+    QTest::newRow("TfrmRavlo") << "TfrmRavlo" << "RAVLO" << Open([] {
+        auto* w = new TfrmRavlo;
+        w->Ask = [](const QString&) { return true; };
+        w->showMaximized();
+        return w;
+    });
+    QTest::newRow("TfrmAbout") << "TfrmAbout" << QString() << Open([] { return new TfrmAbout; });
+    QTest::newRow("TAboutBox") << "TAboutBox" << QString() << Open([] { return new TAboutBox; });
+    QTest::newRow("TdlgErrorMsg") << "TdlgErrorMsg" << QString() << Open([] {
+        auto* d = new TdlgErrorMsg;
+        TdlgErrorMsg::Report r;
+        r.message = QStringLiteral("Cannot open the review: the file is in use.");
+        r.appInfo = {QStringLiteral("Version=6.5.0.0")};
+        r.osInfo = {QStringLiteral("Linux")};
+        r.callStack = {QStringLiteral("TfrmMdiReview::OpenReview")};
+        r.usageLog = {QStringLiteral("12/14/2026 10:00:00\tOpen Review")};
+        d->SetReport(r);
+        return d;
+    });
+    QTest::newRow("TdlgProgress") << "TdlgProgress" << QString() << Open([] {
+        auto* d = new TdlgProgress;
+        d->setStep(3, 12);
+        return d;
+    });
+    QTest::newRow("TfrmProgress") << "TfrmProgress" << QString() << Open([] {
+        auto* d = new TfrmProgress;
+        d->Start(10, QStringLiteral("Importing Profiles ..."), QStringLiteral("Reading 1234567.xml"));
+        d->SetPosition(4);
+        return d;
+    });
+    QTest::newRow("TfrmMsgBtns") << "TfrmMsgBtns" << "Confirm" << Open([] {
+        auto* d = new TfrmMsgBtns;
+        d->Build(QStringLiteral("The review has unsaved changes. Save them now?"),
+                 QStringLiteral("Confirm"), 3, MsgIcon::Question,
+                 {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+        return d;
+    });
+    QTest::newRow("TdlgQuickEmail") << "TdlgQuickEmail" << QString() << Open([] {
+        auto* d = new TdlgQuickEmail;
+        d->setWindowTitle(QStringLiteral("Send Comments/Requests"));
+        return d;
+    });
+    QTest::newRow("TdlgVars") << "TdlgVars" << QString() << Open([] {
+        auto* d = new TdlgVars;
+        d->setVariables({QStringLiteral("Carrier Name"), QStringLiteral("Review Date")});
+        return d;
+    });
+    QTest::newRow("TfrmShowLog") << "TfrmShowLog" << QString() << Open([] {
+        auto* d = new TfrmShowLog;
+        d->setLog({QStringLiteral("Upgrade script 6.5.0.1 applied."),
+                   QStringLiteral("Upgrade script 6.5.0.2 applied.")});
+        return d;
+    });
+}
+
+void TestAppGallery::shellWindows() {
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    QFETCH(std::function<QWidget*()>, open);
+    Gallery::row(className, caption, [&] {
+        QWidget* w = open();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_windows << w;
+        return w;
+    });
+}
+
+void TestAppGallery::listTools_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("TdlgConfigureColumns") << "TdlgConfigureColumns" << QString();
+    QTest::newRow("TdlgFilter") << "TdlgFilter" << QString();
+    QTest::newRow("TdlgLocate") << "TdlgLocate" << "Locate Field Value";
+    QTest::newRow("TdlgHtmlPrint") << "TdlgHtmlPrint" << QString();
+}
+
+void TestAppGallery::listTools() {
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    TbaseRavloBrowse* list = OpenUsersList(nullptr, nullptr);
+    QVERIFY(list);
+    m_windows << list;
+    Dataset* ds = list->BrowseDataset();
+    QVERIFY(ds);
+    Gallery::row(className, caption, [&]() -> QWidget* {
+        QWidget* d = nullptr;
+        if (className == QLatin1String("TdlgConfigureColumns")) {
+            auto* c = new TdlgConfigureColumns(list);
+            c->Fill(list->BrowseGrid, list->EditToolbar, list->OptionToolbar, list->HiddenFields);
+            d = c;
+        } else if (className == QLatin1String("TdlgFilter")) {
+            d = new TdlgFilter(ds, list);
+        } else if (className == QLatin1String("TdlgLocate")) {
+            d = new TdlgLocate(ds, QStringLiteral("SICODE"), list);
+        } else {
+            WriteBrowseHtml(TbaseRavloBrowse::BrowseReportFile(), list->windowTitle(), *ds,
+                            list->BrowseGrid->gridColumns());
+            auto* h = new TdlgHtmlPrint(list);
+            h->LoadFile(TbaseRavloBrowse::BrowseReportFile());
+            d = h;
+        }
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        m_windows.prepend(d);
+        d->show();
+        return d;
     });
 }
 

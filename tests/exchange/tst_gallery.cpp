@@ -69,12 +69,12 @@ void TestExchangeGallery::initTestCase() {
     m_backups = ProgramFolder::file("Backup");
     QDir().mkpath(m_backups);
     QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES", "STATES", "DOCUMENTS"},
-                                            m_backups + "/December 14 2026 at 9-5 am.zip"));
+                                            m_backups + "/December 14 2026 at 9-05 am.zip"));
     // And one review transfer archive to list.
     dmReviewTransfers()->SetDatabase(m_app->db());
     dmReviewTransfers()->ShowProgress = false;
     QVERIFY(dmReviewTransfers()->WriteArchive({"S450N0ZZ000AA", "S450N1ZZ000AA"},
-                                              m_backups + "/December 14 2026 at 9-5 (07) am.zip"));
+                                              m_backups + "/December 14 2026 at 9-05 (07) am.zip"));
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     ini.writeString("General", "BackRestPath", m_backups);
     ini.writeString("General", "ImportPath", m_backups);

@@ -2,6 +2,8 @@
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QFormLayout>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QtTest>
@@ -30,6 +32,8 @@ class TestDbWidgets : public QObject {
 private slots:
     void init();
     void modelContract();
+    void gridColumnsReadable_data();
+    void gridColumnsReadable();
     void gridEditsReachDatabase();
     void widgetsFollowCurrentRow_data();
     void widgetsFollowCurrentRow();
@@ -159,6 +163,66 @@ void TestDbWidgets::modelContract() {
     QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QString("Name"));
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QString("FLAG"));
     QCOMPARE(model.index(0, 1).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+void TestDbWidgets::gridColumnsReadable_data() {
+    QTest::addColumn<int>("gridWidth");
+    QTest::addColumn<QString>("fillField");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room to spare: the last text column fills") << 900 << "" << false;
+    QTest::newRow("room to spare: the chosen column fills") << 900 << "NAME" << false;
+    QTest::newRow("too narrow: every column keeps its title") << 160 << "" << true;
+}
+
+// Columns are never narrower than their titles or their fields' widths in
+// characters, even when their designed pixel width is smaller; the free
+// space goes to one column; a table wider than the grid scrolls.
+void TestDbWidgets::gridColumnsReadable() {
+    QFETCH(int, gridWidth);
+    QFETCH(QString, fillField);
+    QFETCH(bool, scrolls);
+    MemTable t;
+    t.addField("ID", ColumnType::Integer);
+    t.addField("NAME", ColumnType::Text, 12);
+    t.addField("REVIEWDATE", ColumnType::Date);
+    t.addField("FLAG", ColumnType::Text, 1);
+    t.open();
+    t.appendRecord({1, "Prairie Wind", QDate(2026, 3, 4), "T"});
+    DataSource ds(&t);
+    DbGrid grid;
+    grid.resize(gridWidth, 200);
+    grid.setDataSource(&ds);
+    DbGridColumn flag{"FLAG", "Tick", 16};
+    flag.checkBox = true;
+    grid.setColumns({{"ID", "Driver ID", 10},
+                     {"NAME", "Name", 10},
+                     {"REVIEWDATE", "Review Date", 10},
+                     flag});
+    if (!fillField.isEmpty())
+        grid.setFillField(fillField);
+    grid.show();
+    QApplication::processEvents();
+    const int zero = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    int total = 0;
+    for (int c = 0; c < 4; ++c) {
+        const QString title = grid.model()->headerData(c, Qt::Horizontal).toString();
+        QVERIFY2(grid.columnWidth(c) >= grid.horizontalHeader()->fontMetrics().horizontalAdvance(title),
+                 qPrintable(title));
+        QVERIFY(grid.columnWidth(c) >= grid.minimumColumnWidth(c));
+        total += grid.columnWidth(c);
+    }
+    QVERIFY(grid.columnWidth(1) >= 12 * zero);  // NAME holds 12 characters
+    const int fill = fillField.isEmpty() ? 2 : 1;  // the tick column never fills
+    if (scrolls) {
+        QVERIFY(total > grid.viewport()->width());
+        QVERIFY(grid.horizontalScrollBar()->maximum() > 0);
+    } else {
+        QCOMPARE(total, grid.viewport()->width());
+        for (int c = 0; c < 4; ++c)
+            if (c != fill)
+                QCOMPARE(grid.columnWidth(c), grid.minimumColumnWidth(c));
+        QVERIFY(grid.columnWidth(fill) > grid.minimumColumnWidth(fill));
+    }
 }
 
 void TestDbWidgets::gridEditsReachDatabase() {

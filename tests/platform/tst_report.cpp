@@ -22,6 +22,8 @@ private slots:
     void detailPaginatesWithPageNofM();
     void stretchingPushesLaterElements_data();
     void stretchingPushesLaterElements();
+    void shortenedBandBelowHiddenMemo_data();
+    void shortenedBandBelowHiddenMemo();
     void memoTallerThanPageContinues();
     void tallBandAfterFullPage();
     void richTextStretchesAndSplits();
@@ -135,6 +137,39 @@ void TestReport::stretchingPushesLaterElements() {
     QCOMPARE(findText(doc, 0, "Inside") != nullptr, regionVisible);
     if (regionVisible)
         QCOMPARE(findText(doc, 0, "Inside")->rect.top(), top + 35 + growth);
+}
+
+void TestReport::shortenedBandBelowHiddenMemo_data() {
+    QTest::addColumn<bool>("comment");
+    QTest::addColumn<double>("band");
+    QTest::newRow("without comment: the short band") << false << 26.0;
+    QTest::newRow("with comment: the full band") << true << 75.0;
+}
+
+// A question with an optional comment below it: without the comment the
+// band is shortened and the comment hidden; the next row starts below the
+// whole short band, not where the hidden comment's design place would put it.
+void TestReport::shortenedBandBelowHiddenMemo() {
+    QFETCH(bool, comment);
+    QFETCH(double, band);
+    ReportRowsCursor rows(numberedRows(2));
+    Report report;
+    report.setCursor(&rows);
+    ReportBand& d = report.detailBand();
+    d.add<ReportDataText>("Question", "NAME")->setGeometry(0, 2, 300, 14);
+    auto* memo = d.add<ReportMemo>("Comment", "A comment");
+    memo->setGeometry(34, 40, 300, 20);
+    auto* line = d.add<ReportLine>("Separator");
+    d.setBeforePrint([&d, memo, line, comment] {
+        memo->setVisible(comment);
+        line->setGeometry(0, comment ? 70 : 24, 400, 1);
+        d.setHeight(comment ? 75 : 26);
+    });
+    const ReportDocument& doc = report.render();
+    const ReportItem* first = findText(doc, 0, "Row 1");
+    const ReportItem* second = findText(doc, 0, "Row 2");
+    QVERIFY(first && second);
+    QCOMPARE(second->rect.top() - first->rect.top(), band);
 }
 
 void TestReport::memoTallerThanPageContinues() {

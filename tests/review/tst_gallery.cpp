@@ -8,8 +8,16 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/ui/DbGrid.h"
 #include "review/parta/PartAPickers.h"
+#include "exchange/brimholt/BrimholtRegistration.h"
+#include "exchange/profile/ProfileRegistration.h"
+#include "review/audit/AuditRegistration.h"
+#include "review/ctfr/CtfrRegistration.h"
 #include "review/parta/PartARegistration.h"
+#include "review/partb/PartBRegistration.h"
+#include "review/partc/PartCRegistration.h"
+#include "review/rcmd/RcmdRegistration.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/parta/TfrmReviewAddresses.h"
 #include "app/data/TdmRavloFrm.h"
@@ -22,8 +30,10 @@
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
+#include "review/window/TfrmPartNotBuilt.h"
 #include "review/wizard/TwizStartNewReview.h"
 
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
@@ -45,6 +55,7 @@ private slots:
     void partAPickers_data();
     void partAPickers();
     void reviewList();
+    void addressTypes();
     void startPage();
 
 private:
@@ -54,7 +65,16 @@ private:
 
 void TestReviewGallery::initTestCase() {
     m_s = std::make_unique<ReviewSession>();
-    RegisterPartA();  // the review window hosts the real Part A
+    // The review window hosts the real part windows and the wizard embeds
+    // the real carrier imports: no stand-in is pictured.
+    RegisterPartA();
+    RegisterPartB();
+    RegisterRecommendations();
+    RegisterPartC();
+    RegisterAuditParts();
+    RegisterCtfr();
+    RegisterBrimholtImport();
+    RegisterProfileImport();
 }
 
 void TestReviewGallery::cleanup() {
@@ -104,10 +124,14 @@ void TestReviewGallery::reviewWindow() {
         QStringLiteral("TfrmMdiReview-") + QString::fromLatin1(QTest::currentDataTag());
     Gallery::row(shot, caption, [&key]() -> QWidget* {
         auto* w = new TfrmMdiReview(nullptr, true, true);
-        w->resize(1000, 700);
         w->OpenReview(key);
         return frmMdiReview;
     });
+    // Every part window of the review is the real one, not a stand-in.
+    QVERIFY(frmMdiReview);
+    for (const QPointer<TbasePartForm>& part : std::as_const(frmMdiReview->PartForms))
+        QVERIFY2(!qobject_cast<TfrmPartNotBuilt*>(part.data()),
+                 qPrintable(part ? part->windowTitle() : QString()));
 }
 
 void TestReviewGallery::validationErrors() {
@@ -176,6 +200,9 @@ void TestReviewGallery::newReviewWizard() {
                          wizard->acNextExecute();
                      return wizard;
                  });
+    // The import pages embed the real import dialogs, with their lists.
+    if (wizard && (page == 1 || page == 2))
+        QVERIFY(wizard->findChild<DbGrid*>(QStringLiteral("SelectionGrid")));
     if (wizard) {
         wizard->acCancelExecute();
         delete wizard.data();
@@ -279,6 +306,31 @@ void TestReviewGallery::reviewList() {
                           "qyOpenReviews");
         return static_cast<QWidget*>(list);
     });
+}
+
+// The modal address picker of the address frame, pictured while it runs.
+void TestReviewGallery::addressTypes() {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("dlgAddressTypes") || !w->isVisible() || seen)
+                continue;
+            seen = true;
+            poll.stop();
+            // A failed check returns from its own function, so the box still closes.
+            [w] {
+                Gallery::check(w, QStringLiteral("TdlgAddressTypes"),
+                               QStringLiteral("Address Types"));
+            }();
+            if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancel")))
+                cancel->click();
+        }
+    });
+    poll.start();
+    QCOMPARE(TdlgAddressTypes::Execute(QStringLiteral("S44X63ZZ000AA"), 0, nullptr), -1);
+    QVERIFY(seen);
 }
 
 void TestReviewGallery::startPage() {

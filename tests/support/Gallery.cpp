@@ -1,13 +1,49 @@
 #include "Gallery.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include "platform/db/Field.h"
+#include "platform/ui/DatasetModel.h"
+
+namespace {
+// Pictures show windows at the size they open in on a 1366 x 768 laptop
+// screen: the offscreen platform is given such a screen unless the caller
+// chose another platform. Runs before the application object is made.
+[[maybe_unused]] const bool laptopScreen = [] {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "offscreen")
+        return false;
+    const QString file = QDir::temp().filePath(QStringLiteral("ravlo-screen-1366x768.json"));
+    const QString part = file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+    QFile out(part);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    out.write(R"({"screens": [{"name": "Laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+              R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
+    out.close();
+    // Replaced in one step: other test programs may be reading it.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+        QFile::remove(part);
+        if (!QFile::exists(file))
+            return false;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file));
+    return true;
+}();
+}  // namespace
 
 namespace Gallery {
 
@@ -43,17 +79,80 @@ QStringList watchMessageBoxes(const std::function<void()>& open) {
     return texts;
 }
 
+QStringList listFaults(QWidget* window) {
+    QStringList faults;
+    if (!window)
+        return faults;
+    // A name as the database spells it: upper case, digits and underscores.
+    static const QRegularExpression columnName(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    static const QRegularExpression joined(QStringLiteral("^[A-Z][A-Z0-9]*(_[A-Z0-9]+)+_?$"));
+    for (QTableView* view : window->findChildren<QTableView*>()) {
+        QAbstractItemModel* model = view->model();
+        if (!model)
+            continue;
+        const auto* dm = qobject_cast<const DatasetModel*>(model);
+        const QString grid = view->objectName().isEmpty()
+                                 ? QString::fromLatin1(view->metaObject()->className())
+                                 : view->objectName();
+        QHeaderView* header = view->horizontalHeader();
+        // Grids of windows kept hidden (the part windows not shown) are
+        // checked when they show; a grid on a page not chosen counts.
+        bool shown = true;
+        for (QWidget* w = view; w && w != window; w = w->parentWidget())
+            if (w->isHidden() && !qobject_cast<QStackedWidget*>(w->parentWidget()))
+                shown = false;
+        if (!shown)
+            continue;
+        const bool laidOut = view->isVisible() && !header->isHidden();
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (view->isColumnHidden(c))
+                continue;
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            // The field's own name shows when no title and no label was
+            // given; a short abbreviation ("HM", "MAWP") is its own label,
+            // and a title the grid was given is a choice unless it is a
+            // name joined by underscores.
+            bool raw = joined.match(title).hasMatch();
+            if (dm) {
+                const Field* f = dm->fieldAt(c);
+                raw = raw || (dm->columns().value(c).title.isEmpty() && f && title == f->name() &&
+                              title.size() > 4);
+            } else {
+                raw = raw || (title.size() > 4 && columnName.match(title).hasMatch());
+            }
+            if (raw)
+                faults << QStringLiteral("%1: raw column name \"%2\" as a title").arg(grid, title);
+            if (laidOut && !title.isEmpty()) {
+                int need = 0;
+                for (const QString& line : title.split(QLatin1Char('\n')))
+                    need = std::max(need, header->fontMetrics().horizontalAdvance(line));
+                if (view->columnWidth(c) < need)
+                    faults << QStringLiteral("%1: column \"%2\" is %3 px, its title needs %4")
+                                  .arg(grid, title)
+                                  .arg(view->columnWidth(c))
+                                  .arg(need);
+            }
+        }
+    }
+    return faults;
+}
+
 void check(QWidget* window, const QString& className, const QString& expectedCaption) {
     QVERIFY2(window, qPrintable(className + QStringLiteral(": the window did not open")));
     if (!window->isVisible()) window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window) || QGuiApplication::platformName() == QLatin1String("offscreen"));
     QApplication::processEvents();
     if (!expectedCaption.isNull()) QCOMPARE(window->windowTitle(), expectedCaption);
+    const QStringList faults = listFaults(window);
     const QString folder = shotsFolder();
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    const QString file = QDir(folder).filePath(className + QStringLiteral(".png"));
-    QVERIFY2(window->grab().save(file), qPrintable(QStringLiteral("cannot save ") + file));
+    if (!folder.isEmpty()) {
+        // The picture helps even when the lists fail.
+        QDir().mkpath(folder);
+        const QString file = QDir(folder).filePath(className + QStringLiteral(".png"));
+        QVERIFY2(window->grab().save(file), qPrintable(QStringLiteral("cannot save ") + file));
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(className + QStringLiteral(": ") +
+                                          faults.join(QStringLiteral("; "))));
 }
 
 void row(const QString& className, const QString& expectedCaption, const std::function<QWidget*()>& open) {

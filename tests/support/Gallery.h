@@ -27,6 +27,12 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
 // the usual row of a gallery test.
 void row(const QString& className, const QString& expectedCaption, const std::function<QWidget*()>& open);
 
+// The titles and widths of every grid in window: a title is never a raw
+// column name (the field's own upper-case name that no one gave a label), and
+// a shown column is never narrower than its title. Returns one line per
+// fault, "<grid>: <title> ...". check() fails on any.
+QStringList listFaults(QWidget* window);
+
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();
 

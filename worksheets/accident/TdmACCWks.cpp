@@ -54,6 +54,9 @@ QString joined(const QString& prefix, const QString& separator) {
 
 void TdmACCWks::ApplyLabels(Dataset& ds) {
     static const QHash<QString, QString> labels{
+        {"REVKEY", "Review Key"},
+        {"KEY_ACCIDENT", "Accident #"},
+        {"REPORT_TIME", "Report Time"},
         {"REPORT_NUMBER", "Report Number"},
         {"ACCIDENT_DATE", "Accident Date"},
         {"REPORT_DATE", "Report Date"},

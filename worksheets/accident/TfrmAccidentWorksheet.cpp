@@ -41,6 +41,7 @@ TfrmAccidentWorksheet::TfrmAccidentWorksheet(QWidget* owner, bool asMdiChild, Da
     : TSyncForm(owner, asMdiChild, false, db) {
     setObjectName(QStringLiteral("frmAccidentWorksheet"));
     setWindowTitle(QStringLiteral("Accident Worksheet"));
+    setProperty("HelpContext", 306);
     Database& d = database();
     tbNotes = wks::WorksheetNotes(
         d, QStringLiteral("AW"), [this] { return m_revKey; }, this);

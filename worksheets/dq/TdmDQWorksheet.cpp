@@ -2,6 +2,7 @@
 
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
 #include "worksheets/dq/DQRules.h"
@@ -34,6 +35,29 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
         QStringLiteral("delete from DQWORKSHEET_QUESTIONS where KEYQUESTION = :OLD_KEYQUESTION"));
     qyDQWorksheet_Questions->setRefreshSql(
         QStringLiteral("select * from DQWORKSHEET_QUESTIONS where KEYQUESTION = :KEYQUESTION"));
+    // The titles of the question list and the answer list.
+    const auto label = [](Dataset& d) {
+        static const std::pair<const char*, const char*> labels[] = {
+            {"KEYQUESTION", "Question #"},
+            {"QUESTION", "Question"},
+            {"CATEGORY", "Category"},
+            {"ADDITIONALINFO", "Additional Info"},
+            {"SEQUENCE", "Sequence"},
+            {"KEYANSWERLIST", "Answer #"},
+            {"ANSWERCODE", "Answer Code"},
+            {"ANSWERDESCRIPTION", "Answer"},
+            {"EMPLOYMENTTYPE", "Employment Type"},
+            {"VKEY", "Violation Key"},
+            {"SECTION1", "Section"},
+            {"SHORTDSCPT", "Brief Description"},
+            {"OPTIONFILTER", "Option Filter"},
+            {"IS_DEFAULT", "Default"},
+            {"IS_NOTAPPLICABLE", "Not Applicable"}};
+        for (const auto& [name, text] : labels)
+            if (Field* f = d.findField(QLatin1String(name)))
+                f->setDisplayLabel(QLatin1String(text));
+    };
+    qyDQWorksheet_Questions->afterOpen = label;
     qyDQWorksheet_Questions->onNewRecord = [this](Dataset& d) {
         const QString key = NewQuestionKey();
         d.setValue(QStringLiteral("KEYQUESTION"), key);
@@ -67,6 +91,7 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
         "a.vKey, v.Section1, v.ShortDscpt, a.OptionFilter, a.Is_Default, a.Is_NotApplicable from "
         "DQWorksheet_AnswerList a left join ViolUS v on a.vkey = v.vkey where a.KeyAnswerList = "
         ":KEYANSWERLIST"));
+    qyDQWorksheet_AnswerList->afterOpen = label;
     qyDQWorksheet_AnswerList->onNewRecord = [this](Dataset& d) {
         const QString question = CurrentQuestionKey;
         d.setValue(QStringLiteral("KEYANSWERLIST"), NewAnswerListKey());

@@ -362,6 +362,10 @@ void TfrmDQWorksheet::BuildWorksheet() {
 
     brwWorksheetDrivers = new TbrwWorksheetDrivers(this);
     brwWorksheetDrivers->ShowReadOnly(QStringLiteral("brwDQWorksheetDrivers"), tsWorksheetDrivers);
+    // A driver added here joins this worksheet (its list marks new rows DQ):
+    // the page offers Add and F5, as its empty-list text says.
+    brwWorksheetDrivers->acAdd->setVisible(true);
+    brwWorksheetDrivers->UpdateRecordCount();
 
     Database* db = &database();
     brwQuestionsAnswers = new TbaseRavloBrowse(this, true, false);

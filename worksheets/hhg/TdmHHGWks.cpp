@@ -71,6 +71,10 @@ void TdmHHGWks::ApplyLabels(Dataset& ds) {
         {"SHORTDSCPT", "Description"},
         {"IS_DEFAULT", "Default Answer"},
         {"SEQUENCE", "*"},
+        {"NUMBERDISCOVERED", "# Discovered"},
+        {"NUMBERCHECKED", "# Checked"},
+        {"SHIPMENTINVIOLATION", "Shipments in Violation"},
+        {"SHIPMENTCHECKED", "Shipments Checked"},
     };
     for (Field* f : ds.fields())
         if (auto it = labels.find(f->name().toUpper()); it != labels.end())

@@ -69,6 +69,22 @@ void TdmHMWks::ApplyLabels(Dataset& ds) {
         {"PACKING_GROUP", "Packing Group"},
         {"QUANTITY", "Quantity"},
         {"HAZARDOUS_WASTE_MANIFEST", "Hazardous Waste Manifest"},
+        {"FNAME", "First Name"},
+        {"LNAME", "Last Name"},
+        {"CDLSTATE", "CDL State"},
+        {"CDLNUM", "CDL Number"},
+        {"HIREDATE", "Hire Date"},
+        {"LEAVEDATE", "Leave Date"},
+        {"REHIRE", "Rehire Date"},
+        {"STATE", "State"},
+        {"ZIPCODE", "Zip Code"},
+        {"NOT_DRIVER", "Not a Driver"},
+        {"JOB_DESCRIPTION", "Job Description"},
+        {"TRIPDATETIME", "Trip date/time"},
+        {"NUMBERDISCOVERED", "# Discovered"},
+        {"NUMBERCHECKED", "# Checked"},
+        {"DRIVERSINVIOLATION", "Drivers in Violation"},
+        {"DRIVERSCHECKED", "Drivers Checked"},
     };
     const bool general = ds.objectName() == QLatin1String("tbGeneral");
     for (Field* f : ds.fields()) {

@@ -163,10 +163,10 @@ QString AppendOffDuty(const QString& logShows) {
 void CountFalseLogs(TFalseHours& logs) {
     logs.FedNominal = logs.FedCritical = logs.FedChecked = 0;
     logs.StateNominal = logs.StateCritical = logs.StateChecked = 0;
+    // Sides as the recount of the discovered counters takes them: anything but
+    // "F" (a blank side too) is State, so the two totals agree.
     for (const TDHFalseRec& r : logs.Records()) {
-        const bool fed = r.SF == QLatin1String("F"), state = r.SF == QLatin1String("S");
-        if (!fed && !state)
-            continue;
+        const bool fed = r.SF == QLatin1String("F");
         if (r.ViolType == QLatin1String("X"))
             ++(fed ? logs.FedChecked : logs.StateChecked);
         else if (r.ViolType == QLatin1String("C"))

@@ -57,7 +57,8 @@ int AddDocOnce(TDHFalseRec& r, const TDHFalseDoc& doc);
 std::optional<QTime> IsValidTimeText(const QString& text);
 // What "Off-Duty" appends to the log text.
 QString AppendOffDuty(const QString& logShows);
-// Recounts the six totals of the false logs.
+// Recounts the six totals of the false logs; a record whose side is not "F"
+// (blank included) counts as State, as in the recount of the discovered counters.
 void CountFalseLogs(TFalseHours& logs);
 
 // ---- Form and manner

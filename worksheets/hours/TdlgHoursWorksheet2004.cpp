@@ -337,7 +337,13 @@ void TdlgHoursWorksheet2004::buildStartPage() {
     cbDrivers = new QComboBox(driverBox);
     cbDrivers->setObjectName(QStringLiteral("cbDrivers"));
     cbDrivers->setMinimumWidth(260);
-    (new QHBoxLayout(driverBox))->addWidget(cbDrivers);
+    lblNoDrivers = new QLabel(driverBox);
+    lblNoDrivers->setObjectName(QStringLiteral("lblNoDrivers"));
+    lblNoDrivers->setWordWrap(true);
+    lblNoDrivers->hide();
+    auto* driverRow = new QHBoxLayout(driverBox);
+    driverRow->addWidget(cbDrivers);
+    driverRow->addWidget(lblNoDrivers, 1);
     connect(cbDrivers, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             cbDriversChange();
@@ -730,6 +736,19 @@ void TdlgHoursWorksheet2004::FillDriverBox() {
     cbDrivers->setCurrentIndex(-1);
     if (DriverLoaded())
         selectDriverInBox(Hours->DrKey);
+    updateDriverNote();
+}
+
+void TdlgHoursWorksheet2004::updateDriverNote() {
+    // The page stays greyed until a driver is chosen: say why, and with no
+    // driver in the list, how one gets there.
+    if (cbDrivers->count() == 0)
+        lblNoDrivers->setText(QStringLiteral(
+            "No driver is marked for the Hours of Service worksheet. To mark drivers, open "
+            "All Drivers under Tools, select the drivers and click \"Add To HOS\"."));
+    else
+        lblNoDrivers->setText(QStringLiteral("Choose a driver to begin."));
+    lblNoDrivers->setVisible(cbDrivers->count() == 0 || cbDrivers->currentIndex() < 0);
 }
 
 void TdlgHoursWorksheet2004::AddMissingDrivers() {
@@ -742,6 +761,7 @@ void TdlgHoursWorksheet2004::AddMissingDrivers() {
         if (cbDrivers->findText(text, Qt::MatchExactly) < 0)
             cbDrivers->addItem(text, i);
     }
+    updateDriverNote();
 }
 
 void TdlgHoursWorksheet2004::selectDriverInBox(const QString& drKey) {
@@ -787,6 +807,7 @@ void TdlgHoursWorksheet2004::cbDriversChange() {
     const int index = cbDrivers->currentIndex();
     Panel6->setEnabled(index >= 0);
     Panel1->setEnabled(index >= 0);
+    updateDriverNote();
     setWindowTitle(kCaption);
     if (index < 0) {
         Hours->Clear();

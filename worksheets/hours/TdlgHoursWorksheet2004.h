@@ -168,6 +168,8 @@ public:
     // Start page
     QComboBox* cbDrivers;
     QWidget *Panel6, *Panel1;
+    // Beside the driver list: why the page is greyed and how drivers are marked.
+    QLabel* lblNoDrivers = nullptr;
     QCheckBox *cbx7DaysPerWeek, *cbxAlaskaRules;
     QGroupBox *rgIntraInter, *rgPropertyPassenger;
     QButtonGroup *bgIntraInter, *bgPropertyPassenger;
@@ -269,6 +271,7 @@ private:
     bool saveDriver();
     bool confirmedCheckChange(QCheckBox* box, bool current, const QString& question);
     void selectDriverInBox(const QString& drKey);
+    void updateDriverNote();
     void updateReportCommands();
     void validateLimitEdits();
     void hideRanges();

@@ -8,12 +8,13 @@
 #include <QTextStream>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/SettingDefaults.h"
 #include "app/shell/RavloGlobals.h"
-#include "worksheets/common/WorksheetLayout.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
 namespace {
@@ -75,8 +76,8 @@ TSyncForm::TSyncForm(QWidget* owner, bool asMdiChild, bool useMaximized, Databas
     m_defaultQuery->setObjectName(QStringLiteral("defaultqry"));
     m_ruleQuery = m_defaultQuery;
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-    SyncEnabled = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Enabled"), true);
-    ConfirmSync = ini.readBool(QStringLiteral("Sync"), QStringLiteral("Confirm"), true);
+    SyncEnabled = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Enabled"));
+    ConfirmSync = ReadSettingFlag(ini, QStringLiteral("Sync"), QStringLiteral("Confirm"));
     LogRuleError = appendErrorLog;
     ShowError = [this](const QString& message) {
         QMessageBox::warning(this, windowTitle(), message);
@@ -135,7 +136,14 @@ void TSyncForm::LoadSyncObjects() {
         rule->CountViolDscFld = text(q, "COUNTVIOLDSCFLD");
         rule->CountViolChkFld = text(q, "COUNTVIOLCHKFLD");
         rule->RevKey = CurrentRevKey;
-        checkNames(*rule);
+        // A rule without a violation key produces no violation: it decides
+        // nothing, marks nothing and is not offered for confirmation.
+        if (rule->VKey.isEmpty())
+            rule->Refusal =
+                QStringLiteral("A violation rule of \"%1\" was skipped: it has no violation key.")
+                    .arg(rule->WorksheetTable);
+        else
+            checkNames(*rule);
         if (rule->Refusal.isEmpty()) {
             rule->StoredDiscovered = SumDiscovered(*rule);
             rule->StoredChecked = SumChecked(*rule);
@@ -431,18 +439,21 @@ void TSyncForm::countDrug(TSyncObject& rule) {
                     {QStringLiteral("TYPE"), QString(QLatin1Char(finding->type))}};
     const QString base = QStringLiteral(
         "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and ViolationType = :TYPE");
+    // The driver counts are counts of distinct drivers: one driver with two
+    // records of a type is one driver.
+    const QString drivers = QStringLiteral("count(distinct DRKEY)");
     if (*finding->condition == 0) {  // every positive or refused test
         const QString n = CountValue(QStringLiteral("count(*)"), base, tp);
-        rule.setFresh({n, n, n, n});
+        const QString d = CountValue(drivers, base, tp);
+        rule.setFresh({n, n, d, d});
         return;
     }
     // The condition stands in parentheses: an "or" in it must not escape the
     // review and type.
-    const QString discovered =
-        CountValue(QStringLiteral("count(DRKEY)"),
-                   base + QStringLiteral(" and (%1)").arg(QLatin1String(finding->condition)), tp);
-    const QString checked = CountValue(QStringLiteral("count(DRKEY)"), base, tp);
-    rule.setFresh({discovered, checked, discovered, checked});
+    const QString found = base + QStringLiteral(" and (%1)").arg(QLatin1String(finding->condition));
+    rule.setFresh({CountValue(QStringLiteral("count(DRKEY)"), found, tp),
+                   CountValue(QStringLiteral("count(DRKEY)"), base, tp),
+                   CountValue(drivers, found, tp), CountValue(drivers, base, tp)});
 }
 
 void TSyncForm::countDq(TSyncObject& rule) {
@@ -472,10 +483,24 @@ void TSyncForm::countDq(TSyncObject& rule) {
 }
 
 void TSyncForm::countHhg(TSyncObject& rule) {
+    // The type of the question that carries the key; shipment and claim keys
+    // usually sit only on the answer list, so without a question row of that
+    // key the type of the question whose answer carries it counts.
+    const bool onQuestion =
+        m_db->exists(QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = :VKEY"),
+                     {{QStringLiteral("VKEY"), rule.VKey}});
     auto hasType = [&](const char* type) {
+        const Params tp{{QStringLiteral("VKEY"), rule.VKey},
+                        {QStringLiteral("T"), QLatin1String(type)}};
+        if (onQuestion)
+            return m_db->exists(QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = "
+                                               ":VKEY and HHG_TYPE = :T"),
+                                tp);
         return m_db->exists(
-            QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = :VKEY and HHG_TYPE = :T"),
-            {{QStringLiteral("VKEY"), rule.VKey}, {QStringLiteral("T"), QLatin1String(type)}});
+            QStringLiteral(
+                "select 1 from HHGWKS_ANSWERLIST l join HHGWKS_QUESTIONS q on "
+                "q.KEYQUESTION = l.KEYQUESTION where l.VKEY = :VKEY and q.HHG_TYPE = :T"),
+            tp);
     };
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
     const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};

@@ -78,6 +78,8 @@ class TestBrowse : public QObject {
 private slots:
     void init();
     void cleanup();
+    void proportionalWidths_data();
+    void proportionalWidths();
     void parseSelectList_data();
     void parseSelectList();
     void orderByItem_data();
@@ -152,6 +154,29 @@ TbaseRavloBrowse* TestBrowse::openList(const QString& sql, const QString& captio
         },
         QStringLiteral("qyList"), sql);
     return list;
+}
+
+void TestBrowse::proportionalWidths_data() {
+    QTest::addColumn<QList<int>>("wanted");
+    QTest::addColumn<QList<int>>("minimum");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QList<int>>("widths");
+    QTest::newRow("room: in proportion") << QList<int>{100, 300} << QList<int>{10, 10} << 800
+                                         << QList<int>{200, 600};
+    QTest::newRow("a share below its minimum keeps the minimum")
+        << QList<int>{10, 300, 100} << QList<int>{80, 10, 10} << 480 << QList<int>{80, 300, 100};
+    QTest::newRow("rounding goes to the last free column")
+        << QList<int>{1, 1, 1} << QList<int>{0, 0, 0} << 100 << QList<int>{33, 33, 34};
+    QTest::newRow("too narrow: every column at its minimum, the grid scrolls")
+        << QList<int>{100, 100} << QList<int>{90, 120} << 150 << QList<int>{90, 120};
+}
+
+void TestBrowse::proportionalWidths() {
+    QFETCH(QList<int>, wanted);
+    QFETCH(QList<int>, minimum);
+    QFETCH(int, available);
+    QFETCH(QList<int>, widths);
+    QCOMPARE(TwwDBgridEx::ProportionalWidths(wanted, minimum, available), widths);
 }
 
 void TestBrowse::parseSelectList_data() {

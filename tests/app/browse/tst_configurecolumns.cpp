@@ -57,7 +57,7 @@ void TestConfigureColumns::init() {
     m_grid = std::make_unique<TwwDBgridEx>();
     m_grid->resize(500, 200);
     m_grid->setDataSource(m_source.get());
-    m_grid->setGridColumns({{"NAME", {}, 80}, {"STATE", {}, 40}});
+    m_grid->setGridColumns({{"NAME", {}, 110}, {"STATE", {}, 40}});
     m_edit = std::make_unique<TBrowseToolBar>("EditToolbar");
     m_option = std::make_unique<TBrowseToolBar>("OptionToolbar");
     for (TBrowseToolBar* bar : {m_edit.get(), m_option.get()}) {
@@ -94,15 +94,15 @@ void TestConfigureColumns::hiddenFieldsNeverOffered() {
 
 void TestConfigureColumns::checkingInsertsAtItemPlace() {
     m_grid->setProportionalColumns(false);
-    m_grid->SetColumnWidth("STATE", 55);
+    m_grid->SetColumnWidth("STATE", 120);  // wider than its title and size need
     m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
     // Items: CODE, NAME, CITY, STATE, ALIAS.
     m_dlg->clbColumns->item(2)->setCheckState(Qt::Checked);  // CITY at place 2
     m_dlg->clbColumns->item(4)->setCheckState(Qt::Checked);  // ALIAS past the end
     m_dlg->btnOkClick();
     QCOMPARE(columnFields(*m_grid), QStringList({"NAME", "STATE", "CITY", "ALIAS"}));
-    QCOMPARE(m_grid->GetColumnWidth("STATE"), 55);
-    QCOMPARE(m_grid->GetColumnWidth("NAME"), 80);
+    QCOMPARE(m_grid->GetColumnWidth("STATE"), 120);
+    QCOMPARE(m_grid->GetColumnWidth("NAME"), 110);
 
     m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
     m_dlg->clbColumns->item(1)->setCheckState(Qt::Unchecked);  // NAME goes
@@ -149,7 +149,9 @@ void TestConfigureColumns::autosizeAndCaptions() {
     m_dlg->cbAutosize->setChecked(true);
     m_dlg->btnOkClick();
     QCOMPARE(m_edit->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
-    QCOMPARE(m_grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    // Proportional columns still keep their titles: a grid too narrow for
+    // them scrolls.
+    QCOMPARE(m_grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
 }
 
 QTEST_MAIN(TestConfigureColumns)

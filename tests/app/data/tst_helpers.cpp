@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "app/data/RavloHelpers.h"
+#include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/RavloError.h"
 
@@ -177,13 +178,21 @@ void TestHelpers::mergePdf() {
 }
 
 void TestHelpers::versionTexts() {
-    const VersionTexts v = BuildVersionStrings("6.2.0.41", QString());
+    const VersionTexts v = BuildVersionStrings("6.2.0.41", QString(), true);
     QCOMPARE(v.VersionNumber, QString("6.2.0"));
     QCOMPARE(v.BuildText, QString(" build 41"));
     QCOMPARE(v.FullVersionNumber, QString("6.2.0.41"));
     QCOMPARE(v.ShortVersionText, QString("Ravlo 6.2.0.41"));
     QVERIFY(v.VersionText.startsWith("version 6.2.0 build 41 PUBLIC - "));
     QVERIFY(v.AppVersionText.startsWith("RAVLO v. 6.2.0 build 41 PUBLIC - "));
+    // The agency edition's texts carry no " PUBLIC".
+    const VersionTexts agency = BuildVersionStrings("6.2.0.41", QString(), false);
+    QVERIFY(agency.VersionText.startsWith("version 6.2.0 build 41 - "));
+    QVERIFY(agency.AppVersionText.startsWith("RAVLO v. 6.2.0 build 41 - "));
+    QVERIFY(!agency.AppVersionText.contains("PUBLIC"));
+    QCOMPARE(agency.ShortVersionText, v.ShortVersionText);
+    // The program's own texts follow the edition it was built as.
+    QCOMPARE(Versions().AppVersionText.contains(" PUBLIC - "), PublicEdition);
 }
 
 void TestHelpers::cachedIni() {

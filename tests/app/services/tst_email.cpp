@@ -206,7 +206,7 @@ void TestEmail::quickEmailAppendsDetails() {
     QPointer<TdlgQuickEmail> guard(dlg);
     QTimer::singleShot(0, dlg, [dlg] {
         dlg->Memo()->setPlainText("Please add a field.");
-        dlg->grab().save(Gallery::picturePath("ravlo_quickemail.png"));
+        dlg->grab().save(Gallery::picturePath("TdlgQuickEmail.png"));
         dlg->acSend()->trigger();
     });
     QCOMPARE(

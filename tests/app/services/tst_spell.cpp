@@ -157,7 +157,7 @@ void TestSpell::dialogCorrectsRichTextInPlace() {
         QVERIFY(dlg);
         QCOMPARE(dlg->lstSuggestions()->currentItem()->text(), QString("vehicle"));
         QCOMPARE(dlg->edtWord()->text(), QString("vehicle"));
-        dlg->grab().save(Gallery::picturePath("ravlo_spell.png"));
+        dlg->grab().save(Gallery::picturePath("TdlgSpellCheck.png"));
         grabbed = true;
         QTest::mouseClick(dlg->button("btnReplace"), Qt::LeftButton);
         dlg->edtWord()->setText("inspected");

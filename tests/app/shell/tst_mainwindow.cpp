@@ -367,9 +367,12 @@ void TestMainWindow::exitWarning_data() {
     QTest::addColumn<bool>("closed");
     QTest::newRow("1, No keeps running") << "1" << false << true << false;
     QTest::newRow("1, Yes closes") << "1" << true << true << true;
-    QTest::newRow("empty closes at once") << "" << false << false << true;
+    // What the preferences show is what is in force: a key that is missing,
+    // empty or no number means the shared default, which asks.
+    QTest::newRow("missing asks") << "<missing>" << false << true << false;
+    QTest::newRow("empty asks") << "" << false << true << false;
     QTest::newRow("0 closes at once") << "0" << false << false << true;
-    QTest::newRow("Y closes at once") << "Y" << false << false << true;
+    QTest::newRow("Y is no number: asks") << "Y" << true << true << true;
 }
 
 void TestMainWindow::exitWarning() {
@@ -377,7 +380,10 @@ void TestMainWindow::exitWarning() {
     QFETCH(bool, answer);
     QFETCH(bool, asked);
     QFETCH(bool, closed);
-    ini().writeString("General", "ExitWarning", value);
+    if (value == QLatin1String("<missing>"))
+        ini().deleteKey("General", "ExitWarning");
+    else
+        ini().writeString("General", "ExitWarning", value);
     auto w = createWindow();
     QVERIFY(w->FormCreate());
     QStringList questions;

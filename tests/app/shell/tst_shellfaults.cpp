@@ -2,14 +2,22 @@
 
 #include <QLabel>
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 #include "TestDb.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/ui/FieldLink.h"
 
 // The shell on a connection that goes away, on a local folder whose name holds
 // a colon, and the about box's server lines.
@@ -21,6 +29,8 @@ private slots:
     void closeAfterConnectionLoss_data();
     void closeAfterConnectionLoss();
     void failedSaveOnLiveConnectionKeepsProgramOpen();
+    void listsStopRereadingAfterConnectionLoss();
+    void signalCloseAfterConnectionLossAsksNothing();
     void folderWithColonIsLocal();
     void aboutBoxEmbeddedServerLines();
     void aboutBoxShowsServerRefusal();
@@ -49,6 +59,9 @@ void TestShellFaults::init() {
 }
 
 void TestShellFaults::cleanup() {
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    FieldLink::setErrorHandler({});
+    SetConnectionLost(false);
     shellHooks() = ShellHooks{};
     m_dm.reset();
     m_t.reset();
@@ -113,6 +126,59 @@ void TestShellFaults::failedSaveOnLiveConnectionKeepsProgramOpen() {
     QCOMPARE(m_warnings, QStringList{"REVIEW: value too long"});
     shellHooks().postPendingEdits = nullptr;
     QVERIFY(w->close());
+}
+
+void TestShellFaults::listsStopRereadingAfterConnectionLoss() {
+    QStringList errors;
+    FieldLink::setErrorHandler(
+        [&errors](QWidget*, const RavloError& e) { errors << QString::fromUtf8(e.what()); });
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    TbaseMdiChildForm::setMdiArea(w->mdiArea());
+    w->show();
+    QList<QPointer<TbaseRavloBrowse>> lists;
+    for (const char* dataset : {"qyUsers", "qyCountries"}) {
+        auto* list = new TbaseRavloBrowse(nullptr, true, false);
+        list->ShowDataset([](QObject* o) -> QObject* { return new TdmRavloMain(*AppDatabase, o); },
+                          QLatin1String(dataset));
+        lists << list;
+    }
+    killDataModuleAttachment();
+    // Moving between the lists re-reads them: the first failure tells that
+    // the connection is gone; no list says it again, and the program closes.
+    for (int round = 0; round < 3; ++round)
+        for (const auto& list : lists)
+            if (list && list->parentWidget())
+                w->mdiArea()->setActiveSubWindow(
+                    qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    QVERIFY(ConnectionLost());
+    QCOMPARE(errors, QStringList{});
+    QTRY_VERIFY(!w->isVisible());
+    QCOMPARE(m_warnings.size(), 1);
+    QVERIFY2(m_warnings.first().startsWith("The connection to the database was lost"),
+             qPrintable(m_warnings.first()));
+    for (const auto& list : lists) delete list.data();
+}
+
+void TestShellFaults::signalCloseAfterConnectionLossAsksNothing() {
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    QStringList questions;
+    w->Ask = [&questions](const QString& q) {
+        questions << q;
+        return false;  // a "No" would keep a program open that can save nothing
+    };
+    shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
+    m_dm->tblMemo->open();
+    m_dm->tblMemo->append();
+    m_dm->tblMemo->setValue("REVKEY", "LOSTKEY");
+    killDataModuleAttachment();
+    w->show();
+    w->CloseOnShutdownSignal();
+    QTRY_VERIFY(!w->isVisible());
+    // Nobody is there at logout: no box, no question.
+    QCOMPARE(m_warnings, QStringList{});
+    QCOMPARE(questions, QStringList{});
 }
 
 void TestShellFaults::folderWithColonIsLocal() {

@@ -264,13 +264,13 @@ void TestTransferDialog::names_data() {
     QTest::addColumn<QString>("backupName");
     QTest::newRow("afternoon") << QDateTime(QDate(2026, 3, 4), QTime(15, 6, 7, 89))
                                << "03-04-2026_15-06-07-089"
-                               << "March 4 2026 at 3-6 pm";
+                               << "March 4 2026 at 3-06 pm";
     QTest::newRow("after midnight")
         << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0)) << "01-01-2027_00-05-00-000"
-        << "January 1 2027 at 12-5 am";
+        << "January 1 2027 at 12-05 am";
     QTest::newRow("noon") << QDateTime(QDate(2026, 12, 31), QTime(12, 0, 59, 999))
                           << "12-31-2026_12-00-59-999"
-                          << "December 31 2026 at 12-0 pm";
+                          << "December 31 2026 at 12-00 pm";
     QTest::newRow("morning") << QDateTime(QDate(2026, 9, 10), QTime(9, 30, 0))
                              << "09-10-2026_09-30-00-000"
                              << "September 10 2026 at 9-30 am";

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "BoxAnswerer.h"
 #include "TestDb.h"
 #include "TestZip.h"
+#include "app/data/RavloHelpers.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TransferNames.h"
@@ -26,6 +28,11 @@ Q_DECLARE_METATYPE(WizPage)
 namespace {
 
 using P = WizPage;
+
+int g_listRefreshes = 0;
+void countListRefresh() {
+    ++g_listRefreshes;
+}
 
 }  // namespace
 
@@ -149,6 +156,7 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     }
     QCOMPARE(w->CurrentPage(), P::Progress);
     QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QCOMPARE(w->ProgressBar->value(), w->ProgressBar->maximum());  // a full bar, not 0 %
     QCOMPARE(w->btnNext->text(), QString("Finished"));
     QVERIFY(w->btnNext->isEnabled());
     QVERIFY(!w->btnBack->isEnabled());
@@ -161,6 +169,8 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     QCOMPARE(ini().readString("General", "BackRestPath"), backups);
 
     emptyTable("ISO_COUNTRIES");
+    g_listRefreshes = 0;
+    SetRefreshReviewBrowsesHook(&countListRefresh);
     w = open(false, true);
     QCOMPARE(w->CurrentPage(), P::AvailableBackups);
     QVERIFY(w->rbRestore->isChecked());
@@ -182,8 +192,12 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
         boxes.texts.last(),
         QString("This Restore operation will remove all current data. Do you wish to Continue?"));
     QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QCOMPARE(w->ProgressBar->value(), w->ProgressBar->maximum());
     QCOMPARE(count("ISO_COUNTRIES"), iso);
     QVERIFY(!dmBackupRestore()->OnProgress);
+    // The open lists are told to show the restored data.
+    QCOMPARE(g_listRefreshes, 1);
+    SetRefreshReviewBrowsesHook(nullptr);
 }
 
 void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {

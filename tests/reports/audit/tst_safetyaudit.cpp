@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "PdfText.h"
@@ -357,14 +358,28 @@ void TestSafetyAudit::prerequisitesRateThePrintedReview() {
 void TestSafetyAudit::languageKeptOnOk_data() {
     QTest::addColumn<bool>("result");
     QTest::addColumn<QString>("title");
-    QTest::newRow("questions") << false << "Part B - Questions & Answers";
-    QTest::newRow("proposed result") << true << "Part B - Proposed Result";
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("kept");
+    for (const bool result : {false, true}) {
+        const char* report = result ? "proposed result" : "questions";
+        const QString title = result ? "Part B - Proposed Result" : "Part B - Questions & Answers";
+        // Only a run that printed keeps the language.
+        QTest::addRow("%s, file without a name", report) << result << title << "no name" << false;
+        QTest::addRow("%s, no such review", report) << result << title << "no review" << false;
+        QTest::addRow("%s, printed", report) << result << title << "printed" << true;
+    }
 }
 
 void TestSafetyAudit::languageKeptOnOk() {
     QFETCH(bool, result);
     QFETCH(QString, title);
-    const QString key = "3JS'ZZ";  // bound, never pasted
+    QFETCH(QString, how);
+    QFETCH(bool, kept);
+    // A key holding a quote: bound, never pasted.
+    const QString key = how == "no review" ? QStringLiteral("3JS'ZZ") : kNewEntrant;
+    const QVariantList statuses =
+        db().rows("select S_B, S_EXPL, S_RCMD from REVIEW where REVKEY = :K", {{"K", kNewEntrant}})
+            .value(0);
     std::unique_ptr<TbaseReport> r;
     QComboBox* box = nullptr;
     if (result) {
@@ -376,16 +391,27 @@ void TestSafetyAudit::languageKeptOnOk() {
         box = a->cbLanguage;
         r = std::move(a);
     }
+    QTemporaryDir dir;
     r->RevKey = key;
-    // A file without a name keeps the dialog open; the language is kept anyway.
     r->rbFile->setChecked(true);
-    r->edFilename->clear();
+    r->cbFileType->setCurrentText("PDF File");
+    r->edFilename->setText(how == "no name" ? QString() : dir.filePath("audit.pdf"));
     for (const QString& text : {QStringLiteral("Spanish"), QStringLiteral("Both English and Spanish")}) {
         box->setCurrentText(text);
         r->acOk->trigger();
-        QCOMPARE(AuditLanguage::Stored(key, title), text);
+        if (kept)
+            QCOMPARE(AuditLanguage::Stored(key, title), text);
+        else
+            QVERIFY(AuditLanguage::Stored(key, title).isNull());
     }
-    QCOMPARE(db().value("select count(*) from PDFINFO where REVKEY = :K", {{"K", key}}).toInt(), 1);
+    db().execute("update REVIEW set S_B = :B, S_EXPL = :E, S_RCMD = :R where REVKEY = :K",
+                 {{"B", statuses.value(0)},
+                  {"E", statuses.value(1)},
+                  {"R", statuses.value(2)},
+                  {"K", kNewEntrant}});
+    db().commitRetaining();
+    QCOMPARE(db().value("select count(*) from PDFINFO where REVKEY = :K", {{"K", key}}).toInt(),
+             kept ? 1 : 0);
     QVERIFY(AuditLanguage::Stored(key, "other").isNull());
 }
 

@@ -2,6 +2,9 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <QHeaderView>
+#include <QTreeWidget>
+
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "platform/report/Report.h"
@@ -300,6 +303,23 @@ void TestDriverReports::accidentDetail() {
     r->RevKey = kDrivers;
     r->rbDetail->setChecked(true);
     QCOMPARE(r->lbAccidents->topLevelItemCount(), 2);
+    // Each value stands under its own heading: the list's columns carry the
+    // headings, and every value fits its column.
+    QTreeWidgetItem* heading = r->lbAccidents->headerItem();
+    QVERIFY(!r->lbAccidents->isHeaderHidden());
+    QCOMPARE(heading->text(0), QString("Report #"));
+    QCOMPARE(heading->text(1), QString("Accident Date"));
+    QCOMPARE(heading->text(2), QString("State"));
+    QCOMPARE(heading->text(3), QString("Driver Name"));
+    const QFontMetrics fm = r->lbAccidents->fontMetrics();
+    for (int i = 0; i < r->lbAccidents->topLevelItemCount(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            const QString value = r->lbAccidents->topLevelItem(i)->text(c);
+            QVERIFY2(fm.horizontalAdvance(value) <= r->lbAccidents->columnWidth(c),
+                     qPrintable(value));
+            QVERIFY(r->lbAccidents->header()->fontMetrics().horizontalAdvance(heading->text(c)) <=
+                    r->lbAccidents->columnWidth(c));
+        }
     if (choose != "all") {
         r->rbSelectAccidents->setChecked(true);
         for (int i = 0; i < r->lbAccidents->topLevelItemCount(); ++i)

@@ -10,6 +10,8 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "app/shell/RavloGlobals.h"
+
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
@@ -676,9 +678,10 @@ void TestBaseReport::pdfCopy() {
           QStringLiteral("3400441C"), QStringLiteral("Review Date:"), QStringLiteral("Varga"),
           QStringLiteral("Holloway"), QStringLiteral("Page 1 of 1"), kAudit})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing in:\n" + text));
+    // The footer names the edition: " PUBLIC" only in the public one.
     QVERIFY2(QRegularExpression(QStringLiteral("Ravlo \\d+\\.\\d+\\.\\d+\\.\\d+ PUBLIC"))
-                 .match(text)
-                 .hasMatch(),
+                     .match(text)
+                     .hasMatch() == PublicEdition,
              qPrintable(text));
 }
 

@@ -35,11 +35,15 @@ private slots:
     void falseLogIncludes();
     void falseLogCountWalk();
     void dvirCountsAndStar();
+    void dvirStarCountsFromReviewDate_data();
+    void dvirStarCountsFromReviewDate();
 
     void onDutyTableAndRestarts();
     void onDutyDriverChoice_data();
     void onDutyDriverChoice();
     void summaryZerosCountersAndSkipsBadTypes();
+    void summaryDriverPercent_data();
+    void summaryDriverPercent();
     void goldenText_data();
     void goldenText();
     void byTypeRefusals();
@@ -60,9 +64,7 @@ private:
             return m_s->make<TrptHOSFormAndManner>();
         if (name == "TrptHOSFalsifications")
             return m_s->make<TrptHOSFalsifications>();
-        auto d = m_s->make<TrptHOSDVIRViolation>();
-        d->Today = QDate(2026, 3, 20);
-        return d;
+        return m_s->make<TrptHOSDVIRViolation>();
     }
 };
 
@@ -230,6 +232,32 @@ void TestHoursReports::dvirCountsAndStar() {
 
 // --- Runs ---------------------------------------------------------------------------------
 
+void TestHoursReports::dvirStarCountsFromReviewDate_data() {
+    // The review's oldest finding is dated 11/01/2025; today's date plays no part.
+    QTest::addColumn<QDate>("reviewDate");
+    QTest::addColumn<bool>("star");
+    QTest::newRow("90 days after") << QDate(2026, 1, 30) << false;
+    QTest::newRow("91 days after") << QDate(2026, 1, 31) << true;
+    QTest::newRow("the fixture's date") << QDate(2026, 3, 20) << true;
+    QTest::newRow("the finding's own day") << QDate(2025, 11, 1) << false;
+}
+
+void TestHoursReports::dvirStarCountsFromReviewDate() {
+    QFETCH(QDate, reviewDate);
+    QFETCH(bool, star);
+    const auto setDate = [this](const QDate& d) {
+        db().execute("update REVIEW set REVDATE = :D where REVKEY = :K", {{"D", d}, {"K", kHours}});
+        db().commitRetaining();
+    };
+    setDate(reviewDate);
+    auto r = m_s->make<TrptHOSDVIRViolation>();
+    const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kHours, "TrptHOSDVIRViolation"));
+    setDate(QDate(2026, 3, 20));
+    QVERIFY2(text.contains("Federal DUNN, AVA 11/01/2025"), qPrintable(text));
+    QCOMPARE(text.contains("11/01/2025*"), star);
+    QVERIFY(!text.contains("03/09/2026*"));
+}
+
 void TestHoursReports::onDutyTableAndRestarts() {
     auto r = m_s->make<TrptHOSOnDutyViolations>();
     r->RevKey = kHours;
@@ -265,7 +293,9 @@ void TestHoursReports::onDutyDriverChoice_data() {
     QTest::addColumn<QStringList>("drivers");
     QTest::newRow("all") << "" << QStringList{} << QStringList{"00001", "00002"};
     QTest::newRow("from the worksheet") << "00002" << QStringList{} << QStringList{"00002"};
-    QTest::newRow("short key") << "002" << QStringList{} << QStringList{};
+    // A key shorter than a whole driver key leaves every driver listed.
+    QTest::newRow("short key") << "002" << QStringList{} << QStringList{"00001", "00002"};
+    QTest::newRow("four characters") << "0002" << QStringList{} << QStringList{"00001", "00002"};
     QTest::newRow("selected") << "" << QStringList{"O'NEIL, BO"} << QStringList{"00002"};
     QTest::newRow("none selected") << "" << QStringList{"-"} << QStringList{};
 }
@@ -278,8 +308,9 @@ void TestHoursReports::onDutyDriverChoice() {
     auto r = m_s->make<TrptHOSOnDutyViolations>();
     r->RevKey = kHours;
     r->LoadDrivers();
-    QCOMPARE(r->tabOptions->isEnabled(), worksheetDriver.isEmpty());
-    if (worksheetDriver.isEmpty())
+    const bool choice = worksheetDriver.size() < 5;
+    QCOMPARE(r->tabOptions->isEnabled(), choice);
+    if (choice)
         QCOMPARE(r->DriverKeys, (QStringList{"00001", "00002"}));
     if (!selected.isEmpty()) {
         r->rbSelectDriver->setChecked(true);
@@ -316,6 +347,32 @@ void TestHoursReports::summaryZerosCountersAndSkipsBadTypes() {
     QVERIFY(!db().value("select V10F from DRDATA where REVKEY = :K and DRKEY = '00001'",
                         {{"K", kHours}})
                  .isNull());
+}
+
+void TestHoursReports::summaryDriverPercent_data() {
+    // The second driver's driving counters beside the first's 1 of 5.
+    QTest::addColumn<int>("violations");
+    QTest::addColumn<int>("checked");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("in violation, none checked") << 1 << 0 << "Driving (property) 2 5 40 2 2 100";
+    QTest::newRow("checked, no violation") << 0 << 3 << "Driving (property) 1 8 12 1 2 50";
+    QTest::newRow("both") << 2 << 4 << "Driving (property) 3 9 33 2 2 100";
+}
+
+void TestHoursReports::summaryDriverPercent() {
+    QFETCH(int, violations);
+    QFETCH(int, checked);
+    QFETCH(QString, line);
+    const auto setCounters = [this](const QVariant& v, const QVariant& c) {
+        db().execute("update DRDATA set V11F = :V, C11F = :C where REVKEY = :K and DRKEY = '00002'",
+                     {{"V", v}, {"C", c}, {"K", kHours}});
+        db().commitRetaining();
+    };
+    setCounters(violations, checked);
+    auto r = m_s->make<TrptHoursOfServiceViolations>();
+    const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kHours, "TrptHOSSummary-drivers"));
+    setCounters(QVariant(), QVariant());
+    QVERIFY2(text.contains(line), qPrintable(text));
 }
 
 void TestHoursReports::goldenText_data() {

@@ -140,7 +140,7 @@ void TestRatingExplanation::rowMarks_data() {
     QTest::newRow("state only")
         << 1 << row({{"FEDSTATE", "S"}, {"CRITICALS", ""}, {"SECTION", "387.7(a)"}}) << "S"
         << "1"
-        << "";
+        << "(  )";
     QTest::newRow("further acute row")
         << 3 << row({{"FEDSTATE", "F"}, {"SECTION", "392.2"}, {"CRITICAL", "B"}}) << "F"
         << "1"
@@ -156,7 +156,12 @@ void TestRatingExplanation::rowMarks_data() {
     QTest::newRow("395 outside factor 3")
         << 1 << row({{"FEDSTATE", "F"}, {"SECTION", "395.8(a)"}}) << "F"
         << "1"
-        << "";
+        << "(  )";
+    QTest::newRow("empty mark") << 2
+                                << row({{"FEDSTATE", "F"}, {"SECTION", "391.11"}, {"CRITICAL", ""}})
+                                << "F"
+                                << "1"
+                                << "(  )";
 }
 
 void TestRatingExplanation::rowMarks() {
@@ -218,9 +223,13 @@ void TestRatingExplanation::vehicle_data() {
     QTest::newRow("34.0 conditional")
         << oos(50, 0, 17, 0, "C") << "TOTAL POINTS: 1 & 34.0% OOS = CONDITIONAL    (see chart)"
         << "Out-of-Service (OOS) Percentage: 34.0" << int(B::None) << int(C::Conditional34OrMore);
-    QTest::newRow("34.0 unsatisfactory")
+    // Unsatisfactory is marked only above 34.
+    QTest::newRow("34.0 unsatisfactory has no box")
         << oos(50, 0, 0, 17, "U") << "TOTAL POINTS: 1 & 34.0% OOS = UNSATISFACTORY  (see chart)"
-        << "Out-of-Service (OOS) Percentage: 34.0" << int(B::None)
+        << "Out-of-Service (OOS) Percentage: 34.0" << int(B::None) << int(C::None);
+    QTest::newRow("34.1 unsatisfactory")
+        << oos(1000, 0, 0, 341, "U") << "TOTAL POINTS: 1 & 34.1% OOS = UNSATISFACTORY  (see chart)"
+        << "Out-of-Service (OOS) Percentage: 34.1" << int(B::None)
         << int(C::Unsatisfactory34OrMore);
     QTest::newRow("3 of 3 unsatisfactory")
         << oos(1, 2, 2, 1, "U") << "TOTAL POINTS: 1 & 100.0% OOS = UNSATISFACTORY  (see chart)"
@@ -358,6 +367,9 @@ void TestRatingExplanation::prerequisites_data() {
     QTest::newRow("Part B printed again") << "S_B = 'N'" << true << true << "";
     QTest::newRow("Part B complete") << "S_B = 'C'" << true << false << kPartBFirst;
     QTest::newRow("Part B incomplete") << "S_B = 'I'" << true << false << kPartBFirst;
+    // An empty status is an incomplete part.
+    QTest::newRow("Part B status empty") << "S_B = ''" << true << false << kPartBFirst;
+    QTest::newRow("Part B status null") << "S_B = NULL" << true << false << kPartBFirst;
     QTest::newRow("not rated yet") << "FACTOR1 = NULL" << true << false << kPartBFirst;
     QTest::newRow("federal rating off")
         << "" << false << false << "This review will not receive a rating because:";
@@ -441,10 +453,8 @@ void TestRatingExplanation::goldenText() {
                "identifies the range within which the data fell",
                "FACTOR 1: General (CFR Parts 387, 390)",
                "VIOLATIONS AFFECTING RATING POINTS",
-               "S 387.7(a) 1",
-               "√ 0 Point = Satisfactory",
-               "F 390.15(b) 1",
-               "1 Point = Conditional",
+               "S 387.7(a) 1 ( ) √ 0 Point = Satisfactory",
+               "F 390.15(b) 1 ( ) 1 Point = Conditional",
                ">1 Point = Unsatisfactory",
                "TOTAL POINTS: 0 = SATISFACTORY",
                "FACTOR 2: Driver Qualification (CFR Parts 382, 383, 391)",

@@ -188,8 +188,33 @@ void TestPartReports::refusals_data() {
     QTest::newRow("A incomplete")
         << "TrptPartA" << row({{"S_A", "I"}})
         << "Part A data is incomplete.  Please finish entering in the data.";
-    for (const char* s : {"C", "P", "N", ""})
+    for (const char* s : {"C", "P", "N"})
         QTest::addRow("A %s", s) << "TrptPartA" << row({{"S_A", s}}) << none;
+    // An empty or missing status is an incomplete part wherever a report tests it.
+    const QString aIncomplete = "Part A data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("A empty") << "TrptPartA" << row({{"S_A", ""}}) << aIncomplete;
+    QTest::newRow("A null") << "TrptPartA" << row({{"S_A", QVariant()}}) << aIncomplete;
+    QTest::newRow("A blank") << "TrptPartA" << row({{"S_A", " "}}) << aIncomplete;
+    QTest::newRow("CT A empty") << "TrptPartA_CT" << row({{"S_A", ""}, {"S_CTFR", "C"}})
+                                << partAFirst;
+    QTest::newRow("CT empty") << "TrptPartA_CT" << row({{"S_A", "P"}, {"S_CTFR", ""}})
+                              << "CTFR data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("B A empty") << "TrptPartBViolations" << row({{"S_A", ""}, {"S_B", "C"}})
+                               << partAFirst;
+    QTest::newRow("B empty") << "TrptPartBViolations" << row({{"S_A", "P"}, {"S_B", ""}})
+                             << "Part B data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("Rcmd empty")
+        << "TrptPartBRcmd" << row({{"S_RCMD", ""}})
+        << "Recommendation data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("audit empty")
+        << "TrptSafetyAudit" << row({{"S_B", ""}})
+        << "Safety Audit data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("SCR empty")
+        << "TrptSCRAnswers" << row({{"S_SCR", ""}})
+        << "Security Contact data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("result after B empty")
+        << "TrptSAResult" << row({{"S_B", ""}})
+        << "The Part B report must be printed before this report.";
     QTest::newRow("CT A I") << "TrptPartA_CT" << row({{"S_A", "I"}, {"S_CTFR", "C"}}) << partAFirst;
     QTest::newRow("CT A C") << "TrptPartA_CT" << row({{"S_A", "C"}, {"S_CTFR", "I"}}) << partAFirst;
     QTest::newRow("CT incomplete")
@@ -221,6 +246,17 @@ void TestPartReports::refusals_data() {
     QTest::newRow("C incomplete")
         << "TrptPartC" << c("P", "P", "P", "I")
         << "Part C data is incomplete.  Please finish entering in the data.";
+    QTest::newRow("C A empty")
+        << "TrptPartC" << c("", "P", "P", "C")
+        << "Part A report must be printed before the Part C report can be printed.";
+    QTest::newRow("C B empty")
+        << "TrptPartC" << c("P", "", "P", "C")
+        << "Part B report must be printed before the Part C report can be printed.";
+    QTest::newRow("C Rcmd empty") << "TrptPartC" << c("P", "P", "", "C")
+                                  << "Recommendations must be printed before the Part C report "
+                                     "can be printed.";
+    QTest::newRow("C empty") << "TrptPartC" << c("P", "P", "P", "")
+                             << "Part C data is incomplete.  Please finish entering in the data.";
     QTest::newRow("C ok after N") << "TrptPartC" << c("N", "P", "P", "C") << none;
     QTest::newRow("inactivation") << "TrptInactivationReq" << c("I", "I", "I", "I") << none;
     QTest::newRow("table") << "TrptTableOfViolations" << c("I", "I", "I", "I") << none;

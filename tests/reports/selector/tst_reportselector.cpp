@@ -1,6 +1,7 @@
 #include <QComboBox>
-#include <QPdfWriter>
+#include <QLabel>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -116,6 +117,7 @@ private slots:
     void damagedPartKeepsPreviousCombined();
     void cancelledOrRefusedWritesNothing();
     void statusCopiesAndNoDataParts();
+    void showsTitleCaptionAndWhereThePdfIs();
     void unwritableFolderIsNamed();
     void languageFromPdfInfo();
     void openedThroughTheHook();
@@ -502,6 +504,54 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
              QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
 }
 
+void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
+    auto d = make(kCompliance, "C");
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    // The caption with the carrier's name fits beside the title bar's buttons.
+    QCOMPARE(d->windowTitle(), "Reports for Copperfield Haulers Inc");
+    QVERIFY(d->width() >= d->fontMetrics().horizontalAdvance(d->windowTitle()) + 100);
+    // The selected row still shows its title: the title cell holds more than
+    // the selection colour.
+    QVERIFY(d->SelectReport("Part A - General"));
+    QTreeWidgetItem* node = d->ReportsTree->currentItem();
+    QVERIFY(node->isSelected());
+    const QImage shot = d->ReportsTree->viewport()->grab().toImage();
+    if (!qEnvironmentVariableIsEmpty("RAVLO_SHOTS"))
+        d->grab().save(qEnvironmentVariable("RAVLO_SHOTS") + "/TdlgReportSelector-selected.png");
+    const QRect cell = d->ReportsTree->visualItemRect(node).intersected(
+        QRect(0, 0, d->ReportsTree->columnWidth(0), shot.height()));
+    // Pixels far from the cell's own background colour are the title's text.
+    QHash<QRgb, int> counts;
+    QList<QColor> pixels;
+    for (int y = cell.top() + 2; y < cell.bottom() - 2; ++y)
+        for (int x = cell.left() + 30; x < cell.right() - 2; ++x) {
+            const QColor c =
+                shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio());
+            ++counts[c.rgb()];
+            pixels << c;
+        }
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    int textPixels = 0;
+    for (const QColor& c : std::as_const(pixels))
+        if (qAbs(c.lightness() - QColor(background).lightness()) > 60)
+            ++textPixels;
+    QVERIFY2(textPixels > 20, qPrintable(QString::number(textPixels)));
+    // After a PDF is written the status line says where.
+    QCOMPARE(d->StatusLine->text(), QString());
+    QVERIFY(d->SelectReport("Table of Violations"));
+    d->btnRunClick();
+    QVERIFY2(d->StatusLine->text().contains(pdf(kCompliance + "_S_TOV.pdf")),
+             qPrintable(d->StatusLine->text()));
+    QVERIFY(d->SelectReport("Part B - Recommendations"));
+    d->btnRunClick();
+    QVERIFY2(d->StatusLine->text().contains(pdf(kCompliance + "_combo_001.pdf")),
+             qPrintable(d->StatusLine->text()));
+}
+
 void TestReportSelector::unwritableFolderIsNamed() {
     QFile blocker(ProgramFolder::file("PDF"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
@@ -546,7 +596,9 @@ void TestReportSelector::languageFromPdfInfo() {
     const QString questions = PdfText::OfFile(pdf(kNewEntrant + "_S_B_001.pdf"));
     QVERIFY(questions.contains("¿Tiene el transportista la responsabilidad financiera"));
     QVERIFY(!questions.contains("Does the carrier have the required minimum"));
-    const QString result = PdfText::OfFile(pdf(kNewEntrant + "_S_EXPL_001.pdf"));
+    // Each part's file carries its status column as registered.
+    QVERIFY(!QFile::exists(pdf(kNewEntrant + "_S_EXPL_001.pdf")));
+    const QString result = PdfText::OfFile(pdf(kNewEntrant + "_S_Expl_001.pdf"));
     QVERIFY(result.contains("Your Proposed Safety Audit Result is:"));
     QVERIFY(!result.contains("Su Resultado"));
     QVERIFY(qpdfCheck(pdf(kNewEntrant + "_combo_001.pdf")));

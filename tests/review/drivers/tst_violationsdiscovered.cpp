@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QComboBox>
 
@@ -62,6 +63,11 @@ void TestViolationsDiscovered::init() {
 }
 
 void TestViolationsDiscovered::cleanup() {
+    // Lists a case opened besides m_list go first: closing m_list activates
+    // the next child, whose database is about to go.
+    for (QMdiSubWindow* frame : m_area->subWindowList())
+        if (frame->widget() != m_list.data())
+            delete frame;
     if (m_list)
         m_list->close();
     delete m_list;

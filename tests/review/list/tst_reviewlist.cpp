@@ -1,19 +1,23 @@
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QToolButton>
 #include <QtTest>
 
 #include "ReviewSession.h"
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
+#include "review/list/ReviewListRegistration.h"
 #include "review/list/TRecentReviews.h"
 #include "review/list/TbrwManageSubjects.h"
 #include "review/window/TfrmMdiReview.h"
@@ -31,6 +35,7 @@ private slots:
     void sortSurvivesViewChange();
     void deleteTakesAllOfTheReview();
     void openReviewBlocksOthers();
+    void refreshReachesOpenLists();
 
 private:
     TbrwManageSubjects* openList();
@@ -274,6 +279,26 @@ void TestReviewList::openReviewBlocksOthers() {
     QCOMPARE(CurrentRevKey, kF);
     QCOMPARE(seen.reviewType, QStringLiteral("F"));
     QCOMPARE(seen.subType, QStringLiteral("Z"));
+}
+
+void TestReviewList::refreshReachesOpenLists() {
+    // What a restore or an import asks for: every open list shows the data
+    // as it is now, without being closed and opened again.
+    RegisterReviewList();
+    TbrwManageSubjects* list = openList();
+    Database& db = m_s->dm().dbRavloData();
+    const int before = list->BrowseDataset()->recordCount();
+    QVERIFY(before > 0);
+    const QString statusBefore = list->findChild<QLabel*>("StatusPanel0")->text();
+    const QString shown =
+        list->BrowseDataset()->textAt(0, list->BrowseDataset()->fieldByName("REVKEY"));
+    db.execute("update REVIEW set ARCHIVED = 'T' where REVKEY = :K", {{"K", shown}});
+    db.commitRetaining();
+    QCOMPARE(list->BrowseDataset()->recordCount(), before);  // nothing re-read yet
+    RefreshReviewBrowses();
+    QCOMPARE(list->BrowseDataset()->recordCount(), before - 1);
+    QVERIFY(list->findChild<QLabel*>("StatusPanel0")->text() != statusBefore);
+    SetRefreshReviewBrowsesHook(nullptr);
 }
 
 QTEST_MAIN(TestReviewList)

@@ -52,6 +52,7 @@ private slots:
     void acuteGuards();
     void descriptionChange_data();
     void descriptionChange();
+    void descriptionLeftUnchanged();
     void sectionLeave();
     void cfrEquivalent();
     void closeKeepsDialogOpenOnBadInput();
@@ -335,9 +336,10 @@ void TestPartBWindow::selectedGridKeepsItsLayout() {
     delete m_w;
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
-    ini.writeInteger("SelectedGrid", "SECTION1_F", 150);
+    // A stored width wider than the title's is taken as it is.
+    ini.writeInteger("SelectedGrid", "SECTION1_F", 210);
     w = open(kWith);
-    QCOMPARE(w->wwDBGrid1->columnWidth(0), 150);
+    QCOMPARE(w->wwDBGrid1->columnWidth(0), 210);
 }
 
 void TestPartBWindow::acuteGuards_data() {
@@ -407,6 +409,35 @@ void TestPartBWindow::descriptionChange() {
     QVERIFY(row[0][3].isNull());
     QVERIFY(d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsSave)));
     QVERIFY(!d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsNotes)));
+}
+
+void TestPartBWindow::descriptionLeftUnchanged() {
+    // The focus may come to the description with the window itself (no
+    // enter handler runs): leaving it unchanged keeps the violation as listed.
+    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"));
+    QVERIFY(d);
+    const QString stored = d->dbmDescription->toPlainText();
+    d->dbmDescriptionExit();
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(" | ")));
+
+    // A real change answered "change it back" asks once, not again on the
+    // next leave.
+    m_answers = {true};
+    d->dbmDescription->setPlainText("A description of my own.");
+    d->dbmDescriptionExit();
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(d->dbmDescription->toPlainText(), stored);
+    d->dbmDescriptionExit();
+    QCOMPARE(m_asked.size(), 1);
+    viol().checkBrowseMode();
+    const auto row = db().rows(
+        "select SOURCE, MODDESC, CRITICAL from VIOLDATA "
+        "where REVKEY = :R and VKEY = :V and FEDSTATE = 'F'",
+        {{"R", kWith}, {"V", key("391. 51(a)")}});
+    QCOMPARE(row.size(), 1);
+    QCOMPARE(row[0][0].toString(), QStringLiteral("US"));
+    QVERIFY(row[0][1].toString().trimmed().isEmpty());
+    QCOMPARE(row[0][2].toString(), QStringLiteral("C"));
 }
 
 void TestPartBWindow::sectionLeave() {

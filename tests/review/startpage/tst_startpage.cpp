@@ -101,6 +101,9 @@ void TestStartPage::lastDone_data() {
                                      << "(Last was 1 days ago, on December 13 2026 at 9:00 am)";
     QTest::newRow("today") << QDateTime(today, QTime(8, 5))
                            << "(Last was 0 days ago, on December 14 2026 at 8:05 am)";
+    // An afternoon moment of today is still today, never "-1 days ago".
+    QTest::newRow("today 21:05") << QDateTime(today, QTime(21, 5))
+                                 << "(Last was 0 days ago, on December 14 2026 at 9:05 pm)";
     QTest::newRow("never") << QDateTime() << "never";
 }
 

@@ -101,6 +101,7 @@ private slots:
     void commandStates();
     void ctNumberIsShared();
     void shellHooks();
+    void reviewMadeAfterAnOpeningOpens();
 
 private:
     TfrmMdiReview* open(const QString& key);
@@ -606,6 +607,25 @@ void TestReviewWindow::shellHooks() {
     settle();
     QVERIFY(!h.reviewWindowOpen());
     ::shellHooks() = ShellHooks{};
+}
+
+void TestReviewWindow::reviewMadeAfterAnOpeningOpens() {
+    // A review made after another was opened and closed (as the wizard makes
+    // one) opens: the review table is read again.
+    QVERIFY(open(kCompliance));
+    QVERIFY(frmMdiReview->close());
+    settle();
+    const QString key = QStringLiteral("1C9ZZ000ZZ");
+    Database& db = m_s->dm().dbRavloData();
+    db.execute(
+        "insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
+        "(:K, 'MADE LATER LLC', 'C', 'I')",
+        {{"K", key}});
+    db.commitRetaining();
+    QVERIFY(open(key));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+    QCOMPARE(CurrentRevKey, key);
+    QVERIFY(frmMdiReview->tpTabs->buttonCount() > 0);
 }
 
 QTEST_MAIN(TestReviewWindow)

@@ -15,6 +15,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/TExplorerGroup.h"
@@ -25,6 +26,7 @@
 #include "worksheets/dq/TdlgDQQuestions.h"
 #include "worksheets/dq/TdmDQWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/questions/TDBQuestions.h"
 #include "worksheets/questions/TDQWorksheetQuestion.h"
 #include "worksheets/questions/THHGWorksheetQuestion.h"
@@ -39,6 +41,7 @@ private slots:
     void init();
     void cleanup();
     void opensOnWorksheetDrivers();
+    void emptyWorksheetDriversOffersWhatItSays();
     void questionsDropAnswersOfUnflaggedDrivers();
     void oneAnswerRowPerQuestion();
     void panelsSortBySequenceNumber();
@@ -123,6 +126,37 @@ void TestDQWorksheet::opensOnWorksheetDrivers() {
     QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
     // Reports stay off until they are registered.
     QVERIFY(!m_ws->acViolationsByDriver->isEnabled());
+}
+
+void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
+    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kRev}});
+    db().commitRetaining();
+    open();
+    m_area->show();
+    TbaseRavloBrowse* list = m_ws->brwWorksheetDrivers;
+    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
+    QTRY_VERIFY(list->pInfo->isVisible());
+    const QString text = static_cast<QLabel*>(list->pInfo)->text();
+    // The empty page names the Add button and F5: both are there.
+    QVERIFY2(text.contains("Add button") && text.contains("F5"), qPrintable(text));
+    QVERIFY(list->acAdd->isVisible());
+    QVERIFY(list->acAdd->isEnabled());
+    QCOMPARE(list->acAdd->shortcut(), QKeySequence(Qt::Key_F5));
+    QToolButton* button = nullptr;
+    for (QToolButton* b : list->findChildren<QToolButton*>())
+        if (b->defaultAction() == list->acAdd)
+            button = b;
+    QVERIFY(button);
+    QVERIFY(button->isVisibleTo(list));
+    // A driver added on this page belongs to the worksheet.
+    Dataset* ds = list->BrowseDataset();
+    ds->append();
+    ds->setValue("LNAME", "NEWHIRE");
+    ds->post();
+    QCOMPARE(
+        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND LNAME = 'NEWHIRE'", {{"R", kRev}})
+            .toString(),
+        QString("T"));
 }
 
 void TestDQWorksheet::questionsDropAnswersOfUnflaggedDrivers() {

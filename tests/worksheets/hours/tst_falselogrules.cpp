@@ -38,6 +38,7 @@ private slots:
     void months_data();
     void months();
     void formManner();
+    void countFalseLogs_data();
     void countFalseLogs();
     void checkedDefaults();
     void countText_data();
@@ -214,24 +215,49 @@ void tst_FalseLogRules::formManner() {
     QCOMPARE(ReadDaysText("x"), 0);
 }
 
+void tst_FalseLogRules::countFalseLogs_data() {
+    // Records as (type, side); the six totals Fed C/N/X, State C/N/X.
+    QTest::addColumn<QList<QStringList>>("records");
+    QTest::addColumn<QList<int>>("totals");
+    QTest::newRow("both sides") << QList<QStringList>{{"X", "F"}, {"C", "F"}, {"C", "F"},
+                                                      {"N", "S"}, {"X", "S"}, {"Q", "F"}}
+                                << QList<int>{2, 0, 1, 0, 1, 1};
+    // A stored record without a side counts as State, as the recount takes it.
+    QTest::newRow("blank side") << QList<QStringList>{{"C", ""}, {"N", ""}, {"X", ""}}
+                                << QList<int>{0, 0, 0, 1, 1, 1};
+    QTest::newRow("other side letter")
+        << QList<QStringList>{{"C", "Q"}} << QList<int>{0, 0, 0, 1, 0, 0};
+    QTest::newRow("blank type") << QList<QStringList>{{"", "F"}, {"", ""}}
+                                << QList<int>{0, 0, 0, 0, 0, 0};
+}
+
 void tst_FalseLogRules::countFalseLogs() {
+    QFETCH(QList<QStringList>, records);
+    QFETCH(QList<int>, totals);
     TFalseHours logs;
-    const QList<std::pair<QString, QString>> records{{"X", "F"}, {"C", "F"}, {"C", "F"}, {"N", "S"},
-                                                     {"X", "S"}, {"N", ""},  {"Q", "F"}};
+    QList<FalseLogMark> marks;
     int d = 1;
-    for (const auto& [type, sf] : records) {
+    for (const QStringList& rec : records) {
         TDHFalseRec* r = logs.RecordAt(logs.AddDate(day(2026, 3, d++)));
-        r->ViolType = type;
-        r->SF = sf;
+        r->ViolType = rec.at(0);
+        r->SF = rec.at(1);
+        marks.append({rec.at(0), rec.at(1)});
     }
-    logs.FedNominal = 9;
+    logs.FedNominal = 9;  // stale totals are cleared
     CountFalseLogs(logs);
-    QCOMPARE(logs.FedChecked, 1);
-    QCOMPARE(logs.FedCritical, 2);
-    QCOMPARE(logs.FedNominal, 0);
-    QCOMPARE(logs.StateNominal, 1);
-    QCOMPARE(logs.StateChecked, 1);
-    QCOMPARE(logs.StateCritical, 0);
+    QCOMPARE((QList<int>{logs.FedCritical, logs.FedNominal, logs.FedChecked, logs.StateCritical,
+                         logs.StateNominal, logs.StateChecked}),
+             totals);
+    // "All False Logs" and the number-checked warning meet: the critical and
+    // nominal totals are the discovered counters of the recount.
+    TDriverHours h = model();
+    h.RecountViolations(marks);
+    const HoursCounter* fl = FindHoursCounter("FL");
+    const HoursCounter* fln = FindHoursCounter("FLN");
+    QCOMPARE(int(h.Discovered[size_t(fl->fed)]), logs.FedCritical);
+    QCOMPARE(int(h.Discovered[size_t(fln->fed)]), logs.FedNominal);
+    QCOMPARE(int(h.Discovered[size_t(fl->state)]), logs.StateCritical);
+    QCOMPARE(int(h.Discovered[size_t(fln->state)]), logs.StateNominal);
 }
 
 void tst_FalseLogRules::checkedDefaults() {

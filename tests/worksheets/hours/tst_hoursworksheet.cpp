@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QtTest>
 
 #include <QAction>
@@ -36,6 +37,7 @@ private slots:
     void init();
     void cleanup();
     void opensWithTheReviewsHoursDrivers();
+    void greyedStartPageSaysWhy();
     void startPageAndHoursPage();
     void driverSwitchSavesAndWarningVetoes_data();
     void driverSwitchSavesAndWarningVetoes();
@@ -85,6 +87,28 @@ void tst_HoursWorksheet::opensWithTheReviewsHoursDrivers() {
     // Report commands wait for their reports.
     for (QAction* a : m_ws->ReportActions) QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
     QVERIFY(m_messages.isEmpty());
+}
+
+void tst_HoursWorksheet::greyedStartPageSaysWhy() {
+    // Drivers in the list but none chosen: the greyed page says what to do.
+    open();
+    QVERIFY(m_ws->lblNoDrivers->isVisibleTo(m_ws));
+    QCOMPARE(m_ws->lblNoDrivers->text(), QStringLiteral("Choose a driver to begin."));
+    chooseDriver("BAKER, ANN");
+    QVERIFY(!m_ws->lblNoDrivers->isVisibleTo(m_ws));
+    m_f.tearDown();
+
+    // No driver marked for the worksheet: the page says how drivers are marked.
+    m_f.setUp();
+    db().execute("update DRDATA set HRS = 'F' where REVKEY = :R", {{"R", m_f.kRev}});
+    db().commitRetaining();
+    open();
+    QCOMPARE(m_ws->cbDrivers->count(), 0);
+    QVERIFY(!m_ws->Panel6->isEnabled());
+    QVERIFY(m_ws->lblNoDrivers->isVisibleTo(m_ws));
+    QVERIFY2(m_ws->lblNoDrivers->text().contains("All Drivers") &&
+                 m_ws->lblNoDrivers->text().contains("Add To HOS"),
+             qPrintable(m_ws->lblNoDrivers->text()));
 }
 
 void tst_HoursWorksheet::startPageAndHoursPage() {

@@ -74,12 +74,14 @@ private slots:
     void decision();
     void actions_data();
     void actions();
-    void emptyKeyDeletesRowsWithoutKey();
+    void emptyKeyIsSkipped_data();
+    void emptyKeyIsSkipped();
     void closing_data();
     void closing();
     void drugFindings_data();
     void drugFindings();
     void questionnaireCounts();
+    void householdGoodsTypes_data();
     void householdGoodsTypes();
     void hazmatCategories();
     void accidentCondition_data();
@@ -255,20 +257,49 @@ void TestSync::actions() {
     QCOMPARE(row[7].toString(), QString("US"));
 }
 
-void TestSync::emptyKeyDeletesRowsWithoutKey() {
+void TestSync::emptyKeyIsSkipped_data() {
+    QTest::addColumn<QString>("status");  // S_B before
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("status null") << QString() << false;
+    QTest::newRow("status complete, confirmed") << "C" << true;
+}
+
+void TestSync::emptyKeyIsSkipped() {
+    // A rule without a violation key beside one with a key: the keyless rule
+    // decides nothing, marks nothing and is not offered; the other still works.
+    QFETCH(QString, status);
+    QFETCH(bool, confirm);
     db().execute(
         "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY) VALUES (:R, 'F', 'XX', NULL)",
         {{"R", kRev}});
-    db().execute("UPDATE REVIEW SET S_B = NULL WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("UPDATE REVIEW SET S_B = :S WHERE REVKEY = :R",
+                 {{"S", status.isNull() ? QVariant() : QVariant(status)}, {"R", kRev}});
     db().commitRetaining();
     m_ws->install({drugRule(QString())});
+    QCOMPARE(m_ws->logged.size(), 1);
+    QVERIFY2(m_ws->logged.first().contains("no violation key"), qPrintable(m_ws->logged.first()));
     m_ws->SyncViolations();
     QCOMPARE(db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R AND VKEY IS NULL",
                         {{"R", kRev}})
                  .toInt(),
-             0);
-    QVERIFY(!viol(kProgram).isEmpty());  // rows with a key stay
-    QCOMPARE(statusB(), QString("I"));   // a null status becomes "I" too
+             1);
+    QVERIFY(!viol(kProgram).isEmpty());
+    QCOMPARE(statusB(), status);
+    // Beside a rule that acts, the dialog lists that rule alone.
+    answerDrug(12, {1, 2, 1, 2});
+    db().commitRetaining();
+    m_ws->ConfirmSync = confirm;
+    m_ws->install({drugRule(QString()), drugRule(kRandom)});
+    if (confirm)
+        answerDialog({}, true);
+    m_ws->SyncViolations();
+    if (confirm)
+        QCOMPARE(m_dialogRows, QStringList{"Failing to implement a random testing program"});
+    QVERIFY(!viol(kRandom).isEmpty());
+    QCOMPARE(db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R AND VKEY IS NULL",
+                        {{"R", kRev}})
+                 .toInt(),
+             1);
 }
 
 // --- Closing: settings, review type, the dialog -----------------------------------
@@ -387,9 +418,10 @@ void TestSync::drugFindings() {
     QFETCH(QString, type);
     QFETCH(QVariantMap, violating);
     QFETCH(QVariantMap, clean);
-    auto add = [this](const QString& rev, const QString& type, const QVariantMap& cols) {
+    auto add = [this](const QString& rev, const QString& driver, const QString& type,
+                      const QVariantMap& cols) {
         QStringList names{"REVKEY", "DRKEY", "VIOLATIONTYPE"}, params{":REVKEY", ":DRKEY", ":TYPE"};
-        Params p{{"REVKEY", rev}, {"DRKEY", "00001"}, {"TYPE", type}};
+        Params p{{"REVKEY", rev}, {"DRKEY", driver}, {"TYPE", type}};
         for (auto it = cols.begin(); it != cols.end(); ++it) {
             names << it.key();
             params << ":" + it.key();
@@ -399,16 +431,20 @@ void TestSync::drugFindings() {
                          .arg(names.join(", "), params.join(", ")),
                      p);
     };
-    add(kRev, type, violating);
-    add(kRev, type, clean);
-    add(kRev, type == "S" ? "A" : "S", violating);  // another type never counts
-    add(kAudit, type, violating);                   // nor another review
+    // Driver 00001 has a violating and a clean record, driver 00002 two
+    // violating ones: the driver counts count each driver once.
+    add(kRev, "00001", type, violating);
+    add(kRev, "00001", type, clean);
+    add(kRev, "00002", type, violating);
+    add(kRev, "00002", type, violating);
+    add(kRev, "00003", type == "S" ? "A" : "S", violating);  // another type never counts
+    add(kAudit, "00004", type, violating);                   // nor another review
     const SyncCounts c = m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding, "T",
                                        "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()});
     if (finding == "NOFIELD")
-        QCOMPARE(c, (SyncCounts{"2", "2", "2", "2"}));
+        QCOMPARE(c, (SyncCounts{"4", "4", "2", "2"}));
     else
-        QCOMPARE(c, (SyncCounts{"1", "2", "1", "2"}));
+        QCOMPARE(c, (SyncCounts{"3", "4", "2", "2"}));
     // A value that names no finding has no counting rule.
     QVERIFY(m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding.toLower(), "T",
                           "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()})
@@ -423,20 +459,32 @@ void TestSync::questionnaireCounts() {
              (SyncCounts{"0", "0", "0", "0"}));
 }
 
-void TestSync::householdGoodsTypes() {
-    // Key G has a general and a shipment question: general wins. Key S only a
-    // shipment question, key L only a claim question, key N none.
+void TestSync::householdGoodsTypes_data() {
+    // Keys of the shipped sample: G on general question 1; S only on the
+    // answer lists of shipment questions 2 and 4; L only on the answer list of
+    // claim question 3; N nowhere.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("questionType");  // a further question row with the key
+    QTest::addColumn<QStringList>("counts");    // empty: no counting rule
     const QString g = "375.211(a)               1", s = "375.401(a)               1",
                   l = "370.  5(a)               1", n = "392.  2                  1";
-    db().execute(
-        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('901', 'S', :V)",
-        {{"V", g}});
-    db().execute(
-        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('902', 'S', :V)",
-        {{"V", s}});
-    db().execute(
-        "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('903', 'L', :V)",
-        {{"V", l}});
+    QTest::newRow("general") << g << "" << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("general before shipment") << g << "S" << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("shipment from its answer") << s << "" << QStringList{"2", "8", "0", "0"};
+    QTest::newRow("claim from its answer") << l << "" << QStringList{"1", "5", "0", "0"};
+    QTest::newRow("shipment on its question too") << s << "S" << QStringList{"2", "8", "0", "0"};
+    QTest::newRow("the question's type first") << s << "L" << QStringList{"2", "5", "0", "0"};
+    QTest::newRow("no such key") << n << "" << QStringList{};
+}
+
+void TestSync::householdGoodsTypes() {
+    QFETCH(QString, key);
+    QFETCH(QString, questionType);
+    QFETCH(QStringList, counts);
+    if (!questionType.isEmpty())
+        db().execute(
+            "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('901', :T, :V)",
+            {{"T", questionType}, {"V", key}});
     db().execute(
         "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
         "NUMBERCHECKED, "
@@ -460,14 +508,12 @@ void TestSync::householdGoodsTypes() {
         "INSERT INTO COMPANY_WKS_DATA (REVKEY, HHG_SHIPMENT_CHKD, HHG_LOSSDMG_CLAIM_CHKD) VALUES "
         "(:R, 8, 5)",
         {{"R", kRev}});
-    auto rule = [](const QString& key) {
-        return QVariantList{key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(),
-                            "T", QVariant(),          QVariant(), QVariant()};
-    };
-    QCOMPARE(m_ws->counts(rule(g)), (SyncCounts{"4", "6", "2", "3"}));
-    QCOMPARE(m_ws->counts(rule(s)), (SyncCounts{"2", "8", "0", "0"}));
-    QCOMPARE(m_ws->counts(rule(l)), (SyncCounts{"1", "5", "0", "0"}));
-    QVERIFY(m_ws->counts(rule(n)).isEmpty());
+    const SyncCounts c = m_ws->counts({key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(), "T",
+                                       QVariant(), QVariant(), QVariant()});
+    if (counts.isEmpty())
+        QVERIFY(c.isEmpty());
+    else
+        QCOMPARE(c, (SyncCounts{counts[0], counts[1], counts[2], counts[3]}));
 }
 
 void TestSync::hazmatCategories() {

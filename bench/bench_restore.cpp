@@ -1,0 +1,93 @@
+// Restores a backup archive of about 815,000 generated review-table rows into
+// the database as shipped (forced writes on, as users have it), against a
+// gbak restore of the same rows into a new database, in the same run. Only the
+// restores are timed.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "bench/BenchTools.h"
+#include "bench/ReviewTables.h"
+#include "exchange/backup/TdmBackupRestore.h"
+#include "platform/db/Database.h"
+#include "platform/io/ProgramFolder.h"
+
+namespace {
+
+const int kReviews = 27170;  // 30 rows each: 815,100 rows
+
+bool copyShipped(const QString& to) {
+    if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), to))
+        return false;
+    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ProgramFolder::setPath(dir.path());
+    QDir().mkpath(dir.filePath("PDF"));
+    QDir().mkpath(dir.filePath("Backup"));
+    const QString dbPath = dir.filePath("bench.fdb");
+    if (!copyShipped(dbPath) || !runTool("gfix", {"-write", "async", "-user", "SYSDBA", dbPath}))
+        return 1;
+    int rows = 0;
+    const QString archive = dir.filePath("Backup/bench.zip");
+    {
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(dbPath);
+        rows = bench::fillReviewTables(db, kReviews);
+        TdmBackupRestore engine;
+        engine.SetDatabase(db);
+        engine.ShowMessages = true;
+        if (!engine.BackupComponents(backup::bcUserData, archive))
+            return 1;
+    }
+    const QString fbk = dir.filePath("bench.fbk");
+    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
+        return 1;
+
+    QElapsedTimer t;
+    double ours = 0;
+    {
+        const QString target = dir.filePath("ours.fdb");
+        if (!copyShipped(target))
+            return 1;
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(target);
+        TdmBackupRestore engine;
+        engine.SetDatabase(db);
+        engine.ShowMessages = true;
+        t.start();
+        if (!engine.RestoreArchive(archive).ok())
+            return 1;
+        ours = t.elapsed();
+        const qlonglong restored = db.value("select count(*) from HRSDAILY").toLongLong() +
+                                   db.value("select count(*) from DRDATA").toLongLong() +
+                                   db.value("select count(*) from NOTE").toLongLong() +
+                                   db.value("select count(*) from REVIEW").toLongLong() +
+                                   db.value("select count(*) from VIOLATIONS_DISCOVERED").toLongLong();
+        if (restored != rows) {
+            std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
+            return 1;
+        }
+    }
+    t.restart();
+    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
+        return 1;
+    const double gbak = t.elapsed();
+
+    std::printf("%d review-table rows; archive %.1f MB\n", rows, QFileInfo(archive).size() / 1e6);
+    std::printf("ours: restore %.0f ms\ngbak: restore %.0f ms\n", ours, gbak);
+    std::printf("ratio restore = %.3f\n", ours / gbak);
+    return 0;
+}

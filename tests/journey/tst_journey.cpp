@@ -1,0 +1,642 @@
+// The main road as a user walks it: the real main window with every folder
+// registered, driven through menus, keys, the part windows and the real
+// dialogs, from a new review through the wizard to backup and restore. The
+// steps build on each other and run in order.
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <functional>
+
+#include "Gallery.h"
+#include "TestDb.h"
+#include "app/admin/AdminLists.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/forms/TbasePartForm.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/RavloStartup.h"
+#include "app/shell/TfrmRavlo.h"
+#include "exchange/ExchangeRegistration.h"
+#include "platform/db/Table.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
+#include "reports/ReportRegistration.h"
+#include "review/ReviewRegistration.h"
+#include "review/window/TfrmMdiReview.h"
+#include "worksheets/WorksheetRegistration.h"
+
+namespace {
+
+// Clicks later, from the event loop: a click that opens a modal window must
+// not run inside the timer that answers windows.
+void clickLater(QAbstractButton* button) {
+    QTimer::singleShot(0, button, [button] { button->click(); });
+}
+
+// Answers the windows that come up while the test waits inside a modal loop.
+// Message boxes are answered by the first rule whose text matches (else OK,
+// noted as unexpected); other modal windows by the steps of the script, in
+// order: a step looks at the active modal window and returns true once it
+// has done its part.
+class Driver : public QObject {
+public:
+    using Step = std::function<bool(QWidget* modal)>;
+    struct BoxRule {
+        QString startsWith;
+        QMessageBox::StandardButton answer;
+    };
+
+    Driver() {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+        m_timer.start();
+    }
+    void expectBox(const QString& startsWith, QMessageBox::StandardButton answer) {
+        m_rules.append({startsWith, answer});
+    }
+    void script(QList<Step> steps) { m_steps = std::move(steps); }
+    bool scriptDone() const { return m_steps.isEmpty(); }
+    void reset() {
+        m_rules.clear();
+        m_steps.clear();
+        boxes.clear();
+        unexpected.clear();
+    }
+
+    QStringList boxes;       // every message box text, in order
+    QStringList unexpected;  // boxes no rule expected, and unknown windows
+
+private:
+    void tick() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            box->setProperty("answered", true);
+            const QString text = box->text();
+            boxes << text;
+            QMessageBox::StandardButton answer = QMessageBox::NoButton;
+            for (const BoxRule& r : std::as_const(m_rules))
+                if (text.startsWith(r.startsWith)) {
+                    answer = r.answer;
+                    break;
+                }
+            if (answer == QMessageBox::NoButton)
+                unexpected << text;
+            QAbstractButton* button = box->button(answer);
+            if (!button)
+                button = box->defaultButton() ? box->defaultButton() : box->escapeButton();
+            if (button)
+                clickLater(button);
+            else
+                QTimer::singleShot(0, box, [box] { box->done(0); });
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || m_steps.isEmpty())
+            return;
+        if (m_steps.first()(modal))
+            m_steps.removeFirst();
+    }
+
+    QTimer m_timer;
+    QList<BoxRule> m_rules;
+    QList<Step> m_steps;
+};
+
+template <class T>
+T* child(QObject* parent, const char* name) {
+    return parent ? parent->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+// The MDI child frame whose widget is w.
+QMdiSubWindow* frameOf(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (auto* f = qobject_cast<QMdiSubWindow*>(p))
+            return f;
+    return nullptr;
+}
+
+}  // namespace
+
+class TestJourney : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void newReviewThroughWizard();
+    void partACargoPicker();
+    void partBCriticalViolation();
+    void worksheetReturnsToReview();
+    void recommendationsAndPartC();
+    void validationAndRating();
+    void reportsAndCombinedPdf();
+    void closeReview();
+    void secondNewReview();
+    void backupAndRestore();
+
+private:
+    QMdiArea* area() { return m_main->mdiArea(); }
+    QWidget* activeChild() {
+        QMdiSubWindow* s = area()->activeSubWindow();
+        return s ? s->widget() : nullptr;
+    }
+    int startPages() {
+        int n = 0;
+        for (QMdiSubWindow* s : area()->subWindowList())
+            if (s->widget() && s->widget()->inherits("TfrmStartPage"))
+                ++n;
+        return n;
+    }
+    // Runs the wizard from the File menu's New command to an open review.
+    void runNewReviewWizard(const QString& name);
+    // The review window shows maximised and in front.
+    void verifyReviewInFront();
+    void showTab(const QString& caption);
+    template <class T>
+    T* part() {
+        for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
+            if (auto* t = qobject_cast<T*>(p.data()))
+                return t;
+        return nullptr;
+    }
+    TbasePartForm* partNamed(const char* objectName) {
+        for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
+            if (p && p->objectName() == QLatin1String(objectName))
+                return p.data();
+        return nullptr;
+    }
+    QVariant scalar(const QString& sql) {
+        return AppDatabase->value(sql, {{QStringLiteral("K"), m_key}});
+    }
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+    std::unique_ptr<TfrmRavlo> m_main;
+    Driver m_driver;
+    QString m_key;
+};
+
+void TestJourney::initTestCase() {
+    m_db = std::make_unique<TestDb>();
+    ProgramFolder::setPath(m_db->folder());
+    // As the program block does it.
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    RegisterReportsFolder();
+    RegisterExchangeFolder();
+    RegisterAdminCommands();
+    m_dm = std::make_unique<TdmRavloFrm>();
+    m_dm->ShowScriptUi = false;
+    dmRavloFrm = m_dm.get();
+    AppDatabase = &m_dm->dbRavloData();
+    ConnectShellHooks(shellHooks(), *m_dm);
+    m_main = std::make_unique<TfrmRavlo>();
+    frmRavlo = m_main.get();
+    TbaseForm::setMainForm(m_main.get());
+    QVERIFY(m_main->FormCreate());
+    TbaseMdiChildForm::setMdiArea(m_main->mdiArea());
+    TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
+    m_main->resize(1366, 740);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+    // The first activation opens the start page, maximised.
+    QTRY_COMPARE(startPages(), 1);
+    QTRY_VERIFY(area()->activeSubWindow() && area()->activeSubWindow()->isMaximized());
+}
+
+void TestJourney::cleanupTestCase() {
+    if (frmMdiReview)
+        frmMdiReview->close();
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmRavlo = nullptr;
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    m_dm.reset();
+    m_db.reset();
+}
+
+void TestJourney::init() {
+    m_driver.reset();
+}
+
+void TestJourney::runNewReviewWizard(const QString& name) {
+    QAction* acNew = m_main->action(QStringLiteral("acNew"));
+    QVERIFY(acNew->isEnabled());
+    bool finished = false;
+    m_driver.script({
+        [](QWidget* m) {
+            auto* pages = child<QStackedWidget>(m, "pcWizard");
+            if (!pages || pages->currentWidget()->objectName() != u"tabSelectType")
+                return false;
+            auto* scratch = child<QRadioButton>(m, "rbFromScratch");
+            scratch->setFocus();
+            QTest::keyClick(scratch, Qt::Key_Space);
+            if (!scratch->isChecked())
+                return false;  // not ready yet: again on the next tick
+            clickLater(child<QPushButton>(m, "btnNext"));
+            return true;
+        },
+        [name, &finished](QWidget* m) {
+            auto* pages = child<QStackedWidget>(m, "pcWizard");
+            if (!pages || pages->currentWidget()->objectName() != u"tabFinish")
+                return false;
+            auto* types = child<QComboBox>(m, "cbTypes");
+            int compliance = -1;
+            for (int i = 0; i < types->count() && compliance < 0; ++i)
+                if (types->itemText(i).trimmed() == u"Compliance Review")
+                    compliance = i;
+            if (compliance < 0)
+                return false;
+            // Chosen with the keys, as a user picks from the list.
+            types->setFocus();
+            QTest::keyClick(types, Qt::Key_Home);
+            for (int n = 0; n < 50 && types->currentIndex() < compliance; ++n)
+                QTest::keyClick(types, Qt::Key_Down);
+            auto* edName = child<QWidget>(m, "edName");
+            edName->setFocus();
+            QTest::keyClicks(edName, name);
+            finished = true;
+            clickLater(child<QPushButton>(m, "btnNext"));
+            return true;
+        },
+    });
+    acNew->trigger();  // the wizard is modal: the steps above run inside
+    QVERIFY(finished);
+    QVERIFY2(m_driver.boxes.isEmpty(), qPrintable(m_driver.boxes.join(" | ")));
+    QTRY_VERIFY(frmMdiReview);
+    m_key = frmMdiReview->RevKey;
+    QCOMPARE(CurrentRevKey, m_key);
+    QCOMPARE(scalar("select NAME_ from REVIEW where REVKEY = :K").toString().trimmed(), name);
+    verifyReviewInFront();
+}
+
+void TestJourney::verifyReviewInFront() {
+    QVERIFY(frmMdiReview);
+    QTRY_COMPARE(activeChild(), static_cast<QWidget*>(frmMdiReview));
+    QVERIFY(frmMdiReview->isVisible());
+    QVERIFY2(frameOf(frmMdiReview)->isMaximized(),
+             qPrintable(QStringLiteral("state %1, %2x%3")
+                            .arg(int(frameOf(frmMdiReview)->windowState()))
+                            .arg(frameOf(frmMdiReview)->width())
+                            .arg(frameOf(frmMdiReview)->height())));
+    // Nothing stands over it.
+    QCOMPARE(area()->subWindowList(QMdiArea::StackingOrder).last(), frameOf(frmMdiReview));
+}
+
+void TestJourney::showTab(const QString& caption) {
+    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    for (int i = 0; i < tabs->buttonCount(); ++i) {
+        TThemedButton* b = tabs->getButton(i);
+        if (b->caption() == caption) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no tab " + caption));
+}
+
+void TestJourney::newReviewThroughWizard() {
+    runNewReviewWizard(QStringLiteral("JOURNEY HAULING LLC"));
+    QCOMPARE(frmMdiReview->CurrentTabCaption(), QString("Part A"));
+    // The start page stays behind, maximised as it was.
+    QCOMPARE(startPages(), 1);
+}
+
+void TestJourney::partACargoPicker() {
+    QWidget* partA = partNamed("frmRevPartA");
+    QVERIFY(partA);
+    auto* pages = child<QTabWidget>(partA, "pgcPartA");
+    QWidget* cargoPage = child<QWidget>(partA, "tsCargoHM");
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(cargoPage)).center());
+    QTRY_COMPARE(pages->currentWidget(), cargoPage);
+    auto* memCargo = child<QPlainTextEdit>(partA, "memCargo");
+    QVERIFY(memCargo->toPlainText().isEmpty());
+
+    bool picked = false;
+    m_driver.script({[&picked](QWidget* m) {
+        if (m->objectName() != u"frmSelCargo")
+            return false;
+        auto* list = child<QListWidget>(m, "LBCargo");
+        const QList<QListWidgetItem*> found =
+            list->findItems(QStringLiteral("General Freight"), Qt::MatchExactly);
+        if (found.isEmpty())
+            return false;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(found.first()).center());
+        picked = found.first()->isSelected();
+        clickLater(child<QPushButton>(m, "bbOk"));
+        return true;
+    }});
+    // A click on "Selected Cargo Categories" opens the picker.
+    QTest::mouseClick(memCargo->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QVERIFY(picked);
+    QVERIFY(m_driver.scriptDone());
+    // The choice shows at once, without another visit to the page.
+    QCOMPARE(memCargo->toPlainText(), QString("General Freight"));
+    QCOMPARE(scalar("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'GF'").toInt(),
+             1);
+}
+
+void TestJourney::partBCriticalViolation() {
+    showTab(QStringLiteral("Part B"));
+    TbasePartForm* partB = partNamed("frmPartB");
+    QVERIFY(partB);
+    auto* grid = child<QTableView>(partB, "dbGridF");
+    QVERIFY(grid && grid->isVisible());
+    Table* federal = dmRavloFrm->tblViolUS;
+    QVERIFY(federal->locate(QStringLiteral("SECTION1"), QStringLiteral("172.704(a)")));
+    QTRY_VERIFY(grid->currentIndex().isValid());
+    grid->scrollTo(grid->currentIndex());
+    const QRect row = grid->visualRect(grid->currentIndex());
+    QVERIFY(!row.isEmpty());
+
+    bool typed = false;
+    m_driver.expectBox(QStringLiteral("You have not entered an example"), QMessageBox::Yes);
+    m_driver.script({[&typed](QWidget* m) {
+        if (m->objectName() != u"frmPartBDet")
+            return false;
+        // The focus comes to the description with the window; leave it
+        // unchanged.
+        auto* description = child<QPlainTextEdit>(m, "dbmDescription");
+        description->setFocus(Qt::ActiveWindowFocusReason);
+        QTest::keyClick(description, Qt::Key_Tab);
+        QWidget* count = child<QWidget>(m, "edViolDscv");
+        QTest::mouseClick(count, Qt::LeftButton);
+        QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(count, QStringLiteral("2"));
+        QWidget* checked = child<QWidget>(m, "edViolChkd");
+        QTest::mouseClick(checked, Qt::LeftButton);
+        QTest::keyClick(checked, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(checked, QStringLiteral("10"));
+        typed = true;
+        clickLater(child<QPushButton>(m, "btnOK"));
+        return true;
+    }});
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row.center());
+    QVERIFY(typed);
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+    const QList<QVariantList> rows = AppDatabase->rows(
+        QStringLiteral("select CRITICAL, MODDESC, SOURCE, VIOLDSCV, VIOLCHKD from VIOLDATA "
+                       "where REVKEY = :K and SECTION1_F = '172.704(a)'"),
+        {{QStringLiteral("K"), m_key}});
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().value(0).toString().trimmed(), QString("C"));  // still critical
+    QVERIFY(rows.first().value(1).toString().trimmed().isEmpty());       // description as listed
+    QCOMPARE(rows.first().value(2).toString().trimmed(), QString("US"));
+    QCOMPARE(rows.first().value(3).toInt(), 2);  // no key lost
+    QCOMPARE(rows.first().value(4).toInt(), 10);
+}
+
+void TestJourney::worksheetReturnsToReview() {
+    // Worksheets > Drug & Alcohol by its key.
+    QAction* drug = frmMdiReview->action(QStringLiteral("acDrugAlcoholWorksheet"));
+    QVERIFY(drug && drug->isEnabled());
+    drug->trigger();
+    QTRY_VERIFY(activeChild() && activeChild() != frmMdiReview);
+    QWidget* worksheet = activeChild();
+    QVERIFY(frameOf(worksheet)->isMaximized());
+    QCOMPARE(area()->subWindowList(QMdiArea::StackingOrder).last(), frameOf(worksheet));
+    worksheet->close();
+    // Back to the review it was opened from, not the start page.
+    verifyReviewInFront();
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+void TestJourney::recommendationsAndPartC() {
+    showTab(QStringLiteral("RCMD"));
+    TbasePartForm* rcmd = partNamed("frmRcmd");
+    QVERIFY(rcmd);
+    auto* standard = child<QTableView>(rcmd, "dbgStdRcmd");
+    QTRY_VERIFY(standard->isVisible() && standard->model() && standard->model()->rowCount() > 0);
+    bool chosen = false;
+    m_driver.script({[&chosen](QWidget* m) {
+        if (m->objectName() != u"dlgRcmdEdit")
+            return false;
+        chosen = true;
+        clickLater(child<QPushButton>(m, "btnOk"));
+        return true;
+    }});
+    const QModelIndex first = standard->model()->index(0, 0);
+    QTest::mouseDClick(standard->viewport(), Qt::LeftButton, {},
+                       standard->visualRect(first).center());
+    QVERIFY(chosen);
+    QTRY_COMPARE(scalar("select count(*) from RCMDDATA where REVKEY = :K").toInt(), 1);
+
+    showTab(QStringLiteral("Part C"));
+    QVERIFY(partNamed("frmPartC") && partNamed("frmPartC")->isVisible());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+void TestJourney::validationAndRating() {
+    // Review > Check All Data: the results list comes up beside the review.
+    frmMdiReview->action(QStringLiteral("acCheckAllData"))->trigger();
+    QWidget* results = nullptr;
+    QTRY_VERIFY((results = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == u"dlgValidationErrors" && w->isVisible())
+                return w;
+        return static_cast<QWidget*>(nullptr);
+    }()));
+    auto* close = child<QPushButton>(results, "btnClose");
+    QTest::mouseClick(close, Qt::LeftButton);
+    QTRY_VERIFY(!results->isVisible());
+    verifyReviewInFront();
+    // The rating still counts the critical violation of Part B.
+    QCOMPARE(scalar("select CRITICAL from VIOLDATA where REVKEY = :K and "
+                    "SECTION1_F = '172.704(a)'")
+                 .toString()
+                 .trimmed(),
+             QString("C"));
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+void TestJourney::reportsAndCombinedPdf() {
+    QAction* reports = frmMdiReview->action(QStringLiteral("acReports"));
+    QVERIFY(reports);
+    bool ran = false;
+    m_driver.expectBox(QStringLiteral("Is this an amended"), QMessageBox::No);
+    m_driver.script({
+        // The selector: the recommendations report, whose run writes the
+        // combined PDF of the review.
+        [&ran](QWidget* m) {
+            auto* tree = child<QTreeWidget>(m, "ReportsTree");
+            if (!tree)
+                return false;
+            const QList<QTreeWidgetItem*> found =
+                tree->findItems(QStringLiteral("Part B - Recommendations"),
+                                Qt::MatchStartsWith | Qt::MatchRecursive);
+            if (found.isEmpty())
+                return false;
+            tree->setCurrentItem(found.first());
+            ran = true;
+            clickLater(child<QPushButton>(m, "btnRun"));
+            return true;
+        },
+        // The report's own dialog: to the screen.
+        [](QWidget* m) {
+            auto* ok = child<QPushButton>(m, "btnOk");
+            if (!ok || !m->inherits("TbaseReport"))
+                return false;
+            clickLater(ok);
+            return true;
+        },
+        // The preview.
+        [](QWidget* m) {
+            if (!m->inherits("ReportPreview"))
+                return false;
+            QTimer::singleShot(0, m, [m] { static_cast<QDialog*>(m)->reject(); });
+            return true;
+        },
+        // Back in the selector.
+        [](QWidget* m) {
+            if (m->objectName() != u"dlgReportSelector")
+                return false;
+            clickLater(child<QPushButton>(m, "btnClose"));
+            return true;
+        },
+    });
+    reports->trigger();
+    QVERIFY(ran);
+    QVERIFY(m_driver.scriptDone());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+    const QStringList pdfs = QDir(ProgramFolder::file(QStringLiteral("PDF")))
+                                 .entryList({m_key + QStringLiteral("*.pdf")}, QDir::Files);
+    QVERIFY2(!pdfs.isEmpty(), qPrintable(pdfs.join(',')));
+    verifyReviewInFront();
+}
+
+void TestJourney::closeReview() {
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    // Review > Close Review/Audit.
+    frmMdiReview->action(QStringLiteral("acCloseReview"))->trigger();
+    QTRY_VERIFY(!review);
+    QVERIFY(!frmMdiReview);
+    QVERIFY(CurrentRevKey.isEmpty());
+    QCOMPARE(startPages(), 1);
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TfrmStartPage"));
+    QVERIFY(area()->activeSubWindow()->isMaximized());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+void TestJourney::secondNewReview() {
+    const QString first = m_key;
+    runNewReviewWizard(QStringLiteral("SECOND ROAD INC"));
+    QVERIFY(m_key != first);
+    QCOMPARE(frmMdiReview->CurrentTabCaption(), QString("Part A"));
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    frmMdiReview->action(QStringLiteral("acCloseReview"))->trigger();
+    QTRY_VERIFY(!review);
+}
+
+void TestJourney::backupAndRestore() {
+    QAction* backup = m_main->action(QStringLiteral("acBackupRestore"));
+    QVERIFY(backup->isEnabled());
+    const auto page = [](QWidget* m) {
+        auto* pages = child<QStackedWidget>(m, "PageControl");
+        return pages ? pages->currentWidget()->objectName() : QString();
+    };
+    const auto next = [](QWidget* m) { clickLater(child<QPushButton>(m, "btnNext")); };
+    QString first;
+    m_driver.script({
+        [&](QWidget* m) {
+            if (m->objectName() != u"wizBackupRestore" || page(m) != u"tabOperationType")
+                return false;
+            child<QRadioButton>(m, "rbBackup")->setChecked(true);
+            first = page(m);
+            next(m);
+            return true;
+        },
+        [&](QWidget* m) {
+            if (page(m) == first || page(m).isEmpty())
+                return false;
+            auto* btn = child<QPushButton>(m, "btnNext");
+            // Through the pages to the run; Finish once it is done.
+            if (btn->text() == u"Finished") {
+                if (!btn->isEnabled())
+                    return false;
+                next(m);
+                return true;
+            }
+            next(m);
+            return false;
+        },
+    });
+    backup->trigger();
+    QVERIFY(m_driver.scriptDone());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+    const QStringList archives =
+        QDir(ProgramFolder::path()).entryList({QStringLiteral("*.zip")}, QDir::Files);
+    QCOMPARE(archives.size(), 1);
+
+    m_driver.reset();
+    m_driver.expectBox(QStringLiteral("This Restore operation will remove"), QMessageBox::Yes);
+    m_driver.script({
+        [&](QWidget* m) {
+            if (m->objectName() != u"wizBackupRestore" || page(m) != u"tabOperationType")
+                return false;
+            child<QRadioButton>(m, "rbRestore")->setChecked(true);
+            next(m);
+            return true;
+        },
+        [&](QWidget* m) {
+            auto* list = child<QAbstractItemView>(m, "lvBackupFiles");
+            if (!list || !list->isVisible() || !list->model() || list->model()->rowCount() == 0)
+                return false;
+            const QModelIndex item = list->model()->index(0, 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(item).center());
+            next(m);
+            return true;
+        },
+        [&](QWidget* m) {
+            auto* btn = child<QPushButton>(m, "btnNext");
+            if (btn->text() == u"Finished") {
+                if (!btn->isEnabled())
+                    return false;
+                next(m);
+                return true;
+            }
+            if (page(m) != u"tabAvailableBackups")
+                next(m);
+            return false;
+        },
+    });
+    backup->trigger();
+    QVERIFY(m_driver.scriptDone());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+    // The restored reviews are there, and one start page still.
+    QCOMPARE(AppDatabase
+                 ->value(QStringLiteral("select count(*) from REVIEW where NAME_ in "
+                                        "('JOURNEY HAULING LLC', 'SECOND ROAD INC')"))
+                 .toInt(),
+             2);
+    QCoreApplication::processEvents();
+    QCOMPARE(startPages(), 1);
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TfrmStartPage"));
+    QVERIFY(area()->activeSubWindow()->isMaximized());
+    if (!Gallery::shotsFolder().isEmpty())
+        m_main->grab().save(Gallery::picturePath(QStringLiteral("Journey-end.png")));
+}
+
+QTEST_MAIN(TestJourney)
+#include "tst_journey.moc"
