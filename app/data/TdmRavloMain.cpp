@@ -259,9 +259,10 @@ TdmRavloMain::TdmRavloMain(Database& db, QObject* parent) : QObject(parent), m_d
          {{"COUNTRY_ID", "Country ID"},
           {"COUNTRY_NAME", "Country"},
           {"COMMONLY_USED", "Commonly Used"}}}};
-    for (const auto& [query, names] : labels) {
+    for (const auto& entry : labels) {
+        Query* query = entry.first;
         Dataset::Event before = query->afterOpen;
-        query->afterOpen = [before, names](Dataset& ds) {
+        query->afterOpen = [before, names = entry.second](Dataset& ds) {
             if (before)
                 before(ds);
             for (const auto& [name, label] : names)
