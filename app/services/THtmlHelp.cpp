@@ -164,7 +164,7 @@ int THtmlHelp::CallHtmlHelp(int command, const QString& topic) {
         m_window->setAttribute(Qt::WA_DeleteOnClose);
     }
     keepAboveModal();
-    m_window->showTopic(topic);
+    window()->showTopic(topic);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
@@ -216,5 +216,5 @@ void THtmlHelp::ShowTopic(const QString& topic) {
 }
 
 HelpWindow* THtmlHelp::window() const {
-    return m_window.data();
+    return qobject_cast<HelpWindow*>(m_window.data());
 }

@@ -77,5 +77,7 @@ private:
     HelpIndex m_index;
     QString m_folder;
     bool m_connected = false;
-    QPointer<HelpWindow> m_window;
+    // Held as a plain widget: the application-wide filter sees the window's
+    // last events while it is destroyed, when it is no HelpWindow any more.
+    QPointer<QWidget> m_window;
 };

@@ -28,6 +28,14 @@
 
 namespace {
 
+// An array of rows. Written out, because a braced array holding one array is
+// taken for a copy of that array by some compilers and not by others.
+QJsonArray rows(std::initializer_list<QJsonArray> list) {
+    QJsonArray out;
+    for (const QJsonArray& row : list) out.append(row);
+    return out;
+}
+
 const QString kMoewe = QStringLiteral("S450SKZZ000AA");     // tracked PDFs, non-ASCII name
 const QString kLarkspur = QStringLiteral("S450SLZZ000AA");  // one combined PDF
 const QString kWren = QStringLiteral("S450SMZZ000AA");      // no PDFs
@@ -423,13 +431,13 @@ void TestZoltaUpload::againstThePeer_data() {
 
     const QJsonObject accepted{
         {"status", QJsonArray{QJsonArray{kMoewe, "A"}, QJsonArray{kLarkspur, "A"}}},
-        {"errors", QJsonArray{QJsonArray{kLarkspur, "Warning: check"}}}};
+        {"errors", rows({QJsonArray{kLarkspur, "Warning: check"}})}};
     QTest::newRow("both accepted")
         << accepted << QJsonObject() << "plain" << 0 << QStringList{kMoewe, kLarkspur} << 1
         << "Upload validation succeeded for LARKSPUR CARRIERS";
     QTest::newRow("refused with errors")
         << QJsonObject{{"status", QJsonArray{QJsonArray{kMoewe, "R"}, QJsonArray{kLarkspur, "A"}}},
-                       {"errors", QJsonArray{QJsonArray{kMoewe, "FATAL: carrier unknown"}}}}
+                       {"errors", rows({QJsonArray{kMoewe, "FATAL: carrier unknown"}})}}
         << QJsonObject() << "plain" << 0 << QStringList{kLarkspur} << 1
         << " - FATAL: carrier unknown";
     QTest::newRow("document refused")
@@ -554,7 +562,7 @@ void TestZoltaUpload::documentsOfOneReview() {
     const QString missing = key + "_combo_001.pdf";
     if (removeFile)
         QVERIFY(QFile::remove(ProgramFolder::path() + "/PDF/" + missing));
-    m_peers.plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{key, "A"}}}}));
+    m_peers.plain.setScenario(scenario({{"status", rows({QJsonArray{key, "A"}})}}));
     auto m = module();
     TdlgUploadStatus log;
     m->UploadReviews({key}, log);
@@ -568,7 +576,7 @@ void TestZoltaUpload::documentsOfOneReview() {
 
 void TestZoltaUpload::throughTheUploadDialog() {
     RegisterZoltaUpload();
-    m_peers.plain.setScenario(scenario({{"status", QJsonArray{QJsonArray{kLarkspur, "A"}}}}));
+    m_peers.plain.setScenario(scenario({{"status", rows({QJsonArray{kLarkspur, "A"}})}}));
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeInteger("General", "WebserviceVersion", 1);
     const auto d = UploadThroughDialog(kLarkspur);
