@@ -15,7 +15,7 @@ namespace {
 
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
 // The bytes read at a time.
-constexpr qint64 kPiece = 1 << 20;
+constexpr qint64 kPiece = 1 << 16;
 
 // Without a byte order mark the declaration decides: UTF-8 is tried when it
 // names UTF-8 or no encoding at all.
@@ -26,6 +26,52 @@ bool declaresUtf8(QByteArrayView body) {
     const auto m = declared.match(QString::fromLatin1(body.first(std::min<qsizetype>(256, body.size()))));
     const QString encoding = m.hasMatch() ? m.captured(1).toUpper() : QString();
     return encoding.isEmpty() || encoding == u"UTF-8" || encoding == u"UTF8";
+}
+
+// The bytes at the end of valid UTF-8 that start a character without
+// finishing it.
+qsizetype incompleteUtf8Tail(QByteArrayView bytes) {
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(4, n); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;  // a continuation byte: look further back
+        const qsizetype length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// Windows-1252 bytes as UTF-8, by RtfCodePage's table.
+void appendWindows1252AsUtf8(QByteArray& out, QByteArrayView bytes) {
+    static const std::vector<QByteArray> high = [] {
+        RtfCodePage codePage;
+        std::vector<QByteArray> table;
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char c = char(b);
+            table.push_back(codePage.decode(QByteArrayView(&c, 1), RtfCodePage::Windows1252).toUtf8());
+        }
+        return table;
+    }();
+    const qsizetype start = out.size();
+    out.resize(start + bytes.size() * 3);
+    char* to = out.data() + start;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *to++ = c;
+        } else {
+            const QByteArray& u = high[b - 0x80];
+            for (const char x : u) *to++ = x;
+        }
+    }
+    out.truncate(to - out.constData());
+}
+
+// What a piece given to the reader must not end with while more follows:
+// XML white space and the end of a tag.
+bool isHeldBack(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '>';
 }
 
 }  // namespace
@@ -193,17 +239,18 @@ void TXMLTransformProviderEx::StreamRecords(QIODevice& in, const QString& fileNa
         sink(s.index, record);
     };
 
+    // The reader is given UTF-8 throughout (a UTF-8 file as it stands,
+    // Windows-1252 converted), its own reading of the declaration locked out.
     QXmlStreamReader xml;
-    QStringDecoder utf8Decoder(QStringDecoder::Utf8);
-    RtfCodePage codePage;
+    xml.addData(QString());
     bool firstPiece = true;
-    QString carry;
-    // Gives the reader the next piece of text. A piece never ends in white
-    // space or ">" while more follows: at such a point after the root element
-    // the reader would take the document for complete and not see what comes
+    QByteArray carry;
+    // Gives the reader the next piece. A piece never ends in white space or
+    // ">" while more follows: at such a point after the root element the
+    // reader would take the document for complete and not see what comes
     // after it.
     auto feed = [&]() -> bool {
-        const QByteArray piece = in.read(kPiece);
+        QByteArray piece = in.read(kPiece);
         if (piece.isEmpty()) {
             if (!in.atEnd())
                 readFailed();
@@ -213,21 +260,27 @@ void TXMLTransformProviderEx::StreamRecords(QIODevice& in, const QString& fileNa
             carry.clear();
             return true;
         }
-        const QByteArrayView bytes =
-            firstPiece && bom ? QByteArrayView(piece).sliced(kBom.size()) : QByteArrayView(piece);
+        QByteArrayView bytes(piece);
+        if (firstPiece && bom)
+            bytes = bytes.sliced(kBom.size());
         firstPiece = false;
-        QString text = carry + (utf8 ? utf8Decoder(bytes)
-                                     : codePage.decode(bytes, RtfCodePage::Windows1252));
+        // The end of a UTF-8 file cut inside a character is dropped, as
+        // decoding the whole file would.
+        if (utf8 && in.atEnd())
+            bytes.chop(incompleteUtf8Tail(bytes));
+        QByteArray text = carry;
+        if (utf8)
+            text += bytes;
+        else
+            appendWindows1252AsUtf8(text, bytes);
         qsizetype cut = text.size();
-        while (cut > 0 && (text[cut - 1].isSpace() || text[cut - 1] == u'>')) --cut;
+        while (cut > 0 && isHeldBack(text[cut - 1])) --cut;
         carry = text.mid(cut);
         text.truncate(cut);
         xml.addData(text);
         return true;
     };
     bool more = feed();
-    if (!more)
-        xml.addData(QString());  // an empty file: the reader says so
 
     int depth = -1;
     bool rootSeen = false;
