@@ -274,6 +274,7 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
     step(QStringLiteral("Scanning profile..."));
     m_fileName = fileName;
     m_census.clear();
+    step(QStringLiteral("Reading Profile data..."));
     const QString shown = shownName(fileName);
     const TXMLTransformProviderEx provider = ProfileProvider();
 
