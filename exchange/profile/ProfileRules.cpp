@@ -353,24 +353,40 @@ const ProfileTableMap& TableMap(const QString& table) {
     return it->second;
 }
 
+const InspectionVehicleMap& InspectionVehicleSlots() {
+    static const InspectionVehicleMap map = [] {
+        InspectionVehicleMap m;
+        m.columns = QStringList{QStringLiteral("REPORT_NUMBER"),  QStringLiteral("CARRIER_NAME"),
+                                QStringLiteral("CARRIER_CITY"),   QStringLiteral("CARRIER_STATE"),
+                                QStringLiteral("COMPANY_NUMBER"), QStringLiteral("UNIT_TYPE"),
+                                QStringLiteral("VEH_ST_LICENSE"), QStringLiteral("UNIT_VIN")};
+        m.companyColumn = 4;
+        m.unitTypeColumn = 5;
+        for (int n = 1; n <= 6; ++n) {
+            const QString s = QString::number(n);
+            m.slotElements.append(
+                {QStringLiteral("REPORT_NUMBER1"), QStringLiteral("CARRIER_NAME1"),
+                 QStringLiteral("CARRIER_CITY1"), QStringLiteral("CARRIER_STATE1"),
+                 QStringLiteral("COMPANY_NUMBER") + s, QStringLiteral("UNIT_TYPE") + s,
+                 QStringLiteral("VEH_ST_LICENSE") + s, QStringLiteral("UNIT_VIN") + s});
+        }
+        return m;
+    }();
+    return map;
+}
+
 QList<QList<std::pair<QString, QString>>> InspectionVehicleRows(const XtrRecord& inspection) {
+    const InspectionVehicleMap& map = InspectionVehicleSlots();
     QList<QList<std::pair<QString, QString>>> rows;
-    for (int n = 1; n <= 6; ++n) {
-        const QString s = QString::number(n);
-        const QString company = inspection.value(QStringLiteral("COMPANY_NUMBER") + s);
-        const QString unitType = inspection.value(QStringLiteral("UNIT_TYPE") + s);
-        if (n > 1 && company.isEmpty() && unitType.isEmpty())
+    for (qsizetype n = 0; n < map.slotElements.size(); ++n) {
+        const QStringList& elements = map.slotElements[n];
+        if (n > 0 && inspection.value(elements[map.companyColumn]).isEmpty() &&
+            inspection.value(elements[map.unitTypeColumn]).isEmpty())
             continue;
-        rows.append(
-            {{QStringLiteral("REPORT_NUMBER"), inspection.value(QStringLiteral("REPORT_NUMBER1"))},
-             {QStringLiteral("CARRIER_NAME"), inspection.value(QStringLiteral("CARRIER_NAME1"))},
-             {QStringLiteral("CARRIER_CITY"), inspection.value(QStringLiteral("CARRIER_CITY1"))},
-             {QStringLiteral("CARRIER_STATE"), inspection.value(QStringLiteral("CARRIER_STATE1"))},
-             {QStringLiteral("COMPANY_NUMBER"), company},
-             {QStringLiteral("UNIT_TYPE"), unitType},
-             {QStringLiteral("VEH_ST_LICENSE"),
-              inspection.value(QStringLiteral("VEH_ST_LICENSE") + s)},
-             {QStringLiteral("UNIT_VIN"), inspection.value(QStringLiteral("UNIT_VIN") + s)}});
+        QList<std::pair<QString, QString>> row;
+        for (qsizetype c = 0; c < map.columns.size(); ++c)
+            row.append({map.columns[c], inspection.value(elements[c])});
+        rows.append(row);
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <utility>
 
 #include "exchange/profile/TXMLTransformProviderEx.h"
@@ -64,6 +65,16 @@ const ProfileTableMap& TableMap(const QString& table);
 // 2 to 6 when their company number or unit type is set. Each row maps the
 // PROFILE_INSPECTIONS_VEHICLES columns (without keys) to text.
 QList<QList<std::pair<QString, QString>>> InspectionVehicleRows(const XtrRecord& inspection);
+// The same rule as a table: the PROFILE_INSPECTIONS_VEHICLES columns (without
+// keys), and for each slot 1 to 6 the element each column takes. A slot past
+// the first counts when the element of COMPANY_NUMBER or UNIT_TYPE is set.
+struct InspectionVehicleMap {
+    QStringList columns;
+    QList<QStringList> slotElements;  // [slot - 1][column]
+    int companyColumn = 0;
+    int unitTypeColumn = 0;
+};
+const InspectionVehicleMap& InspectionVehicleSlots();
 
 // The state an address keeps: the census state when the country is one of
 // US, CA, MX, AU; otherwise none.

@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
+#include <optional>
+#include <vector>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -177,6 +180,85 @@ bool TdmImportXMLCompanyProfile::IsImported(const QString& fileName) {
 
 // ---- import
 
+// A table written while the file streams: its insert, prepared once per
+// import, the column bound to each parameter, and the first failure. A table
+// that failed takes no more rows; the failure is reported once the file has
+// been read, the tables taken in their writing order, so that a file's
+// message does not depend on where in it the fault stands.
+struct TdmImportXMLCompanyProfile::TableWriter {
+    QString table;
+    std::unique_ptr<Statement> insert;
+    QStringList params;    // REVKEY, the key column, then the data columns
+    QList<Column> columns;  // of each parameter
+    int nextKey = 1;
+    std::optional<QString> error;
+};
+
+namespace {
+
+// An error that already names the file (the reader's): passed on as it is.
+struct FileRefused {
+    RavloError error;
+};
+
+// Where each value of a table row comes from: the slot of the element in the
+// section's streamed values (-1 when the section has no such element).
+QList<int> placesOf(const QStringList& elements, const QStringList& wanted) {
+    QList<int> out;
+    for (const QString& e : wanted) out.append(int(elements.indexOf(e)));
+    return out;
+}
+
+QList<QString> pick(const QList<QString>& values, const QList<int>& places) {
+    QList<QString> out;
+    out.reserve(places.size());
+    for (const int s : places) out.append(s >= 0 ? values[s] : QString());
+    return out;
+}
+
+}  // namespace
+
+std::unique_ptr<TdmImportXMLCompanyProfile::TableWriter> TdmImportXMLCompanyProfile::makeWriter(
+    const QString& table, const QString& keyColumn, int firstKey, const QStringList& dataColumns) {
+    auto w = std::make_unique<TableWriter>();
+    Database& d = db();
+    w->table = d.checkedTable(table);
+    w->nextKey = firstKey;
+    const auto& cols = columnsOf(w->table);
+    QStringList names;
+    for (const QString& column : QStringList{QStringLiteral("REVKEY"), keyColumn} + dataColumns) {
+        const QString name = d.checkedColumn(w->table, column);
+        const auto c = cols.constFind(name.toUpper());
+        if (c == cols.constEnd())
+            throw RavloError(QStringLiteral("%1 has no column %2.").arg(w->table, column));
+        names.append(name);
+        w->params.append(name.toUpper());
+        w->columns.append(*c);
+    }
+    QStringList params;
+    for (const QString& n : names) params.append(u':' + n);
+    w->insert = std::make_unique<Statement>(
+        d, QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(w->table, names.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))));
+    return w;
+}
+
+void TdmImportXMLCompanyProfile::writeRow(TableWriter& w, const QList<QString>& values) {
+    const int key = w.nextKey++;
+    if (w.error)
+        return;
+    try {
+        Statement& s = *w.insert;
+        s.bind(w.params[0], convert(w.table, w.params[0], w.columns[0], m_key));
+        s.bind(w.params[1], key);
+        for (qsizetype i = 0; i < values.size(); ++i)
+            s.bind(w.params[i + 2], convert(w.table, w.params[i + 2], w.columns[i + 2], values[i]));
+        s.execute();
+    } catch (const RavloError& e) {
+        w.error = e.message();
+    }
+}
+
 bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
     NewRevKey.clear();
     if (!Batch && ShowProgress) {
@@ -191,43 +273,144 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
 
     step(QStringLiteral("Scanning profile..."));
     m_fileName = fileName;
-    m_sections.clear();
+    m_census.clear();
     step(QStringLiteral("Reading Profile data..."));
-    m_sections = ProfileProvider().GetRecords(fileName);
     const QString shown = shownName(fileName);
-    if (m_sections.value(SectionName(Section::Census)).isEmpty())
-        throw RavloError(QStringLiteral("The file \"%1\" cannot be imported: it holds no carrier "
-                                        "census (G_RPT_REG_CP_CENSUS_ID).")
-                             .arg(shown));
+    const TXMLTransformProviderEx provider = ProfileProvider();
 
     Database& d = db();
     m_key = MakeReviewKeyForUser(d, !UserCode.isEmpty() ? UserCode : transfer::CurrentUserCode());
     try {
-        d.inSavepoint(QStringLiteral("PROFILE_IMPORT"), [this] {
-            step(QStringLiteral("Importing Company data..."));
-            WriteCompany();
-            step(QStringLiteral("Importing Crash data..."));
-            WriteCrashes();
-            step(QStringLiteral("Importing Crash Driver data..."));
-            WriteCrashDrivers();
-            step(QStringLiteral("Importing Crash Vehicle data..."));
-            WriteCrashVehicles();
-            step(QStringLiteral("Importing Inspection data..."));
-            WriteInspections();
-            step(QStringLiteral("Importing Inspection Driver data..."));
-            WriteInspectionDrivers();
-            step(QStringLiteral("Importing Inspection Vehicle data..."));
-            WriteInspectionVehicles();
-            step(QStringLiteral("Importing Rating data..."));
-            WriteRatings();
-            step(QStringLiteral("Importing Enforcement data..."));
-            WriteEnforcements();
-            step(QStringLiteral("Importing Insurance data..."));
-            WriteInsurance();
+        d.inSavepoint(QStringLiteral("PROFILE_IMPORT"), [&] {
+            // The tables in their writing order, each with the section it
+            // takes its rows from and the places of its values.
+            struct Target {
+                Section section;
+                std::unique_ptr<TableWriter> writer;
+                QList<int> places;
+                bool vehicles = false;  // up to six rows per record
+            };
+            std::vector<Target> targets;
+            QList<QStringList> elements;  // per transform, its values' elements
+            QList<Section> sections;      // per transform
+            for (const XtrTransform& t : provider.Transforms) {
+                elements.append(t.valueElements());
+                Section s = Section::Census;
+                for (Section c : {Section::Census, Section::Crashes, Section::Inspections,
+                                  Section::Ratings, Section::Enforcements, Section::Insurance})
+                    if (SectionName(c) == t.name)
+                        s = c;
+                sections.append(s);
+            }
+            auto elementsOf = [&](Section s) {
+                return elements.value(int(sections.indexOf(s)));
+            };
+            // Inspection vehicles: keys run over all inspections' vehicles.
+            const InspectionVehicleMap& vehicleMap = InspectionVehicleSlots();
+            QList<QList<int>> vehicleSlots;
+            for (const QStringList& slotElements : vehicleMap.slotElements)
+                vehicleSlots.append(placesOf(elementsOf(Section::Inspections), slotElements));
+            for (const char* name :
+                 {"PROFILE_CRASHES", "PROFILE_CRASHES_DRIVERS", "PROFILE_CRASHES_VEHICLES",
+                  "PROFILE_INSPECTIONS", "PROFILE_INSPECTIONS_DRIVERS",
+                  "PROFILE_INSPECTIONS_VEHICLES", "PROFILE_RATINGS", "PROFILE_ENFORCEMENTS",
+                  "PROFILE_INSURANCE"}) {
+                const QString table = QLatin1String(name);
+                if (table == u"PROFILE_INSPECTIONS_VEHICLES") {
+                    targets.push_back({Section::Inspections,
+                                       makeWriter(table, QStringLiteral("KEY_INSPECTION_VEHICLE"),
+                                                  1, vehicleMap.columns),
+                                       {},
+                                       true});
+                    continue;
+                }
+                const ProfileTableMap& map = TableMap(table);
+                QStringList columns, wanted;
+                for (const auto& [column, element] : map.columns) {
+                    columns.append(column);
+                    wanted.append(element);
+                }
+                targets.push_back({map.section,
+                                   makeWriter(table, map.keyColumn, map.firstKey, columns),
+                                   placesOf(elementsOf(map.section), wanted)});
+            }
+
+            bool haveCensus = false;
+            QSet<int> started;
+            auto sink = [&](int transform, const QList<QString>& values) {
+                const Section section = sections[transform];
+                if (!started.contains(transform)) {
+                    started.insert(transform);
+                    switch (section) {
+                        case Section::Census:
+                            step(QStringLiteral("Importing Company data..."));
+                            break;
+                        case Section::Crashes:
+                            step(QStringLiteral("Importing Crash data..."));
+                            break;
+                        case Section::Inspections:
+                            step(QStringLiteral("Importing Inspection data..."));
+                            break;
+                        case Section::Ratings:
+                            step(QStringLiteral("Importing Rating data..."));
+                            break;
+                        case Section::Enforcements:
+                            step(QStringLiteral("Importing Enforcement data..."));
+                            break;
+                        case Section::Insurance:
+                            step(QStringLiteral("Importing Insurance data..."));
+                            break;
+                    }
+                }
+                if (section == Section::Census) {
+                    // The first census record is the carrier's.
+                    if (!haveCensus) {
+                        haveCensus = true;
+                        for (qsizetype i = 0; i < values.size(); ++i)
+                            if (!values[i].isNull())
+                                m_census.insert(elements[transform][i], values[i]);
+                    }
+                    return;
+                }
+                for (Target& t : targets) {
+                    if (t.section != section)
+                        continue;
+                    if (!t.vehicles) {
+                        writeRow(*t.writer, pick(values, t.places));
+                        continue;
+                    }
+                    auto value = [&values](int slot) {
+                        return slot >= 0 ? values[slot] : QString();
+                    };
+                    for (qsizetype n = 0; n < vehicleSlots.size(); ++n) {
+                        const QList<int>& places = vehicleSlots[n];
+                        if (n > 0 && value(places[vehicleMap.companyColumn]).isEmpty() &&
+                            value(places[vehicleMap.unitTypeColumn]).isEmpty())
+                            continue;
+                        writeRow(*t.writer, pick(values, places));
+                    }
+                }
+            };
+            try {
+                provider.StreamRecords(fileName, sink);
+                if (!haveCensus)
+                    throw RavloError(
+                        QStringLiteral("The file \"%1\" cannot be imported: it holds no carrier "
+                                       "census (G_RPT_REG_CP_CENSUS_ID).")
+                            .arg(shown));
+            } catch (const RavloError& e) {
+                throw FileRefused{e};
+            }
+            writeCompany();
+            for (const Target& t : targets)
+                if (t.writer->error)
+                    throw RavloError(*t.writer->error);
             m_progress.reset();
             CreateReview();
         });
         d.commitRetaining();
+    } catch (const FileRefused& e) {
+        throw e.error;
     } catch (const RavloError& e) {
         throw RavloError(
             QStringLiteral("The file \"%1\" cannot be imported: %2").arg(shown, e.message()));
@@ -339,8 +522,7 @@ void TdmImportXMLCompanyProfile::insertRow(const QString& table,
                  bound);
 }
 
-void TdmImportXMLCompanyProfile::WriteCompany() {
-    const XtrRecord census = m_sections.value(SectionName(Section::Census)).value(0);
+void TdmImportXMLCompanyProfile::writeCompany() {
     const QStringList known = censusElements();
     QList<std::pair<QString, QVariant>> row{{QStringLiteral("REVKEY"), m_key},
                                             {kFileNameColumn, shownName(m_fileName)}};
@@ -351,63 +533,13 @@ void TdmImportXMLCompanyProfile::WriteCompany() {
             throw RavloError(
                 QStringLiteral("the profile census has no element for the column %1.%2.")
                     .arg(kCompanies, column));
-        QString value = census.value(column);
+        QString value = m_census.value(column);
         // Quebec's old code, each state on its own.
         if (column == u"STATE" || column == u"MAIL_STATE")
             value = ModernState(value);
         row.append({column, value});
     }
     insertRow(kCompanies, row);
-}
-
-void TdmImportXMLCompanyProfile::writeTable(const QString& table) {
-    const ProfileTableMap& map = TableMap(table);
-    int key = map.firstKey;
-    for (const XtrRecord& r : m_sections.value(SectionName(map.section))) {
-        QList<std::pair<QString, QVariant>> row{{QStringLiteral("REVKEY"), m_key},
-                                                {map.keyColumn, key++}};
-        for (const auto& [column, element] : map.columns) row.append({column, r.value(element)});
-        insertRow(table, row);
-    }
-}
-
-void TdmImportXMLCompanyProfile::WriteCrashes() {
-    writeTable(QStringLiteral("PROFILE_CRASHES"));
-}
-void TdmImportXMLCompanyProfile::WriteCrashDrivers() {
-    writeTable(QStringLiteral("PROFILE_CRASHES_DRIVERS"));
-}
-void TdmImportXMLCompanyProfile::WriteCrashVehicles() {
-    writeTable(QStringLiteral("PROFILE_CRASHES_VEHICLES"));
-}
-void TdmImportXMLCompanyProfile::WriteInspections() {
-    writeTable(QStringLiteral("PROFILE_INSPECTIONS"));
-}
-void TdmImportXMLCompanyProfile::WriteInspectionDrivers() {
-    writeTable(QStringLiteral("PROFILE_INSPECTIONS_DRIVERS"));
-}
-void TdmImportXMLCompanyProfile::WriteRatings() {
-    writeTable(QStringLiteral("PROFILE_RATINGS"));
-}
-void TdmImportXMLCompanyProfile::WriteEnforcements() {
-    writeTable(QStringLiteral("PROFILE_ENFORCEMENTS"));
-}
-void TdmImportXMLCompanyProfile::WriteInsurance() {
-    writeTable(QStringLiteral("PROFILE_INSURANCE"));
-}
-
-void TdmImportXMLCompanyProfile::WriteInspectionVehicles() {
-    const QString table = QStringLiteral("PROFILE_INSPECTIONS_VEHICLES");
-    int key = 1;  // runs over every inspection's vehicles
-    for (const XtrRecord& r : m_sections.value(SectionName(Section::Inspections))) {
-        for (const auto& slot : InspectionVehicleRows(r)) {
-            QList<std::pair<QString, QVariant>> row{
-                {QStringLiteral("REVKEY"), m_key},
-                {QStringLiteral("KEY_INSPECTION_VEHICLE"), key++}};
-            for (const auto& [column, value] : slot) row.append({column, value});
-            insertRow(table, row);
-        }
-    }
 }
 
 QVariant TdmImportXMLCompanyProfile::GetCompanyValue(const QString& revKey, const QString& column) {

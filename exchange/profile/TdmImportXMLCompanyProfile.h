@@ -15,10 +15,11 @@ class MemTable;
 class TfrmProgress;
 
 // The carrier profile import: lists the profile files of a folder (unpacking
-// zipped ones) with their status, and imports chosen files. Each import reads
-// the whole file first, then writes the PROFILE_* rows, the REVIEW row (type
-// "Z") and its two addresses under one savepoint of the program's
-// transaction: a file that fails leaves nothing behind.
+// zipped ones) with their status, and imports chosen files. Each import
+// streams the file, writing each record as it is read (one prepared insert per
+// table), then the census row, the REVIEW row (type "Z") and its two addresses,
+// all under one savepoint of the program's transaction: a file that fails
+// leaves nothing behind.
 class TdmImportXMLCompanyProfile : public QObject {
     Q_OBJECT
 public:
@@ -59,18 +60,8 @@ public:
     // on. Returns the files that failed with their reasons.
     QList<std::pair<QString, QString>> ImportProfiles(const QStringList& fileNames);
 
-    // The writers of one import, in order; they work on the file read last
-    // and the key in NewRevKey's place (the import's key).
-    void WriteCompany();
-    void WriteCrashes();
-    void WriteCrashDrivers();
-    void WriteCrashVehicles();
-    void WriteInspections();
-    void WriteInspectionDrivers();
-    void WriteInspectionVehicles();
-    void WriteRatings();
-    void WriteEnforcements();
-    void WriteInsurance();
+    // The review of one import, after the profile tables are written: REVIEW
+    // (type "Z") and its two ADDRESSES rows; works on the import's key.
     void CreateReview();
     // One PROFILE_COMPANIES value of a review; null when there is no row.
     // Only columns of the census (and PROFILE_FILENAME) are answered.
@@ -84,7 +75,11 @@ private:
     Database& db() const;
     void report(const QString& text);
     void step(const QString& text);
-    void writeTable(const QString& table);
+    struct TableWriter;
+    std::unique_ptr<TableWriter> makeWriter(const QString& table, const QString& keyColumn,
+                                            int firstKey, const QStringList& dataColumns);
+    void writeRow(TableWriter& w, const QList<QString>& values);
+    void writeCompany();
     void insertRow(const QString& table, const QList<std::pair<QString, QVariant>>& values);
     const QHash<QString, Column>& columnsOf(const QString& table);
     QVariant convert(const QString& table, const QString& column, const Column& c,
@@ -93,7 +88,7 @@ private:
     Database* m_db;
     QString m_fileName;
     QString m_key;
-    QHash<QString, QList<XtrRecord>> m_sections;
+    XtrRecord m_census;
     QHash<QString, QHash<QString, Column>> m_columns;
     std::unique_ptr<TfrmProgress> m_progress;
 };
