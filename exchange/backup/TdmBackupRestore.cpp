@@ -11,6 +11,7 @@
 #include <QSet>
 #include <cstdio>
 #include <filesystem>
+#include <future>
 #include <memory>
 
 #include "app/shell/CommandRegistry.h"
@@ -542,6 +543,15 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     options.foldReviewActions = FoldReviewActions;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
+    // The next packet is read while the rows of the current one go in: reading
+    // a packet needs no database. A packet that cannot be read fails its own
+    // table when its turn comes, as before.
+    const auto readAhead = [](const QString& packetFile) {
+        return std::async(std::launch::async, [packetFile] { return DataPacket::load(packetFile); });
+    };
+    std::future<DataPacket> next;
+    if (!packets.isEmpty())
+        next = readAhead(packets.first());
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& packetFile = packets[i];
@@ -549,8 +559,11 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             progress.message(table);
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
+            std::future<DataPacket> current = std::move(next);
+            if (i + 1 < packets.size())
+                next = readAhead(packets[i + 1]);
             try {
-                const DataPacket packet = DataPacket::load(packetFile);
+                const DataPacket packet = current.get();
                 QFile::remove(packetFile);
                 restoreTable(table, packet, deleteFirst, options);
                 result.restored.append(table);
