@@ -27,6 +27,14 @@ double cpuSeconds() {
            double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Pages this process has touched for the first time so far: on some virtual
+// machines each costs tens of microseconds.
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 const int kReviews = 27170;  // 30 rows each: 815,100 rows
 
 bool copyShipped(const QString& to) {
@@ -67,6 +75,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     double ours = 0;
     double oursCpu = 0;
+    long oursFaults = 0;
     {
         const QString target = dir.filePath("ours.fdb");
         if (!copyShipped(target))
@@ -78,11 +87,13 @@ int main(int argc, char** argv) {
         engine.SetDatabase(db);
         engine.ShowMessages = true;
         const double cpu0 = cpuSeconds();
+        const long faults0 = pageFaults();
         t.start();
         if (!engine.RestoreArchive(archive).ok())
             return 1;
         ours = t.elapsed();
         oursCpu = cpuSeconds() - cpu0;
+        oursFaults = pageFaults() - faults0;
         const qlonglong restored = db.value("select count(*) from HRSDAILY").toLongLong() +
                                    db.value("select count(*) from DRDATA").toLongLong() +
                                    db.value("select count(*) from NOTE").toLongLong() +
@@ -99,8 +110,8 @@ int main(int argc, char** argv) {
     const double gbak = t.elapsed();
 
     std::printf("%d review-table rows; archive %.1f MB\n", rows, QFileInfo(archive).size() / 1e6);
-    std::printf("ours: restore %.0f ms (%.0f ms of CPU)\ngbak: restore %.0f ms\n", ours,
-                oursCpu * 1000, gbak);
+    std::printf("ours: restore %.0f ms (%.0f ms of CPU, %ld page faults)\ngbak: restore %.0f ms\n",
+                ours, oursCpu * 1000, oursFaults, gbak);
     std::printf("ratio restore = %.3f\n", ours / gbak);
     return 0;
 }
