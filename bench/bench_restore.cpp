@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 #include "bench/BenchTools.h"
 #include "bench/ReviewTables.h"
@@ -17,6 +18,22 @@
 #include "platform/io/ProgramFolder.h"
 
 namespace {
+
+// CPU seconds (user + system) of this process so far, every thread.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Pages this process has touched for the first time so far: on some virtual
+// machines each costs tens of microseconds.
+long pageFaults() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
 
 const int kReviews = 27170;  // 30 rows each: 815,100 rows
 
@@ -57,6 +74,8 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     double ours = 0;
+    double oursCpu = 0;
+    long oursFaults = 0;
     {
         const QString target = dir.filePath("ours.fdb");
         if (!copyShipped(target))
@@ -67,10 +86,14 @@ int main(int argc, char** argv) {
         TdmBackupRestore engine;
         engine.SetDatabase(db);
         engine.ShowMessages = true;
+        const double cpu0 = cpuSeconds();
+        const long faults0 = pageFaults();
         t.start();
         if (!engine.RestoreArchive(archive).ok())
             return 1;
         ours = t.elapsed();
+        oursCpu = cpuSeconds() - cpu0;
+        oursFaults = pageFaults() - faults0;
         const qlonglong restored = db.value("select count(*) from HRSDAILY").toLongLong() +
                                    db.value("select count(*) from DRDATA").toLongLong() +
                                    db.value("select count(*) from NOTE").toLongLong() +
@@ -87,7 +110,8 @@ int main(int argc, char** argv) {
     const double gbak = t.elapsed();
 
     std::printf("%d review-table rows; archive %.1f MB\n", rows, QFileInfo(archive).size() / 1e6);
-    std::printf("ours: restore %.0f ms\ngbak: restore %.0f ms\n", ours, gbak);
+    std::printf("ours: restore %.0f ms (%.0f ms of CPU, %ld page faults)\ngbak: restore %.0f ms\n",
+                ours, oursCpu * 1000, oursFaults, gbak);
     std::printf("ratio restore = %.3f\n", ours / gbak);
     return 0;
 }

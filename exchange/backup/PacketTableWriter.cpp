@@ -149,7 +149,9 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
     if (!m_insert)
         return;
     Database& db = m_db;
-    QVariantList values(m_columns.size());
+    // Kept between rows: its storage is reused.
+    QVariantList& values = m_values;
+    values.resize(m_columns.size());
     for (int c = 0; c < m_columns.size(); ++c)
         values[c] = m_sources[c] >= 0 ? row.value(m_sources[c]) : QVariant();
     if (m_rcmdKey >= 0) {
@@ -217,7 +219,8 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
             }
         }
     }
-    for (int c = 0; c < m_columns.size(); ++c) m_insert->bind(m_params[c], values[c]);
+    // The parameters are P0, P1, ... in column order.
+    for (int c = 0; c < m_columns.size(); ++c) m_insert->bindAt(c, values[c]);
     m_insert->execute();
 }
 

@@ -79,6 +79,7 @@ private:
     qlonglong m_nextKey = -1;  // RCMDCUST, read at the first insert
     std::unique_ptr<Statement> m_insert;
     QStringList m_params;
+    QVariantList m_values;  // the row being inserted
 };
 
 // Whether the value can be stored in the column as it is: text no longer than

@@ -550,9 +550,8 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
             try {
-                const DataPacket packet = DataPacket::load(packetFile);
-                QFile::remove(packetFile);
-                restoreTable(table, packet, deleteFirst, options);
+                const auto removePacket = qScopeGuard([&] { QFile::remove(packetFile); });
+                restoreTable(table, packetFile, deleteFirst, options);
                 result.restored.append(table);
             } catch (const std::exception& e) {
                 QFile::remove(packetFile);
@@ -590,20 +589,26 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
     }
 }
 
-void TdmBackupRestore::restoreTable(const QString& table, const DataPacket& packet,
+void TdmBackupRestore::restoreTable(const QString& table, const QString& packetFile,
                                     bool deleteFirst, PacketWriteOptions& options) {
     Database& db = *m_db;
     QHash<QString, QString> renumbered;
-    // Delete and copy succeed or fail as one, apart from the other tables.
+    // Delete and copy succeed or fail as one, apart from the other tables: a
+    // packet found unsound part way rolls back the rows before it. The rows
+    // come in batches, so that a large table is never held in memory whole.
     db.inSavepoint(kSavepoint, [&] {
-        if (packet.rows.isEmpty())
-            return;
-        PacketTableWriter writer(db, table, packet, options);
-        if (deleteFirst)
-            db.execute(QStringLiteral("delete from ") + table);
-        for (const QVariantList& row : packet.rows) writer.insert(row);
-        if (!writer.renumberedKeys().isEmpty())
-            renumbered = relinkCustomRecommendations(writer.renumberedKeys(), deleteFirst);
+        std::unique_ptr<PacketTableWriter> writer;
+        DataPacket::loadInBatches(packetFile, [&](const DataPacket& batch) {
+            if (!writer) {
+                // A packet without rows leaves the table as it is.
+                writer = std::make_unique<PacketTableWriter>(db, table, batch, options);
+                if (deleteFirst)
+                    db.execute(QStringLiteral("delete from ") + table);
+            }
+            for (const QVariantList& row : batch.rows) writer->insert(row);
+        });
+        if (writer && !writer->renumberedKeys().isEmpty())
+            renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);
     });
     // RCMDDATA packets restored later take the keys RCMDCUST got.
     if (!renumbered.isEmpty())

@@ -125,7 +125,7 @@ private:
     void createViews();
     bool tableExists(const QString& upperName);
     void migrateFalseLogDocuments();
-    void restoreTable(const QString& table, const DataPacket& packet, bool deleteFirst,
+    void restoreTable(const QString& table, const QString& packetFile, bool deleteFirst,
                       backup::PacketWriteOptions& options);
     QHash<QString, QString> relinkCustomRecommendations(
         const QList<std::pair<QString, QString>>& renumbered, bool replaced);

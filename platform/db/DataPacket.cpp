@@ -548,6 +548,13 @@ public:
     PacketReader(const QByteArray& xml, const QString& source, bool escaped)
         : m_xml(xml), m_source(source), m_escaped(escaped) {}
 
+    // Rows go to sink in batches as they are read, unless a change log needs
+    // them all (see applyChangeLog).
+    void setSink(const DataPacket::RowSink* sink, int batchSize) {
+        m_sink = sink;
+        m_batchSize = std::max(1, batchSize);
+    }
+
     DataPacket read() {
         QXmlStreamReader xr(m_xml);
         m_xr = &xr;
@@ -580,6 +587,15 @@ public:
         if (!haveRows)
             fail(QStringLiteral("it has no ROWDATA element"));
         applyChangeLog();
+        if (m_sink) {
+            // Rows held back for the change log, or the last batch.
+            for (qsizetype at = 0; at < m_packet.rows.size(); at += m_batchSize) {
+                DataPacket batch = header();
+                batch.rows = m_packet.rows.mid(at, m_batchSize);
+                (*m_sink)(batch);
+            }
+            m_packet.rows.clear();
+        }
         return std::move(m_packet);
     }
 
@@ -696,12 +712,35 @@ private:
         return -1;
     }
 
+    // The fields and parameters, without rows.
+    DataPacket header() const {
+        DataPacket h;
+        h.fields = m_packet.fields;
+        h.params = m_packet.params;
+        return h;
+    }
+
+    // Hands the rows read so far to the sink, when rows are streamed: without a
+    // change log a row's fate is its own row state (deleted rows go).
+    void flushRows() {
+        DataPacket batch = header();
+        batch.rows.reserve(m_packet.rows.size());
+        for (qsizetype i = 0; i < m_packet.rows.size(); ++i)
+            if (!(m_states[i] & 2))
+                batch.rows.append(std::move(m_packet.rows[i]));
+        m_packet.rows.clear();
+        m_states.clear();
+        if (!batch.rows.isEmpty())
+            (*m_sink)(batch);
+    }
+
     void readRows() {
         QXmlStreamReader& xr = *m_xr;
         const auto& fields = m_packet.fields;
         const int count = int(fields.size());
+        const bool streaming = m_sink && m_changeLog.trimmed().isEmpty();
         while (xr.readNextStartElement()) {
-            const int rowNo = int(m_packet.rows.size()) + 1;
+            const int rowNo = ++m_rowsRead;
             if (xr.name() != u"ROW")
                 fail(QStringLiteral("row %1 is an unexpected <%2> element")
                          .arg(rowNo)
@@ -734,9 +773,13 @@ private:
             xr.skipCurrentElement();
             m_packet.rows.append(std::move(row));
             m_states.append(state);
+            if (streaming && m_packet.rows.size() >= m_batchSize)
+                flushRows();
         }
         if (xr.hasError())
             fail(xmlFault());
+        if (streaming)
+            flushRows();
     }
 
     // A packet saved with pending edits lists them as triples "row original
@@ -808,6 +851,9 @@ private:
     QSet<QString> m_lowerNames;
     QList<int> m_states;
     QString m_changeLog;
+    int m_rowsRead = 0;
+    const DataPacket::RowSink* m_sink = nullptr;
+    int m_batchSize = 1;
 };
 
 // A plain packet from an older writer may carry single-byte characters
@@ -817,9 +863,7 @@ QByteArray decodedForReading(const QByteArray& xml) {
     const QByteArray decl = end > 0 && xml.startsWith("<?xml") ? xml.left(end) : QByteArray();
     if (decl.contains("encoding"))
         return xml;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(xml);
-    if (!utf8.hasError())
+    if (xml.isValidUtf8())
         return xml;
     return QString::fromLatin1(xml).toUtf8();
 }
@@ -1094,4 +1138,24 @@ DataPacket DataPacket::load(const QString& fileName) {
     if (!f.open(QIODevice::ReadOnly))
         packetFault(fileName, f.errorString());
     return fromXml(f.readAll(), fileName);
+}
+
+void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+    QByteArray xml;
+    {
+        QFile f(fileName);
+        if (!f.open(QIODevice::ReadOnly))
+            packetFault(fileName, f.errorString());
+        xml = f.readAll();
+    }
+    if (xml.trimmed().isEmpty())
+        packetFault(fileName, QStringLiteral("the file is empty"));
+    xml = decodedForReading(xml);
+    bool escaped = false;
+    const QByteArray parsed =
+        ForbiddenCharacters::escaped(xml, declaresUtf8OrNothing(xml), &escaped);
+    xml = QByteArray();
+    PacketReader reader(parsed, fileName, escaped);
+    reader.setSink(&sink, batchSize);
+    reader.read();
 }

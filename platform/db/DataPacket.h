@@ -81,6 +81,14 @@ public:
     // a whole, well-formed packet of known field types.
     static DataPacket fromXml(const QByteArray& xml, const QString& sourceName);
     static DataPacket load(const QString& fileName);
+    // Reads the packet in fileName as load() does, but hands its rows to sink
+    // in batches of up to batchSize, in order, instead of holding them all:
+    // the packet given to sink carries the fields, the parameters and the
+    // batch's rows. sink is not called for a packet without rows. A packet
+    // with a change log is read whole first (its edits may move rows). A fault
+    // throws as load() does, after the batches before it were handed over.
+    using RowSink = std::function<void(const DataPacket& batch)>;
+    static void loadInBatches(const QString& fileName, const RowSink& sink, int batchSize = 2000);
 
 private:
     // The packet with rowCount rows whose values valueAt(row, field) gives.

@@ -618,6 +618,13 @@ struct Statement::Impl {
     IMessageMetadata* inMessage = nullptr;
     std::vector<unsigned> inShape;
     std::vector<unsigned char> inBuf;
+    // Of inMessage, per parameter: data offset, null offset and type.
+    std::vector<unsigned> inOffset, inNullOffset, inType;
+    // Reused by every execute: the shape of this row's values, and the text
+    // of each text value.
+    std::vector<unsigned> rowShape;
+    std::vector<QByteArray> texts;
+    unsigned inCount = 0;
 
     void freeCursor() {
         if (cursor) {
@@ -706,9 +713,15 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
     if (!db.m_att)
         throw DbError(QStringLiteral("The database is not open."));
     const QString text = parsing == Parsing::Raw ? sql : parseParams(sql, &m_positional);
-    for (const QString& p : m_positional)
-        if (!m_paramNames.contains(p))
+    for (const QString& p : m_positional) {
+        qsizetype at = m_paramNames.indexOf(p);
+        if (at < 0) {
+            at = m_paramNames.size();
             m_paramNames.append(p);
+        }
+        m_slotOf.append(int(at));
+    }
+    m_bound.resize(m_paramNames.size());
     Transaction& t = m_tr ? *m_tr : db.defaultTransaction();
     try {
         Status st;
@@ -717,6 +730,7 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
                                     IStatement::PREPARE_PREFETCH_METADATA);
         d->type = d->stmt->getType(&st);
         d->inMeta = d->stmt->getInputMetadata(&st);
+        d->inCount = d->inMeta->getCount(&st);
         d->outMeta = d->stmt->getOutputMetadata(&st);
         const unsigned count = d->outMeta->getCount(&st);
         d->outBuf.resize(d->outMeta->getMessageLength(&st));
@@ -757,21 +771,35 @@ void Statement::release() {
     }
 }
 
+int Statement::paramIndex(QStringView name) const {
+    // Parameter names are upper-cased when parsed; the caller's may be in any case.
+    for (int i = 0; i < m_paramNames.size(); ++i)
+        if (QStringView(m_paramNames[i]).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    // Full upper-casing can change the length ("ß" becomes "SS"), which a
+    // case-insensitive comparison does not follow.
+    for (const QChar c : name)
+        if (c.unicode() >= 0x80)
+            return int(m_paramNames.indexOf(name.toString().toUpper()));
+    return -1;
+}
+
 bool Statement::hasParam(const QString& name) const {
-    return m_paramNames.contains(name.toUpper());
+    return paramIndex(name) >= 0;
 }
 
 void Statement::bind(const QString& name, const QVariant& value) {
-    m_values.insert(name.toUpper(), value);
+    const int at = paramIndex(name);
+    if (at >= 0)
+        m_bound[at] = value;
 }
 
 void Statement::bind(const Params& params) {
-    for (auto it = params.begin(); it != params.end(); ++it)
-        m_values.insert(it.key().toUpper(), it.value());
+    for (auto it = params.begin(); it != params.end(); ++it) bind(it.key(), it.value());
 }
 
 void Statement::clearBindings() {
-    m_values.clear();
+    for (QVariant& v : m_bound) v = QVariant();
 }
 
 namespace {
@@ -830,18 +858,22 @@ void Statement::execute() {
     try {
         Status st;
         ITransaction* tra = t.handle();
-        const unsigned count = d->inMeta->getCount(&st);
+        const unsigned count = d->inCount;
+        static const QVariant kNull;
+        // The value of each '?'; one without a name (raw SQL) is null.
+        const auto valueAt = [&](unsigned i) -> const QVariant& {
+            return i < unsigned(m_slotOf.size()) ? m_bound[m_slotOf[int(i)]] : kNull;
+        };
         // The message is built to fit each value: its natural type, and the
         // engine converts to the column's type (as it would for a literal).
         // Text lengths are rounded up so that the next rows can reuse it.
-        std::vector<unsigned> shape;
+        std::vector<unsigned>& shape = d->rowShape;
+        shape.clear();
         shape.reserve(count * 3);
-        std::vector<QByteArray> texts(count);
-        std::vector<QVariant> vals(count);
+        std::vector<QByteArray>& texts = d->texts;
+        texts.resize(count);
         for (unsigned i = 0; i < count; ++i) {
-            const QString name = i < unsigned(m_positional.size()) ? m_positional[i] : QString();
-            const QVariant v = m_values.value(name);
-            vals[i] = v;
+            const QVariant& v = valueAt(i);
             const unsigned described = d->inMeta->getType(&st, i) & ~1u;
             if (described == SQL_BLOB) {
                 shape.insert(shape.end(), {SQL_BLOB, 0, 0});
@@ -918,7 +950,16 @@ void Statement::execute() {
                 if (d->inMessage)
                     d->inMessage->release();
                 d->inMessage = built;
-                d->inShape = std::move(shape);
+                d->inShape = shape;
+                d->inOffset.resize(count);
+                d->inNullOffset.resize(count);
+                d->inType.resize(count);
+                for (unsigned i = 0; i < count; ++i) {
+                    d->inOffset[i] = built->getOffset(&st, i);
+                    d->inNullOffset[i] = built->getNullOffset(&st, i);
+                    d->inType[i] = built->getType(&st, i) & ~1u;
+                }
+                d->inBuf.resize(built->getMessageLength(&st));
             } catch (...) {
                 builder->release();
                 throw;
@@ -926,16 +967,15 @@ void Statement::execute() {
         }
         IMessageMetadata* meta = count ? d->inMessage : nullptr;
         std::vector<unsigned char>& inBuf = d->inBuf;
-        inBuf.resize(meta ? meta->getMessageLength(&st) : 0);
         {
             for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = vals[i];
-                unsigned char* p = inBuf.data() + meta->getOffset(&st, i);
-                short* null = reinterpret_cast<short*>(inBuf.data() + meta->getNullOffset(&st, i));
+                const QVariant& v = valueAt(i);
+                unsigned char* p = inBuf.data() + d->inOffset[i];
+                short* null = reinterpret_cast<short*>(inBuf.data() + d->inNullOffset[i]);
                 *null = v.isNull() ? -1 : 0;
                 if (v.isNull())
                     continue;
-                switch (meta->getType(&st, i) & ~1u) {
+                switch (d->inType[i]) {
                     case SQL_INT64: {
                         bool ok = false;
                         const qlonglong n = v.toLongLong(&ok);

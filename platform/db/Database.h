@@ -190,8 +190,12 @@ public:
     // Distinct parameter names in order of first appearance, upper-case.
     const QStringList& paramNames() const { return m_paramNames; }
     bool hasParam(const QString& name) const;
+    // A name the statement does not have is ignored.
     void bind(const QString& name, const QVariant& value);
     void bind(const Params& params);  // unnamed parameters stay as they are
+    // The parameter paramNames()[index]: for statements run many times, with
+    // no name to look up per value.
+    void bindAt(int index, const QVariant& value) { m_bound[index] = value; }
     void clearBindings();
 
     void setTransaction(Transaction* tr) { m_tr = tr; }
@@ -222,9 +226,11 @@ private:
     Database* m_db;
     Transaction* m_tr;
     QString m_sql;
+    int paramIndex(QStringView name) const;  // in m_paramNames, -1 when absent
     QList<QString> m_positional;  // parameter name of each '?'
     QStringList m_paramNames;
-    QHash<QString, QVariant> m_values;
+    QList<int> m_slotOf;  // m_paramNames index of each '?'
+    QVariantList m_bound;  // value of each of m_paramNames
     QList<ColumnInfo> m_columns;
     QVariantList m_row;
     bool m_isSelect = false;

@@ -6,6 +6,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
+#include "platform/io/RavloError.h"
 
 class TestDataPacket : public QObject {
     Q_OBJECT
@@ -14,6 +15,8 @@ private slots:
     void goldenFiles();
     void memTableRoundTrip();
     void changeLog();
+    void rowsInBatches_data();
+    void rowsInBatches();
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
@@ -113,6 +116,76 @@ void TestDataPacket::changeLog() {
     QCOMPARE(p.params.size(), 1);
     QCOMPARE(p.params[0].first, QString("LCID"));
     QVERIFY(!p.toXml(DataPacket::Variant::Plain).contains("RowState"));
+}
+
+// Rows handed over in batches are the rows load() gives, in order: change
+// logs and deleted row states included; a packet without rows hands nothing
+// over, and a fault part way throws load()'s message after the rows before it.
+void TestDataPacket::rowsInBatches_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<int>("batchSize");
+    QTest::addColumn<int>("batches");
+    const QByteArray head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS LCID=\"7\"/>"
+        "</METADATA><ROWDATA>";
+    const QByteArray golden = readFile(testDataPath("packets/alltypes.xml"));
+    QTest::newRow("one a batch") << golden << 1 << 3;
+    QTest::newRow("two a batch") << golden << 2 << 2;
+    QTest::newRow("change log") << readFile(testDataPath("packets/changelog.xml")) << 2 << 2;
+    QTest::newRow("deleted rows")
+        << head + "<ROW A=\"1\"/><ROW RowState=\"2\" A=\"2\"/><ROW A=\"3\"/></ROWDATA>"
+                  "</DATAPACKET>"
+        << 2 << 2;
+    QTest::newRow("no rows") << head + "</ROWDATA></DATAPACKET>" << 2 << 0;
+    QTest::newRow("fault after a batch")
+        << head + "<ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"x\"/></ROWDATA></DATAPACKET>" << 2
+        << 1;
+}
+
+void TestDataPacket::rowsInBatches() {
+    QFETCH(QByteArray, xml);
+    QFETCH(int, batchSize);
+    QFETCH(int, batches);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("T.xml");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    QString wholeFault;
+    DataPacket whole;
+    try {
+        whole = DataPacket::load(path);
+    } catch (const RavloError& e) {
+        wholeFault = e.message();
+    }
+    QList<QVariantList> rows;
+    int calls = 0;
+    QString fault;
+    try {
+        DataPacket::loadInBatches(
+            path,
+            [&](const DataPacket& batch) {
+                ++calls;
+                QVERIFY(!batch.rows.isEmpty() && batch.rows.size() <= batchSize);
+                if (wholeFault.isEmpty()) {
+                    QCOMPARE(batch.fields.size(), whole.fields.size());
+                    QVERIFY(batch.params == whole.params);
+                }
+                rows += batch.rows;
+            },
+            batchSize);
+    } catch (const RavloError& e) {
+        fault = e.message();
+    }
+    QCOMPARE(fault, wholeFault);
+    QCOMPARE(calls, batches);
+    if (wholeFault.isEmpty())
+        QCOMPARE(rows, whole.rows);
+    else
+        QCOMPARE(rows.size(), batchSize);
 }
 
 // Plain packets from older writers may carry characters as single bytes.
