@@ -1,11 +1,14 @@
-// Loads a generated Brimholt extract of about 50 MB (census records with
-// cargo, class and review rows, and complaints) with TBrimholtData, and reads
-// the same files with cat into /dev/null, in the same run. Best of three each.
+// Loads a generated Brimholt extract of about 50 MB, or of the size in MB that
+// the first argument gives (census records with cargo, class and review rows,
+// and complaints) with TBrimholtData, and reads the same files with cat into
+// /dev/null, in the same run. Best of three each.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "BenchTools.h"
 #include "exchange/brimholt/TBrimholtData.h"
@@ -20,13 +23,13 @@ QByteArray row(const TBrimholtLayout& layout, const QByteArray& key, int seed) {
     return out + "\r\n";
 }
 
-QStringList writeExtract(const QString& folder) {
+QStringList writeExtract(const QString& folder, qint64 bytes) {
     QFile c1(folder + "/cencr1.dat"), c2(folder + "/cencr2.dat"), c3(folder + "/cencr3.dat"),
         c5(folder + "/cencr5.dat"), t1(folder + "/comtrn1.dat"), t2(folder + "/comtrn2.dat");
     for (QFile* f : {&c1, &c2, &c3, &c5, &t1, &t2}) f->open(QIODevice::WriteOnly);
     t1.write(QByteArray(42, 'H') + "\n");
     qint64 total = 0;
-    for (int i = 0; total < 50'000'000; ++i) {
+    for (int i = 0; total < bytes; ++i) {
         const QByteArray key = "K" + QByteArray::number(i);
         total += c1.write(row(brimholt::CensusLayout(), key, i));
         total += c2.write(row(brimholt::CargoLayout(), key, i));
@@ -50,7 +53,8 @@ QStringList writeExtract(const QString& folder) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const QStringList files = writeExtract(dir.path());
+    const qint64 megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const QStringList files = writeExtract(dir.path(), megabytes * 1'000'000);
 
     double best = 1e9, bestPeer = 1e9;
     int records = 0;
