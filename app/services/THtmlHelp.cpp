@@ -198,8 +198,7 @@ QString THtmlHelp::findTopicByKeyword(const QString& keyword) const {
         QStringLiteral("<title>(.*?)</title>"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QDir dir(m_folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                             QDir::Files, QDir::Name)) {
+    for (const QString& name : HelpTopicFiles(m_folder)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             continue;

@@ -120,13 +120,17 @@ QString HelpWindow::currentTopic() const {
     return QFileInfo(m_browser->source().toLocalFile()).fileName();
 }
 
+QStringList HelpTopicFiles(const QString& helpFolder) {
+    return QDir(helpFolder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
+                                      QDir::Files, QDir::Name);
+}
+
 void HelpWindow::loadPages() {
     if (m_pagesLoaded)
         return;
     m_pagesLoaded = true;
     const QDir dir(m_folder);
-    for (const QString& name : dir.entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                             QDir::Files, QDir::Name)) {
+    for (const QString& name : HelpTopicFiles(m_folder)) {
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::ReadOnly))
             continue;

@@ -8,6 +8,9 @@ class QLineEdit;
 class QListWidget;
 class QTextBrowser;
 
+// The topic files (*.htm, *.html) of a help folder, by name.
+QStringList HelpTopicFiles(const QString& helpFolder);
+
 // A window that shows the HTML topics of one help folder, with back, forward
 // and contents buttons and a search over the text of every topic. Links to
 // other topics of the folder are followed (by click, or Tab and Enter); web
