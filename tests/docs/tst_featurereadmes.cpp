@@ -1,6 +1,6 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 // Every feature folder documents itself in a README.md beside its code: what
 // it holds, its classes, its tables and its decisions. A feature folder is a

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "Gallery.h"

@@ -1,7 +1,7 @@
 #include <zip.h>
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "exchange/TZipServices.h"
 #include "platform/io/ZipArchive.h"

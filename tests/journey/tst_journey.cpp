@@ -2,7 +2,7 @@
 // registered, driven through menus, keys, the part windows and the real
 // dialogs, from a new review through the wizard to backup and restore. The
 // steps build on each other and run in order.
-#include <QtTest>
+#include <QTest>
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 

@@ -3,7 +3,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"

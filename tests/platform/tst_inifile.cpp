@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "platform/db/MemTable.h"
 #include "platform/io/RavloError.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QXmlStreamReader>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/io/RavloError.h"
 #include "platform/report/Report.h"

@@ -4,7 +4,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "platform/io/Rtf.h"

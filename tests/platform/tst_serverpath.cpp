@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "app/data/RavloHelpers.h"
 #include "platform/db/ServerPath.h"

@@ -1,7 +1,7 @@
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/io/RavloError.h"
 #include "platform/ui/ComponentOwner.h"

@@ -1,6 +1,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "Gallery.h"

@@ -1,6 +1,6 @@
 #include <QPointer>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 #include "ReviewSession.h"

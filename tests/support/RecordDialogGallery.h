@@ -4,7 +4,7 @@
 #include <QEvent>
 #include <QList>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 #include "Gallery.h"

@@ -1,6 +1,6 @@
 #include "ReportSession.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include "PdfText.h"
 #include "platform/report/Report.h"

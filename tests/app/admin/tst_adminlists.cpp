@@ -1,6 +1,6 @@
 #include <QAction>
 #include <QLineEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewFixture.h"
 #include "app/admin/AdminLists.h"

@@ -3,7 +3,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 

@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TdlgConfigureColumns.h"

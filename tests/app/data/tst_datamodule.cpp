@@ -1,6 +1,6 @@
 #include <shapefil.h>
 
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/shell/RavloGlobals.h"

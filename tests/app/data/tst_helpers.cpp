@@ -2,7 +2,7 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "app/data/RavloHelpers.h"
 #include "app/shell/RavloGlobals.h"

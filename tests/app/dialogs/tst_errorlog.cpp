@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/shell/TApplicationOptions.h"

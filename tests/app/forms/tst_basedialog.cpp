@@ -2,7 +2,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/forms/TbaseForm.h"

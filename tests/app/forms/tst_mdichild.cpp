@@ -6,7 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QVBoxLayout>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/forms/TbaseMdiChildForm.h"

@@ -7,7 +7,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 

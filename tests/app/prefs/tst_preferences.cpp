@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "app/data/RavloHelpers.h"
 #include "app/prefs/PrefSettings.h"

@@ -1,6 +1,6 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/rules/FieldChecks.h"

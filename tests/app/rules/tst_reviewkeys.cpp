@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QTest>
+#include <QTimeZone>
 
 #include "TestDb.h"
 #include "app/rules/ReviewKeys.h"

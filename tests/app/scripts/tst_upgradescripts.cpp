@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/scripts/TIbSqlScript.h"

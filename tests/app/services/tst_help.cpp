@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 #include "app/services/THtmlHelp.h"

@@ -1,5 +1,5 @@
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "app/shell/RavloGlobals.h"

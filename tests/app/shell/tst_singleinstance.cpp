@@ -1,6 +1,8 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QLocalSocket>
+#include <QProcess>
 #include <cstring>
 
 #include "app/data/RavloHelpers.h"

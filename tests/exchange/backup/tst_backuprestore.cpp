@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "TestDb.h"
 #include "exchange/backup/BackupRules.h"

@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

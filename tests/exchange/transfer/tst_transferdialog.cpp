@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

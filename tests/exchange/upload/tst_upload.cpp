@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

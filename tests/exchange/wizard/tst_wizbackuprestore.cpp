@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

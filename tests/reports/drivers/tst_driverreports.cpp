@@ -1,6 +1,6 @@
 #include <QListWidget>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include <QHeaderView>
 #include <QTreeWidget>

@@ -1,5 +1,5 @@
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "PdfText.h"
 #include "ReportSession.h"

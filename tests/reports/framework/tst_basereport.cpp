@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "app/shell/RavloGlobals.h"
 

@@ -1,4 +1,5 @@
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include "reports/framework/ReportFramework.h"
 #include "reports/framework/ReportLetterSet.h"

@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "PdfText.h"
 #include "ReportSession.h"

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "PdfText.h"
 #include "ReportSession.h"

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
-#include <QtTest>
+#include <QTest>
 
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"

@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "PdfText.h"
 #include "ReportSession.h"

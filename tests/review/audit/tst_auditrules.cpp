@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "review/audit/AuditRules.h"
 #include "review/audit/ScrRules.h"

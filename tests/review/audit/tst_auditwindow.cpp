@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

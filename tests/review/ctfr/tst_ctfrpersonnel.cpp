@@ -1,5 +1,5 @@
 #include <QGroupBox>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/browse/TwwDBgridEx.h"

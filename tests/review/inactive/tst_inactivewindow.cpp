@@ -2,7 +2,7 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPointer>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

@@ -1,6 +1,6 @@
 #include <QMenu>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "platform/io/IniFile.h"
 #include "platform/io/RavloError.h"

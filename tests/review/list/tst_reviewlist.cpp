@@ -2,7 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/browse/TBrowseToolBar.h"

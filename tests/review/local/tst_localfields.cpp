@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 #include "ReviewSession.h"

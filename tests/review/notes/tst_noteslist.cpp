@@ -1,5 +1,5 @@
 #include <QStatusBar>
-#include <QtTest>
+#include <QTest>
 
 #include "Gallery.h"
 #include "ReviewSession.h"

@@ -1,7 +1,7 @@
 #include <QAbstractItemView>
 #include <QMessageBox>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "BoxAnswerer.h"
 #include "ReviewSession.h"

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QMessageBox>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

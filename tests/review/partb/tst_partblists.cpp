@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

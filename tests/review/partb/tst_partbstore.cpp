@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewFixture.h"
 #include "platform/db/Database.h"

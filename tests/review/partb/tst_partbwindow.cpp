@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/RavloHelpers.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

@@ -2,7 +2,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextEdit>
-#include <QtTest>
+#include <QTest>
 
 #include "BoxAnswerer.h"
 #include "Gallery.h"

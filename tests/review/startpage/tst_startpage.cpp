@@ -1,5 +1,5 @@
 #include <QLabel>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

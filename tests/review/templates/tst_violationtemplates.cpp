@@ -1,7 +1,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QStatusBar>
-#include <QtTest>
+#include <QTest>
 
 #include "BoxAnswerer.h"
 #include "Gallery.h"

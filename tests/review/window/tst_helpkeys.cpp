@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/services/THtmlHelp.h"

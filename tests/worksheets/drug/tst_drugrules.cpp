@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "worksheets/drug/DrugRules.h"
 

@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "worksheets/dq/DQRules.h"
 #include "worksheets/questions/QuestionRules.h"
