@@ -1,5 +1,6 @@
 # Every target with AUTOMOC runs moc through cmake/moc-alone.in, which leaves
-# out the include folders (see there). Called once, after every target exists.
+# out the include folders outside this tree (see there). Called once, after
+# every target exists.
 function(ravlo_moc_alone_in dir moc)
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(_t ${_targets})
