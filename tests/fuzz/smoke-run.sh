@@ -2,11 +2,20 @@
 # Builds every fuzz target with clang into its own folder and runs each for a
 # few seconds on its seed corpus: a smoke run that fails when a target
 # crashes, not a fuzzing campaign. Run by scripts/test when clang++ is present.
+# The targets link the program's library of the usual build (build/, or
+# $RAVLO_BUILD_DIR), which is built first when missing; only the readers under
+# test are compiled again, with the fuzzer's instrumentation.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD=${RAVLO_FUZZ_BUILD_DIR:-build-fuzz}
+MAIN=${RAVLO_BUILD_DIR:-build}
 SECONDS_EACH=${RAVLO_FUZZ_SECONDS:-3}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [ ! -f "$MAIN/CMakeCache.txt" ]; then
+  cmake -S . -B "$MAIN" -G Ninja -DCMAKE_BUILD_TYPE=${RAVLO_BUILD_TYPE:-Release} >/dev/null
+fi
+cmake --build "$MAIN" -j "$(nproc)" --target ravlo
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+  -DRAVLO_FUZZ_LIBRARY="$(realpath "$MAIN/bin/libravlo.so")" >/dev/null
 cmake --build "$BUILD" -j "$(nproc)" --target fuzz_all
 
 export QT_QPA_PLATFORM=offscreen
