@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <mutex>
 
 #include <sys/mman.h>
 
@@ -145,28 +148,113 @@ struct ExtractFile {
     qsizetype firstNul = -1;
 };
 
-// A large buffer is filled with fewer, larger pages where the system offers
-// them: page by page, a file of 200 MB costs the system 50,000 page faults.
-void askForLargePages(char* data, qsizetype size) {
-    constexpr quintptr kLarge = 2 * 1024 * 1024;
-    const quintptr from = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr to = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+// Memory for the bytes of extract files, kept for the next extract once an
+// extract is let go. A fresh page costs the system a page fault and its
+// clearing, several times the copying of its bytes (and far more on virtual
+// machines), so a file is read into memory that earlier extracts used
+// wherever there is some. Kept memory is marked free to the system, which
+// takes it back when it runs short; a later read overwrites it whole.
+class SpareBuffers {
+public:
+    struct Block {
+        char* data = nullptr;
+        size_t capacity = 0;
+    };
+
+    static SpareBuffers& instance() {
+        static SpareBuffers spares;
+        return spares;
+    }
+
+    // A block of at least size bytes: a kept one that fits, else a new one.
+    Block take(size_t size) {
+        const size_t capacity = roundUp(size);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_blocks.end();
+            for (auto b = m_blocks.begin(); b != m_blocks.end(); ++b)
+                if (b->capacity >= capacity && b->capacity <= 2 * capacity &&
+                    (best == m_blocks.end() || b->capacity < best->capacity))
+                    best = b;
+            if (best != m_blocks.end()) {
+                const Block block = *best;
+                m_kept -= block.capacity;
+                m_blocks.erase(best);
+                return block;
+            }
+        }
+        void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                            -1, 0);
+        if (data == MAP_FAILED)
+            return {};
+        // Fewer, larger pages where the system offers them.
+        if (capacity >= kLarge)
+            ::madvise(data, capacity, MADV_HUGEPAGE);
+        return {static_cast<char*>(data), capacity};
+    }
+
+    // Keeps a block for a later file, the oldest kept ones making room.
+    void give(Block block) {
+        if (!block.data)
+            return;
+        ::madvise(block.data, block.capacity, MADV_FREE);
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_blocks.push_back(block);
+            m_kept += block.capacity;
+            while (m_kept > kMostKept || m_blocks.size() > kMostBlocks) {
+                dropped.push_back(m_blocks.front());
+                m_kept -= m_blocks.front().capacity;
+                m_blocks.erase(m_blocks.begin());
+            }
+        }
+        for (const Block& b : dropped) ::munmap(b.data, b.capacity);
+    }
+
+private:
+    static constexpr size_t kLarge = 2 * 1024 * 1024;
+    static constexpr size_t kMostKept = size_t(512) * 1024 * 1024;
+    static constexpr size_t kMostBlocks = 16;
+
+    static size_t roundUp(size_t size) {
+        const size_t unit = size >= kLarge / 2 ? kLarge : 64 * 1024;
+        return (size + unit - 1) / unit * unit;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;  // oldest first
+    size_t m_kept = 0;
+};
+
+// The bytes of a block as the records' shared buffer; the block goes back to
+// the spares with the last record.
+std::shared_ptr<const QByteArray> sharedBytes(SpareBuffers::Block block, qsizetype size) {
+    return std::shared_ptr<const QByteArray>(
+        new QByteArray(QByteArray::fromRawData(block.data, size)), [block](const QByteArray* b) {
+            delete b;
+            SpareBuffers::instance().give(block);
+        });
 }
 
-// Reads a file in pieces into one buffer; each piece is searched for NUL
-// bytes and line ends (end) while it is fresh in the processor's cache,
-// rather than the whole file again and again. 0 read, 4 not readable.
-int readFile(const QString& path, char end, ExtractFile& out) {
+// Reads a file whole and finds its NUL bytes and line ends (end) piece by
+// piece, while each piece is in the processor's cache, rather than the whole
+// file again and again. 0 read, 4 not readable.
+int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 4;
     constexpr qsizetype kPiece = 256 * 1024;
-    auto bytes = std::make_shared<QByteArray>();
-    bytes->resize(std::max<qsizetype>(f.size(), 0) + 1);
-    askForLargePages(bytes->data(), bytes->size());
+    constexpr qsizetype kMost = std::numeric_limits<int>::max();
+    // One byte more than the file's size finds its end; the block is
+    // replaced by a larger one only when the file grew since its size was
+    // taken.
+    SpareBuffers& spares = SpareBuffers::instance();
+    SpareBuffers::Block block = spares.take(size_t(std::clamp<qint64>(f.size(), 0, kMost)) + 1);
+    auto giveBack = qScopeGuard([&] { spares.give(block); });
     std::vector<Line> lines;
+    if (lineWidth > 0)
+        lines.reserve(size_t(f.size() / (lineWidth + 1) + 1));
     qsizetype size = 0;
     qsizetype lineStart = 0;
     qsizetype firstNul = -1;
@@ -178,16 +266,25 @@ int readFile(const QString& path, char end, ExtractFile& out) {
         lineStart = stop + 1;
     };
     for (;;) {
-        // One byte more than the file's size finds its end; the buffer grows
-        // only when the file grew since its size was taken.
-        if (bytes->size() == size)
-            bytes->resize(size + std::max(kPiece, size / 2));
-        const qint64 got = f.read(bytes->data() + size, std::min(kPiece, bytes->size() - size));
+        if (!block.data)
+            return 4;
+        if (qsizetype(block.capacity) == size) {
+            if (size >= kMost)
+                return 4;
+            const SpareBuffers::Block larger = spares.take(size_t(size) + size_t(size) / 2);
+            if (larger.data)
+                std::memcpy(larger.data, block.data, size_t(size));
+            spares.give(block);
+            block = larger;
+            continue;
+        }
+        const qint64 got =
+            f.read(block.data + size, std::min<qsizetype>(kPiece, qsizetype(block.capacity) - size));
         if (got < 0)
             return 4;
         if (got == 0)
             break;
-        const char* data = bytes->constData();
+        const char* data = block.data;
         if (firstNul < 0)
             if (const void* nul = std::memchr(data + size, '\0', size_t(got)))
                 firstNul = static_cast<const char*>(nul) - data;
@@ -203,12 +300,12 @@ int readFile(const QString& path, char end, ExtractFile& out) {
         }
         size = pieceEnd;
     }
-    if (f.error() != QFileDevice::NoError)
+    if (f.error() != QFileDevice::NoError || size >= kMost)
         return 4;
-    bytes->resize(size);
     if (lineStart < size)
-        addLine(bytes->constData(), size, false);
-    out.bytes = std::move(bytes);
+        addLine(block.data, size, false);
+    giveBack.dismiss();
+    out.bytes = sharedBytes(block, size);
     out.lines = std::move(lines);
     out.firstNul = firstNul;
     return 0;
@@ -325,8 +422,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const QDir dir(folder);
     // A file that is no text extract would load as garbage carriers: the
     // whole extract is refused (code 5).
-    const auto read = [&](const QString& path, ExtractFile& out, int failure, char end = '\n') {
-        if (readFile(path, end, out) != 0)
+    const auto read = [&](const QString& path, ExtractFile& out, int failure,
+                          const TBrimholtLayout* layout, char end = '\n') {
+        if (readFile(path, end, layout ? layout->width() : 0, out) != 0)
             return failure;
         if (const QString why = notTextReason(out); !why.isEmpty()) {
             LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
@@ -349,7 +447,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         return 2;
     Name = name;
     ExtractFile census;
-    if (const int rc = read(cencr1, census, 2); rc != 0)
+    if (const int rc = read(cencr1, census, 2, &brimholt::CensusLayout()); rc != 0)
         return refused(rc);
     // Keys are views into the census file, which the records keep.
     QHash<QByteArrayView, TCensusData*> censusByKey;
@@ -381,7 +479,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         if (path.isEmpty())
             continue;
         ExtractFile rows;
-        if (const int rc = read(path, rows, 2); rc != 0)
+        if (const int rc = read(path, rows, 2, &child.layout); rc != 0)
             return refused(rc);
         for (const Line& l : rows.lines)
             if (TCensusData* parent = censusByKey.value(lineKey(*rows.bytes, l)))
@@ -394,7 +492,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (comtrn1.isEmpty())
         return 2;
     ExtractFile complaints;
-    if (const int rc = read(comtrn1, complaints, 4); rc != 0)
+    if (const int rc = read(comtrn1, complaints, 4, &brimholt::ComplaintLayout()); rc != 0)
         return refused(rc);
     const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
     const std::vector<Line>& lines = complaints.lines;
@@ -424,7 +522,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
         !path.isEmpty()) {
         ExtractFile text;
-        if (const int rc = read(path, text, 4, '\x1b'); rc != 0)
+        if (const int rc = read(path, text, 4, nullptr, '\x1b'); rc != 0)
             return refused(rc);
         const std::shared_ptr<const QByteArray>& rows = text.bytes;
         for (Line l : text.lines) {
@@ -444,7 +542,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
         !path.isEmpty()) {
         ExtractFile details;
-        if (const int rc = read(path, details, 4); rc != 0)
+        if (const int rc = read(path, details, 4, &brimholt::ComplaintDetailLayout()); rc != 0)
             return refused(rc);
         for (const Line& l : details.lines)
             if (TComplaintData* parent = complaintByKey.value(lineKey(*details.bytes, l)))
@@ -454,7 +552,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
         !path.isEmpty()) {
         ExtractFile summary;
-        if (const int rc = read(path, summary, 4); rc != 0)
+        if (const int rc = read(path, summary, 4, &brimholt::ComplaintSummaryLayout()); rc != 0)
             return refused(rc);
         for (const Line& l : summary.lines) {
             const TBrimholtRecord r(summary.bytes, l.start, l.length,
