@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QHashFunctions>
 #include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
@@ -353,6 +353,141 @@ QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
     return QByteArrayView(from, to - from);
 }
 
+// The records of one file by their keys, for finding the first record of a
+// key. Keys of 10 bytes at most are held in the index itself, so a look-up
+// reads no file bytes; child rows mostly come in the order of their records,
+// so the record of the last row and the one after it are tried first.
+class KeyIndex {
+public:
+    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, -1) {
+        m_keys.reserve(most);
+        m_first.reserve(most);
+    }
+
+    // Adds the next record with its key.
+    void add(QByteArrayView key) {
+        const Key k = pack(key);
+        const int index = int(m_keys.size());
+        m_keys.push_back(k);
+        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] < 0) {
+                m_slots[slot] = index;
+                m_first.push_back(index);
+                return;
+            }
+            if (m_keys[size_t(m_slots[slot])] == k) {
+                m_first.push_back(m_slots[slot]);
+                return;
+            }
+        }
+    }
+
+    // The first record of key; -1 when none has it.
+    int find(QByteArrayView key) {
+        const Key k = pack(key);
+        // The record of the last row, then the one after it.
+        for (size_t near : {m_last, m_last + 1})
+            if (near < m_keys.size() && m_keys[near] == k) {
+                m_last = near;
+                return m_first[near];
+            }
+        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
+            const int index = m_slots[slot];
+            if (index < 0)
+                return -1;
+            if (m_keys[size_t(index)] == k) {
+                m_last = size_t(index);
+                return index;
+            }
+        }
+    }
+
+    size_t size() const { return m_keys.size(); }
+
+private:
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;  // bytes 9 and 10, and the length
+        bool operator==(const Key&) const = default;
+    };
+
+    static Key pack(QByteArrayView key) {
+        Key k;
+        const auto length = size_t(std::min<qsizetype>(key.size(), 10));
+        char bytes[16] = {};
+        std::memcpy(bytes, key.data(), length);
+        std::memcpy(&k.low, bytes, 8);
+        std::memcpy(&k.high, bytes + 8, 8);
+        k.high |= quint64(length) << 56;
+        return k;
+    }
+
+    static size_t hash(const Key& k) {
+        static const quint64 seed = quint64(QHashSeed::globalSeed()) | 1;
+        quint64 h = (k.low ^ seed) * 0x9E3779B97F4A7C15ull;
+        h ^= (k.high + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 32));
+    }
+
+    static size_t tableSize(size_t most) {
+        size_t size = 16;
+        while (size < 2 * most) size *= 2;
+        return size;
+    }
+
+    size_t m_mask;
+    std::vector<int> m_slots;  // record index, -1 for a free slot
+    std::vector<Key> m_keys;   // of each record
+    std::vector<int> m_first;  // the first record with the key of each record
+    size_t m_last = size_t(-1);  // the record of the last row found
+};
+
+}  // namespace
+
+struct TBrimholtRows::Table {
+    std::shared_ptr<const QByteArray> bytes;
+    const TBrimholtLayout* layout = nullptr;
+    std::vector<Line> rows;  // grouped by their record, each group in file order
+};
+
+TBrimholtRows::TBrimholtRows(std::shared_ptr<const Table> table, int first, int count)
+    : m_table(std::move(table)), m_first(first), m_count(count) {}
+
+TBrimholtRecord TBrimholtRows::value(int index) const {
+    if (index < 0 || index >= m_count)
+        return {};
+    const Line& l = m_table->rows[size_t(m_first + index)];
+    return TBrimholtRecord(m_table->bytes, l.start, l.length, m_table->layout);
+}
+
+namespace {
+
+// Hands each record of a file its rows: every row to the first record of its
+// key (keys), in file order; rows of no record are dropped.
+template <typename Record>
+void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, KeyIndex& keys,
+                std::vector<Record>& records, TBrimholtRows Record::*rows) {
+    std::vector<int> owner(file.lines.size());
+    std::vector<int> start(records.size() + 1, 0);
+    for (size_t i = 0; i < file.lines.size(); ++i) {
+        owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]));
+        if (owner[i] >= 0)
+            ++start[size_t(owner[i]) + 1];
+    }
+    for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    auto table = std::make_shared<TBrimholtRows::Table>();
+    table->bytes = file.bytes;
+    table->layout = &layout;
+    table->rows.resize(size_t(start.back()));
+    std::vector<int> at(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < file.lines.size(); ++i)
+        if (owner[i] >= 0)
+            table->rows[size_t(at[size_t(owner[i])]++)] = file.lines[i];
+    for (size_t r = 0; r < records.size(); ++r)
+        if (const int count = start[r + 1] - start[r]; count > 0)
+            records[r].*rows = TBrimholtRows(table, start[r], count);
+}
+
 }  // namespace
 
 TBrimholtRecord::TBrimholtRecord(std::shared_ptr<const QByteArray> file, int start, int length,
@@ -392,17 +527,17 @@ void TBrimholtData::Clear() {
 }
 
 const TCensusData* TBrimholtData::Census(int index) const {
-    return index >= 0 && index < CensusCount() ? m_census[size_t(index)].get() : nullptr;
+    return index >= 0 && index < CensusCount() ? &m_census[size_t(index)] : nullptr;
 }
 
 const TComplaintData* TBrimholtData::Complaint(int index) const {
-    return index >= 0 && index < ComplaintCount() ? m_complaints[size_t(index)].get() : nullptr;
+    return index >= 0 && index < ComplaintCount() ? &m_complaints[size_t(index)] : nullptr;
 }
 
 int TBrimholtData::IndexOfCensus(const QString& key) const {
     const QString k = key.trimmed();
     for (int i = 0; i < CensusCount(); ++i)
-        if (m_census[size_t(i)]->Key().trimmed() == k)
+        if (m_census[size_t(i)].Key().trimmed() == k)
             return i;
     return -1;
 }
@@ -410,7 +545,7 @@ int TBrimholtData::IndexOfCensus(const QString& key) const {
 int TBrimholtData::IndexOfComplaint(const QString& key) const {
     const QString k = key.trimmed();
     for (int i = 0; i < ComplaintCount(); ++i)
-        if (m_complaints[size_t(i)]->Key().trimmed() == k)
+        if (m_complaints[size_t(i)].Key().trimmed() == k)
             return i;
     return -1;
 }
@@ -449,24 +584,20 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     ExtractFile census;
     if (const int rc = read(cencr1, census, 2, &brimholt::CensusLayout()); rc != 0)
         return refused(rc);
-    // Keys are views into the census file, which the records keep.
-    QHash<QByteArrayView, TCensusData*> censusByKey;
-    censusByKey.reserve(qsizetype(census.lines.size()));
+    KeyIndex censusKeys(census.lines.size());
     m_census.reserve(census.lines.size());
     for (const Line& l : census.lines) {
         const QByteArrayView key = lineKey(*census.bytes, l);
         if (!l.ended && key.isEmpty())
             continue;
-        auto c = std::make_unique<TCensusData>();
-        c->Natl = TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
-        if (TCensusData*& first = censusByKey[key]; !first)
-            first = c.get();
-        m_census.push_back(std::move(c));
+        censusKeys.add(key);
+        m_census.emplace_back().Natl =
+            TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
     }
     struct Child {
         const char* file;
         const TBrimholtLayout& layout;
-        QList<TBrimholtRecord> TCensusData::*list;
+        TBrimholtRows TCensusData::*list;
     };
     const Child children[] = {
         {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo},
@@ -481,10 +612,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         ExtractFile rows;
         if (const int rc = read(path, rows, 2, &child.layout); rc != 0)
             return refused(rc);
-        for (const Line& l : rows.lines)
-            if (TCensusData* parent = censusByKey.value(lineKey(*rows.bytes, l)))
-                (parent->*child.list)
-                    .append(TBrimholtRecord(rows.bytes, l.start, l.length, &child.layout));
+        attachRows(rows, child.layout, censusKeys, m_census, child.list);
     }
 
     // Complaints: a header line, then records with their text and details.
@@ -496,7 +624,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         return refused(rc);
     const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
     const std::vector<Line>& lines = complaints.lines;
-    QHash<QByteArrayView, TComplaintData*> complaintByKey;
+    KeyIndex complaintKeys(lines.size());
+    m_complaints.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (i == 0) {
@@ -510,11 +639,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         const QByteArrayView key = lineKey(*bytes, l);
         if (!l.ended && key.isEmpty())
             continue;
-        auto c = std::make_unique<TComplaintData>();
-        c->Complaint = TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
-        if (TComplaintData*& first = complaintByKey[key]; !first)
-            first = c.get();
-        m_complaints.push_back(std::move(c));
+        complaintKeys.add(key);
+        m_complaints.emplace_back().Complaint =
+            TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
     }
 
     // Texts end at an escape character; line ends right after one belong to
@@ -532,8 +659,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             }
             if (l.length == 0)
                 continue;
-            if (TComplaintData* parent = complaintByKey.value(lineKey(*rows, l)))
-                parent->Texts.append({decode(rows->constData() + l.start, std::min(l.length, 10)),
+            if (const int parent = complaintKeys.find(lineKey(*rows, l)); parent >= 0)
+                m_complaints[size_t(parent)].Texts.append({decode(rows->constData() + l.start, std::min(l.length, 10)),
                                       l.length > 10
                                           ? decode(rows->constData() + l.start + 10, l.length - 10)
                                           : QString()});
@@ -544,10 +671,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         ExtractFile details;
         if (const int rc = read(path, details, 4, &brimholt::ComplaintDetailLayout()); rc != 0)
             return refused(rc);
-        for (const Line& l : details.lines)
-            if (TComplaintData* parent = complaintByKey.value(lineKey(*details.bytes, l)))
-                parent->Details.append(TBrimholtRecord(details.bytes, l.start, l.length,
-                                                       &brimholt::ComplaintDetailLayout()));
+        attachRows(details, brimholt::ComplaintDetailLayout(), complaintKeys, m_complaints,
+                   &TComplaintData::Details);
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
         !path.isEmpty()) {
