@@ -161,9 +161,10 @@ public:
         size_t capacity = 0;
     };
 
+    // Never destroyed: records may let go of their bytes until the very end.
     static SpareBuffers& instance() {
-        static SpareBuffers spares;
-        return spares;
+        static auto* spares = new SpareBuffers;
+        return *spares;
     }
 
     // A block of at least size bytes: a kept one that fits, else a new one.
@@ -183,8 +184,8 @@ public:
                 return block;
             }
         }
-        void* data = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                            -1, 0);
+        void* data =
+            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (data == MAP_FAILED)
             return {};
         // Fewer, larger pages where the system offers them.
@@ -214,7 +215,7 @@ public:
 
 private:
     static constexpr size_t kLarge = 2 * 1024 * 1024;
-    static constexpr size_t kMostKept = size_t(512) * 1024 * 1024;
+    static constexpr size_t kMostKept = size_t(256) * 1024 * 1024;
     static constexpr size_t kMostBlocks = 16;
 
     static size_t roundUp(size_t size) {
@@ -278,8 +279,8 @@ int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
             block = larger;
             continue;
         }
-        const qint64 got =
-            f.read(block.data + size, std::min<qsizetype>(kPiece, qsizetype(block.capacity) - size));
+        const qint64 got = f.read(block.data + size,
+                                  std::min<qsizetype>(kPiece, qsizetype(block.capacity) - size));
         if (got < 0)
             return 4;
         if (got == 0)
@@ -342,11 +343,8 @@ QString notTextReason(const ExtractFile& file) {
 // a character of its own, and the blanks that trimming drops are the bytes
 // 9 to 13, 32 and 160), so equal keys are equal texts; nothing is decoded.
 QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
-    const auto blank = [](unsigned char c) {
-        return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0;
-    };
-    const unsigned char* from =
-        reinterpret_cast<const unsigned char*>(bytes.constData()) + l.start;
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0; };
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes.constData()) + l.start;
     const unsigned char* to = from + std::min(l.length, 10);
     while (from < to && blank(*from)) ++from;
     while (to > from && blank(to[-1])) --to;
@@ -402,8 +400,6 @@ public:
         }
     }
 
-    size_t size() const { return m_keys.size(); }
-
 private:
     struct Key {
         quint64 low = 0;
@@ -436,9 +432,9 @@ private:
     }
 
     size_t m_mask;
-    std::vector<int> m_slots;  // record index, -1 for a free slot
-    std::vector<Key> m_keys;   // of each record
-    std::vector<int> m_first;  // the first record with the key of each record
+    std::vector<int> m_slots;    // record index, -1 for a free slot
+    std::vector<Key> m_keys;     // of each record
+    std::vector<int> m_first;    // the first record with the key of each record
     size_t m_last = size_t(-1);  // the record of the last row found
 };
 
@@ -660,10 +656,10 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             if (l.length == 0)
                 continue;
             if (const int parent = complaintKeys.find(lineKey(*rows, l)); parent >= 0)
-                m_complaints[size_t(parent)].Texts.append({decode(rows->constData() + l.start, std::min(l.length, 10)),
-                                      l.length > 10
-                                          ? decode(rows->constData() + l.start + 10, l.length - 10)
-                                          : QString()});
+                m_complaints[size_t(parent)].Texts.append(
+                    {decode(rows->constData() + l.start, std::min(l.length, 10)),
+                     l.length > 10 ? decode(rows->constData() + l.start + 10, l.length - 10)
+                                   : QString()});
         }
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));

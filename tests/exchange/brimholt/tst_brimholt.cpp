@@ -324,8 +324,8 @@ void TestBrimholt::recordsAsWritten() {
                              child(cargo, "K1", {{2, "\xe9"}}), child(cargo, "K2"),
                              child(cargo, "K1").left(12), QByteArray(), child(cargo, "K6")})},
         {"cencr3.dat", join({child(brimholt::CarrierClassLayout(), "K5")})},
-        {"cencr4.dat", join({child(brimholt::HazmatLayout(), " K1 "),
-                             child(brimholt::HazmatLayout(), k2)})},
+        {"cencr4.dat",
+         join({child(brimholt::HazmatLayout(), " K1 "), child(brimholt::HazmatLayout(), k2)})},
         {"cencr5.dat", join({child(review, "K1", {{2, "01/02/2020"}}), child(review, "K4"),
                              child(review, "K1", {{2, odd}}), child(review, "K1").left(5)})},
         {"comtrn1.dat",
@@ -334,7 +334,8 @@ void TestBrimholt::recordsAsWritten() {
                child(brimholt::ComplaintLayout(), "C2").left(100), QByteArray("C1"),
                child(brimholt::ComplaintLayout(), "C3")})},
         {"comtrn2.dat", QByteArray("C1        caf\xe9 \x80\r\nsecond line\x1b\r\nC2        x\x1b"
-                                   "\x1b\nNOBODY    lost\x1b" "C1        ") +
+                                   "\x1b\nNOBODY    lost\x1b"
+                                   "C1        ") +
                             (lastEnded ? "end\x1b" : "open")},
         {"comtrn3.dat", join({child(brimholt::ComplaintDetailLayout(), "C2"),
                               child(brimholt::ComplaintDetailLayout(), "C1", {{3, odd}}),
