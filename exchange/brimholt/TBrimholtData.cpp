@@ -1,14 +1,20 @@
 #include "exchange/brimholt/TBrimholtData.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHashFunctions>
+#include <QPointer>
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -144,16 +150,17 @@ struct Line {
 // One file read whole, with its lines and its first NUL byte (-1: none).
 struct ExtractFile {
     std::shared_ptr<const QByteArray> bytes;
-    std::vector<Line> lines;
+    brimholt::SpareVector<Line> lines;
     qsizetype firstNul = -1;
 };
 
-// Memory for the bytes of extract files, kept for the next extract once an
-// extract is let go. A fresh page costs the system a page fault and its
-// clearing, several times the copying of its bytes (and far more on virtual
-// machines), so a file is read into memory that earlier extracts used
-// wherever there is some. Kept memory is marked free to the system, which
-// takes it back when it runs short; a later read overwrites it whole.
+// Memory for the bytes of extract files and the reader's large arrays, kept
+// for the next extract once an extract is let go. A fresh page costs the
+// system a page fault and its clearing, several times the copying of its
+// bytes (and far more on virtual machines), and so does giving a page back
+// (every processor's address cache is flushed), so a load works in memory
+// that earlier loads used wherever there is some. Where an event loop runs,
+// the kept memory goes back to the system a few seconds after its last use.
 class SpareBuffers {
 public:
     struct Block {
@@ -198,7 +205,6 @@ public:
     void give(Block block) {
         if (!block.data)
             return;
-        ::madvise(block.data, block.capacity, MADV_FREE);
         std::vector<Block> dropped;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
@@ -211,12 +217,41 @@ public:
             }
         }
         for (const Block& b : dropped) ::munmap(b.data, b.capacity);
+        releaseLater();
+    }
+
+    // Gives every kept block back to the system.
+    void releaseAll() {
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            dropped.swap(m_blocks);
+            m_kept = 0;
+        }
+        for (const Block& b : dropped) ::munmap(b.data, b.capacity);
     }
 
 private:
+    // Releases the kept blocks once the application's event loop has seen
+    // no load for a while; without an event loop they stay for later loads.
+    static void releaseLater() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        static QPointer<QTimer> timer;
+        if (!timer) {
+            timer = new QTimer(app);
+            timer->setSingleShot(true);
+            timer->setInterval(kKeptFor);
+            QObject::connect(timer, &QTimer::timeout, [] { instance().releaseAll(); });
+        }
+        timer->start();
+    }
+
     static constexpr size_t kLarge = 2 * 1024 * 1024;
     static constexpr size_t kMostKept = size_t(256) * 1024 * 1024;
-    static constexpr size_t kMostBlocks = 16;
+    static constexpr size_t kMostBlocks = 64;
+    static constexpr std::chrono::milliseconds kKeptFor{10'000};
 
     static size_t roundUp(size_t size) {
         const size_t unit = size >= kLarge / 2 ? kLarge : 64 * 1024;
@@ -227,6 +262,41 @@ private:
     std::vector<Block> m_blocks;  // oldest first
     size_t m_kept = 0;
 };
+
+}  // namespace
+
+namespace brimholt {
+
+// Small arrays come from the heap; large ones take a spare block, whose
+// capacity goes in front of the array.
+constexpr size_t kSpareHeader = 64;
+constexpr size_t kSpareLeast = 64 * 1024;
+
+void* TakeSpare(size_t bytes) {
+    if (bytes < kSpareLeast)
+        return ::operator new(bytes);
+    const SpareBuffers::Block block = SpareBuffers::instance().take(bytes + kSpareHeader);
+    if (!block.data)
+        throw std::bad_alloc();
+    std::memcpy(block.data, &block.capacity, sizeof block.capacity);
+    return block.data + kSpareHeader;
+}
+
+void GiveSpare(void* data, size_t bytes) {
+    if (!data)
+        return;
+    if (bytes < kSpareLeast) {
+        ::operator delete(data);
+        return;
+    }
+    SpareBuffers::Block block{static_cast<char*>(data) - kSpareHeader, 0};
+    std::memcpy(&block.capacity, block.data, sizeof block.capacity);
+    SpareBuffers::instance().give(block);
+}
+
+}  // namespace brimholt
+
+namespace {
 
 // The bytes of a block as the records' shared buffer; the block goes back to
 // the spares with the last record.
@@ -253,7 +323,7 @@ int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     SpareBuffers& spares = SpareBuffers::instance();
     SpareBuffers::Block block = spares.take(size_t(std::clamp<qint64>(f.size(), 0, kMost)) + 1);
     auto giveBack = qScopeGuard([&] { spares.give(block); });
-    std::vector<Line> lines;
+    brimholt::SpareVector<Line> lines;
     if (lineWidth > 0)
         lines.reserve(size_t(f.size() / (lineWidth + 1) + 1));
     qsizetype size = 0;
@@ -432,10 +502,10 @@ private:
     }
 
     size_t m_mask;
-    std::vector<int> m_slots;    // record index, -1 for a free slot
-    std::vector<Key> m_keys;     // of each record
-    std::vector<int> m_first;    // the first record with the key of each record
-    size_t m_last = size_t(-1);  // the record of the last row found
+    brimholt::SpareVector<int> m_slots;  // record index, -1 for a free slot
+    brimholt::SpareVector<Key> m_keys;   // of each record
+    brimholt::SpareVector<int> m_first;  // the first record with the key of each record
+    size_t m_last = size_t(-1);          // the record of the last row found
 };
 
 }  // namespace
@@ -443,7 +513,7 @@ private:
 struct TBrimholtRows::Table {
     std::shared_ptr<const QByteArray> bytes;
     const TBrimholtLayout* layout = nullptr;
-    std::vector<Line> rows;  // grouped by their record, each group in file order
+    brimholt::SpareVector<Line> rows;  // grouped by their record, each group in file order
 };
 
 TBrimholtRows::TBrimholtRows(std::shared_ptr<const Table> table, int first, int count)
@@ -462,9 +532,9 @@ namespace {
 // key (keys), in file order; rows of no record are dropped.
 template <typename Record>
 void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, KeyIndex& keys,
-                std::vector<Record>& records, TBrimholtRows Record::*rows) {
-    std::vector<int> owner(file.lines.size());
-    std::vector<int> start(records.size() + 1, 0);
+                brimholt::SpareVector<Record>& records, TBrimholtRows Record::*rows) {
+    brimholt::SpareVector<int> owner(file.lines.size());
+    brimholt::SpareVector<int> start(records.size() + 1, 0);
     for (size_t i = 0; i < file.lines.size(); ++i) {
         owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]));
         if (owner[i] >= 0)
@@ -475,7 +545,7 @@ void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, KeyIndex
     table->bytes = file.bytes;
     table->layout = &layout;
     table->rows.resize(size_t(start.back()));
-    std::vector<int> at(start.begin(), start.end() - 1);
+    brimholt::SpareVector<int> at(start.begin(), start.end() - 1);
     for (size_t i = 0; i < file.lines.size(); ++i)
         if (owner[i] >= 0)
             table->rows[size_t(at[size_t(owner[i])]++)] = file.lines[i];
@@ -619,7 +689,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const int rc = read(comtrn1, complaints, 4, &brimholt::ComplaintLayout()); rc != 0)
         return refused(rc);
     const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
-    const std::vector<Line>& lines = complaints.lines;
+    const brimholt::SpareVector<Line>& lines = complaints.lines;
     KeyIndex complaintKeys(lines.size());
     m_complaints.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {

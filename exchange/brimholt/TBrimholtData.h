@@ -50,6 +50,28 @@ private:
 };
 
 namespace brimholt {
+// Memory for the reader's large arrays, reused from one load to the next
+// (see TBrimholtData.cpp): fresh pages cost far more than the work done in
+// them. TakeSpare throws std::bad_alloc when there is none.
+void* TakeSpare(size_t bytes);
+void GiveSpare(void* data, size_t bytes);
+
+template <typename T>
+struct SpareAllocator {
+    using value_type = T;
+    SpareAllocator() = default;
+    template <typename U>
+    SpareAllocator(const SpareAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(TakeSpare(n * sizeof(T))); }
+    void deallocate(T* data, size_t n) { GiveSpare(data, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const SpareAllocator<U>&) const {
+        return true;
+    }
+};
+template <typename T>
+using SpareVector = std::vector<T, SpareAllocator<T>>;
+
 // The layouts of the extract's files.
 const TBrimholtLayout& CensusLayout();            // "cencr1.dat": 116 fields, 1041 bytes
 const TBrimholtLayout& CargoLayout();             // "cencr2.dat"
@@ -195,7 +217,7 @@ public:
     const QList<TBrimholtRecord>& Summary() const { return m_summary; }
 
 private:
-    std::vector<TCensusData> m_census;
-    std::vector<TComplaintData> m_complaints;
+    brimholt::SpareVector<TCensusData> m_census;
+    brimholt::SpareVector<TComplaintData> m_complaints;
     QList<TBrimholtRecord> m_summary;
 };
