@@ -137,6 +137,7 @@ private slots:
     void loadFromFolder();
     void recordsAsWritten_data();
     void recordsAsWritten();
+    void largeExtractsOneAfterAnother();
     void resultCodes_data();
     void resultCodes();
     void fedNumber_data();
@@ -427,6 +428,49 @@ void TestBrimholt::recordsAsWritten() {
     }
     QCOMPARE(rows(data.Summary()), summary);
     QCOMPARE(summary.size(), 2);
+}
+
+// Extracts large enough for the reader's arrays to take blocks of their own,
+// loaded one after the other into memory the earlier one used: each reads as
+// written, nothing of the earlier one shows through.
+void TestBrimholt::largeExtractsOneAfterAnother() {
+    QTemporaryDir dir;
+    for (const int records : {30000, 12000, 45000}) {
+        QByteArray census, cargo, reviews;
+        for (int i = 0; i < records; ++i) {
+            const QByteArray key =
+                "R" + QByteArray::number(records / 1000) + "-" + QByteArray::number(i);
+            census += key.leftJustified(12, ' ') + QByteArray::number(i * 7) + "\n";
+            if (i % 3 == 0)
+                cargo += key.leftJustified(10, ' ') + "C" + QByteArray::number(i) + "\r\n";
+            // Reviews come in reverse order, two per record.
+            const QByteArray back = "R" + QByteArray::number(records / 1000) + "-" +
+                                    QByteArray::number(records - 1 - i);
+            reviews += back.leftJustified(10, ' ') + "A\n" + back.leftJustified(10, ' ') + "B\n";
+        }
+        writeFile(dir.filePath("cencr1.dat"), census);
+        writeFile(dir.filePath("cencr2.dat"), cargo);
+        writeFile(dir.filePath("cencr5.dat"), reviews);
+        writeFile(dir.filePath("comtrn1.dat"), "\n");
+        TBrimholtData data;
+        QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+        QCOMPARE(data.CensusCount(), records);
+        for (int i = 0; i < records; ++i) {
+            const TCensusData* c = data.Census(i);
+            const QByteArray key =
+                "R" + QByteArray::number(records / 1000) + "-" + QByteArray::number(i);
+            if (c->Natl.line() != key.leftJustified(12, ' ') + QByteArray::number(i * 7))
+                QFAIL(qPrintable(QString("census record %1 of %2").arg(i).arg(records)));
+            const QByteArray row = key.leftJustified(10, ' ');
+            const bool rowsRight =
+                c->Cargo.size() == (i % 3 == 0 ? 1 : 0) &&
+                (i % 3 != 0 || c->Cargo[0].line() == row + "C" + QByteArray::number(i)) &&
+                c->Reviews.size() == 2 && c->Reviews[0].line() == row + "A" &&
+                c->Reviews[1].line() == row + "B";
+            if (!rowsRight)
+                QFAIL(qPrintable(QString("child rows of record %1 of %2").arg(i).arg(records)));
+        }
+    }
 }
 
 void TestBrimholt::resultCodes_data() {
