@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     const qint64 megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const QStringList files = writeExtract(dir.path(), megabytes * 1'000'000);
 
-    double best = 1e9, bestPeer = 1e9;
+    double best = 1e9, bestPeer = 1e9, first = 0;
     int records = 0;
     for (int run = 0; run < 3; ++run) {
         QElapsedTimer t;
@@ -67,6 +67,8 @@ int main(int argc, char** argv) {
             return 1;
         }
         records = data.CensusCount();
+        if (run == 0)
+            first = t.nsecsElapsed() / 1e6;
         best = std::min(best, t.nsecsElapsed() / 1e6);
 
         t.restart();
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
             return 1;
         bestPeer = std::min(bestPeer, t.nsecsElapsed() / 1e6);
     }
-    std::printf("census records: %d\nours: %.1f ms\ncat: %.1f ms\n", records, best, bestPeer);
+    // The first load also takes the memory that later loads reuse.
+    std::printf("census records: %d\nours, first load: %.1f ms\nours: %.1f ms\ncat: %.1f ms\n",
+                records, first, best, bestPeer);
     std::printf("ratio brimholt = %.2f\n", best / bestPeer);
     return 0;
 }

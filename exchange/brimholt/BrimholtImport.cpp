@@ -108,7 +108,7 @@ void ImportCarrier(Database& db, const TCensusData& c, const QString& key) {
     // The code columns hold two characters: a longer code refuses the
     // carrier before anything of it is written.
     const struct {
-        const QList<TBrimholtRecord>& rows;
+        const TBrimholtRows& rows;
         const char* table;
     } codes[] = {{c.Classes, "PTACLASS"}, {c.Cargo, "PTACARGO"}, {c.Hazmat, "PTAHM"}};
     for (const auto& kind : codes)

@@ -1,11 +1,20 @@
 #include "exchange/brimholt/TBrimholtData.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
+#include <QHashFunctions>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <new>
 
 #include <sys/mman.h>
 
@@ -141,32 +150,182 @@ struct Line {
 // One file read whole, with its lines and its first NUL byte (-1: none).
 struct ExtractFile {
     std::shared_ptr<const QByteArray> bytes;
-    std::vector<Line> lines;
+    brimholt::SpareVector<Line> lines;
     qsizetype firstNul = -1;
 };
 
-// A large buffer is filled with fewer, larger pages where the system offers
-// them: page by page, a file of 200 MB costs the system 50,000 page faults.
-void askForLargePages(char* data, qsizetype size) {
-    constexpr quintptr kLarge = 2 * 1024 * 1024;
-    const quintptr from = (quintptr(data) + kLarge - 1) & ~(kLarge - 1);
-    const quintptr to = (quintptr(data) + quintptr(size)) & ~(kLarge - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+// Memory for the bytes of extract files and the reader's large arrays, kept
+// for the next extract once an extract is let go. A fresh page costs the
+// system a page fault and its clearing, several times the copying of its
+// bytes (and far more on virtual machines), and so does giving a page back
+// (every processor's address cache is flushed), so a load works in memory
+// that earlier loads used wherever there is some. Where an event loop runs,
+// the kept memory goes back to the system a few seconds after its last use.
+class SpareBuffers {
+public:
+    struct Block {
+        char* data = nullptr;
+        size_t capacity = 0;
+    };
+
+    // Never destroyed: records may let go of their bytes until the very end.
+    static SpareBuffers& instance() {
+        static auto* spares = new SpareBuffers;
+        return *spares;
+    }
+
+    // A block of at least size bytes: a kept one that fits, else a new one.
+    Block take(size_t size) {
+        const size_t capacity = roundUp(size);
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            auto best = m_blocks.end();
+            for (auto b = m_blocks.begin(); b != m_blocks.end(); ++b)
+                if (b->capacity >= capacity && b->capacity <= 2 * capacity &&
+                    (best == m_blocks.end() || b->capacity < best->capacity))
+                    best = b;
+            if (best != m_blocks.end()) {
+                const Block block = *best;
+                m_kept -= block.capacity;
+                m_blocks.erase(best);
+                return block;
+            }
+        }
+        void* data =
+            ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (data == MAP_FAILED)
+            return {};
+        // Fewer, larger pages where the system offers them.
+        if (capacity >= kLarge)
+            ::madvise(data, capacity, MADV_HUGEPAGE);
+        return {static_cast<char*>(data), capacity};
+    }
+
+    // Keeps a block for a later file, the oldest kept ones making room.
+    void give(Block block) {
+        if (!block.data)
+            return;
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_blocks.push_back(block);
+            m_kept += block.capacity;
+            while (m_kept > kMostKept || m_blocks.size() > kMostBlocks) {
+                dropped.push_back(m_blocks.front());
+                m_kept -= m_blocks.front().capacity;
+                m_blocks.erase(m_blocks.begin());
+            }
+        }
+        for (const Block& b : dropped) ::munmap(b.data, b.capacity);
+        releaseLater();
+    }
+
+    // Gives every kept block back to the system.
+    void releaseAll() {
+        std::vector<Block> dropped;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            dropped.swap(m_blocks);
+            m_kept = 0;
+        }
+        for (const Block& b : dropped) ::munmap(b.data, b.capacity);
+    }
+
+private:
+    // Releases the kept blocks once the application's event loop has seen
+    // no load for a while; without an event loop they stay for later loads.
+    static void releaseLater() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        static QPointer<QTimer> timer;
+        if (!timer) {
+            timer = new QTimer(app);
+            timer->setSingleShot(true);
+            timer->setInterval(kKeptFor);
+            QObject::connect(timer, &QTimer::timeout, [] { instance().releaseAll(); });
+        }
+        timer->start();
+    }
+
+    static constexpr size_t kLarge = 2 * 1024 * 1024;
+    static constexpr size_t kMostKept = size_t(256) * 1024 * 1024;
+    static constexpr size_t kMostBlocks = 64;
+    static constexpr std::chrono::milliseconds kKeptFor{10'000};
+
+    static size_t roundUp(size_t size) {
+        const size_t unit = size >= kLarge / 2 ? kLarge : 64 * 1024;
+        return (size + unit - 1) / unit * unit;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Block> m_blocks;  // oldest first
+    size_t m_kept = 0;
+};
+
+}  // namespace
+
+namespace brimholt {
+
+// Small arrays come from the heap; large ones take a spare block, whose
+// capacity goes in front of the array.
+constexpr size_t kSpareHeader = 64;
+constexpr size_t kSpareLeast = 64 * 1024;
+
+void* TakeSpare(size_t bytes) {
+    if (bytes < kSpareLeast)
+        return ::operator new(bytes);
+    const SpareBuffers::Block block = SpareBuffers::instance().take(bytes + kSpareHeader);
+    if (!block.data)
+        throw std::bad_alloc();
+    std::memcpy(block.data, &block.capacity, sizeof block.capacity);
+    return block.data + kSpareHeader;
 }
 
-// Reads a file in pieces into one buffer; each piece is searched for NUL
-// bytes and line ends (end) while it is fresh in the processor's cache,
-// rather than the whole file again and again. 0 read, 4 not readable.
-int readFile(const QString& path, char end, ExtractFile& out) {
+void GiveSpare(void* data, size_t bytes) {
+    if (!data)
+        return;
+    if (bytes < kSpareLeast) {
+        ::operator delete(data);
+        return;
+    }
+    SpareBuffers::Block block{static_cast<char*>(data) - kSpareHeader, 0};
+    std::memcpy(&block.capacity, block.data, sizeof block.capacity);
+    SpareBuffers::instance().give(block);
+}
+
+}  // namespace brimholt
+
+namespace {
+
+// The bytes of a block as the records' shared buffer; the block goes back to
+// the spares with the last record.
+std::shared_ptr<const QByteArray> sharedBytes(SpareBuffers::Block block, qsizetype size) {
+    return std::shared_ptr<const QByteArray>(
+        new QByteArray(QByteArray::fromRawData(block.data, size)), [block](const QByteArray* b) {
+            delete b;
+            SpareBuffers::instance().give(block);
+        });
+}
+
+// Reads a file whole and finds its NUL bytes and line ends (end) piece by
+// piece, while each piece is in the processor's cache, rather than the whole
+// file again and again. 0 read, 4 not readable.
+int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 4;
     constexpr qsizetype kPiece = 256 * 1024;
-    auto bytes = std::make_shared<QByteArray>();
-    bytes->resize(std::max<qsizetype>(f.size(), 0) + 1);
-    askForLargePages(bytes->data(), bytes->size());
-    std::vector<Line> lines;
+    constexpr qsizetype kMost = std::numeric_limits<int>::max();
+    // One byte more than the file's size finds its end; the block is
+    // replaced by a larger one only when the file grew since its size was
+    // taken.
+    SpareBuffers& spares = SpareBuffers::instance();
+    SpareBuffers::Block block = spares.take(size_t(std::clamp<qint64>(f.size(), 0, kMost)) + 1);
+    auto giveBack = qScopeGuard([&] { spares.give(block); });
+    brimholt::SpareVector<Line> lines;
+    if (lineWidth > 0)
+        lines.reserve(size_t(f.size() / (lineWidth + 1) + 1));
     qsizetype size = 0;
     qsizetype lineStart = 0;
     qsizetype firstNul = -1;
@@ -178,16 +337,25 @@ int readFile(const QString& path, char end, ExtractFile& out) {
         lineStart = stop + 1;
     };
     for (;;) {
-        // One byte more than the file's size finds its end; the buffer grows
-        // only when the file grew since its size was taken.
-        if (bytes->size() == size)
-            bytes->resize(size + std::max(kPiece, size / 2));
-        const qint64 got = f.read(bytes->data() + size, std::min(kPiece, bytes->size() - size));
+        if (!block.data)
+            return 4;
+        if (qsizetype(block.capacity) == size) {
+            if (size >= kMost)
+                return 4;
+            const SpareBuffers::Block larger = spares.take(size_t(size) + size_t(size) / 2);
+            if (larger.data)
+                std::memcpy(larger.data, block.data, size_t(size));
+            spares.give(block);
+            block = larger;
+            continue;
+        }
+        const qint64 got = f.read(block.data + size,
+                                  std::min<qsizetype>(kPiece, qsizetype(block.capacity) - size));
         if (got < 0)
             return 4;
         if (got == 0)
             break;
-        const char* data = bytes->constData();
+        const char* data = block.data;
         if (firstNul < 0)
             if (const void* nul = std::memchr(data + size, '\0', size_t(got)))
                 firstNul = static_cast<const char*>(nul) - data;
@@ -203,12 +371,12 @@ int readFile(const QString& path, char end, ExtractFile& out) {
         }
         size = pieceEnd;
     }
-    if (f.error() != QFileDevice::NoError)
+    if (f.error() != QFileDevice::NoError || size >= kMost)
         return 4;
-    bytes->resize(size);
     if (lineStart < size)
-        addLine(bytes->constData(), size, false);
-    out.bytes = std::move(bytes);
+        addLine(block.data, size, false);
+    giveBack.dismiss();
+    out.bytes = sharedBytes(block, size);
     out.lines = std::move(lines);
     out.firstNul = firstNul;
     return 0;
@@ -245,15 +413,145 @@ QString notTextReason(const ExtractFile& file) {
 // a character of its own, and the blanks that trimming drops are the bytes
 // 9 to 13, 32 and 160), so equal keys are equal texts; nothing is decoded.
 QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
-    const auto blank = [](unsigned char c) {
-        return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0;
-    };
-    const unsigned char* from =
-        reinterpret_cast<const unsigned char*>(bytes.constData()) + l.start;
+    const auto blank = [](unsigned char c) { return c == ' ' || (c >= 9 && c <= 13) || c == 0xA0; };
+    const unsigned char* from = reinterpret_cast<const unsigned char*>(bytes.constData()) + l.start;
     const unsigned char* to = from + std::min(l.length, 10);
     while (from < to && blank(*from)) ++from;
     while (to > from && blank(to[-1])) --to;
     return QByteArrayView(from, to - from);
+}
+
+// The records of one file by their keys, for finding the first record of a
+// key. Keys of 10 bytes at most are held in the index itself, so a look-up
+// reads no file bytes; child rows mostly come in the order of their records,
+// so the record of the last row and the one after it are tried first.
+class KeyIndex {
+public:
+    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, -1) {
+        m_keys.reserve(most);
+        m_first.reserve(most);
+    }
+
+    // Adds the next record with its key.
+    void add(QByteArrayView key) {
+        const Key k = pack(key);
+        const int index = int(m_keys.size());
+        m_keys.push_back(k);
+        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
+            if (m_slots[slot] < 0) {
+                m_slots[slot] = index;
+                m_first.push_back(index);
+                return;
+            }
+            if (m_keys[size_t(m_slots[slot])] == k) {
+                m_first.push_back(m_slots[slot]);
+                return;
+            }
+        }
+    }
+
+    // The first record of key; -1 when none has it.
+    int find(QByteArrayView key) {
+        const Key k = pack(key);
+        // The record of the last row, then the one after it.
+        for (size_t near : {m_last, m_last + 1})
+            if (near < m_keys.size() && m_keys[near] == k) {
+                m_last = near;
+                return m_first[near];
+            }
+        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
+            const int index = m_slots[slot];
+            if (index < 0)
+                return -1;
+            if (m_keys[size_t(index)] == k) {
+                m_last = size_t(index);
+                return index;
+            }
+        }
+    }
+
+private:
+    struct Key {
+        quint64 low = 0;
+        quint64 high = 0;  // bytes 9 and 10, and the length
+        bool operator==(const Key&) const = default;
+    };
+
+    static Key pack(QByteArrayView key) {
+        Key k;
+        const auto length = size_t(std::min<qsizetype>(key.size(), 10));
+        char bytes[16] = {};
+        std::memcpy(bytes, key.data(), length);
+        std::memcpy(&k.low, bytes, 8);
+        std::memcpy(&k.high, bytes + 8, 8);
+        k.high |= quint64(length) << 56;
+        return k;
+    }
+
+    static size_t hash(const Key& k) {
+        static const quint64 seed = quint64(QHashSeed::globalSeed()) | 1;
+        quint64 h = (k.low ^ seed) * 0x9E3779B97F4A7C15ull;
+        h ^= (k.high + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
+        return size_t(h ^ (h >> 32));
+    }
+
+    static size_t tableSize(size_t most) {
+        size_t size = 16;
+        while (size < 2 * most) size *= 2;
+        return size;
+    }
+
+    size_t m_mask;
+    brimholt::SpareVector<int> m_slots;  // record index, -1 for a free slot
+    brimholt::SpareVector<Key> m_keys;   // of each record
+    brimholt::SpareVector<int> m_first;  // the first record with the key of each record
+    size_t m_last = size_t(-1);          // the record of the last row found
+};
+
+}  // namespace
+
+struct TBrimholtRows::Table {
+    std::shared_ptr<const QByteArray> bytes;
+    const TBrimholtLayout* layout = nullptr;
+    brimholt::SpareVector<Line> rows;  // grouped by their record, each group in file order
+};
+
+TBrimholtRows::TBrimholtRows(std::shared_ptr<const Table> table, int first, int count)
+    : m_table(std::move(table)), m_first(first), m_count(count) {}
+
+TBrimholtRecord TBrimholtRows::value(int index) const {
+    if (index < 0 || index >= m_count)
+        return {};
+    const Line& l = m_table->rows[size_t(m_first + index)];
+    return TBrimholtRecord(m_table->bytes, l.start, l.length, m_table->layout);
+}
+
+namespace {
+
+// Hands each record of a file its rows: every row to the first record of its
+// key (keys), in file order; rows of no record are dropped.
+template <typename Record>
+void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, KeyIndex& keys,
+                brimholt::SpareVector<Record>& records, TBrimholtRows Record::*rows) {
+    brimholt::SpareVector<int> owner(file.lines.size());
+    brimholt::SpareVector<int> start(records.size() + 1, 0);
+    for (size_t i = 0; i < file.lines.size(); ++i) {
+        owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]));
+        if (owner[i] >= 0)
+            ++start[size_t(owner[i]) + 1];
+    }
+    for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
+    auto table = std::make_shared<TBrimholtRows::Table>();
+    table->bytes = file.bytes;
+    table->layout = &layout;
+    table->rows.resize(size_t(start.back()));
+    brimholt::SpareVector<int> at(start.begin(), start.end() - 1);
+    for (size_t i = 0; i < file.lines.size(); ++i)
+        if (owner[i] >= 0)
+            table->rows[size_t(at[size_t(owner[i])]++)] = file.lines[i];
+    for (size_t r = 0; r < records.size(); ++r)
+        if (const int count = start[r + 1] - start[r]; count > 0)
+            records[r].*rows = TBrimholtRows(table, start[r], count);
 }
 
 }  // namespace
@@ -295,17 +593,17 @@ void TBrimholtData::Clear() {
 }
 
 const TCensusData* TBrimholtData::Census(int index) const {
-    return index >= 0 && index < CensusCount() ? m_census[size_t(index)].get() : nullptr;
+    return index >= 0 && index < CensusCount() ? &m_census[size_t(index)] : nullptr;
 }
 
 const TComplaintData* TBrimholtData::Complaint(int index) const {
-    return index >= 0 && index < ComplaintCount() ? m_complaints[size_t(index)].get() : nullptr;
+    return index >= 0 && index < ComplaintCount() ? &m_complaints[size_t(index)] : nullptr;
 }
 
 int TBrimholtData::IndexOfCensus(const QString& key) const {
     const QString k = key.trimmed();
     for (int i = 0; i < CensusCount(); ++i)
-        if (m_census[size_t(i)]->Key().trimmed() == k)
+        if (m_census[size_t(i)].Key().trimmed() == k)
             return i;
     return -1;
 }
@@ -313,7 +611,7 @@ int TBrimholtData::IndexOfCensus(const QString& key) const {
 int TBrimholtData::IndexOfComplaint(const QString& key) const {
     const QString k = key.trimmed();
     for (int i = 0; i < ComplaintCount(); ++i)
-        if (m_complaints[size_t(i)]->Key().trimmed() == k)
+        if (m_complaints[size_t(i)].Key().trimmed() == k)
             return i;
     return -1;
 }
@@ -325,8 +623,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const QDir dir(folder);
     // A file that is no text extract would load as garbage carriers: the
     // whole extract is refused (code 5).
-    const auto read = [&](const QString& path, ExtractFile& out, int failure, char end = '\n') {
-        if (readFile(path, end, out) != 0)
+    const auto read = [&](const QString& path, ExtractFile& out, int failure,
+                          const TBrimholtLayout* layout, char end = '\n') {
+        if (readFile(path, end, layout ? layout->width() : 0, out) != 0)
             return failure;
         if (const QString why = notTextReason(out); !why.isEmpty()) {
             LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
@@ -349,26 +648,22 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         return 2;
     Name = name;
     ExtractFile census;
-    if (const int rc = read(cencr1, census, 2); rc != 0)
+    if (const int rc = read(cencr1, census, 2, &brimholt::CensusLayout()); rc != 0)
         return refused(rc);
-    // Keys are views into the census file, which the records keep.
-    QHash<QByteArrayView, TCensusData*> censusByKey;
-    censusByKey.reserve(qsizetype(census.lines.size()));
+    KeyIndex censusKeys(census.lines.size());
     m_census.reserve(census.lines.size());
     for (const Line& l : census.lines) {
         const QByteArrayView key = lineKey(*census.bytes, l);
         if (!l.ended && key.isEmpty())
             continue;
-        auto c = std::make_unique<TCensusData>();
-        c->Natl = TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
-        if (TCensusData*& first = censusByKey[key]; !first)
-            first = c.get();
-        m_census.push_back(std::move(c));
+        censusKeys.add(key);
+        m_census.emplace_back().Natl =
+            TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
     }
     struct Child {
         const char* file;
         const TBrimholtLayout& layout;
-        QList<TBrimholtRecord> TCensusData::*list;
+        TBrimholtRows TCensusData::*list;
     };
     const Child children[] = {
         {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo},
@@ -381,12 +676,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         if (path.isEmpty())
             continue;
         ExtractFile rows;
-        if (const int rc = read(path, rows, 2); rc != 0)
+        if (const int rc = read(path, rows, 2, &child.layout); rc != 0)
             return refused(rc);
-        for (const Line& l : rows.lines)
-            if (TCensusData* parent = censusByKey.value(lineKey(*rows.bytes, l)))
-                (parent->*child.list)
-                    .append(TBrimholtRecord(rows.bytes, l.start, l.length, &child.layout));
+        attachRows(rows, child.layout, censusKeys, m_census, child.list);
     }
 
     // Complaints: a header line, then records with their text and details.
@@ -394,11 +686,12 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (comtrn1.isEmpty())
         return 2;
     ExtractFile complaints;
-    if (const int rc = read(comtrn1, complaints, 4); rc != 0)
+    if (const int rc = read(comtrn1, complaints, 4, &brimholt::ComplaintLayout()); rc != 0)
         return refused(rc);
     const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
-    const std::vector<Line>& lines = complaints.lines;
-    QHash<QByteArrayView, TComplaintData*> complaintByKey;
+    const brimholt::SpareVector<Line>& lines = complaints.lines;
+    KeyIndex complaintKeys(lines.size());
+    m_complaints.reserve(lines.size());
     for (size_t i = 0; i < lines.size(); ++i) {
         const Line& l = lines[i];
         if (i == 0) {
@@ -412,11 +705,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         const QByteArrayView key = lineKey(*bytes, l);
         if (!l.ended && key.isEmpty())
             continue;
-        auto c = std::make_unique<TComplaintData>();
-        c->Complaint = TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
-        if (TComplaintData*& first = complaintByKey[key]; !first)
-            first = c.get();
-        m_complaints.push_back(std::move(c));
+        complaintKeys.add(key);
+        m_complaints.emplace_back().Complaint =
+            TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
     }
 
     // Texts end at an escape character; line ends right after one belong to
@@ -424,7 +715,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
         !path.isEmpty()) {
         ExtractFile text;
-        if (const int rc = read(path, text, 4, '\x1b'); rc != 0)
+        if (const int rc = read(path, text, 4, nullptr, '\x1b'); rc != 0)
             return refused(rc);
         const std::shared_ptr<const QByteArray>& rows = text.bytes;
         for (Line l : text.lines) {
@@ -434,27 +725,25 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             }
             if (l.length == 0)
                 continue;
-            if (TComplaintData* parent = complaintByKey.value(lineKey(*rows, l)))
-                parent->Texts.append({decode(rows->constData() + l.start, std::min(l.length, 10)),
-                                      l.length > 10
-                                          ? decode(rows->constData() + l.start + 10, l.length - 10)
-                                          : QString()});
+            if (const int parent = complaintKeys.find(lineKey(*rows, l)); parent >= 0)
+                m_complaints[size_t(parent)].Texts.append(
+                    {decode(rows->constData() + l.start, std::min(l.length, 10)),
+                     l.length > 10 ? decode(rows->constData() + l.start + 10, l.length - 10)
+                                   : QString()});
         }
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
         !path.isEmpty()) {
         ExtractFile details;
-        if (const int rc = read(path, details, 4); rc != 0)
+        if (const int rc = read(path, details, 4, &brimholt::ComplaintDetailLayout()); rc != 0)
             return refused(rc);
-        for (const Line& l : details.lines)
-            if (TComplaintData* parent = complaintByKey.value(lineKey(*details.bytes, l)))
-                parent->Details.append(TBrimholtRecord(details.bytes, l.start, l.length,
-                                                       &brimholt::ComplaintDetailLayout()));
+        attachRows(details, brimholt::ComplaintDetailLayout(), complaintKeys, m_complaints,
+                   &TComplaintData::Details);
     }
     if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
         !path.isEmpty()) {
         ExtractFile summary;
-        if (const int rc = read(path, summary, 4); rc != 0)
+        if (const int rc = read(path, summary, 4, &brimholt::ComplaintSummaryLayout()); rc != 0)
             return refused(rc);
         for (const Line& l : summary.lines) {
             const TBrimholtRecord r(summary.bytes, l.start, l.length,

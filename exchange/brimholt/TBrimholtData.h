@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,28 @@ private:
 };
 
 namespace brimholt {
+// Memory for the reader's large arrays, reused from one load to the next
+// (see TBrimholtData.cpp): fresh pages cost far more than the work done in
+// them. TakeSpare throws std::bad_alloc when there is none.
+void* TakeSpare(size_t bytes);
+void GiveSpare(void* data, size_t bytes);
+
+template <typename T>
+struct SpareAllocator {
+    using value_type = T;
+    SpareAllocator() = default;
+    template <typename U>
+    SpareAllocator(const SpareAllocator<U>&) {}
+    T* allocate(size_t n) { return static_cast<T*>(TakeSpare(n * sizeof(T))); }
+    void deallocate(T* data, size_t n) { GiveSpare(data, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const SpareAllocator<U>&) const {
+        return true;
+    }
+};
+template <typename T>
+using SpareVector = std::vector<T, SpareAllocator<T>>;
+
 // The layouts of the extract's files.
 const TBrimholtLayout& CensusLayout();            // "cencr1.dat": 116 fields, 1041 bytes
 const TBrimholtLayout& CargoLayout();             // "cencr2.dat"
@@ -86,6 +109,52 @@ private:
     const TBrimholtLayout* m_layout = nullptr;
 };
 
+// The child rows of one record, in file order: a run of the rows that one
+// file holds for it. Copies share the rows.
+class TBrimholtRows {
+public:
+    struct Table;  // the rows of one file
+
+    TBrimholtRows() = default;
+    TBrimholtRows(std::shared_ptr<const Table> table, int first, int count);
+    int size() const { return m_count; }
+    int count() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+    // The row at index; an empty record outside the range.
+    TBrimholtRecord value(int index) const;
+    TBrimholtRecord operator[](int index) const { return value(index); }
+
+    class const_iterator {
+    public:
+        using value_type = TBrimholtRecord;
+        using difference_type = std::ptrdiff_t;
+        const_iterator() = default;
+        const_iterator(const TBrimholtRows* rows, int index) : m_rows(rows), m_index(index) {}
+        TBrimholtRecord operator*() const { return m_rows->value(m_index); }
+        const_iterator& operator++() {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++m_index;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
+
+    private:
+        const TBrimholtRows* m_rows = nullptr;
+        int m_index = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, m_count}; }
+
+private:
+    std::shared_ptr<const Table> m_table;
+    int m_first = 0;
+    int m_count = 0;
+};
+
 using TCensNatl = TBrimholtRecord;
 using TCensCargo = TBrimholtRecord;
 using TCensCarrierClass = TBrimholtRecord;
@@ -97,10 +166,10 @@ using TComplaint = TBrimholtRecord;
 class TCensusData {
 public:
     TCensNatl Natl;
-    QList<TCensCargo> Cargo;
-    QList<TCensCarrierClass> Classes;
-    QList<TCensHazmat> Hazmat;
-    QList<TCensReview> Reviews;
+    TBrimholtRows Cargo;
+    TBrimholtRows Classes;
+    TBrimholtRows Hazmat;
+    TBrimholtRows Reviews;
 
     QString Key() const { return Natl[0]; }
     // A field by the census file's own numbering (1 to 116); field 13 is not
@@ -117,7 +186,7 @@ class TComplaintData {
 public:
     TComplaint Complaint;
     QList<std::pair<QString, QString>> Texts;  // key, text
-    QList<TBrimholtRecord> Details;
+    TBrimholtRows Details;
 
     QString Key() const { return Complaint[0]; }
 };
@@ -148,7 +217,7 @@ public:
     const QList<TBrimholtRecord>& Summary() const { return m_summary; }
 
 private:
-    std::vector<std::unique_ptr<TCensusData>> m_census;
-    std::vector<std::unique_ptr<TComplaintData>> m_complaints;
+    brimholt::SpareVector<TCensusData> m_census;
+    brimholt::SpareVector<TComplaintData> m_complaints;
     QList<TBrimholtRecord> m_summary;
 };

@@ -49,6 +49,73 @@ QByteArray child(const TBrimholtLayout& layout, const QByteArray& key,
     return line(layout, more);
 }
 
+// What a reader of the format must make of an extract, worked out the plain
+// way (split, cut, decode byte by byte) to check the loader against.
+namespace model {
+
+QString decode(const QByteArray& bytes) {
+    static const char16_t high[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+// The lines of bytes split at end; a CR before a line feed is dropped, an
+// empty run after the last end is no line. second: the line was ended.
+QList<std::pair<QByteArray, bool>> lines(const QByteArray& bytes, char end = '\n') {
+    QList<std::pair<QByteArray, bool>> out;
+    QList<QByteArray> parts = bytes.split(end);
+    const bool open = !parts.last().isEmpty();
+    if (!open)
+        parts.removeLast();
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray l = parts[i];
+        if (end == '\n' && l.endsWith('\r'))
+            l.chop(1);
+        out.append({l, !(open && i == parts.size() - 1)});
+    }
+    return out;
+}
+
+QByteArray key(const QByteArray& line) {
+    QByteArray k = line.left(10);
+    const auto blank = [](char c) {
+        return c == ' ' || (c >= 9 && c <= 13) || static_cast<unsigned char>(c) == 0xA0;
+    };
+    while (!k.isEmpty() && blank(k.front())) k.remove(0, 1);
+    while (!k.isEmpty() && blank(k.back())) k.chop(1);
+    return k;
+}
+
+QStringList fields(const QByteArray& line, const TBrimholtLayout& layout) {
+    QStringList out;
+    int at = 0;
+    for (const TBrimholtField& f : layout.fields()) {
+        QString text = decode(line.mid(at, f.width));
+        at += f.width;
+        if (!f.kept)
+            continue;
+        if (f.phone)
+            text = text.size() >= 10 ? text.left(10) + ' ' + text.mid(10) : text + ' ';
+        out << text;
+    }
+    return out;
+}
+
+QStringList fields(const TBrimholtRecord& r) {
+    QStringList out;
+    for (int i = 0; i < r.count(); ++i) out << r[i];
+    return out;
+}
+
+}  // namespace model
+
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -68,6 +135,9 @@ private slots:
     void fieldOffsets_data();
     void fieldOffsets();
     void loadFromFolder();
+    void recordsAsWritten_data();
+    void recordsAsWritten();
+    void largeExtractsOneAfterAnother();
     void resultCodes_data();
     void resultCodes();
     void fedNumber_data();
@@ -214,6 +284,193 @@ void TestBrimholt::loadFromFolder() {
     writeFile(dir.filePath("CENCR1.DAT"), census("K1", "1", "ONLY") + "\n");
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
     QCOMPARE(data.CensusCount(), 1);
+}
+
+// Every record, field and child row of an extract with awkward bytes reads as
+// the plain model of the format says, whatever the line ends.
+void TestBrimholt::recordsAsWritten_data() {
+    QTest::addColumn<QByteArray>("end");
+    QTest::addColumn<bool>("lastEnded");
+    QTest::newRow("LF") << QByteArray("\n") << true;
+    QTest::newRow("CR LF") << QByteArray("\r\n") << true;
+    QTest::newRow("last line open") << QByteArray("\r\n") << false;
+}
+
+void TestBrimholt::recordsAsWritten() {
+    QFETCH(QByteArray, end);
+    QFETCH(bool, lastEnded);
+    const auto join = [&](const QList<QByteArray>& lines) {
+        QByteArray out = lines.join(end);
+        return lastEnded ? out + end : out;
+    };
+    // Windows-1252 letters and signs, bytes without a character, blanks of
+    // every kind around keys, short and long lines, empty lines and fields,
+    // duplicate keys, child rows out of order or of nobody.
+    const QByteArray odd("\x80\x81\xe9\x93\xa0\x9f\xff\t\x1b", 9);
+    const QByteArray k2("\xa0K2\t", 4);
+    const QList<QByteArray> censusIn{
+        census("K1", " 1234567", "CAF\xc9 " + odd, {{25, "5551234567890"}}),
+        census(k2, odd, "", {{11, odd + odd}, {110, "12345678901234"}}),
+        census("K1", "2", "SECOND K1"),
+        census("  K3", "3", "SHORT").left(300),
+        QByteArray("K4"),
+        QByteArray(),
+        census("K5", "5", "LONG") + "EXTRA BYTES PAST THE LAYOUT",
+        census("K6", "6", "LAST").left(40)};
+    const TBrimholtLayout& cargo = brimholt::CargoLayout();
+    const TBrimholtLayout& review = brimholt::ReviewLayout();
+    const QMap<QString, QByteArray> files{
+        {"cencr1.dat", join(censusIn)},
+        {"cencr2.dat", join({child(cargo, "K3", {{3, odd}}), child(cargo, "NOBODY"),
+                             child(cargo, "K1", {{2, "\xe9"}}), child(cargo, "K2"),
+                             child(cargo, "K1").left(12), QByteArray(), child(cargo, "K6")})},
+        {"cencr3.dat", join({child(brimholt::CarrierClassLayout(), "K5")})},
+        {"cencr4.dat",
+         join({child(brimholt::HazmatLayout(), " K1 "), child(brimholt::HazmatLayout(), k2)})},
+        {"cencr5.dat", join({child(review, "K1", {{2, "01/02/2020"}}), child(review, "K4"),
+                             child(review, "K1", {{2, odd}}), child(review, "K1").left(5)})},
+        {"comtrn1.dat",
+         join({line(brimholt::ComplaintHeaderLayout(), {{1, "HEAD\xe9"}, {4, "5551234567890"}}),
+               child(brimholt::ComplaintLayout(), "C1", {{7, odd}}),
+               child(brimholt::ComplaintLayout(), "C2").left(100), QByteArray("C1"),
+               child(brimholt::ComplaintLayout(), "C3")})},
+        {"comtrn2.dat", QByteArray("C1        caf\xe9 \x80\r\nsecond line\x1b\r\nC2        x\x1b"
+                                   "\x1b\nNOBODY    lost\x1b"
+                                   "C1        ") +
+                            (lastEnded ? "end\x1b" : "open")},
+        {"comtrn3.dat", join({child(brimholt::ComplaintDetailLayout(), "C2"),
+                              child(brimholt::ComplaintDetailLayout(), "C1", {{3, odd}}),
+                              child(brimholt::ComplaintDetailLayout(), "C2").left(11)})},
+        {"comtrn4.dat", join({line(brimholt::ComplaintSummaryLayout(), {{1, odd}}),
+                              line(brimholt::ComplaintSummaryLayout()).left(20),
+                              QByteArray(26, ' '), line(brimholt::ComplaintSummaryLayout())})},
+    };
+    QTemporaryDir dir;
+    for (auto f = files.begin(); f != files.end(); ++f) writeFile(dir.filePath(f.key()), f.value());
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+
+    // Census records in file order (an open last line without a key is no
+    // record); child rows in file order under the first record of their key.
+    QList<QByteArray> censusLines, censusKeys;
+    for (const auto& [l, ended] : model::lines(files["cencr1.dat"]))
+        if (ended || !model::key(l).isEmpty()) {
+            censusLines << l;
+            censusKeys << model::key(l);
+        }
+    QCOMPARE(data.CensusCount(), censusLines.size());
+    const auto childRows = [&](const QString& file, const QByteArray& parentKey) {
+        QList<QStringList> out;
+        const TBrimholtLayout& layout = file == "cencr2.dat"   ? cargo
+                                        : file == "cencr3.dat" ? brimholt::CarrierClassLayout()
+                                        : file == "cencr4.dat" ? brimholt::HazmatLayout()
+                                        : file == "cencr5.dat" ? review
+                                                               : brimholt::ComplaintDetailLayout();
+        for (const auto& [l, ended] : model::lines(files[file]))
+            if (model::key(l) == parentKey)
+                out << model::fields(l, layout);
+        return out;
+    };
+    const auto rows = [](const auto& list) {
+        QList<QStringList> out;
+        for (const TBrimholtRecord& r : list) out << model::fields(r);
+        return out;
+    };
+    for (int i = 0; i < censusLines.size(); ++i) {
+        const TCensusData* c = data.Census(i);
+        QCOMPARE(model::fields(c->Natl), model::fields(censusLines[i], brimholt::CensusLayout()));
+        QCOMPARE(c->Natl.line(), censusLines[i]);
+        const bool first = censusKeys.indexOf(censusKeys[i]) == i;
+        const QByteArray k = first ? censusKeys[i] : QByteArray("\x01 nobody");
+        QCOMPARE(rows(c->Cargo), childRows("cencr2.dat", k));
+        QCOMPARE(rows(c->Classes), childRows("cencr3.dat", k));
+        QCOMPARE(rows(c->Hazmat), childRows("cencr4.dat", k));
+        QCOMPARE(rows(c->Reviews), childRows("cencr5.dat", k));
+        QCOMPARE(data.IndexOfCensus(model::decode(censusKeys[i])),
+                 int(censusKeys.indexOf(censusKeys[i])));
+    }
+    QVERIFY(data.Census(0)->Field(10).startsWith(QString::fromUtf8("CAF\u00c9 \u20ac\u0081")));
+    QVERIFY(data.Census(1)->Field(110).startsWith("1234567890 1234"));
+
+    const QList<std::pair<QByteArray, bool>> complaintLines = model::lines(files["comtrn1.dat"]);
+    const QStringList header =
+        model::fields(complaintLines[0].first, brimholt::ComplaintHeaderLayout());
+    QCOMPARE(QStringList({data.Header1, data.Header2, data.Header3}), header);
+    QList<QByteArray> complaints;
+    for (qsizetype i = 1; i < complaintLines.size(); ++i)
+        if (complaintLines[i].second || !model::key(complaintLines[i].first).isEmpty())
+            complaints << complaintLines[i].first;
+    QCOMPARE(data.ComplaintCount(), complaints.size());
+    for (int i = 0; i < complaints.size(); ++i) {
+        const TComplaintData* c = data.Complaint(i);
+        QCOMPARE(model::fields(c->Complaint),
+                 model::fields(complaints[i], brimholt::ComplaintLayout()));
+        const QByteArray k = model::key(complaints[i]);
+        const bool first = c == data.Complaint(data.IndexOfComplaint(model::decode(k)));
+        QCOMPARE(rows(c->Details), childRows("comtrn3.dat", first ? k : "\x01 nobody"));
+        QList<std::pair<QString, QString>> texts;
+        for (auto [t, ended] : model::lines(files["comtrn2.dat"], '\x1b')) {
+            while (t.startsWith('\n') || t.startsWith('\r')) t.remove(0, 1);
+            if (first && !t.isEmpty() && model::key(t) == k)
+                texts.append({model::decode(t.left(10)), model::decode(t.mid(10))});
+        }
+        QCOMPARE(c->Texts, texts);
+    }
+    QCOMPARE(data.Complaint(0)->Texts.size(), 2);
+
+    // The summary ends at its first record without a first field.
+    QList<QStringList> summary;
+    for (const auto& [l, ended] : model::lines(files["comtrn4.dat"])) {
+        const QStringList f = model::fields(l, brimholt::ComplaintSummaryLayout());
+        if (f[0].trimmed().isEmpty())
+            break;
+        summary << f;
+    }
+    QCOMPARE(rows(data.Summary()), summary);
+    QCOMPARE(summary.size(), 2);
+}
+
+// Extracts large enough for the reader's arrays to take blocks of their own,
+// loaded one after the other into memory the earlier one used: each reads as
+// written, nothing of the earlier one shows through.
+void TestBrimholt::largeExtractsOneAfterAnother() {
+    QTemporaryDir dir;
+    for (const int records : {30000, 12000, 45000}) {
+        QByteArray census, cargo, reviews;
+        for (int i = 0; i < records; ++i) {
+            const QByteArray key =
+                "R" + QByteArray::number(records / 1000) + "-" + QByteArray::number(i);
+            census += key.leftJustified(12, ' ') + QByteArray::number(i * 7) + "\n";
+            if (i % 3 == 0)
+                cargo += key.leftJustified(10, ' ') + "C" + QByteArray::number(i) + "\r\n";
+            // Reviews come in reverse order, two per record.
+            const QByteArray back = "R" + QByteArray::number(records / 1000) + "-" +
+                                    QByteArray::number(records - 1 - i);
+            reviews += back.leftJustified(10, ' ') + "A\n" + back.leftJustified(10, ' ') + "B\n";
+        }
+        writeFile(dir.filePath("cencr1.dat"), census);
+        writeFile(dir.filePath("cencr2.dat"), cargo);
+        writeFile(dir.filePath("cencr5.dat"), reviews);
+        writeFile(dir.filePath("comtrn1.dat"), "\n");
+        TBrimholtData data;
+        QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+        QCOMPARE(data.CensusCount(), records);
+        for (int i = 0; i < records; ++i) {
+            const TCensusData* c = data.Census(i);
+            const QByteArray key =
+                "R" + QByteArray::number(records / 1000) + "-" + QByteArray::number(i);
+            if (c->Natl.line() != key.leftJustified(12, ' ') + QByteArray::number(i * 7))
+                QFAIL(qPrintable(QString("census record %1 of %2").arg(i).arg(records)));
+            const QByteArray row = key.leftJustified(10, ' ');
+            const bool rowsRight =
+                c->Cargo.size() == (i % 3 == 0 ? 1 : 0) &&
+                (i % 3 != 0 || c->Cargo[0].line() == row + "C" + QByteArray::number(i)) &&
+                c->Reviews.size() == 2 && c->Reviews[0].line() == row + "A" &&
+                c->Reviews[1].line() == row + "B";
+            if (!rowsRight)
+                QFAIL(qPrintable(QString("child rows of record %1 of %2").arg(i).arg(records)));
+        }
+    }
 }
 
 void TestBrimholt::resultCodes_data() {
