@@ -611,6 +611,11 @@ struct Statement::Impl {
     IMessageMetadata* inMeta = nullptr;   // as described by the engine
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
+    // Per output column, taken from outMeta once: where its value and null
+    // flag sit and whether it holds octets. Each call into the engine costs
+    // more than decoding a value.
+    std::vector<unsigned> outOffset, outNullOffset;
+    std::vector<char> outOctets;
     unsigned type = 0;
     // The input message of the last execute and the shape it was built for
     // (type, length and character set of each parameter): rows of one
@@ -748,6 +753,9 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
             const unsigned cs = d->outMeta->getCharSet(&st, i);
             c.charLength = (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
             m_columns.append(c);
+            d->outOffset.push_back(d->outMeta->getOffset(&st, i));
+            d->outNullOffset.push_back(d->outMeta->getNullOffset(&st, i));
+            d->outOctets.push_back(cs == unsigned(kCharsetOctets));
         }
     } catch (const FbException& e) {
         d->freeAll();
@@ -1057,17 +1065,16 @@ void Statement::decodeRow() {
     m_row.reserve(m_columns.size());
     Transaction& t = m_tr ? *m_tr : m_db->defaultTransaction();
     try {
-        Status st;
         const unsigned char* base = d->outBuf.data();
         for (int c = 0; c < m_columns.size(); ++c) {
             const ColumnInfo& col = m_columns[c];
-            if (*reinterpret_cast<const short*>(base + d->outMeta->getNullOffset(&st, c))) {
+            if (*reinterpret_cast<const short*>(base + d->outNullOffset[c])) {
                 m_row.append(QVariant());
                 continue;
             }
-            const unsigned char* p = base + d->outMeta->getOffset(&st, c);
+            const unsigned char* p = base + d->outOffset[c];
             const double scale = col.scale < 0 ? std::pow(10.0, -col.scale) : 1.0;
-            const bool octets = d->outMeta->getCharSet(&st, c) == unsigned(kCharsetOctets);
+            const bool octets = d->outOctets[c];
             switch (col.sqlType) {
                 case SQL_TEXT: {
                     const char* s = reinterpret_cast<const char*>(p);
