@@ -175,35 +175,43 @@ inline char* writeAsciiEscape(char* p, char16_t c) {
 // character references (attribute values lose them otherwise); beyond ASCII
 // as UTF-8 or, in the plain variant, as character references.
 void appendEscaped(QByteArray& out, QStringView s, bool utf8) {
-    // No UTF-16 unit takes more than 8 bytes ("&#65535;"; a surrogate pair
-    // takes at most "&#1114111;" for two).
-    char* p = grow(out, 8 * s.size());
     const char16_t* in = reinterpret_cast<const char16_t*>(s.data());
     const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        if (c < 0x80) {
-            if (!kAscii.escaped[c])
-                *p++ = char(c);
+    // Room is made piece by piece, so that a long text never asks for much
+    // more than it takes.
+    constexpr qsizetype kPiece = 16 * 1024;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype end = std::min(n, i + kPiece);
+        // No UTF-16 unit takes more than 8 bytes ("&#65535;"); a surrogate
+        // pair takes at most 10 ("&#1114111;"), and one may cross the end.
+        char* p = grow(out, 8 * (end - i) + 8);
+        for (; i < end; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                if (!kAscii.escaped[c])
+                    *p++ = char(c);
+                else
+                    p = writeAsciiEscape(p, c);
+                continue;
+            }
+            char32_t cp = c;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+                cp = QChar::surrogateToUcs4(c, in[i + 1]);
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                cp = 0xFFFD;  // half a pair cannot be written
+            }
+            // U+FFFE and U+FFFF are no XML characters: they travel as
+            // references, which the reader takes back (see ForbiddenCharacters
+            // below).
+            if (utf8 && cp != 0xFFFE && cp != 0xFFFF)
+                p = writeUtf8(p, cp);
             else
-                p = writeAsciiEscape(p, c);
-            continue;
+                p = writeCharRef(p, cp);
         }
-        char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
-            cp = QChar::surrogateToUcs4(c, in[i + 1]);
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            cp = 0xFFFD;  // half a pair cannot be written
-        }
-        // U+FFFE and U+FFFF are no XML characters: they travel as references,
-        // which the reader takes back (see ForbiddenCharacters below).
-        if (utf8 && cp != 0xFFFE && cp != 0xFFFF)
-            p = writeUtf8(p, cp);
-        else
-            p = writeCharRef(p, cp);
+        trimTo(out, p);
     }
-    trimTo(out, p);
 }
 
 inline char* writeDigits(char* p, int value, int width) {
