@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // shipped database (as gbak restores into a new file).
     const QString archive = dir.filePath("Backup/bench.zip");
     QElapsedTimer t;
-    double backup = 0, restore = 0;
+    double backup = 0, restore = 0, packets = 0;
     {
         Database db;
         db.setIdleCommitInterval(0);
@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
         TdmBackupRestore engine;
         engine.SetDatabase(db);
         engine.ShowMessages = true;
+        // The engine reports 100 % once every table is in its packet; the
+        // archive is written after that.
+        engine.OnProgress = [&](int percent, const QString& table) {
+            if (percent == 100 && table == QLatin1String("NoTable"))
+                packets = t.elapsed();
+        };
         t.start();
         if (!engine.BackupComponents(backup::bcUserData, archive))
             return 1;
@@ -109,7 +115,8 @@ int main(int argc, char** argv) {
 
     std::printf("%d review-table rows; archive %.1f MB, gbak file %.1f MB\n", rows,
                 QFileInfo(archive).size() / 1e6, QFileInfo(fbk).size() / 1e6);
-    std::printf("ours: backup %.0f ms, restore %.0f ms\n", backup, restore);
+    std::printf("ours: backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore %.0f ms\n",
+                backup, packets, backup - packets, restore);
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", gbakBackup, gbakRestore);
     std::printf("ratio backup = %.3f\n", (backup + restore) / (gbakBackup + gbakRestore));
     return 0;

@@ -69,8 +69,8 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
         Database db;
         db.setIdleCommitInterval(0);
         db.open(dbPath);
-        Query q(db, "select * from BR");
-        SaveQueryAsXml(q, work + "/BR.xml");
+        // As the backup writes a table: straight from the statement.
+        SaveSelectAsXml(db, "select * from BR", work + "/BR.xml");
     }
     o->toPacket = t.restart();
     if (!ZipArchive::add(zip, work, "*.xml").ok())

@@ -1,6 +1,7 @@
 #include "exchange/XMLDataTransfer.h"
 
 #include "platform/db/DataPacket.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
@@ -57,6 +58,16 @@ bool SaveQueryAsXml(Dataset& query, const QString& fileName) {
         query.open();
     DataPacket::saveDataset(query, fileName, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
                             DataPacket::Variant::Utf8);
+    return true;
+}
+
+bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
+                     const Params& params) {
+    Statement s(db, sql);
+    s.bind(params);
+    s.execute();
+    DataPacket::saveStatement(s, fileName, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
+                              DataPacket::Variant::Utf8);
     return true;
 }
 

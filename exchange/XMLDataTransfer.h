@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include "platform/db/DbTypes.h"
+
+class Database;
 class Dataset;
 
 // Whole tables written to and read from XML data packet files.
@@ -10,6 +13,13 @@ class Dataset;
 // fileName as a packet in the UTF-8 variant. Returns true; a failure raises
 // the error that caused it.
 bool SaveQueryAsXml(Dataset& query, const QString& fileName);
+
+// Writes the rows of the select statement sql (its ":NAME" parameters from
+// params) to fileName: the same file as SaveQueryAsXml writes for a query of
+// that statement, but written as the rows come, without holding them. Returns
+// true; a failure raises the error that caused it.
+bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
+                     const Params& params = {});
 
 // Reads the whole packet file (either variant) and then appends its rows to
 // the target with CopyDatasetRows. Returns true. A file that cannot be read,

@@ -340,8 +340,9 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
         progress.message(name);
         {
             // The name is a TABLEINFO name of plain identifier characters.
-            Query query(db, QStringLiteral("select * from ") + name);
-            SaveQueryAsXml(query, TempFolder + name + QStringLiteral(".xml"));
+            // Written straight from the statement: a table is never held whole.
+            SaveSelectAsXml(db, QStringLiteral("select * from ") + name,
+                            TempFolder + name + QStringLiteral(".xml"));
         }
         withReview = withReview || name == QLatin1String("REVIEW");
         if (OnProgress)

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "platform/db/Dataset.h"
@@ -82,98 +83,159 @@ bool isPlainName(const QString& name) {
 
 // ------------------------------------------------------------------- writing
 
-void appendCharRef(QByteArray& out, char32_t cp) {
-    char buf[16];
-    const int n = std::snprintf(buf, sizeof buf, "&#%03u;", unsigned(cp));
-    out.append(buf, n);
+// Makes room for at least extra more bytes, growing by doubling so that many
+// small values appended one by one cost linear time.
+inline char* grow(QByteArray& out, qsizetype extra) {
+    const qsizetype size = out.size();
+    const qsizetype need = size + extra;
+    if (need > out.capacity())
+        out.reserve(std::max(need, 2 * out.capacity()));
+    out.resize(need);
+    return out.data() + size;
 }
 
-void appendUtf8(QByteArray& out, char32_t cp) {
+// Cuts out back to where p (a pointer into its data) stands.
+inline void trimTo(QByteArray& out, const char* p) {
+    out.truncate(p - out.constData());
+}
+
+// "&#NNN;": the decimal code point, at least three digits.
+inline char* writeCharRef(char* p, char32_t cp) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + cp % 10);
+        cp /= 10;
+    } while (cp > 0);
+    while (n < 3) digits[n++] = '0';
+    *p++ = '&';
+    *p++ = '#';
+    while (n > 0) *p++ = digits[--n];
+    *p++ = ';';
+    return p;
+}
+
+inline char* writeUtf8(char* p, char32_t cp) {
     if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
+        *p++ = char(0xC0 | (cp >> 6));
+        *p++ = char(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *p++ = char(0xE0 | (cp >> 12));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = char(0x80 | (cp & 0x3F));
     } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
+        *p++ = char(0xF0 | (cp >> 18));
+        *p++ = char(0x80 | ((cp >> 12) & 0x3F));
+        *p++ = char(0x80 | ((cp >> 6) & 0x3F));
+        *p++ = char(0x80 | (cp & 0x3F));
     }
+    return p;
+}
+
+// The ASCII characters that an attribute cannot hold as they are: markup
+// and control characters.
+struct AsciiEscapes {
+    bool escaped[128] = {};
+    constexpr AsciiEscapes() {
+        for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+        escaped[int('&')] = escaped[int('<')] = escaped[int('>')] = true;
+        escaped[int('"')] = escaped[int('\'')] = true;
+    }
+};
+constexpr AsciiEscapes kAscii;
+
+inline char* writeAsciiEscape(char* p, char16_t c) {
+    const auto put = [&p](const char* s, int n) {
+        std::memcpy(p, s, size_t(n));
+        p += n;
+    };
+    switch (c) {
+        case '&':
+            put("&amp;", 5);
+            break;
+        case '<':
+            put("&lt;", 4);
+            break;
+        case '>':
+            put("&gt;", 4);
+            break;
+        case '"':
+            put("&quot;", 6);
+            break;
+        case '\'':
+            put("&apos;", 6);
+            break;
+        default:
+            p = writeCharRef(p, c);
+    }
+    return p;
 }
 
 // Attribute text: markup characters as entities, line breaks and tabs as
 // character references (attribute values lose them otherwise); beyond ASCII
 // as UTF-8 or, in the plain variant, as character references.
 void appendEscaped(QByteArray& out, QStringView s, bool utf8) {
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t c = s[i].unicode();
-        if (c < 0x80) {
-            switch (c) {
-                case '&':
-                    out += "&amp;";
-                    break;
-                case '<':
-                    out += "&lt;";
-                    break;
-                case '>':
-                    out += "&gt;";
-                    break;
-                case '"':
-                    out += "&quot;";
-                    break;
-                case '\'':
-                    out += "&apos;";
-                    break;
-                default:
-                    if (c < 0x20)
-                        appendCharRef(out, c);
-                    else
-                        out += char(c);
+    const char16_t* in = reinterpret_cast<const char16_t*>(s.data());
+    const qsizetype n = s.size();
+    // Room is made piece by piece, so that a long text never asks for much
+    // more than it takes.
+    constexpr qsizetype kPiece = 16 * 1024;
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype end = std::min(n, i + kPiece);
+        // No UTF-16 unit takes more than 8 bytes ("&#65535;"); a surrogate
+        // pair takes at most 10 ("&#1114111;"), and one may cross the end.
+        char* p = grow(out, 8 * (end - i) + 8);
+        for (; i < end; ++i) {
+            const char16_t c = in[i];
+            if (c < 0x80) {
+                if (!kAscii.escaped[c])
+                    *p++ = char(c);
+                else
+                    p = writeAsciiEscape(p, c);
+                continue;
             }
-            continue;
+            char32_t cp = c;
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(in[i + 1])) {
+                cp = QChar::surrogateToUcs4(c, in[i + 1]);
+                ++i;
+            } else if (QChar::isSurrogate(c)) {
+                cp = 0xFFFD;  // half a pair cannot be written
+            }
+            // U+FFFE and U+FFFF are no XML characters: they travel as
+            // references, which the reader takes back (see ForbiddenCharacters
+            // below).
+            if (utf8 && cp != 0xFFFE && cp != 0xFFFF)
+                p = writeUtf8(p, cp);
+            else
+                p = writeCharRef(p, cp);
         }
-        char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(c, s[i + 1].unicode());
-            ++i;
-        } else if (QChar::isSurrogate(c)) {
-            cp = 0xFFFD;  // half a pair cannot be written
-        }
-        // U+FFFE and U+FFFF are no XML characters: they travel as references,
-        // which the reader takes back (see ForbiddenCharacters below).
-        if (utf8 && cp != 0xFFFE && cp != 0xFFFF)
-            appendUtf8(out, cp);
-        else
-            appendCharRef(out, cp);
+        trimTo(out, p);
     }
 }
 
-void appendDigits(QByteArray& out, int value, int width) {
-    char buf[12];
+inline char* writeDigits(char* p, int value, int width) {
     for (int i = width - 1; i >= 0; --i) {
-        buf[i] = char('0' + value % 10);
+        p[i] = char('0' + value % 10);
         value /= 10;
     }
-    out.append(buf, width);
+    return p + width;
 }
 
-void appendDate(QByteArray& out, const QDate& d) {
-    appendDigits(out, d.year(), 4);
-    appendDigits(out, d.month(), 2);
-    appendDigits(out, d.day(), 2);
+inline char* writeDate(char* p, const QDate& d) {
+    p = writeDigits(p, d.year(), 4);
+    p = writeDigits(p, d.month(), 2);
+    return writeDigits(p, d.day(), 2);
 }
 
 // Hours and minutes, then seconds and milliseconds as five digits.
-void appendTime(QByteArray& out, const QTime& t) {
-    appendDigits(out, t.hour(), 2);
-    out += ':';
-    appendDigits(out, t.minute(), 2);
-    out += ':';
-    appendDigits(out, t.second(), 2);
-    appendDigits(out, t.msec(), 3);
+inline char* writeTime(char* p, const QTime& t) {
+    p = writeDigits(p, t.hour(), 2);
+    *p++ = ':';
+    p = writeDigits(p, t.minute(), 2);
+    *p++ = ':';
+    p = writeDigits(p, t.second(), 2);
+    return writeDigits(p, t.msec(), 3);
 }
 
 // The shortest text that reads back to the same double; plain decimals for
@@ -190,12 +252,22 @@ void appendDouble(QByteArray& out, double d) {
     out.append(buf, r.ptr - buf);
 }
 
+// The text of a value held as a QString, without copying it.
+inline QStringView stringOf(const QVariant& v, QString& holder) {
+    if (v.typeId() == QMetaType::QString)
+        return *static_cast<const QString*>(v.constData());
+    holder = v.toString();
+    return holder;
+}
+
 void appendValue(QByteArray& out, const PacketField& f, const QVariant& v, bool utf8) {
     switch (f.type) {
         case ColumnType::Integer:
-        case ColumnType::BigInt:
-            out += QByteArray::number(v.toLongLong());
+        case ColumnType::BigInt: {
+            char* p = grow(out, 24);
+            trimTo(out, std::to_chars(p, p + 24, qlonglong(v.toLongLong())).ptr);
             break;
+        }
         case ColumnType::Float:
             if (isDecimal(v))
                 out += v.value<Decimal>().text().toLatin1();
@@ -205,27 +277,33 @@ void appendValue(QByteArray& out, const PacketField& f, const QVariant& v, bool 
         case ColumnType::DateTime: {
             const QDateTime dt = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
                                                                 : v.toDateTime();
-            appendDate(out, dt.date());
-            out += 'T';
-            appendTime(out, dt.time());
+            char* p = writeDate(grow(out, 24), dt.date());
+            *p++ = 'T';
+            trimTo(out, writeTime(p, dt.time()));
             break;
         }
-        case ColumnType::Date:
-            appendDate(out,
-                       v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate());
+        case ColumnType::Date: {
+            const QDate d =
+                v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            trimTo(out, writeDate(grow(out, 12), d));
             break;
-        case ColumnType::Time:
-            appendTime(out,
-                       v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime());
+        }
+        case ColumnType::Time: {
+            const QTime t =
+                v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+            trimTo(out, writeTime(grow(out, 16), t));
             break;
+        }
         case ColumnType::Boolean:
             out += v.toBool() ? "TRUE" : "FALSE";
             break;
         case ColumnType::Blob:
             out += v.toByteArray().toBase64();
             break;
-        default:
-            appendEscaped(out, v.toString(), utf8);
+        default: {
+            QString holder;
+            appendEscaped(out, stringOf(v, holder), utf8);
+        }
     }
 }
 
@@ -943,6 +1021,19 @@ int DataPacket::fieldIndex(const QString& name) const {
     return -1;
 }
 
+namespace {
+
+// The definition of a column's field as a dataset holds it.
+PacketField fieldOf(const QString& name, ColumnType type, int size, bool required,
+                    const ColumnInfo& c) {
+    const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
+    PacketField f = PacketField::forColumn(name, type, size, smallInt, required || !c.nullable);
+    f.column = c;
+    return f;
+}
+
+}  // namespace
+
 // The field definitions of a dataset's data fields (source receives the
 // fields in the same order); a text column of unknown width gets the width of
 // its longest value.
@@ -953,11 +1044,7 @@ static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) 
     for (const Field* f : ds.fields()) {
         if (f->isCalculated())
             continue;
-        const ColumnInfo& c = f->column();
-        const bool smallInt = c.sqlType == kSqlShort && c.scale == 0;
-        p.fields.append(PacketField::forColumn(f->name(), f->type(), f->size(), smallInt,
-                                               f->isRequired() || !c.nullable));
-        p.fields.last().column = c;
+        p.fields.append(fieldOf(f->name(), f->type(), f->size(), f->isRequired(), f->column()));
         source->append(f);
     }
     // A memory table made from a packet keeps that packet's definitions.
@@ -995,61 +1082,25 @@ DataPacket DataPacket::fromDataset(const Dataset& ds) {
     return p;
 }
 
-void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
-                             const QList<std::pair<QString, QString>>& params, Variant variant) {
-    QList<const Field*> source;
-    DataPacket p = definitionsOf(ds, &source);
-    p.params = params;
-    const QByteArray xml =
-        p.xml(variant, ds.recordCount(), [&](int r, int i) { return ds.valueAt(r, source[i]); });
-    writeFile(fileName, xml);
+namespace {
+
+[[noreturn]] void cannotWrite(const QString& fileName, const QString& fault) {
+    throw RavloError(
+        QStringLiteral("The data packet \"%1\" cannot be written: %2.").arg(fileName, fault));
 }
 
-void DataPacket::fillMemTable(MemTable& table) const {
-    table.close();
-    table.clearFields();
-    for (const PacketField& f : fields) {
-        if (f.column.type == f.type) {
-            // Made from a dataset: the column keeps its scale and the rest.
-            ColumnInfo c = f.column;
-            c.name = f.name;
-            if (f.type == ColumnType::Text)
-                c.charLength = f.width;
-            table.addField(c);
-        } else {
-            table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
-        }
-    }
-    table.loadRows(rows);
-    table.setPacketFields(fields);
-    table.open();
-    // Set after the rows are in, as a loaded packet is taken as it is.
-    for (int i = 0; i < fields.size(); ++i) table.field(i)->setRequired(fields[i].required);
-}
-
-QByteArray DataPacket::toXml(Variant variant) const {
-    return xml(variant, int(rows.size()), [this](int r, int i) -> const QVariant& {
-        static const QVariant null;
-        const QVariantList& row = rows[r];
-        return i < row.size() ? row[i] : null;
-    });
-}
-
-QByteArray DataPacket::xml(Variant variant, int rowCount,
-                           const std::function<QVariant(int, int)>& valueAt) const {
-    const bool utf8 = variant == Variant::Utf8;
-    QByteArray out;
-    out.reserve(256 + qsizetype(rowCount) * fields.size() * 12);
+// The packet's text up to its rows; names receives, for each field, the text
+// that opens its attribute in a row (' NAME="').
+void appendHead(QByteArray& out, const DataPacket& p, bool utf8, QList<QByteArray>* names) {
     out += utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>  "
                 : "<?xml version=\"1.0\" standalone=\"yes\"?>  ";
     out += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
-    QList<QByteArray> names;
-    for (const PacketField& f : fields) {
+    for (const PacketField& f : p.fields) {
         if (!isPlainName(f.name))
             throw RavloError(
                 QStringLiteral("The field name '%1' cannot be written into a data packet.")
                     .arg(f.name));
-        names.append(' ' + f.name.toLatin1() + "=\"");
+        names->append(' ' + f.name.toLatin1() + "=\"");
         out += "<FIELD";
         appendAttr(out, "attrname", f.name, utf8);
         appendAttr(out, "fieldtype", f.typeWord, utf8);
@@ -1080,7 +1131,7 @@ QByteArray DataPacket::xml(Variant variant, int rowCount,
     // one element cannot hold: a repeated name starts the next element.
     QList<std::pair<QString, QString>> group;
     QSet<QString> inGroup;
-    for (const auto& param : params) {
+    for (const auto& param : p.params) {
         if (!isPlainName(param.first))
             continue;
         if (inGroup.contains(param.first)) {
@@ -1096,31 +1147,165 @@ QByteArray DataPacket::xml(Variant variant, int rowCount,
     out += "<PARAMS";
     appendAttrs(out, group, utf8);
     out += "/></METADATA><ROWDATA>";
-    for (int r = 0; r < rowCount; ++r) {
-        out += "<ROW";
-        for (int i = 0; i < fields.size(); ++i) {
-            const QVariant v = valueAt(r, i);
-            if (v.isNull())
-                continue;
-            out += names[i];
-            appendValue(out, fields[i], v, utf8);
-            out += '"';
-        }
-        out += "/>";
+}
+
+constexpr char kTail[] = "</ROWDATA></DATAPACKET>";
+
+// One ROW element: the non-null values, valueAt(i) giving field i's.
+template <class ValueAt>
+void appendRow(QByteArray& out, const QList<PacketField>& fields, const QList<QByteArray>& names,
+               bool utf8, ValueAt&& valueAt) {
+    out += "<ROW";
+    for (int i = 0; i < fields.size(); ++i) {
+        const QVariant& v = valueAt(i);
+        if (v.isNull())
+            continue;
+        out += names[i];
+        appendValue(out, fields[i], v, utf8);
+        out += '"';
     }
-    out += "</ROWDATA></DATAPACKET>";
+    out += "/>";
+}
+
+// A packet written into its file as it is made, through one buffer that is
+// handed to the file whenever it fills: the text is never held whole. The
+// file replaces fileName only when commit() succeeds.
+class PacketFile {
+public:
+    static constexpr qsizetype kChunk = 256 * 1024;
+
+    PacketFile(const QString& fileName, const DataPacket& head, bool utf8)
+        : m_file(fileName), m_utf8(utf8) {
+        m_buf.reserve(2 * kChunk);
+        m_fields = head.fields;
+        appendHead(m_buf, head, utf8, &m_names);
+        if (!m_file.open(QIODevice::WriteOnly))
+            cannotWrite(fileName, m_file.errorString());
+    }
+
+    template <class ValueAt>
+    void row(ValueAt&& valueAt) {
+        appendRow(m_buf, m_fields, m_names, m_utf8, valueAt);
+        if (m_buf.size() >= kChunk)
+            flush();
+    }
+
+    void commit() {
+        m_buf += kTail;
+        flush();
+        if (!m_file.commit())
+            cannotWrite(m_file.fileName(), m_file.errorString());
+    }
+
+private:
+    void flush() {
+        // Handed over as bytes, so that the device keeps no share of the buffer.
+        if (m_file.write(m_buf.constData(), m_buf.size()) != m_buf.size())
+            cannotWrite(m_file.fileName(), m_file.errorString());
+        m_buf.truncate(0);
+    }
+
+    QSaveFile m_file;
+    bool m_utf8;
+    QList<PacketField> m_fields;
+    QList<QByteArray> m_names;
+    QByteArray m_buf;
+};
+
+}  // namespace
+
+void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
+                             const QList<std::pair<QString, QString>>& params, Variant variant) {
+    QList<const Field*> source;
+    DataPacket p = definitionsOf(ds, &source);
+    p.params = params;
+    PacketFile file(fileName, p, variant == Variant::Utf8);
+    const int count = ds.recordCount();
+    QVariant value;
+    for (int r = 0; r < count; ++r)
+        file.row([&](int i) -> const QVariant& { return value = ds.valueAt(r, source[i]); });
+    file.commit();
+}
+
+void DataPacket::saveStatement(Statement& s, const QString& fileName,
+                               const QList<std::pair<QString, QString>>& params,
+                               Variant variant) {
+    // The fields a query over the statement would have.
+    DataPacket p;
+    p.params = params;
+    bool widthsKnown = true;
+    for (const ColumnInfo& c : s.columns()) {
+        const bool text = c.type == ColumnType::Text;
+        p.fields.append(fieldOf(c.name, c.type, text ? c.charLength : 0, false, c));
+        widthsKnown = widthsKnown && (!text || c.charLength > 0);
+    }
+    if (!widthsKnown) {
+        // A text column of unknown width takes the width of its longest
+        // value, which only the whole result tells.
+        while (s.next()) p.rows.append(s.row());
+        for (int i = 0; i < p.fields.size(); ++i) {
+            PacketField& f = p.fields[i];
+            if (f.type != ColumnType::Text || f.width > 0)
+                continue;
+            qsizetype w = 1;
+            for (const QVariantList& row : std::as_const(p.rows))
+                w = std::max(w, row.value(i).toString().size());
+            f.width = int(w);
+        }
+        p.save(fileName, variant);
+        return;
+    }
+    PacketFile file(fileName, p, variant == Variant::Utf8);
+    static const QVariant null;
+    while (s.next()) {
+        const QVariantList row = s.row();  // shares the statement's list
+        file.row([&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+    }
+    file.commit();
+}
+
+void DataPacket::fillMemTable(MemTable& table) const {
+    table.close();
+    table.clearFields();
+    for (const PacketField& f : fields) {
+        if (f.column.type == f.type) {
+            // Made from a dataset: the column keeps its scale and the rest.
+            ColumnInfo c = f.column;
+            c.name = f.name;
+            if (f.type == ColumnType::Text)
+                c.charLength = f.width;
+            table.addField(c);
+        } else {
+            table.addField(f.name, f.type, f.type == ColumnType::Text ? f.width : 0);
+        }
+    }
+    table.loadRows(rows);
+    table.setPacketFields(fields);
+    table.open();
+    // Set after the rows are in, as a loaded packet is taken as it is.
+    for (int i = 0; i < fields.size(); ++i) table.field(i)->setRequired(fields[i].required);
+}
+
+QByteArray DataPacket::toXml(Variant variant) const {
+    const bool utf8 = variant == Variant::Utf8;
+    QByteArray out;
+    out.reserve(256 + rows.size() * fields.size() * 12);
+    QList<QByteArray> names;
+    appendHead(out, *this, utf8, &names);
+    static const QVariant null;
+    for (const QVariantList& row : rows)
+        appendRow(out, fields, names, utf8,
+                  [&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+    out += kTail;
     return out;
 }
 
 void DataPacket::save(const QString& fileName, Variant variant) const {
-    writeFile(fileName, toXml(variant));
-}
-
-void DataPacket::writeFile(const QString& fileName, const QByteArray& xml) {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
-        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
-                             .arg(fileName, f.errorString()));
+    PacketFile file(fileName, *this, variant == Variant::Utf8);
+    static const QVariant null;
+    for (const QVariantList& row : rows)
+        file.row([&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+    file.commit();
 }
 
 DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName) {

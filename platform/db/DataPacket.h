@@ -11,6 +11,7 @@
 
 class Dataset;
 class MemTable;
+class Statement;
 
 // One field definition of a data packet: its name, how its values travel
 // (type word, subtype, width) and the type its values take in memory.
@@ -90,9 +91,13 @@ public:
     using RowSink = std::function<void(const DataPacket& batch)>;
     static void loadInBatches(const QString& fileName, const RowSink& sink, int batchSize = 2000);
 
-private:
-    // The packet with rowCount rows whose values valueAt(row, field) gives.
-    QByteArray xml(Variant variant, int rowCount,
-                   const std::function<QVariant(int, int)>& valueAt) const;
-    static void writeFile(const QString& fileName, const QByteArray& xml);
+    // ---- writing straight from a select statement
+    // The same file as saveDataset would save for a query over the executed
+    // select statement s (whose cursor it walks to the end), written as the
+    // rows come: neither the rows nor the whole text are held. Only a text
+    // column of unknown width (which takes the width of its longest value)
+    // makes it read the rows first.
+    static void saveStatement(Statement& s, const QString& fileName,
+                              const QList<std::pair<QString, QString>>& params,
+                              Variant variant = Variant::Utf8);
 };

@@ -611,6 +611,11 @@ struct Statement::Impl {
     IMessageMetadata* inMeta = nullptr;   // as described by the engine
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
+    // Per output column, taken from outMeta once: where its value and null
+    // flag sit and whether it holds octets. Each call into the engine costs
+    // more than decoding a value.
+    std::vector<unsigned> outOffset, outNullOffset;
+    std::vector<char> outOctets;
     unsigned type = 0;
     // The input message of the last execute and the shape it was built for
     // (type, length and character set of each parameter): rows of one
@@ -748,6 +753,9 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
             const unsigned cs = d->outMeta->getCharSet(&st, i);
             c.charLength = (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
             m_columns.append(c);
+            d->outOffset.push_back(d->outMeta->getOffset(&st, i));
+            d->outNullOffset.push_back(d->outMeta->getNullOffset(&st, i));
+            d->outOctets.push_back(cs == unsigned(kCharsetOctets));
         }
     } catch (const FbException& e) {
         d->freeAll();
@@ -1034,17 +1042,21 @@ void Statement::execute() {
 }
 
 bool Statement::next() {
-    m_row.clear();
-    if (!d->cursor)
+    // The row's list stays until the next row is decoded into it.
+    if (!d->cursor) {
+        m_row.clear();
         return false;
+    }
     try {
         Status st;
         const int rc = d->cursor->fetchNext(&st, d->outBuf.data());
         if (rc != IStatus::RESULT_OK) {
+            m_row.clear();
             d->freeCursor();
             return false;
         }
     } catch (const FbException& e) {
+        m_row.clear();
         d->freeCursor();
         throw toError(e);
     }
@@ -1053,95 +1065,102 @@ bool Statement::next() {
 }
 
 void Statement::decodeRow() {
-    m_row.clear();
-    m_row.reserve(m_columns.size());
+    // The values go into the slots of the last row where nobody else holds
+    // that row: a value of the same type as before is assigned in place.
+    const int count = int(m_columns.size());
+    if (m_row.size() != count || !m_row.isDetached()) {
+        m_row = QVariantList();
+        m_row.resize(count);
+    }
+    QVariant* out = m_row.data();
     Transaction& t = m_tr ? *m_tr : m_db->defaultTransaction();
     try {
-        Status st;
         const unsigned char* base = d->outBuf.data();
         for (int c = 0; c < m_columns.size(); ++c) {
             const ColumnInfo& col = m_columns[c];
-            if (*reinterpret_cast<const short*>(base + d->outMeta->getNullOffset(&st, c))) {
-                m_row.append(QVariant());
+            if (*reinterpret_cast<const short*>(base + d->outNullOffset[c])) {
+                if (out[c].isValid())
+                    out[c].clear();
                 continue;
             }
-            const unsigned char* p = base + d->outMeta->getOffset(&st, c);
+            const unsigned char* p = base + d->outOffset[c];
             const double scale = col.scale < 0 ? std::pow(10.0, -col.scale) : 1.0;
-            const bool octets = d->outMeta->getCharSet(&st, c) == unsigned(kCharsetOctets);
+            const bool octets = d->outOctets[c];
             switch (col.sqlType) {
                 case SQL_TEXT: {
                     const char* s = reinterpret_cast<const char*>(p);
                     int len = col.length;
                     if (octets) {
-                        m_row.append(QByteArray(s, len));
+                        out[c].setValue(QByteArray(s, len));
                         break;
                     }
                     // CHAR pads with blanks; the padding is not part of the value.
                     while (len > 0 && s[len - 1] == ' ')
                         --len;
-                    m_row.append(QString::fromUtf8(s, len));
+                    out[c].setValue(QString::fromUtf8(s, len));
                     break;
                 }
                 case SQL_VARYING: {
                     const unsigned short len = *reinterpret_cast<const unsigned short*>(p);
                     const char* s = reinterpret_cast<const char*>(p + 2);
                     if (octets)
-                        m_row.append(QByteArray(s, len));
+                        out[c].setValue(QByteArray(s, len));
                     else
-                        m_row.append(QString::fromUtf8(s, len));
+                        out[c].setValue(QString::fromUtf8(s, len));
                     break;
                 }
                 case SQL_SHORT: {
                     const short v = *reinterpret_cast<const short*>(p);
-                    m_row.append(col.scale < 0 ? QVariant(v / scale) : QVariant(int(v)));
+                    out[c] = col.scale < 0 ? QVariant(v / scale) : QVariant(int(v));
                     break;
                 }
                 case SQL_LONG: {
                     const ISC_LONG v = *reinterpret_cast<const ISC_LONG*>(p);
-                    m_row.append(col.scale < 0 ? QVariant(v / scale) : QVariant(int(v)));
+                    out[c] = col.scale < 0 ? QVariant(v / scale) : QVariant(int(v));
                     break;
                 }
                 case SQL_INT64: {
                     const ISC_INT64 v = *reinterpret_cast<const ISC_INT64*>(p);
-                    m_row.append(col.scale < 0 ? QVariant(double(v) / scale) : QVariant(qlonglong(v)));
+                    out[c] = col.scale < 0 ? QVariant(double(v) / scale) : QVariant(qlonglong(v));
                     break;
                 }
                 case SQL_FLOAT:
-                    m_row.append(double(*reinterpret_cast<const float*>(p)));
+                    out[c].setValue(double(*reinterpret_cast<const float*>(p)));
                     break;
                 case SQL_DOUBLE:
                 case SQL_D_FLOAT:
-                    m_row.append(*reinterpret_cast<const double*>(p));
+                    out[c].setValue(*reinterpret_cast<const double*>(p));
                     break;
                 case SQL_TIMESTAMP: {
                     const ISC_TIMESTAMP* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-                    m_row.append(wallClockDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
+                    out[c].setValue(wallClockDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
                     break;
                 }
                 case SQL_TYPE_DATE:
-                    m_row.append(fromIscDate(*reinterpret_cast<const ISC_DATE*>(p)));
+                    out[c].setValue(fromIscDate(*reinterpret_cast<const ISC_DATE*>(p)));
                     break;
                 case SQL_TYPE_TIME:
-                    m_row.append(fromIscTime(*reinterpret_cast<const ISC_TIME*>(p)));
+                    out[c].setValue(fromIscTime(*reinterpret_cast<const ISC_TIME*>(p)));
                     break;
                 case SQL_BOOLEAN:
-                    m_row.append(bool(*reinterpret_cast<const unsigned char*>(p)));
+                    out[c].setValue(bool(*reinterpret_cast<const unsigned char*>(p)));
                     break;
                 case SQL_BLOB: {
                     const QByteArray data =
                         readBlob(m_db->m_att, t.handle(), *reinterpret_cast<const ISC_QUAD*>(p));
                     if (col.subType == 1)
-                        m_row.append(QString::fromUtf8(data));
+                        out[c].setValue(QString::fromUtf8(data));
                     else
-                        m_row.append(data);
+                        out[c].setValue(data);
                     break;
                 }
                 default:
-                    m_row.append(QVariant());
+                    out[c].clear();
                     break;
             }
         }
     } catch (const FbException& e) {
+        m_row.clear();
         throw toError(e);
     }
 }

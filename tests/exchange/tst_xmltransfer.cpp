@@ -21,6 +21,8 @@ private slots:
     void badPacketsLeaveTargetAlone();
     void exactValuesReachColumns_data();
     void exactValuesReachColumns();
+    void streamedPacketIsTheDatasetPacket_data();
+    void streamedPacketIsTheDatasetPacket();
 
 private:
     void insertSample();
@@ -274,6 +276,96 @@ void TestXmlTransfer::exactValuesReachColumns() {
     QVERIFY2(xml.contains("WHEN_=\"20240331T02:30:00000\"") &&
                  xml.contains("WHEN_=\"20240310T02:30:15250\""),
              xml.constData());
+}
+
+// A packet written straight from a select statement is, byte for byte, the
+// packet written from a query holding the same rows: every column type, nulls,
+// blobs, markup, control characters and characters beyond ASCII, in both
+// variants, over rows enough to pass through the write buffer several times.
+void TestXmlTransfer::streamedPacketIsTheDatasetPacket_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<int>("variant");
+    const QString wide = "select * from PKT_WIDE order by ID";
+    // A text literal has no width of its own: it takes its longest value's.
+    const QString unknownWidth = "select ID, '' as EMPTY_, NAME from PKT_WIDE order by ID";
+    QTest::newRow("utf-8") << wide << int(DataPacket::Variant::Utf8);
+    QTest::newRow("plain") << wide << int(DataPacket::Variant::Plain);
+    QTest::newRow("unknown width, utf-8") << unknownWidth << int(DataPacket::Variant::Utf8);
+    QTest::newRow("unknown width, plain") << unknownWidth << int(DataPacket::Variant::Plain);
+    QTest::newRow("no rows") << "select * from PKT_WIDE where ID < 0"
+                             << int(DataPacket::Variant::Utf8);
+}
+
+void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
+    QFETCH(QString, sql);
+    QFETCH(int, variant);
+    Database& db = m_db->db();
+    db.execute(
+        "CREATE TABLE PKT_WIDE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+        "CODE CHAR(3), QTY SMALLINT, AMOUNT DOUBLE PRECISION, PRICE NUMERIC(15,2), "
+        "RATE NUMERIC(4,1), WHEN_ DATE, FLAG BOOLEAN, RAW CHAR(4) CHARACTER SET OCTETS, "
+        "NOTES BLOB SUB_TYPE 1, DATA BLOB SUB_TYPE 0)");
+    db.commitRetaining();
+    const QStringList texts{QString::fromUtf8("A & B <c> \"q\" 'a' Ünï €"),
+                            QString::fromUtf8("line\r\nbreak\ttab \x01 ctl"),
+                            QString::fromUtf8("漢字 😀 «ü»"),
+                            QString(""),
+                            QStringLiteral("plain")};
+    Statement ins(db,
+                  "insert into PKT_WIDE values (:ID, :NAME, :CODE, :QTY, :AMOUNT, :PRICE, :RATE, "
+                  ":WHEN_, :FLAG, :RAW, :NOTES, :DATA)");
+    const int rows = 3000;
+    for (int i = 0; i < rows; ++i) {
+        const auto maybe = [i](int every, const QVariant& v) {
+            return i % every == 0 ? QVariant() : v;
+        };
+        QString notes = texts[i % texts.size()];
+        if (i == 7)
+            notes = notes.repeated(40000);  // longer than the write buffer
+        ins.bind({{"ID", i},
+                  {"NAME", maybe(11, texts[(i + 1) % texts.size()] + QString::number(i))},
+                  {"CODE", maybe(5, QString::fromUtf8("Ü") + QString::number(i % 10))},
+                  {"QTY", maybe(3, i % 700 - 350)},
+                  {"AMOUNT", maybe(4, i * 1.1 - 7.0 / 3)},
+                  {"PRICE", maybe(6, QString::number(i) + ".25")},
+                  {"RATE", maybe(7, -0.1 * (i % 50))},
+                  {"WHEN_", maybe(8, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 990))
+                                         .addSecs(i * 3607))},
+                  {"FLAG", maybe(9, i % 2 == 0 ? "TRUE" : "FALSE")},
+                  {"RAW", maybe(10, QByteArray("\x00\xff<\"", 4))},
+                  {"NOTES", maybe(12, notes)},
+                  {"DATA", maybe(13, i % 100 == 1 ? allBytes() : QByteArray::number(i))}});
+        ins.execute();
+    }
+    db.commitRetaining();
+    const QList<std::pair<QString, QString>> params{{"LCID", "1033"}};
+
+    Query query(db, sql);
+    query.open();
+    DataPacket expected = DataPacket::fromDataset(query);
+    expected.params = params;
+    const QByteArray want = expected.toXml(DataPacket::Variant(variant));
+
+    const QString file = m_dir->filePath("streamed.xml");
+    Statement s(db, sql);
+    s.execute();
+    DataPacket::saveStatement(s, file, params, DataPacket::Variant(variant));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray got = f.readAll();
+    QCOMPARE(got.size(), want.size());
+    QVERIFY(got == want);
+
+    if (DataPacket::Variant(variant) == DataPacket::Variant::Utf8) {
+        // The files of the two transfer functions agree too.
+        const QString byQuery = m_dir->filePath("query.xml");
+        Query q(db, sql);
+        QVERIFY(SaveQueryAsXml(q, byQuery));
+        QVERIFY(SaveSelectAsXml(db, sql, file));
+        QFile a(byQuery), b(file);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QVERIFY(a.readAll() == b.readAll());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestXmlTransfer)
