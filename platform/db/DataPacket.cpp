@@ -9,8 +9,13 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DateText.h"
@@ -1140,7 +1145,68 @@ DataPacket DataPacket::load(const QString& fileName) {
     return fromXml(f.readAll(), fileName);
 }
 
-void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+namespace {
+
+// Batches handed from the thread that reads a packet to the thread that takes
+// them, in order, with room for a few: the reader waits when they are not
+// taken, the taker when none is ready. A fault of the reader reaches the taker
+// after the batches before it; the taker can call the reading off.
+class BatchQueue {
+public:
+    struct Cancelled {};
+
+    explicit BatchQueue(std::size_t room) : m_room(room) {}
+
+    // Reader: waits for room; throws Cancelled once the taker gave up.
+    void push(DataPacket&& batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
+        if (m_cancelled)
+            throw Cancelled{};
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void finish(std::exception_ptr fault) {
+        std::lock_guard lock(m_mutex);
+        m_fault = std::move(fault);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    // Taker: the next batch; false when there are no more (a fault of the
+    // reader is thrown then).
+    bool pop(DataPacket* batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done || !m_batches.empty(); });
+        if (m_batches.empty()) {
+            if (m_fault)
+                std::rethrow_exception(m_fault);
+            return false;
+        }
+        *batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void cancel() {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_batches.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<DataPacket> m_batches;
+    std::size_t m_room;
+    bool m_done = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_fault;
+};
+
+// Reads the packet in fileName and hands its batches to sink, on the calling
+// thread.
+void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int batchSize) {
     QByteArray xml;
     {
         QFile f(fileName);
@@ -1158,4 +1224,35 @@ void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int
     PacketReader reader(parsed, fileName, escaped);
     reader.setSink(&sink, batchSize);
     reader.read();
+}
+
+}  // namespace
+
+void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+    // The packet is read on a thread of its own while sink works on the batch
+    // before (sink runs on the calling thread, so that a database it writes
+    // to stays with the thread that uses it).
+    BatchQueue queue(3);
+    std::thread reader([&] {
+        try {
+            const RowSink handOver = [&](const DataPacket& batch) {
+                queue.push(DataPacket(batch));
+            };
+            readInBatches(fileName, handOver, batchSize);
+            queue.finish(nullptr);
+        } catch (const BatchQueue::Cancelled&) {
+            queue.finish(nullptr);
+        } catch (...) {
+            queue.finish(std::current_exception());
+        }
+    });
+    try {
+        DataPacket batch;
+        while (queue.pop(&batch)) sink(batch);
+    } catch (...) {
+        queue.cancel();
+        reader.join();
+        throw;
+    }
+    reader.join();
 }

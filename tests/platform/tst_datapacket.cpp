@@ -17,6 +17,7 @@ private slots:
     void changeLog();
     void rowsInBatches_data();
     void rowsInBatches();
+    void sinkFaultStopsReading();
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
@@ -186,6 +187,42 @@ void TestDataPacket::rowsInBatches() {
         QCOMPARE(rows, whole.rows);
     else
         QCOMPARE(rows.size(), batchSize);
+}
+
+// The packet is read ahead while the sink works: a sink that throws ends the
+// reading there, and its fault is the one that comes out.
+void TestDataPacket::sinkFaultStopsReading() {
+    QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < 5000; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("T.xml");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    int calls = 0;
+    int last = -1;
+    QString fault;
+    try {
+        DataPacket::loadInBatches(
+            path,
+            [&](const DataPacket& batch) {
+                ++calls;
+                last = batch.rows.constLast().value(0).toInt();
+                if (calls == 2)
+                    throw RavloError("the sink gives up");
+            },
+            10);
+    } catch (const RavloError& e) {
+        fault = e.message();
+    }
+    QCOMPARE(fault, QString("the sink gives up"));
+    QCOMPARE(calls, 2);
+    QCOMPARE(last, 19);
 }
 
 // Plain packets from older writers may carry characters as single bytes.
