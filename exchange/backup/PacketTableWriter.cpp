@@ -6,7 +6,6 @@
 #include "exchange/backup/BackupRules.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Decimal.h"
 
 namespace backup {
@@ -15,15 +14,6 @@ namespace {
 
 constexpr int kSqlShort = 500;  // SMALLINT
 constexpr int kSqlLong = 496;   // INTEGER
-constexpr int kSqlBlob = 520;
-
-// Gathered rows: the engine refuses messages beyond 64 KB and statements
-// beyond 64 KB of text; both stay well below. Fewer rows than the minimum per
-// statement are not worth a statement of their own.
-constexpr int kMessageBudget = 48000;
-constexpr int kSqlBudget = 60000;
-constexpr int kMaxBlockRows = 64;
-constexpr int kMinBlockRows = 4;
 
 bool readsAsNumber(const QVariant& v, double* out) {
     bool ok = false;
@@ -141,61 +131,6 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
             std::make_unique<Statement>(db, QStringLiteral("insert into %1 (%2) values (:%3)")
                                                 .arg(m_table, m_columns.join(QStringLiteral(", ")),
                                                      m_params.join(QStringLiteral(", :"))));
-    if (m_insert && options.gatherRows)
-        prepareBlock();
-}
-
-// One statement that inserts m_blockRows rows: a block whose parameters
-// have the types of the columns, so that each value is converted as the
-// single insert would convert it.
-void PacketTableWriter::prepareBlock() {
-    const int count = int(m_columns.size());
-    int rowBytes = 0;
-    for (int c = 0; c < count; ++c) {
-        const ColumnInfo& info = m_info[m_tableColumns.indexOf(m_columns[c])];
-        if (info.sqlType == kSqlBlob) {
-            // Written as a blob of its own; the messages carry its id.
-            m_allowed.append(std::numeric_limits<int>::max());
-            rowBytes += 16;
-            continue;
-        }
-        // A value goes into the message of the values as text of up to
-        // twice its length (see Statement::execute), or as a number.
-        const int allowed = std::max(32, info.length);
-        int slot = 32;
-        while (slot < allowed) slot *= 2;
-        m_allowed.append(allowed);
-        rowBytes += std::max(slot, info.length) + 8;
-    }
-    int rows = std::min(kMaxBlockRows, kMessageBudget / std::max(1, rowBytes));
-    QString sql;
-    for (; rows >= kMinBlockRows; rows /= 2) {
-        QStringList declared;
-        QStringList inserts;
-        const QString into = QStringLiteral("insert into %1 (%2) values (")
-                                 .arg(m_table, m_columns.join(QStringLiteral(", ")));
-        for (int r = 0; r < rows; ++r) {
-            QStringList names;
-            for (int c = 0; c < count; ++c) {
-                const QString name = QStringLiteral("B%1").arg(r * count + c);
-                declared.append(
-                    QStringLiteral("%1 type of column %2.%3 = :%1").arg(name, m_table, m_columns[c]));
-                // ": B1" and not ":B1": a variable of the block, not a
-                // parameter of the statement.
-                names.append(QStringLiteral(": ") + name);
-            }
-            inserts.append(into + names.join(QStringLiteral(", ")) + QStringLiteral(");"));
-        }
-        sql = QStringLiteral("execute block (") + declared.join(QStringLiteral(", ")) +
-              QStringLiteral(") as begin\n") + inserts.join(u'\n') + QStringLiteral("\nend");
-        if (sql.size() <= kSqlBudget)
-            break;
-    }
-    if (rows < kMinBlockRows)
-        return;
-    m_block = std::make_unique<Statement>(m_db, sql);
-    m_blockRows = rows;
-    m_gathered.resize(qsizetype(rows) * count);
 }
 
 PacketTableWriter::~PacketTableWriter() = default;
@@ -284,88 +219,6 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
             }
         }
     }
-    if (m_block && fitsBlock(values)) {
-        std::copy(values.cbegin(), values.cend(),
-                  m_gathered.begin() + qsizetype(m_gatheredRows) * m_columns.size());
-        if (++m_gatheredRows == m_blockRows)
-            insertBlock();
-        return;
-    }
-    // The rows stay in order.
-    insertGatheredOneByOne();
-    insertOne(values);
-}
-
-void PacketTableWriter::finish() {
-    insertGatheredOneByOne();
-}
-
-bool PacketTableWriter::fitsBlock(const QVariantList& values) const {
-    for (int c = 0; c < values.size(); ++c) {
-        const QVariant& v = values[c];
-        const int allowed = m_allowed[c];
-        if (v.isNull() || allowed == std::numeric_limits<int>::max())
-            continue;
-        switch (v.typeId()) {
-            case QMetaType::QString: {
-                const QString& s = *static_cast<const QString*>(v.constData());
-                if (s.size() * 3 > allowed && s.toUtf8().size() > allowed)
-                    return false;
-                break;
-            }
-            case QMetaType::QByteArray:
-                if (static_cast<const QByteArray*>(v.constData())->size() > allowed)
-                    return false;
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Double:
-            case QMetaType::QDateTime:
-            case QMetaType::QDate:
-            case QMetaType::QTime:
-            case QMetaType::Bool:
-                break;
-            default:
-                // Goes as its text.
-                if (v.toString().toUtf8().size() > allowed)
-                    return false;
-        }
-    }
-    return true;
-}
-
-void PacketTableWriter::insertBlock() {
-    const qsizetype count = m_gathered.size();
-    for (qsizetype i = 0; i < count; ++i) m_block->bindAt(int(i), m_gathered[i]);
-    m_gatheredRows = 0;
-    try {
-        m_block->execute();
-    } catch (const DbError& e) {
-        // The fault as the single insert would tell it, without the place in
-        // the block.
-        QStringList lines = e.message().split(u'\n');
-        lines.removeIf([](const QString& l) {
-            QStringView line = QStringView(l).trimmed();
-            if (line.startsWith(u'-'))
-                line = line.mid(1);
-            return line.startsWith(QLatin1String("At block line"));
-        });
-        throw DbError(lines.join(u'\n'), e.code(), e.sqlCode());
-    }
-}
-
-void PacketTableWriter::insertGatheredOneByOne() {
-    const int rows = m_gatheredRows;
-    m_gatheredRows = 0;
-    const qsizetype count = m_columns.size();
-    QVariantList values(count);
-    for (int r = 0; r < rows; ++r) {
-        std::copy_n(m_gathered.cbegin() + r * count, count, values.begin());
-        insertOne(values);
-    }
-}
-
-void PacketTableWriter::insertOne(const QVariantList& values) {
     // The parameters are P0, P1, ... in column order.
     for (int c = 0; c < m_columns.size(); ++c) m_insert->bindAt(c, values[c]);
     m_insert->execute();

@@ -25,11 +25,6 @@ struct PacketWriteOptions {
     // RCMDDATA: the custom recommendation keys that RCMDCUST got in place of
     // the archive's, so that the review rows keep pointing at their text.
     QHash<QString, QString> renumberedRcmdKeys;
-    // Rows may be gathered and inserted several per statement (fewer calls
-    // into the engine for large tables); finish() must follow the last
-    // insert(), and a fault of a row may surface at a later insert() or at
-    // finish(). Off: each row is in the table when insert() returns.
-    bool gatherRows = false;
 };
 
 // Writes the rows of one archive packet into one table: the packet's fields
@@ -55,8 +50,6 @@ public:
     // the column, a number or date that does not read as one) goes in as null
     // and its column's name is appended to dropped.
     void insert(const QVariantList& packetRow, QStringList* dropped = nullptr);
-    // Inserts the rows still gathered (see PacketWriteOptions::gatherRows).
-    void finish();
 
     // RCMDCUST: each inserted row's key as the packet gave it and as it was
     // stored ("i" and the next number), in insert order.
@@ -64,11 +57,6 @@ public:
 
 private:
     int column(const QString& name, bool derive);
-    void prepareBlock();
-    bool fitsBlock(const QVariantList& values) const;
-    void insertBlock();
-    void insertGatheredOneByOne();
-    void insertOne(const QVariantList& values);
 
     Database& m_db;
     QString m_table;
@@ -92,14 +80,6 @@ private:
     std::unique_ptr<Statement> m_insert;
     QStringList m_params;
     QVariantList m_values;  // the row being inserted
-    // Gathered rows: one statement inserts m_blockRows of them at once, each
-    // value no longer than m_allowed bytes (of its column), so that the
-    // statement's messages stay within the engine's limit.
-    std::unique_ptr<Statement> m_block;
-    int m_blockRows = 0;
-    QList<int> m_allowed;
-    QVariantList m_gathered;  // m_blockRows rows of m_columns.size() values
-    int m_gatheredRows = 0;
 };
 
 // Whether the value can be stored in the column as it is: text no longer than

@@ -540,7 +540,6 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     PacketWriteOptions options;
     options.version = version;
     options.foldReviewActions = FoldReviewActions;
-    options.gatherRows = true;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
     try {
@@ -608,8 +607,6 @@ void TdmBackupRestore::restoreTable(const QString& table, const QString& packetF
             }
             for (const QVariantList& row : batch.rows) writer->insert(row);
         });
-        if (writer)
-            writer->finish();
         if (writer && !writer->renumberedKeys().isEmpty())
             renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);
     });

@@ -136,7 +136,6 @@ private slots:
     void loadManifestAndInfo();
     void roundTripIsExact();
     void everyCharacterRestores();
-    void largeTableRestores();
     void customRecommendationLinks_data();
     void customRecommendationLinks();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
@@ -966,53 +965,6 @@ void TestBackupRestore::customRecommendationLinks() {
     // Committed with the restore.
     auto again = t.attachAgain();
     QCOMPARE(again->rows(links), before);
-}
-
-// Large tables go in several rows per statement: each row comes back as it
-// was, whatever its nulls and lengths; a fault in such a statement reads as
-// that of a single insert and rolls the table back.
-void TestBackupRestore::largeTableRestores() {
-    TestDb source;
-    Database& s = source.db();
-    for (int i = 0; i < 150; ++i)
-        s.execute(
-            "insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, HIREDATE, CITY) "
-            "values (:K, :D, :L, :F, :H, :C)",
-            {{"K", "R1"},
-             {"D", QString("%1").arg(i, 5, 10, QChar('0'))},
-             {"L", i % 3 == 0 ? QVariant() : QVariant(QString(i % 21, QChar(0x00e9)))},
-             {"F", i % 7 == 0 ? QVariant(QString("x")) : QVariant()},
-             {"H", i % 2 ? QVariant(QDate(2020, 1, 1).addDays(i)) : QVariant()},
-             {"C", QString(i % 33, QChar(0x65e5))}});
-    s.commitRetaining();
-    const QString archive = backupOf(s, {"DRDATA"}, "many.zip");
-    QVERIFY(!archive.isEmpty());
-
-    TestDb target;
-    Database& db = target.db();
-    const RestoreResult r = engine(db)->RestoreArchive(archive);
-    QVERIFY2(r.ok(), qPrintable(m_messages.join('\n')));
-    const QString again = backupOf(db, {"DRDATA"}, "again.zip");
-    QVERIFY(entry(readZip(again), "DRDATA.xml") == entry(readZip(archive), "DRDATA.xml"));
-
-    // The packet's row 120 repeats row 119's key.
-    Entries entries = readZip(archive);
-    DataPacket p = DataPacket::fromXml(entry(entries, "DRDATA.xml"), "DRDATA.xml");
-    QCOMPARE(p.rows.size(), 150);
-    const int key = p.fieldIndex("DRKEY");
-    p.rows[120][key] = p.rows[119][key];
-    setEntry(entries, "DRDATA.xml", p.toXml());
-    writeZip(archive, entries);
-    db.execute("delete from DRDATA where DRKEY > '00010'");
-    db.commitRetaining();
-    m_messages.clear();
-    const RestoreResult failed = engine(db)->RestoreArchive(archive);
-    QCOMPARE(failed.failed, QStringList{"DRDATA"});
-    QCOMPARE(m_messages.size(), 1);
-    QVERIFY2(m_messages[0].startsWith("Restore failed for table DRDATA:  ") &&
-                 m_messages[0].contains("PK_DRDATA") && !m_messages[0].contains("block"),
-             qPrintable(m_messages[0]));
-    QCOMPARE(count(db, "DRDATA"), 11LL);
 }
 
 QTEST_MAIN(TestBackupRestore)
