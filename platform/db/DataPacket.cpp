@@ -534,20 +534,399 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out, bool esca
     }
 }
 
-QStringView attrValue(const QXmlStreamAttributes& attrs, QLatin1String name) {
-    for (const QXmlStreamAttribute& a : attrs)
+template <typename Attributes>
+QStringView attrValue(const Attributes& attrs, QLatin1String name) {
+    for (const auto& a : attrs)
         if (a.name().compare(name, Qt::CaseInsensitive) == 0)
             return a.value();
     return {};
 }
 
-bool hasAttr(const QXmlStreamAttributes& attrs, QLatin1String name) {
-    for (const QXmlStreamAttribute& a : attrs)
+template <typename Attributes>
+bool hasAttr(const Attributes& attrs, QLatin1String name) {
+    for (const auto& a : attrs)
         if (a.name().compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
+// A reader for packets as their writers write them: a plain subset of XML
+// (ASCII element and attribute names without prefixes, attribute values
+// with the predefined entities and character references, nothing but
+// blanks between the tags; no comments, DTD, CDATA, processing instructions
+// or text). accepts() walks the whole document first; only a document it
+// accepts whole is read with this reader, anything else with
+// QXmlStreamReader, so that the rows and the faults are what they always
+// were. It offers the part of QXmlStreamReader's interface PacketReader uses.
+class QuickXmlReader {
+public:
+    struct Attribute {
+        QStringView n, v;
+        QStringView name() const { return n; }
+        QStringView value() const { return v; }
+    };
+    using Attributes = std::vector<Attribute>;
+
+    explicit QuickXmlReader(const QByteArray& xml)
+        : m_at(xml.constData()), m_end(xml.constData() + xml.size()) {
+        skipDeclaration(m_at, m_end);
+    }
+
+    // Whether the document is whole, well-formed and inside the subset.
+    static bool accepts(const QByteArray& xml) {
+        if (!xml.isValidUtf8())
+            return false;
+        const char* p = xml.constData();
+        const char* const end = p + xml.size();
+        if (!skipDeclaration(p, end))
+            return false;
+        std::vector<std::pair<const char*, qsizetype>> open;
+        std::vector<std::pair<const char*, qsizetype>> names;
+        bool rootSeen = false;
+        for (;;) {
+            p = skipBlanks(p, end);
+            if (p == end)
+                return rootSeen && open.empty();
+            if (*p != '<' || (rootSeen && open.empty()))
+                return false;
+            ++p;
+            if (p < end && *p == '/') {
+                ++p;
+                const char* name = p;
+                p = skipName(p, end);
+                if (p == name || open.empty())
+                    return false;
+                const auto [top, length] = open.back();
+                if (p - name != length || std::memcmp(name, top, size_t(length)) != 0)
+                    return false;
+                open.pop_back();
+                p = skipBlanks(p, end);
+                if (p == end || *p != '>')
+                    return false;
+                ++p;
+                continue;
+            }
+            const char* name = p;
+            p = skipName(p, end);
+            if (p == name)
+                return false;
+            rootSeen = true;
+            names.clear();
+            for (;;) {
+                const char* blank = p;
+                p = skipBlanks(p, end);
+                if (p == end)
+                    return false;
+                if (*p == '>' || *p == '/')
+                    break;
+                if (p == blank)
+                    return false;
+                const char* attr = p;
+                p = skipName(p, end);
+                if (p == attr || reserved(attr, p - attr))
+                    return false;
+                for (const auto& [other, length] : names)
+                    if (length == p - attr && std::memcmp(other, attr, size_t(length)) == 0)
+                        return false;
+                names.emplace_back(attr, p - attr);
+                p = skipBlanks(p, end);
+                if (p == end || *p != '=')
+                    return false;
+                p = skipBlanks(p + 1, end);
+                if (p == end || (*p != '"' && *p != '\''))
+                    return false;
+                const char quote = *p++;
+                for (;;) {
+                    if (p == end)
+                        return false;
+                    const unsigned char c = static_cast<unsigned char>(*p);
+                    if (c == static_cast<unsigned char>(quote))
+                        break;
+                    if (c < 0x20 || c == '<')
+                        return false;
+                    if (c == '&') {
+                        char32_t cp = 0;
+                        const char* after = reference(p, end, &cp);
+                        if (!after)
+                            return false;
+                        p = after;
+                        continue;
+                    }
+                    if (c == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+                        static_cast<unsigned char>(p[2]) >= 0xBE)
+                        return false;  // U+FFFE, U+FFFF
+                    ++p;
+                }
+                ++p;
+            }
+            if (*p == '/') {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+            } else {
+                open.emplace_back(name, skipName(name, end) - name);
+                ++p;
+            }
+        }
+    }
+
+    bool readNextStartElement() {
+        while (next()) {
+            if (m_start)
+                return true;
+            return false;
+        }
+        return false;
+    }
+    void skipCurrentElement() {
+        int depth = 1;
+        while (depth > 0 && next()) depth += m_start ? 1 : -1;
+    }
+    bool atEnd() const { return m_done && !m_pendingEnd; }
+    void readNext() { next(); }
+    QStringView name() const { return m_name; }
+    const Attributes& attributes() const { return m_attributes; }
+    bool hasError() const { return false; }
+    // Never reached: accepts() found no fault.
+    QXmlStreamReader::Error error() const { return QXmlStreamReader::NoError; }
+    qint64 lineNumber() const { return 0; }
+    qint64 columnNumber() const { return 0; }
+    QString errorString() const { return {}; }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static const char* skipBlanks(const char* p, const char* end) {
+        while (p < end && blank(*p)) ++p;
+        return p;
+    }
+    static bool nameStart(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    static bool nameChar(char c) {
+        return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    }
+    // The end of the name at p (p itself when there is none).
+    static const char* skipName(const char* p, const char* end) {
+        if (p == end || !nameStart(*p))
+            return p;
+        ++p;
+        while (p < end && nameChar(*p)) ++p;
+        return p;
+    }
+    // Names the XML reader treats apart (namespaces and the like).
+    static bool reserved(const char* name, qsizetype length) {
+        return length >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
+               (name[2] | 0x20) == 'l';
+    }
+    // The reference at p ('&'): its character in *cp and the position after
+    // it; null when it is none that XML allows here.
+    static const char* reference(const char* p, const char* end, char32_t* cp) {
+        ++p;
+        const char* semi =
+            static_cast<const char*>(std::memchr(p, ';', size_t(std::min<qsizetype>(end - p, 12))));
+        if (!semi)
+            return nullptr;
+        const QByteArrayView ref(p, semi - p);
+        if (ref.startsWith('#')) {
+            const bool hex = ref.size() > 1 && ref[1] == 'x';
+            const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
+            if (digits.isEmpty() || digits.size() > 8)
+                return nullptr;
+            char32_t v = 0;
+            for (char c : digits) {
+                int d = -1;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                if (d < 0)
+                    return nullptr;
+                v = v * (hex ? 16 : 10) + char32_t(d);
+            }
+            const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                                 (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
+            if (!allowed)
+                return nullptr;
+            *cp = v;
+        } else if (ref == "lt") {
+            *cp = '<';
+        } else if (ref == "gt") {
+            *cp = '>';
+        } else if (ref == "amp") {
+            *cp = '&';
+        } else if (ref == "quot") {
+            *cp = '"';
+        } else if (ref == "apos") {
+            *cp = '\'';
+        } else {
+            return nullptr;
+        }
+        return semi + 1;
+    }
+    // The XML declaration, when there is one: version="1.0", then optionally
+    // encoding="UTF-8" and standalone; false for any other.
+    static bool skipDeclaration(const char*& p, const char* end) {
+        if (end - p < 5 || std::memcmp(p, "<?xml", 5) != 0)
+            return true;
+        const char* q = p + 5;
+        std::vector<std::pair<QByteArrayView, QByteArrayView>> items;
+        for (;;) {
+            const char* before = q;
+            q = skipBlanks(q, end);
+            if (end - q >= 2 && q[0] == '?' && q[1] == '>') {
+                q += 2;
+                break;
+            }
+            if (q == before || q == end)
+                return false;
+            const char* key = q;
+            q = skipName(q, end);
+            if (q == key)
+                return false;
+            const QByteArrayView name(key, q - key);
+            q = skipBlanks(q, end);
+            if (q == end || *q != '=')
+                return false;
+            q = skipBlanks(q + 1, end);
+            if (q == end || (*q != '"' && *q != '\''))
+                return false;
+            const char quote = *q++;
+            const char* value = q;
+            while (q < end && *q != quote) ++q;
+            if (q == end)
+                return false;
+            items.emplace_back(name, QByteArrayView(value, q - value));
+            ++q;
+        }
+        std::size_t i = 0;
+        if (items.empty() || items[0].first != "version" || items[0].second != "1.0")
+            return false;
+        ++i;
+        if (i < items.size() && items[i].first == "encoding") {
+            const QByteArrayView e = items[i].second;
+            if (qstrnicmp(e.data(), e.size(), "UTF-8", 5) != 0)
+                return false;
+            ++i;
+        }
+        if (i < items.size() && items[i].first == "standalone") {
+            if (items[i].second != "yes" && items[i].second != "no")
+                return false;
+            ++i;
+        }
+        if (i != items.size())
+            return false;
+        p = q;
+        return true;
+    }
+
+    // The next tag: a start (m_start) or an end; false at the document's end.
+    bool next() {
+        if (m_pendingEnd) {
+            m_pendingEnd = false;
+            m_start = false;
+            if (--m_depth == 0)
+                m_done = true;
+            return true;
+        }
+        m_at = skipBlanks(m_at, m_end);
+        if (m_at == m_end) {
+            m_done = true;
+            return false;
+        }
+        ++m_at;  // '<'
+        if (*m_at == '/') {
+            m_at = static_cast<const char*>(std::memchr(m_at, '>', size_t(m_end - m_at))) + 1;
+            m_start = false;
+            if (--m_depth == 0)
+                m_done = true;
+            return true;
+        }
+        const char* name = m_at;
+        m_at = skipName(m_at, m_end);
+        setName(name, m_at - name);
+        // The names and values of the attributes, then views of them.
+        m_text.clear();
+        m_spans.clear();
+        for (;;) {
+            m_at = skipBlanks(m_at, m_end);
+            if (*m_at == '>' || *m_at == '/')
+                break;
+            const char* attr = m_at;
+            m_at = skipName(m_at, m_end);
+            const qsizetype nameAt = m_text.size();
+            m_text.append(QLatin1String(attr, m_at - attr));
+            m_at = skipBlanks(m_at, m_end);
+            m_at = skipBlanks(m_at + 1, m_end);  // '='
+            const char quote = *m_at++;
+            const qsizetype valueAt = m_text.size();
+            const char* run = m_at;
+            bool ascii = true;
+            for (;;) {
+                const char c = *m_at;
+                if (c == quote || c == '&') {
+                    if (ascii)
+                        m_text.append(QLatin1String(run, m_at - run));
+                    else
+                        m_text.append(QString::fromUtf8(run, m_at - run));
+                    if (c == quote)
+                        break;
+                    char32_t cp = 0;
+                    m_at = reference(m_at, m_end, &cp);
+                    if (QChar::requiresSurrogates(cp)) {
+                        m_text.append(QChar(QChar::highSurrogate(cp)));
+                        m_text.append(QChar(QChar::lowSurrogate(cp)));
+                    } else {
+                        m_text.append(QChar(char16_t(cp)));
+                    }
+                    run = m_at;
+                    ascii = true;
+                    continue;
+                }
+                ascii = ascii && static_cast<signed char>(c) >= 0;
+                ++m_at;
+            }
+            ++m_at;
+            m_spans.push_back({nameAt, valueAt, m_text.size()});
+        }
+        m_attributes.clear();
+        for (const Span& sp : m_spans)
+            m_attributes.push_back({QStringView(m_text).mid(sp.name, sp.value - sp.name),
+                                    QStringView(m_text).mid(sp.value, sp.end - sp.value)});
+        if (*m_at == '/') {
+            m_at += 2;
+            m_pendingEnd = true;
+        } else {
+            ++m_at;
+        }
+        ++m_depth;
+        m_start = true;
+        return true;
+    }
+
+    void setName(const char* name, qsizetype length) {
+        const QLatin1String latin(name, length);
+        if (m_name != latin)
+            m_name = latin;
+    }
+
+    struct Span {
+        qsizetype name, value, end;
+    };
+    const char* m_at;
+    const char* m_end;
+    QString m_name;
+    QString m_text;
+    std::vector<Span> m_spans;
+    Attributes m_attributes;
+    int m_depth = 0;
+    bool m_start = false;
+    bool m_pendingEnd = false;
+    bool m_done = false;
+};
+
+template <typename Xml>
 class PacketReader {
 public:
     PacketReader(const QByteArray& xml, const QString& source, bool escaped)
@@ -561,7 +940,7 @@ public:
     }
 
     DataPacket read() {
-        QXmlStreamReader xr(m_xml);
+        Xml xr(m_xml);
         m_xr = &xr;
         if (!xr.readNextStartElement())
             fail(xr.hasError() ? xmlFault() : QStringLiteral("the file holds no XML element"));
@@ -617,7 +996,7 @@ private:
     }
 
     void readMetadata(bool* haveFields) {
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         while (xr.readNextStartElement()) {
             if (xr.name() == u"FIELDS") {
                 if (*haveFields)
@@ -630,7 +1009,7 @@ private:
                 }
                 *haveFields = true;
             } else if (xr.name() == u"PARAMS") {
-                for (const QXmlStreamAttribute& a : xr.attributes()) {
+                for (const auto& a : xr.attributes()) {
                     if (a.name() == u"CHANGE_LOG")
                         m_changeLog = a.value().toString();
                     else
@@ -647,7 +1026,8 @@ private:
 
     // A parameter's name and value; a name the writer could not write back
     // (control characters, NUL, markup) is refused, as field names are.
-    std::pair<QString, QString> parameter(const QXmlStreamAttribute& a) const {
+    template <typename Attribute>
+    std::pair<QString, QString> parameter(const Attribute& a) const {
         const QString name = a.name().toString();
         if (!isPlainName(name))
             fail(QStringLiteral("the parameter name '%1' cannot be used").arg(printable(name)));
@@ -655,7 +1035,7 @@ private:
     }
 
     void readField() {
-        const QXmlStreamAttributes attrs = m_xr->attributes();
+        const auto attrs = m_xr->attributes();
         PacketField f;
         f.name = attrValue(attrs, QLatin1String("attrname")).toString();
         const int number = int(m_packet.fields.size()) + 1;
@@ -681,11 +1061,11 @@ private:
         f.readOnly = attrValue(attrs, QLatin1String("readonly"))
                          .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         // PARAM children travel with the definition.
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         while (xr.readNextStartElement()) {
             if (xr.name() == u"PARAM") {
                 QList<std::pair<QString, QString>> param;
-                for (const QXmlStreamAttribute& a : xr.attributes()) param.append(parameter(a));
+                for (const auto& a : xr.attributes()) param.append(parameter(a));
                 f.paramElements.append(std::move(param));
             }
             xr.skipCurrentElement();
@@ -694,7 +1074,8 @@ private:
         m_packet.fields.append(std::move(f));
     }
 
-    int number_(const QXmlStreamAttributes& attrs, QLatin1String name, const QString& field) {
+    template <typename Attributes>
+    int number_(const Attributes& attrs, QLatin1String name, const QString& field) {
         if (!hasAttr(attrs, name))
             return 0;
         bool ok = false;
@@ -740,7 +1121,7 @@ private:
     }
 
     void readRows() {
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         const auto& fields = m_packet.fields;
         const int count = int(fields.size());
         const bool streaming = m_sink && m_changeLog.trimmed().isEmpty();
@@ -753,7 +1134,7 @@ private:
             QVariantList row(count);
             int state = 0;
             int expected = 0;
-            for (const QXmlStreamAttribute& a : xr.attributes()) {
+            for (const auto& a : xr.attributes()) {
                 if (a.name() == u"RowState") {
                     bool ok = false;
                     state = a.value().toInt(&ok);
@@ -850,7 +1231,7 @@ private:
     const QByteArray& m_xml;
     QString m_source;
     bool m_escaped = false;
-    QXmlStreamReader* m_xr = nullptr;
+    Xml* m_xr = nullptr;
     DataPacket m_packet;
     QHash<QString, int> m_byName;
     QSet<QString> m_lowerNames;
@@ -860,6 +1241,22 @@ private:
     const DataPacket::RowSink* m_sink = nullptr;
     int m_batchSize = 1;
 };
+
+// Reads the packet (escaped: see ForbiddenCharacters) with the quick reader
+// when it takes the whole document, else with the general one.
+DataPacket readPacket(const QByteArray& xml, const QString& source, bool escaped,
+                      const DataPacket::RowSink* sink, int batchSize, bool quick = true) {
+    if (quick && QuickXmlReader::accepts(xml)) {
+        PacketReader<QuickXmlReader> reader(xml, source, escaped);
+        if (sink)
+            reader.setSink(sink, batchSize);
+        return reader.read();
+    }
+    PacketReader<QXmlStreamReader> reader(xml, source, escaped);
+    if (sink)
+        reader.setSink(sink, batchSize);
+    return reader.read();
+}
 
 // A plain packet from an older writer may carry single-byte characters
 // instead of references; such a file is read as Latin-1.
@@ -1135,7 +1532,7 @@ DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName)
     bool escaped = false;
     const QByteArray parsed =
         ForbiddenCharacters::escaped(data, declaresUtf8OrNothing(data), &escaped);
-    return PacketReader(parsed, sourceName, escaped).read();
+    return readPacket(parsed, sourceName, escaped, nullptr, 0);
 }
 
 DataPacket DataPacket::load(const QString& fileName) {
@@ -1221,9 +1618,7 @@ void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int
     const QByteArray parsed =
         ForbiddenCharacters::escaped(xml, declaresUtf8OrNothing(xml), &escaped);
     xml = QByteArray();
-    PacketReader reader(parsed, fileName, escaped);
-    reader.setSink(&sink, batchSize);
-    reader.read();
+    readPacket(parsed, fileName, escaped, &sink, batchSize);
 }
 
 }  // namespace
