@@ -11,6 +11,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -330,20 +331,33 @@ QByteArray escaped(const QByteArray& xml, bool rawUtf8, bool* changed) {
     };
     const char* data = xml.constData();
     const qsizetype n = xml.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c == '&') {
+    const char* const end = data + n;
+    // Only a reference or (in UTF-8) a lead byte 0xEF can start what changes.
+    const auto find = [end](const char* from, unsigned char c) {
+        const void* at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* amp = find(data, '&');
+    const char* lead = rawUtf8 ? find(data, 0xEF) : end;
+    while (amp != end || lead != end) {
+        if (amp < lead) {
+            const qsizetype i = amp - data;
             qsizetype length = 0;
             const qint64 cp = referenceAt(xml, i, &length);
             if (cp >= 0 && (cp <= 0xFFFF && (isForbidden(char32_t(cp)) || cp == kEscape)))
                 replace(i, length, char32_t(cp));
-        } else if (c == 0xEF && rawUtf8 && i + 2 < n) {
-            const unsigned char b1 = static_cast<unsigned char>(data[i + 1]);
-            const unsigned char b2 = static_cast<unsigned char>(data[i + 2]);
-            if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
-                replace(i, 3, b2 == 0xBE ? 0xFFFE : 0xFFFF);
-            else if (b1 == 0xA3 && b2 == 0xB0)  // U+F8F0 itself
-                replace(i, 3, kEscape);
+            amp = find(amp + 1, '&');
+        } else {
+            const qsizetype i = lead - data;
+            if (i + 2 < n) {
+                const unsigned char b1 = static_cast<unsigned char>(data[i + 1]);
+                const unsigned char b2 = static_cast<unsigned char>(data[i + 2]);
+                if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
+                    replace(i, 3, b2 == 0xBE ? 0xFFFE : 0xFFFF);
+                else if (b1 == 0xA3 && b2 == 0xB0)  // U+F8F0 itself
+                    replace(i, 3, kEscape);
+            }
+            lead = find(lead + 1, 0xEF);
         }
     }
     *changed = copied > 0;
@@ -1245,8 +1259,8 @@ private:
 // Reads the packet (escaped: see ForbiddenCharacters) with the quick reader
 // when it takes the whole document, else with the general one.
 DataPacket readPacket(const QByteArray& xml, const QString& source, bool escaped,
-                      const DataPacket::RowSink* sink, int batchSize, bool quick = true) {
-    if (quick && QuickXmlReader::accepts(xml)) {
+                      const DataPacket::RowSink* sink, int batchSize) {
+    if (QuickXmlReader::accepts(xml)) {
         PacketReader<QuickXmlReader> reader(xml, source, escaped);
         if (sink)
             reader.setSink(sink, batchSize);
