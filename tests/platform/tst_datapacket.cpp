@@ -18,6 +18,8 @@ private slots:
     void rowsInBatches_data();
     void rowsInBatches();
     void sinkFaultStopsReading();
+    void quickAndGeneralReadersAgree_data();
+    void quickAndGeneralReadersAgree();
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
@@ -223,6 +225,42 @@ void TestDataPacket::sinkFaultStopsReading() {
     QCOMPARE(fault, QString("the sink gives up"));
     QCOMPARE(calls, 2);
     QCOMPARE(last, 19);
+}
+
+// Packets as writers write them take the quick reader; a comment sends the
+// same packet to the general XML reader. Both give the same packet.
+void TestDataPacket::quickAndGeneralReadersAgree_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("golden") << readFile(testDataPath("packets/alltypes.xml"));
+    QTest::newRow("change log") << readFile(testDataPath("packets/changelog.xml"));
+    const QByteArray head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"99\"/>"
+        "<FIELD attrname=\"M\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS>"
+        "<PARAMS LCID=\"7\" P=\"a&amp;b\"/></METADATA><ROWDATA>";
+    QTest::newRow("references")
+        << head + "<ROW S=\"&lt;&gt;&amp;&quot;&apos;&#13;&#10;&#9;&#x41;&#128666;\" "
+                  "M='say \"hi\"&#x0D;&#x0a;'/></ROWDATA></DATAPACKET>";
+    QTest::newRow("forbidden characters")
+        << head + "<ROW S=\"a&#1;b&#xF8F0;c\xef\xa3\xb0\" M=\"&#65535;\"/></ROWDATA></DATAPACKET>";
+    QTest::newRow("non-ASCII and blanks")
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
+           "<FIELD attrname = \"S\"  fieldtype=\"string\" WIDTH=\"9\" ></FIELD></FIELDS>"
+           "</METADATA>\t<ROWDATA><ROW S=\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x9a\x9a\" ></ROW>"
+           "<ROW/></ROWDATA></DATAPACKET >\n";
+}
+
+void TestDataPacket::quickAndGeneralReadersAgree() {
+    QFETCH(QByteArray, xml);
+    const qsizetype end = xml.indexOf("?>") + 2;
+    QByteArray general = xml;
+    general.insert(end, "<!-- read by the general reader -->");
+    const DataPacket quick = DataPacket::fromXml(xml, "quick.xml");
+    const DataPacket slow = DataPacket::fromXml(general, "general.xml");
+    QCOMPARE(quick.rows, slow.rows);
+    QVERIFY(quick.params == slow.params);
+    QCOMPARE(quick.toXml(), slow.toXml());
+    QVERIFY(!quick.rows.isEmpty());
 }
 
 // Plain packets from older writers may carry characters as single bytes.
