@@ -9,9 +9,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <exception>
 #include <limits>
+#include <mutex>
+#include <thread>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DateText.h"
@@ -403,20 +408,33 @@ QByteArray escaped(const QByteArray& xml, bool rawUtf8, bool* changed) {
     };
     const char* data = xml.constData();
     const qsizetype n = xml.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(data[i]);
-        if (c == '&') {
+    const char* const end = data + n;
+    // Only a reference or (in UTF-8) a lead byte 0xEF can start what changes.
+    const auto find = [end](const char* from, unsigned char c) {
+        const void* at = std::memchr(from, c, size_t(end - from));
+        return at ? static_cast<const char*>(at) : end;
+    };
+    const char* amp = find(data, '&');
+    const char* lead = rawUtf8 ? find(data, 0xEF) : end;
+    while (amp != end || lead != end) {
+        if (amp < lead) {
+            const qsizetype i = amp - data;
             qsizetype length = 0;
             const qint64 cp = referenceAt(xml, i, &length);
             if (cp >= 0 && (cp <= 0xFFFF && (isForbidden(char32_t(cp)) || cp == kEscape)))
                 replace(i, length, char32_t(cp));
-        } else if (c == 0xEF && rawUtf8 && i + 2 < n) {
-            const unsigned char b1 = static_cast<unsigned char>(data[i + 1]);
-            const unsigned char b2 = static_cast<unsigned char>(data[i + 2]);
-            if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
-                replace(i, 3, b2 == 0xBE ? 0xFFFE : 0xFFFF);
-            else if (b1 == 0xA3 && b2 == 0xB0)  // U+F8F0 itself
-                replace(i, 3, kEscape);
+            amp = find(amp + 1, '&');
+        } else {
+            const qsizetype i = lead - data;
+            if (i + 2 < n) {
+                const unsigned char b1 = static_cast<unsigned char>(data[i + 1]);
+                const unsigned char b2 = static_cast<unsigned char>(data[i + 2]);
+                if (b1 == 0xBF && (b2 == 0xBE || b2 == 0xBF))
+                    replace(i, 3, b2 == 0xBE ? 0xFFFE : 0xFFFF);
+                else if (b1 == 0xA3 && b2 == 0xB0)  // U+F8F0 itself
+                    replace(i, 3, kEscape);
+            }
+            lead = find(lead + 1, 0xEF);
         }
     }
     *changed = copied > 0;
@@ -607,20 +625,399 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out, bool esca
     }
 }
 
-QStringView attrValue(const QXmlStreamAttributes& attrs, QLatin1String name) {
-    for (const QXmlStreamAttribute& a : attrs)
+template <typename Attributes>
+QStringView attrValue(const Attributes& attrs, QLatin1String name) {
+    for (const auto& a : attrs)
         if (a.name().compare(name, Qt::CaseInsensitive) == 0)
             return a.value();
     return {};
 }
 
-bool hasAttr(const QXmlStreamAttributes& attrs, QLatin1String name) {
-    for (const QXmlStreamAttribute& a : attrs)
+template <typename Attributes>
+bool hasAttr(const Attributes& attrs, QLatin1String name) {
+    for (const auto& a : attrs)
         if (a.name().compare(name, Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }
 
+// A reader for packets as their writers write them: a plain subset of XML
+// (ASCII element and attribute names without prefixes, attribute values
+// with the predefined entities and character references, nothing but
+// blanks between the tags; no comments, DTD, CDATA, processing instructions
+// or text). accepts() walks the whole document first; only a document it
+// accepts whole is read with this reader, anything else with
+// QXmlStreamReader, so that the rows and the faults are what they always
+// were. It offers the part of QXmlStreamReader's interface PacketReader uses.
+class QuickXmlReader {
+public:
+    struct Attribute {
+        QStringView n, v;
+        QStringView name() const { return n; }
+        QStringView value() const { return v; }
+    };
+    using Attributes = std::vector<Attribute>;
+
+    explicit QuickXmlReader(const QByteArray& xml)
+        : m_at(xml.constData()), m_end(xml.constData() + xml.size()) {
+        skipDeclaration(m_at, m_end);
+    }
+
+    // Whether the document is whole, well-formed and inside the subset.
+    static bool accepts(const QByteArray& xml) {
+        if (!xml.isValidUtf8())
+            return false;
+        const char* p = xml.constData();
+        const char* const end = p + xml.size();
+        if (!skipDeclaration(p, end))
+            return false;
+        std::vector<std::pair<const char*, qsizetype>> open;
+        std::vector<std::pair<const char*, qsizetype>> names;
+        bool rootSeen = false;
+        for (;;) {
+            p = skipBlanks(p, end);
+            if (p == end)
+                return rootSeen && open.empty();
+            if (*p != '<' || (rootSeen && open.empty()))
+                return false;
+            ++p;
+            if (p < end && *p == '/') {
+                ++p;
+                const char* name = p;
+                p = skipName(p, end);
+                if (p == name || open.empty())
+                    return false;
+                const auto [top, length] = open.back();
+                if (p - name != length || std::memcmp(name, top, size_t(length)) != 0)
+                    return false;
+                open.pop_back();
+                p = skipBlanks(p, end);
+                if (p == end || *p != '>')
+                    return false;
+                ++p;
+                continue;
+            }
+            const char* name = p;
+            p = skipName(p, end);
+            if (p == name)
+                return false;
+            rootSeen = true;
+            names.clear();
+            for (;;) {
+                const char* blank = p;
+                p = skipBlanks(p, end);
+                if (p == end)
+                    return false;
+                if (*p == '>' || *p == '/')
+                    break;
+                if (p == blank)
+                    return false;
+                const char* attr = p;
+                p = skipName(p, end);
+                if (p == attr || reserved(attr, p - attr))
+                    return false;
+                for (const auto& [other, length] : names)
+                    if (length == p - attr && std::memcmp(other, attr, size_t(length)) == 0)
+                        return false;
+                names.emplace_back(attr, p - attr);
+                p = skipBlanks(p, end);
+                if (p == end || *p != '=')
+                    return false;
+                p = skipBlanks(p + 1, end);
+                if (p == end || (*p != '"' && *p != '\''))
+                    return false;
+                const char quote = *p++;
+                for (;;) {
+                    if (p == end)
+                        return false;
+                    const unsigned char c = static_cast<unsigned char>(*p);
+                    if (c == static_cast<unsigned char>(quote))
+                        break;
+                    if (c < 0x20 || c == '<')
+                        return false;
+                    if (c == '&') {
+                        char32_t cp = 0;
+                        const char* after = reference(p, end, &cp);
+                        if (!after)
+                            return false;
+                        p = after;
+                        continue;
+                    }
+                    if (c == 0xEF && end - p >= 3 && static_cast<unsigned char>(p[1]) == 0xBF &&
+                        static_cast<unsigned char>(p[2]) >= 0xBE)
+                        return false;  // U+FFFE, U+FFFF
+                    ++p;
+                }
+                ++p;
+            }
+            if (*p == '/') {
+                if (end - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+            } else {
+                open.emplace_back(name, skipName(name, end) - name);
+                ++p;
+            }
+        }
+    }
+
+    bool readNextStartElement() {
+        while (next()) {
+            if (m_start)
+                return true;
+            return false;
+        }
+        return false;
+    }
+    void skipCurrentElement() {
+        int depth = 1;
+        while (depth > 0 && next()) depth += m_start ? 1 : -1;
+    }
+    bool atEnd() const { return m_done && !m_pendingEnd; }
+    void readNext() { next(); }
+    QStringView name() const { return m_name; }
+    const Attributes& attributes() const { return m_attributes; }
+    bool hasError() const { return false; }
+    // Never reached: accepts() found no fault.
+    QXmlStreamReader::Error error() const { return QXmlStreamReader::NoError; }
+    qint64 lineNumber() const { return 0; }
+    qint64 columnNumber() const { return 0; }
+    QString errorString() const { return {}; }
+
+private:
+    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+    static const char* skipBlanks(const char* p, const char* end) {
+        while (p < end && blank(*p)) ++p;
+        return p;
+    }
+    static bool nameStart(char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    }
+    static bool nameChar(char c) {
+        return nameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    }
+    // The end of the name at p (p itself when there is none).
+    static const char* skipName(const char* p, const char* end) {
+        if (p == end || !nameStart(*p))
+            return p;
+        ++p;
+        while (p < end && nameChar(*p)) ++p;
+        return p;
+    }
+    // Names the XML reader treats apart (namespaces and the like).
+    static bool reserved(const char* name, qsizetype length) {
+        return length >= 3 && (name[0] | 0x20) == 'x' && (name[1] | 0x20) == 'm' &&
+               (name[2] | 0x20) == 'l';
+    }
+    // The reference at p ('&'): its character in *cp and the position after
+    // it; null when it is none that XML allows here.
+    static const char* reference(const char* p, const char* end, char32_t* cp) {
+        ++p;
+        const char* semi =
+            static_cast<const char*>(std::memchr(p, ';', size_t(std::min<qsizetype>(end - p, 12))));
+        if (!semi)
+            return nullptr;
+        const QByteArrayView ref(p, semi - p);
+        if (ref.startsWith('#')) {
+            const bool hex = ref.size() > 1 && ref[1] == 'x';
+            const QByteArrayView digits = ref.sliced(hex ? 2 : 1);
+            if (digits.isEmpty() || digits.size() > 8)
+                return nullptr;
+            char32_t v = 0;
+            for (char c : digits) {
+                int d = -1;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                if (d < 0)
+                    return nullptr;
+                v = v * (hex ? 16 : 10) + char32_t(d);
+            }
+            const bool allowed = v == 0x9 || v == 0xA || v == 0xD || (v >= 0x20 && v <= 0xD7FF) ||
+                                 (v >= 0xE000 && v <= 0xFFFD) || (v >= 0x10000 && v <= 0x10FFFF);
+            if (!allowed)
+                return nullptr;
+            *cp = v;
+        } else if (ref == "lt") {
+            *cp = '<';
+        } else if (ref == "gt") {
+            *cp = '>';
+        } else if (ref == "amp") {
+            *cp = '&';
+        } else if (ref == "quot") {
+            *cp = '"';
+        } else if (ref == "apos") {
+            *cp = '\'';
+        } else {
+            return nullptr;
+        }
+        return semi + 1;
+    }
+    // The XML declaration, when there is one: version="1.0", then optionally
+    // encoding="UTF-8" and standalone; false for any other.
+    static bool skipDeclaration(const char*& p, const char* end) {
+        if (end - p < 5 || std::memcmp(p, "<?xml", 5) != 0)
+            return true;
+        const char* q = p + 5;
+        std::vector<std::pair<QByteArrayView, QByteArrayView>> items;
+        for (;;) {
+            const char* before = q;
+            q = skipBlanks(q, end);
+            if (end - q >= 2 && q[0] == '?' && q[1] == '>') {
+                q += 2;
+                break;
+            }
+            if (q == before || q == end)
+                return false;
+            const char* key = q;
+            q = skipName(q, end);
+            if (q == key)
+                return false;
+            const QByteArrayView name(key, q - key);
+            q = skipBlanks(q, end);
+            if (q == end || *q != '=')
+                return false;
+            q = skipBlanks(q + 1, end);
+            if (q == end || (*q != '"' && *q != '\''))
+                return false;
+            const char quote = *q++;
+            const char* value = q;
+            while (q < end && *q != quote) ++q;
+            if (q == end)
+                return false;
+            items.emplace_back(name, QByteArrayView(value, q - value));
+            ++q;
+        }
+        std::size_t i = 0;
+        if (items.empty() || items[0].first != "version" || items[0].second != "1.0")
+            return false;
+        ++i;
+        if (i < items.size() && items[i].first == "encoding") {
+            const QByteArrayView e = items[i].second;
+            if (qstrnicmp(e.data(), e.size(), "UTF-8", 5) != 0)
+                return false;
+            ++i;
+        }
+        if (i < items.size() && items[i].first == "standalone") {
+            if (items[i].second != "yes" && items[i].second != "no")
+                return false;
+            ++i;
+        }
+        if (i != items.size())
+            return false;
+        p = q;
+        return true;
+    }
+
+    // The next tag: a start (m_start) or an end; false at the document's end.
+    bool next() {
+        if (m_pendingEnd) {
+            m_pendingEnd = false;
+            m_start = false;
+            if (--m_depth == 0)
+                m_done = true;
+            return true;
+        }
+        m_at = skipBlanks(m_at, m_end);
+        if (m_at == m_end) {
+            m_done = true;
+            return false;
+        }
+        ++m_at;  // '<'
+        if (*m_at == '/') {
+            m_at = static_cast<const char*>(std::memchr(m_at, '>', size_t(m_end - m_at))) + 1;
+            m_start = false;
+            if (--m_depth == 0)
+                m_done = true;
+            return true;
+        }
+        const char* name = m_at;
+        m_at = skipName(m_at, m_end);
+        setName(name, m_at - name);
+        // The names and values of the attributes, then views of them.
+        m_text.clear();
+        m_spans.clear();
+        for (;;) {
+            m_at = skipBlanks(m_at, m_end);
+            if (*m_at == '>' || *m_at == '/')
+                break;
+            const char* attr = m_at;
+            m_at = skipName(m_at, m_end);
+            const qsizetype nameAt = m_text.size();
+            m_text.append(QLatin1String(attr, m_at - attr));
+            m_at = skipBlanks(m_at, m_end);
+            m_at = skipBlanks(m_at + 1, m_end);  // '='
+            const char quote = *m_at++;
+            const qsizetype valueAt = m_text.size();
+            const char* run = m_at;
+            bool ascii = true;
+            for (;;) {
+                const char c = *m_at;
+                if (c == quote || c == '&') {
+                    if (ascii)
+                        m_text.append(QLatin1String(run, m_at - run));
+                    else
+                        m_text.append(QString::fromUtf8(run, m_at - run));
+                    if (c == quote)
+                        break;
+                    char32_t cp = 0;
+                    m_at = reference(m_at, m_end, &cp);
+                    if (QChar::requiresSurrogates(cp)) {
+                        m_text.append(QChar(QChar::highSurrogate(cp)));
+                        m_text.append(QChar(QChar::lowSurrogate(cp)));
+                    } else {
+                        m_text.append(QChar(char16_t(cp)));
+                    }
+                    run = m_at;
+                    ascii = true;
+                    continue;
+                }
+                ascii = ascii && static_cast<signed char>(c) >= 0;
+                ++m_at;
+            }
+            ++m_at;
+            m_spans.push_back({nameAt, valueAt, m_text.size()});
+        }
+        m_attributes.clear();
+        for (const Span& sp : m_spans)
+            m_attributes.push_back({QStringView(m_text).mid(sp.name, sp.value - sp.name),
+                                    QStringView(m_text).mid(sp.value, sp.end - sp.value)});
+        if (*m_at == '/') {
+            m_at += 2;
+            m_pendingEnd = true;
+        } else {
+            ++m_at;
+        }
+        ++m_depth;
+        m_start = true;
+        return true;
+    }
+
+    void setName(const char* name, qsizetype length) {
+        const QLatin1String latin(name, length);
+        if (m_name != latin)
+            m_name = latin;
+    }
+
+    struct Span {
+        qsizetype name, value, end;
+    };
+    const char* m_at;
+    const char* m_end;
+    QString m_name;
+    QString m_text;
+    std::vector<Span> m_spans;
+    Attributes m_attributes;
+    int m_depth = 0;
+    bool m_start = false;
+    bool m_pendingEnd = false;
+    bool m_done = false;
+};
+
+template <typename Xml>
 class PacketReader {
 public:
     PacketReader(const QByteArray& xml, const QString& source, bool escaped)
@@ -634,7 +1031,7 @@ public:
     }
 
     DataPacket read() {
-        QXmlStreamReader xr(m_xml);
+        Xml xr(m_xml);
         m_xr = &xr;
         if (!xr.readNextStartElement())
             fail(xr.hasError() ? xmlFault() : QStringLiteral("the file holds no XML element"));
@@ -690,7 +1087,7 @@ private:
     }
 
     void readMetadata(bool* haveFields) {
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         while (xr.readNextStartElement()) {
             if (xr.name() == u"FIELDS") {
                 if (*haveFields)
@@ -703,7 +1100,7 @@ private:
                 }
                 *haveFields = true;
             } else if (xr.name() == u"PARAMS") {
-                for (const QXmlStreamAttribute& a : xr.attributes()) {
+                for (const auto& a : xr.attributes()) {
                     if (a.name() == u"CHANGE_LOG")
                         m_changeLog = a.value().toString();
                     else
@@ -720,7 +1117,8 @@ private:
 
     // A parameter's name and value; a name the writer could not write back
     // (control characters, NUL, markup) is refused, as field names are.
-    std::pair<QString, QString> parameter(const QXmlStreamAttribute& a) const {
+    template <typename Attribute>
+    std::pair<QString, QString> parameter(const Attribute& a) const {
         const QString name = a.name().toString();
         if (!isPlainName(name))
             fail(QStringLiteral("the parameter name '%1' cannot be used").arg(printable(name)));
@@ -728,7 +1126,7 @@ private:
     }
 
     void readField() {
-        const QXmlStreamAttributes attrs = m_xr->attributes();
+        const auto attrs = m_xr->attributes();
         PacketField f;
         f.name = attrValue(attrs, QLatin1String("attrname")).toString();
         const int number = int(m_packet.fields.size()) + 1;
@@ -754,11 +1152,11 @@ private:
         f.readOnly = attrValue(attrs, QLatin1String("readonly"))
                          .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         // PARAM children travel with the definition.
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         while (xr.readNextStartElement()) {
             if (xr.name() == u"PARAM") {
                 QList<std::pair<QString, QString>> param;
-                for (const QXmlStreamAttribute& a : xr.attributes()) param.append(parameter(a));
+                for (const auto& a : xr.attributes()) param.append(parameter(a));
                 f.paramElements.append(std::move(param));
             }
             xr.skipCurrentElement();
@@ -767,7 +1165,8 @@ private:
         m_packet.fields.append(std::move(f));
     }
 
-    int number_(const QXmlStreamAttributes& attrs, QLatin1String name, const QString& field) {
+    template <typename Attributes>
+    int number_(const Attributes& attrs, QLatin1String name, const QString& field) {
         if (!hasAttr(attrs, name))
             return 0;
         bool ok = false;
@@ -813,7 +1212,7 @@ private:
     }
 
     void readRows() {
-        QXmlStreamReader& xr = *m_xr;
+        Xml& xr = *m_xr;
         const auto& fields = m_packet.fields;
         const int count = int(fields.size());
         const bool streaming = m_sink && m_changeLog.trimmed().isEmpty();
@@ -826,7 +1225,7 @@ private:
             QVariantList row(count);
             int state = 0;
             int expected = 0;
-            for (const QXmlStreamAttribute& a : xr.attributes()) {
+            for (const auto& a : xr.attributes()) {
                 if (a.name() == u"RowState") {
                     bool ok = false;
                     state = a.value().toInt(&ok);
@@ -923,7 +1322,7 @@ private:
     const QByteArray& m_xml;
     QString m_source;
     bool m_escaped = false;
-    QXmlStreamReader* m_xr = nullptr;
+    Xml* m_xr = nullptr;
     DataPacket m_packet;
     QHash<QString, int> m_byName;
     QSet<QString> m_lowerNames;
@@ -933,6 +1332,22 @@ private:
     const DataPacket::RowSink* m_sink = nullptr;
     int m_batchSize = 1;
 };
+
+// Reads the packet (escaped: see ForbiddenCharacters) with the quick reader
+// when it takes the whole document, else with the general one.
+DataPacket readPacket(const QByteArray& xml, const QString& source, bool escaped,
+                      const DataPacket::RowSink* sink, int batchSize) {
+    if (QuickXmlReader::accepts(xml)) {
+        PacketReader<QuickXmlReader> reader(xml, source, escaped);
+        if (sink)
+            reader.setSink(sink, batchSize);
+        return reader.read();
+    }
+    PacketReader<QXmlStreamReader> reader(xml, source, escaped);
+    if (sink)
+        reader.setSink(sink, batchSize);
+    return reader.read();
+}
 
 // A plain packet from an older writer may carry single-byte characters
 // instead of references; such a file is read as Latin-1.
@@ -1315,7 +1730,7 @@ DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName)
     bool escaped = false;
     const QByteArray parsed =
         ForbiddenCharacters::escaped(data, declaresUtf8OrNothing(data), &escaped);
-    return PacketReader(parsed, sourceName, escaped).read();
+    return readPacket(parsed, sourceName, escaped, nullptr, 0);
 }
 
 DataPacket DataPacket::load(const QString& fileName) {
@@ -1325,7 +1740,68 @@ DataPacket DataPacket::load(const QString& fileName) {
     return fromXml(f.readAll(), fileName);
 }
 
-void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+namespace {
+
+// Batches handed from the thread that reads a packet to the thread that takes
+// them, in order, with room for a few: the reader waits when they are not
+// taken, the taker when none is ready. A fault of the reader reaches the taker
+// after the batches before it; the taker can call the reading off.
+class BatchQueue {
+public:
+    struct Cancelled {};
+
+    explicit BatchQueue(std::size_t room) : m_room(room) {}
+
+    // Reader: waits for room; throws Cancelled once the taker gave up.
+    void push(DataPacket&& batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
+        if (m_cancelled)
+            throw Cancelled{};
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void finish(std::exception_ptr fault) {
+        std::lock_guard lock(m_mutex);
+        m_fault = std::move(fault);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    // Taker: the next batch; false when there are no more (a fault of the
+    // reader is thrown then).
+    bool pop(DataPacket* batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done || !m_batches.empty(); });
+        if (m_batches.empty()) {
+            if (m_fault)
+                std::rethrow_exception(m_fault);
+            return false;
+        }
+        *batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void cancel() {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_batches.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<DataPacket> m_batches;
+    std::size_t m_room;
+    bool m_done = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_fault;
+};
+
+// Reads the packet in fileName and hands its batches to sink, on the calling
+// thread.
+void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int batchSize) {
     QByteArray xml;
     {
         QFile f(fileName);
@@ -1340,7 +1816,36 @@ void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int
     const QByteArray parsed =
         ForbiddenCharacters::escaped(xml, declaresUtf8OrNothing(xml), &escaped);
     xml = QByteArray();
-    PacketReader reader(parsed, fileName, escaped);
-    reader.setSink(&sink, batchSize);
-    reader.read();
+    readPacket(parsed, fileName, escaped, &sink, batchSize);
+}
+
+}  // namespace
+
+void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+    // The packet is read on a thread of its own while sink works on the batch
+    // before (sink runs on the calling thread, so that a database it writes
+    // to stays with the thread that uses it).
+    BatchQueue queue(3);
+    std::thread reader([&] {
+        try {
+            const RowSink handOver = [&](const DataPacket& batch) {
+                queue.push(DataPacket(batch));
+            };
+            readInBatches(fileName, handOver, batchSize);
+            queue.finish(nullptr);
+        } catch (const BatchQueue::Cancelled&) {
+            queue.finish(nullptr);
+        } catch (...) {
+            queue.finish(std::current_exception());
+        }
+    });
+    try {
+        DataPacket batch;
+        while (queue.pop(&batch)) sink(batch);
+    } catch (...) {
+        queue.cancel();
+        reader.join();
+        throw;
+    }
+    reader.join();
 }

@@ -617,6 +617,8 @@ struct Statement::Impl {
     std::vector<unsigned> outOffset, outNullOffset;
     std::vector<char> outOctets;
     unsigned type = 0;
+    // The type the engine describes for each parameter (without the null bit).
+    std::vector<unsigned> described;
     // The input message of the last execute and the shape it was built for
     // (type, length and character set of each parameter): rows of one
     // statement mostly share it, and building one costs more than the insert.
@@ -736,6 +738,8 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
         d->type = d->stmt->getType(&st);
         d->inMeta = d->stmt->getInputMetadata(&st);
         d->inCount = d->inMeta->getCount(&st);
+        d->described.resize(d->inCount);
+        for (unsigned i = 0; i < d->inCount; ++i) d->described[i] = d->inMeta->getType(&st, i) & ~1u;
         d->outMeta = d->stmt->getOutputMetadata(&st);
         const unsigned count = d->outMeta->getCount(&st);
         d->outBuf.resize(d->outMeta->getMessageLength(&st));
@@ -874,16 +878,19 @@ void Statement::execute() {
         };
         // The message is built to fit each value: its natural type, and the
         // engine converts to the column's type (as it would for a literal).
-        // Text lengths are rounded up so that the next rows can reuse it.
+        // Text lengths are rounded up so that the next rows can reuse it: the
+        // message of the row before serves as long as each value fits its
+        // slot (a null fits any), since building one costs more than the insert.
         std::vector<unsigned>& shape = d->rowShape;
         shape.clear();
         shape.reserve(count * 3);
         std::vector<QByteArray>& texts = d->texts;
         texts.resize(count);
+        const bool haveMessage = d->inMessage && d->inShape.size() == std::size_t(count) * 3;
+        bool fits = haveMessage;
         for (unsigned i = 0; i < count; ++i) {
             const QVariant& v = valueAt(i);
-            const unsigned described = d->inMeta->getType(&st, i) & ~1u;
-            if (described == SQL_BLOB) {
+            if (d->described[i] == SQL_BLOB) {
                 shape.insert(shape.end(), {SQL_BLOB, 0, 0});
                 continue;
             }
@@ -937,9 +944,22 @@ void Statement::execute() {
                     rounded *= 2;
                 length = std::max(length, std::min(rounded, kMaxVarying));
             }
+            if (fits && !v.isNull()) {
+                const unsigned* slot = d->inShape.data() + std::size_t(i) * 3;
+                fits = slot[0] == type && slot[2] == charSet &&
+                       (type == SQL_VARYING ? slot[1] >= length : slot[1] == length);
+            }
             shape.insert(shape.end(), {type, length, charSet});
         }
-        if (count && (!d->inMessage || shape != d->inShape)) {
+        if (count && !fits) {
+            // A null keeps the type its slot had, so that the rows after it
+            // can use the message too.
+            if (haveMessage)
+                for (unsigned i = 0; i < count; ++i)
+                    if (d->described[i] != SQL_BLOB && valueAt(i).isNull() &&
+                        d->inShape[std::size_t(i) * 3] != SQL_VARYING)
+                        std::copy_n(d->inShape.data() + std::size_t(i) * 3, 3,
+                                    shape.data() + std::size_t(i) * 3);
             IMetadataBuilder* builder = d->inMeta->getBuilder(&st);
             try {
                 for (unsigned i = 0; i < count; ++i) {

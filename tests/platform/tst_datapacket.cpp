@@ -17,6 +17,9 @@ private slots:
     void changeLog();
     void rowsInBatches_data();
     void rowsInBatches();
+    void sinkFaultStopsReading();
+    void quickAndGeneralReadersAgree_data();
+    void quickAndGeneralReadersAgree();
     void singleByteCharacters();
     void badPackets_data();
     void badPackets();
@@ -186,6 +189,78 @@ void TestDataPacket::rowsInBatches() {
         QCOMPARE(rows, whole.rows);
     else
         QCOMPARE(rows.size(), batchSize);
+}
+
+// The packet is read ahead while the sink works: a sink that throws ends the
+// reading there, and its fault is the one that comes out.
+void TestDataPacket::sinkFaultStopsReading() {
+    QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < 5000; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("T.xml");
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    int calls = 0;
+    int last = -1;
+    QString fault;
+    try {
+        DataPacket::loadInBatches(
+            path,
+            [&](const DataPacket& batch) {
+                ++calls;
+                last = batch.rows.constLast().value(0).toInt();
+                if (calls == 2)
+                    throw RavloError("the sink gives up");
+            },
+            10);
+    } catch (const RavloError& e) {
+        fault = e.message();
+    }
+    QCOMPARE(fault, QString("the sink gives up"));
+    QCOMPARE(calls, 2);
+    QCOMPARE(last, 19);
+}
+
+// Packets as writers write them take the quick reader; a comment sends the
+// same packet to the general XML reader. Both give the same packet.
+void TestDataPacket::quickAndGeneralReadersAgree_data() {
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("golden") << readFile(testDataPath("packets/alltypes.xml"));
+    QTest::newRow("change log") << readFile(testDataPath("packets/changelog.xml"));
+    const QByteArray head =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"S\" fieldtype=\"string\" WIDTH=\"99\"/>"
+        "<FIELD attrname=\"M\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS>"
+        "<PARAMS LCID=\"7\" P=\"a&amp;b\"/></METADATA><ROWDATA>";
+    QTest::newRow("references")
+        << head + "<ROW S=\"&lt;&gt;&amp;&quot;&apos;&#13;&#10;&#9;&#x41;&#128666;\" "
+                  "M='say \"hi\"&#x0D;&#x0a;'/></ROWDATA></DATAPACKET>";
+    QTest::newRow("forbidden characters")
+        << head + "<ROW S=\"a&#1;b&#xF8F0;c\xef\xa3\xb0\" M=\"&#65535;\"/></ROWDATA></DATAPACKET>";
+    QTest::newRow("non-ASCII and blanks")
+        << "<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
+           "<FIELD attrname = \"S\"  fieldtype=\"string\" WIDTH=\"9\" ></FIELD></FIELDS>"
+           "</METADATA>\t<ROWDATA><ROW S=\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x9a\x9a\" ></ROW>"
+           "<ROW/></ROWDATA></DATAPACKET >\n";
+}
+
+void TestDataPacket::quickAndGeneralReadersAgree() {
+    QFETCH(QByteArray, xml);
+    const qsizetype end = xml.indexOf("?>") + 2;
+    QByteArray general = xml;
+    general.insert(end, "<!-- read by the general reader -->");
+    const DataPacket quick = DataPacket::fromXml(xml, "quick.xml");
+    const DataPacket slow = DataPacket::fromXml(general, "general.xml");
+    QCOMPARE(quick.rows, slow.rows);
+    QVERIFY(quick.params == slow.params);
+    QCOMPARE(quick.toXml(), slow.toXml());
+    QVERIFY(!quick.rows.isEmpty());
 }
 
 // Plain packets from older writers may carry characters as single bytes.
