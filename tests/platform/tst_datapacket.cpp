@@ -244,10 +244,10 @@ void TestDataPacket::quickAndGeneralReadersAgree_data() {
     QTest::newRow("forbidden characters")
         << head + "<ROW S=\"a&#1;b&#xF8F0;c\xef\xa3\xb0\" M=\"&#65535;\"/></ROWDATA></DATAPACKET>";
     QTest::newRow("non-ASCII and blanks")
-        << "<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
+        << QByteArray("<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
            "<FIELD attrname = \"S\"  fieldtype=\"string\" WIDTH=\"9\" ></FIELD></FIELDS>"
            "</METADATA>\t<ROWDATA><ROW S=\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x9a\x9a\" ></ROW>"
-           "<ROW/></ROWDATA></DATAPACKET >\n";
+           "<ROW/></ROWDATA></DATAPACKET >\n");
 }
 
 void TestDataPacket::quickAndGeneralReadersAgree() {
