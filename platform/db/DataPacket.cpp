@@ -1447,6 +1447,20 @@ PacketField fieldOf(const QString& name, ColumnType type, int size, bool require
     return f;
 }
 
+// Gives each text field of unknown width the width of its longest value
+// (textAt(row, field) for rows 0 to count - 1).
+template <class TextAt>
+void widenUnknownTexts(QList<PacketField>& fields, qsizetype count, TextAt&& textAt) {
+    for (int i = 0; i < fields.size(); ++i) {
+        PacketField& f = fields[i];
+        if (f.type != ColumnType::Text || f.width > 0)
+            continue;
+        qsizetype w = 1;
+        for (qsizetype r = 0; r < count; ++r) w = std::max(w, textAt(r, i).size());
+        f.width = int(w);
+    }
+}
+
 }  // namespace
 
 // The field definitions of a dataset's data fields (source receives the
@@ -1470,16 +1484,9 @@ static DataPacket definitionsOf(const Dataset& ds, QList<const Field*>* source) 
         if (same)
             p.fields = defined;
     }
-    const int count = ds.recordCount();
-    for (int i = 0; i < p.fields.size(); ++i) {
-        PacketField& f = p.fields[i];
-        if (f.type != ColumnType::Text || f.width > 0)
-            continue;
-        qsizetype w = 1;
-        for (int r = 0; r < count; ++r)
-            w = std::max(w, ds.valueAt(r, source->at(i)).toString().size());
-        f.width = int(w);
-    }
+    widenUnknownTexts(p.fields, ds.recordCount(), [&](qsizetype r, int i) {
+        return ds.valueAt(int(r), source->at(i)).toString();
+    });
     return p;
 }
 
@@ -1585,6 +1592,14 @@ void appendRow(QByteArray& out, const QList<PacketField>& fields, const QList<QB
 // A packet written into its file as it is made, through one buffer that is
 // handed to the file whenever it fills: the text is never held whole. The
 // file replaces fileName only when commit() succeeds.
+// The values of a row that may hold fewer values than there are fields.
+inline auto valuesOf(const QVariantList& row) {
+    return [&row](int i) -> const QVariant& {
+        static const QVariant null;
+        return i < row.size() ? row[i] : null;
+    };
+}
+
 class PacketFile {
 public:
     static constexpr qsizetype kChunk = 256 * 1024;
@@ -1658,23 +1673,15 @@ void DataPacket::saveStatement(Statement& s, const QString& fileName,
         // A text column of unknown width takes the width of its longest
         // value, which only the whole result tells.
         while (s.next()) p.rows.append(s.row());
-        for (int i = 0; i < p.fields.size(); ++i) {
-            PacketField& f = p.fields[i];
-            if (f.type != ColumnType::Text || f.width > 0)
-                continue;
-            qsizetype w = 1;
-            for (const QVariantList& row : std::as_const(p.rows))
-                w = std::max(w, row.value(i).toString().size());
-            f.width = int(w);
-        }
+        widenUnknownTexts(p.fields, p.rows.size(),
+                          [&](qsizetype r, int i) { return p.rows[r].value(i).toString(); });
         p.save(fileName, variant);
         return;
     }
     PacketFile file(fileName, p, variant == Variant::Utf8);
-    static const QVariant null;
     while (s.next()) {
         const QVariantList row = s.row();  // shares the statement's list
-        file.row([&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+        file.row(valuesOf(row));
     }
     file.commit();
 }
@@ -1707,19 +1714,14 @@ QByteArray DataPacket::toXml(Variant variant) const {
     out.reserve(256 + rows.size() * fields.size() * 12);
     QList<QByteArray> names;
     appendHead(out, *this, utf8, &names);
-    static const QVariant null;
-    for (const QVariantList& row : rows)
-        appendRow(out, fields, names, utf8,
-                  [&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+    for (const QVariantList& row : rows) appendRow(out, fields, names, utf8, valuesOf(row));
     out += kTail;
     return out;
 }
 
 void DataPacket::save(const QString& fileName, Variant variant) const {
     PacketFile file(fileName, *this, variant == Variant::Utf8);
-    static const QVariant null;
-    for (const QVariantList& row : rows)
-        file.row([&](int i) -> const QVariant& { return i < row.size() ? row[i] : null; });
+    for (const QVariantList& row : rows) file.row(valuesOf(row));
     file.commit();
 }
 
