@@ -1725,21 +1725,34 @@ void DataPacket::save(const QString& fileName, Variant variant) const {
     file.commit();
 }
 
-DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName) {
+namespace {
+
+// A packet's text as the readers take it: in UTF-8 whatever it declared, with
+// the characters XML cannot carry escaped (escaped tells whether any were).
+QByteArray readableText(const QByteArray& xml, const QString& source, bool* escaped) {
     if (xml.trimmed().isEmpty())
-        packetFault(sourceName, QStringLiteral("the file is empty"));
+        packetFault(source, QStringLiteral("the file is empty"));
     const QByteArray data = decodedForReading(xml);
+    return ForbiddenCharacters::escaped(data, declaresUtf8OrNothing(data), escaped);
+}
+
+QByteArray packetFile(const QString& fileName) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        packetFault(fileName, f.errorString());
+    return f.readAll();
+}
+
+}  // namespace
+
+DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName) {
     bool escaped = false;
-    const QByteArray parsed =
-        ForbiddenCharacters::escaped(data, declaresUtf8OrNothing(data), &escaped);
+    const QByteArray parsed = readableText(xml, sourceName, &escaped);
     return readPacket(parsed, sourceName, escaped, nullptr, 0);
 }
 
 DataPacket DataPacket::load(const QString& fileName) {
-    QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly))
-        packetFault(fileName, f.errorString());
-    return fromXml(f.readAll(), fileName);
+    return fromXml(packetFile(fileName), fileName);
 }
 
 namespace {
@@ -1804,20 +1817,8 @@ private:
 // Reads the packet in fileName and hands its batches to sink, on the calling
 // thread.
 void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int batchSize) {
-    QByteArray xml;
-    {
-        QFile f(fileName);
-        if (!f.open(QIODevice::ReadOnly))
-            packetFault(fileName, f.errorString());
-        xml = f.readAll();
-    }
-    if (xml.trimmed().isEmpty())
-        packetFault(fileName, QStringLiteral("the file is empty"));
-    xml = decodedForReading(xml);
     bool escaped = false;
-    const QByteArray parsed =
-        ForbiddenCharacters::escaped(xml, declaresUtf8OrNothing(xml), &escaped);
-    xml = QByteArray();
+    const QByteArray parsed = readableText(packetFile(fileName), fileName, &escaped);
     readPacket(parsed, fileName, escaped, &sink, batchSize);
 }
 
