@@ -7,6 +7,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Decimal.h"
+#include "platform/db/RowStore.h"
 
 namespace backup {
 
@@ -125,12 +126,8 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
         m_fold = m_action[0] >= 0 && m_action[1] >= 0 && m_action[2] >= 0 && m_action[3] >= 0;
     }
 
-    for (int c = 0; c < m_columns.size(); ++c) m_params.append(QStringLiteral("P%1").arg(c));
     if (!m_columns.isEmpty())
-        m_insert =
-            std::make_unique<Statement>(db, QStringLiteral("insert into %1 (%2) values (:%3)")
-                                                .arg(m_table, m_columns.join(QStringLiteral(", ")),
-                                                     m_params.join(QStringLiteral(", :"))));
+        m_store = std::make_unique<RowStore>(db, m_table, m_columns);
 }
 
 PacketTableWriter::~PacketTableWriter() = default;
@@ -146,7 +143,7 @@ int PacketTableWriter::column(const QString& name, bool derive) {
 }
 
 void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
-    if (!m_insert)
+    if (!m_store)
         return;
     Database& db = m_db;
     // Kept between rows: its storage is reused.
@@ -219,9 +216,7 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
             }
         }
     }
-    // The parameters are P0, P1, ... in column order.
-    for (int c = 0; c < m_columns.size(); ++c) m_insert->bindAt(c, values[c]);
-    m_insert->execute();
+    m_store->store(values);
 }
 
 }  // namespace backup

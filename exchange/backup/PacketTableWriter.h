@@ -11,7 +11,7 @@
 
 class Database;
 class DataPacket;
-class Statement;
+class RowStore;
 
 namespace backup {
 
@@ -30,9 +30,10 @@ struct PacketWriteOptions {
 // Writes the rows of one archive packet into one table: the packet's fields
 // that the table has (by name; the others are skipped), with the conversions
 // of older archives (country codes of REVIEW and ADDRESSES, review actions,
-// ACC_PRATE1, fresh HRSFDOC document keys, renumbered RCMDCUST keys) and one
-// prepared insert whose values are all bound. The restore and the review
-// transfer import share it.
+// ACC_PRATE1, fresh HRSFDOC document keys, renumbered RCMDCUST keys), stored
+// through one RowStore of those columns. The restore and the review transfer
+// import share it. The engine's request ends with the writer: destroy it
+// before the savepoint or transaction around it ends.
 class PacketTableWriter {
 public:
     // table: a plain identifier that is a table of db (the caller checked it).
@@ -77,8 +78,7 @@ private:
     bool m_addresses = false;
     bool m_fold = false;
     qlonglong m_nextKey = -1;  // RCMDCUST, read at the first insert
-    std::unique_ptr<Statement> m_insert;
-    QStringList m_params;
+    std::unique_ptr<RowStore> m_store;
     QVariantList m_values;  // the row being inserted
 };
 

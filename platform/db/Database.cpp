@@ -1,6 +1,7 @@
 #include "platform/db/Database.h"
 
 #include "platform/db/DateText.h"
+#include "platform/db/RowStore.h"
 
 #include <firebird/Interface.h>
 #include <ibase.h>
@@ -605,6 +606,259 @@ QString Database::checkedColumn(const QString& table, const QString& column) {
 
 // ------------------------------------------------------------------ Statement
 
+namespace {
+
+// Writes one blob and returns its id.
+ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
+    Status st;
+    ISC_QUAD id;
+    IBlob* blob = att->createBlob(&st, tr, &id, 0, nullptr);
+    try {
+        constexpr int kSegment = 32 * 1024 - 1;
+        for (qsizetype off = 0; off < data.size(); off += kSegment) {
+            const unsigned len = static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - off));
+            blob->putSegment(&st, len, data.constData() + off);
+        }
+        blob->close(&st);
+    } catch (...) {
+        blob->release();
+        throw;
+    }
+    return id;
+}
+
+// The input message of a statement or a store run row after row. It is laid
+// out to fit each value in its natural type, and the engine converts to the
+// column's type (as it would for a literal). Text lengths are rounded up so
+// that the next rows can reuse it: the message of the row before serves as
+// long as each value fits its slot (a null fits any), since building one costs
+// more than the insert.
+class InputMessage {
+public:
+    // textInCharacters: the engine reads a text slot of a compiled request's
+    // message as holding a quarter of its bytes in characters (the most a
+    // character takes), so such a slot is sized at four bytes per character.
+    explicit InputMessage(bool textInCharacters = false) : m_textInCharacters(textInCharacters) {}
+    ~InputMessage() { reset(); }
+    InputMessage(const InputMessage&) = delete;
+    InputMessage& operator=(const InputMessage&) = delete;
+
+    // Makes the message fit one row: count values, valueAt(i) the i-th, and
+    // described[i] the engine's type of it (a blob keeps the described
+    // metadata's subtype and character set). True when it was built anew.
+    template <class ValueAt>
+    bool fit(IMessageMetadata* described, const std::vector<unsigned>& types, unsigned count,
+             ValueAt valueAt);
+    // Writes the row's values into the buffer; blobs are written first
+    // through the attachment in the transaction.
+    template <class ValueAt>
+    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt);
+
+    IMessageMetadata* metadata() const { return m_meta; }
+    unsigned char* buffer() { return m_buf.data(); }
+    unsigned length() const { return unsigned(m_buf.size()); }
+    // Of the message as built: each value's type, length and character set.
+    const std::vector<unsigned>& shape() const { return m_shape; }
+    const std::vector<unsigned>& offsets() const { return m_offset; }
+    const std::vector<unsigned>& nullOffsets() const { return m_nullOffset; }
+
+    void reset() {
+        if (m_meta)
+            m_meta->release();
+        m_meta = nullptr;
+        m_shape.clear();
+    }
+
+private:
+    bool m_textInCharacters = false;
+    IMessageMetadata* m_meta = nullptr;
+    std::vector<unsigned> m_shape;
+    std::vector<unsigned char> m_buf;
+    std::vector<unsigned> m_offset, m_nullOffset, m_type;
+    // Reused by every row: the shape of its values, and the text of each text value.
+    std::vector<unsigned> m_rowShape;
+    std::vector<QByteArray> m_texts;
+};
+
+template <class ValueAt>
+bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>& types,
+                       unsigned count, ValueAt valueAt) {
+    std::vector<unsigned>& shape = m_rowShape;
+    shape.clear();
+    shape.reserve(count * 3);
+    m_texts.resize(count);
+    const bool haveMessage = m_meta && m_shape.size() == std::size_t(count) * 3;
+    bool fits = haveMessage;
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant& v = valueAt(i);
+        if (types[i] == SQL_BLOB) {
+            shape.insert(shape.end(), {SQL_BLOB, 0, 0});
+            continue;
+        }
+        unsigned type = SQL_VARYING;
+        unsigned length = 1;
+        switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                type = SQL_INT64;
+                length = sizeof(ISC_INT64);
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                type = SQL_DOUBLE;
+                length = sizeof(double);
+                break;
+            case QMetaType::QDateTime:
+            case QMetaType::QDate:
+                type = SQL_TIMESTAMP;
+                length = sizeof(ISC_TIMESTAMP);
+                break;
+            case QMetaType::QTime:
+                type = SQL_TYPE_TIME;
+                length = sizeof(ISC_TIME);
+                break;
+            case QMetaType::Bool:
+                type = SQL_SHORT;
+                length = sizeof(short);
+                break;
+            case QMetaType::QByteArray:
+                m_texts[i] = v.toByteArray();
+                length = std::max<unsigned>(1, m_texts[i].size());
+                break;
+            default: {
+                QByteArray& text = m_texts[i];
+                text = v.isNull() ? QByteArray() : v.toString().toUtf8();
+                length = unsigned(text.size());
+                if (m_textInCharacters) {
+                    unsigned characters = 0;
+                    for (const char c : std::as_const(text))
+                        characters += (uchar(c) & 0xc0) != 0x80;
+                    length = characters * 4;
+                }
+                length = std::max(1u, length);
+                break;
+            }
+        }
+        unsigned charSet = 0;
+        if (type == SQL_VARYING) {
+            charSet = v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8;
+            constexpr unsigned kMaxVarying = 32765;
+            unsigned rounded = 32;
+            while (rounded < length)
+                rounded *= 2;
+            length = std::max(length, std::min(rounded, kMaxVarying));
+        }
+        if (fits && !v.isNull()) {
+            const unsigned* slot = m_shape.data() + std::size_t(i) * 3;
+            fits = slot[0] == type && slot[2] == charSet &&
+                   (type == SQL_VARYING ? slot[1] >= length : slot[1] == length);
+        }
+        shape.insert(shape.end(), {type, length, charSet});
+    }
+    if (!count || fits)
+        return false;
+    // A null keeps the type its slot had, so that the rows after it can use
+    // the message too.
+    if (haveMessage)
+        for (unsigned i = 0; i < count; ++i)
+            if (types[i] != SQL_BLOB && valueAt(i).isNull() &&
+                m_shape[std::size_t(i) * 3] != SQL_VARYING)
+                std::copy_n(m_shape.data() + std::size_t(i) * 3, 3, shape.data() + std::size_t(i) * 3);
+    Status st;
+    IMetadataBuilder* builder = described->getBuilder(&st);
+    try {
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned type = shape[i * 3];
+            builder->setType(&st, i, type + 1);
+            if (type == SQL_BLOB)
+                continue;
+            builder->setSubType(&st, i, 0);
+            builder->setScale(&st, i, 0);
+            builder->setLength(&st, i, shape[i * 3 + 1]);
+            if (type == SQL_VARYING)
+                builder->setCharSet(&st, i, shape[i * 3 + 2]);
+        }
+        IMessageMetadata* built = builder->getMetadata(&st);
+        builder->release();
+        if (m_meta)
+            m_meta->release();
+        m_meta = built;
+        m_shape = shape;
+        m_offset.resize(count);
+        m_nullOffset.resize(count);
+        m_type.resize(count);
+        for (unsigned i = 0; i < count; ++i) {
+            m_offset[i] = built->getOffset(&st, i);
+            m_nullOffset[i] = built->getNullOffset(&st, i);
+            m_type[i] = built->getType(&st, i) & ~1u;
+        }
+        m_buf.resize(built->getMessageLength(&st));
+    } catch (...) {
+        builder->release();
+        throw;
+    }
+    return true;
+}
+
+template <class ValueAt>
+void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
+    for (unsigned i = 0; i < count; ++i) {
+        const QVariant& v = valueAt(i);
+        unsigned char* p = m_buf.data() + m_offset[i];
+        short* null = reinterpret_cast<short*>(m_buf.data() + m_nullOffset[i]);
+        *null = v.isNull() ? -1 : 0;
+        if (v.isNull())
+            continue;
+        switch (m_type[i]) {
+            case SQL_INT64: {
+                bool ok = false;
+                const qlonglong n = v.toLongLong(&ok);
+                *reinterpret_cast<ISC_INT64*>(p) = n;
+                break;
+            }
+            case SQL_DOUBLE:
+                *reinterpret_cast<double*>(p) = v.toDouble();
+                break;
+            case SQL_TIMESTAMP: {
+                const QDateTime dt = v.typeId() == QMetaType::QDate
+                                         ? QDateTime(v.toDate(), QTime(0, 0))
+                                         : v.toDateTime();
+                *reinterpret_cast<ISC_TIMESTAMP*>(p) = toTimestamp(dt);
+                break;
+            }
+            case SQL_TYPE_TIME: {
+                const QTime t0 = v.toTime();
+                *reinterpret_cast<ISC_TIME*>(p) =
+                    util()->encodeTime(t0.hour(), t0.minute(), t0.second(), t0.msec() * 10);
+                break;
+            }
+            case SQL_SHORT:
+                *reinterpret_cast<short*>(p) = v.toBool() ? 1 : 0;
+                break;
+            case SQL_BLOB: {
+                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
+                                                                            : v.toString().toUtf8();
+                *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, data);
+                break;
+            }
+            default: {
+                const QByteArray& b = m_texts[i];
+                *reinterpret_cast<unsigned short*>(p) = static_cast<unsigned short>(b.size());
+                std::memcpy(p + 2, b.constData(), b.size());
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 struct Statement::Impl {
     IStatement* stmt = nullptr;
     IResultSet* cursor = nullptr;
@@ -619,18 +873,8 @@ struct Statement::Impl {
     unsigned type = 0;
     // The type the engine describes for each parameter (without the null bit).
     std::vector<unsigned> described;
-    // The input message of the last execute and the shape it was built for
-    // (type, length and character set of each parameter): rows of one
-    // statement mostly share it, and building one costs more than the insert.
-    IMessageMetadata* inMessage = nullptr;
-    std::vector<unsigned> inShape;
-    std::vector<unsigned char> inBuf;
-    // Of inMessage, per parameter: data offset, null offset and type.
-    std::vector<unsigned> inOffset, inNullOffset, inType;
-    // Reused by every execute: the shape of this row's values, and the text
-    // of each text value.
-    std::vector<unsigned> rowShape;
-    std::vector<QByteArray> texts;
+    // The input message, kept between executes.
+    InputMessage in;
     unsigned inCount = 0;
 
     void freeCursor() {
@@ -650,10 +894,8 @@ struct Statement::Impl {
             inMeta->release();
         if (outMeta)
             outMeta->release();
-        if (inMessage)
-            inMessage->release();
-        inMeta = outMeta = inMessage = nullptr;
-        inShape.clear();
+        in.reset();
+        inMeta = outMeta = nullptr;
         if (stmt) {
             try {
                 Status st;
@@ -816,25 +1058,6 @@ void Statement::clearBindings() {
 
 namespace {
 
-// Writes one blob and returns its id.
-ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
-    Status st;
-    ISC_QUAD id;
-    IBlob* blob = att->createBlob(&st, tr, &id, 0, nullptr);
-    try {
-        constexpr int kSegment = 32 * 1024 - 1;
-        for (qsizetype off = 0; off < data.size(); off += kSegment) {
-            const unsigned len = static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - off));
-            blob->putSegment(&st, len, data.constData() + off);
-        }
-        blob->close(&st);
-    } catch (...) {
-        blob->release();
-        throw;
-    }
-    return id;
-}
-
 QByteArray readBlob(IAttachment* att, ITransaction* tr, ISC_QUAD id) {
     Status st;
     IBlob* blob = att->openBlob(&st, tr, &id, 0, nullptr);
@@ -876,182 +1099,20 @@ void Statement::execute() {
         const auto valueAt = [&](unsigned i) -> const QVariant& {
             return i < unsigned(m_slotOf.size()) ? m_bound[m_slotOf[int(i)]] : kNull;
         };
-        // The message is built to fit each value: its natural type, and the
-        // engine converts to the column's type (as it would for a literal).
-        // Text lengths are rounded up so that the next rows can reuse it: the
-        // message of the row before serves as long as each value fits its
-        // slot (a null fits any), since building one costs more than the insert.
-        std::vector<unsigned>& shape = d->rowShape;
-        shape.clear();
-        shape.reserve(count * 3);
-        std::vector<QByteArray>& texts = d->texts;
-        texts.resize(count);
-        const bool haveMessage = d->inMessage && d->inShape.size() == std::size_t(count) * 3;
-        bool fits = haveMessage;
-        for (unsigned i = 0; i < count; ++i) {
-            const QVariant& v = valueAt(i);
-            if (d->described[i] == SQL_BLOB) {
-                shape.insert(shape.end(), {SQL_BLOB, 0, 0});
-                continue;
-            }
-            unsigned type = SQL_VARYING;
-            unsigned length = 1;
-            switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::Short:
-                case QMetaType::UShort:
-                case QMetaType::UInt:
-                case QMetaType::Long:
-                case QMetaType::LongLong:
-                case QMetaType::ULong:
-                case QMetaType::ULongLong:
-                    type = SQL_INT64;
-                    length = sizeof(ISC_INT64);
-                    break;
-                case QMetaType::Double:
-                case QMetaType::Float:
-                    type = SQL_DOUBLE;
-                    length = sizeof(double);
-                    break;
-                case QMetaType::QDateTime:
-                case QMetaType::QDate:
-                    type = SQL_TIMESTAMP;
-                    length = sizeof(ISC_TIMESTAMP);
-                    break;
-                case QMetaType::QTime:
-                    type = SQL_TYPE_TIME;
-                    length = sizeof(ISC_TIME);
-                    break;
-                case QMetaType::Bool:
-                    type = SQL_SHORT;
-                    length = sizeof(short);
-                    break;
-                case QMetaType::QByteArray:
-                    texts[i] = v.toByteArray();
-                    length = std::max<unsigned>(1, texts[i].size());
-                    break;
-                default:
-                    texts[i] = v.isNull() ? QByteArray() : v.toString().toUtf8();
-                    length = std::max<unsigned>(1, texts[i].size());
-                    break;
-            }
-            unsigned charSet = 0;
-            if (type == SQL_VARYING) {
-                charSet = v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8;
-                constexpr unsigned kMaxVarying = 32765;
-                unsigned rounded = 32;
-                while (rounded < length)
-                    rounded *= 2;
-                length = std::max(length, std::min(rounded, kMaxVarying));
-            }
-            if (fits && !v.isNull()) {
-                const unsigned* slot = d->inShape.data() + std::size_t(i) * 3;
-                fits = slot[0] == type && slot[2] == charSet &&
-                       (type == SQL_VARYING ? slot[1] >= length : slot[1] == length);
-            }
-            shape.insert(shape.end(), {type, length, charSet});
+        IMessageMetadata* meta = nullptr;
+        unsigned char* in = nullptr;
+        if (count) {
+            d->in.fit(d->inMeta, d->described, count, valueAt);
+            d->in.fill(att, tra, count, valueAt);
+            meta = d->in.metadata();
+            in = d->in.buffer();
         }
-        if (count && !fits) {
-            // A null keeps the type its slot had, so that the rows after it
-            // can use the message too.
-            if (haveMessage)
-                for (unsigned i = 0; i < count; ++i)
-                    if (d->described[i] != SQL_BLOB && valueAt(i).isNull() &&
-                        d->inShape[std::size_t(i) * 3] != SQL_VARYING)
-                        std::copy_n(d->inShape.data() + std::size_t(i) * 3, 3,
-                                    shape.data() + std::size_t(i) * 3);
-            IMetadataBuilder* builder = d->inMeta->getBuilder(&st);
-            try {
-                for (unsigned i = 0; i < count; ++i) {
-                    const unsigned type = shape[i * 3];
-                    builder->setType(&st, i, type + 1);
-                    if (type == SQL_BLOB)
-                        continue;
-                    builder->setSubType(&st, i, 0);
-                    builder->setScale(&st, i, 0);
-                    builder->setLength(&st, i, shape[i * 3 + 1]);
-                    if (type == SQL_VARYING)
-                        builder->setCharSet(&st, i, shape[i * 3 + 2]);
-                }
-                IMessageMetadata* built = builder->getMetadata(&st);
-                builder->release();
-                if (d->inMessage)
-                    d->inMessage->release();
-                d->inMessage = built;
-                d->inShape = shape;
-                d->inOffset.resize(count);
-                d->inNullOffset.resize(count);
-                d->inType.resize(count);
-                for (unsigned i = 0; i < count; ++i) {
-                    d->inOffset[i] = built->getOffset(&st, i);
-                    d->inNullOffset[i] = built->getNullOffset(&st, i);
-                    d->inType[i] = built->getType(&st, i) & ~1u;
-                }
-                d->inBuf.resize(built->getMessageLength(&st));
-            } catch (...) {
-                builder->release();
-                throw;
-            }
-        }
-        IMessageMetadata* meta = count ? d->inMessage : nullptr;
-        std::vector<unsigned char>& inBuf = d->inBuf;
-        {
-            for (unsigned i = 0; i < count; ++i) {
-                const QVariant& v = valueAt(i);
-                unsigned char* p = inBuf.data() + d->inOffset[i];
-                short* null = reinterpret_cast<short*>(inBuf.data() + d->inNullOffset[i]);
-                *null = v.isNull() ? -1 : 0;
-                if (v.isNull())
-                    continue;
-                switch (d->inType[i]) {
-                    case SQL_INT64: {
-                        bool ok = false;
-                        const qlonglong n = v.toLongLong(&ok);
-                        *reinterpret_cast<ISC_INT64*>(p) = n;
-                        break;
-                    }
-                    case SQL_DOUBLE:
-                        *reinterpret_cast<double*>(p) = v.toDouble();
-                        break;
-                    case SQL_TIMESTAMP: {
-                        const QDateTime dt = v.typeId() == QMetaType::QDate
-                                                 ? QDateTime(v.toDate(), QTime(0, 0))
-                                                 : v.toDateTime();
-                        *reinterpret_cast<ISC_TIMESTAMP*>(p) = toTimestamp(dt);
-                        break;
-                    }
-                    case SQL_TYPE_TIME: {
-                        const QTime t0 = v.toTime();
-                        *reinterpret_cast<ISC_TIME*>(p) =
-                            util()->encodeTime(t0.hour(), t0.minute(), t0.second(), t0.msec() * 10);
-                        break;
-                    }
-                    case SQL_SHORT:
-                        *reinterpret_cast<short*>(p) = v.toBool() ? 1 : 0;
-                        break;
-                    case SQL_BLOB: {
-                        const QByteArray data = v.typeId() == QMetaType::QByteArray
-                                                    ? v.toByteArray()
-                                                    : v.toString().toUtf8();
-                        *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, data);
-                        break;
-                    }
-                    default: {
-                        const QByteArray& b = texts[i];
-                        *reinterpret_cast<unsigned short*>(p) = static_cast<unsigned short>(b.size());
-                        std::memcpy(p + 2, b.constData(), b.size());
-                        break;
-                    }
-                }
-            }
-            if (m_isSelect) {
-                d->cursor = d->stmt->openCursor(&st, tra, meta, meta ? inBuf.data() : nullptr,
-                                                d->outMeta, 0);
-            } else {
-                d->stmt->execute(&st, tra, meta, meta ? inBuf.data() : nullptr, d->outMeta,
-                                 d->outBuf.empty() ? nullptr : d->outBuf.data());
-                m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
-            }
+        if (m_isSelect) {
+            d->cursor = d->stmt->openCursor(&st, tra, meta, in, d->outMeta, 0);
+        } else {
+            d->stmt->execute(&st, tra, meta, in, d->outMeta,
+                             d->outBuf.empty() ? nullptr : d->outBuf.data());
+            m_affected = static_cast<qint64>(d->stmt->getAffectedRecords(&st));
         }
     } catch (const FbException& e) {
         throw toError(e);
@@ -1203,4 +1264,252 @@ QVariant Statement::value(int column) const {
 
 QVariant Statement::value(const QString& column) const {
     return m_row.value(columnIndex(column));
+}
+
+// ------------------------------------------------------------------ RowStore
+
+struct RowStore::Impl {
+    Database* db = nullptr;
+    Transaction* tr = nullptr;
+    QByteArray table;
+    QList<QByteArray> columns;
+    // The insert of these columns, prepared only to learn how the engine
+    // describes each value (and to refuse a table or column it lacks).
+    IStatement* insert = nullptr;
+    IMessageMetadata* described = nullptr;
+    std::vector<unsigned> types;
+    InputMessage message{true};
+    IRequest* request = nullptr;
+    ITransaction* startedIn = nullptr;
+    QMetaObject::Connection closing;
+
+    void stop() {
+        if (request && startedIn) {
+            try {
+                Status st;
+                request->unwind(&st, 0);
+            } catch (const FbException&) {
+                // A request the engine ended already (its transaction ended) needs nothing.
+            }
+        }
+        startedIn = nullptr;
+    }
+    void freeRequest() {
+        stop();
+        if (request) {
+            try {
+                Status st;
+                request->free(&st);
+            } catch (const FbException&) {
+                request->release();
+            }
+            request = nullptr;
+        }
+    }
+    void freeAll() {
+        freeRequest();
+        message.reset();
+        if (described)
+            described->release();
+        described = nullptr;
+        if (insert) {
+            try {
+                Status st;
+                insert->free(&st);
+            } catch (const FbException&) {
+                insert->release();
+            }
+            insert = nullptr;
+        }
+    }
+    // The request for the message as built: it receives one row per message
+    // and stores it, until it is unwound.
+    void compile() {
+        const std::vector<unsigned>& shape = message.shape();
+        const unsigned count = unsigned(columns.size());
+        QByteArray blr;
+        const auto byte = [&](int b) { blr.append(char(b & 0xff)); };
+        const auto word = [&](int w) {
+            byte(w);
+            byte(w >> 8);
+        };
+        const auto name = [&](const QByteArray& n) {
+            byte(int(n.size()));
+            blr.append(n);
+        };
+        byte(blr_version5);
+        byte(blr_begin);
+        byte(blr_message);
+        byte(0);
+        word(int(count * 2));
+        Status st;
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned* slot = shape.data() + std::size_t(i) * 3;
+            switch (slot[0]) {
+                case SQL_INT64:
+                    byte(blr_int64);
+                    byte(0);
+                    break;
+                case SQL_DOUBLE:
+                    byte(blr_double);
+                    break;
+                case SQL_TIMESTAMP:
+                    byte(blr_timestamp);
+                    break;
+                case SQL_TYPE_TIME:
+                    byte(blr_sql_time);
+                    break;
+                case SQL_SHORT:
+                    byte(blr_short);
+                    byte(0);
+                    break;
+                case SQL_BLOB:
+                    byte(blr_blob2);
+                    word(described->getSubType(&st, i));
+                    word(int(described->getCharSet(&st, i)));
+                    break;
+                default:
+                    byte(blr_varying2);
+                    word(int(slot[2]));
+                    word(int(slot[1]));
+                    break;
+            }
+            byte(blr_short);  // its null flag
+            byte(0);
+        }
+        byte(blr_loop);
+        byte(blr_receive);
+        byte(0);
+        byte(blr_store);
+        byte(blr_relation);
+        name(table);
+        byte(0);
+        byte(blr_begin);
+        for (unsigned i = 0; i < count; ++i) {
+            byte(blr_assignment);
+            byte(blr_parameter2);
+            byte(0);
+            word(int(i * 2));
+            word(int(i * 2 + 1));
+            byte(blr_field);
+            byte(0);
+            name(columns[int(i)]);
+        }
+        byte(blr_end);
+        byte(blr_end);
+        byte(blr_eoc);
+        request = db->attachment()->compileRequest(&st, unsigned(blr.size()),
+                                                   reinterpret_cast<const unsigned char*>(blr.constData()));
+    }
+};
+
+RowStore::RowStore(Database& db, const QString& table, const QStringList& columns, Transaction* tr)
+    : d(std::make_unique<Impl>()) {
+    if (!db.attachment())
+        throw DbError(QStringLiteral("The database is not open."));
+    d->db = &db;
+    d->tr = tr;
+    // Names reach the SQL text and the request only as plain identifiers
+    // (dialect 1 has no quoted ones), upper-cased as the engine keeps them.
+    const auto plain = [](const QString& n) {
+        if (n.isEmpty() || n.size() > 63 || !(n[0].isLetter() && n[0].unicode() < 0x80))
+            return false;
+        for (const QChar c : n)
+            if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == QLatin1Char('_') ||
+                                         c == QLatin1Char('$')))
+                return false;
+        return true;
+    };
+    if (columns.isEmpty())
+        throw DbError(QStringLiteral("No columns to store into table \"%1\".").arg(table));
+    const auto requirePlain = [&](const QString& n) {
+        if (!plain(n))
+            throw DbError(QStringLiteral("\"%1\" is not a plain table or column name.").arg(n));
+    };
+    requirePlain(table);
+    for (const QString& n : columns) requirePlain(n);
+    d->table = table.toUpper().toUtf8();
+    QStringList marks;
+    for (const QString& c : columns) {
+        d->columns.append(c.toUpper().toUtf8());
+        marks.append(QStringLiteral("?"));
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    Transaction& t = tr ? *tr : db.defaultTransaction();
+    try {
+        Status st;
+        const QByteArray utf = sql.toUtf8();
+        d->insert = db.attachment()->prepare(&st, t.handle(), utf.size(), utf.constData(), kDialect,
+                                             IStatement::PREPARE_PREFETCH_METADATA);
+        d->described = d->insert->getInputMetadata(&st);
+        const unsigned count = d->described->getCount(&st);
+        d->types.resize(count);
+        for (unsigned i = 0; i < count; ++i) d->types[i] = d->described->getType(&st, i) & ~1u;
+    } catch (const FbException& e) {
+        d->freeAll();
+        throw toError(e);
+    }
+    Impl* impl = d.get();
+    d->closing = QObject::connect(&db, &Database::aboutToClose, [impl] {
+        impl->freeAll();
+        impl->db = nullptr;
+    });
+}
+
+RowStore::~RowStore() {
+    QObject::disconnect(d->closing);
+    d->freeAll();
+}
+
+void RowStore::finish() {
+    d->stop();
+}
+
+void RowStore::store(const QVariantList& values) {
+    if (!d->db)
+        throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
+    Database& db = *d->db;
+    Transaction& t = d->tr ? *d->tr : db.defaultTransaction();
+    db.touch();
+    const unsigned count = unsigned(d->columns.size());
+    static const QVariant kNull;
+    const auto valueAt = [&](unsigned i) -> const QVariant& {
+        return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
+    };
+    try {
+        Status st;
+        ITransaction* tra = t.handle();
+        if (d->message.fit(d->described, d->types, count, valueAt) || !d->request) {
+            d->freeRequest();
+            d->compile();
+        }
+        d->message.fill(db.attachment(), tra, count, valueAt);
+        const auto start = [&] {
+            d->stop();
+            Status started;
+            d->request->start(&started, tra, 0);
+            d->startedIn = tra;
+        };
+        if (d->startedIn != tra)
+            start();
+        try {
+            d->request->send(&st, 0, 0, d->message.length(), d->message.buffer());
+        } catch (const FbException& e) {
+            // A commit ends the requests of its transaction, and a transaction
+            // started after it may have the same handle: then the request is
+            // started again, and the row goes once.
+            const intptr_t* v = e.getStatus()->getErrors();
+            if (!v || v[0] != isc_arg_gds || (v[1] != isc_req_no_trans && v[1] != isc_req_sync))
+                throw;
+            d->startedIn = nullptr;
+            start();
+            Status again;
+            d->request->send(&again, 0, 0, d->message.length(), d->message.buffer());
+        }
+    } catch (const FbException& e) {
+        // The engine ends a request whose row it refused.
+        d->stop();
+        throw toError(e);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "TestDb.h"
+#include "platform/db/RowStore.h"
 #include "platform/db/SqlScript.h"
 
 class TestDatabase : public QObject {
@@ -11,6 +12,10 @@ private slots:
     void roundTripsEveryType_data();
     void roundTripsEveryType();
     void largeBlob();
+    void rowStoreStoresAsAnInsertDoes();
+    void rowStoreRefusesAsAnInsertDoes_data();
+    void rowStoreRefusesAsAnInsertDoes();
+    void rowStoreFollowsItsTransaction();
     void lockFolderIsTheEngines();
     void dialectOne();
     void commitRetainingIsVisibleToSecondAttachment();
@@ -89,6 +94,144 @@ void TestDatabase::largeBlob() {
     e.db().execute("INSERT INTO T (ID, B, M) VALUES (1, :B, :M)", {{"B", big}, {"M", text}});
     QCOMPARE(e.db().value("SELECT B FROM T").toByteArray(), big);
     QCOMPARE(e.db().value("SELECT M FROM T").toString(), text);
+}
+
+namespace {
+
+const QStringList kColumns = {"ID", "S", "C", "SM", "BI", "D", "N", "DT", "M", "B"};
+
+QList<QVariantList> rowsOf(Database& db, const QString& table) {
+    return db.rows(QString("SELECT %1 FROM %2 ORDER BY ID").arg(kColumns.join(", "), table));
+}
+
+}  // namespace
+
+// The rows stored in one table through a store and inserted into its twin one
+// by one read back the same, whatever type each value comes in and however it
+// changes from row to row (each change lays the message out anew).
+void TestDatabase::rowStoreStoresAsAnInsertDoes() {
+    EmptyDb e;
+    Database& db = e.db();
+    makeTable(db);
+    db.execute(
+        "CREATE TABLE U (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(60), C CHAR(5), SM SMALLINT, "
+        "BI NUMERIC(18,0), D DOUBLE PRECISION, N NUMERIC(15,2), DT DATE, M BLOB SUB_TYPE 1, "
+        "B BLOB SUB_TYPE 0)");
+    db.commitRetaining();
+    const QDateTime when(QDate(2026, 12, 14), QTime(13, 45, 7));
+    const QString longText(59, QChar(0x00fc));
+    const QList<QVariantList> rows = {
+        {1, "plain", "AB", 7, qlonglong(9000000000000LL), 3.25, 1234.56, when, "memo ü", QByteArray("\x00\x01", 2)},
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+        {"3", longText, "ABCDE", "12", "42", "2.5", " 7.125 ", "2025-03-01 10:00:00", QString(40000, 'x'), QByteArray(70000, 'b')},
+        {4.0, "O'Brien \"x\"", "", true, 5, 1, qlonglong(3), QDate(1999, 2, 28), "", QByteArray()},
+        {5, "Müller – 日本 😀", "é", -32768, -1, -0.0, -0.005, QTime(3, 4, 5), QVariant(), "text into octets"},
+        {6, "short again", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), when, QVariant(), QVariant()},
+    };
+    Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
+                                 ":P7, :P8, :P9)")
+                             .arg(kColumns.join(", ")));
+    for (const QVariantList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
+        insert.execute();
+    }
+    {
+        RowStore store(db, "U", kColumns);
+        for (const QVariantList& row : rows) store.store(row);
+    }
+    db.commitRetaining();
+    const QList<QVariantList> inserted = rowsOf(db, "T");
+    QCOMPARE(inserted.size(), rows.size());
+    QCOMPARE(rowsOf(db, "U"), inserted);
+}
+
+void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
+    QTest::addColumn<QVariantList>("row");
+    QTest::newRow("key taken") << QVariantList{1, "again"};
+    QTest::newRow("null key") << QVariantList{QVariant(), "no key"};
+    QTest::newRow("text too long") << QVariantList{2, QString(61, 'x')};
+    QTest::newRow("not a number") << QVariantList{2, "x", QVariant(), "abc"};
+    QTest::newRow("out of range") << QVariantList{2, "x", QVariant(), 70000};
+    QTest::newRow("not a date")
+        << QVariantList{2, "x", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "soon"};
+}
+
+// A refused row throws the insert's error and is not stored; the rows
+// before and after it are.
+void TestDatabase::rowStoreRefusesAsAnInsertDoes() {
+    QFETCH(QVariantList, row);
+    EmptyDb e;
+    Database& db = e.db();
+    makeTable(db);
+    QString insertError;
+    try {
+        db.execute("INSERT INTO T (ID, S) VALUES (1, 'first')");
+        QStringList marks;
+        Params params;
+        for (int c = 0; c < row.size(); ++c) {
+            marks.append(QString(":P%1").arg(c));
+            params.insert(QString("P%1").arg(c), row[c]);
+        }
+        db.execute(QString("INSERT INTO T (%1) VALUES (%2)")
+                       .arg(kColumns.mid(0, row.size()).join(", "), marks.join(", ")),
+                   params);
+    } catch (const DbError& err) {
+        insertError = err.message();
+    }
+    QVERIFY(!insertError.isEmpty());
+    db.rollbackRetaining();
+
+    RowStore store(db, "T", kColumns.mid(0, row.size()));
+    store.store({1, "first"});
+    QString storeError;
+    try {
+        store.store(row);
+    } catch (const DbError& err) {
+        storeError = err.message();
+    }
+    // The same error, without the prefix that says it came through SQL.
+    QVERIFY(!storeError.isEmpty());
+    QVERIFY2(insertError.endsWith(storeError), qPrintable(storeError + " / " + insertError));
+    QVariantList after = {3, "after"};
+    after.resize(row.size());
+    store.store(after);
+    store.finish();
+    QCOMPARE(db.value("SELECT LIST(ID || S, ',') FROM T").toString(), QString("1first,3after"));
+}
+
+// The store works inside its transaction's savepoints and across its commits,
+// fires the table's triggers, and refuses to go on once the database closed.
+void TestDatabase::rowStoreFollowsItsTransaction() {
+    EmptyDb e;
+    Database& db = e.db();
+    makeTable(db);
+    db.executeRaw("CREATE GENERATOR G_T");
+    db.executeRaw("CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN "
+                  "NEW.SM = GEN_ID(G_T, 1); END");
+    db.commitRetaining();
+    auto store = std::make_unique<RowStore>(db, "T", QStringList{"ID", "S"});
+    QVERIFY_THROWS_EXCEPTION(DbError, db.inSavepoint("UNDONE", [&] {
+        store->store({1, "undone"});
+        store->finish();
+        throw DbError("stop");
+    }));
+    db.inSavepoint("KEPT", [&] {
+        store->store({2, "kept"});
+        store->finish();
+    });
+    store->store({3, "before commit-retaining"});
+    db.commitRetaining();
+    store->store({4, "after commit-retaining"});
+    db.commit();
+    store->store({5, "after commit"});
+    store->finish();
+    db.rollback();
+    QCOMPARE(db.value("SELECT LIST(ID || ':' || SM, ',') FROM T").toString(),
+             QString("2:2,3:3,4:4"));
+    store->store({6, "left open"});
+    db.close();
+    QVERIFY_THROWS_EXCEPTION(DbError, store->store({7, "closed"}));
+    store.reset();
 }
 
 void TestDatabase::lockFolderIsTheEngines() {
