@@ -1,6 +1,7 @@
 #include "platform/db/Table.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/RowStore.h"
 
 Table::Table(Database& db, const QString& tableName, QObject* parent)
     : Dataset(&db, parent), m_database(db), m_table(tableName.trimmed().toUpper()) {}
@@ -14,34 +15,36 @@ Table::BulkLoad::~BulkLoad() {
         m_table.m_inserts.clear();
 }
 
-// The columns a row assigns (with a value) choose its prepared statement;
-// rows of one table mostly share a few such sets.
+// The columns a row assigns (with a value) choose its store, so that the
+// columns left out take their defaults; rows of one table mostly share a few
+// such sets.
 void Table::bulkInsert(const QVariantList& values, const QList<bool>& changed) {
     QByteArray mask(m_columns.size(), '0');
     for (int c = 0; c < m_columns.size(); ++c)
         if (changed.value(c) && !values.value(c).isNull())
             mask[c] = '1';
     BulkInsert& ins = m_inserts[mask];
-    if (!ins.statement) {
-        QStringList cols, marks;
+    if (!ins.store && !ins.statement) {
+        QStringList cols;
         for (int c = 0; c < m_columns.size(); ++c) {
             if (mask[c] != '1')
                 continue;
             ins.columns.append(c);
-            ins.params.append(QStringLiteral("V%1").arg(c));
             cols.append(m_columns[c]);
-            marks.append(':' + ins.params.last());
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(m_table, cols.join(QStringLiteral(", ")),
-                                           marks.join(QStringLiteral(", ")));
-        ins.statement = std::make_shared<Statement>(m_database, sql);
+        if (cols.isEmpty())
+            ins.statement = std::make_shared<Statement>(
+                m_database, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_table));
+        else
+            ins.store = std::make_shared<RowStore>(m_database, m_table, cols);
     }
-    Statement& s = *ins.statement;
-    for (int i = 0; i < ins.columns.size(); ++i) s.bind(ins.params[i], values[ins.columns[i]]);
-    s.execute();
+    if (!ins.store) {
+        ins.statement->execute();
+        return;
+    }
+    ins.row.resize(ins.columns.size());
+    for (int i = 0; i < ins.columns.size(); ++i) ins.row[i] = values[ins.columns[i]];
+    ins.store->store(ins.row);
 }
 
 void Table::setTableName(const QString& name) {

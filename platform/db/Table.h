@@ -5,6 +5,8 @@
 
 #include "platform/db/Dataset.h"
 
+class RowStore;
+
 // All rows of one database table. The table and its ordering columns are
 // checked against the database's metadata before they reach SQL text; posts
 // address the row by its primary key (or, without one, by every column's old
@@ -61,9 +63,10 @@ private:
     int m_bulk = 0;
     // While a bulk load runs: one prepared insert per set of assigned columns.
     struct BulkInsert {
-        std::shared_ptr<Statement> statement;
+        std::shared_ptr<RowStore> store;       // the columns through one engine request
+        std::shared_ptr<Statement> statement;  // or, without any, DEFAULT VALUES
         QList<int> columns;
-        QStringList params;
+        QVariantList row;  // reused for each row's values
     };
     QHash<QByteArray, BulkInsert> m_inserts;
 };
