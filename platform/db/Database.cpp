@@ -608,6 +608,21 @@ QString Database::checkedColumn(const QString& table, const QString& column) {
 
 namespace {
 
+// Ends an engine object (close, free) and drops it; when ending fails, the
+// reference is released all the same.
+template <class T, class End>
+void endOrRelease(T*& object, End end) {
+    if (!object)
+        return;
+    try {
+        Status st;
+        end(object, st.get());
+    } catch (const FbException&) {
+        object->release();
+    }
+    object = nullptr;
+}
+
 // Writes one blob and returns its id.
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
     Status st;
@@ -878,15 +893,7 @@ struct Statement::Impl {
     unsigned inCount = 0;
 
     void freeCursor() {
-        if (cursor) {
-            try {
-                Status st;
-                cursor->close(&st);
-            } catch (const FbException&) {
-                cursor->release();
-            }
-            cursor = nullptr;
-        }
+        endOrRelease(cursor, [](IResultSet* c, ThrowStatusWrapper* st) { c->close(st); });
     }
     void freeAll() {
         freeCursor();
@@ -896,15 +903,7 @@ struct Statement::Impl {
             outMeta->release();
         in.reset();
         inMeta = outMeta = nullptr;
-        if (stmt) {
-            try {
-                Status st;
-                stmt->free(&st);
-            } catch (const FbException&) {
-                stmt->release();
-            }
-            stmt = nullptr;
-        }
+        endOrRelease(stmt, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     }
 };
 
@@ -1296,15 +1295,7 @@ struct RowStore::Impl {
     }
     void freeRequest() {
         stop();
-        if (request) {
-            try {
-                Status st;
-                request->free(&st);
-            } catch (const FbException&) {
-                request->release();
-            }
-            request = nullptr;
-        }
+        endOrRelease(request, [](IRequest* r, ThrowStatusWrapper* st) { r->free(st); });
     }
     void freeAll() {
         freeRequest();
@@ -1312,15 +1303,7 @@ struct RowStore::Impl {
         if (described)
             described->release();
         described = nullptr;
-        if (insert) {
-            try {
-                Status st;
-                insert->free(&st);
-            } catch (const FbException&) {
-                insert->release();
-            }
-            insert = nullptr;
-        }
+        endOrRelease(insert, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     }
     // The request for the message as built: it receives one row per message
     // and stores it, until it is unwound.
