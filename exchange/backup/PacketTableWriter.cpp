@@ -128,6 +128,9 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
 
     if (!m_columns.isEmpty())
         m_store = std::make_unique<RowStore>(db, m_table, m_columns);
+    m_asItIs = m_rcmdKey < 0 && m_rcmdReference < 0 && m_docId < 0 && m_accRate1 < 0 &&
+               m_country < 0 && !m_fold;
+    for (int c = 0; c < m_sources.size(); ++c) m_asItIs = m_asItIs && m_sources[c] == c;
 }
 
 PacketTableWriter::~PacketTableWriter() = default;
@@ -145,6 +148,10 @@ int PacketTableWriter::column(const QString& name, bool derive) {
 void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
     if (!m_store)
         return;
+    if (m_asItIs && !dropped) {
+        m_store->store(row);
+        return;
+    }
     Database& db = m_db;
     // Kept between rows: its storage is reused.
     QVariantList& values = m_values;

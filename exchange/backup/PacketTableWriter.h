@@ -78,6 +78,9 @@ private:
     bool m_addresses = false;
     bool m_fold = false;
     qlonglong m_nextKey = -1;  // RCMDCUST, read at the first insert
+    // The packet's first fields are the columns, in order, and no value is
+    // converted: a row goes to the store as it is.
+    bool m_asItIs = false;
     std::unique_ptr<RowStore> m_store;
     QVariantList m_values;  // the row being inserted
 };

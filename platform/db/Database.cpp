@@ -664,8 +664,8 @@ public:
     template <class ValueAt>
     bool fit(IMessageMetadata* described, const std::vector<unsigned>& types, unsigned count,
              ValueAt valueAt);
-    // Writes the row's values into the buffer; blobs are written first
-    // through the attachment in the transaction.
+    // Writes the values of the row fit() saw last into the buffer; blobs are
+    // written first through the attachment in the transaction.
     template <class ValueAt>
     void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt);
 
@@ -674,8 +674,6 @@ public:
     unsigned length() const { return unsigned(m_buf.size()); }
     // Of the message as built: each value's type, length and character set.
     const std::vector<unsigned>& shape() const { return m_shape; }
-    const std::vector<unsigned>& offsets() const { return m_offset; }
-    const std::vector<unsigned>& nullOffsets() const { return m_nullOffset; }
 
     void reset() {
         if (m_meta)
@@ -690,8 +688,10 @@ private:
     std::vector<unsigned> m_shape;
     std::vector<unsigned char> m_buf;
     std::vector<unsigned> m_offset, m_nullOffset, m_type;
-    // Reused by every row: the shape of its values, and the text of each text value.
+    // Reused by every row: the shape of its values, which are null, and the
+    // text of each text value.
     std::vector<unsigned> m_rowShape;
+    std::vector<char> m_null;
     std::vector<QByteArray> m_texts;
 };
 
@@ -702,10 +702,13 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
     shape.clear();
     shape.reserve(count * 3);
     m_texts.resize(count);
+    m_null.resize(count);
     const bool haveMessage = m_meta && m_shape.size() == std::size_t(count) * 3;
     bool fits = haveMessage;
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = valueAt(i);
+        const bool null = v.isNull();
+        m_null[i] = null;
         if (types[i] == SQL_BLOB) {
             shape.insert(shape.end(), {SQL_BLOB, 0, 0});
             continue;
@@ -748,7 +751,7 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
                 break;
             default: {
                 QByteArray& text = m_texts[i];
-                text = v.isNull() ? QByteArray() : v.toString().toUtf8();
+                text = null ? QByteArray() : v.toString().toUtf8();
                 length = unsigned(text.size());
                 if (m_textInCharacters) {
                     unsigned characters = 0;
@@ -769,7 +772,7 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
                 rounded *= 2;
             length = std::max(length, std::min(rounded, kMaxVarying));
         }
-        if (fits && !v.isNull()) {
+        if (fits && !null) {
             const unsigned* slot = m_shape.data() + std::size_t(i) * 3;
             fits = slot[0] == type && slot[2] == charSet &&
                    (type == SQL_VARYING ? slot[1] >= length : slot[1] == length);
@@ -782,7 +785,7 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
     // the message too.
     if (haveMessage)
         for (unsigned i = 0; i < count; ++i)
-            if (types[i] != SQL_BLOB && valueAt(i).isNull() &&
+            if (types[i] != SQL_BLOB && m_null[i] &&
                 m_shape[std::size_t(i) * 3] != SQL_VARYING)
                 std::copy_n(m_shape.data() + std::size_t(i) * 3, 3, shape.data() + std::size_t(i) * 3);
     Status st;
@@ -824,12 +827,12 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
 template <class ValueAt>
 void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
     for (unsigned i = 0; i < count; ++i) {
+        short* null = reinterpret_cast<short*>(m_buf.data() + m_nullOffset[i]);
+        *null = m_null[i] ? -1 : 0;
+        if (m_null[i])
+            continue;
         const QVariant& v = valueAt(i);
         unsigned char* p = m_buf.data() + m_offset[i];
-        short* null = reinterpret_cast<short*>(m_buf.data() + m_nullOffset[i]);
-        *null = v.isNull() ? -1 : 0;
-        if (v.isNull())
-            continue;
         switch (m_type[i]) {
             case SQL_INT64: {
                 bool ok = false;
