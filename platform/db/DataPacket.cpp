@@ -15,6 +15,7 @@
 #include <deque>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -1605,12 +1606,14 @@ public:
     static constexpr qsizetype kChunk = 256 * 1024;
 
     PacketFile(const QString& fileName, const DataPacket& head, bool utf8)
-        : m_file(fileName), m_utf8(utf8) {
-        m_buf.reserve(2 * kChunk);
-        m_fields = head.fields;
-        appendHead(m_buf, head, utf8, &m_names);
-        if (!m_file.open(QIODevice::WriteOnly))
-            cannotWrite(fileName, m_file.errorString());
+        : m_save(std::make_unique<QSaveFile>(fileName)), m_out(m_save.get()), m_utf8(utf8) {
+        start(head);
+        if (!m_save->open(QIODevice::WriteOnly))
+            cannotWrite(fileName, m_save->errorString());
+    }
+    // Into a device the caller opened and closes; nothing is synced or renamed.
+    PacketFile(QIODevice& out, const DataPacket& head, bool utf8) : m_out(&out), m_utf8(utf8) {
+        start(head);
     }
 
     template <class ValueAt>
@@ -1623,19 +1626,29 @@ public:
     void commit() {
         m_buf += kTail;
         flush();
-        if (!m_file.commit())
-            cannotWrite(m_file.fileName(), m_file.errorString());
+        if (m_save && !m_save->commit())
+            cannotWrite(m_save->fileName(), m_save->errorString());
     }
 
 private:
+    void start(const DataPacket& head) {
+        m_buf.reserve(2 * kChunk);
+        m_fields = head.fields;
+        appendHead(m_buf, head, m_utf8, &m_names);
+    }
+    QString name() const {
+        const auto* file = qobject_cast<const QFileDevice*>(m_out);
+        return file ? file->fileName() : QStringLiteral("(stream)");
+    }
     void flush() {
         // Handed over as bytes, so that the device keeps no share of the buffer.
-        if (m_file.write(m_buf.constData(), m_buf.size()) != m_buf.size())
-            cannotWrite(m_file.fileName(), m_file.errorString());
+        if (m_out->write(m_buf.constData(), m_buf.size()) != m_buf.size())
+            cannotWrite(name(), m_out->errorString());
         m_buf.truncate(0);
     }
 
-    QSaveFile m_file;
+    std::unique_ptr<QSaveFile> m_save;
+    QIODevice* m_out;
     bool m_utf8;
     QList<PacketField> m_fields;
     QList<QByteArray> m_names;
@@ -1657,9 +1670,13 @@ void DataPacket::saveDataset(const Dataset& ds, const QString& fileName,
     file.commit();
 }
 
-void DataPacket::saveStatement(Statement& s, const QString& fileName,
-                               const QList<std::pair<QString, QString>>& params,
-                               Variant variant) {
+namespace {
+
+// Writes the packet of the executed select statement s into the file that
+// makeFile(head) opens.
+template <class MakeFile>
+void writeStatement(Statement& s, const QList<std::pair<QString, QString>>& params,
+                    const MakeFile& makeFile) {
     // The fields a query over the statement would have.
     DataPacket p;
     p.params = params;
@@ -1675,15 +1692,35 @@ void DataPacket::saveStatement(Statement& s, const QString& fileName,
         while (s.next()) p.rows.append(s.row());
         widenUnknownTexts(p.fields, p.rows.size(),
                           [&](qsizetype r, int i) { return p.rows[r].value(i).toString(); });
-        p.save(fileName, variant);
+        PacketFile file = makeFile(p);
+        for (const QVariantList& row : p.rows) file.row(valuesOf(row));
+        file.commit();
         return;
     }
-    PacketFile file(fileName, p, variant == Variant::Utf8);
+    PacketFile file = makeFile(p);
     while (s.next()) {
         const QVariantList row = s.row();  // shares the statement's list
         file.row(valuesOf(row));
     }
     file.commit();
+}
+
+}  // namespace
+
+void DataPacket::saveStatement(Statement& s, const QString& fileName,
+                               const QList<std::pair<QString, QString>>& params,
+                               Variant variant) {
+    writeStatement(s, params, [&](const DataPacket& head) {
+        return PacketFile(fileName, head, variant == Variant::Utf8);
+    });
+}
+
+void DataPacket::saveStatement(Statement& s, QIODevice& out,
+                               const QList<std::pair<QString, QString>>& params,
+                               Variant variant) {
+    writeStatement(s, params, [&](const DataPacket& head) {
+        return PacketFile(out, head, variant == Variant::Utf8);
+    });
 }
 
 void DataPacket::fillMemTable(MemTable& table) const {

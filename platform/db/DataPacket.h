@@ -10,6 +10,7 @@
 #include "platform/db/DbTypes.h"
 
 class Dataset;
+class QIODevice;
 class MemTable;
 class Statement;
 
@@ -98,6 +99,12 @@ public:
     // column of unknown width (which takes the width of its longest value)
     // makes it read the rows first.
     static void saveStatement(Statement& s, const QString& fileName,
+                              const QList<std::pair<QString, QString>>& params,
+                              Variant variant = Variant::Utf8);
+    // The same text written into out (open for writing; the caller closes
+    // it), for a file that is only a step on the way, such as a packet that is
+    // zipped next: nothing is synced to disk. A fault of out throws.
+    static void saveStatement(Statement& s, QIODevice& out,
                               const QList<std::pair<QString, QString>>& params,
                               Variant variant = Variant::Utf8);
 };
