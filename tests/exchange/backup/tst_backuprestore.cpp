@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "TestDb.h"
+#include "exchange/XMLDataTransfer.h"
 #include "exchange/backup/BackupRules.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "platform/db/DataPacket.h"
@@ -123,6 +124,10 @@ private slots:
     void backupWritesArchive();
     void emptyListRefused();
     void failedBackupKeepsOldArchive();
+    void unreadableFileFailsBackup();
+    void packetsAsSavedSelects();
+    void orphanViolations_data();
+    void orphanViolations();
     void conversionsByVersion_data();
     void conversionsByVersion();
     void falseLogDocumentMigration();
@@ -427,6 +432,110 @@ void TestBackupRestore::failedBackupKeepsOldArchive() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("missing/folder/x.zip"));
     Q_UNUSED(before);
+}
+
+// A file that cannot be read while the archive is written (here a PDF whose
+// reading fails with an I/O error) fails the backup with a message naming the
+// target; the old archive stays as it was and no partial archive or packet is
+// left.
+void TestBackupRestore::unreadableFileFailsBackup() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+    db.commitRetaining();
+    const QString archive = backupOf(db, {"REVIEW", "STATES"}, "unreadable.zip");
+    QVERIFY(!archive.isEmpty());
+    const QByteArray before = fileBytes(archive);
+    const QString pdf = m_folder.filePath("PDF/unreadable.pdf");
+    QVERIFY(QFile::link("/proc/self/mem", pdf));
+    const auto removeLink = qScopeGuard([&] { QFile::remove(pdf); });
+
+    auto e = engine(db);
+    QVERIFY(!e->BackupTables({"REVIEW", "STATES"}, archive));
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(archive), qPrintable(m_messages[0]));
+    QCOMPARE(fileBytes(archive), before);
+    QVERIFY(QDir(m_folder.filePath("Backup")).entryList({"*.part"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+    QVERIFY(QDir(e->TempFolder).entryList({"*.xml", "*.info"}, QDir::Files).isEmpty());
+}
+
+// Each packet in the archive holds exactly the bytes that saving the table's
+// select statement as a packet file writes, and the archive holds nothing but
+// the manifest, the packets and backup.info.
+void TestBackupRestore::packetsAsSavedSelects() {
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'Caf\u00e9 & <Sons>')");
+    db.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('R1', 'PA', 'X', :M)",
+               {{"M", QString("line one\r\nline \"two\"\t\u20ac").repeated(2000)}});
+    db.commitRetaining();
+    const QStringList tables = {"REVIEW", "NOTE", "STATES", "RCMDCUST"};
+    const QString archive = backupOf(db, tables, "asselects.zip");
+    QVERIFY(!archive.isEmpty());
+    const Entries entries = readZip(archive);
+    QStringList names;
+    for (const auto& e : entries) names.append(e.first);
+    names.sort();
+    QCOMPARE(names, (QStringList{"Manifest.xml", "NOTE.xml", "RCMDCUST.xml", "REVIEW.xml",
+                                 "STATES.xml", "backup.info"}));
+    QTemporaryDir d;
+    for (const QString& table : tables) {
+        const QString file = d.filePath(table + ".xml");
+        QVERIFY(SaveSelectAsXml(db, "select * from " + table, file));
+        QCOMPARE(entry(entries, table + ".xml"), fileBytes(file));
+    }
+    QCOMPARE(QProcess::execute("unzip", {"-qqt", archive}), 0);
+}
+
+void TestBackupRestore::orphanViolations_data() {
+    QTest::addColumn<QStringList>("reviews");
+    QTest::addColumn<QVariantList>("violationKeys");  // REVKEY of violations 1, 2, ...
+    QTest::addColumn<QList<int>>("kept");
+    const QVariant null;
+    QTest::newRow("key of a gone review") << QStringList{"R1"} << QVariantList{"R1", "GONE"}
+                                          << QList<int>{1};
+    QTest::newRow("null key beside reviews")
+        << QStringList{"R1", "R2"} << QVariantList{null, "R2", "X"} << QList<int>{1, 2};
+    // Nothing is "in" an empty set, a null key included.
+    QTest::newRow("null key without reviews")
+        << QStringList{} << QVariantList{null, "GONE"} << QList<int>{};
+    QTest::newRow("nothing orphaned") << QStringList{"R1"} << QVariantList{"R1", "R1"}
+                                      << QList<int>{1, 2};
+}
+
+// A backup drops the violations whose review is gone: the rows of
+// "REVKEY not in (select REVKEY from REVIEW)", NULLs treated as that form does.
+void TestBackupRestore::orphanViolations() {
+    QFETCH(QStringList, reviews);
+    QFETCH(QVariantList, violationKeys);
+    QFETCH(QList<int>, kept);
+    TestDb t;
+    Database& db = t.db();
+    db.execute("delete from VIOLATIONS_DISCOVERED");
+    db.execute("delete from REVIEW");
+    for (const QString& r : reviews)
+        db.execute("insert into REVIEW (REVKEY) values (:K)", {{"K", r}});
+    for (int i = 0; i < violationKeys.size(); ++i)
+        db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (:I, :K)",
+                   {{"I", i + 1}, {"K", violationKeys[i]}});
+    db.commitRetaining();
+    const auto ids = [&](const QString& where) {
+        QList<int> out;
+        for (const QVariantList& r :
+             db.rows("select VIOL_DISC_ID from VIOLATIONS_DISCOVERED " + where + " order by 1"))
+            out.append(r.value(0).toInt());
+        return out;
+    };
+    // The table's rows are those the plain form keeps.
+    QList<int> plain = ids({});
+    for (int gone : ids("where REVKEY not in (select REVKEY from REVIEW)")) plain.removeOne(gone);
+    QCOMPARE(plain, kept);
+
+    QVERIFY(!backupOf(db, {"STATES"}, "orphans.zip").isEmpty());
+    QCOMPARE(ids({}), kept);
+    auto again = t.attachAgain();
+    QCOMPARE(again->value("select count(*) from VIOLATIONS_DISCOVERED").toInt(), int(kept.size()));
 }
 
 // ---------------------------------------------------------------- restore
