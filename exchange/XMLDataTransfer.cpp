@@ -129,13 +129,17 @@ bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
             pairs.append({i, f, packet.fields[i].type == ColumnType::Float});
     convertValues(packet, pairs, fileName);
     // The rows go from the packet to the target without a copy in between.
-    const QList<QVariantList>& rows = packet.rows;
+    // Each packet row is dropped once the target has its values, so that the
+    // next row's memory is the memory just given back rather than fresh pages.
+    QList<QVariantList>& rows = packet.rows;
     copyRows(target, int(rows.size()), [&] {
         static const QVariant kNull;
-        for (const QVariantList& row : rows)
+        for (QVariantList& row : rows) {
             appendRow(target, pairs, [&](int column) -> const QVariant& {
                 return column < row.size() ? row[column] : kNull;
             });
+            row = QVariantList();
+        }
     });
     return true;
 }
