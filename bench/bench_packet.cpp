@@ -54,6 +54,9 @@ void fill(const QString& path) {
 
 struct Ours {
     double toPacket = 0, zip = 0, unzip = 0, toTable = 0;
+    // Parts of toTable: the fresh database and its table, the packet's rows
+    // into the table, the commit.
+    double create = 0, load = 0, commit = 0;
     double total() const { return toPacket + zip + unzip + toTable; }
 };
 
@@ -84,15 +87,20 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     if (!ZipArchive::extract(zip, "BR.xml", out).ok())
         return false;
     o->unzip = t.restart();
+    QElapsedTimer part;
+    part.start();
     Database db;
     db.setIdleCommitInterval(0);
     db.create(dir + "/ours.fdb", 8192, false);
     db.execute(kTable);
     db.commit();
+    o->create = part.restart();
     Table target(db, "BR");
     target.open();
     LoadXmlIntoDataset(out + "/BR.xml", target);
+    o->load = part.restart();
     db.commit();
+    o->commit = part.elapsed();
     o->toTable = t.elapsed();
     const int n = db.value("select count(*) from BR").toInt();
     if (n != kRows) {
@@ -148,6 +156,8 @@ int main(int argc, char** argv) {
         "ours: table to packet %.0f ms, zip %.0f ms, unzip %.0f ms, packet to table "
         "%.0f ms\n",
         best.toPacket, best.zip, best.unzip, best.toTable);
+    std::printf("ours, packet to table: create database %.0f ms, load rows %.0f ms, commit %.0f ms\n",
+                best.create, best.load, best.commit);
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", bestBackup, bestRestore);
     std::printf("ratio packet = %.3f\n", best.total() / bestGbak);
     return 0;

@@ -3,7 +3,6 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
-#include "platform/db/MemTable.h"
 #include "platform/db/Table.h"
 
 #include <optional>
@@ -22,32 +21,82 @@ private:
     Dataset& m_ds;
 };
 
+// A source column the target has a field of the same name for. A null
+// floating-point value arrives as 0.
+struct Pairing {
+    int column;
+    Field* field;
+    bool zeroForNull;
+};
+
 // Every value of the packet that the target has a field for must fit that
 // field; one that does not ends the load before anything is written, naming
-// the file, the row and the field, rather than arriving as null.
-void checkValuesFit(const DataPacket& packet, const Dataset& target, const QString& fileName) {
-    QList<std::pair<int, const Field*>> pairs;
-    for (int i = 0; i < packet.fields.size(); ++i)
-        if (const Field* f = target.findField(packet.fields[i].name))
-            pairs.append(std::make_pair(i, f));
-    for (int r = 0; r < packet.rows.size(); ++r) {
-        const QVariantList& row = packet.rows[r];
-        for (const auto& [i, f] : std::as_const(pairs)) {
-            if (i >= row.size() || row.at(i).isNull())
+// the file, the row and the field, rather than arriving as null. The values
+// are left converted, so that the copy takes them as they are.
+void convertValues(DataPacket& packet, const QList<Pairing>& pairs, const QString& fileName) {
+    for (qsizetype r = 0; r < packet.rows.size(); ++r) {
+        QVariantList& row = packet.rows[r];
+        for (const Pairing& p : pairs) {
+            if (p.column >= row.size())
                 continue;
-            const QVariant& v = row.at(i);
+            QVariant& v = row[p.column];
             if (v.isNull())
                 continue;
             try {
-                f->converted(v);
+                v = p.field->converted(v);
             } catch (const RavloError& e) {
                 throw RavloError(QStringLiteral("The data packet \"%1\" cannot be loaded: row "
                                                 "%2, field '%3': %4")
                                      .arg(fileName)
                                      .arg(r + 1)
-                                     .arg(packet.fields[i].name, e.message()));
+                                     .arg(packet.fields[p.column].name, e.message()));
             }
         }
+    }
+}
+
+// Appends rows to the target, one per call of valueOf's row, the paired
+// values set field by field: a value the field refuses becomes null. A
+// failure cancels the row and throws.
+template <typename ValueOf>
+void appendRow(Dataset& target, const QList<Pairing>& pairs, ValueOf&& valueOf) {
+    target.append();
+    try {
+        for (const Pairing& p : pairs) {
+            Field* tf = p.field;
+            try {
+                tf->setValue(valueOf(p.column));
+            } catch (const RavloError&) {
+                tf->clear();
+            }
+            if (p.zeroForNull && tf->isNull())
+                tf->setValue(0);
+        }
+        target.post();
+    } catch (...) {
+        if (target.isEditing())
+            target.cancel();
+        throw;
+    }
+}
+
+// Runs copy (which appends the rows) with the target's controls quiet and,
+// for a table, through prepared inserts; then both datasets go to their first
+// row. Returns count, or -1 when the copy stopped on an error.
+template <typename Copy>
+int copyRows(Dataset& target, int count, Copy&& copy) {
+    try {
+        QuietControls quiet(target);
+        // A table takes the rows through prepared inserts, without reading
+        // each one back.
+        std::optional<Table::BulkLoad> bulk;
+        if (auto* table = qobject_cast<Table*>(&target))
+            bulk.emplace(*table);
+        copy();
+        target.first();
+        return count;
+    } catch (const std::exception&) {
+        return -1;
     }
 }
 
@@ -72,55 +121,46 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
 }
 
 bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
-    const DataPacket packet = DataPacket::load(fileName);
-    checkValuesFit(packet, target, fileName);
-    MemTable temp;
-    temp.setObjectName(QStringLiteral("cdsTemp"));
-    packet.fillMemTable(temp);
-    CopyDatasetRows(temp, target);
+    DataPacket packet = DataPacket::load(fileName);
+    // Fields are paired by name once; a column the target lacks is skipped.
+    QList<Pairing> pairs;
+    for (int i = 0; i < packet.fields.size(); ++i)
+        if (Field* f = target.findField(packet.fields[i].name))
+            pairs.append({i, f, packet.fields[i].type == ColumnType::Float});
+    convertValues(packet, pairs, fileName);
+    // The rows go from the packet to the target without a copy in between.
+    // Each packet row is dropped once the target has its values, so that the
+    // next row's memory is the memory just given back rather than fresh pages.
+    QList<QVariantList>& rows = packet.rows;
+    copyRows(target, int(rows.size()), [&] {
+        static const QVariant kNull;
+        for (QVariantList& row : rows) {
+            appendRow(target, pairs, [&](int column) -> const QVariant& {
+                return column < row.size() ? row[column] : kNull;
+            });
+            row = QVariantList();
+        }
+    });
     return true;
 }
 
 int CopyDatasetRows(Dataset& source, Dataset& target) {
-    try {
-        const int count = source.recordCount();
-        QuietControls quiet(target);
-        // A table takes the rows through prepared inserts, without reading
-        // each one back.
-        std::optional<Table::BulkLoad> bulk;
-        if (auto* table = qobject_cast<Table*>(&target))
-            bulk.emplace(*table);
-        // Fields are paired by name once. A column the target lacks is skipped
-        // rather than ending the copy half-way.
-        QList<std::pair<Field*, Field*>> pairs;
-        for (Field* sf : source.fields())
-            if (Field* tf = target.findField(sf->name()))
-                pairs.append(std::make_pair(sf, tf));
+    // Fields are paired by name once. A column the target lacks is skipped
+    // rather than ending the copy half-way.
+    QList<Pairing> pairs;
+    const QList<Field*>& sourceFields = source.fields();
+    for (int i = 0; i < sourceFields.size(); ++i)
+        if (Field* tf = target.findField(sourceFields[i]->name()))
+            pairs.append({i, tf, sourceFields[i]->type() == ColumnType::Float});
+    int count = 0;
+    const int copied = copyRows(target, 0, [&] {
+        count = source.recordCount();
         source.first();
         while (!source.eof()) {
-            target.append();
-            try {
-                for (const auto& [sf, tf] : std::as_const(pairs)) {
-                    try {
-                        tf->setValue(sf->value());
-                    } catch (const RavloError&) {
-                        tf->clear();
-                    }
-                    if (sf->type() == ColumnType::Float && tf->isNull())
-                        tf->setValue(0);
-                }
-                target.post();
-            } catch (...) {
-                if (target.isEditing())
-                    target.cancel();
-                throw;
-            }
+            appendRow(target, pairs, [&](int column) { return sourceFields[column]->value(); });
             source.next();
         }
         source.first();
-        target.first();
-        return count;
-    } catch (const std::exception&) {
-        return -1;
-    }
+    });
+    return copied < 0 ? -1 : count;
 }

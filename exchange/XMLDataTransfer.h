@@ -22,7 +22,7 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
                      const Params& params = {});
 
 // Reads the whole packet file (either variant) and then appends its rows to
-// the target with CopyDatasetRows. Returns true. A file that cannot be read,
+// the target as CopyDatasetRows appends a dataset's. Returns true. A file that cannot be read,
 // is not a sound packet or holds a value that a target field cannot take
 // raises a RavloError naming the file and the fault (row and field for a
 // value), and the target is not touched; failures of the copy do not raise.

@@ -541,12 +541,51 @@ bool parseDateTime(QStringView s, QDateTime* out) {
     return true;
 }
 
+// A floating-point number as writers write it ("-12.5", "1e-07") is read
+// straight from its ASCII characters; anything else as QStringView::toDouble
+// reads it (both round correctly, so they agree where both read a number).
+bool parseDouble(QStringView t, double* out) {
+    char buf[40];
+    if (t.size() < qsizetype(sizeof buf) && !t.startsWith(u'+')) {
+        qsizetype n = 0;
+        for (const QChar c : t) {
+            if (c.unicode() >= 0x80)
+                break;
+            buf[n++] = char(c.unicode());
+        }
+        if (n == t.size()) {
+            const auto [end, ec] = std::from_chars(buf, buf + n, *out);
+            if (ec == std::errc() && end == buf + n)
+                return std::isfinite(*out);
+        }
+    }
+    bool ok = false;
+    *out = t.toDouble(&ok);
+    return ok && std::isfinite(*out);
+}
+
+// What the reader keeps per field while it reads the rows: whether values
+// are exact decimals, and the last text value, which a row repeating it
+// shares (codes and flags repeat from row to row; a shared text costs no
+// memory of its own).
+struct FieldReading {
+    bool fixedPoint = false;
+    QString lastText;
+};
+
 // The value of one attribute as the field's type; false when it is not one.
-bool parseValue(const PacketField& f, QStringView text, QVariant* out, bool escaped) {
+bool parseValue(const PacketField& f, FieldReading& reading, QStringView text, QVariant* out,
+                bool escaped) {
     switch (f.type) {
         case ColumnType::Text:
         case ColumnType::Memo:
-            *out = escaped ? ForbiddenCharacters::decoded(text) : text.toString();
+            if (escaped) {
+                *out = ForbiddenCharacters::decoded(text);
+            } else {
+                if (text != reading.lastText || reading.lastText.isNull())
+                    reading.lastText = text.toString();
+                *out = reading.lastText;
+            }
             return true;
         default:
             break;
@@ -571,16 +610,17 @@ bool parseValue(const PacketField& f, QStringView text, QVariant* out, bool esca
             return ok;
         }
         case ColumnType::Float: {
-            if (f.isFixedPoint()) {
+            if (reading.fixedPoint) {
                 const std::optional<Decimal> d = Decimal::parse(t);
                 if (!d)
                     return false;
                 *out = QVariant::fromValue(*d);
                 return true;
             }
-            const double d = t.toDouble(&ok);
+            double d = 0;
+            ok = parseDouble(t, &d);
             *out = d;
-            return ok && std::isfinite(d);
+            return ok;
         }
         case ColumnType::Date: {
             QDateTime dt;
@@ -938,8 +978,9 @@ private:
         const char* name = m_at;
         m_at = skipName(m_at, m_end);
         setName(name, m_at - name);
-        // The names and values of the attributes, then views of them.
-        m_text.clear();
+        // The names and values of the attributes, then views of them. The
+        // text keeps its memory from element to element.
+        m_text.resize(0);
         m_spans.clear();
         for (;;) {
             m_at = skipBlanks(m_at, m_end);
@@ -1217,6 +1258,8 @@ private:
         const auto& fields = m_packet.fields;
         const int count = int(fields.size());
         const bool streaming = m_sink && m_changeLog.trimmed().isEmpty();
+        std::vector<FieldReading> reading(fields.size());
+        for (int i = 0; i < count; ++i) reading[i].fixedPoint = fields[i].isFixedPoint();
         while (xr.readNextStartElement()) {
             const int rowNo = ++m_rowsRead;
             if (xr.name() != u"ROW")
@@ -1242,7 +1285,7 @@ private:
                              .arg(rowNo)
                              .arg(a.name().toString()));
                 expected = i + 1;
-                if (!parseValue(fields[i], a.value(), &row[i], m_escaped))
+                if (!parseValue(fields[i], reading[i], a.value(), &row[i], m_escaped))
                     fail(QStringLiteral("row %1, field '%2': '%3' is not a valid %4 value")
                              .arg(rowNo)
                              .arg(fields[i].name, a.value().left(40).toString(),

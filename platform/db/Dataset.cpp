@@ -527,9 +527,14 @@ void Dataset::beginInsert(int pos) {
         beforeScroll(*this);
     notify(Notice::RowAboutToBeInserted, nullptr, pos);
     m_curBeforeInsert = m_cur;
-    m_old = QVariantList(m_slots.size());
-    m_buffer = m_old;
-    m_changed = QList<bool>(m_buffer.size(), false);
+    // A new row starts all null. The null row is shared (the edit buffer takes
+    // a copy of its own on the first value) and the change flags keep their
+    // storage, so that loads of many rows allocate little per row.
+    if (m_nullRow.size() != m_slots.size())
+        m_nullRow = QVariantList(m_slots.size());
+    m_old = m_nullRow;
+    m_buffer = m_nullRow;
+    m_changed.fill(false, m_buffer.size());
     m_state = State::Insert;
     m_cur = pos;
     m_bof = m_eof = false;
@@ -593,9 +598,11 @@ void Dataset::post() {
             throw;
         }
     }
-    values.resize(m_slots.size());
-    for (int i = m_dataFieldCount; i < m_slots.size(); ++i) values[i] = m_buffer.value(i);
-    calculate(values);
+    if (m_slots.size() > m_dataFieldCount || values.size() != m_slots.size()) {
+        values.resize(m_slots.size());
+        for (int i = m_dataFieldCount; i < m_slots.size(); ++i) values[i] = m_buffer.value(i);
+        calculate(values);
+    }
     if (inserting) {
         // The new row takes its place before the row that follows it in the view.
         const int recIndex = m_cur < m_view.size() ? m_view[m_cur] : m_records.size();
@@ -609,8 +616,9 @@ void Dataset::post() {
     } else {
         m_records[m_view[m_cur]].values = values;
     }
-    m_buffer.clear();
-    m_old.clear();
+    // Released rather than cleared: the stored row may share their storage.
+    m_buffer = QVariantList();
+    m_old = QVariantList();
     m_modified = false;
     m_state = State::Browse;
     notify(Notice::StateChanged);
@@ -629,8 +637,8 @@ void Dataset::cancel() {
     if (inserting)
         notify(Notice::RowAboutToBeRemoved, nullptr, pos);
     m_state = State::Browse;
-    m_buffer.clear();
-    m_old.clear();
+    m_buffer = QVariantList();
+    m_old = QVariantList();
     m_modified = false;
     if (inserting) {
         notify(Notice::RowRemoved, nullptr, pos);

@@ -278,6 +278,7 @@ private:
     QVariantList m_buffer;
     QVariantList m_old;
     QList<bool> m_changed;
+    QVariantList m_nullRow;  // a new row's values, shared by every insert
     bool m_modified = false;
     int m_curBeforeInsert = -1;
     // calculation and filtering look at a row through the fields

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <cmath>
 
 #include "ScopedTimeZone.h"
 #include "TestDb.h"
@@ -28,6 +29,9 @@ private slots:
     void wallClockTimes();
     void brokenBase64Lines_data();
     void brokenBase64Lines();
+    void floatCells_data();
+    void floatCells();
+    void repeatedTextCells();
     void fuzzFindingsRoundTrip();
     void everyCodePointRoundTrip_data();
     void everyCodePointRoundTrip();
@@ -437,6 +441,62 @@ void TestDataPacket::brokenBase64Lines() {
         cell + "\"/></ROWDATA></DATAPACKET>";
     const DataPacket p = DataPacket::fromXml(xml, "lines.xml");
     QCOMPARE(p.rows.value(0).value(0).toByteArray(), QByteArray("\x00\x01\x02\xff", 4));
+}
+
+// A floating-point cell reads as QString::toDouble reads it: the same double
+// where that takes the text as a finite number, a refusal naming the row
+// and field where it does not.
+void TestDataPacket::floatCells_data() {
+    QTest::addColumn<QString>("cell");
+    for (const char* cell :
+         {"0.1", "0.30000000000000004", "-12.5", "1e-07", "1E+300", "+3", ".5", "5.", "-0",
+          "123456789012345678901234567890", "4.9e-324", "2.2250738585072011e-308", "1e400",
+          "-1e400", "1e-400", "nan", "inf", "-infinity", "1,5", "0x10", "1e", "1.2.3", " 2.5 ",
+          "\u0661", "12345678901234567890123456789012345678901234567890.5"})
+        QTest::newRow(cell) << QString::fromUtf8(cell);
+}
+
+void TestDataPacket::floatCells() {
+    QFETCH(QString, cell);
+    const QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"R\" fieldtype=\"r8\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA><ROW R=\"" +
+        cell.toUtf8() + "\"/></ROWDATA></DATAPACKET>";
+    bool ok = false;
+    const double want = cell.trimmed().toDouble(&ok);
+    try {
+        const DataPacket p = DataPacket::fromXml(xml, "floats.xml");
+        QVERIFY2(ok && std::isfinite(want), "a cell toDouble refuses was read");
+        const QVariant got = p.rows.value(0).value(0);
+        QCOMPARE(got.typeId(), QMetaType::Double);
+        QCOMPARE(std::signbit(got.toDouble()), std::signbit(want));
+        QVERIFY2(got.toDouble() == want, qPrintable(QString::number(got.toDouble(), 'g', 17)));
+    } catch (const RavloError& e) {
+        QVERIFY2(!ok || !std::isfinite(want), qPrintable(e.message()));
+        QVERIFY2(e.message().contains("row 1, field 'R'"), qPrintable(e.message()));
+    }
+}
+
+// Text cells equal to the cell above arrive equal, and an empty text stays an
+// empty text after a value and before one (never null, never the neighbour).
+void TestDataPacket::repeatedTextCells() {
+    const QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"T\" fieldtype=\"string\" WIDTH=\"5\"/></FIELDS><PARAMS/>"
+        "</METADATA><ROWDATA><ROW T=\"\"/><ROW T=\"\"/><ROW T=\"a\"/><ROW T=\"a\"/><ROW/>"
+        "<ROW T=\"a\"/><ROW T=\"\"/><ROW T=\"ab\"/><ROW T=\"a\"/></ROWDATA></DATAPACKET>";
+    for (const QByteArray& packet : {xml, xml + "<!-- read by the general reader -->"}) {
+        const DataPacket p = DataPacket::fromXml(packet, "texts.xml");
+        QStringList got;
+        for (const QVariantList& row : p.rows) {
+            const QVariant v = row.value(0);
+            got << (v.isNull() ? QStringLiteral("<null>")
+                               : v.toString().isNull() ? QStringLiteral("<null text>")
+                                                       : "'" + v.toString() + "'");
+        }
+        QCOMPARE(got, QStringList({"''", "''", "'a'", "'a'", "<null>", "'a'", "''", "'ab'", "'a'"}));
+    }
 }
 
 // Inputs the fuzzer found: what the reader accepts, the writer writes back
