@@ -13,7 +13,6 @@
 
 #include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
-#include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -76,13 +75,7 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
         db.open(dbPath);
         // As the backup writes a table: straight from the statement into a
         // working file that only goes into the archive (not synced to disk).
-        Statement s(db, "select * from BR");
-        s.execute();
-        QFile out(work + "/BR.xml");
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            return false;
-        DataPacket::saveStatement(s, out, {{"LCID", "1033"}}, DataPacket::Variant::Utf8);
-        out.close();
+        SaveSelectAsWorkingXml(db, "select * from BR", work + "/BR.xml");
     }
     o->toPacket = t.restart();
     if (!ZipArchive::add(zip, work, "*.xml").ok())

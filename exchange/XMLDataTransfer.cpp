@@ -5,6 +5,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
 
+#include <QFile>
 #include <optional>
 
 namespace {
@@ -81,22 +82,20 @@ void appendRow(Dataset& target, const QList<Pairing>& pairs, ValueOf&& valueOf) 
 }
 
 // Runs copy (which appends the rows) with the target's controls quiet and,
-// for a table, through prepared inserts; then both datasets go to their first
-// row. Returns count, or -1 when the copy stopped on an error.
+// for a table, as a bulk load, without reading each row back; then the target
+// goes to its first row. False when the copy stopped on an error.
 template <typename Copy>
-int copyRows(Dataset& target, int count, Copy&& copy) {
+bool copyRows(Dataset& target, Copy&& copy) {
     try {
         QuietControls quiet(target);
-        // A table takes the rows through prepared inserts, without reading
-        // each one back.
         std::optional<Table::BulkLoad> bulk;
         if (auto* table = qobject_cast<Table*>(&target))
             bulk.emplace(*table);
         copy();
         target.first();
-        return count;
+        return true;
     } catch (const std::exception&) {
-        return -1;
+        return false;
     }
 }
 
@@ -120,6 +119,22 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
     return true;
 }
 
+void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName) {
+    Statement s(db, sql);
+    s.execute();
+    QFile out(fileName);
+    // Unbuffered: the packet comes in large pieces already.
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
+                             .arg(fileName, out.errorString()));
+    DataPacket::saveStatement(s, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
+                              DataPacket::Variant::Utf8);
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
+                             .arg(fileName, out.errorString()));
+}
+
 bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
     DataPacket packet = DataPacket::load(fileName);
     // Fields are paired by name once; a column the target lacks is skipped.
@@ -132,7 +147,7 @@ bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
     // Each packet row is dropped once the target has its values, so that the
     // next row's memory is the memory just given back rather than fresh pages.
     QList<QVariantList>& rows = packet.rows;
-    copyRows(target, int(rows.size()), [&] {
+    copyRows(target, [&] {
         static const QVariant kNull;
         for (QVariantList& row : rows) {
             appendRow(target, pairs, [&](int column) -> const QVariant& {
@@ -152,9 +167,8 @@ int CopyDatasetRows(Dataset& source, Dataset& target) {
     for (int i = 0; i < sourceFields.size(); ++i)
         if (Field* tf = target.findField(sourceFields[i]->name()))
             pairs.append({i, tf, sourceFields[i]->type() == ColumnType::Float});
-    int count = 0;
-    const int copied = copyRows(target, 0, [&] {
-        count = source.recordCount();
+    const int count = source.recordCount();
+    const bool copied = copyRows(target, [&] {
         source.first();
         while (!source.eof()) {
             appendRow(target, pairs, [&](int column) { return sourceFields[column]->value(); });
@@ -162,5 +176,5 @@ int CopyDatasetRows(Dataset& source, Dataset& target) {
         }
         source.first();
     });
-    return copied < 0 ? -1 : count;
+    return copied ? count : -1;
 }

@@ -21,6 +21,12 @@ bool SaveQueryAsXml(Dataset& query, const QString& fileName);
 bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
                      const Params& params = {});
 
+// The same packet for a working file that only goes on into an archive
+// (which is written beside its target and renamed into place when complete):
+// it is written in place and not synced to disk. Raises a RavloError naming
+// the file when it cannot be written.
+void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName);
+
 // Reads the whole packet file (either variant) and then appends its rows to
 // the target as CopyDatasetRows appends a dataset's. Returns true. A file that cannot be read,
 // is not a sound packet or holds a value that a target field cannot take

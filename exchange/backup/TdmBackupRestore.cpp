@@ -151,27 +151,6 @@ private:
     bool m_open = false;
 };
 
-// Writes the packet of table into file, straight from its select statement:
-// a table is never held whole. The file is only a step on the way into the
-// archive (which is renamed into place once complete), so it is written
-// without being synced to disk.
-void writePacket(Database& db, const QString& table, const QString& file) {
-    // The name is a TABLEINFO name of plain identifier characters.
-    Statement s(db, QStringLiteral("select * from ") + table);
-    s.execute();
-    QFile out(file);
-    // Unbuffered: the packet comes in large pieces already.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
-                             .arg(file, out.errorString()));
-    DataPacket::saveStatement(s, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
-                              DataPacket::Variant::Utf8);
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
-                             .arg(file, out.errorString()));
-}
-
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
     if (name < 0)
@@ -359,7 +338,10 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         progress.message(name);
-        writePacket(db, name, TempFolder + name + QStringLiteral(".xml"));
+        // The name is a TABLEINFO name of plain identifier characters.
+        // Written straight from the statement: a table is never held whole.
+        SaveSelectAsWorkingXml(db, QStringLiteral("select * from ") + name,
+                               TempFolder + name + QStringLiteral(".xml"));
         withReview = withReview || name == QLatin1String("REVIEW");
         if (OnProgress)
             OnProgress((i + 1) * 100 / int(names.size()), name);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTime>
 #include <cmath>
 #include <cstdlib>
@@ -1397,19 +1398,11 @@ RowStore::RowStore(Database& db, const QString& table, const QStringList& column
     d->tr = tr;
     // Names reach the SQL text and the request only as plain identifiers
     // (dialect 1 has no quoted ones), upper-cased as the engine keeps them.
-    const auto plain = [](const QString& n) {
-        if (n.isEmpty() || n.size() > 63 || !(n[0].isLetter() && n[0].unicode() < 0x80))
-            return false;
-        for (const QChar c : n)
-            if (c.unicode() >= 0x80 || !(c.isLetterOrNumber() || c == QLatin1Char('_') ||
-                                         c == QLatin1Char('$')))
-                return false;
-        return true;
-    };
+    static const QRegularExpression plain(QStringLiteral("\\A[A-Za-z][A-Za-z0-9_$]{0,62}\\z"));
     if (columns.isEmpty())
         throw DbError(QStringLiteral("No columns to store into table \"%1\".").arg(table));
     const auto requirePlain = [&](const QString& n) {
-        if (!plain(n))
+        if (!plain.match(n).hasMatch())
             throw DbError(QStringLiteral("\"%1\" is not a plain table or column name.").arg(n));
     };
     requirePlain(table);
