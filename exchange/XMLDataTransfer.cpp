@@ -34,7 +34,8 @@ struct Pairing {
 // field; one that does not ends the load before anything is written, naming
 // the file, the row and the field, rather than arriving as null. The values
 // are left converted, so that the copy takes them as they are.
-void convertValues(DataPacket& packet, const QList<Pairing>& pairs, const QString& fileName) {
+void convertValues(DataPacket& packet, const QList<Pairing>& pairs, const QString& fileName,
+                   qsizetype rowsBefore = 0) {
     for (qsizetype r = 0; r < packet.rows.size(); ++r) {
         QVariantList& row = packet.rows[r];
         for (const Pairing& p : pairs) {
@@ -49,7 +50,7 @@ void convertValues(DataPacket& packet, const QList<Pairing>& pairs, const QStrin
                 throw RavloError(QStringLiteral("The data packet \"%1\" cannot be loaded: row "
                                                 "%2, field '%3': %4")
                                      .arg(fileName)
-                                     .arg(r + 1)
+                                     .arg(rowsBefore + r + 1)
                                      .arg(packet.fields[p.column].name, e.message()));
             }
         }
@@ -135,27 +136,89 @@ void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fil
                              .arg(fileName, out.errorString()));
 }
 
-bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
-    DataPacket packet = DataPacket::load(fileName);
-    // Fields are paired by name once; a column the target lacks is skipped.
+namespace {
+
+// Fields are paired by name once; a column the target lacks is skipped.
+QList<Pairing> pairsOf(const DataPacket& packet, Dataset& target) {
     QList<Pairing> pairs;
     for (int i = 0; i < packet.fields.size(); ++i)
         if (Field* f = target.findField(packet.fields[i].name))
             pairs.append({i, f, packet.fields[i].type == ColumnType::Float});
+    return pairs;
+}
+
+// Appends the rows to the target, dropping each packet row once the target
+// has its values, so that the next row's memory is the memory just given
+// back rather than fresh pages.
+void appendRows(Dataset& target, const QList<Pairing>& pairs, QList<QVariantList>& rows) {
+    static const QVariant kNull;
+    for (QVariantList& row : rows) {
+        appendRow(target, pairs, [&](int column) -> const QVariant& {
+            return column < row.size() ? row[column] : kNull;
+        });
+        row = QVariantList();
+    }
+}
+
+// A table's load: the packet is read on a thread of its own while the rows
+// read before are stored, under a savepoint. A packet found unsound, or a
+// value refused, part way undoes the rows stored before and shows the table
+// as it was again; a row the database refuses ends the copy, keeping the
+// rows before it, as a whole packet's copy does.
+void loadIntoTable(const QString& fileName, Table& table) {
+    Database& db = *table.database();
+    struct CopyStopped {};
+    QList<Pairing> pairs;
+    qsizetype rowsBefore = 0;
+    bool copied = true;
+    QuietControls quiet(table);
+    try {
+        db.inSavepoint(QStringLiteral("XML_PACKET_LOAD"), [&] {
+            Table::BulkLoad bulk(table);
+            try {
+                DataPacket::loadInBatches(fileName, [&](DataPacket& batch) {
+                    if (rowsBefore == 0)
+                        pairs = pairsOf(batch, table);
+                    convertValues(batch, pairs, fileName, rowsBefore);
+                    rowsBefore += batch.rows.size();
+                    try {
+                        appendRows(table, pairs, batch.rows);
+                    } catch (const std::exception&) {
+                        throw CopyStopped{};
+                    }
+                });
+            } catch (const CopyStopped&) {
+                // The rows before the refused one stay.
+                copied = false;
+            }
+        });
+    } catch (...) {
+        // The table shows the rows it holds again, without those undone.
+        if (rowsBefore > 0) {
+            try {
+                table.refresh();
+            } catch (const std::exception&) {
+                // The first failure is the one to report.
+            }
+        }
+        throw;
+    }
+    if (copied)
+        table.first();
+}
+
+}  // namespace
+
+bool LoadXmlIntoDataset(const QString& fileName, Dataset& target) {
+    if (auto* table = qobject_cast<Table*>(&target); table && table->database()) {
+        loadIntoTable(fileName, *table);
+        return true;
+    }
+    DataPacket packet = DataPacket::load(fileName);
+    const QList<Pairing> pairs = pairsOf(packet, target);
     convertValues(packet, pairs, fileName);
     // The rows go from the packet to the target without a copy in between.
-    // Each packet row is dropped once the target has its values, so that the
-    // next row's memory is the memory just given back rather than fresh pages.
-    QList<QVariantList>& rows = packet.rows;
-    copyRows(target, [&] {
-        static const QVariant kNull;
-        for (QVariantList& row : rows) {
-            appendRow(target, pairs, [&](int column) -> const QVariant& {
-                return column < row.size() ? row[column] : kNull;
-            });
-            row = QVariantList();
-        }
-    });
+    copyRows(target, [&] { appendRows(target, pairs, packet.rows); });
     return true;
 }
 

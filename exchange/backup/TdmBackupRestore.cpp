@@ -604,7 +604,7 @@ void TdmBackupRestore::restoreTable(const QString& table, const QString& packetF
                 if (deleteFirst)
                     db.execute(QStringLiteral("delete from ") + table);
             }
-            for (const QVariantList& row : batch.rows) writer->insert(row);
+            writer->insertAll(batch.rows);
         });
         if (writer && !writer->renumberedKeys().isEmpty())
             renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);

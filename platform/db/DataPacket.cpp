@@ -1904,7 +1904,7 @@ void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int
 
 }  // namespace
 
-void DataPacket::loadInBatches(const QString& fileName, const RowSink& sink, int batchSize) {
+void DataPacket::loadInBatches(const QString& fileName, const BatchSink& sink, int batchSize) {
     // The packet is read on a thread of its own while sink works on the batch
     // before (sink runs on the calling thread, so that a database it writes
     // to stays with the thread that uses it).

@@ -89,8 +89,11 @@ public:
     // batch's rows. sink is not called for a packet without rows. A packet
     // with a change log is read whole first (its edits may move rows). A fault
     // throws as load() does, after the batches before it were handed over.
+    // The batch is sink's to change or take from.
     using RowSink = std::function<void(const DataPacket& batch)>;
-    static void loadInBatches(const QString& fileName, const RowSink& sink, int batchSize = 2000);
+    using BatchSink = std::function<void(DataPacket& batch)>;
+    static void loadInBatches(const QString& fileName, const BatchSink& sink,
+                              int batchSize = 2000);
 
     // ---- writing straight from a select statement
     // The same file as saveDataset would save for a query over the executed

@@ -187,6 +187,14 @@ void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
         << head + "<ROW ID=\"11\" NOPE=\"1\"/>" + tail << "unknown field 'NOPE'";
     QTest::newRow("bad value") << head + "<ROW ID=\"eleven\"/>" + tail << "not a valid i4";
     QTest::newRow("malformed") << head + "<ROW ID=\"11\"></ROWDATA>" + tail << "well-formed";
+    // Found after thousands of sound rows, read while the rows before were
+    // stored: those are undone.
+    QByteArray many = head;
+    for (int id = 11; id < 6000; ++id) many += "<ROW ID=\"" + QByteArray::number(id) + "\"/>";
+    QTest::newRow("late bad value") << many + "<ROW ID=\"eleven\"/>" + tail << "not a valid i4";
+    QTest::newRow("late truncation") << many + "<ROW ID=" << "ends early";
+    QTest::newRow("late value the column refuses")
+        << many + "<ROW ID=\"99999999999\"/>" + tail << "row 5991, field 'ID'";
     // A value the target column cannot take ends the load with row and field.
     QTest::newRow("value the column refuses")
         << QByteArray(
