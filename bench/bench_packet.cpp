@@ -86,7 +86,7 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     QFile::remove(work + "/BR.xml");
     t.restart();
     const QString out = dir + "/out";
-    if (!ZipArchive::extract(zip, "BR.xml", out).ok())
+    if (!ZipArchive::extract(zip, "BR.xml", out, nullptr, ZipArchive::Written::Working).ok())
         return false;
     o->unzip = t.restart();
     QElapsedTimer part;

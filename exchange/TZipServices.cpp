@@ -76,11 +76,13 @@ bool TZipServices::Zip(const QString& fileSpec) {
     return finish(r.code, r.text);
 }
 
-bool TZipServices::Unzip(const QString& entrySpec) {
+bool TZipServices::Unzip(const QString& entrySpec, bool working) {
     if (ZipProvider != zpXceed || !m_open)
         return false;
     begin();
-    const ZipResult r = ZipArchive::extract(m_archive, entrySpec, m_unzipFolder);
+    const ZipResult r =
+        ZipArchive::extract(m_archive, entrySpec, m_unzipFolder, nullptr,
+                            working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
     return finish(r.code, r.text);
 }
 

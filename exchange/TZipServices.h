@@ -24,8 +24,9 @@ public:
     void SetUnzipFolder(const QString& folder);
     // fileSpec: a folder path with a file mask ("/x/Temp/*.xml").
     bool Zip(const QString& fileSpec);
-    // entrySpec: an entry name or mask ("*.xml", "Manifest.xml").
-    bool Unzip(const QString& entrySpec);
+    // entrySpec: an entry name or mask ("*.xml", "Manifest.xml"); working:
+    // files only read again at once and then deleted, written unsynced.
+    bool Unzip(const QString& entrySpec, bool working = false);
     // Exact, case-sensitive comparison of whole entry names.
     bool ArchiveContains(const QString& fileName);
 

@@ -129,6 +129,11 @@ public:
         m_zip.SetUnzipFolder(folder);
         return run([&] { return m_zip.Unzip(spec); }, error);
     }
+    // Into the work folder: files read once and deleted.
+    bool unzipWorking(const QString& spec, const QString& workFolder, QString* error) {
+        m_zip.SetUnzipFolder(workFolder);
+        return run([&] { return m_zip.Unzip(spec, true); }, error);
+    }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
 
 private:
@@ -399,7 +404,7 @@ QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
     if (!zip.isOpen())
         throw RavloError(QStringLiteral("The backup archive %1 cannot be opened: %2")
                              .arg(file, zip.openError()));
-    if (!zip.unzip(TempFolder, kManifest, &error))
+    if (!zip.unzipWorking(kManifest, TempFolder, &error))
         throw RavloError(
             QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
     const QString path = FindFileAnyCase(TempFolder, kManifest);
@@ -431,7 +436,7 @@ bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
     QString path;
     {
         ZipSession zip(ProgramFolder::translate(archive));
-        if (!zip.unzip(TempFolder, kManifest, nullptr))
+        if (!zip.unzipWorking(kManifest, TempFolder, nullptr))
             return false;
         path = FindFileAnyCase(TempFolder, kManifest);
     }
@@ -478,7 +483,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // Only the archive's own information counts: without it every conversion
     // for older archives applies.
     double version = 0;
-    if (zip.unzip(TempFolder, kBackupInfo, &error)) {
+    if (zip.unzipWorking(kBackupInfo, TempFolder, &error)) {
         const QString info = FindFileAnyCase(TempFolder, kBackupInfo);
         if (!info.isEmpty())
             version = ArchiveVersion(
@@ -510,7 +515,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         seen.insert(table);
         if (!IsPlainIdentifier(table) || !tableExists(table))
             notFound(table);
-        else if (!zip.unzip(TempFolder, table + QStringLiteral(".xml"), &error))
+        else if (!zip.unzipWorking(table + QStringLiteral(".xml"), TempFolder, &error))
             failed(table, error);
         else
             chosen.append({table, e.importOrder});

@@ -124,7 +124,7 @@ ZipResult list(const QString& zipFile, QStringList* names) {
 }
 
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
-                  QStringList* extracted) {
+                  QStringList* extracted, Written written) {
     int err = 0;
     zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
     if (!z)
@@ -158,20 +158,39 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
                           QStringLiteral("Cannot replace the link \"%1\".").arg(target));
             break;
         }
-        QSaveFile out(target);
-        bool ok = out.open(QIODevice::WriteOnly);
+        QSaveFile synced(target);
+        QFile working(target);
+        QFileDevice& out = written == Written::Synced ? static_cast<QFileDevice&>(synced)
+                                                      : static_cast<QFileDevice&>(working);
+        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
         char buf[64 * 1024];
         zip_int64_t got = 0;
         while (ok && (got = zip_fread(zf, buf, sizeof buf)) > 0) ok = out.write(buf, got) == got;
+        const auto commit = [&] {
+            if (written == Written::Synced)
+                return synced.commit();
+            working.close();
+            return working.error() == QFileDevice::NoError;
+        };
+        const auto cancel = [&] {
+            if (written == Written::Synced) {
+                synced.cancelWriting();
+            } else {
+                working.close();
+                working.remove();
+            }
+        };
         if (got < 0) {
             zip_fclose(zf);
-            out.cancelWriting();
+            cancel();
             result = fail(ZipResult::CannotRead,
                           QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
             break;
         }
         zip_fclose(zf);
-        if (!ok || !out.commit()) {
+        if (!ok || !commit()) {
+            if (written == Written::Working)
+                cancel();
             result =
                 fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(target));
             break;

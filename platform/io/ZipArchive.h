@@ -24,11 +24,15 @@ namespace ZipArchive {
 // missing. added receives the entry names.
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added = nullptr);
+// How extracted files are written: Synced files replace their target only
+// once complete and on disk; Working files (read again at once and then
+// deleted, such as packets of a restore) are written in place, unsynced.
+enum class Written { Synced, Working };
 // Extracts the entries matching mask into folder, overwriting files (a
 // symbolic link there is replaced, never followed). Entries holding folders,
 // "." or "..", absolute paths or drive letters are refused and reported.
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
-                  QStringList* extracted = nullptr);
+                  QStringList* extracted = nullptr, Written written = Written::Synced);
 // The entry names of the archive, in archive order.
 ZipResult list(const QString& zipFile, QStringList* names);
 

@@ -18,7 +18,10 @@ private slots:
     void corruptArchive();
     void dottedNamesExtract_data();
     void dottedNamesExtract();
+    void linkInTargetNotFollowed_data();
     void linkInTargetNotFollowed();
+    void damagedEntryLeavesNoFile_data();
+    void damagedEntryLeavesNoFile();
     void successCodes_data();
     void successCodes();
 };
@@ -174,9 +177,16 @@ void TestZipServices::dottedNamesExtract() {
     z.CloseArchive();
 }
 
+void TestZipServices::linkInTargetNotFollowed_data() {
+    QTest::addColumn<bool>("working");
+    QTest::newRow("synced") << false;
+    QTest::newRow("working files") << true;
+}
+
 // A link in the target folder named like an entry is replaced by the entry;
 // the file it points to stays as it was.
 void TestZipServices::linkInTargetNotFollowed() {
+    QFETCH(bool, working);
     QTemporaryDir dir;
     const QString zip = dir.filePath("a.zip");
     makeArchive(zip, {"REVIEW.xml", "MISSING.xml"}, "<new/>");
@@ -188,7 +198,7 @@ void TestZipServices::linkInTargetNotFollowed() {
     z.ShowErrors = false;
     z.OpenArchive(zip);
     z.SetUnzipFolder(dir.filePath("out"));
-    QVERIFY2(z.Unzip("*.xml"), qPrintable(z.Errors().join('\n')));
+    QVERIFY2(z.Unzip("*.xml", working), qPrintable(z.Errors().join('\n')));
     z.CloseArchive();
     QCOMPARE(readFile(dir.filePath("outside.xml")), QByteArray("keep"));
     QVERIFY(!QFile::exists(dir.filePath("nowhere.xml")));
@@ -214,6 +224,38 @@ void TestZipServices::successCodes() {
     QFETCH(int, code);
     QFETCH(bool, ok);
     QCOMPARE((ZipResult{code, QStringLiteral("x")}.ok()), ok);
+}
+
+void TestZipServices::damagedEntryLeavesNoFile_data() {
+    QTest::addColumn<bool>("working");
+    QTest::newRow("synced") << false;
+    QTest::newRow("working files") << true;
+}
+
+// An entry whose compressed data is damaged fails the extraction and leaves
+// no file, whole or in part, under its name.
+void TestZipServices::damagedEntryLeavesNoFile() {
+    QFETCH(bool, working);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("d.zip");
+    const QByteArray text = QByteArray("a line of a packet that compresses well\n").repeated(20000);
+    makeArchive(zip, {"DRDATA.xml"}, text.constData());
+    QFile f(zip);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    // Past the local header (30 bytes and the name), inside the deflated data.
+    for (int i = 200; i < 260; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    TZipServices z;
+    z.ShowErrors = false;
+    z.OpenArchive(zip);
+    z.SetUnzipFolder(dir.filePath("out"));
+    QVERIFY(!z.Unzip("*.xml", working));
+    z.CloseArchive();
+    QVERIFY(!z.Errors().isEmpty());
+    QVERIFY(!QFile::exists(dir.filePath("out/DRDATA.xml")));
 }
 
 QTEST_MAIN(TestZipServices)
