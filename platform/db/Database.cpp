@@ -1330,6 +1330,18 @@ struct RowStore::Impl {
         compiledForMessage = false;
         compiledShape.reset();
     }
+    // The transaction the rows go into; refuses once the database closed.
+    Transaction& transaction() {
+        if (!db)
+            throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
+        db->touch();
+        return tr ? *tr : db->defaultTransaction();
+    }
+    // The row's value for column i (null past its end).
+    static const QVariant& valueOf(const QVariantList& values, unsigned i) {
+        static const QVariant kNull;
+        return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
+    }
     void freeAll() {
         freeRequest();
         message.reset();
@@ -1505,16 +1517,10 @@ void RowStore::finish() {
 }
 
 void RowStore::store(const QVariantList& values) {
-    if (!d->db)
-        throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
+    Transaction& t = d->transaction();
     Database& db = *d->db;
-    Transaction& t = d->tr ? *d->tr : db.defaultTransaction();
-    db.touch();
     const unsigned count = unsigned(d->columns.size());
-    static const QVariant kNull;
-    const auto valueAt = [&](unsigned i) -> const QVariant& {
-        return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
-    };
+    const auto valueAt = [&](unsigned i) -> const QVariant& { return Impl::valueOf(values, i); };
     try {
         ITransaction* tra = t.handle();
         if (d->message.fit(d->described, d->types, count, valueAt) || !d->request ||
@@ -1539,11 +1545,8 @@ void RowStore::storeAll(const QList<QVariantList>& rows) {
         for (const QVariantList& row : rows) store(row);
         return;
     }
-    if (!d->db)
-        throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
+    Transaction& t = d->transaction();
     Database& db = *d->db;
-    Transaction& t = d->tr ? *d->tr : db.defaultTransaction();
-    db.touch();
     const unsigned count = unsigned(d->columns.size());
     constexpr qsizetype kRing = 64;
     d->ring.resize(kRing);
@@ -1561,7 +1564,6 @@ void RowStore::storeAll(const QList<QVariantList>& rows) {
     bool quit = false;
     std::exception_ptr fault;
     std::thread builder([&] {
-        static const QVariant kNull;
         try {
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 if (i - taken.load() >= kRing) {
@@ -1574,7 +1576,7 @@ void RowStore::storeAll(const QList<QVariantList>& rows) {
                 }
                 const QVariantList& values = rows[i];
                 const auto valueAt = [&](unsigned c) -> const QVariant& {
-                    return c < unsigned(values.size()) ? values[qsizetype(c)] : kNull;
+                    return Impl::valueOf(values, c);
                 };
                 if (d->ahead.fit(d->described, d->types, count, valueAt) || !d->aheadShape)
                     d->aheadShape = std::make_shared<const std::vector<unsigned>>(d->ahead.shape());
