@@ -1021,16 +1021,23 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
 
     // Census records, then their children (each file's side by side), each
     // row to the first record of its key.
-    KeyIndex censusKeys(census.lines.size());
-    m_census.reserve(census.lines.size());
-    for (const Line& l : census.lines) {
-        const QByteArrayView key = lineKey(*census.bytes, l);
-        if (!l.ended && key.isEmpty())
-            continue;
-        censusKeys.add(key);
-        m_census.emplace_back().Natl =
-            TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
-    }
+    // Every line is a record but an open last line without a key; the
+    // records and the index of their keys are made side by side.
+    size_t records = census.lines.size();
+    if (records > 0 && !census.lines.back().ended &&
+        lineKey(*census.bytes, census.lines.back()).isEmpty())
+        --records;
+    std::future<void> censusTaken = launch(sideBySide, [&census, records, this] {
+        m_census.reserve(records);
+        for (size_t i = 0; i < records; ++i) {
+            const Line& l = census.lines[i];
+            m_census.emplace_back().Natl =
+                TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
+        }
+    });
+    KeyIndex censusKeys(records);
+    for (size_t i = 0; i < records; ++i) censusKeys.add(lineKey(*census.bytes, census.lines[i]));
+    censusTaken.get();
     std::vector<std::future<void>> childrenTaken;
     for (const Child& child : children)
         if (child.read)
