@@ -517,7 +517,7 @@ public:
 private:
     struct Part {
         qint64 from = 0, to = 0;
-        qint64 readTo = 0;     // the end of what was read
+        qint64 readTo = 0;        // the end of what was read
         qsizetype nextStart = 0;  // where the line after the part's last line end starts
         qsizetype firstNul = -1;
         bool failed = false;
@@ -686,26 +686,37 @@ QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
 // so the record of the last row and the one after it are tried first.
 class KeyIndex {
 public:
-    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, -1) {
+    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, 0) {
         m_keys.reserve(most);
         m_first.reserve(most);
     }
 
     // Adds the next record with its key.
-    void add(QByteArrayView key) {
-        const Key k = pack(key);
-        const int index = int(m_keys.size());
-        m_keys.push_back(k);
-        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
-            if (m_slots[slot] < 0) {
-                m_slots[slot] = index;
-                m_first.push_back(index);
-                return;
-            }
-            if (m_keys[size_t(m_slots[slot])] == k) {
-                m_first.push_back(m_slots[slot]);
-                return;
-            }
+    void add(QByteArrayView key) { addKey(pack(key)); }
+
+    // Adds the records of lines in turn with their keys. The lines of
+    // records lie far apart, so reading their keys mostly waits for memory:
+    // when sideBySide, several threads read the keys of a run of lines each.
+    // The slot of a key is asked for a few records before it is filled.
+    void addAll(const QByteArray& bytes, const Line* lines, size_t count, bool sideBySide) {
+        const size_t first = m_keys.size();
+        m_keys.resize(first + count);
+        const auto packRun = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) m_keys[first + i] = pack(lineKey(bytes, lines[i]));
+        };
+        const size_t runs = sideBySide ? 4 : 1;
+        std::vector<std::future<void>> packed;
+        for (size_t r = 1; r < runs; ++r)
+            packed.push_back(launch(true, [&packRun, r, runs, count] {
+                packRun(count * r / runs, count * (r + 1) / runs);
+            }));
+        packRun(0, count / runs);
+        for (std::future<void>& f : packed) f.get();
+        constexpr size_t kAhead = 8;
+        for (size_t i = first; i < first + count; ++i) {
+            if (i + kAhead < first + count)
+                __builtin_prefetch(&m_slots[hash(m_keys[i + kAhead]) & m_mask]);
+            addSlot(int(i));
         }
     }
 
@@ -720,11 +731,13 @@ public:
                 last = near;
                 return m_first[near];
             }
-        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
-            const int index = m_slots[slot];
-            if (index < 0)
+        const size_t h = hash(k);
+        for (size_t slot = h & m_mask;; slot = (slot + 1) & m_mask) {
+            const quint64 s = m_slots[slot];
+            if (s == 0)
                 return -1;
-            if (m_keys[size_t(index)] == k) {
+            if (const int index = recordOf(s);
+                (s & kTag) == (h & kTag) && m_keys[size_t(index)] == k) {
                 last = size_t(index);
                 return index;
             }
@@ -738,6 +751,35 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    // A slot holds the upper half of its key's hash, and its record + 1
+    // (0: free), so that keys of other hashes are passed over unread.
+    static constexpr quint64 kTag = 0xFFFFFFFF00000000ull;
+    static int recordOf(quint64 slot) { return int(quint32(slot)) - 1; }
+
+    void addKey(const Key& k) {
+        m_keys.push_back(k);
+        addSlot(int(m_keys.size()) - 1);
+    }
+
+    // Files the record at index, whose key is in m_keys, in its key's slot.
+    void addSlot(int index) {
+        const Key& k = m_keys[size_t(index)];
+        const size_t h = hash(k);
+        for (size_t slot = h & m_mask;; slot = (slot + 1) & m_mask) {
+            const quint64 s = m_slots[slot];
+            if (s == 0) {
+                m_slots[slot] = (h & kTag) | quint64(index + 1);
+                m_first.push_back(index);
+                return;
+            }
+            if (const int other = recordOf(s);
+                (s & kTag) == (h & kTag) && m_keys[size_t(other)] == k) {
+                m_first.push_back(other);
+                return;
+            }
+        }
+    }
+
     static Key pack(QByteArrayView key) {
         Key k;
         const auto length = size_t(std::min<qsizetype>(key.size(), 10));
@@ -749,11 +791,11 @@ private:
         return k;
     }
 
-    static size_t hash(const Key& k) {
+    static quint64 hash(const Key& k) {
         static const quint64 seed = quint64(QHashSeed::globalSeed()) | 1;
         quint64 h = (k.low ^ seed) * 0x9E3779B97F4A7C15ull;
         h ^= (k.high + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
-        return size_t(h ^ (h >> 32));
+        return h ^ (h >> 32);
     }
 
     static size_t tableSize(size_t most) {
@@ -763,7 +805,7 @@ private:
     }
 
     size_t m_mask;
-    brimholt::SpareVector<int> m_slots;  // record index, -1 for a free slot
+    brimholt::SpareVector<quint64> m_slots;
     brimholt::SpareVector<Key> m_keys;   // of each record
     brimholt::SpareVector<int> m_first;  // the first record with the key of each record
 };
@@ -788,31 +830,50 @@ TBrimholtRecord TBrimholtRows::value(int index) const {
 
 namespace {
 
-// Hands each record of a file its rows: every row to the first record of its
-// key (keys), in file order; rows of no record are dropped.
-template <typename Record>
-void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, const KeyIndex& keys,
-                brimholt::SpareVector<Record>& records, TBrimholtRows Record::*rows) {
-    brimholt::SpareVector<int> owner(file.lines.size());
-    brimholt::SpareVector<int> start(records.size() + 1, 0);
+// The rows of a file grouped by their records: every row goes to the first
+// record of its key (keys), in file order; rows of no record are dropped.
+// Changes no record, so that several files may be grouped at once.
+struct GroupedRows {
+    std::shared_ptr<const TBrimholtRows::Table> table;
+    brimholt::SpareVector<int> start;  // of each record's rows, and the end
+};
+
+GroupedRows groupRows(const ExtractFile& file, const TBrimholtLayout& layout, const KeyIndex& keys,
+                      size_t records) {
+    const size_t count = file.lines.size();
+    brimholt::SpareVector<int> owner(count);
     size_t last = size_t(-1);
-    for (size_t i = 0; i < file.lines.size(); ++i) {
+    for (size_t i = 0; i < count; ++i)
         owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]), last);
+    GroupedRows out;
+    brimholt::SpareVector<int>& start = out.start;
+    start.assign(records + 1, 0);
+    for (size_t i = 0; i < count; ++i)
         if (owner[i] >= 0)
             ++start[size_t(owner[i]) + 1];
-    }
     for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
     auto table = std::make_shared<TBrimholtRows::Table>();
     table->bytes = file.bytes;
     table->layout = &layout;
     table->rows.resize(size_t(start.back()));
     brimholt::SpareVector<int> at(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < file.lines.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         if (owner[i] >= 0)
             table->rows[size_t(at[size_t(owner[i])]++)] = file.lines[i];
+    out.table = std::move(table);
+    return out;
+}
+
+// Hands each record its run of grouped rows. Records of several files are
+// handed their rows one file after the other: the lists of one record share
+// the processor's cache lines.
+template <typename Record>
+void handRows(const GroupedRows& grouped, brimholt::SpareVector<Record>& records,
+              TBrimholtRows Record::*rows) {
+    const brimholt::SpareVector<int>& start = grouped.start;
     for (size_t r = 0; r < records.size(); ++r)
         if (const int count = start[r + 1] - start[r]; count > 0)
-            records[r].*rows = TBrimholtRows(table, start[r], count);
+            records[r].*rows = TBrimholtRows(grouped.table, start[r], count);
 }
 
 }  // namespace
@@ -896,9 +957,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     // reading would. Only then are the files taken: their records can no
     // longer be refused, so census and complaints are taken side by side.
     const auto start = [](const QString& path, const TBrimholtLayout* layout, char end = '\n') {
-        return path.isEmpty()
-                   ? nullptr
-                   : std::make_unique<FileRead>(path, end, layout ? layout->width() : 0);
+        return path.isEmpty() ? nullptr
+                              : std::make_unique<FileRead>(path, end, layout ? layout->width() : 0);
     };
     struct Child {
         const char* file;
@@ -906,12 +966,13 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         TBrimholtRows TCensusData::*list;
         std::unique_ptr<FileRead> read;
         ExtractFile rows;
+        GroupedRows grouped;
     };
     Child children[] = {
-        {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo, nullptr, {}},
-        {"cencr3.dat", brimholt::CarrierClassLayout(), &TCensusData::Classes, nullptr, {}},
-        {"cencr4.dat", brimholt::HazmatLayout(), &TCensusData::Hazmat, nullptr, {}},
-        {"cencr5.dat", brimholt::ReviewLayout(), &TCensusData::Reviews, nullptr, {}},
+        {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo, nullptr, {}, {}},
+        {"cencr3.dat", brimholt::CarrierClassLayout(), &TCensusData::Classes, nullptr, {}, {}},
+        {"cencr4.dat", brimholt::HazmatLayout(), &TCensusData::Hazmat, nullptr, {}, {}},
+        {"cencr5.dat", brimholt::ReviewLayout(), &TCensusData::Reviews, nullptr, {}, {}},
     };
     const std::unique_ptr<FileRead> censusRead = start(cencr1, &brimholt::CensusLayout());
     for (Child& child : children) child.read = start(find(child.file), &child.layout);
@@ -955,8 +1016,10 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     for (Child& child : children)
         if (const int rc = read(child.read, child.rows, 2); rc != 0)
             return refused(rc);
-    for (const auto& [file, out] : {std::pair{&complaintRead, &complaints}, {&textRead, &text},
-                                    {&detailRead, &details}, {&summaryRead, &summary}})
+    for (const auto& [file, out] : {std::pair{&complaintRead, &complaints},
+                                    {&textRead, &text},
+                                    {&detailRead, &details},
+                                    {&summaryRead, &summary}})
         if (const int rc = read(*file, *out, 4); rc != 0)
             return refused(rc);
 
@@ -989,8 +1052,7 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             const std::shared_ptr<const QByteArray>& rows = text.bytes;
             size_t last = size_t(-1);
             for (Line l : text.lines) {
-                while (l.length > 0 &&
-                       (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
+                while (l.length > 0 && (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
                     ++l.start;
                     --l.length;
                 }
@@ -1004,8 +1066,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
             }
         }
         if (detailRead)
-            attachRows(details, brimholt::ComplaintDetailLayout(), complaintKeys, m_complaints,
-                       &TComplaintData::Details);
+            handRows(groupRows(details, brimholt::ComplaintDetailLayout(), complaintKeys,
+                               m_complaints.size()),
+                     m_complaints, &TComplaintData::Details);
         if (summaryRead)
             for (const Line& l : summary.lines) {
                 const TBrimholtRecord r(summary.bytes, l.start, l.length,
@@ -1036,15 +1099,18 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         }
     });
     KeyIndex censusKeys(records);
-    for (size_t i = 0; i < records; ++i) censusKeys.add(lineKey(*census.bytes, census.lines[i]));
+    censusKeys.addAll(*census.bytes, census.lines.data(), records, sideBySide);
     censusTaken.get();
-    std::vector<std::future<void>> childrenTaken;
+    std::vector<std::future<void>> childrenGrouped;
+    for (Child& child : children)
+        if (child.read)
+            childrenGrouped.push_back(launch(sideBySide, [&child, &censusKeys, this] {
+                child.grouped = groupRows(child.rows, child.layout, censusKeys, m_census.size());
+            }));
+    for (std::future<void>& f : childrenGrouped) f.get();
     for (const Child& child : children)
         if (child.read)
-            childrenTaken.push_back(launch(sideBySide, [&child, &censusKeys, this] {
-                attachRows(child.rows, child.layout, censusKeys, m_census, child.list);
-            }));
-    for (std::future<void>& f : childrenTaken) f.get();
+            handRows(child.grouped, m_census, child.list);
     if (!complaintRead)
         return 2;
     complaintsTaken.get();

@@ -503,8 +503,8 @@ void TestBrimholt::linesAcrossReadParts_data() {
     QTest::newRow("line end first byte of a part") << QByteArray("C1\nC2\n") << 2 << true;
     QTest::newRow("inside a line") << QByteArray("D1 LONGER\r\nD2\r\n") << 5 << true;
     QTest::newRow("empty lines") << QByteArray("E1\n\n\n\nE2\n") << 4 << true;
-    QTest::newRow("a line over a whole part")
-        << "F1" + QByteArray(kReadPart + 1000, 'x') + "\nF2\n" << 10 << true;
+    QTest::newRow("a line over a whole part") << "F1" + QByteArray(kReadPart + 1000, 'x') + "\nF2\n"
+                                              << 10 << true;
     QTest::newRow("open last line after the seam") << QByteArray("G1\nG LAST\r") << 4 << false;
 }
 
