@@ -323,12 +323,12 @@ std::shared_ptr<const QByteArray> sharedBytes(SpareBuffers::Block block, qsizety
         });
 }
 
-// Reads a file whole and finds its NUL bytes and line ends (end) piece by
-// piece, while each piece is in the processor's cache, rather than the whole
-// file again and again. 0 read, 4 not readable.
 constexpr qsizetype kPiece = 256 * 1024;
 constexpr qsizetype kMost = std::numeric_limits<int>::max();
 
+// Reads a file whole and finds its NUL bytes and line ends (end) piece by
+// piece, while each piece is in the processor's cache, rather than the whole
+// file again and again. 0 read, 4 not readable.
 int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -1023,7 +1023,8 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         if (const int rc = read(*file, *out, 4); rc != 0)
             return refused(rc);
 
-    // Complaints: a header line, then records with their text and details.
+    // Complaints (beside the census): a header line, then records with their
+    // text and details.
     const auto takeComplaints = [&] {
         const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
         const brimholt::SpareVector<Line>& lines = complaints.lines;
@@ -1082,10 +1083,9 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (complaintRead)
         complaintsTaken = launch(sideBySide, takeComplaints);
 
-    // Census records, then their children (each file's side by side), each
-    // row to the first record of its key.
-    // Every line is a record but an open last line without a key; the
-    // records and the index of their keys are made side by side.
+    // Census records (every line but an open last one without a key; the
+    // records and the index of their keys are made side by side), then the
+    // rows of their child files, each row to the first record of its key.
     size_t records = census.lines.size();
     if (records > 0 && !census.lines.back().ended &&
         lineKey(*census.bytes, census.lines.back()).isEmpty())

@@ -670,35 +670,29 @@ void TestBrimholt::firstRefusalInReadingOrder_data() {
     const auto error = [](const char* file, const QString& why) {
         return QString("The Brimholt file \"%1\" of x is no text extract: %2.").arg(file, why);
     };
-    QTest::newRow("two child files")
-        << ExtractFiles{{"cencr1.dat", carrier},
-                                     {"cencr5.dat", nul},
-                                     {"cencr2.dat", utf16},
-                                     {"comtrn1.dat", "\n"}}
-        << 5 << error("cencr2.dat", "it is UTF-16 text (line 1)") << 0;
+    QTest::newRow("two child files") << ExtractFiles{{"cencr1.dat", carrier},
+                                                     {"cencr5.dat", nul},
+                                                     {"cencr2.dat", utf16},
+                                                     {"comtrn1.dat", "\n"}}
+                                     << 5 << error("cencr2.dat", "it is UTF-16 text (line 1)") << 0;
     QTest::newRow("child file before complaints")
-        << ExtractFiles{{"cencr1.dat", carrier},
-                                     {"cencr3.dat", nul},
-                                     {"comtrn1.dat", nul}}
-        << 5
-        << error("cencr3.dat", QString("line %1 holds a NUL byte").arg(nul.count('\n') + 1))
-        << 0;
+        << ExtractFiles{{"cencr1.dat", carrier}, {"cencr3.dat", nul}, {"comtrn1.dat", nul}} << 5
+        << error("cencr3.dat", QString("line %1 holds a NUL byte").arg(nul.count('\n') + 1)) << 0;
     QTest::newRow("unreadable child file before complaint texts")
         << ExtractFiles{{"cencr1.dat", carrier},
-                                     {"cencr4.dat", {}},
-                                     {"comtrn1.dat", "\n"},
-                                     {"comtrn2.dat", nul}}
+                        {"cencr4.dat", {}},
+                        {"comtrn1.dat", "\n"},
+                        {"comtrn2.dat", nul}}
         << 2 << QString() << 0;
     QTest::newRow("texts before details and summary")
         << ExtractFiles{{"cencr1.dat", carrier},
-                                     {"comtrn1.dat", "\n"},
-                                     {"comtrn4.dat", utf16},
-                                     {"comtrn3.dat", nul},
-                                     {"comtrn2.dat", utf16}}
+                        {"comtrn1.dat", "\n"},
+                        {"comtrn4.dat", utf16},
+                        {"comtrn3.dat", nul},
+                        {"comtrn2.dat", utf16}}
         << 5 << error("comtrn2.dat", "it is UTF-16 text (line 1)") << 0;
     QTest::newRow("no complaints: their other files are not looked at")
-        << ExtractFiles{{"cencr1.dat", carrier}, {"comtrn2.dat", nul}} << 2
-        << QString() << 1;
+        << ExtractFiles{{"cencr1.dat", carrier}, {"comtrn2.dat", nul}} << 2 << QString() << 1;
 }
 
 void TestBrimholt::firstRefusalInReadingOrder() {
