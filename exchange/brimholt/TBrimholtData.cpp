@@ -10,13 +10,23 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <future>
 #include <limits>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <utility>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/db/DateText.h"
 #include "platform/io/FileNames.h"
@@ -234,10 +244,15 @@ public:
 private:
     // Releases the kept blocks once the application's event loop has seen
     // no load for a while; without an event loop they stay for later loads.
+    // A block kept by another thread starts the wait in the event loop's.
     static void releaseLater() {
         QCoreApplication* app = QCoreApplication::instance();
-        if (!app || QThread::currentThread() != app->thread())
+        if (!app)
             return;
+        if (QThread::currentThread() != app->thread()) {
+            QMetaObject::invokeMethod(app, &SpareBuffers::releaseLater, Qt::QueuedConnection);
+            return;
+        }
         static QPointer<QTimer> timer;
         if (!timer) {
             timer = new QTimer(app);
@@ -308,6 +323,9 @@ std::shared_ptr<const QByteArray> sharedBytes(SpareBuffers::Block block, qsizety
         });
 }
 
+constexpr qsizetype kPiece = 256 * 1024;
+constexpr qsizetype kMost = std::numeric_limits<int>::max();
+
 // Reads a file whole and finds its NUL bytes and line ends (end) piece by
 // piece, while each piece is in the processor's cache, rather than the whole
 // file again and again. 0 read, 4 not readable.
@@ -315,8 +333,6 @@ int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return 4;
-    constexpr qsizetype kPiece = 256 * 1024;
-    constexpr qsizetype kMost = std::numeric_limits<int>::max();
     // One byte more than the file's size finds its end; the block is
     // replaced by a larger one only when the file grew since its size was
     // taken.
@@ -382,6 +398,249 @@ int readFile(const QString& path, char end, int lineWidth, ExtractFile& out) {
     return 0;
 }
 
+// A file read in parts of kPart bytes, each part by whichever thread takes
+// it: reading from the system's file cache is mostly copying, which several
+// processors do side by side far faster than one. Each part finds its own
+// NUL bytes and line ends; finish() joins the parts' lines. A part's first
+// line began in an earlier part, so the part keeps only where it ends and
+// finish() sets its start. A file that is no regular file, or that changed
+// size while its parts were read, is read again whole, one piece after the
+// other, as it is then.
+class FileRead {
+public:
+    static constexpr qint64 kPart = 4 * 1024 * 1024;
+
+    FileRead(QString path, char end, int lineWidth)
+        : m_path(std::move(path)), m_end(end), m_lineWidth(lineWidth) {
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDONLY | O_CLOEXEC);
+        struct stat st {};
+        if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size >= kMost) {
+            m_whole = true;
+            return;
+        }
+        m_size = st.st_size;
+        // One byte more than the size finds the file's end.
+        m_block = SpareBuffers::instance().take(size_t(m_size) + 1);
+        if (!m_block.data) {
+            m_rc = 4;
+            return;
+        }
+        for (qint64 from = 0; from < m_size || m_parts.empty(); from += kPart) {
+            Part& p = m_parts.emplace_back();
+            p.from = from;
+            p.to = std::min(m_size, from + kPart);
+            if (m_lineWidth > 0)
+                p.lines.reserve(size_t((p.to - p.from) / (m_lineWidth + 1) + 1));
+        }
+    }
+    ~FileRead() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        SpareBuffers::instance().give(m_block);
+    }
+    FileRead(const FileRead&) = delete;
+    FileRead& operator=(const FileRead&) = delete;
+
+    const QString& path() const { return m_path; }
+    // The pieces of work, and the bytes of each.
+    int partCount() const { return m_rc != 0 ? 0 : m_whole ? 1 : int(m_parts.size()); }
+    qint64 partBytes(int part) const {
+        return m_whole ? kPart : m_parts[size_t(part)].to - m_parts[size_t(part)].from;
+    }
+
+    // Reads one part; parts may be read at the same time by different threads.
+    void read(int part) noexcept {
+        try {
+            if (m_whole)
+                m_rc = readFile(m_path, m_end, m_lineWidth, m_wholeFile);
+            else
+                readPart(m_parts[size_t(part)], part + 1 == int(m_parts.size()));
+        } catch (...) {
+            (m_whole ? m_error : m_parts[size_t(part)].error) = std::current_exception();
+        }
+    }
+
+    // Once every part was read: the file with its lines. 0 read, 4 not readable.
+    int finish(ExtractFile& out) {
+        if (m_error)
+            std::rethrow_exception(m_error);
+        if (m_whole || m_rc != 0) {
+            out = std::move(m_wholeFile);
+            return m_rc;
+        }
+        bool changed = false;
+        for (const Part& p : m_parts) {
+            if (p.error)
+                std::rethrow_exception(p.error);
+            if (p.failed)
+                return 4;
+            changed = changed || p.readTo != p.to;
+        }
+        if (changed) {
+            SpareBuffers::instance().give(std::exchange(m_block, {}));
+            return readFile(m_path, m_end, m_lineWidth, out);
+        }
+        brimholt::SpareVector<Line> lines;
+        qsizetype lineStart = 0;
+        if (m_parts.size() == 1) {
+            lines = std::move(m_parts[0].lines);
+            lineStart = m_parts[0].nextStart;
+        } else {
+            size_t count = 1;
+            for (const Part& p : m_parts) count += p.lines.size();
+            lines.reserve(count);
+            for (const Part& p : m_parts) {
+                if (p.lines.empty())
+                    continue;
+                // The first line of a later part began where the earlier ones left off.
+                auto from = p.lines.begin();
+                if (p.from > 0) {
+                    lines.push_back(line(lineStart, p.lines[0].start + p.lines[0].length, true));
+                    ++from;
+                }
+                lines.insert(lines.end(), from, p.lines.end());
+                lineStart = p.nextStart;
+            }
+        }
+        if (lineStart < m_size)
+            lines.push_back(line(lineStart, m_size, false));
+        for (const Part& p : m_parts)
+            if (p.firstNul >= 0) {
+                out.firstNul = p.firstNul;
+                break;
+            }
+        out.lines = std::move(lines);
+        out.bytes = sharedBytes(std::exchange(m_block, {}), m_size);
+        return 0;
+    }
+
+private:
+    struct Part {
+        qint64 from = 0, to = 0;
+        qint64 readTo = 0;        // the end of what was read
+        qsizetype nextStart = 0;  // where the line after the part's last line end starts
+        qsizetype firstNul = -1;
+        bool failed = false;
+        std::exception_ptr error;
+        // Lines ended in the part; the first one of a part after the first
+        // holds only its end (start: the part's start).
+        brimholt::SpareVector<Line> lines;
+    };
+
+    // The line from start to stop without a CR before its end.
+    Line line(qsizetype start, qsizetype stop, bool ended) const {
+        int length = int(stop - start);
+        if (m_end == '\n' && length > 0 && m_block.data[stop - 1] == '\r')
+            --length;
+        return {int(start), length, ended};
+    }
+
+    // Reads the part piece by piece and searches each piece while it is in
+    // the processor's cache. The last part reads on to the end of the block,
+    // so that a file that grew is seen.
+    void readPart(Part& p, bool last) {
+        char* const data = m_block.data;
+        const qint64 limit = last ? qint64(m_block.capacity) : p.to;
+        qint64 at = p.from;
+        qsizetype lineStart = p.from;
+        bool open = p.from > 0;  // the current line began in an earlier part
+        while (at < limit) {
+            const ssize_t got =
+                ::pread(m_fd, data + at, size_t(std::min<qint64>(kPiece, limit - at)), off_t(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0) {
+                p.failed = true;
+                return;
+            }
+            if (got == 0)
+                break;
+            if (p.firstNul < 0)
+                if (const void* nul = std::memchr(data + at, '\0', size_t(got)))
+                    p.firstNul = static_cast<const char*>(nul) - data;
+            const qint64 pieceEnd = at + got;
+            for (qint64 from = at; from < pieceEnd;) {
+                const void* hit = std::memchr(data + from, m_end, size_t(pieceEnd - from));
+                if (!hit)
+                    break;
+                const qsizetype stop = static_cast<const char*>(hit) - data;
+                p.lines.push_back(open ? Line{int(p.from), int(stop - p.from), true}
+                                       : line(lineStart, stop, true));
+                open = false;
+                lineStart = stop + 1;
+                from = stop + 1;
+            }
+            at = pieceEnd;
+        }
+        p.readTo = at;
+        p.nextStart = lineStart;
+    }
+
+    QString m_path;
+    char m_end;
+    int m_lineWidth;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    SpareBuffers::Block m_block;
+    std::vector<Part> m_parts;
+    bool m_whole = false;  // read by readFile
+    int m_rc = 0;
+    ExtractFile m_wholeFile;
+    std::exception_ptr m_error;
+};
+
+// Reads files side by side: their parts, largest first, go to a few threads
+// (the caller being one of them) once there is enough to read for the
+// threads to pay; a file's result waits in it for finish(). True when
+// threads were worth it.
+bool readAll(const std::vector<FileRead*>& files) {
+    struct Work {
+        FileRead* file;
+        int part;
+        qint64 bytes;
+    };
+    std::vector<Work> work;
+    qint64 total = 0;
+    for (FileRead* f : files)
+        for (int part = 0; f && part < f->partCount(); ++part) {
+            work.push_back({f, part, f->partBytes(part)});
+            total += work.back().bytes;
+        }
+    std::stable_sort(work.begin(), work.end(),
+                     [](const Work& a, const Work& b) { return a.bytes > b.bytes; });
+    std::atomic<size_t> next{0};
+    const auto run = [&work, &next] {
+        for (size_t i; (i = next.fetch_add(1)) < work.size();) work[i].file->read(work[i].part);
+    };
+    constexpr qint64 kWorthThreads = FileRead::kPart;
+    const int threads =
+        total < kWorthThreads ? 1 : std::min({4, QThread::idealThreadCount(), int(work.size())});
+    std::vector<std::future<void>> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.push_back(std::async(std::launch::async, run));
+        } catch (const std::system_error&) {
+            break;  // no more threads: the others read on
+        }
+    }
+    run();
+    for (std::future<void>& h : helpers) h.get();
+    return threads > 1;
+}
+
+// Runs work on a thread of its own when sideBySide, else on the thread that
+// asks for its end.
+std::future<void> launch(bool sideBySide, const std::function<void()>& work) {
+    if (sideBySide) {
+        try {
+            return std::async(std::launch::async, work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the work waits for its caller.
+        }
+    }
+    return std::async(std::launch::deferred, work);
+}
+
 // Why bytes are no text extract, naming the first bad line; empty for a
 // text file. Extracts are single-byte text in which control characters may
 // occur, but never NUL bytes (binary data or UTF-16) and never mostly.
@@ -427,44 +686,59 @@ QByteArrayView lineKey(const QByteArray& bytes, const Line& l) {
 // so the record of the last row and the one after it are tried first.
 class KeyIndex {
 public:
-    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, -1) {
+    explicit KeyIndex(size_t most) : m_mask(tableSize(most) - 1), m_slots(m_mask + 1, 0) {
         m_keys.reserve(most);
         m_first.reserve(most);
     }
 
     // Adds the next record with its key.
-    void add(QByteArrayView key) {
-        const Key k = pack(key);
-        const int index = int(m_keys.size());
-        m_keys.push_back(k);
-        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
-            if (m_slots[slot] < 0) {
-                m_slots[slot] = index;
-                m_first.push_back(index);
-                return;
-            }
-            if (m_keys[size_t(m_slots[slot])] == k) {
-                m_first.push_back(m_slots[slot]);
-                return;
-            }
+    void add(QByteArrayView key) { addKey(pack(key)); }
+
+    // Adds the records of lines in turn with their keys. The lines of
+    // records lie far apart, so reading their keys mostly waits for memory:
+    // when sideBySide, several threads read the keys of a run of lines each.
+    // The slot of a key is asked for a few records before it is filled.
+    void addAll(const QByteArray& bytes, const Line* lines, size_t count, bool sideBySide) {
+        const size_t first = m_keys.size();
+        m_keys.resize(first + count);
+        const auto packRun = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i) m_keys[first + i] = pack(lineKey(bytes, lines[i]));
+        };
+        const size_t runs = sideBySide ? 4 : 1;
+        std::vector<std::future<void>> packed;
+        for (size_t r = 1; r < runs; ++r)
+            packed.push_back(launch(true, [&packRun, r, runs, count] {
+                packRun(count * r / runs, count * (r + 1) / runs);
+            }));
+        packRun(0, count / runs);
+        for (std::future<void>& f : packed) f.get();
+        constexpr size_t kAhead = 8;
+        for (size_t i = first; i < first + count; ++i) {
+            if (i + kAhead < first + count)
+                __builtin_prefetch(&m_slots[hash(m_keys[i + kAhead]) & m_mask]);
+            addSlot(int(i));
         }
     }
 
-    // The first record of key; -1 when none has it.
-    int find(QByteArrayView key) {
+    // The first record of key; -1 when none has it. last: the record of
+    // the previous row found (size_t(-1) before the first), one for each
+    // file's rows, so that several files may look up at once.
+    int find(QByteArrayView key, size_t& last) const {
         const Key k = pack(key);
         // The record of the last row, then the one after it.
-        for (size_t near : {m_last, m_last + 1})
+        for (size_t near : {last, last + 1})
             if (near < m_keys.size() && m_keys[near] == k) {
-                m_last = near;
+                last = near;
                 return m_first[near];
             }
-        for (size_t slot = hash(k) & m_mask;; slot = (slot + 1) & m_mask) {
-            const int index = m_slots[slot];
-            if (index < 0)
+        const size_t h = hash(k);
+        for (size_t slot = h & m_mask;; slot = (slot + 1) & m_mask) {
+            const quint64 s = m_slots[slot];
+            if (s == 0)
                 return -1;
-            if (m_keys[size_t(index)] == k) {
-                m_last = size_t(index);
+            if (const int index = recordOf(s);
+                (s & kTag) == (h & kTag) && m_keys[size_t(index)] == k) {
+                last = size_t(index);
                 return index;
             }
         }
@@ -477,6 +751,35 @@ private:
         bool operator==(const Key&) const = default;
     };
 
+    // A slot holds the upper half of its key's hash, and its record + 1
+    // (0: free), so that keys of other hashes are passed over unread.
+    static constexpr quint64 kTag = 0xFFFFFFFF00000000ull;
+    static int recordOf(quint64 slot) { return int(quint32(slot)) - 1; }
+
+    void addKey(const Key& k) {
+        m_keys.push_back(k);
+        addSlot(int(m_keys.size()) - 1);
+    }
+
+    // Files the record at index, whose key is in m_keys, in its key's slot.
+    void addSlot(int index) {
+        const Key& k = m_keys[size_t(index)];
+        const size_t h = hash(k);
+        for (size_t slot = h & m_mask;; slot = (slot + 1) & m_mask) {
+            const quint64 s = m_slots[slot];
+            if (s == 0) {
+                m_slots[slot] = (h & kTag) | quint64(index + 1);
+                m_first.push_back(index);
+                return;
+            }
+            if (const int other = recordOf(s);
+                (s & kTag) == (h & kTag) && m_keys[size_t(other)] == k) {
+                m_first.push_back(other);
+                return;
+            }
+        }
+    }
+
     static Key pack(QByteArrayView key) {
         Key k;
         const auto length = size_t(std::min<qsizetype>(key.size(), 10));
@@ -488,11 +791,11 @@ private:
         return k;
     }
 
-    static size_t hash(const Key& k) {
+    static quint64 hash(const Key& k) {
         static const quint64 seed = quint64(QHashSeed::globalSeed()) | 1;
         quint64 h = (k.low ^ seed) * 0x9E3779B97F4A7C15ull;
         h ^= (k.high + (h >> 29)) * 0xBF58476D1CE4E5B9ull;
-        return size_t(h ^ (h >> 32));
+        return h ^ (h >> 32);
     }
 
     static size_t tableSize(size_t most) {
@@ -502,10 +805,9 @@ private:
     }
 
     size_t m_mask;
-    brimholt::SpareVector<int> m_slots;  // record index, -1 for a free slot
+    brimholt::SpareVector<quint64> m_slots;
     brimholt::SpareVector<Key> m_keys;   // of each record
     brimholt::SpareVector<int> m_first;  // the first record with the key of each record
-    size_t m_last = size_t(-1);          // the record of the last row found
 };
 
 }  // namespace
@@ -528,30 +830,50 @@ TBrimholtRecord TBrimholtRows::value(int index) const {
 
 namespace {
 
-// Hands each record of a file its rows: every row to the first record of its
-// key (keys), in file order; rows of no record are dropped.
-template <typename Record>
-void attachRows(const ExtractFile& file, const TBrimholtLayout& layout, KeyIndex& keys,
-                brimholt::SpareVector<Record>& records, TBrimholtRows Record::*rows) {
-    brimholt::SpareVector<int> owner(file.lines.size());
-    brimholt::SpareVector<int> start(records.size() + 1, 0);
-    for (size_t i = 0; i < file.lines.size(); ++i) {
-        owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]));
+// The rows of a file grouped by their records: every row goes to the first
+// record of its key (keys), in file order; rows of no record are dropped.
+// Changes no record, so that several files may be grouped at once.
+struct GroupedRows {
+    std::shared_ptr<const TBrimholtRows::Table> table;
+    brimholt::SpareVector<int> start;  // of each record's rows, and the end
+};
+
+GroupedRows groupRows(const ExtractFile& file, const TBrimholtLayout& layout, const KeyIndex& keys,
+                      size_t records) {
+    const size_t count = file.lines.size();
+    brimholt::SpareVector<int> owner(count);
+    size_t last = size_t(-1);
+    for (size_t i = 0; i < count; ++i)
+        owner[i] = keys.find(lineKey(*file.bytes, file.lines[i]), last);
+    GroupedRows out;
+    brimholt::SpareVector<int>& start = out.start;
+    start.assign(records + 1, 0);
+    for (size_t i = 0; i < count; ++i)
         if (owner[i] >= 0)
             ++start[size_t(owner[i]) + 1];
-    }
     for (size_t r = 1; r < start.size(); ++r) start[r] += start[r - 1];
     auto table = std::make_shared<TBrimholtRows::Table>();
     table->bytes = file.bytes;
     table->layout = &layout;
     table->rows.resize(size_t(start.back()));
     brimholt::SpareVector<int> at(start.begin(), start.end() - 1);
-    for (size_t i = 0; i < file.lines.size(); ++i)
+    for (size_t i = 0; i < count; ++i)
         if (owner[i] >= 0)
             table->rows[size_t(at[size_t(owner[i])]++)] = file.lines[i];
+    out.table = std::move(table);
+    return out;
+}
+
+// Hands each record its run of grouped rows. Records of several files are
+// handed their rows one file after the other: the lists of one record share
+// the processor's cache lines.
+template <typename Record>
+void handRows(const GroupedRows& grouped, brimholt::SpareVector<Record>& records,
+              TBrimholtRows Record::*rows) {
+    const brimholt::SpareVector<int>& start = grouped.start;
     for (size_t r = 0; r < records.size(); ++r)
         if (const int count = start[r + 1] - start[r]; count > 0)
-            records[r].*rows = TBrimholtRows(table, start[r], count);
+            records[r].*rows = TBrimholtRows(grouped.table, start[r], count);
 }
 
 }  // namespace
@@ -621,15 +943,63 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     if (folder.isEmpty())
         return 1;
     const QDir dir(folder);
+    const auto find = [&dir](const char* file) {
+        return FindFileAnyCase(dir.path(), QLatin1String(file));
+    };
+    const QString cencr1 = find("cencr1.dat");
+    if (cencr1.isEmpty())
+        return 2;
+    Name = name;
+
+    // Every file of the extract is read at once (the complaint files only
+    // when there are complaints) and then checked in the order of reading
+    // them one after the other, so a refusal names the same file as such a
+    // reading would. Only then are the files taken: their records can no
+    // longer be refused, so census and complaints are taken side by side.
+    const auto start = [](const QString& path, const TBrimholtLayout* layout, char end = '\n') {
+        return path.isEmpty() ? nullptr
+                              : std::make_unique<FileRead>(path, end, layout ? layout->width() : 0);
+    };
+    struct Child {
+        const char* file;
+        const TBrimholtLayout& layout;
+        TBrimholtRows TCensusData::*list;
+        std::unique_ptr<FileRead> read;
+        ExtractFile rows;
+        GroupedRows grouped;
+    };
+    Child children[] = {
+        {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo, nullptr, {}, {}},
+        {"cencr3.dat", brimholt::CarrierClassLayout(), &TCensusData::Classes, nullptr, {}, {}},
+        {"cencr4.dat", brimholt::HazmatLayout(), &TCensusData::Hazmat, nullptr, {}, {}},
+        {"cencr5.dat", brimholt::ReviewLayout(), &TCensusData::Reviews, nullptr, {}, {}},
+    };
+    const std::unique_ptr<FileRead> censusRead = start(cencr1, &brimholt::CensusLayout());
+    for (Child& child : children) child.read = start(find(child.file), &child.layout);
+    const QString comtrn1 = find("comtrn1.dat");
+    std::unique_ptr<FileRead> complaintRead, textRead, detailRead, summaryRead;
+    if (!comtrn1.isEmpty()) {
+        complaintRead = start(comtrn1, &brimholt::ComplaintLayout());
+        // Texts end at an escape character.
+        textRead = start(find("comtrn2.dat"), nullptr, '\x1b');
+        detailRead = start(find("comtrn3.dat"), &brimholt::ComplaintDetailLayout());
+        summaryRead = start(find("comtrn4.dat"), &brimholt::ComplaintSummaryLayout());
+    }
+    const bool sideBySide =
+        readAll({censusRead.get(), children[0].read.get(), children[1].read.get(),
+                 children[2].read.get(), children[3].read.get(), complaintRead.get(),
+                 textRead.get(), detailRead.get(), summaryRead.get()});
+
     // A file that is no text extract would load as garbage carriers: the
     // whole extract is refused (code 5).
-    const auto read = [&](const QString& path, ExtractFile& out, int failure,
-                          const TBrimholtLayout* layout, char end = '\n') {
-        if (readFile(path, end, layout ? layout->width() : 0, out) != 0)
+    const auto read = [&](const std::unique_ptr<FileRead>& file, ExtractFile& out, int failure) {
+        if (!file)
+            return 0;
+        if (file->finish(out) != 0)
             return failure;
         if (const QString why = notTextReason(out); !why.isEmpty()) {
             LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
-                            .arg(QFileInfo(path).fileName(), name, why);
+                            .arg(QFileInfo(file->path()).fileName(), name, why);
             return 5;
         }
         return 0;
@@ -640,118 +1010,109 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
         LoadError = error;
         return code;
     };
-
-    // Census records, then their children, each row to the first record of
-    // its key.
-    const QString cencr1 = FindFileAnyCase(dir.path(), QStringLiteral("cencr1.dat"));
-    if (cencr1.isEmpty())
-        return 2;
-    Name = name;
-    ExtractFile census;
-    if (const int rc = read(cencr1, census, 2, &brimholt::CensusLayout()); rc != 0)
+    ExtractFile census, complaints, text, details, summary;
+    if (const int rc = read(censusRead, census, 2); rc != 0)
         return refused(rc);
-    KeyIndex censusKeys(census.lines.size());
-    m_census.reserve(census.lines.size());
-    for (const Line& l : census.lines) {
-        const QByteArrayView key = lineKey(*census.bytes, l);
-        if (!l.ended && key.isEmpty())
-            continue;
-        censusKeys.add(key);
-        m_census.emplace_back().Natl =
-            TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
-    }
-    struct Child {
-        const char* file;
-        const TBrimholtLayout& layout;
-        TBrimholtRows TCensusData::*list;
-    };
-    const Child children[] = {
-        {"cencr2.dat", brimholt::CargoLayout(), &TCensusData::Cargo},
-        {"cencr3.dat", brimholt::CarrierClassLayout(), &TCensusData::Classes},
-        {"cencr4.dat", brimholt::HazmatLayout(), &TCensusData::Hazmat},
-        {"cencr5.dat", brimholt::ReviewLayout(), &TCensusData::Reviews},
-    };
-    for (const Child& child : children) {
-        const QString path = FindFileAnyCase(dir.path(), QLatin1String(child.file));
-        if (path.isEmpty())
-            continue;
-        ExtractFile rows;
-        if (const int rc = read(path, rows, 2, &child.layout); rc != 0)
+    for (Child& child : children)
+        if (const int rc = read(child.read, child.rows, 2); rc != 0)
             return refused(rc);
-        attachRows(rows, child.layout, censusKeys, m_census, child.list);
-    }
-
-    // Complaints: a header line, then records with their text and details.
-    const QString comtrn1 = FindFileAnyCase(dir.path(), QStringLiteral("comtrn1.dat"));
-    if (comtrn1.isEmpty())
-        return 2;
-    ExtractFile complaints;
-    if (const int rc = read(comtrn1, complaints, 4, &brimholt::ComplaintLayout()); rc != 0)
-        return refused(rc);
-    const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
-    const brimholt::SpareVector<Line>& lines = complaints.lines;
-    KeyIndex complaintKeys(lines.size());
-    m_complaints.reserve(lines.size());
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const Line& l = lines[i];
-        if (i == 0) {
-            const TBrimholtRecord header(bytes, l.start, l.length,
-                                         &brimholt::ComplaintHeaderLayout());
-            Header1 = header[0];
-            Header2 = header[1];
-            Header3 = header[2];
-            continue;
-        }
-        const QByteArrayView key = lineKey(*bytes, l);
-        if (!l.ended && key.isEmpty())
-            continue;
-        complaintKeys.add(key);
-        m_complaints.emplace_back().Complaint =
-            TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
-    }
-
-    // Texts end at an escape character; line ends right after one belong to
-    // no text.
-    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn2.dat"));
-        !path.isEmpty()) {
-        ExtractFile text;
-        if (const int rc = read(path, text, 4, nullptr, '\x1b'); rc != 0)
+    for (const auto& [file, out] : {std::pair{&complaintRead, &complaints},
+                                    {&textRead, &text},
+                                    {&detailRead, &details},
+                                    {&summaryRead, &summary}})
+        if (const int rc = read(*file, *out, 4); rc != 0)
             return refused(rc);
-        const std::shared_ptr<const QByteArray>& rows = text.bytes;
-        for (Line l : text.lines) {
-            while (l.length > 0 && (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
-                ++l.start;
-                --l.length;
-            }
-            if (l.length == 0)
+
+    // Complaints (beside the census): a header line, then records with their
+    // text and details.
+    const auto takeComplaints = [&] {
+        const std::shared_ptr<const QByteArray>& bytes = complaints.bytes;
+        const brimholt::SpareVector<Line>& lines = complaints.lines;
+        KeyIndex complaintKeys(lines.size());
+        m_complaints.reserve(lines.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            if (i == 0) {
+                const TBrimholtRecord header(bytes, l.start, l.length,
+                                             &brimholt::ComplaintHeaderLayout());
+                Header1 = header[0];
+                Header2 = header[1];
+                Header3 = header[2];
                 continue;
-            if (const int parent = complaintKeys.find(lineKey(*rows, l)); parent >= 0)
-                m_complaints[size_t(parent)].Texts.append(
-                    {decode(rows->constData() + l.start, std::min(l.length, 10)),
-                     l.length > 10 ? decode(rows->constData() + l.start + 10, l.length - 10)
-                                   : QString()});
+            }
+            const QByteArrayView key = lineKey(*bytes, l);
+            if (!l.ended && key.isEmpty())
+                continue;
+            complaintKeys.add(key);
+            m_complaints.emplace_back().Complaint =
+                TBrimholtRecord(bytes, l.start, l.length, &brimholt::ComplaintLayout());
         }
-    }
-    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn3.dat"));
-        !path.isEmpty()) {
-        ExtractFile details;
-        if (const int rc = read(path, details, 4, &brimholt::ComplaintDetailLayout()); rc != 0)
-            return refused(rc);
-        attachRows(details, brimholt::ComplaintDetailLayout(), complaintKeys, m_complaints,
-                   &TComplaintData::Details);
-    }
-    if (const QString path = FindFileAnyCase(dir.path(), QStringLiteral("comtrn4.dat"));
-        !path.isEmpty()) {
-        ExtractFile summary;
-        if (const int rc = read(path, summary, 4, &brimholt::ComplaintSummaryLayout()); rc != 0)
-            return refused(rc);
-        for (const Line& l : summary.lines) {
-            const TBrimholtRecord r(summary.bytes, l.start, l.length,
-                                    &brimholt::ComplaintSummaryLayout());
-            if (r[0].trimmed().isEmpty())
-                break;
-            m_summary.append(r);
+
+        // Line ends right after a text's escape character belong to no text.
+        if (textRead) {
+            const std::shared_ptr<const QByteArray>& rows = text.bytes;
+            size_t last = size_t(-1);
+            for (Line l : text.lines) {
+                while (l.length > 0 && (rows->at(l.start) == '\n' || rows->at(l.start) == '\r')) {
+                    ++l.start;
+                    --l.length;
+                }
+                if (l.length == 0)
+                    continue;
+                if (const int parent = complaintKeys.find(lineKey(*rows, l), last); parent >= 0)
+                    m_complaints[size_t(parent)].Texts.append(
+                        {decode(rows->constData() + l.start, std::min(l.length, 10)),
+                         l.length > 10 ? decode(rows->constData() + l.start + 10, l.length - 10)
+                                       : QString()});
+            }
         }
-    }
+        if (detailRead)
+            handRows(groupRows(details, brimholt::ComplaintDetailLayout(), complaintKeys,
+                               m_complaints.size()),
+                     m_complaints, &TComplaintData::Details);
+        if (summaryRead)
+            for (const Line& l : summary.lines) {
+                const TBrimholtRecord r(summary.bytes, l.start, l.length,
+                                        &brimholt::ComplaintSummaryLayout());
+                if (r[0].trimmed().isEmpty())
+                    break;
+                m_summary.append(r);
+            }
+    };
+    std::future<void> complaintsTaken;
+    if (complaintRead)
+        complaintsTaken = launch(sideBySide, takeComplaints);
+
+    // Census records (every line but an open last one without a key; the
+    // records and the index of their keys are made side by side), then the
+    // rows of their child files, each row to the first record of its key.
+    size_t records = census.lines.size();
+    if (records > 0 && !census.lines.back().ended &&
+        lineKey(*census.bytes, census.lines.back()).isEmpty())
+        --records;
+    std::future<void> censusTaken = launch(sideBySide, [&census, records, this] {
+        m_census.reserve(records);
+        for (size_t i = 0; i < records; ++i) {
+            const Line& l = census.lines[i];
+            m_census.emplace_back().Natl =
+                TBrimholtRecord(census.bytes, l.start, l.length, &brimholt::CensusLayout());
+        }
+    });
+    KeyIndex censusKeys(records);
+    censusKeys.addAll(*census.bytes, census.lines.data(), records, sideBySide);
+    censusTaken.get();
+    std::vector<std::future<void>> childrenGrouped;
+    for (Child& child : children)
+        if (child.read)
+            childrenGrouped.push_back(launch(sideBySide, [&child, &censusKeys, this] {
+                child.grouped = groupRows(child.rows, child.layout, censusKeys, m_census.size());
+            }));
+    for (std::future<void>& f : childrenGrouped) f.get();
+    for (const Child& child : children)
+        if (child.read)
+            handRows(child.grouped, m_census, child.list);
+    if (!complaintRead)
+        return 2;
+    complaintsTaken.get();
     return 0;
 }

@@ -122,6 +122,20 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     f.write(bytes);
 }
 
+// The files of an extract by name.
+using ExtractFiles = QMap<QString, QByteArray>;
+
+// Large files are read in parts of this size, side by side.
+constexpr qsizetype kReadPart = 4 * 1024 * 1024;
+
+// Rows of a layout for keys R0, R1, ... up to at least bytes, one per line.
+QByteArray manyRows(const TBrimholtLayout& layout, qsizetype bytes) {
+    QByteArray out;
+    for (int i = 0; out.size() < bytes; ++i)
+        out += child(layout, "R" + QByteArray::number(i)) + "\n";
+    return out;
+}
+
 }  // namespace
 
 class TestBrimholt : public QObject {
@@ -138,6 +152,8 @@ private slots:
     void recordsAsWritten_data();
     void recordsAsWritten();
     void largeExtractsOneAfterAnother();
+    void linesAcrossReadParts_data();
+    void linesAcrossReadParts();
     void resultCodes_data();
     void resultCodes();
     void fedNumber_data();
@@ -147,6 +163,8 @@ private slots:
     void importCarrier();
     void notTextExtractRefused_data();
     void notTextExtractRefused();
+    void firstRefusalInReadingOrder_data();
+    void firstRefusalInReadingOrder();
     void tooLongCodeRefusesCarrier_data();
     void tooLongCodeRefusesCarrier();
     void dialogListsAndImports();
@@ -473,6 +491,44 @@ void TestBrimholt::largeExtractsOneAfterAnother() {
     }
 }
 
+// Lines that cross the seams of a large file's parts read as lines that
+// do not: the bytes around a seam (at seam in snippet) are every way a line
+// can meet it.
+void TestBrimholt::linesAcrossReadParts_data() {
+    QTest::addColumn<QByteArray>("snippet");
+    QTest::addColumn<int>("seam");
+    QTest::addColumn<bool>("more");  // lines after the snippet
+    QTest::newRow("CR and LF apart") << QByteArray("A1\r\nA2\n") << 3 << true;
+    QTest::newRow("line end last byte of a part") << QByteArray("B1\nB2\n") << 3 << true;
+    QTest::newRow("line end first byte of a part") << QByteArray("C1\nC2\n") << 2 << true;
+    QTest::newRow("inside a line") << QByteArray("D1 LONGER\r\nD2\r\n") << 5 << true;
+    QTest::newRow("empty lines") << QByteArray("E1\n\n\n\nE2\n") << 4 << true;
+    QTest::newRow("a line over a whole part") << "F1" + QByteArray(kReadPart + 1000, 'x') + "\nF2\n"
+                                              << 10 << true;
+    QTest::newRow("open last line after the seam") << QByteArray("G1\nG LAST\r") << 4 << false;
+}
+
+void TestBrimholt::linesAcrossReadParts() {
+    QFETCH(QByteArray, snippet);
+    QFETCH(int, seam);
+    QFETCH(bool, more);
+    QByteArray bytes = manyRows(brimholt::CensusLayout(), kReadPart - 3000);
+    bytes += QByteArray(kReadPart - seam - bytes.size() - 1, 'P') + "\n" + snippet;
+    QCOMPARE(bytes.indexOf(snippet), kReadPart - seam);
+    if (more)
+        bytes += manyRows(brimholt::CensusLayout(), 5000);
+    QTemporaryDir dir;
+    writeFile(dir.filePath("cencr1.dat"), bytes);
+    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    TBrimholtData data;
+    QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
+    const QList<std::pair<QByteArray, bool>> lines = model::lines(bytes);
+    QCOMPARE(data.CensusCount(), lines.size());
+    for (int i = 0; i < lines.size(); ++i)
+        if (data.Census(i)->Natl.line() != lines[i].first)
+            QFAIL(qPrintable(QString("record %1 of %2").arg(i).arg(lines.size())));
+}
+
 void TestBrimholt::resultCodes_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("folder");
@@ -577,6 +633,11 @@ void TestBrimholt::notTextExtractRefused_data() {
     for (int i = 0; i < 600; ++i) binary += char(1 + i % 8);
     QTest::newRow("binary complaints")
         << "comtrn1.dat" << binary << "it holds binary data (line 2)";
+    QByteArray large = manyRows(brimholt::CargoLayout(), kReadPart + 1000);
+    large[large.indexOf('\n', kReadPart)] = '\0';
+    large[33] = '\0';
+    QTest::newRow("NUL bytes in two parts of a large file")
+        << "cencr2.dat" << large << "line 1 holds a NUL byte";
 }
 
 void TestBrimholt::notTextExtractRefused() {
@@ -593,6 +654,59 @@ void TestBrimholt::notTextExtractRefused() {
         data.LoadError,
         QString("The Brimholt file \"%1\" of extract.zip is no text extract: %2.").arg(file, why));
     QCOMPARE(data.CensusCount(), 0);
+}
+
+// Of several files that would be refused, the one refused is the first in
+// the order census, its child files, complaints, texts, details, summary,
+// however large each is.
+void TestBrimholt::firstRefusalInReadingOrder_data() {
+    QTest::addColumn<ExtractFiles>("files");  // empty bytes: a folder
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("censusCount");
+    const QByteArray carrier = census("K1", "1", "X") + "\n";
+    const QByteArray nul = manyRows(brimholt::ReviewLayout(), kReadPart + 1000) + '\0';
+    const QByteArray utf16("\xff\xfeK\0001\0", 6);
+    const auto error = [](const char* file, const QString& why) {
+        return QString("The Brimholt file \"%1\" of x is no text extract: %2.").arg(file, why);
+    };
+    QTest::newRow("two child files") << ExtractFiles{{"cencr1.dat", carrier},
+                                                     {"cencr5.dat", nul},
+                                                     {"cencr2.dat", utf16},
+                                                     {"comtrn1.dat", "\n"}}
+                                     << 5 << error("cencr2.dat", "it is UTF-16 text (line 1)") << 0;
+    QTest::newRow("child file before complaints")
+        << ExtractFiles{{"cencr1.dat", carrier}, {"cencr3.dat", nul}, {"comtrn1.dat", nul}} << 5
+        << error("cencr3.dat", QString("line %1 holds a NUL byte").arg(nul.count('\n') + 1)) << 0;
+    QTest::newRow("unreadable child file before complaint texts")
+        << ExtractFiles{{"cencr1.dat", carrier},
+                        {"cencr4.dat", {}},
+                        {"comtrn1.dat", "\n"},
+                        {"comtrn2.dat", nul}}
+        << 2 << QString() << 0;
+    QTest::newRow("texts before details and summary")
+        << ExtractFiles{{"cencr1.dat", carrier},
+                        {"comtrn1.dat", "\n"},
+                        {"comtrn4.dat", utf16},
+                        {"comtrn3.dat", nul},
+                        {"comtrn2.dat", utf16}}
+        << 5 << error("comtrn2.dat", "it is UTF-16 text (line 1)") << 0;
+    QTest::newRow("no complaints: their other files are not looked at")
+        << ExtractFiles{{"cencr1.dat", carrier}, {"comtrn2.dat", nul}} << 2 << QString() << 1;
+}
+
+void TestBrimholt::firstRefusalInReadingOrder() {
+    QFETCH(ExtractFiles, files);
+    QTemporaryDir dir;
+    for (auto f = files.begin(); f != files.end(); ++f)
+        if (f.value().isEmpty())
+            QVERIFY(QDir(dir.path()).mkdir(f.key()));
+        else
+            writeFile(dir.filePath(f.key()), f.value());
+    TBrimholtData data;
+    QTEST(data.LoadFromFolder(dir.path(), "x"), "result");
+    QTEST(data.LoadError, "error");
+    QTEST(data.CensusCount(), "censusCount");
 }
 
 // A code longer than its two-character column refuses the carrier with a
