@@ -145,14 +145,6 @@ int PacketTableWriter::column(const QString& name, bool derive) {
     return at;
 }
 
-void PacketTableWriter::insertAll(const QList<QVariantList>& rows) {
-    if (m_store && m_asItIs) {
-        m_store->storeAll(rows);
-        return;
-    }
-    for (const QVariantList& row : rows) insert(row);
-}
-
 void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
     if (!m_store)
         return;

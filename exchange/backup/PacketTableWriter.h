@@ -51,8 +51,6 @@ public:
     // the column, a number or date that does not read as one) goes in as null
     // and its column's name is appended to dropped.
     void insert(const QVariantList& packetRow, QStringList* dropped = nullptr);
-    // The rows of a packet, in order, as insert() without dropped.
-    void insertAll(const QList<QVariantList>& packetRows);
 
     // RCMDCUST: each inserted row's key as the packet gave it and as it was
     // stored ("i" and the next number), in insert order.

@@ -609,7 +609,7 @@ void TdmBackupRestore::restoreTable(const QString& table, const QString& packetF
                 if (deleteFirst)
                     db.execute(QStringLiteral("delete from ") + table);
             }
-            writer->insertAll(batch.rows);
+            for (const QVariantList& row : batch.rows) writer->insert(row);
         });
         if (writer && !writer->renumberedKeys().isEmpty())
             renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);

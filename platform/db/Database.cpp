@@ -17,11 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <atomic>
-#include <condition_variable>
-#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/db/ServerPath.h"
 
@@ -672,15 +668,7 @@ public:
     // Writes the values of the row fit() saw last into the buffer; blobs are
     // written first through the attachment in the transaction.
     template <class ValueAt>
-    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
-        fillInto(m_buf.data(), count, valueAt, [&](unsigned at, const QByteArray& data) {
-            *reinterpret_cast<ISC_QUAD*>(m_buf.data() + at) = writeBlob(att, tra, data);
-        });
-    }
-    // The same into buf (length() bytes), without the engine: each blob value
-    // goes to blob(offset of its id in buf, its bytes).
-    template <class ValueAt, class Blob>
-    void fillInto(unsigned char* buf, unsigned count, ValueAt valueAt, Blob blob);
+    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt);
 
     IMessageMetadata* metadata() const { return m_meta; }
     unsigned char* buffer() { return m_buf.data(); }
@@ -837,15 +825,15 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
     return true;
 }
 
-template <class ValueAt, class Blob>
-void InputMessage::fillInto(unsigned char* buf, unsigned count, ValueAt valueAt, Blob blob) {
+template <class ValueAt>
+void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
     for (unsigned i = 0; i < count; ++i) {
-        short* null = reinterpret_cast<short*>(buf + m_nullOffset[i]);
+        short* null = reinterpret_cast<short*>(m_buf.data() + m_nullOffset[i]);
         *null = m_null[i] ? -1 : 0;
         if (m_null[i])
             continue;
         const QVariant& v = valueAt(i);
-        unsigned char* p = buf + m_offset[i];
+        unsigned char* p = m_buf.data() + m_offset[i];
         switch (m_type[i]) {
             case SQL_INT64: {
                 bool ok = false;
@@ -875,7 +863,7 @@ void InputMessage::fillInto(unsigned char* buf, unsigned count, ValueAt valueAt,
             case SQL_BLOB: {
                 const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
                                                                             : v.toString().toUtf8();
-                blob(m_offset[i], data);
+                *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, data);
                 break;
             }
             default: {
@@ -1297,21 +1285,6 @@ struct RowStore::Impl {
     IRequest* request = nullptr;
     ITransaction* startedIn = nullptr;
     QMetaObject::Connection closing;
-    // The shape the request was compiled for: the message's own, or one that
-    // storeAll's builder made (then compiledShape).
-    bool compiledForMessage = false;
-    std::shared_ptr<const std::vector<unsigned>> compiledShape;
-    // storeAll builds each row's message on a thread of its own while the
-    // engine stores the rows before it: the builder's message, the shape it
-    // has now, and the ring of built rows (kept between calls).
-    struct BuiltRow {
-        std::vector<unsigned char> buffer;
-        std::shared_ptr<const std::vector<unsigned>> shape;
-        std::vector<std::pair<unsigned, QByteArray>> blobs;  // where each id goes, its bytes
-    };
-    InputMessage ahead{true};
-    std::shared_ptr<const std::vector<unsigned>> aheadShape;
-    std::vector<BuiltRow> ring;
 
     void stop() {
         if (request && startedIn) {
@@ -1327,63 +1300,19 @@ struct RowStore::Impl {
     void freeRequest() {
         stop();
         endOrRelease(request, [](IRequest* r, ThrowStatusWrapper* st) { r->free(st); });
-        compiledForMessage = false;
-        compiledShape.reset();
-    }
-    // The transaction the rows go into; refuses once the database closed.
-    Transaction& transaction() {
-        if (!db)
-            throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
-        db->touch();
-        return tr ? *tr : db->defaultTransaction();
-    }
-    // The row's value for column i (null past its end).
-    static const QVariant& valueOf(const QVariantList& values, unsigned i) {
-        static const QVariant kNull;
-        return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
     }
     void freeAll() {
         freeRequest();
         message.reset();
-        ahead.reset();
-        aheadShape.reset();
-        ring.clear();
         if (described)
             described->release();
         described = nullptr;
         endOrRelease(insert, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     }
-    // Hands one row's message to the request, started in tra first if it is
-    // not running there.
-    void send(ITransaction* tra, unsigned length, const unsigned char* buffer) {
-        const auto start = [&] {
-            stop();
-            Status started;
-            request->start(&started, tra, 0);
-            startedIn = tra;
-        };
-        if (startedIn != tra)
-            start();
-        try {
-            Status st;
-            request->send(&st, 0, 0, length, buffer);
-        } catch (const FbException& e) {
-            // A commit ends the requests of its transaction, and a transaction
-            // started after it may have the same handle: then the request is
-            // started again, and the row goes once.
-            const intptr_t* v = e.getStatus()->getErrors();
-            if (!v || v[0] != isc_arg_gds || (v[1] != isc_req_no_trans && v[1] != isc_req_sync))
-                throw;
-            startedIn = nullptr;
-            start();
-            Status again;
-            request->send(&again, 0, 0, length, buffer);
-        }
-    }
-    // The request for messages of this shape (each value's type, length and
-    // character set): it receives one row per message and stores it, until it
-    // is unwound.
-    void compile(const std::vector<unsigned>& shape) {
+    // The request for the message as built: it receives one row per message
+    // and stores it, until it is unwound.
+    void compile() {
+        const std::vector<unsigned>& shape = message.shape();
         const unsigned count = unsigned(columns.size());
         QByteArray blr;
         const auto byte = [&](int b) { blr.append(char(b & 0xff)); };
@@ -1517,134 +1446,49 @@ void RowStore::finish() {
 }
 
 void RowStore::store(const QVariantList& values) {
-    Transaction& t = d->transaction();
+    if (!d->db)
+        throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
     Database& db = *d->db;
+    Transaction& t = d->tr ? *d->tr : db.defaultTransaction();
+    db.touch();
     const unsigned count = unsigned(d->columns.size());
-    const auto valueAt = [&](unsigned i) -> const QVariant& { return Impl::valueOf(values, i); };
+    static const QVariant kNull;
+    const auto valueAt = [&](unsigned i) -> const QVariant& {
+        return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
+    };
     try {
+        Status st;
         ITransaction* tra = t.handle();
-        if (d->message.fit(d->described, d->types, count, valueAt) || !d->request ||
-            !d->compiledForMessage) {
+        if (d->message.fit(d->described, d->types, count, valueAt) || !d->request) {
             d->freeRequest();
-            d->compile(d->message.shape());
-            d->compiledForMessage = true;
+            d->compile();
         }
         d->message.fill(db.attachment(), tra, count, valueAt);
-        d->send(tra, d->message.length(), d->message.buffer());
+        const auto start = [&] {
+            d->stop();
+            Status started;
+            d->request->start(&started, tra, 0);
+            d->startedIn = tra;
+        };
+        if (d->startedIn != tra)
+            start();
+        try {
+            d->request->send(&st, 0, 0, d->message.length(), d->message.buffer());
+        } catch (const FbException& e) {
+            // A commit ends the requests of its transaction, and a transaction
+            // started after it may have the same handle: then the request is
+            // started again, and the row goes once.
+            const intptr_t* v = e.getStatus()->getErrors();
+            if (!v || v[0] != isc_arg_gds || (v[1] != isc_req_no_trans && v[1] != isc_req_sync))
+                throw;
+            d->startedIn = nullptr;
+            start();
+            Status again;
+            d->request->send(&again, 0, 0, d->message.length(), d->message.buffer());
+        }
     } catch (const FbException& e) {
         // The engine ends a request whose row it refused.
         d->stop();
         throw toError(e);
     }
-}
-
-void RowStore::storeAll(const QList<QVariantList>& rows) {
-    // Below this a thread costs more than it saves.
-    constexpr qsizetype kAlone = 64;
-    if (rows.size() < kAlone) {
-        for (const QVariantList& row : rows) store(row);
-        return;
-    }
-    Transaction& t = d->transaction();
-    Database& db = *d->db;
-    const unsigned count = unsigned(d->columns.size());
-    constexpr qsizetype kRing = 64;
-    d->ring.resize(kRing);
-
-    // Rows built and rows the engine took. Neither side is woken per row: the
-    // builder, once the ring is full, waits until half of it is free, and the
-    // engine's side, once it caught up, waits for a few rows. Each side says
-    // that it waits before it looks at the other's count once more.
-    constexpr qsizetype kBurst = 8;
-    std::atomic<qsizetype> built{0}, taken{0};
-    std::atomic<bool> builderWaits{false}, takerWaits{false}, failed{false};
-    std::atomic<qsizetype> wanted{0};
-    std::mutex m;
-    std::condition_variable builtSome, freed;
-    bool quit = false;
-    std::exception_ptr fault;
-    std::thread builder([&] {
-        try {
-            for (qsizetype i = 0; i < rows.size(); ++i) {
-                if (i - taken.load() >= kRing) {
-                    std::unique_lock lock(m);
-                    builderWaits = true;
-                    freed.wait(lock, [&] { return quit || i - taken.load() <= kRing / 2; });
-                    builderWaits = false;
-                    if (quit)
-                        return;
-                }
-                const QVariantList& values = rows[i];
-                const auto valueAt = [&](unsigned c) -> const QVariant& {
-                    return Impl::valueOf(values, c);
-                };
-                if (d->ahead.fit(d->described, d->types, count, valueAt) || !d->aheadShape)
-                    d->aheadShape = std::make_shared<const std::vector<unsigned>>(d->ahead.shape());
-                Impl::BuiltRow& r = d->ring[std::size_t(i % kRing)];
-                r.shape = d->aheadShape;
-                r.blobs.clear();
-                r.buffer.resize(d->ahead.length());
-                d->ahead.fillInto(r.buffer.data(), count, valueAt,
-                                  [&r](unsigned at, const QByteArray& data) {
-                                      r.blobs.emplace_back(at, data);
-                                  });
-                built = i + 1;
-                if (takerWaits && i + 1 >= wanted) {
-                    std::lock_guard lock(m);
-                    builtSome.notify_one();
-                }
-            }
-        } catch (...) {
-            std::lock_guard lock(m);
-            fault = std::current_exception();
-            failed = true;
-            builtSome.notify_one();
-        }
-    });
-    const auto stopBuilder = [&] {
-        {
-            std::lock_guard lock(m);
-            quit = true;
-            freed.notify_one();
-        }
-        builder.join();
-    };
-    try {
-        ITransaction* tra = t.handle();
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (built <= i) {
-                std::unique_lock lock(m);
-                wanted = std::min(rows.size(), i + kBurst);
-                takerWaits = true;
-                builtSome.wait(lock, [&] { return failed || built >= wanted; });
-                takerWaits = false;
-                if (built <= i)
-                    std::rethrow_exception(fault);
-            }
-            Impl::BuiltRow& r = d->ring[std::size_t(i % kRing)];
-            if (!d->request || d->compiledForMessage || d->compiledShape != r.shape) {
-                d->freeRequest();
-                d->compile(*r.shape);
-                d->compiledShape = r.shape;
-            }
-            for (const auto& [at, data] : r.blobs)
-                *reinterpret_cast<ISC_QUAD*>(r.buffer.data() + at) =
-                    writeBlob(db.attachment(), tra, data);
-            d->send(tra, unsigned(r.buffer.size()), r.buffer.data());
-            taken = i + 1;
-            if (builderWaits && built - (i + 1) <= kRing / 2) {
-                std::lock_guard lock(m);
-                freed.notify_one();
-            }
-        }
-    } catch (const FbException& e) {
-        stopBuilder();
-        d->stop();
-        throw toError(e);
-    } catch (...) {
-        stopBuilder();
-        d->stop();
-        throw;
-    }
-    stopBuilder();
 }

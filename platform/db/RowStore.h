@@ -26,11 +26,6 @@ public:
 
     // One row: a value per column, in the columns' order (missing ones are null).
     void store(const QVariantList& values);
-    // Many rows, in order, as store() would store them one by one: each
-    // row's message is built on a thread of its own while the engine stores
-    // the rows before it. The first row refused throws; the rows before it
-    // are stored.
-    void storeAll(const QList<QVariantList>& rows);
     // Ends the engine's request (the rows stay stored); the next store()
     // starts it again. Call it before the transaction's savepoint or the
     // transaction itself ends; the destructor calls it too.

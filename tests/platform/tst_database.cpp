@@ -128,39 +128,21 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
         {5, "Müller – 日本 😀", "é", -32768, -1, -0.0, -0.005, QTime(3, 4, 5), QVariant(), "text into octets"},
         {6, "short again", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), when, QVariant(), QVariant()},
     };
-    // Enough rows, the shapes taking turns, that storeAll builds messages
-    // ahead on its thread and goes round its ring of them more than once.
-    QList<QVariantList> many = rows;
-    for (int round = 1; round < 30; ++round)
-        for (int i = 0; i < rows.size(); ++i) {
-            many.append(rows[i]);
-            many.last()[0] = round * 10 + i + 1;
-        }
     Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
                                  ":P7, :P8, :P9)")
                              .arg(kColumns.join(", ")));
-    for (const QVariantList& row : std::as_const(many)) {
+    for (const QVariantList& row : rows) {
         for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
         insert.execute();
     }
-    db.execute("CREATE TABLE V (ID INTEGER NOT NULL PRIMARY KEY, S VARCHAR(60), C CHAR(5), "
-               "SM SMALLINT, BI NUMERIC(18,0), D DOUBLE PRECISION, N NUMERIC(15,2), DT DATE, "
-               "M BLOB SUB_TYPE 1, B BLOB SUB_TYPE 0)");
-    db.commitRetaining();
     {
         RowStore store(db, "U", kColumns);
-        for (const QVariantList& row : std::as_const(many)) store.store(row);
-        // Rows one by one and many at once take turns through one store.
-        RowStore all(db, "V", kColumns);
-        all.storeAll(many.mid(0, 100));
-        all.store(many[100]);
-        all.storeAll(many.mid(101));
+        for (const QVariantList& row : rows) store.store(row);
     }
     db.commitRetaining();
     const QList<QVariantList> inserted = rowsOf(db, "T");
-    QCOMPARE(inserted.size(), many.size());
+    QCOMPARE(inserted.size(), rows.size());
     QCOMPARE(rowsOf(db, "U"), inserted);
-    QCOMPARE(rowsOf(db, "V"), inserted);
 }
 
 void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
@@ -215,24 +197,6 @@ void TestDatabase::rowStoreRefusesAsAnInsertDoes() {
     store.store(after);
     store.finish();
     QCOMPARE(db.value("SELECT LIST(ID || S, ',') FROM T").toString(), QString("1first,3after"));
-
-    // Among many rows stored at once: the same error, the rows before it
-    // stored, the refused row and those after it not.
-    QList<QVariantList> rows;
-    for (int i = 0; i < 150; ++i) {
-        rows.append(QVariantList{100 + i, "many"});
-        rows.last().resize(row.size());
-    }
-    rows.insert(120, row);
-    QString allError;
-    try {
-        store.storeAll(rows);
-    } catch (const DbError& err) {
-        allError = err.message();
-    }
-    QCOMPARE(allError, storeError);
-    QCOMPARE(db.value("SELECT COUNT(*) FROM T WHERE S = 'many'").toInt(), 120);
-    QCOMPARE(db.value("SELECT MAX(ID) FROM T").toInt(), 219);
 }
 
 // The store works inside its transaction's savepoints and across its commits,
