@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <system_error>
+#include <vector>
 
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/ZipArchive.h"
@@ -14,6 +20,10 @@ void showError(const QString& text) {
         QMessageBox::critical(nullptr, QApplication::applicationName(), text);
     else
         qWarning("%s", qPrintable(text));
+}
+
+QString errorLine(int code, const QString& text) {
+    return QStringLiteral("Zip Error %1: %2").arg(code).arg(text);
 }
 
 }  // namespace
@@ -60,7 +70,7 @@ bool TZipServices::finish(int code, const QString& text) {
     // 526 (nothing to do) and 527 (files skipped) are not errors.
     const bool ok = ZipResult{code, text}.ok();
     if (!ok)
-        m_errors.append(QStringLiteral("Zip Error %1: %2").arg(code).arg(text));
+        m_errors.append(errorLine(code, text));
     if (ShowErrors)
         for (const QString& line : m_errors) showError(line);
     return ok;
@@ -84,6 +94,40 @@ bool TZipServices::Unzip(const QString& entrySpec, bool working) {
         ZipArchive::extract(m_archive, entrySpec, m_unzipFolder, nullptr,
                             working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
     return finish(r.code, r.text);
+}
+
+QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working) {
+    if (ZipProvider != zpXceed || !m_open)
+        return QList<bool>(entrySpecs.size(), false);
+    begin();
+    QList<ZipResult> results(entrySpecs.size());
+    std::atomic<qsizetype> next{0};
+    const auto run = [&] {
+        for (qsizetype i; (i = next.fetch_add(1)) < entrySpecs.size();)
+            results[i] = ZipArchive::extract(
+                m_archive, entrySpecs[i], m_unzipFolder, nullptr,
+                working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
+    };
+    std::vector<std::future<void>> helpers;
+    const qsizetype threads = std::min<qsizetype>({4, QThread::idealThreadCount(), entrySpecs.size()});
+    for (qsizetype t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(std::async(std::launch::async, run));
+        } catch (const std::system_error&) {
+            break;  // no more threads: the others go on
+        }
+    }
+    run();
+    for (std::future<void>& h : helpers) h.get();
+    QList<bool> ok;
+    for (const ZipResult& r : std::as_const(results)) {
+        ok.append(r.ok());
+        if (!r.ok())
+            m_errors.append(errorLine(r.code, r.text));
+    }
+    if (ShowErrors)
+        for (const QString& line : m_errors) showError(line);
+    return ok;
 }
 
 bool TZipServices::ArchiveContains(const QString& fileName) {

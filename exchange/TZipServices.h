@@ -27,6 +27,10 @@ public:
     // entrySpec: an entry name or mask ("*.xml", "Manifest.xml"); working:
     // files only read again at once and then deleted, written unsynced.
     bool Unzip(const QString& entrySpec, bool working = false);
+    // Each spec as Unzip(spec, working) would, several at once (each entry
+    // is inflated on its own). For each spec whether it went well; the error
+    // lines are collected (and shown) in the order of the specs.
+    QList<bool> UnzipEach(const QStringList& entrySpecs, bool working = false);
     // Exact, case-sensitive comparison of whole entry names.
     bool ArchiveContains(const QString& fileName);
 

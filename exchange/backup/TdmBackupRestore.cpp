@@ -134,6 +134,22 @@ public:
         m_zip.SetUnzipFolder(workFolder);
         return run([&] { return m_zip.Unzip(spec, true); }, error);
     }
+    // Each spec as unzipWorking would, several at once: for each its error
+    // (empty when it went well); false for a spec that failed.
+    QList<bool> unzipEachWorking(const QStringList& specs, const QString& workFolder,
+                                 QStringList* errors) {
+        errors->clear();
+        if (!m_open)
+            return QList<bool>(specs.size(), false);
+        m_zip.SetUnzipFolder(workFolder);
+        const qsizetype before = m_zip.Errors().size();
+        const QList<bool> ok = m_zip.UnzipEach(specs, true);
+        // The service adds one line per failed spec, in their order.
+        qsizetype line = before;
+        for (const bool done : ok)
+            errors->append(done ? QString() : m_zip.Errors().value(line++));
+        return ok;
+    }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
 
 private:
@@ -506,19 +522,36 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     };
     // The packets of the requested tables; a packet name is used only when it
     // is a table of this database, and then reaches SQL text only as that.
-    QList<ManifestEntry> chosen;
+    // Their packets are extracted several at once; what each came to is told
+    // in the manifest's order.
+    QList<ManifestEntry> requested;
+    QList<bool> known;
+    QStringList specs;
     QSet<QString> seen;
     for (const ManifestEntry& e : manifest) {
         const QString table = e.tableName.toUpper();
         if (!wanted.contains(table) || seen.contains(table))
             continue;
         seen.insert(table);
-        if (!IsPlainIdentifier(table) || !tableExists(table))
+        requested.append({table, e.importOrder});
+        known.append(IsPlainIdentifier(table) && tableExists(table));
+        if (known.last())
+            specs.append(table + QStringLiteral(".xml"));
+    }
+    QStringList errors;
+    const QList<bool> extracted = zip.unzipEachWorking(specs, TempFolder, &errors);
+    QList<ManifestEntry> chosen;
+    for (qsizetype i = 0, spec = 0; i < requested.size(); ++i) {
+        const QString& table = requested[i].tableName;
+        if (!known[i]) {
             notFound(table);
-        else if (!zip.unzipWorking(table + QStringLiteral(".xml"), TempFolder, &error))
-            failed(table, error);
-        else
-            chosen.append({table, e.importOrder});
+        } else if (!extracted[spec]) {
+            failed(table, errors[spec]);
+            ++spec;
+        } else {
+            chosen.append(requested[i]);
+            ++spec;
+        }
     }
     QStringList packets;
     for (const QString& f : QDir(TempFolder).entryList({QStringLiteral("*.xml")}, QDir::Files))

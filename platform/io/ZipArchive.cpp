@@ -51,13 +51,20 @@ bool clearLinkAt(const QString& path) {
 
 namespace ZipArchive {
 
+namespace {
+
+QRegularExpression maskExpression(const QString& mask) {
+    return QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                  mask, QRegularExpression::UnanchoredWildcardConversion)
+                                  .prepend(QStringLiteral("\\A"))
+                                  .append(QStringLiteral("\\z")),
+                              QRegularExpression::CaseInsensitiveOption);
+}
+
+}  // namespace
+
 bool matchesMask(const QString& name, const QString& mask) {
-    const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(
-                                    mask, QRegularExpression::UnanchoredWildcardConversion)
-                                    .prepend(QStringLiteral("\\A"))
-                                    .append(QStringLiteral("\\z")),
-                                QRegularExpression::CaseInsensitiveOption);
-    return re.match(name).hasMatch();
+    return maskExpression(mask).match(name).hasMatch();
 }
 
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
@@ -134,12 +141,13 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
     ZipResult result =
         fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
     QStringList refused;
+    const QRegularExpression matching = maskExpression(mask);
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* raw = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
         const QString name = raw ? QString::fromUtf8(raw) : QString();
         const QString leaf = name.section('/', -1).section('\\', -1);
-        if (!matchesMask(name, mask) && !matchesMask(leaf, mask))
+        if (!matching.match(name).hasMatch() && !matching.match(leaf).hasMatch())
             continue;
         if (isUnsafeEntry(name)) {
             refused.append(name);

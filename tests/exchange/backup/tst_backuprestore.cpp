@@ -786,6 +786,8 @@ void TestBackupRestore::badArchives_data() {
                                    << "";
     QTest::newRow("unknown field") << "unknownfield"
                                    << "";
+    QTest::newRow("damaged packet") << "damaged"
+                                    << "";
 }
 
 void TestBackupRestore::badArchives() {
@@ -839,6 +841,22 @@ void TestBackupRestore::badArchives() {
         setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
         setEntry(entries, "NOSUCH.xml", entry(entries, "REVIEW.xml"));
         writeZip(bad, entries);
+    } else if (kind == "damaged") {
+        // A second table whose packet's compressed bytes are damaged.
+        DataPacket m = DataPacket::fromXml(entry(entries, "Manifest.xml"), "Manifest.xml");
+        QVariantList row = m.rows[0];
+        row[m.fieldIndex("TABLENAME")] = "STATES";
+        m.rows.prepend(row);
+        setEntry(entries, "Manifest.xml", m.toXml(DataPacket::Variant::Plain));
+        QByteArray states;
+        for (int i = 0; states.size() < 200000; ++i) states += QByteArray::number(i * 7919) + ' ';
+        entries.append({"STATES.xml", states});
+        writeZip(bad, entries);
+        QByteArray bytes = fileBytes(bad);
+        const qsizetype at = bytes.indexOf("STATES.xml");
+        QVERIFY(at > 0);
+        for (qsizetype i = at + 200; i < at + 260; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+        QVERIFY(writeFile(bad, bytes));
     } else if (kind == "unknownfield") {
         DataPacket p = DataPacket::fromXml(entry(entries, "REVIEW.xml"), "REVIEW.xml");
         p.fields.append(PacketField::forColumn("NOT_A_COLUMN", ColumnType::Text, 10));
@@ -863,7 +881,11 @@ void TestBackupRestore::badArchives() {
     const RestoreResult r = e->RestoreArchive(bad);
     QCOMPARE(r.restored, QStringList{"REVIEW"});
     QCOMPARE(db.value("select NAME_ from REVIEW").toString(), QString("One"));
-    if (kind == "unknown") {
+    if (kind == "damaged") {
+        QCOMPARE(r.failed, QStringList{"STATES"});
+        QCOMPARE(m_messages, QStringList{"Restore failed for table STATES:  Zip Error 12: Cannot "
+                                         "read \"STATES.xml\": the archive is damaged."});
+    } else if (kind == "unknown") {
         QCOMPARE(r.notFound, (QStringList{"RDB$RELATIONS", "NOSUCH"}));
         QCOMPARE(m_messages,
                  (QStringList{"Table not found: RDB$RELATIONS", "Table not found: NOSUCH"}));
