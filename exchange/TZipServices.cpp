@@ -3,14 +3,9 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QThread>
-#include <algorithm>
-#include <atomic>
-#include <future>
-#include <system_error>
-#include <vector>
 
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SideBySide.h"
 #include "platform/io/ZipArchive.h"
 
 namespace {
@@ -101,24 +96,11 @@ QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working)
         return QList<bool>(entrySpecs.size(), false);
     begin();
     QList<ZipResult> results(entrySpecs.size());
-    std::atomic<qsizetype> next{0};
-    const auto run = [&] {
-        for (qsizetype i; (i = next.fetch_add(1)) < entrySpecs.size();)
-            results[i] = ZipArchive::extract(
-                m_archive, entrySpecs[i], m_unzipFolder, nullptr,
-                working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
-    };
-    std::vector<std::future<void>> helpers;
-    const qsizetype threads = std::min<qsizetype>({4, QThread::idealThreadCount(), entrySpecs.size()});
-    for (qsizetype t = 1; t < threads; ++t) {
-        try {
-            helpers.push_back(std::async(std::launch::async, run));
-        } catch (const std::system_error&) {
-            break;  // no more threads: the others go on
-        }
-    }
-    run();
-    for (std::future<void>& h : helpers) h.get();
+    RunSideBySide(std::size_t(entrySpecs.size()), 4, [&](std::size_t i) {
+        results[qsizetype(i)] = ZipArchive::extract(
+            m_archive, entrySpecs[qsizetype(i)], m_unzipFolder, nullptr,
+            working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
+    });
     QList<bool> ok;
     for (const ZipResult& r : std::as_const(results)) {
         ok.append(r.ok());

@@ -30,6 +30,7 @@
 
 #include "platform/db/DateText.h"
 #include "platform/io/FileNames.h"
+#include "platform/io/SideBySide.h"
 #include "platform/io/RtfCodePage.h"
 
 TBrimholtLayout::TBrimholtLayout(std::initializer_list<std::pair<int, int>> runs,
@@ -608,24 +609,10 @@ bool readAll(const std::vector<FileRead*>& files) {
         }
     std::stable_sort(work.begin(), work.end(),
                      [](const Work& a, const Work& b) { return a.bytes > b.bytes; });
-    std::atomic<size_t> next{0};
-    const auto run = [&work, &next] {
-        for (size_t i; (i = next.fetch_add(1)) < work.size();) work[i].file->read(work[i].part);
-    };
     constexpr qint64 kWorthThreads = FileRead::kPart;
-    const int threads =
-        total < kWorthThreads ? 1 : std::min({4, QThread::idealThreadCount(), int(work.size())});
-    std::vector<std::future<void>> helpers;
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.push_back(std::async(std::launch::async, run));
-        } catch (const std::system_error&) {
-            break;  // no more threads: the others read on
-        }
-    }
-    run();
-    for (std::future<void>& h : helpers) h.get();
-    return threads > 1;
+    return RunSideBySide(work.size(), total < kWorthThreads ? 1 : 4, [&work](size_t i) {
+               work[i].file->read(work[i].part);
+           }) > 1;
 }
 
 // Runs work on a thread of its own when sideBySide, else on the thread that
