@@ -91,7 +91,10 @@ bool TZipServices::Unzip(const QString& entrySpec, bool working) {
     return finish(r.code, r.text);
 }
 
-QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working) {
+QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working,
+                                    QStringList* errors) {
+    if (errors)
+        *errors = QStringList(entrySpecs.size());
     if (ZipProvider != zpXceed || !m_open)
         return QList<bool>(entrySpecs.size(), false);
     begin();
@@ -102,10 +105,13 @@ QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working)
             working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
     });
     QList<bool> ok;
-    for (const ZipResult& r : std::as_const(results)) {
-        ok.append(r.ok());
-        if (!r.ok())
-            m_errors.append(errorLine(r.code, r.text));
+    for (qsizetype i = 0; i < results.size(); ++i) {
+        ok.append(results[i].ok());
+        if (ok.last())
+            continue;
+        m_errors.append(errorLine(results[i].code, results[i].text));
+        if (errors)
+            (*errors)[i] = m_errors.last();
     }
     if (ShowErrors)
         for (const QString& line : m_errors) showError(line);

@@ -28,9 +28,11 @@ public:
     // files only read again at once and then deleted, written unsynced.
     bool Unzip(const QString& entrySpec, bool working = false);
     // Each spec as Unzip(spec, working) would, several at once (each entry
-    // is inflated on its own). For each spec whether it went well; the error
-    // lines are collected (and shown) in the order of the specs.
-    QList<bool> UnzipEach(const QStringList& entrySpecs, bool working = false);
+    // is inflated on its own). For each spec whether it went well, and in
+    // errors its error line (empty when it went well); the lines are also
+    // collected (and shown) in the order of the specs.
+    QList<bool> UnzipEach(const QStringList& entrySpecs, bool working = false,
+                          QStringList* errors = nullptr);
     // Exact, case-sensitive comparison of whole entry names.
     bool ArchiveContains(const QString& fileName);
 

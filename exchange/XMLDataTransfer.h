@@ -27,11 +27,13 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
 // the file when it cannot be written.
 void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName);
 
-// Reads the whole packet file (either variant) and then appends its rows to
-// the target as CopyDatasetRows appends a dataset's. Returns true. A file that cannot be read,
-// is not a sound packet or holds a value that a target field cannot take
-// raises a RavloError naming the file and the fault (row and field for a
-// value), and the target is not touched; failures of the copy do not raise.
+// Appends the rows of the packet file (either variant) to the target as
+// CopyDatasetRows appends a dataset's: into a table while the packet is read
+// (under a savepoint), into any other dataset once it was read whole.
+// Returns true. A file that cannot be read, is not a sound packet or holds a
+// value that a target field cannot take raises a RavloError naming the file
+// and the fault (row and field for a value), and the target is left as it
+// was; failures of the copy do not raise.
 bool LoadXmlIntoDataset(const QString& fileName, Dataset& target);
 
 // Appends every source row to the target, field by field by name. A value the

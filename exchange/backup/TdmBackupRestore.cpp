@@ -125,30 +125,21 @@ public:
     bool zip(const QString& spec, QString* error) {
         return run([&] { return m_zip.Zip(spec); }, error);
     }
-    bool unzip(const QString& folder, const QString& spec, QString* error) {
+    // working: into the work folder, files read once and deleted (unsynced).
+    bool unzip(const QString& folder, const QString& spec, QString* error, bool working = false) {
         m_zip.SetUnzipFolder(folder);
-        return run([&] { return m_zip.Unzip(spec); }, error);
+        return run([&] { return m_zip.Unzip(spec, working); }, error);
     }
-    // Into the work folder: files read once and deleted.
-    bool unzipWorking(const QString& spec, const QString& workFolder, QString* error) {
-        m_zip.SetUnzipFolder(workFolder);
-        return run([&] { return m_zip.Unzip(spec, true); }, error);
-    }
-    // Each spec as unzipWorking would, several at once: for each its error
-    // (empty when it went well); false for a spec that failed.
-    QList<bool> unzipEachWorking(const QStringList& specs, const QString& workFolder,
+    // Working files of each spec, several at once: for each whether it went
+    // well, and its error (empty when it went well).
+    QList<bool> unzipEachWorking(const QString& workFolder, const QStringList& specs,
                                  QStringList* errors) {
-        errors->clear();
-        if (!m_open)
+        if (!m_open) {
+            *errors = QStringList(specs.size());
             return QList<bool>(specs.size(), false);
+        }
         m_zip.SetUnzipFolder(workFolder);
-        const qsizetype before = m_zip.Errors().size();
-        const QList<bool> ok = m_zip.UnzipEach(specs, true);
-        // The service adds one line per failed spec, in their order.
-        qsizetype line = before;
-        for (const bool done : ok)
-            errors->append(done ? QString() : m_zip.Errors().value(line++));
-        return ok;
+        return m_zip.UnzipEach(specs, true, errors);
     }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
 
@@ -420,7 +411,7 @@ QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
     if (!zip.isOpen())
         throw RavloError(QStringLiteral("The backup archive %1 cannot be opened: %2")
                              .arg(file, zip.openError()));
-    if (!zip.unzipWorking(kManifest, TempFolder, &error))
+    if (!zip.unzip(TempFolder, kManifest, &error, true))
         throw RavloError(
             QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
     const QString path = FindFileAnyCase(TempFolder, kManifest);
@@ -452,7 +443,7 @@ bool TdmBackupRestore::LoadManifest(Dataset& target, const QString& archive) {
     QString path;
     {
         ZipSession zip(ProgramFolder::translate(archive));
-        if (!zip.unzipWorking(kManifest, TempFolder, nullptr))
+        if (!zip.unzip(TempFolder, kManifest, nullptr, true))
             return false;
         path = FindFileAnyCase(TempFolder, kManifest);
     }
@@ -499,7 +490,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // Only the archive's own information counts: without it every conversion
     // for older archives applies.
     double version = 0;
-    if (zip.unzipWorking(kBackupInfo, TempFolder, &error)) {
+    if (zip.unzip(TempFolder, kBackupInfo, &error, true)) {
         const QString info = FindFileAnyCase(TempFolder, kBackupInfo);
         if (!info.isEmpty())
             version = ArchiveVersion(
@@ -539,7 +530,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             specs.append(table + QStringLiteral(".xml"));
     }
     QStringList errors;
-    const QList<bool> extracted = zip.unzipEachWorking(specs, TempFolder, &errors);
+    const QList<bool> extracted = zip.unzipEachWorking(TempFolder, specs, &errors);
     QList<ManifestEntry> chosen;
     for (qsizetype i = 0, spec = 0; i < requested.size(); ++i) {
         const QString& table = requested[i].tableName;

@@ -692,13 +692,8 @@ public:
             for (size_t i = from; i < to; ++i) m_keys[first + i] = pack(lineKey(bytes, lines[i]));
         };
         const size_t runs = sideBySide ? 4 : 1;
-        std::vector<std::future<void>> packed;
-        for (size_t r = 1; r < runs; ++r)
-            packed.push_back(launch(true, [&packRun, r, runs, count] {
-                packRun(count * r / runs, count * (r + 1) / runs);
-            }));
-        packRun(0, count / runs);
-        for (std::future<void>& f : packed) f.get();
+        RunSideBySide(runs, int(runs),
+                      [&](size_t r) { packRun(count * r / runs, count * (r + 1) / runs); });
         constexpr size_t kAhead = 8;
         for (size_t i = first; i < first + count; ++i) {
             if (i + kAhead < first + count)
