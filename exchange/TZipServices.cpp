@@ -5,7 +5,6 @@
 #include <QMessageBox>
 
 #include "platform/io/ProgramFolder.h"
-#include "platform/io/SideBySide.h"
 #include "platform/io/ZipArchive.h"
 
 namespace {
@@ -91,40 +90,36 @@ bool TZipServices::Unzip(const QString& entrySpec, bool working) {
     return finish(r.code, r.text);
 }
 
-QList<bool> TZipServices::UnzipEach(const QStringList& entrySpecs, bool working,
-                                    QStringList* errors) {
-    if (errors)
-        *errors = QStringList(entrySpecs.size());
+bool TZipServices::ReadEntry(const QString& entrySpec, QByteArray* content,
+                            QString* error) const {
+    content->clear();
     if (ZipProvider != zpXceed || !m_open)
-        return QList<bool>(entrySpecs.size(), false);
+        return false;
+    const ZipResult r = ZipArchive::read(m_archive, entrySpec, content);
+    if (error)
+        *error = r.ok() ? QString() : errorLine(r.code, r.text);
+    return r.ok();
+}
+
+qint64 TZipServices::EntrySize(const QString& entrySpec) {
+    QStringList names;
+    QList<qint64> sizes;
+    if (entryNames(&names, &sizes))
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (ZipArchive::picks(names[i], entrySpec))
+                return sizes[i];
+    return -1;
+}
+
+bool TZipServices::entryNames(QStringList* names, QList<qint64>* sizes) {
+    if (ZipProvider != zpXceed || !m_open)
+        return false;
     begin();
-    QList<ZipResult> results(entrySpecs.size());
-    RunSideBySide(std::size_t(entrySpecs.size()), 4, [&](std::size_t i) {
-        results[qsizetype(i)] = ZipArchive::extract(
-            m_archive, entrySpecs[qsizetype(i)], m_unzipFolder, nullptr,
-            working ? ZipArchive::Written::Working : ZipArchive::Written::Synced);
-    });
-    QList<bool> ok;
-    for (qsizetype i = 0; i < results.size(); ++i) {
-        ok.append(results[i].ok());
-        if (ok.last())
-            continue;
-        m_errors.append(errorLine(results[i].code, results[i].text));
-        if (errors)
-            (*errors)[i] = m_errors.last();
-    }
-    if (ShowErrors)
-        for (const QString& line : m_errors) showError(line);
-    return ok;
+    const ZipResult r = ZipArchive::list(m_archive, names, sizes);
+    return finish(r.code, r.text);
 }
 
 bool TZipServices::ArchiveContains(const QString& fileName) {
-    if (ZipProvider != zpXceed || !m_open)
-        return false;
-    begin();
     QStringList names;
-    const ZipResult r = ZipArchive::list(m_archive, &names);
-    if (!finish(r.code, r.text))
-        return false;
-    return names.contains(fileName, Qt::CaseSensitive);
+    return entryNames(&names) && names.contains(fileName, Qt::CaseSensitive);
 }

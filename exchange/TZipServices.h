@@ -27,12 +27,16 @@ public:
     // entrySpec: an entry name or mask ("*.xml", "Manifest.xml"); working:
     // files only read again at once and then deleted, written unsynced.
     bool Unzip(const QString& entrySpec, bool working = false);
-    // Each spec as Unzip(spec, working) would, several at once (each entry
-    // is inflated on its own). For each spec whether it went well, and in
-    // errors its error line (empty when it went well); the lines are also
-    // collected (and shown) in the order of the specs.
-    QList<bool> UnzipEach(const QStringList& entrySpecs, bool working = false,
-                          QStringList* errors = nullptr);
+    // Reads the entry that Unzip(entrySpec) would extract into content
+    // instead, for an entry that is only read once (the packets of a
+    // restore). It changes nothing of the service, so it may run on another
+    // thread while the archive stays open; nothing is shown or collected.
+    // False with the error line in error; true with an empty content when
+    // no entry matched.
+    bool ReadEntry(const QString& entrySpec, QByteArray* content, QString* error) const;
+    // The size the archive states for the entry that Unzip(entrySpec) would
+    // take first; -1 when it holds none.
+    qint64 EntrySize(const QString& entrySpec);
     // Exact, case-sensitive comparison of whole entry names.
     bool ArchiveContains(const QString& fileName);
 
@@ -40,6 +44,8 @@ public:
 
 private:
     void begin();
+    // The archive's entry names, errors collected and shown as any call's.
+    bool entryNames(QStringList* names, QList<qint64>* sizes = nullptr);
     bool finish(int code, const QString& text);
 
     bool m_open = false;

@@ -11,7 +11,9 @@
 #include <QSet>
 #include <cstdio>
 #include <filesystem>
+#include <deque>
 #include <memory>
+#include <utility>
 
 #include "app/shell/CommandRegistry.h"
 #include "exchange/TZipServices.h"
@@ -130,17 +132,13 @@ public:
         m_zip.SetUnzipFolder(folder);
         return run([&] { return m_zip.Unzip(spec, working); }, error);
     }
-    // Working files of each spec, several at once: for each whether it went
-    // well, and its error (empty when it went well).
-    QList<bool> unzipEachWorking(const QString& workFolder, const QStringList& specs,
-                                 QStringList* errors) {
-        if (!m_open) {
-            *errors = QStringList(specs.size());
-            return QList<bool>(specs.size(), false);
-        }
-        m_zip.SetUnzipFolder(workFolder);
-        return m_zip.UnzipEach(specs, true, errors);
+    // The entry spec picks, read into memory: see TZipServices::ReadEntry
+    // (this may run on another thread while the session is open).
+    bool read(const QString& spec, QByteArray* content, QString* error) const {
+        return m_open && m_zip.ReadEntry(spec, content, error);
     }
+    // The size of the entry spec picks; -1 when there is none.
+    qint64 entrySize(const QString& spec) { return m_open ? m_zip.EntrySize(spec) : -1; }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
 
 private:
@@ -511,52 +509,36 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             message(QStringLiteral("Restore failed for table ") + table + QStringLiteral(":  ") +
                     why);
     };
-    // The packets of the requested tables; a packet name is used only when it
-    // is a table of this database, and then reaches SQL text only as that.
-    // Their packets are extracted several at once; what each came to is told
-    // in the manifest's order.
-    QList<ManifestEntry> requested;
-    QList<bool> known;
-    QStringList specs;
-    QSet<QString> seen;
+    // The packets of the requested tables, in import order; a packet name is
+    // used only when it is a table of this database, and then reaches SQL
+    // text only as that.
+    QList<ManifestEntry> chosen;
+    QHash<QString, qint64> packetSize;
     for (const ManifestEntry& e : manifest) {
         const QString table = e.tableName.toUpper();
-        if (!wanted.contains(table) || seen.contains(table))
+        if (!wanted.contains(table) || packetSize.contains(table))
             continue;
-        seen.insert(table);
-        requested.append({table, e.importOrder});
-        known.append(IsPlainIdentifier(table) && tableExists(table));
-        if (known.last())
-            specs.append(table + QStringLiteral(".xml"));
-    }
-    QStringList errors;
-    const QList<bool> extracted = zip.unzipEachWorking(TempFolder, specs, &errors);
-    QList<ManifestEntry> chosen;
-    for (qsizetype i = 0, spec = 0; i < requested.size(); ++i) {
-        const QString& table = requested[i].tableName;
-        if (!known[i]) {
+        const qint64 size = IsPlainIdentifier(table) && tableExists(table)
+                                ? zip.entrySize(table + QStringLiteral(".xml"))
+                                : -1;
+        packetSize.insert(table, size);
+        if (size < 0)
             notFound(table);
-        } else if (!extracted[spec]) {
-            failed(table, errors[spec]);
-            ++spec;
-        } else {
-            chosen.append(requested[i]);
-            ++spec;
-        }
+        else
+            chosen.append({table, e.importOrder});
     }
     QStringList packets;
-    for (const QString& f : QDir(TempFolder).entryList({QStringLiteral("*.xml")}, QDir::Files))
-        packets.append(TempFolder + f);
-    QStringList missing;
-    packets = OrderByManifest(chosen, packets, &missing);
-    for (const QString& table : missing) notFound(table);
+    QList<qint64> sizes;
+    for (const ManifestEntry& e : SortedByImportOrder(chosen)) {
+        packets.append(e.tableName);
+        sizes.append(packetSize.value(e.tableName));
+    }
 
     Database& db = *m_db;
     // The old false-log document key is a change of the table itself; it
     // commits on its own before any row is touched.
-    for (const QString& packetFile : std::as_const(packets))
-        if (QFileInfo(packetFile).completeBaseName().toUpper() == QLatin1String("HRSFDOC"))
-            migrateFalseLogDocuments();
+    if (packets.contains(QStringLiteral("HRSFDOC")))
+        migrateFalseLogDocuments();
 
     // The whole restore is one transaction, committed once at the end: an
     // interruption at any moment leaves the database as it was. Work the
@@ -570,19 +552,46 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     options.foldReviewActions = FoldReviewActions;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
+    // The packets are read ahead of their tables, each inflated from the
+    // archive and parsed on a thread of its own, so that a table's first rows
+    // are ready when its turn comes: always the next one, and the ones after
+    // it while those waiting hold less than kReadAheadBytes.
+    constexpr qint64 kReadAheadBytes = 32 << 20;
+    std::deque<std::unique_ptr<DataPacket::BatchReader>> ahead;
+    int readFrom = 0;
+    const auto readAhead = [&](int current) {
+        qint64 waiting = 0;
+        for (int j = current + 1; j < readFrom; ++j) waiting += sizes[j];
+        while (readFrom < packets.size() &&
+               (readFrom <= current + 1 || waiting < kReadAheadBytes)) {
+            const QString spec = packets[readFrom] + QStringLiteral(".xml");
+            ahead.push_back(std::make_unique<DataPacket::BatchReader>(
+                [&zip, spec] {
+                    QByteArray text;
+                    QString error;
+                    if (!zip.read(spec, &text, &error))
+                        throw RavloError(error);
+                    return text;
+                },
+                QStringLiteral("%1 (%2)").arg(file, spec)));
+            if (readFrom > current)
+                waiting += sizes[readFrom];
+            ++readFrom;
+        }
+    };
     try {
         for (int i = 0; i < packets.size(); ++i) {
-            const QString& packetFile = packets[i];
-            const QString table = QFileInfo(packetFile).completeBaseName().toUpper();
+            const QString& table = packets[i];
+            readAhead(i);
+            const std::unique_ptr<DataPacket::BatchReader> rows = std::move(ahead.front());
+            ahead.pop_front();
             progress.message(table);
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
             try {
-                const auto removePacket = qScopeGuard([&] { QFile::remove(packetFile); });
-                restoreTable(table, packetFile, deleteFirst, options);
+                restoreTable(table, *rows, deleteFirst, options);
                 result.restored.append(table);
             } catch (const std::exception& e) {
-                QFile::remove(packetFile);
                 const auto* re = dynamic_cast<const RavloError*>(&e);
                 failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
             }
@@ -617,7 +626,7 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
     }
 }
 
-void TdmBackupRestore::restoreTable(const QString& table, const QString& packetFile,
+void TdmBackupRestore::restoreTable(const QString& table, DataPacket::BatchReader& rows,
                                     bool deleteFirst, PacketWriteOptions& options) {
     Database& db = *m_db;
     QHash<QString, QString> renumbered;
@@ -626,7 +635,7 @@ void TdmBackupRestore::restoreTable(const QString& table, const QString& packetF
     // come in batches, so that a large table is never held in memory whole.
     db.inSavepoint(kSavepoint, [&] {
         std::unique_ptr<PacketTableWriter> writer;
-        DataPacket::loadInBatches(packetFile, [&](const DataPacket& batch) {
+        rows.takeAll([&](const DataPacket& batch) {
             if (!writer) {
                 // A packet without rows leaves the table as it is.
                 writer = std::make_unique<PacketTableWriter>(db, table, batch, options);

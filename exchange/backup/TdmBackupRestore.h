@@ -8,10 +8,10 @@
 
 #include "exchange/backup/BackupRules.h"
 #include "exchange/backup/PacketTableWriter.h"
+#include "platform/db/DataPacket.h"
 
 class Database;
 class Dataset;
-class DataPacket;
 class TfrmProgress;
 
 // What a restore did, table by table (names upper-case).
@@ -125,7 +125,7 @@ private:
     void createViews();
     bool tableExists(const QString& upperName);
     void migrateFalseLogDocuments();
-    void restoreTable(const QString& table, const QString& packetFile, bool deleteFirst,
+    void restoreTable(const QString& table, DataPacket::BatchReader& rows, bool deleteFirst,
                       backup::PacketWriteOptions& options);
     QHash<QString, QString> relinkCustomRecommendations(
         const QList<std::pair<QString, QString>>& renumbered, bool replaced);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/DateText.h"
@@ -1894,41 +1895,54 @@ private:
     std::exception_ptr m_fault;
 };
 
-// Reads the packet in fileName and hands its batches to sink, on the calling
-// thread.
-void readInBatches(const QString& fileName, const DataPacket::RowSink& sink, int batchSize) {
-    bool escaped = false;
-    const QByteArray parsed = readableText(packetFile(fileName), fileName, &escaped);
-    readPacket(parsed, fileName, escaped, &sink, batchSize);
-}
-
 }  // namespace
 
-void DataPacket::loadInBatches(const QString& fileName, const BatchSink& sink, int batchSize) {
-    // The packet is read on a thread of its own while sink works on the batch
-    // before (sink runs on the calling thread, so that a database it writes
-    // to stays with the thread that uses it).
-    BatchQueue queue(3);
-    std::thread reader([&] {
+struct DataPacket::BatchReader::Impl {
+    BatchQueue queue{3};
+    std::thread reader;
+};
+
+DataPacket::BatchReader::BatchReader(std::function<QByteArray()> text, QString sourceName,
+                                     int batchSize)
+    : d(std::make_unique<Impl>()) {
+    // The packet is read on a thread of its own while the taker works on the
+    // batch before (the taker stays on its own thread, so that a database it
+    // writes to stays with the thread that uses it).
+    d->reader = std::thread([q = &d->queue, text = std::move(text),
+                             sourceName = std::move(sourceName), batchSize] {
         try {
-            const RowSink handOver = [&](const DataPacket& batch) {
-                queue.push(DataPacket(batch));
-            };
-            readInBatches(fileName, handOver, batchSize);
-            queue.finish(nullptr);
+            const RowSink handOver = [&](const DataPacket& batch) { q->push(DataPacket(batch)); };
+            bool escaped = false;
+            const QByteArray parsed = readableText(text(), sourceName, &escaped);
+            readPacket(parsed, sourceName, escaped, &handOver, batchSize);
+            q->finish(nullptr);
         } catch (const BatchQueue::Cancelled&) {
-            queue.finish(nullptr);
+            q->finish(nullptr);
         } catch (...) {
-            queue.finish(std::current_exception());
+            q->finish(std::current_exception());
         }
     });
+}
+
+DataPacket::BatchReader::~BatchReader() {
+    if (d->reader.joinable()) {
+        d->queue.cancel();
+        d->reader.join();
+    }
+}
+
+void DataPacket::BatchReader::takeAll(const BatchSink& sink) {
     try {
         DataPacket batch;
-        while (queue.pop(&batch)) sink(batch);
+        while (d->queue.pop(&batch)) sink(batch);
     } catch (...) {
-        queue.cancel();
-        reader.join();
+        d->queue.cancel();
+        d->reader.join();
         throw;
     }
-    reader.join();
+    d->reader.join();
+}
+
+void DataPacket::loadInBatches(const QString& fileName, const BatchSink& sink, int batchSize) {
+    BatchReader([fileName] { return packetFile(fileName); }, fileName, batchSize).takeAll(sink);
 }

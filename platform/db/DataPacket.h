@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "platform/db/DbTypes.h"
@@ -94,6 +95,24 @@ public:
     using BatchSink = std::function<void(DataPacket& batch)>;
     static void loadInBatches(const QString& fileName, const BatchSink& sink,
                               int batchSize = 2000);
+    // A packet read as loadInBatches reads it, from the moment this is made:
+    // text gives the packet's whole text and is called on the reading thread
+    // (a fault it throws reaches takeAll); sourceName names the packet in
+    // messages. A few batches are read ahead of the taker. Made and dropped
+    // without takeAll, the reading is called off.
+    class BatchReader {
+    public:
+        BatchReader(std::function<QByteArray()> text, QString sourceName, int batchSize = 2000);
+        ~BatchReader();
+        BatchReader(const BatchReader&) = delete;
+        BatchReader& operator=(const BatchReader&) = delete;
+        // Hands every batch to sink as loadInBatches does; once only.
+        void takeAll(const BatchSink& sink);
+
+    private:
+        struct Impl;
+        std::unique_ptr<Impl> d;
+    };
 
     // ---- writing straight from a select statement
     // The same file as saveDataset would save for a query over the executed

@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -114,34 +117,24 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
     return {};
 }
 
-ZipResult list(const QString& zipFile, QStringList* names) {
+
+namespace {
+
+ZipResult openForReading(const QString& zipFile, zip_t** z) {
     int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
-    if (!z)
+    *z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
+    if (!*z)
         return fail(ZipResult::CannotOpen,
                     QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
-    const zip_int64_t n = zip_get_num_entries(z, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
-        if (name && names)
-            names->append(QString::fromUtf8(name));
-    }
-    zip_discard(z);
     return {};
 }
 
-ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
-                  QStringList* extracted, Written written) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return fail(ZipResult::CannotOpen,
-                    QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
-    QDir().mkpath(folder);
-    ZipResult result =
-        fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
-    QStringList refused;
+// The entries of z that mask picks, in archive order: their index and name.
+// Unsafe ones go to refused instead.
+QList<std::pair<zip_int64_t, QString>> pickedEntries(zip_t* z, const QString& mask,
+                                                     QStringList* refused) {
     const QRegularExpression matching = maskExpression(mask);
+    QList<std::pair<zip_int64_t, QString>> picked;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* raw = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
@@ -149,10 +142,49 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
         const QString leaf = name.section('/', -1).section('\\', -1);
         if (!matching.match(name).hasMatch() && !matching.match(leaf).hasMatch())
             continue;
-        if (isUnsafeEntry(name)) {
-            refused.append(name);
-            continue;
-        }
+        if (isUnsafeEntry(name))
+            refused->append(name);
+        else
+            picked.append({i, name});
+    }
+    return picked;
+}
+
+ZipResult nothingFound() {
+    return fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
+}
+
+ZipResult damaged(const QString& name) {
+    return fail(ZipResult::CannotRead,
+                QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
+}
+
+// The outcome of an extraction or a read that refused the entries in refused.
+ZipResult withRefused(const ZipResult& result, const QStringList& refused) {
+    if (result.ok() && !refused.isEmpty())
+        return fail(ZipResult::UnsafeEntry,
+                    QStringLiteral(
+                        "Entries that would be written outside the target folder were refused: %1")
+                        .arg(refused.join(QStringLiteral(", "))));
+    return result;
+}
+
+}  // namespace
+
+bool picks(const QString& entryName, const QString& mask) {
+    const QString leaf = entryName.section('/', -1).section('\\', -1);
+    return matchesMask(entryName, mask) || matchesMask(leaf, mask);
+}
+
+ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
+                  QStringList* extracted, Written written) {
+    zip_t* z = nullptr;
+    if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
+        return opened;
+    QDir().mkpath(folder);
+    ZipResult result = nothingFound();
+    QStringList refused;
+    for (const auto& [i, name] : pickedEntries(z, mask, &refused)) {
         zip_file_t* zf = zip_fopen_index(z, i, 0);
         if (!zf) {
             result = fail(ZipResult::CannotRead,
@@ -191,8 +223,7 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
         if (got < 0) {
             zip_fclose(zf);
             cancel();
-            result = fail(ZipResult::CannotRead,
-                          QStringLiteral("Cannot read \"%1\": the archive is damaged.").arg(name));
+            result = damaged(name);
             break;
         }
         zip_fclose(zf);
@@ -208,12 +239,75 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
         result = {};
     }
     zip_discard(z);
-    if (result.ok() && !refused.isEmpty())
-        return fail(ZipResult::UnsafeEntry,
-                    QStringLiteral(
-                        "Entries that would be written outside the target folder were refused: %1")
-                        .arg(refused.join(QStringLiteral(", "))));
+    return withRefused(result, refused);
+}
+
+ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content) {
+    content->clear();
+    zip_t* z = nullptr;
+    if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
+        return opened;
+    QStringList refused;
+    const QList<std::pair<zip_int64_t, QString>> picked = pickedEntries(z, mask, &refused);
+    ZipResult result = nothingFound();
+    if (!picked.isEmpty()) {
+        const auto& [i, name] = picked.first();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        zip_file_t* zf = zip_fopen_index(z, i, 0);
+        if (!zf) {
+            result = fail(ZipResult::CannotRead,
+                          QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
+        } else {
+            // The size the archive states is only a hint: room is made as the
+            // bytes come, so a false one cannot claim memory ahead.
+            constexpr zip_int64_t kPart = 1 << 20;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+                content->reserve(qsizetype(std::min<zip_uint64_t>(st.size, 256u << 20)));
+            zip_int64_t got = 0;
+            do {
+                const qsizetype at = content->size();
+                content->resize(at + kPart);
+                got = zip_fread(zf, content->data() + at, kPart);
+                content->resize(at + std::max<zip_int64_t>(got, 0));
+            } while (got > 0);
+            zip_fclose(zf);
+            if (got < 0) {
+                content->clear();
+                result = damaged(name);
+            } else {
+                result = {};
+            }
+        }
+    }
+    zip_discard(z);
+    result = withRefused(result, refused);
+    if (!result.ok())
+        content->clear();
     return result;
+}
+
+ZipResult list(const QString& zipFile, QStringList* names, QList<qint64>* sizes) {
+    zip_t* z = nullptr;
+    if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
+        return opened;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+        const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
+        if (!name)
+            continue;
+        if (names)
+            names->append(QString::fromUtf8(name));
+        if (sizes) {
+            zip_stat_t st;
+            zip_stat_init(&st);
+            const bool known = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 &&
+                               (st.valid & ZIP_STAT_SIZE);
+            sizes->append(known ? qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())) : 0);
+        }
+    }
+    zip_discard(z);
+    return {};
 }
 
 }  // namespace ZipArchive

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,8 +34,16 @@ enum class Written { Synced, Working };
 // "." or "..", absolute paths or drive letters are refused and reported.
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
                   QStringList* extracted = nullptr, Written written = Written::Synced);
-// The entry names of the archive, in archive order.
-ZipResult list(const QString& zipFile, QStringList* names);
+// Reads the first entry mask picks into content instead of a file, for an
+// entry that is only read once, such as a packet of a restore. It fails as
+// extract() would, the same entries refused; NothingToDo when none matched.
+ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content);
+// Whether extract() and read() take the entry entryName for mask: its whole
+// name or its last part matches (an unsafe name is then refused).
+bool picks(const QString& entryName, const QString& mask);
+// The entry names of the archive, in archive order, and the size each states
+// for its content (0 when it states none).
+ZipResult list(const QString& zipFile, QStringList* names, QList<qint64>* sizes = nullptr);
 
 // True when name matches a Windows-style mask ("*.xml", "Manifest.xml").
 bool matchesMask(const QString& name, const QString& mask);
