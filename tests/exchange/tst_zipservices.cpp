@@ -24,6 +24,8 @@ private slots:
     void damagedEntryLeavesNoFile();
     void successCodes_data();
     void successCodes();
+    void readEntryIntoMemory_data();
+    void readEntryIntoMemory();
 };
 
 // An archive holding the given entries, each with the given content.
@@ -256,6 +258,50 @@ void TestZipServices::damagedEntryLeavesNoFile() {
     z.CloseArchive();
     QVERIFY(!z.Errors().isEmpty());
     QVERIFY(!QFile::exists(dir.filePath("out/DRDATA.xml")));
+}
+
+void TestZipServices::readEntryIntoMemory_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("spec");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("error");  // the start of the error line
+    QTest::newRow("whole entry, over several read parts") << "plain" << "DRDATA.xml" << true << "";
+    QTest::newRow("name in another case") << "plain" << "drdata.XML" << true << "";
+    QTest::newRow("no such entry") << "plain" << "NOTE.xml" << true << "";
+    QTest::newRow("damaged data") << "damaged" << "DRDATA.xml" << false
+                                  << "Zip Error 12: Cannot read \"DRDATA.xml\": the archive is damaged.";
+    QTest::newRow("entry outside the folder") << "unsafe" << "DRDATA.xml" << false
+                                              << "Zip Error 14: ";
+}
+
+// An entry read into memory comes whole, or not at all with the line the
+// extraction would give; the size the archive states for it comes with it.
+void TestZipServices::readEntryIntoMemory() {
+    QFETCH(QString, kind);
+    QFETCH(QString, spec);
+    QFETCH(bool, ok);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    const QString zip = dir.filePath("r.zip");
+    const QByteArray text = QByteArray("a line of a packet that compresses well\n").repeated(60000);
+    makeArchive(zip, {kind == "unsafe" ? "../DRDATA.xml" : "DRDATA.xml"}, text.constData());
+    if (kind == "damaged") {
+        QByteArray bytes = readFile(zip);
+        for (int i = 200; i < 260; ++i) bytes[i] = char(bytes[i] ^ 0x5a);
+        writeFile(zip, bytes);
+    }
+    TZipServices z;
+    z.ShowErrors = false;
+    QVERIFY(z.OpenArchive(zip));
+    QByteArray content = "left over";
+    QString line = "left over";
+    QCOMPARE(z.ReadEntry(spec, &content, &line), ok);
+    const bool found = spec != "NOTE.xml";
+    QCOMPARE(content, ok && found ? text : QByteArray());
+    QVERIFY2(error.isEmpty() ? line.isEmpty() : line.startsWith(error), qPrintable(line));
+    QCOMPARE(z.EntrySize(spec), found ? qint64(text.size()) : qint64(-1));
+    z.CloseArchive();
+    QVERIFY(z.Errors().isEmpty());
 }
 
 QTEST_MAIN(TestZipServices)

@@ -1,4 +1,5 @@
 #include <QTest>
+#include <atomic>
 #include <cmath>
 
 #include "ScopedTimeZone.h"
@@ -18,6 +19,7 @@ private slots:
     void changeLog();
     void rowsInBatches_data();
     void rowsInBatches();
+    void readerMadeAhead();
     void sinkFaultStopsReading();
     void quickAndGeneralReadersAgree_data();
     void quickAndGeneralReadersAgree();
@@ -229,6 +231,43 @@ void TestDataPacket::sinkFaultStopsReading() {
     QCOMPARE(fault, QString("the sink gives up"));
     QCOMPARE(calls, 2);
     QCOMPARE(last, 19);
+}
+
+// A reader made ahead of its turn: dropped untaken it calls its reading off
+// (a packet of many batches would otherwise keep its thread waiting for
+// room), and a fault of its text comes out of takeAll before any batch.
+void TestDataPacket::readerMadeAhead() {
+    QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < 5000; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
+    xml += "</ROWDATA></DATAPACKET>";
+    std::atomic<bool> read = false;
+    {
+        DataPacket::BatchReader untaken(
+            [&] {
+                read = true;
+                return xml;
+            },
+            "T.xml", 10);
+        QTRY_VERIFY(read.load());
+    }
+    int total = 0;
+    DataPacket::BatchReader taken([&] { return xml; }, "T.xml", 10);
+    taken.takeAll([&](const DataPacket& batch) { total += int(batch.rows.size()); });
+    QCOMPARE(total, 5000);
+
+    DataPacket::BatchReader failing([]() -> QByteArray { throw RavloError("Zip Error 12: damaged"); },
+                                    "T.xml");
+    int calls = 0;
+    QString fault;
+    try {
+        failing.takeAll([&](const DataPacket&) { ++calls; });
+    } catch (const RavloError& e) {
+        fault = e.message();
+    }
+    QCOMPARE(fault, QString("Zip Error 12: damaged"));
+    QCOMPARE(calls, 0);
 }
 
 // Packets as writers write them take the quick reader; a comment sends the
