@@ -10,8 +10,8 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <cstdio>
-#include <filesystem>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <utility>
 
@@ -513,25 +513,28 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // used only when it is a table of this database, and then reaches SQL
     // text only as that.
     QList<ManifestEntry> chosen;
+    QStringList packetNames;
     QHash<QString, qint64> packetSize;
     for (const ManifestEntry& e : manifest) {
         const QString table = e.tableName.toUpper();
         if (!wanted.contains(table) || packetSize.contains(table))
             continue;
-        const qint64 size = IsPlainIdentifier(table) && tableExists(table)
-                                ? zip.entrySize(table + QStringLiteral(".xml"))
-                                : -1;
+        const QString packet = table + QStringLiteral(".xml");
+        const qint64 size =
+            IsPlainIdentifier(table) && tableExists(table) ? zip.entrySize(packet) : -1;
         packetSize.insert(table, size);
-        if (size < 0)
+        if (size < 0) {
             notFound(table);
-        else
+        } else {
             chosen.append({table, e.importOrder});
+            packetNames.append(packet);
+        }
     }
     QStringList packets;
     QList<qint64> sizes;
-    for (const ManifestEntry& e : SortedByImportOrder(chosen)) {
-        packets.append(e.tableName);
-        sizes.append(packetSize.value(e.tableName));
+    for (const QString& packet : OrderByManifest(chosen, packetNames)) {
+        packets.append(packet.chopped(4));
+        sizes.append(packetSize.value(packets.last()));
     }
 
     Database& db = *m_db;
