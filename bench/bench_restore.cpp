@@ -1,13 +1,17 @@
 // Restores a backup archive of about 815,000 generated review-table rows into
 // the database as shipped (forced writes on, as users have it), against a
 // gbak restore of the same rows into a new database, in the same run. Only the
-// restores are timed.
+// restores are timed. Each side runs twice, in the order ours, gbak, gbak,
+// ours, and its faster run counts: the speed of a shared machine changes for
+// seconds at a time, and a slow spell over one side alone would decide the
+// ratio.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -72,46 +76,69 @@ int main(int argc, char** argv) {
     if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
         return 1;
 
-    QElapsedTimer t;
-    double ours = 0;
-    double oursCpu = 0;
-    long oursFaults = 0;
-    {
-        const QString target = dir.filePath("ours.fdb");
+    struct Run {
+        double ms = 0;
+        double cpu = 0;
+        long faults = 0;
+    };
+    // Ours into a fresh copy of the shipped database; false when it fails or
+    // restores another number of rows.
+    const auto restoreOurs = [&](int round, Run* run) {
+        const QString target = dir.filePath(QStringLiteral("ours%1.fdb").arg(round));
         if (!copyShipped(target))
-            return 1;
-        Database db;
-        db.setIdleCommitInterval(0);
-        db.open(target);
-        TdmBackupRestore engine;
-        engine.SetDatabase(db);
-        engine.ShowMessages = true;
-        const double cpu0 = cpuSeconds();
-        const long faults0 = pageFaults();
-        t.start();
-        if (!engine.RestoreArchive(archive).ok())
-            return 1;
-        ours = t.elapsed();
-        oursCpu = cpuSeconds() - cpu0;
-        oursFaults = pageFaults() - faults0;
-        const qlonglong restored = db.value("select count(*) from HRSDAILY").toLongLong() +
-                                   db.value("select count(*) from DRDATA").toLongLong() +
-                                   db.value("select count(*) from NOTE").toLongLong() +
-                                   db.value("select count(*) from REVIEW").toLongLong() +
-                                   db.value("select count(*) from VIOLATIONS_DISCOVERED").toLongLong();
-        if (restored != rows) {
-            std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
-            return 1;
+            return false;
+        {
+            Database db;
+            db.setIdleCommitInterval(0);
+            db.open(target);
+            TdmBackupRestore engine;
+            engine.SetDatabase(db);
+            engine.ShowMessages = true;
+            const double cpu0 = cpuSeconds();
+            const long faults0 = pageFaults();
+            QElapsedTimer t;
+            t.start();
+            if (!engine.RestoreArchive(archive).ok())
+                return false;
+            run->ms = double(t.elapsed());
+            run->cpu = cpuSeconds() - cpu0;
+            run->faults = pageFaults() - faults0;
+            const qlonglong restored =
+                db.value("select count(*) from HRSDAILY").toLongLong() +
+                db.value("select count(*) from DRDATA").toLongLong() +
+                db.value("select count(*) from NOTE").toLongLong() +
+                db.value("select count(*) from REVIEW").toLongLong() +
+                db.value("select count(*) from VIOLATIONS_DISCOVERED").toLongLong();
+            if (restored != rows) {
+                std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
+                return false;
+            }
         }
-    }
-    t.restart();
-    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
+        QFile::remove(target);
+        return true;
+    };
+    const auto restoreGbak = [&](int round, double* ms) {
+        const QString target = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
+        QElapsedTimer t;
+        t.start();
+        if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, target}))
+            return false;
+        *ms = double(t.elapsed());
+        QFile::remove(target);
+        return true;
+    };
+    Run ours[2];
+    double gbak[2] = {0, 0};
+    if (!restoreOurs(0, &ours[0]) || !restoreGbak(0, &gbak[0]) || !restoreGbak(1, &gbak[1]) ||
+        !restoreOurs(1, &ours[1]))
         return 1;
-    const double gbak = t.elapsed();
+    const Run& best = ours[0].ms <= ours[1].ms ? ours[0] : ours[1];
+    const double bestGbak = std::min(gbak[0], gbak[1]);
 
     std::printf("%d review-table rows; archive %.1f MB\n", rows, QFileInfo(archive).size() / 1e6);
-    std::printf("ours: restore %.0f ms (%.0f ms of CPU, %ld page faults)\ngbak: restore %.0f ms\n",
-                ours, oursCpu * 1000, oursFaults, gbak);
-    std::printf("ratio restore = %.3f\n", ours / gbak);
+    std::printf("ours: restore %.0f ms (%.0f ms of CPU, %ld page faults); runs %.0f and %.0f ms\n",
+                best.ms, best.cpu * 1000, best.faults, ours[0].ms, ours[1].ms);
+    std::printf("gbak: restore %.0f ms; runs %.0f and %.0f ms\n", bestGbak, gbak[0], gbak[1]);
+    std::printf("ratio restore = %.3f\n", best.ms / bestGbak);
     return 0;
 }

@@ -101,14 +101,17 @@ bool TZipServices::ReadEntry(const QString& entrySpec, QByteArray* content,
     return r.ok();
 }
 
-qint64 TZipServices::EntrySize(const QString& entrySpec) {
+QList<qint64> TZipServices::EntrySizes(const QStringList& entrySpecs) {
+    QList<qint64> found(entrySpecs.size(), -1);
     QStringList names;
     QList<qint64> sizes;
-    if (entryNames(&names, &sizes))
-        for (qsizetype i = 0; i < names.size(); ++i)
-            if (ZipArchive::picks(names[i], entrySpec))
-                return sizes[i];
-    return -1;
+    if (!entryNames(&names, &sizes))
+        return found;
+    for (qsizetype s = 0; s < entrySpecs.size(); ++s)
+        for (qsizetype i = 0; i < names.size() && found[s] < 0; ++i)
+            if (ZipArchive::picks(names[i], entrySpecs[s]))
+                found[s] = sizes[i];
+    return found;
 }
 
 bool TZipServices::entryNames(QStringList* names, QList<qint64>* sizes) {

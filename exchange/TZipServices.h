@@ -34,9 +34,9 @@ public:
     // False with the error line in error; true with an empty content when
     // no entry matched.
     bool ReadEntry(const QString& entrySpec, QByteArray* content, QString* error) const;
-    // The size the archive states for the entry that Unzip(entrySpec) would
-    // take first; -1 when it holds none.
-    qint64 EntrySize(const QString& entrySpec);
+    // For each spec, the size the archive states for the entry that
+    // Unzip(spec) would take first; -1 when it holds none.
+    QList<qint64> EntrySizes(const QStringList& entrySpecs);
     // Exact, case-sensitive comparison of whole entry names.
     bool ArchiveContains(const QString& fileName);
 

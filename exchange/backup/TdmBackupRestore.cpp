@@ -137,8 +137,10 @@ public:
     bool read(const QString& spec, QByteArray* content, QString* error) const {
         return m_open && m_zip.ReadEntry(spec, content, error);
     }
-    // The size of the entry spec picks; -1 when there is none.
-    qint64 entrySize(const QString& spec) { return m_open ? m_zip.EntrySize(spec) : -1; }
+    // The size of the entry each spec picks; -1 when there is none.
+    QList<qint64> entrySizes(const QStringList& specs) {
+        return m_open ? m_zip.EntrySizes(specs) : QList<qint64>(specs.size(), -1);
+    }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
 
 private:
@@ -512,22 +514,29 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // The packets of the requested tables, in import order; a packet name is
     // used only when it is a table of this database, and then reaches SQL
     // text only as that.
+    QList<ManifestEntry> requested;
+    QStringList specs;
+    QSet<QString> seen;
+    for (const ManifestEntry& e : manifest) {
+        const QString table = e.tableName.toUpper();
+        if (!wanted.contains(table) || seen.contains(table))
+            continue;
+        seen.insert(table);
+        requested.append({table, e.importOrder});
+        specs.append(IsPlainIdentifier(table) && tableExists(table) ? table + QStringLiteral(".xml")
+                                                                    : QString());
+    }
+    const QList<qint64> found = zip.entrySizes(specs);
     QList<ManifestEntry> chosen;
     QStringList packetNames;
     QHash<QString, qint64> packetSize;
-    for (const ManifestEntry& e : manifest) {
-        const QString table = e.tableName.toUpper();
-        if (!wanted.contains(table) || packetSize.contains(table))
-            continue;
-        const QString packet = table + QStringLiteral(".xml");
-        const qint64 size =
-            IsPlainIdentifier(table) && tableExists(table) ? zip.entrySize(packet) : -1;
-        packetSize.insert(table, size);
-        if (size < 0) {
-            notFound(table);
+    for (qsizetype i = 0; i < requested.size(); ++i) {
+        if (specs[i].isEmpty() || found[i] < 0) {
+            notFound(requested[i].tableName);
         } else {
-            chosen.append({table, e.importOrder});
-            packetNames.append(packet);
+            chosen.append(requested[i]);
+            packetNames.append(specs[i]);
+            packetSize.insert(requested[i].tableName, found[i]);
         }
     }
     QStringList packets;

@@ -299,7 +299,8 @@ void TestZipServices::readEntryIntoMemory() {
     const bool found = spec != "NOTE.xml";
     QCOMPARE(content, ok && found ? text : QByteArray());
     QVERIFY2(error.isEmpty() ? line.isEmpty() : line.startsWith(error), qPrintable(line));
-    QCOMPARE(z.EntrySize(spec), found ? qint64(text.size()) : qint64(-1));
+    QCOMPARE(z.EntrySizes({spec, "*.none"}),
+             (QList<qint64>{found ? qint64(text.size()) : qint64(-1), -1}));
     z.CloseArchive();
     QVERIFY(z.Errors().isEmpty());
 }
