@@ -259,8 +259,9 @@ ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content)
             result = fail(ZipResult::CannotRead,
                           QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
         } else {
-            // The size the archive states is only a hint: room is made as the
-            // bytes come, so a false one cannot claim memory ahead.
+            // The size the archive states only sets the first room, at most
+            // 256 MB, so a false one cannot claim more ahead; the rest is
+            // made as the bytes come.
             constexpr zip_int64_t kPart = 1 << 20;
             if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
                 content->reserve(qsizetype(std::min<zip_uint64_t>(st.size, 256u << 20)));
