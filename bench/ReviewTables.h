@@ -89,4 +89,13 @@ inline int fillReviewTables(Database& db, int reviews) {
     return rows;
 }
 
+// The rows of the review tables that fillReviewTables fills.
+inline qlonglong reviewTableRows(Database& db) {
+    qlonglong rows = 0;
+    for (const char* table : {"HRSDAILY", "DRDATA", "NOTE", "REVIEW", "VIOLATIONS_DISCOVERED"})
+        rows += db.value(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)))
+                    .toLongLong();
+    return rows;
+}
+
 }  // namespace bench

@@ -103,12 +103,7 @@ int main(int argc, char** argv) {
             run->ms = double(t.elapsed());
             run->cpu = cpuSeconds() - cpu0;
             run->faults = pageFaults() - faults0;
-            const qlonglong restored =
-                db.value("select count(*) from HRSDAILY").toLongLong() +
-                db.value("select count(*) from DRDATA").toLongLong() +
-                db.value("select count(*) from NOTE").toLongLong() +
-                db.value("select count(*) from REVIEW").toLongLong() +
-                db.value("select count(*) from VIOLATIONS_DISCOVERED").toLongLong();
+            const qlonglong restored = bench::reviewTableRows(db);
             if (restored != rows) {
                 std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
                 return false;
