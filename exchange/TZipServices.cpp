@@ -102,27 +102,22 @@ bool TZipServices::ReadEntry(const QString& entrySpec, QByteArray* content,
 }
 
 QList<qint64> TZipServices::EntrySizes(const QStringList& entrySpecs) {
-    QList<qint64> found(entrySpecs.size(), -1);
-    QStringList names;
-    QList<qint64> sizes;
-    if (!entryNames(&names, &sizes))
-        return found;
-    for (qsizetype s = 0; s < entrySpecs.size(); ++s)
-        for (qsizetype i = 0; i < names.size() && found[s] < 0; ++i)
-            if (ZipArchive::picks(names[i], entrySpecs[s]))
-                found[s] = sizes[i];
-    return found;
-}
-
-bool TZipServices::entryNames(QStringList* names, QList<qint64>* sizes) {
+    QList<qint64> sizes(entrySpecs.size(), -1);
     if (ZipProvider != zpXceed || !m_open)
-        return false;
+        return sizes;
     begin();
-    const ZipResult r = ZipArchive::list(m_archive, names, sizes);
-    return finish(r.code, r.text);
+    const ZipResult r = ZipArchive::statedSizes(m_archive, entrySpecs, &sizes);
+    finish(r.code, r.text);
+    return sizes;
 }
 
 bool TZipServices::ArchiveContains(const QString& fileName) {
+    if (ZipProvider != zpXceed || !m_open)
+        return false;
+    begin();
     QStringList names;
-    return entryNames(&names) && names.contains(fileName, Qt::CaseSensitive);
+    const ZipResult r = ZipArchive::list(m_archive, &names);
+    if (!finish(r.code, r.text))
+        return false;
+    return names.contains(fileName, Qt::CaseSensitive);
 }

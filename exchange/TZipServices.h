@@ -44,8 +44,6 @@ public:
 
 private:
     void begin();
-    // The archive's entry names, errors collected and shown as any call's.
-    bool entryNames(QStringList* names, QList<qint64>* sizes = nullptr);
     bool finish(int code, const QString& text);
 
     bool m_open = false;

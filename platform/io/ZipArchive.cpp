@@ -129,6 +129,17 @@ ZipResult openForReading(const QString& zipFile, zip_t** z) {
     return {};
 }
 
+QString entryName(zip_t* z, zip_int64_t i) {
+    const char* raw = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
+    return raw ? QString::fromUtf8(raw) : QString();
+}
+
+// Whether a mask takes an entry: its whole name or its last part matches.
+bool picks(const QRegularExpression& mask, const QString& name) {
+    const QString leaf = name.section('/', -1).section('\\', -1);
+    return mask.match(name).hasMatch() || mask.match(leaf).hasMatch();
+}
+
 // The entries of z that mask picks, in archive order: their index and name.
 // Unsafe ones go to refused instead.
 QList<std::pair<zip_int64_t, QString>> pickedEntries(zip_t* z, const QString& mask,
@@ -137,10 +148,8 @@ QList<std::pair<zip_int64_t, QString>> pickedEntries(zip_t* z, const QString& ma
     QList<std::pair<zip_int64_t, QString>> picked;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
-        const char* raw = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
-        const QString name = raw ? QString::fromUtf8(raw) : QString();
-        const QString leaf = name.section('/', -1).section('\\', -1);
-        if (!matching.match(name).hasMatch() && !matching.match(leaf).hasMatch())
+        const QString name = entryName(z, i);
+        if (!picks(matching, name))
             continue;
         if (isUnsafeEntry(name))
             refused->append(name);
@@ -170,11 +179,6 @@ ZipResult withRefused(const ZipResult& result, const QStringList& refused) {
 }
 
 }  // namespace
-
-bool picks(const QString& entryName, const QString& mask) {
-    const QString leaf = entryName.section('/', -1).section('\\', -1);
-    return matchesMask(entryName, mask) || matchesMask(leaf, mask);
-}
 
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
                   QStringList* extracted, Written written) {
@@ -288,24 +292,42 @@ ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content)
     return result;
 }
 
-ZipResult list(const QString& zipFile, QStringList* names, QList<qint64>* sizes) {
+ZipResult statedSizes(const QString& zipFile, const QStringList& masks, QList<qint64>* sizes) {
+    *sizes = QList<qint64>(masks.size(), -1);
+    zip_t* z = nullptr;
+    if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
+        return opened;
+    const zip_int64_t n = zip_get_num_entries(z, 0);
+    QStringList names;
+    for (zip_int64_t i = 0; i < n; ++i) names.append(entryName(z, i));
+    for (qsizetype m = 0; m < masks.size(); ++m) {
+        const QRegularExpression matching = maskExpression(masks[m]);
+        for (zip_int64_t i = 0; i < n; ++i) {
+            if (!picks(matching, names[i]))
+                continue;
+            zip_stat_t st;
+            zip_stat_init(&st);
+            const bool known = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 &&
+                               (st.valid & ZIP_STAT_SIZE);
+            (*sizes)[m] = known ? qint64(std::min<zip_uint64_t>(
+                                      st.size, std::numeric_limits<qint64>::max()))
+                                : 0;
+            break;
+        }
+    }
+    zip_discard(z);
+    return {};
+}
+
+ZipResult list(const QString& zipFile, QStringList* names) {
     zip_t* z = nullptr;
     if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
         return opened;
     const zip_int64_t n = zip_get_num_entries(z, 0);
     for (zip_int64_t i = 0; i < n; ++i) {
         const char* name = zip_get_name(z, i, ZIP_FL_ENC_GUESS);
-        if (!name)
-            continue;
-        if (names)
+        if (name && names)
             names->append(QString::fromUtf8(name));
-        if (sizes) {
-            zip_stat_t st;
-            zip_stat_init(&st);
-            const bool known = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 &&
-                               (st.valid & ZIP_STAT_SIZE);
-            sizes->append(known ? qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max())) : 0);
-        }
     }
     zip_discard(z);
     return {};

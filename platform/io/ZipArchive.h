@@ -38,12 +38,12 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
 // entry that is only read once, such as a packet of a restore. It fails as
 // extract() would, the same entries refused; NothingToDo when none matched.
 ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content);
-// Whether extract() and read() take the entry entryName for mask: its whole
-// name or its last part matches (an unsafe name is then refused).
-bool picks(const QString& entryName, const QString& mask);
-// The entry names of the archive, in archive order, and the size each states
-// for its content (0 when it states none).
-ZipResult list(const QString& zipFile, QStringList* names, QList<qint64>* sizes = nullptr);
+// For each mask, the size the archive states for the first entry extract()
+// and read() would take for it (0 when it states none), or -1 when there is
+// none; an unsafe entry counts, so that reading it tells of its refusal.
+ZipResult statedSizes(const QString& zipFile, const QStringList& masks, QList<qint64>* sizes);
+// The entry names of the archive, in archive order.
+ZipResult list(const QString& zipFile, QStringList* names);
 
 // True when name matches a Windows-style mask ("*.xml", "Manifest.xml").
 bool matchesMask(const QString& name, const QString& mask);
