@@ -1,7 +1,10 @@
 // The whole path a backup and restore take for one table of 100,000 rows of
 // mixed types: table -> packet -> zip, then unzip -> packet -> table in a fresh
 // database (created and given the table as part of the time), against a gbak
-// backup and restore of the same database in the same run.
+// backup and restore of the same database in the same run. Each step is the
+// one the backup or the restore takes: the packet written straight from the
+// select, the packet inflated into memory, read on a thread of its own and
+// stored by the restore's table writer.
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -10,12 +13,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
+#include <unistd.h>
 
 #include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
+#include "exchange/backup/PacketTableWriter.h"
+#include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/Table.h"
 #include "platform/io/ZipArchive.h"
 
 namespace {
@@ -54,11 +60,11 @@ void fill(const QString& path) {
 }
 
 struct Ours {
-    double toPacket = 0, zip = 0, unzip = 0, toTable = 0;
-    // Parts of toTable: the fresh database and its table, the packet's rows
-    // into the table, the commit.
+    double toPacket = 0, zip = 0, toTable = 0;
+    // Parts of toTable: the fresh database and its table (while the packet
+    // is inflated and read), the packet's rows into the table, the commit.
     double create = 0, load = 0, commit = 0;
-    double total() const { return toPacket + zip + unzip + toTable; }
+    double total() const { return toPacket + zip + toTable; }
 };
 
 // One backup and restore of ours, in folders of its own under dir.
@@ -84,26 +90,39 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     *packetBytes = QFileInfo(work + "/BR.xml").size();
     *zipBytes = QFileInfo(zip).size();
     QFile::remove(work + "/BR.xml");
+    // As the restore reads a table's packet: its reader, made ahead of the
+    // table's turn, inflates the packet from the archive into memory and
+    // parses it on a thread of its own (here while the database is made);
+    // the restore's writer stores the rows under a savepoint as they come.
     t.restart();
-    const QString out = dir + "/out";
-    if (!ZipArchive::extract(zip, "BR.xml", out, nullptr, ZipArchive::Written::Working).ok())
-        return false;
-    o->unzip = t.restart();
-    QElapsedTimer part;
-    part.start();
+    DataPacket::BatchReader rows(
+        [&] {
+            QByteArray text;
+            const ZipResult r = ZipArchive::read(zip, "BR.xml", &text);
+            if (!r.ok())
+                throw RavloError(r.text);
+            return text;
+        },
+        zip + " (BR.xml)");
     Database db;
     db.setIdleCommitInterval(0);
     db.create(dir + "/ours.fdb", 8192, false);
     db.execute(kTable);
     db.commit();
-    o->create = part.restart();
-    Table target(db, "BR");
-    target.open();
-    LoadXmlIntoDataset(out + "/BR.xml", target);
-    o->load = part.restart();
+    o->create = t.restart();
+    db.inSavepoint(QStringLiteral("BENCH_PACKET"), [&] {
+        std::unique_ptr<backup::PacketTableWriter> writer;
+        backup::PacketWriteOptions options;
+        rows.takeAll([&](const DataPacket& batch) {
+            if (!writer)
+                writer = std::make_unique<backup::PacketTableWriter>(db, "BR", batch, options);
+            for (const QVariantList& row : batch.rows) writer->insert(row);
+        });
+    });
+    o->load = t.restart();
     db.commit();
-    o->commit = part.elapsed();
-    o->toTable = t.elapsed();
+    o->commit = t.elapsed();
+    o->toTable = o->create + o->load + o->commit;
     const int n = db.value("select count(*) from BR").toInt();
     if (n != kRows) {
         std::fprintf(stderr, "loaded %d rows\n", n);
@@ -114,15 +133,17 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
 
 }  // namespace
 
-// Each side runs three times, taking turns; the best run of each counts (the
-// machine may be busy with other work).
+// Each side runs five times, taking turns; the best run of each counts. The
+// same work takes up to half as long again at times on a shared machine, for
+// seconds and on either side; with three rounds one side at times got no
+// quick round at all.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString dbPath = dir.filePath("bench.fdb");
     fill(dbPath);
 
-    const int kRounds = 3;
+    const int kRounds = 5;
     Ours best;
     double bestGbak = 0, bestBackup = 0, bestRestore = 0;
     qint64 packetBytes = 0, zipBytes = 0;
@@ -130,12 +151,21 @@ int main(int argc, char** argv) {
         const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
         QDir().mkpath(sub);
         Ours o;
-        if (!runOurs(dbPath, sub, &o, &packetBytes, &zipBytes))
+        // Each side starts with the other's writes on disk, so that neither
+        // pays for the writeback of the files the other just made.
+        ::sync();
+        try {
+            if (!runOurs(dbPath, sub, &o, &packetBytes, &zipBytes))
+                return 1;
+        } catch (const RavloError& e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
+        }
         if (round == 0 || o.total() < best.total())
             best = o;
 
         // gbak: backup to a file and restore into a new database.
+        ::sync();
         QElapsedTimer t;
         t.start();
         if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, sub + "/bench.fbk"}))
@@ -149,17 +179,19 @@ int main(int argc, char** argv) {
             bestBackup = backup;
             bestRestore = restore;
         }
-        std::printf("round %d: ours %.0f ms, gbak %.0f ms\n", round + 1, o.total(),
+        std::printf("round %d: ours %.0f ms (to packet %.0f, zip %.0f, create %.0f, "
+                    "load %.0f, commit %.0f), gbak %.0f ms\n",
+                    round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit,
                     backup + restore);
     }
 
     std::printf("packet %.1f MB in a %.1f MB zip\n", packetBytes / 1e6, zipBytes / 1e6);
+    std::printf("ours: table to packet %.0f ms, zip %.0f ms, packet to table %.0f ms\n",
+                best.toPacket, best.zip, best.toTable);
     std::printf(
-        "ours: table to packet %.0f ms, zip %.0f ms, unzip %.0f ms, packet to table "
-        "%.0f ms\n",
-        best.toPacket, best.zip, best.unzip, best.toTable);
-    std::printf("ours, packet to table: create database %.0f ms, load rows %.0f ms, commit %.0f ms\n",
-                best.create, best.load, best.commit);
+        "ours, packet to table: create database (while the packet is unzipped and read) "
+        "%.0f ms, load rows %.0f ms, commit %.0f ms\n",
+        best.create, best.load, best.commit);
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", bestBackup, bestRestore);
     std::printf("ratio packet = %.3f\n", best.total() / bestGbak);
     return 0;
