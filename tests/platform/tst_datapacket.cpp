@@ -48,6 +48,15 @@ static QByteArray readFile(const QString& path) {
     return f.readAll();
 }
 
+// A packet of one integer field A whose rows hold 0, 1, ... count - 1.
+static QByteArray numberedRows(int count) {
+    QByteArray xml =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
+        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
+    for (int i = 0; i < count; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
+    return xml + "</ROWDATA></DATAPACKET>";
+}
+
 // The rows of the hand-written golden packets.
 static QList<QVariantList> goldenRows() {
     const QVariant null;
@@ -200,11 +209,7 @@ void TestDataPacket::rowsInBatches() {
 // The packet is read ahead while the sink works: a sink that throws ends the
 // reading there, and its fault is the one that comes out.
 void TestDataPacket::sinkFaultStopsReading() {
-    QByteArray xml =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
-    for (int i = 0; i < 5000; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
-    xml += "</ROWDATA></DATAPACKET>";
+    const QByteArray xml = numberedRows(5000);
     QTemporaryDir dir;
     const QString path = dir.filePath("T.xml");
     {
@@ -237,11 +242,7 @@ void TestDataPacket::sinkFaultStopsReading() {
 // (a packet of many batches would otherwise keep its thread waiting for
 // room), and a fault of its text comes out of takeAll before any batch.
 void TestDataPacket::readerMadeAhead() {
-    QByteArray xml =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"A\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
-    for (int i = 0; i < 5000; ++i) xml += "<ROW A=\"" + QByteArray::number(i) + "\"/>";
-    xml += "</ROWDATA></DATAPACKET>";
+    const QByteArray xml = numberedRows(5000);
     std::atomic<bool> read = false;
     {
         DataPacket::BatchReader untaken(
