@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d review-table rows; archive %.1f MB, gbak file %.1f MB\n", rows,
                 QFileInfo(archive).size() / 1e6, QFileInfo(fbk).size() / 1e6);
-    std::printf("ours: backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore %.0f ms\n",
-                backup, packets, backup - packets, restore);
+    std::printf(
+        "ours: backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore %.0f ms\n",
+        backup, packets, backup - packets, restore);
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", gbakBackup, gbakRestore);
     std::printf("backup alone: ours / gbak -b = %.3f\n", backup / gbakBackup);
     std::printf("ratio backup = %.3f\n", (backup + restore) / (gbakBackup + gbakRestore));

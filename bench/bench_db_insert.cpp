@@ -18,7 +18,9 @@ const char* kTable =
     "FED_NUM VARCHAR(8), REVDATE DATE, REVTYPE VARCHAR(1), MILETOT DOUBLE PRECISION, "
     "FACTOR1_A SMALLINT, S_A VARCHAR(1))";
 
-QString key(int i) { return QStringLiteral("K%1").arg(i, 12, 10, QChar('0')); }
+QString key(int i) {
+    return QStringLiteral("K%1").arg(i, 12, 10, QChar('0'));
+}
 
 }  // namespace
 
@@ -39,17 +41,21 @@ int main(int argc, char** argv) {
         t.start();
         Statement ins(db, "INSERT INTO BR VALUES (:K, :N, :F, :D, :T, :M, :A, :S)");
         for (int i = 0; i < kRows; ++i) {
-            ins.bind({{"K", key(i)}, {"N", QStringLiteral("Carrier number %1 of the benchmark").arg(i)},
-                      {"F", QString::number(i)}, {"D", when}, {"T", "C"}, {"M", i * 1.5},
-                      {"A", i % 7}, {"S", "I"}});
+            ins.bind({{"K", key(i)},
+                      {"N", QStringLiteral("Carrier number %1 of the benchmark").arg(i)},
+                      {"F", QString::number(i)},
+                      {"D", when},
+                      {"T", "C"},
+                      {"M", i * 1.5},
+                      {"A", i % 7},
+                      {"S", "I"}});
             ins.execute();
         }
         db.commit();
         Statement sel(db, "SELECT * FROM BR");
         sel.execute();
         qint64 n = 0;
-        while (sel.next())
-            ++n;
+        while (sel.next()) ++n;
         ours = t.elapsed();
         if (n != kRows) {
             std::fprintf(stderr, "read back %lld rows\n", n);
@@ -75,11 +81,11 @@ int main(int argc, char** argv) {
         const QChar q('\'');
         const QString ts = q + when.toString("yyyy-MM-dd hh:mm:ss") + q;
         for (int i = 0; i < kRows; ++i) {
-            const QString line = QStringLiteral("INSERT INTO BR VALUES (") + q + key(i) + q + ", " + q +
-                                 QStringLiteral("Carrier number %1 of the benchmark").arg(i) + q + ", " +
-                                 q + QString::number(i) + q + ", " + ts + ", " + q + "C" + q + ", " +
-                                 QString::number(i * 1.5) + ", " + QString::number(i % 7) + ", " + q +
-                                 "I" + q + ");\n";
+            const QString line = QStringLiteral("INSERT INTO BR VALUES (") + q + key(i) + q + ", " +
+                                 q + QStringLiteral("Carrier number %1 of the benchmark").arg(i) +
+                                 q + ", " + q + QString::number(i) + q + ", " + ts + ", " + q +
+                                 "C" + q + ", " + QString::number(i * 1.5) + ", " +
+                                 QString::number(i % 7) + ", " + q + "I" + q + ");\n";
             f.write(line.toUtf8());
         }
         f.write("COMMIT;\nSELECT * FROM BR;\n");

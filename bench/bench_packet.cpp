@@ -5,6 +5,7 @@
 // one the backup or the restore takes: the packet written straight from the
 // select, the packet inflated into memory, read on a thread of its own and
 // stored by the restore's table writer.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -14,7 +15,6 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 
 #include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
@@ -32,7 +32,6 @@ const char* kTable =
     "FED_NUM VARCHAR(8), REVDATE DATE, REVTYPE CHAR(1), MILETOT DOUBLE PRECISION, "
     "RATE NUMERIC(9,2), FACTOR1_A SMALLINT, DRIVERS INTEGER, S_A VARCHAR(1), "
     "REMARKS BLOB SUB_TYPE 1)";
-
 
 void fill(const QString& path) {
     Database db;
@@ -179,10 +178,10 @@ int main(int argc, char** argv) {
             bestBackup = backup;
             bestRestore = restore;
         }
-        std::printf("round %d: ours %.0f ms (to packet %.0f, zip %.0f, create %.0f, "
-                    "load %.0f, commit %.0f), gbak %.0f ms\n",
-                    round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit,
-                    backup + restore);
+        std::printf(
+            "round %d: ours %.0f ms (to packet %.0f, zip %.0f, create %.0f, "
+            "load %.0f, commit %.0f), gbak %.0f ms\n",
+            round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit, backup + restore);
     }
 
     std::printf("packet %.1f MB in a %.1f MB zip\n", packetBytes / 1e6, zipBytes / 1e6);

@@ -5,6 +5,7 @@
 // ours, and its faster run counts: the speed of a shared machine changes for
 // seconds at a time, and a slow spell over one side alone would decide the
 // ratio.
+#include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
 
 #include "bench/BenchTools.h"
 #include "bench/ReviewTables.h"

@@ -79,8 +79,8 @@ void fillRules(MemTable& rules) {
         rules.addField(f, ColumnType::Text, 31);
     QList<QVariantList> rows;
     for (int i = 0; i < kRules; ++i)
-        rows << QVariantList{
-            vkey(i), "HMWKS_VIOLATIONS", QVariant(), QVariant(), "T", "DRDATA", "V11F", "C11F"};
+        rows << QVariantList{vkey(i), "HMWKS_VIOLATIONS", QVariant(), QVariant(),
+                             "T",     "DRDATA",           "V11F",     "C11F"};
     rules.loadRows(rows);
     rules.open();
 }
@@ -142,9 +142,10 @@ qint64 runBare(const QString& path, int& written) {
     }
     for (Rule& r : rules) {
         const Params p{{"REVKEY", kRev}, {"VKEY", r.key}};
-        db.value("SELECT q.CATEGORY FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = "
-                 ":REVKEY  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION",
-                 p);
+        db.value(
+            "SELECT q.CATEGORY FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = "
+            ":REVKEY  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION",
+            p);
         const char* cols[] = {"NUMBERDISCOVERED", "NUMBERCHECKED", "DRIVERSINVIOLATION",
                               "DRIVERSCHECKED"};
         for (int c = 0; c < 4; ++c)

@@ -128,7 +128,8 @@ void OpenVaultDatabase(Database& db, const QString& name, const IniFile& ini) {
     // The password lives in the settings, never in the program, and is only
     // handed to a server.
     if (isServerPath(name))
-        db.setServerPassword(ini.readString(QStringLiteral("Database"), QStringLiteral("Password")));
+        db.setServerPassword(
+            ini.readString(QStringLiteral("Database"), QStringLiteral("Password")));
     db.open(name);
     db.setIdleCommitInterval(0);
 }

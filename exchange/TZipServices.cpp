@@ -90,8 +90,7 @@ bool TZipServices::Unzip(const QString& entrySpec, bool working) {
     return finish(r.code, r.text);
 }
 
-bool TZipServices::ReadEntry(const QString& entrySpec, QByteArray* content,
-                            QString* error) const {
+bool TZipServices::ReadEntry(const QString& entrySpec, QByteArray* content, QString* error) const {
     content->clear();
     if (ZipProvider != zpXceed || !m_open)
         return false;

@@ -4,14 +4,14 @@
 #include <QTimer>
 
 #include "app/admin/AdminLists.h"
-#include "app/shell/CommandRegistry.h"
 #include "app/data/RavloHelpers.h"
-#include "app/shell/TApplicationOptions.h"
-#include "app/services/THtmlHelp.h"
-#include "app/forms/TbaseMdiChildForm.h"
-#include "app/shell/RavloStartup.h"
-#include "app/shell/TdlgLogoSplash.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/services/THtmlHelp.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/RavloStartup.h"
+#include "app/shell/TApplicationOptions.h"
+#include "app/shell/TdlgLogoSplash.h"
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/ExchangeRegistration.h"
 #include "platform/io/ProgramFolder.h"
@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     // to the log file before; "Terminate" runs the normal close path.
     TApplicationOptions options;
     options.MainForm = &mainWindow;
-    QObject::connect(&options, &TApplicationOptions::TerminateRequested, &mainWindow, &QWidget::close);
+    QObject::connect(&options, &TApplicationOptions::TerminateRequested, &mainWindow,
+                     &QWidget::close);
     ShellHooks& hooks = shellHooks();
     hooks.installCrashHook = [&options] {
         options.InstallCrashHook();
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
     };
     hooks.handleError = [&options](const std::exception& e) {
         bool handled = false;
-        options.HandleException(QString::fromLocal8Bit(e.what()), GuardedApplication::callStack(), handled);
+        options.HandleException(QString::fromLocal8Bit(e.what()), GuardedApplication::callStack(),
+                                handled);
     };
     bool created = false;
     try {

@@ -1,9 +1,9 @@
 #include "reports/ReportRegistration.h"
 
 #include "reports/audit/SafetyAuditReports.h"
-#include "reports/drivers/DriverReportsRegistration.h"
 #include "reports/cargo/WorksheetViolationReports.h"
 #include "reports/ctfr/CtfrReportsRegistration.h"
+#include "reports/drivers/DriverReportsRegistration.h"
 #include "reports/drugs/DrugReportsRegistration.h"
 #include "reports/framework/ReportFramework.h"
 #include "reports/hours/HoursReports.h"

@@ -24,7 +24,9 @@ Registry& registry() {
     return r;
 }
 
-void changed() { emit notifier()->changed(); }
+void changed() {
+    emit notifier()->changed();
+}
 
 }  // namespace
 
@@ -38,16 +40,20 @@ void registerPartWindow(const QString& className, PartFactory factory, PartOpene
     changed();
 }
 
-bool hasPartWindow(const QString& className) { return registry().parts.contains(className); }
+bool hasPartWindow(const QString& className) {
+    return registry().parts.contains(className);
+}
 
 TbasePartForm* createPartWindow(const QString& className, QWidget* owner) {
     auto it = registry().parts.constFind(className);
-    if (it == registry().parts.constEnd() || !it->factory) return nullptr;
+    if (it == registry().parts.constEnd() || !it->factory)
+        return nullptr;
     return it->factory(owner);
 }
 
 void openPartWindow(const QString& className, TbasePartForm* part, const ReviewContext& review) {
-    if (!part) return;
+    if (!part)
+        return;
     auto it = registry().parts.constFind(className);
     if (it != registry().parts.constEnd() && it->open)
         it->open(part, review);
@@ -60,11 +66,14 @@ void registerReviewTarget(const QString& className, TargetOpener opener) {
     changed();
 }
 
-bool hasReviewTarget(const QString& className) { return registry().targets.contains(className); }
+bool hasReviewTarget(const QString& className) {
+    return registry().targets.contains(className);
+}
 
 bool openReviewTarget(const QString& className, const ReviewContext& review) {
     auto it = registry().targets.constFind(className);
-    if (it == registry().targets.constEnd() || !*it) return false;
+    if (it == registry().targets.constEnd() || !*it)
+        return false;
     (*it)(review);
     return true;
 }
@@ -74,11 +83,14 @@ void registerReport(const QString& className, ReportRunner runner) {
     changed();
 }
 
-bool hasReport(const QString& className) { return registry().reports.contains(className); }
+bool hasReport(const QString& className) {
+    return registry().reports.contains(className);
+}
 
 bool runReport(const QString& className, const QString& revKey, QWidget* owner) {
     auto it = registry().reports.constFind(className);
-    if (it == registry().reports.constEnd() || !*it) return false;
+    if (it == registry().reports.constEnd() || !*it)
+        return false;
     return (*it)(revKey, owner);
 }
 

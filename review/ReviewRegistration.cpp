@@ -1,17 +1,17 @@
 #include "review/ReviewRegistration.h"
 
 #include "review/audit/AuditRegistration.h"
+#include "review/completeness/CompletenessChecks.h"
 #include "review/ctfr/CtfrRegistration.h"
+#include "review/drivers/DriversRegistration.h"
+#include "review/list/ReviewListRegistration.h"
+#include "review/local/LocalRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/partc/PartCRegistration.h"
 #include "review/rcmd/RcmdRegistration.h"
-#include "review/list/ReviewListRegistration.h"
-#include "review/drivers/DriversRegistration.h"
-#include "review/local/LocalRegistration.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
-#include "review/completeness/CompletenessChecks.h"
 
 void RegisterReviewFolder() {
     // Each feature of the folder adds its registration call here.

@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     }
     const QString path = args[1];
     if (QFileInfo::exists(path)) {
-        std::fprintf(stderr, "ravlo-mkdb: %s already exists; it is left as it is.\n", qPrintable(path));
+        std::fprintf(stderr, "ravlo-mkdb: %s already exists; it is left as it is.\n",
+                     qPrintable(path));
         return 1;
     }
     QString current = QStringLiteral("(creating the file)");
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
         db.commit();
         db.close();
     } catch (const RavloError& e) {
-        std::fprintf(stderr, "ravlo-mkdb: %s: %s\n%s\n", qPrintable(current), qPrintable(e.message()),
-                     qPrintable(statement.left(400)));
+        std::fprintf(stderr, "ravlo-mkdb: %s: %s\n%s\n", qPrintable(current),
+                     qPrintable(e.message()), qPrintable(statement.left(400)));
         QFile::remove(path);
         return 1;
     }

@@ -2,11 +2,11 @@
 
 #include "worksheets/accident/TfrmAccidentWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drivers/TbrwWorksheetPicklist.h"
 #include "worksheets/drug/TdlgDrugWorksheet.h"
-#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/TfrmHMWorksheet.h"
-#include "worksheets/drivers/TbrwWorksheetPicklist.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 void RegisterWorksheetsFolder() {
     // Each feature of the folder adds its registration call here.

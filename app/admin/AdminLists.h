@@ -19,8 +19,7 @@ struct AdminListSetup {
 // Sets the list up as the main window's lists are, then shows it (the list
 // is freed when showing fails).
 TbaseRavloBrowse* ShowAdminList(TbaseRavloBrowse* list, const AdminListSetup& setup,
-                                TbaseRavloBrowse::TRecordDialogClass dialog,
-                                QObject* notifyWindow);
+                                TbaseRavloBrowse::TRecordDialogClass dialog, QObject* notifyWindow);
 
 // The administration lists of the Tools menu. Each opens as a maximised MDI
 // child of owner over its own TdmRavloMain; notifyWindow hears when it closes.

@@ -132,7 +132,7 @@ void TwwDBgridEx::setProportionalColumns(bool on) {
 }
 
 QList<int> TwwDBgridEx::ProportionalWidths(const QList<int>& wanted, const QList<int>& minimum,
-                                          int available) {
+                                           int available) {
     const int n = int(wanted.size());
     QList<int> out = minimum;
     if (n == 0 || available <= 0)

@@ -34,10 +34,10 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
-#include "platform/services/SingleInstance.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
 #include "platform/report/PdfMerge.h"
+#include "platform/services/SingleInstance.h"
 
 QString PadRight(const QString& s, QChar ch, int len) {
     return s.size() >= len ? s : s + QString(len - s.size(), ch);

@@ -83,8 +83,9 @@ QString RtfToPlainText(const QString& rtf);
 // of folder (mode "H…" history, "S…" status) and marks them ZARVO "1"
 // (unless markDrivers is false: a caller that marks them only once the
 // program has started). True when the table holds at least one row.
-bool ExportDriversToZarvo(const QString& revKey, const QString& folder, const QStringList& driverKeys,
-                          const QString& mode, bool markDrivers = true);
+bool ExportDriversToZarvo(const QString& revKey, const QString& folder,
+                          const QStringList& driverKeys, const QString& mode,
+                          bool markDrivers = true);
 
 // Links a review to its carrier profile in the profile viewer's tables (the
 // folder of the "PROFILEDATA" alias, [Aliases] in "Ravlo.ini"). False when the
@@ -98,7 +99,8 @@ void WaitWithMessages(int milliseconds);
 bool IsAlreadyRunning(const QString& name);
 // Starts fileName with an argument list (never through a shell); with wait,
 // blocks until it ends. False when the file is missing or does not start.
-bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder, bool wait);
+bool RunProgram(const QString& fileName, const QStringList& params, const QString& folder,
+                bool wait);
 // Opens a document or folder with the desktop's default program.
 bool OpenDocument(const QString& fileName);
 // Registry values live in "Ravlo.ini", in a section named after the key path.
@@ -132,5 +134,6 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
 
 // One settings file kept open for repeated Boolean reads.
 void OpenCachedIni(const QString& fileName);
-bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key, bool def);
+bool CachedIniReadBool(const QString& fileName, const QString& section, const QString& key,
+                       bool def);
 void CloseCachedIni();

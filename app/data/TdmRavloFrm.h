@@ -41,7 +41,8 @@ public:
     // text or no row.
     QVariant GetFieldValue(const QString& sql, const QString& fieldName, const Params& params = {});
     // As GetFieldValue, with 0 in place of "nothing".
-    QVariant GetFieldValueOrZero(const QString& sql, const QString& fieldName, const Params& params = {});
+    QVariant GetFieldValueOrZero(const QString& sql, const QString& fieldName,
+                                 const Params& params = {});
     bool ReviewExists(const QString& revKey);
     QString GetReviewName(const QString& revKey);
     // Replaces lines with the text of a DOCUMENTS row; no row leaves them.
@@ -78,12 +79,13 @@ public:
         *tblSectChk, *tblNote, *tblSaRef, *tblSAData, *tblSADocData, *tblSADocRef, *tblCtfr,
         *tblCtfrEng, *tblCtfrDce, *tblCtfrPers, *tblCtfr_AI, *tblCtfr_RI, *tblCtfrAct, *tblCtfrDtl,
         *tblTankRef, *tblTestProc, *tblReasonsForReview, *tbViolTemplates, *tblHHGQuestions,
-        *tblHrsFalse, *tblHrsFDoc, *tblHrsFm, *tblHrsData, *tblHrsDaily, *tblExceptions, *tblAddresses;
+        *tblHrsFalse, *tblHrsFDoc, *tblHrsFm, *tblHrsData, *tblHrsDaily, *tblExceptions,
+        *tblAddresses;
     Query *qyRevStatus, *qyPDFTracking, *qyPDF;
     DataSource *dsReview, *dsMemo, *dsViolData, *dsViolUS, *dsViolSt, *dsViolCm, *dsRcmdData,
         *dsRcmdStd, *dsRcmdCust, *dsDrData, *dsSiLog, *dsQordaLog, *dsHMRef, *dsNote, *dsSaRef,
-        *dsSADocRef, *dsCtfr, *dsCtfrEng, *dsCtfrDce, *dsCtfrPers, *dsCtfr_AI, *dsCtfr_RI, *dsTankRef,
-        *dsTestProc, *dsReasonsForReview;
+        *dsSADocRef, *dsCtfr, *dsCtfrEng, *dsCtfrDce, *dsCtfrPers, *dsCtfr_AI, *dsCtfr_RI,
+        *dsTankRef, *dsTestProc, *dsReasonsForReview;
     const QList<Table*>& tables() const { return m_tables; }
 
     // Shows a message to the user (a message box in the program; tests replace it).
@@ -96,7 +98,8 @@ private:
     };
     void dbRavloDataAfterConnect();
     void createComponents();
-    Table* addTable(const QString& objectName, const QString& tableName, const QString& indexFields = {});
+    Table* addTable(const QString& objectName, const QString& tableName,
+                    const QString& indexFields = {});
     DataSource* addSource(const QString& objectName, Dataset* ds);
     std::unique_ptr<Database> m_db;
     QList<Table*> m_tables;

@@ -8,8 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/shell/TApplicationOptions.h"
 #include "app/services/TEmailServices.h"
+#include "app/shell/TApplicationOptions.h"
 
 TdlgQuickEmail::TdlgQuickEmail(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("dlgQuickEmail"));

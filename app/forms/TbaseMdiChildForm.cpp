@@ -46,8 +46,7 @@ QMdiSubWindow* frameAround(QWidget* w) {
 // Runs once when the watched window hides or goes.
 class OnHide : public QObject {
 public:
-    OnHide(QWidget* watched, std::function<void()> run)
-        : QObject(watched), m_run(std::move(run)) {
+    OnHide(QWidget* watched, std::function<void()> run) : QObject(watched), m_run(std::move(run)) {
         watched->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {

@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/forms/TDialogControls.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/TDialogControls.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -28,12 +28,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/rules/ReviewRules.h"
-#include "app/shell/TAboutBox.h"
-#include "app/notes/TRulerBar.h"
-#include "app/services/TSpellCheckServices.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmMsgBtns.h"
+#include "app/notes/TRulerBar.h"
+#include "app/rules/ReviewRules.h"
+#include "app/services/TSpellCheckServices.h"
+#include "app/shell/TAboutBox.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"

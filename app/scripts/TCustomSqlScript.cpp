@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
-#include "app/forms/TdlgProgress.h"
 #include "app/dialogs/TdlgVars.h"
 #include "app/dialogs/TfrmShowLog.h"
+#include "app/forms/TdlgProgress.h"
 #include "platform/db/SqlScript.h"
 
 TCustomSqlScript::TCustomSqlScript(QObject* parent) : QObject(parent) {}
@@ -57,13 +57,11 @@ QString TCustomSqlScript::substitute(const QString& text, const QStringList& var
 }
 
 void TCustomSqlScript::SubstituteVariables() {
-    for (QString& s : m_statements)
-        s = substitute(s, Variables);
+    for (QString& s : m_statements) s = substitute(s, Variables);
 }
 
 void TCustomSqlScript::SaveTo(QStringList& lines) const {
-    for (const QString& l : Sql)
-        lines.append(substitute(l, Variables));
+    for (const QString& l : Sql) lines.append(substitute(l, Variables));
 }
 
 void TCustomSqlScript::logError(int index, const QString& error, const QString& statement) {

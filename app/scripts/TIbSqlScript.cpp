@@ -18,7 +18,8 @@ void TIbSqlScript::RunStatements() {
                 bool ok = false;
                 const int command = s.mid(4).trimmed().toInt(&ok);
                 if (!ok)
-                    throw RavloError(QStringLiteral("'%1' is not a valid integer value").arg(s.mid(4).trimmed()));
+                    throw RavloError(QStringLiteral("'%1' is not a valid integer value")
+                                         .arg(s.mid(4).trimmed()));
                 OnAppCommand(command);
             }
         } else {

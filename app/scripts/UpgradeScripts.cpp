@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 
-#include "app/scripts/TIbSqlScript.h"
 #include "app/dialogs/TfrmShowLog.h"
+#include "app/scripts/TIbSqlScript.h"
 #include "platform/db/Database.h"
 
 namespace {

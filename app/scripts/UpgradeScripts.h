@@ -7,10 +7,10 @@ class Database;
 class QWidget;
 
 struct UpgradeResult {
-    QStringList applied;   // scripts that ran completely and are now ".done"
-    QStringList failed;    // scripts rolled back (they stay ".sql")
-    QStringList skipped;   // empty scripts (renamed ".done", nothing run)
-    QStringList log;       // error lines of the failed scripts
+    QStringList applied;  // scripts that ran completely and are now ".done"
+    QStringList failed;   // scripts rolled back (they stay ".sql")
+    QStringList skipped;  // empty scripts (renamed ".done", nothing run)
+    QStringList log;      // error lines of the failed scripts
 };
 
 // Runs every pending "*.sql" script of folder, in file-name order, each in its

@@ -98,8 +98,7 @@ bool THtmlHelp::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier ||
-        !watched->isWidgetType())
+    if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || !watched->isWidgetType())
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     // F1 inside the help window itself is left to it.

@@ -16,8 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "app/services/TEmailServices.h"
 #include "app/dialogs/TdlgErrorMsg.h"
+#include "app/services/TEmailServices.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/GuardedApplication.h"

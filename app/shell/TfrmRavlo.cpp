@@ -23,13 +23,13 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
-#include "app/data/RavloHelpers.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TdlgLogoSplash.h"
-#include "app/data/TdmRavloFrm.h"
 #include "app/shell/TfrmAbout.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"

@@ -30,8 +30,8 @@
 
 #include "platform/db/DateText.h"
 #include "platform/io/FileNames.h"
-#include "platform/io/SideBySide.h"
 #include "platform/io/RtfCodePage.h"
+#include "platform/io/SideBySide.h"
 
 TBrimholtLayout::TBrimholtLayout(std::initializer_list<std::pair<int, int>> runs,
                                  std::initializer_list<int> dropped,
@@ -610,9 +610,8 @@ bool readAll(const std::vector<FileRead*>& files) {
     std::stable_sort(work.begin(), work.end(),
                      [](const Work& a, const Work& b) { return a.bytes > b.bytes; });
     constexpr qint64 kWorthThreads = FileRead::kPart;
-    return RunSideBySide(work.size(), total < kWorthThreads ? 1 : 4, [&work](size_t i) {
-               work[i].file->read(work[i].part);
-           }) > 1;
+    return RunSideBySide(work.size(), total < kWorthThreads ? 1 : 4,
+                         [&work](size_t i) { work[i].file->read(work[i].part); }) > 1;
 }
 
 // Runs work on a thread of its own when sideBySide, else on the thread that

@@ -23,7 +23,8 @@ bool declaresUtf8(QByteArrayView body) {
     static const QRegularExpression declared(
         QStringLiteral(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([^"']*)["'])"),
         QRegularExpression::CaseInsensitiveOption);
-    const auto m = declared.match(QString::fromLatin1(body.first(std::min<qsizetype>(256, body.size()))));
+    const auto m =
+        declared.match(QString::fromLatin1(body.first(std::min<qsizetype>(256, body.size()))));
     const QString encoding = m.hasMatch() ? m.captured(1).toUpper() : QString();
     return encoding.isEmpty() || encoding == u"UTF-8" || encoding == u"UTF8";
 }
@@ -49,7 +50,8 @@ void appendWindows1252AsUtf8(QByteArray& out, QByteArrayView bytes) {
         std::vector<QByteArray> table;
         for (int b = 0x80; b <= 0xFF; ++b) {
             const char c = char(b);
-            table.push_back(codePage.decode(QByteArrayView(&c, 1), RtfCodePage::Windows1252).toUtf8());
+            table.push_back(
+                codePage.decode(QByteArrayView(&c, 1), RtfCodePage::Windows1252).toUtf8());
         }
         return table;
     }();
@@ -141,7 +143,7 @@ struct TransformState {
     const XtrTransform* t = nullptr;
     int index = 0;
     int slotCount = 0;
-    NameIndex columns;       // record columns -> position in recordSlots
+    NameIndex columns;  // record columns -> position in recordSlots
     QList<Slot> recordSlots;
     NameIndex groupColumns;  // group columns -> position in groupSlots
     QList<Slot> groupSlots;
@@ -149,8 +151,8 @@ struct TransformState {
     int recordDepth = -1;  // depth of the open record element, -1 outside
     bool done = false;     // the first group has closed
     QList<QString> groupValues;
-    QList<QString> record;                // the record being read
-    QList<QList<QString>> heldRecords;    // with group columns: until the group closes
+    QList<QString> record;              // the record being read
+    QList<QList<QString>> heldRecords;  // with group columns: until the group closes
 };
 
 // A present element with no text still differs from a missing one.
@@ -198,8 +200,9 @@ void TXMLTransformProviderEx::StreamRecords(QIODevice& in, const QString& fileNa
             if (piece.contains('\0'))
                 fail(QStringLiteral("it holds a NUL byte, so it is not a text file."));
             if (utf8) {
-                const QByteArrayView bytes =
-                    first && bom ? QByteArrayView(piece).sliced(kBom.size()) : QByteArrayView(piece);
+                const QByteArrayView bytes = first && bom
+                                                 ? QByteArrayView(piece).sliced(kBom.size())
+                                                 : QByteArrayView(piece);
                 scratch.resize(size_t(check.requiredSpace(bytes.size())));
                 check.appendToBuffer(scratch.data(), bytes);
                 if (check.hasError())

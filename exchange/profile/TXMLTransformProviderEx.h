@@ -61,8 +61,7 @@ public:
     void StreamRecords(const QString& xmlDataFile, const XtrRecordSink& sink) const;
     // The same over a device open for reading (read from its start; it must
     // be able to go back there); fileName names it in messages.
-    void StreamRecords(QIODevice& device, const QString& fileName,
-                       const XtrRecordSink& sink) const;
+    void StreamRecords(QIODevice& device, const QString& fileName, const XtrRecordSink& sink) const;
 
     // Records per transform name. With no file name, nothing. Nothing is
     // returned from a file that fails.

@@ -188,7 +188,7 @@ bool TdmImportXMLCompanyProfile::IsImported(const QString& fileName) {
 struct TdmImportXMLCompanyProfile::TableWriter {
     QString table;
     std::unique_ptr<Statement> insert;
-    QStringList params;    // REVKEY, the key column, then the data columns
+    QStringList params;     // REVKEY, the key column, then the data columns
     QList<Column> columns;  // of each parameter
     int nextKey = 1;
     std::optional<QString> error;
@@ -302,9 +302,7 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
                         s = c;
                 sections.append(s);
             }
-            auto elementsOf = [&](Section s) {
-                return elements.value(int(sections.indexOf(s)));
-            };
+            auto elementsOf = [&](Section s) { return elements.value(int(sections.indexOf(s))); };
             // Inspection vehicles: keys run over all inspections' vehicles.
             const InspectionVehicleMap& vehicleMap = InspectionVehicleSlots();
             QList<QList<int>> vehicleSlots;

@@ -290,14 +290,12 @@ void appendValue(QByteArray& out, const PacketField& f, const QVariant& v, bool 
             break;
         }
         case ColumnType::Date: {
-            const QDate d =
-                v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
             trimTo(out, writeDate(grow(out, 12), d));
             break;
         }
         case ColumnType::Time: {
-            const QTime t =
-                v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
+            const QTime t = v.typeId() == QMetaType::QDateTime ? v.toDateTime().time() : v.toTime();
             trimTo(out, writeTime(grow(out, 16), t));
             break;
         }
@@ -1752,16 +1750,14 @@ void writeStatement(Statement& s, const QList<std::pair<QString, QString>>& para
 }  // namespace
 
 void DataPacket::saveStatement(Statement& s, const QString& fileName,
-                               const QList<std::pair<QString, QString>>& params,
-                               Variant variant) {
+                               const QList<std::pair<QString, QString>>& params, Variant variant) {
     writeStatement(s, params, [&](const DataPacket& head) {
         return PacketFile(fileName, head, variant == Variant::Utf8);
     });
 }
 
 void DataPacket::saveStatement(Statement& s, QIODevice& out,
-                               const QList<std::pair<QString, QString>>& params,
-                               Variant variant) {
+                               const QList<std::pair<QString, QString>>& params, Variant variant) {
     writeStatement(s, params, [&](const DataPacket& head) {
         return PacketFile(out, head, variant == Variant::Utf8);
     });

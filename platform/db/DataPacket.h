@@ -93,8 +93,7 @@ public:
     // The batch is sink's to change or take from.
     using RowSink = std::function<void(const DataPacket& batch)>;
     using BatchSink = std::function<void(DataPacket& batch)>;
-    static void loadInBatches(const QString& fileName, const BatchSink& sink,
-                              int batchSize = 2000);
+    static void loadInBatches(const QString& fileName, const BatchSink& sink, int batchSize = 2000);
     // A packet read as loadInBatches reads it, from the moment this is made:
     // text gives the packet's whole text and is called on the reading thread
     // (a fault it throws reaches takeAll); sourceName names the packet in

@@ -37,7 +37,8 @@ void prepareEnvironment() {
         // Every timestamp read becomes a local date and time. Without TZ the C
         // library looks at the zone file again for each conversion; naming
         // that same file keeps the zone and reads it once.
-        if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        if (!qEnvironmentVariableIsSet("TZ") &&
+            QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
             qputenv("TZ", ":/etc/localtime");
             tzset();
         }
@@ -255,7 +256,8 @@ void TransactionScope::commit() {
 
 // ------------------------------------------------------------------- Database
 
-Database::Database(QObject* parent) : QObject(parent), m_default(std::make_unique<Transaction>(*this)) {
+Database::Database(QObject* parent)
+    : QObject(parent), m_default(std::make_unique<Transaction>(*this)) {
     m_idle.setSingleShot(true);
     m_idle.setInterval(m_idleMs);
     connect(&m_idle, &QTimer::timeout, this, [this] {
@@ -446,8 +448,7 @@ void Database::releaseStatements() {
     qDeleteAll(m_cache);
     m_cache.clear();
     const auto live = m_live;
-    for (Statement* s : live)
-        s->release();
+    for (Statement* s : live) s->release();
 }
 
 void Database::setIdleCommitInterval(int ms) {
@@ -540,8 +541,7 @@ QList<QVariantList> Database::rows(const QString& sql, const Params& params, Tra
     s.bind(params);
     s.execute();
     QList<QVariantList> out;
-    while (s.next())
-        out.append(s.row());
+    while (s.next()) out.append(s.row());
     s.closeCursor();
     return out;
 }
@@ -554,9 +554,9 @@ QStringList Database::strings(const QString& sql, const Params& params, Transact
 
 QStringList Database::tableNames() {
     QStringList out;
-    for (const auto& r : rows(QStringLiteral(
-             "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
-             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_NAME")))
+    for (const auto& r :
+         rows(QStringLiteral("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS "
+                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY RDB$RELATION_NAME")))
         out.append(r.value(0).toString());
     return out;
 }
@@ -568,9 +568,10 @@ bool Database::tableExists(const QString& table) {
 
 QStringList Database::columnNames(const QString& table) {
     QStringList out;
-    for (const auto& r : rows(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
-                                             "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
-                              {{"T", table.trimmed().toUpper()}}))
+    for (const auto& r :
+         rows(QStringLiteral("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$RELATION_FIELDS "
+                             "WHERE RDB$RELATION_NAME = :T ORDER BY RDB$FIELD_POSITION"),
+              {{"T", table.trimmed().toUpper()}}))
         out.append(r.value(0).toString());
     return out;
 }
@@ -583,12 +584,13 @@ bool Database::columnExists(const QString& table, const QString& column) {
 
 QStringList Database::primaryKey(const QString& table) {
     QStringList out;
-    for (const auto& r : rows(QStringLiteral(
-             "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
-             "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
-             "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
-             "ORDER BY S.RDB$FIELD_POSITION"),
-                              {{"T", table.trimmed().toUpper()}}))
+    for (const auto& r :
+         rows(QStringLiteral(
+                  "SELECT TRIM(S.RDB$FIELD_NAME) FROM RDB$RELATION_CONSTRAINTS C "
+                  "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
+                  "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
+                  "ORDER BY S.RDB$FIELD_POSITION"),
+              {{"T", table.trimmed().toUpper()}}))
         out.append(r.value(0).toString());
     return out;
 }
@@ -601,7 +603,8 @@ QString Database::checkedTable(const QString& table) {
 
 QString Database::checkedColumn(const QString& table, const QString& column) {
     if (!columnExists(table, column))
-        throw DbError(QStringLiteral("Column \"%1\" does not exist in table \"%2\".").arg(column, table));
+        throw DbError(
+            QStringLiteral("Column \"%1\" does not exist in table \"%2\".").arg(column, table));
     return column.trimmed().toUpper();
 }
 
@@ -632,7 +635,8 @@ ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
     try {
         constexpr int kSegment = 32 * 1024 - 1;
         for (qsizetype off = 0; off < data.size(); off += kSegment) {
-            const unsigned len = static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - off));
+            const unsigned len =
+                static_cast<unsigned>(std::min<qsizetype>(kSegment, data.size() - off));
             blob->putSegment(&st, len, data.constData() + off);
         }
         blob->close(&st);
@@ -769,8 +773,7 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
             charSet = v.typeId() == QMetaType::QByteArray ? kCharsetOctets : kCharsetUtf8;
             constexpr unsigned kMaxVarying = 32765;
             unsigned rounded = 32;
-            while (rounded < length)
-                rounded *= 2;
+            while (rounded < length) rounded *= 2;
             length = std::max(length, std::min(rounded, kMaxVarying));
         }
         if (fits && !null) {
@@ -786,9 +789,9 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
     // the message too.
     if (haveMessage)
         for (unsigned i = 0; i < count; ++i)
-            if (types[i] != SQL_BLOB && m_null[i] &&
-                m_shape[std::size_t(i) * 3] != SQL_VARYING)
-                std::copy_n(m_shape.data() + std::size_t(i) * 3, 3, shape.data() + std::size_t(i) * 3);
+            if (types[i] != SQL_BLOB && m_null[i] && m_shape[std::size_t(i) * 3] != SQL_VARYING)
+                std::copy_n(m_shape.data() + std::size_t(i) * 3, 3,
+                            shape.data() + std::size_t(i) * 3);
     Status st;
     IMetadataBuilder* builder = described->getBuilder(&st);
     try {
@@ -861,8 +864,8 @@ void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, Val
                 *reinterpret_cast<short*>(p) = v.toBool() ? 1 : 0;
                 break;
             case SQL_BLOB: {
-                const QByteArray data = v.typeId() == QMetaType::QByteArray ? v.toByteArray()
-                                                                            : v.toString().toUtf8();
+                const QByteArray data =
+                    v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
                 *reinterpret_cast<ISC_QUAD*>(p) = writeBlob(att, tra, data);
                 break;
             }
@@ -881,7 +884,7 @@ void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, Val
 struct Statement::Impl {
     IStatement* stmt = nullptr;
     IResultSet* cursor = nullptr;
-    IMessageMetadata* inMeta = nullptr;   // as described by the engine
+    IMessageMetadata* inMeta = nullptr;  // as described by the engine
     IMessageMetadata* outMeta = nullptr;
     std::vector<unsigned char> outBuf;
     // Per output column, taken from outMeta once: where its value and null
@@ -946,8 +949,7 @@ QString Statement::parseParams(const QString& sql, QList<QString>* positional) {
             i = j;
         } else if (c == ':' && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == '_')) {
             int j = i + 1;
-            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$'))
-                ++j;
+            while (j < n && (sql[j].isLetterOrNumber() || sql[j] == '_' || sql[j] == '$')) ++j;
             if (positional)
                 positional->append(sql.mid(i + 1, j - i - 1).toUpper());
             out += '?';
@@ -984,7 +986,8 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
         d->inMeta = d->stmt->getInputMetadata(&st);
         d->inCount = d->inMeta->getCount(&st);
         d->described.resize(d->inCount);
-        for (unsigned i = 0; i < d->inCount; ++i) d->described[i] = d->inMeta->getType(&st, i) & ~1u;
+        for (unsigned i = 0; i < d->inCount; ++i)
+            d->described[i] = d->inMeta->getType(&st, i) & ~1u;
         d->outMeta = d->stmt->getOutputMetadata(&st);
         const unsigned count = d->outMeta->getCount(&st);
         d->outBuf.resize(d->outMeta->getMessageLength(&st));
@@ -1000,7 +1003,8 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
             c.nullable = d->outMeta->isNullable(&st, i);
             c.type = columnType(c.sqlType, c.subType, c.scale);
             const unsigned cs = d->outMeta->getCharSet(&st, i);
-            c.charLength = (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
+            c.charLength =
+                (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
             m_columns.append(c);
             d->outOffset.push_back(d->outMeta->getOffset(&st, i));
             d->outNullOffset.push_back(d->outMeta->getNullOffset(&st, i));
@@ -1086,7 +1090,8 @@ QByteArray readBlob(IAttachment* att, ITransaction* tr, ISC_QUAD id) {
 
 void Statement::execute() {
     if (!m_db || !d->stmt)
-        throw DbError(QStringLiteral("The statement is no longer prepared: the database was closed."));
+        throw DbError(
+            QStringLiteral("The statement is no longer prepared: the database was closed."));
     d->freeCursor();
     m_row.clear();
     m_affected = 0;
@@ -1179,8 +1184,7 @@ void Statement::decodeRow() {
                         break;
                     }
                     // CHAR pads with blanks; the padding is not part of the value.
-                    while (len > 0 && s[len - 1] == ' ')
-                        --len;
+                    while (len > 0 && s[len - 1] == ' ') --len;
                     out[c].setValue(QString::fromUtf8(s, len));
                     break;
                 }
@@ -1217,7 +1221,8 @@ void Statement::decodeRow() {
                     break;
                 case SQL_TIMESTAMP: {
                     const ISC_TIMESTAMP* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
-                    out[c].setValue(wallClockDateTime(fromIscDate(ts->timestamp_date), fromIscTime(ts->timestamp_time)));
+                    out[c].setValue(wallClockDateTime(fromIscDate(ts->timestamp_date),
+                                                      fromIscTime(ts->timestamp_time)));
                     break;
                 }
                 case SQL_TYPE_DATE:
@@ -1385,8 +1390,8 @@ struct RowStore::Impl {
         byte(blr_end);
         byte(blr_end);
         byte(blr_eoc);
-        request = db->attachment()->compileRequest(&st, unsigned(blr.size()),
-                                                   reinterpret_cast<const unsigned char*>(blr.constData()));
+        request = db->attachment()->compileRequest(
+            &st, unsigned(blr.size()), reinterpret_cast<const unsigned char*>(blr.constData()));
     }
 };
 
@@ -1413,8 +1418,9 @@ RowStore::RowStore(Database& db, const QString& table, const QStringList& column
         d->columns.append(c.toUpper().toUtf8());
         marks.append(QStringLiteral("?"));
     }
-    const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     Transaction& t = tr ? *tr : db.defaultTransaction();
     try {
         Status st;

@@ -227,9 +227,9 @@ private:
     Transaction* m_tr;
     QString m_sql;
     int paramIndex(QStringView name) const;  // in m_paramNames, -1 when absent
-    QList<QString> m_positional;  // parameter name of each '?'
+    QList<QString> m_positional;             // parameter name of each '?'
     QStringList m_paramNames;
-    QList<int> m_slotOf;  // m_paramNames index of each '?'
+    QList<int> m_slotOf;   // m_paramNames index of each '?'
     QVariantList m_bound;  // value of each of m_paramNames
     QList<ColumnInfo> m_columns;
     QVariantList m_row;

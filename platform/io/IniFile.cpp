@@ -137,7 +137,8 @@ void IniFile::save() {
     // A file that holds a password is readable by its owner only, from the
     // moment it is written (the new file replaces the old one whole).
     const bool secret = holdsPassword();
-    constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    constexpr QFileDevice::Permissions kOwnerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     if ((secret && !f.setPermissions(kOwnerOnly)) || f.write(out) < 0 || !f.commit() ||
         (secret && !QFile::setPermissions(m_fileName, kOwnerOnly)))
         throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
@@ -146,7 +147,8 @@ void IniFile::save() {
 bool IniFile::holdsPassword() const {
     for (const Section& s : m_sections)
         for (const Entry& e : s.entries)
-            if (e.key.endsWith(QStringLiteral("password"), Qt::CaseInsensitive) && !e.value.isEmpty())
+            if (e.key.endsWith(QStringLiteral("password"), Qt::CaseInsensitive) &&
+                !e.value.isEmpty())
                 return true;
     return false;
 }
@@ -172,7 +174,8 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
 }
 
 QDate IniFile::readDate(const QString& section, const QString& key, const QDate& def) const {
-    const QDate d = QDate::fromString(readString(section, key).trimmed(), QStringLiteral("MM/dd/yyyy"));
+    const QDate d =
+        QDate::fromString(readString(section, key).trimmed(), QStringLiteral("MM/dd/yyyy"));
     return d.isValid() ? d : def;
 }
 
@@ -251,8 +254,7 @@ bool IniFile::valueExists(const QString& section, const QString& key) const {
 
 QStringList IniFile::sections() const {
     QStringList out;
-    for (const auto& s : m_sections)
-        out.append(s.name);
+    for (const auto& s : m_sections) out.append(s.name);
     return out;
 }
 

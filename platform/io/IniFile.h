@@ -38,8 +38,8 @@ public:
 
     bool sectionExists(const QString& section) const;
     bool valueExists(const QString& section, const QString& key) const;
-    QStringList sections() const;                     // file order
-    QStringList keys(const QString& section) const;   // file order
+    QStringList sections() const;                                         // file order
+    QStringList keys(const QString& section) const;                       // file order
     QList<QPair<QString, QString>> values(const QString& section) const;  // file order
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);

@@ -108,7 +108,7 @@ QString path() {
         if (dataHome.isEmpty())
             dataHome = QDir::homePath() + "/.local/share";
         const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath()
-                                                          : QDir::currentPath();
+                                                         : QDir::currentPath();
         overridePath() = resolve(exe, dataHome);
     }
     return overridePath();
@@ -122,8 +122,7 @@ void setPath(const QString& folder) {
 QString translate(const QString& windowsRelative) {
     QString p = windowsRelative;
     p.replace('\\', '/');
-    while (p.startsWith("./"))
-        p.remove(0, 2);
+    while (p.startsWith("./")) p.remove(0, 2);
     return p;
 }
 

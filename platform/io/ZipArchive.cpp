@@ -117,7 +117,6 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
     return {};
 }
 
-
 namespace {
 
 ZipResult openForReading(const QString& zipFile, zip_t** z) {
@@ -307,11 +306,11 @@ ZipResult statedSizes(const QString& zipFile, const QStringList& masks, QList<qi
                 continue;
             zip_stat_t st;
             zip_stat_init(&st);
-            const bool known = zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 &&
-                               (st.valid & ZIP_STAT_SIZE);
-            (*sizes)[m] = known ? qint64(std::min<zip_uint64_t>(
-                                      st.size, std::numeric_limits<qint64>::max()))
-                                : 0;
+            const bool known =
+                zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE);
+            (*sizes)[m] =
+                known ? qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max()))
+                      : 0;
             break;
         }
     }

@@ -50,4 +50,3 @@ QString HelpIndex::topicForContext(int context) const {
 bool HelpIndex::contains(int context) const {
     return m_topics.contains(context);
 }
-

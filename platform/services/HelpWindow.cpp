@@ -121,8 +121,8 @@ QString HelpWindow::currentTopic() const {
 }
 
 QStringList HelpTopicFiles(const QString& helpFolder) {
-    return QDir(helpFolder).entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")},
-                                      QDir::Files, QDir::Name);
+    return QDir(helpFolder)
+        .entryList({QStringLiteral("*.htm"), QStringLiteral("*.html")}, QDir::Files, QDir::Name);
 }
 
 void HelpWindow::loadPages() {
@@ -141,9 +141,8 @@ void HelpWindow::loadPages() {
             title = name;
         m_pages.append({name, title, doc.toPlainText()});
     }
-    std::sort(m_pages.begin(), m_pages.end(), [](const Page& a, const Page& b) {
-        return a.title.localeAwareCompare(b.title) < 0;
-    });
+    std::sort(m_pages.begin(), m_pages.end(),
+              [](const Page& a, const Page& b) { return a.title.localeAwareCompare(b.title) < 0; });
 }
 
 QStringList HelpWindow::search(const QString& text) {
@@ -165,8 +164,8 @@ QStringList HelpWindow::search(const QString& text) {
         item->setData(Qt::UserRole, page.file);
     }
     if (found.isEmpty()) {
-        auto* item = new QListWidgetItem(tr("No topic contains \"%1\".").arg(text.simplified()),
-                                         m_results);
+        auto* item =
+            new QListWidgetItem(tr("No topic contains \"%1\".").arg(text.simplified()), m_results);
         item->setFlags(Qt::NoItemFlags);
     }
     return found;

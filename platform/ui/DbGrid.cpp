@@ -78,8 +78,8 @@ int DbGrid::minimumColumnWidth(int column) const {
     const Field* f = m_model->fieldAt(column);
     if (f && !cols[column].checkBox)
         chars = std::min(f->displayWidth(), int(kLongTextChars));
-    const int design = chars > 0 ? chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4
-                                 : 20;
+    const int design =
+        chars > 0 ? chars * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 4 : 20;
     return std::max(design, horizontalHeader()->sectionSizeHint(column));
 }
 

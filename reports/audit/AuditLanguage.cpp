@@ -31,16 +31,17 @@ void Store(const QString& revKey, const QString& title, const QString& languageT
     const Params params{{QStringLiteral("REVKEY"), revKey},
                         {QStringLiteral("TITLE"), title},
                         {QStringLiteral("OPTION"), languageText}};
-    const int rows = dmRavloFrm
-                         ->GetFieldValueOrZero(
-                             QStringLiteral("select count(REVKEY) as ROW_CT from PDFINFO "
-                                            "where REVKEY = :REVKEY and REPORT_NAME = :TITLE"),
-                             QStringLiteral("ROW_CT"), params)
-                         .toInt();
-    dmRavloFrm->ExecSQL(rows != 0 ? QStringLiteral("update PDFINFO set PRINT_OPTION = :OPTION "
-                                                   "where REVKEY = :REVKEY and REPORT_NAME = :TITLE")
-                                  : QStringLiteral("insert into PDFINFO (REVKEY, REPORT_NAME, "
-                                                   "PRINT_OPTION) values (:REVKEY, :TITLE, :OPTION)"),
+    const int rows =
+        dmRavloFrm
+            ->GetFieldValueOrZero(QStringLiteral("select count(REVKEY) as ROW_CT from PDFINFO "
+                                                 "where REVKEY = :REVKEY and REPORT_NAME = :TITLE"),
+                                  QStringLiteral("ROW_CT"), params)
+            .toInt();
+    dmRavloFrm->ExecSQL(rows != 0
+                            ? QStringLiteral("update PDFINFO set PRINT_OPTION = :OPTION "
+                                             "where REVKEY = :REVKEY and REPORT_NAME = :TITLE")
+                            : QStringLiteral("insert into PDFINFO (REVKEY, REPORT_NAME, "
+                                             "PRINT_OPTION) values (:REVKEY, :TITLE, :OPTION)"),
                         params);
 }
 

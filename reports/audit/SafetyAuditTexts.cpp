@@ -169,9 +169,8 @@ QString Notice(const QVariantMap& o, const QString& days, bool spanish) {
             str(o, "ADDRESS"),
             place("CITY", "STATE", "ZIP"),
             QString(),
-            QStringLiteral(
-                "You may also, depending on State laws, be subject to suspension and/or "
-                "revocation."),
+            QStringLiteral("You may also, depending on State laws, be subject to suspension and/or "
+                           "revocation."),
             QString(),
             QStringLiteral(
                 "If you believe that the Qorda has committed an error in determining that your "
@@ -236,15 +235,17 @@ QString Notice(const QVariantMap& o, const QString& days, bool spanish) {
             str(o, "ADDRESS"),
             place("CITY", "STATE", "ZIP"),
             QString(),
-            QStringLiteral("Usted también podría, dependiendo de las leyes Estatales, ser sujeto de "
-                           "suspensión y/o revocación."),
+            QStringLiteral(
+                "Usted también podría, dependiendo de las leyes Estatales, ser sujeto de "
+                "suspensión y/o revocación."),
             QString(),
             QStringLiteral(
                 "Si usted cree que la Qorda ha cometido un error en determinar que sus controles "
                 "básicos de administración de seguridad fueron inadecuados, bajo 49 CFR 385.327, "
                 "usted puede pedir que la Qorda haga una revisión administrativa. El pedido debe "
                 "explicar el error que usted cree que la Qorda cometió en su determinación e "
-                "incluir una lista de todos los factores y asuntos procesales en disputa. Cualquier "
+                "incluir una lista de todos los factores y asuntos procesales en disputa. "
+                "Cualquier "
                 "otra información o documentos que ayuden a su argumento también podrán ser "
                 "incluidos."),
             QString(),
@@ -266,7 +267,8 @@ QString Notice(const QVariantMap& o, const QString& days, bool spanish) {
             QString(),
             QStringLiteral(
                 "Si su registración de NAVRO Nuevo Entrante es revocada, usted puede reaplicar no "
-                "antes de los 30 días de la fecha de revocación. Si eso ocurriera, usted necesitará "
+                "antes de los 30 días de la fecha de revocación. Si eso ocurriera, usted "
+                "necesitará "
                 "iniciar el proceso de aplicación desde el principio, enviando las formas "
                 "apropiadas. Adicionalmente, usted será requerido ha demostrar que usted ha "
                 "corregido todas las violaciones descritas arriba y ha tomado todas las acciones "
@@ -288,8 +290,8 @@ SafetyAuditScore::SafetyAuditScore(const QVariantMap& r) {
                               : QStringLiteral("P");
 
     m_oosStatus = QStringLiteral("P");
-    const int inspections = count(r, QStringLiteral("INSP_SITE")) +
-                            count(r, QStringLiteral("INSP_ZOLTA"));
+    const int inspections =
+        count(r, QStringLiteral("INSP_SITE")) + count(r, QStringLiteral("INSP_ZOLTA"));
     if (inspections > 2) {
         const int outOfService =
             count(r, QStringLiteral("OOS_SITE")) + count(r, QStringLiteral("OOS_ZOLTA"));
@@ -315,12 +317,14 @@ SafetyAuditScore::SafetyAuditScore(const QVariantMap& r) {
     // A rate that is missing or not a number prints nothing.
     if (qRound(r.value(QStringLiteral("ACCIDENT")).toDouble()) != 1) {
         bool ok = false;
-        const double rate = r.value(QStringLiteral("ACC_PRATE1")).toString().trimmed().toDouble(&ok);
+        const double rate =
+            r.value(QStringLiteral("ACC_PRATE1")).toString().trimmed().toDouble(&ok);
         if (ok)
             m_accidentText = QStringLiteral(" - ") + QString::asprintf("%7.2f", rate);
     }
 
-    m_overall = str(r, "P_RATING") == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("P");
+    m_overall =
+        str(r, "P_RATING") == QLatin1String("F") ? QStringLiteral("F") : QStringLiteral("P");
     if (m_overall == QLatin1String("F")) {
         int failed = 0;
         for (const QString& s : m_status) failed += s == QLatin1String("F") ? 1 : 0;

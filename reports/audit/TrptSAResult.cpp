@@ -61,8 +61,7 @@ constexpr double kRowTop = 36, kRowHeight = 18;
 
 }  // namespace
 
-TrptSAResult::TrptSAResult(QWidget* owner)
-    : TrptReviewPart(QStringLiteral("TrptSAResult"), owner) {
+TrptSAResult::TrptSAResult(QWidget* owner) : TrptReviewPart(QStringLiteral("TrptSAResult"), owner) {
     ReportTitle->setCaption(QStringLiteral("Part B"));
     ShowMissingDocument = [this](const QString& text) {
         QMessageBox::warning(this, QStringLiteral("Warning"), text);
@@ -132,8 +131,8 @@ void TrptSAResult::buildPage(ScorePage& p, bool spanish) {
             b.add<ReportLine>()->setGeometry(0, top - 2, 768, 1);
         Label(b, w.rows.at(r), 4, top, kColWidth[0] - 4, 16, 9, r == 6);
         for (int c = 0; c < 5; ++c) {
-            p.cells[size_t(r)][size_t(c)] =
-                Label(b, QStringLiteral("-"), kColLeft[c + 1], top, kColWidth[c + 1], 16, 9, r == 6);
+            p.cells[size_t(r)][size_t(c)] = Label(b, QStringLiteral("-"), kColLeft[c + 1], top,
+                                                  kColWidth[c + 1], 16, 9, r == 6);
             p.cells[size_t(r)][size_t(c)]->setAlignment(Qt::AlignCenter);
         }
     }
@@ -177,8 +176,8 @@ QString TrptSAResult::LanguageLetter() const {
 
 void TrptSAResult::chooseDefaultLanguage() {
     if (cbxLanguage->currentIndex() < 0)
-        cbxLanguage->setCurrentIndex(cbxLanguage->findData(SpanishReports ? QStringLiteral("B")
-                                                                          : QStringLiteral("E")));
+        cbxLanguage->setCurrentIndex(
+            cbxLanguage->findData(SpanishReports ? QStringLiteral("B") : QStringLiteral("E")));
 }
 
 void TrptSAResult::showEvent(QShowEvent* event) {
@@ -189,14 +188,14 @@ void TrptSAResult::showEvent(QShowEvent* event) {
 
 void TrptSAResult::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral(
-        "select REVKEY, NAME_, REVTYPE, REVTYPE2, UNFIT_RULE, COUNTRY,\n"
-        "  CAROPER1, CAROPER2, CAROPER4, INSP_ZOLTA, INSP_SITE, FACTOR6,\n"
-        "  OOS_ZOLTA, OOS_SITE, FACTOR1, FACTOR2, FACTOR3, FACTOR4, FACTOR5,\n"
-        "  FACTOR1_A, FACTOR2_A, FACTOR3_A, FACTOR4_A, FACTOR5_A,\n"
-        "  FACTOR1_C, FACTOR2_C, FACTOR3_C, FACTOR4_C, FACTOR5_C,\n"
-        "  ACCIDENT, ACC_PRATE1, P_RATING\n"
-        "from REVIEW where REVKEY = :REVKEY"));
+    qyReport->setSql(
+        QStringLiteral("select REVKEY, NAME_, REVTYPE, REVTYPE2, UNFIT_RULE, COUNTRY,\n"
+                       "  CAROPER1, CAROPER2, CAROPER4, INSP_ZOLTA, INSP_SITE, FACTOR6,\n"
+                       "  OOS_ZOLTA, OOS_SITE, FACTOR1, FACTOR2, FACTOR3, FACTOR4, FACTOR5,\n"
+                       "  FACTOR1_A, FACTOR2_A, FACTOR3_A, FACTOR4_A, FACTOR5_A,\n"
+                       "  FACTOR1_C, FACTOR2_C, FACTOR3_C, FACTOR4_C, FACTOR5_C,\n"
+                       "  ACCIDENT, ACC_PRATE1, P_RATING\n"
+                       "from REVIEW where REVKEY = :REVKEY"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
     qyReport->open();
     m_review = CurrentRow();
@@ -230,8 +229,8 @@ void TrptSAResult::ApplyOutput() {
         fillPage(m_english, false);
     if (spanish)
         fillPage(m_spanish, true);
-    const AuditTexts::ResultChoice choice = AuditTexts::ChooseResult(
-        m_review, SafetyAuditScore(m_review).OverallStatus());
+    const AuditTexts::ResultChoice choice =
+        AuditTexts::ChooseResult(m_review, SafetyAuditScore(m_review).OverallStatus());
     const bool notice = choice == AuditTexts::ResultChoice::NewEntrantFailed;
     m_english.notice->setVisible(english && notice);
     m_spanish.notice->setVisible(spanish && notice);
@@ -251,7 +250,6 @@ void TrptSAResult::fillPage(ScorePage& p, bool spanish) {
                                            "its text is left empty.")
                                 .arg(document));
     p.explanation->setCaption(lines.join(QLatin1Char('\n')));
-    p.sentence->setCaption(
-        AuditTexts::ResultSentence(AuditTexts::ChooseResult(m_review, score.OverallStatus()),
-                                   spanish));
+    p.sentence->setCaption(AuditTexts::ResultSentence(
+        AuditTexts::ChooseResult(m_review, score.OverallStatus()), spanish));
 }

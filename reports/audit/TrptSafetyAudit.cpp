@@ -28,7 +28,8 @@ TrptSafetyAudit::TrptSafetyAudit(QWidget* owner)
     : TrptReviewPart(QStringLiteral("TrptSafetyAudit"), owner) {
     ReportTitle->setCaption(QStringLiteral("Part B - Questions and Answers"));
 
-    gbLanguage = new QGroupBox(QStringLiteral("Print Questions in English and Spanish"), tabOptions);
+    gbLanguage =
+        new QGroupBox(QStringLiteral("Print Questions in English and Spanish"), tabOptions);
     gbLanguage->setObjectName(QStringLiteral("gbLanguage"));
     cbLanguage = new QComboBox(gbLanguage);
     cbLanguage->setObjectName(QStringLiteral("cbLanguage"));
@@ -82,7 +83,8 @@ TrptSafetyAudit::TrptSafetyAudit(QWidget* owner)
     ReportBand& s = Report->summaryBand();
     s.setHeight(30);
     mmHazmatNote = Memo(s, 0, 8, 768, 14, 8);
-    s.setBeforePrint([this] { mmHazmatNote->setCaption(AuditTexts::HazmatNote(m_hazmatQuestion)); });
+    s.setBeforePrint(
+        [this] { mmHazmatNote->setCaption(AuditTexts::HazmatNote(m_hazmatQuestion)); });
 }
 
 void TrptSafetyAudit::showEvent(QShowEvent* event) {

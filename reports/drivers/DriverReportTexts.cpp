@@ -19,7 +19,7 @@ QString Member(const QVariant& value) {
 QString ZarvoMember(const QVariant& value) {
     const QString v = value.toString();
     return v == QLatin1String("T") || v == QLatin1String("1") ? QStringLiteral("Yes")
-                                                               : QStringLiteral(" ");
+                                                              : QStringLiteral(" ");
 }
 
 QString Ssn(const QString& ssn) {

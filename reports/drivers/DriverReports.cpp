@@ -206,8 +206,9 @@ TrptDriverList::TrptDriverList(QWidget* owner)
     });
 
     // Summary headings below the carrier box.
-    const QStringList heads{"Driver Name", "License State - Number", "Birth Date", "Hire Date",
-                            "Driver Qual.", "Hours", "Drug & Alcohol", "Accident", "HM", "ZARVO"};
+    const QStringList heads{
+        "Driver Name", "License State - Number", "Birth Date", "Hire Date", "Driver Qual.",
+        "Hours",       "Drug & Alcohol",         "Accident",   "HM",        "ZARVO"};
     const double lefts[10] = {0, 190, 330, 400, 470, 525, 575, 640, 695, 725};
     const double widths[10] = {185, 135, 68, 68, 52, 48, 62, 52, 28, 40};
     for (int i = 0; i < 10; ++i) {
@@ -229,15 +230,16 @@ TrptDriverList::TrptDriverList(QWidget* owner)
     rgDetail->setGeometry(0, 20, 768, 196);
     ReportRegion& r = *rgDetail;
     auto* name = Label(r, QString(), 0, 4, 400, 16, 10, true);
-    const QStringList captions{"Address:",      "License Number:", "Date of  Birth:",
-                               "Social Security #:", "Hire Date:", "Leave Date:",
-                               "Re-Hire Date:", "Employment Type:", "Owner:", "Intrastate:"};
+    const QStringList captions{
+        "Address:",   "License Number:", "Date of  Birth:", "Social Security #:",
+        "Hire Date:", "Leave Date:",     "Re-Hire Date:",   "Employment Type:",
+        "Owner:",     "Intrastate:"};
     QList<ReportLabel*> values;
     for (int i = 0; i < captions.size(); ++i)
         values << Captioned(r, captions.at(i), 0, 24 + i * 16, 130, 500);
     Label(r, QStringLiteral("License Information"), 420, 24, 200, 16, 8, true);
-    const QStringList member{"Driver Qualification", "Hours of Service", "Drug & Alcohol",
-                             "Accident", "HM", "ZARVO"};
+    const QStringList member{
+        "Driver Qualification", "Hours of Service", "Drug & Alcohol", "Accident", "HM", "ZARVO"};
     QList<ReportLabel*> memberships;
     for (int i = 0; i < member.size(); ++i)
         memberships << Captioned(r, member.at(i) + QLatin1Char(':'), 420, 88 + i * 16, 150, 60);
@@ -354,8 +356,9 @@ void TrptListAllNotes::PrepareData() {
             "l.KEYLOSSDAMAGE)\n"
             "left join SPELL_CHECK s on n.SOURCE = s.FILTERVALUE\n"
             "where n.REVKEY = :REVKEY\n") +
-        (windowTitle() == QLatin1String("Print Selected Notes") ? QStringLiteral(" and n.TAG = 'T'\n")
-                                                                 : QString()) +
+        (windowTitle() == QLatin1String("Print Selected Notes")
+             ? QStringLiteral(" and n.TAG = 'T'\n")
+             : QString()) +
         QStringLiteral("order by s.DESCRIPTION2, d.LNAME || ', ' || d.FNAME"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }

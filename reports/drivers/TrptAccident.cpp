@@ -71,9 +71,11 @@ QVariant TTabListBox::ItemKey(int index) const {
     return item ? item->data(0, Qt::UserRole) : QVariant();
 }
 
-// --- Accident report ------------------------------------------------------------------------------
+// --- Accident report
+// ------------------------------------------------------------------------------
 
-TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("TrptAccident"), owner) {
+TrptAccident::TrptAccident(QWidget* owner)
+    : TrptHoursReport(QStringLiteral("TrptAccident"), owner) {
     SetOptionsFirst(true);
     const QList<QRadioButton*> mode = AddRadioGroup(
         QStringLiteral("Report Selection"), {"rbSummary", "rbDetail"}, {"Summary", "Detail"}, 0);
@@ -114,11 +116,11 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
     lbAccidents->setEnabled(false);
     lblHeading->setEnabled(false);
     OptionsLayout()->insertWidget(OptionsLayout()->count() - 1, gbSelect);
-    rgOrderBy = AddRadioGroup(
-        QStringLiteral("Order by"), {"rbOrderState", "rbOrderDriver", "rbOrderDate", "rbOrderNumber"},
-        {"Accident State, Accident Date", "Driver Last Name, Accident Date", "Report Date",
-         "Report Number"},
-        3);
+    rgOrderBy = AddRadioGroup(QStringLiteral("Order by"),
+                              {"rbOrderState", "rbOrderDriver", "rbOrderDate", "rbOrderNumber"},
+                              {"Accident State, Accident Date", "Driver Last Name, Accident Date",
+                               "Report Date", "Report Number"},
+                              3);
     connect(rbSelectAccidents, &QRadioButton::toggled, this, [this](bool on) {
         lbAccidents->setEnabled(on);
         lblHeading->setEnabled(on);
@@ -130,8 +132,13 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
     });
 
     // Summary headings below the carrier box.
-    const QStringList heads{"Date and Time of Accident", "Street Address", "City", "State",
-                            "Driver's Name", "   No.  of Deaths", "No. of Non-Fatal Injuries",
+    const QStringList heads{"Date and Time of Accident",
+                            "Street Address",
+                            "City",
+                            "State",
+                            "Driver's Name",
+                            "   No.  of Deaths",
+                            "No. of Non-Fatal Injuries",
                             "H/M"};
     const double lefts[8] = {0, 90, 250, 375, 410, 590, 640, 720};
     const double widths[8] = {88, 158, 123, 33, 178, 48, 78, 40};
@@ -223,7 +230,8 @@ TrptAccident::TrptAccident(QWidget* owner) : TrptHoursReport(QStringLiteral("Trp
         Label(d, title, 0, top, 400, 16, 9, true);
         top += 18;
         for (const Item& item : items) {
-            fields.append({Captioned(d, QLatin1String(item.caption), 20, top, 250, 480), item.text});
+            fields.append(
+                {Captioned(d, QLatin1String(item.caption), 20, top, 250, 480), item.text});
             top += 15;
         }
         top += 4;
@@ -276,12 +284,13 @@ QString TrptAccident::ListItemText(const QVariantMap& a) {
 
 void TrptAccident::LoadAccidents() {
     lbAccidents->clear();
-    Query q(dmRavloFrm->dbRavloData(),
-            QStringLiteral("select a.KEY_ACCIDENT, a.REPORT_NUMBER, a.ACCIDENT_DATE, a.STATE, "
-                           "d.LNAME, d.FNAME, d.CDLNUM, a.REVKEY\n"
-                           "from ACCIDENTWKS_DATA a, DRDATA d\n"
-                           "where a.REVKEY = :REVKEY and a.REVKEY = d.REVKEY and a.DRKEY = d.DRKEY\n"
-                           "order by a.REPORT_NUMBER, a.REPORT_DATE"));
+    Query q(
+        dmRavloFrm->dbRavloData(),
+        QStringLiteral("select a.KEY_ACCIDENT, a.REPORT_NUMBER, a.ACCIDENT_DATE, a.STATE, "
+                       "d.LNAME, d.FNAME, d.CDLNUM, a.REVKEY\n"
+                       "from ACCIDENTWKS_DATA a, DRDATA d\n"
+                       "where a.REVKEY = :REVKEY and a.REVKEY = d.REVKEY and a.DRKEY = d.DRKEY\n"
+                       "order by a.REPORT_NUMBER, a.REPORT_DATE"));
     q.setParam(QStringLiteral("REVKEY"), RevKey);
     q.open();
     for (q.first(); !q.eof(); q.next()) {

@@ -55,16 +55,18 @@ TrptHOSFormAndManner::TrptHOSFormAndManner(QWidget* owner)
 
 void TrptHOSFormAndManner::PrepareData() {
     qyReport->close();
-    qyReport->setSql(QStringLiteral("select a.*, b.LNAME, b.FNAME\nfrom HRSFM a, DRDATA b\n"
-                                    "where a.REVKEY = :REVKEY\n"
-                                    "and a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY\n"
-                                    "and a.VTOTAL > 0\norder by b.LNAME, b.FNAME, a.DATE_"));
+    qyReport->setSql(
+        QStringLiteral("select a.*, b.LNAME, b.FNAME\nfrom HRSFM a, DRDATA b\n"
+                       "where a.REVKEY = :REVKEY\n"
+                       "and a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY\n"
+                       "and a.VTOTAL > 0\norder by b.LNAME, b.FNAME, a.DATE_"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 
 void TrptHOSFormAndManner::ApplyOutput() {
     TrptHoursReport::ApplyOutput();
-    ReportTitle->setCaption(QStringLiteral("Hours of Service: RODS Form and Manner Violation List"));
+    ReportTitle->setCaption(
+        QStringLiteral("Hours of Service: RODS Form and Manner Violation List"));
     ReportSubTitle->setCaption(
         QStringLiteral("395.8(f) Failing to require driver to prepare record of duty status in "
                        "form and manner prescribed"));
@@ -80,8 +82,9 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
                       {"One Line per Violation", "Multiple Lines per Violation"}, 0);
     rbOneLine = layout.at(0);
     rbMultiLines = layout.at(1);
-    const QList<QRadioButton*> side = AddRadioGroup(
-        QStringLiteral("&Include"), {"rbFederal", "rbState", "rbBoth"}, {"Federal", "State", "Both"}, 2);
+    const QList<QRadioButton*> side =
+        AddRadioGroup(QStringLiteral("&Include"), {"rbFederal", "rbState", "rbBoth"},
+                      {"Federal", "State", "Both"}, 2);
     rbFederal = side.at(0);
     rbState = side.at(1);
     rbBoth = side.at(2);
@@ -93,7 +96,8 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
     Report->detailBand().setHeight(0);
     ReportBand& s = Report->summaryBand();
     s.setHeight(200);
-    Label(s, QStringLiteral("395.8(e) False reports of record duty status"), 0, 4, 600, 16, 10, true);
+    Label(s, QStringLiteral("395.8(e) False reports of record duty status"), 0, 4, 600, 16, 10,
+          true);
 
     // One line per violation.
     MakeSubReport(qyReportOneLine, s, this, QString(), 24, 16);
@@ -106,7 +110,8 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
         Label(one.titleBand(), heads.at(i), lefts[i], 2, widths[i], 14, 8, true);
     one.detailBand().setHeight(16);
     QList<ReportLabel*> cells;
-    for (int i = 0; i < 5; ++i) cells << Label(one.detailBand(), QString(), lefts[i], 0, widths[i], 16);
+    for (int i = 0; i < 5; ++i)
+        cells << Label(one.detailBand(), QString(), lefts[i], 0, widths[i], 16);
     one.detailBand().setBeforePrint([this, cells] {
         const QVariantMap r = Row(*qyReportOneLine.query);
         const QVariant doc = dmRavloFrm->dbRavloData().value(
@@ -170,7 +175,8 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
         time->setCaption(r.value(QStringLiteral("TIME_")).toString());
     });
 
-    Label(s, QStringLiteral("Violation Total (Based on Selected Criteria)"), 0, 70, 500, 16, 9, true);
+    Label(s, QStringLiteral("Violation Total (Based on Selected Criteria)"), 0, 70, 500, 16, 9,
+          true);
     const QStringList words{"Critical: ", "Nominal: ", "Checked: ", "TOTAL: "};
     for (int i = 0; i < 8; ++i) {
         const QString side = i < 4 ? QStringLiteral("Federal ") : QStringLiteral("State ");
@@ -179,16 +185,15 @@ TrptHOSFalsifications::TrptHOSFalsifications(QWidget* owner)
     }
     s.setBeforePrint([this] {
         const HoursRules::FalseLogCounts& c = FalseLogCounts;
-        const int values[8] = {c.fedCritical, c.fedNominal, c.fedChecked,
-                               c.fedCritical + c.fedNominal + c.fedChecked,
-                               c.stCritical,  c.stNominal,  c.stChecked,
-                               c.stCritical + c.stNominal + c.stChecked};
+        const int values[8] = {
+            c.fedCritical, c.fedNominal, c.fedChecked, c.fedCritical + c.fedNominal + c.fedChecked,
+            c.stCritical,  c.stNominal,  c.stChecked,  c.stCritical + c.stNominal + c.stChecked};
         for (int i = 0; i < 8; ++i) lbTotals[i]->setCaption(QString::number(values[i]));
     });
 }
 
 QString TrptHOSFalsifications::conditions() const {
-    const QString side = rbFederal->isChecked()  ? QStringLiteral("Federal")
+    const QString side = rbFederal->isChecked() ? QStringLiteral("Federal")
                          : rbState->isChecked() ? QStringLiteral("State")
                                                 : QStringLiteral("Both");
     return FalseLogSideCondition(side) + QLatin1Char('\n') +
@@ -290,16 +295,18 @@ TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
         });
         top += 62;
     }
-    static const char* const rows[5] = {
-        "Missing - 396.11(c)(2)", "Signature of Mechanic - 396.11(c)(1)",
-        "Incomplete or Inaccurate - 396.11(b)", "No Corrective actions - 396.11(c)",
-        "Missing - 396.11(a)"};
+    static const char* const rows[5] = {"Missing - 396.11(c)(2)",
+                                        "Signature of Mechanic - 396.11(c)(1)",
+                                        "Incomplete or Inaccurate - 396.11(b)",
+                                        "No Corrective actions - 396.11(c)", "Missing - 396.11(a)"};
     const QStringList heads{"Viol. Discovered", "Records Checked", "Drivers in Violation",
                             "Drivers Checked"};
     for (int t = 0; t < 2; ++t) {
         const double y = top + 10 + t * 130;
-        Label(s, t == 0 ? QStringLiteral("Violations - Federal") : QStringLiteral("Violations - State"),
-              0, y, 400, 16, 10, true);
+        Label(
+            s,
+            t == 0 ? QStringLiteral("Violations - Federal") : QStringLiteral("Violations - State"),
+            0, y, 400, 16, 10, true);
         for (int c = 0; c < 4; ++c)
             Label(s, heads.at(c), 300 + c * 115, y + 18, 113, 14, 8, true)
                 ->setAlignment(Qt::AlignCenter);
@@ -316,8 +323,8 @@ TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
         for (Section& sec : m_sections) sec.none->setVisible(sec.sub.query->recordCount() == 0);
         for (int t = 0; t < 2; ++t)
             for (int r = 0; r < 5; ++r) {
-                const auto values = DvirCounts.Row(m_sections[size_t(r)].kind,
-                                                   t == 0 ? QStringLiteral("F") : QStringLiteral("S"));
+                const auto values = DvirCounts.Row(
+                    m_sections[size_t(r)].kind, t == 0 ? QStringLiteral("F") : QStringLiteral("S"));
                 for (int c = 0; c < 4; ++c)
                     m_totals[t][r][c]->setCaption(QString::number(values[size_t(c)]));
             }
@@ -340,12 +347,12 @@ void TrptHOSDVIRViolation::PrepareData() {
     qyReport->first();
     for (Section& sec : m_sections) {
         sec.sub.query->close();
-        sec.sub.query->setSql(QStringLiteral(
-            "select b.SF, b.DATE1, b.EXAMPLE, b.DOCUMNTBLE, a.LNAME, a.FNAME\n"
-            "from HRSDATA b, DRDATA a\n"
-            "where b.REVKEY = :REVKEY\n"
-            "and a.REVKEY = b.REVKEY\nand a.DRKEY = b.DRKEY\n"
-            "and b.VTYPE = :VTYPE\norder by b.DATE1"));
+        sec.sub.query->setSql(
+            QStringLiteral("select b.SF, b.DATE1, b.EXAMPLE, b.DOCUMNTBLE, a.LNAME, a.FNAME\n"
+                           "from HRSDATA b, DRDATA a\n"
+                           "where b.REVKEY = :REVKEY\n"
+                           "and a.REVKEY = b.REVKEY\nand a.DRKEY = b.DRKEY\n"
+                           "and b.VTYPE = :VTYPE\norder by b.DATE1"));
         sec.sub.query->setParam(QStringLiteral("VTYPE"), sec.kind);
         OpenSubReport(sec.sub, RevKey);
     }

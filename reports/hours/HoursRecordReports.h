@@ -3,9 +3,9 @@
 #include <QDate>
 #include <array>
 
+#include "platform/report/ReportDatasetCursor.h"
 #include "reports/hours/HoursReportRules.h"
 #include "reports/hours/TrptHoursReport.h"
-#include "platform/report/ReportDatasetCursor.h"
 #include "reports/review/PartLayout.h"
 
 class QComboBox;

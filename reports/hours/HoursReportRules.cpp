@@ -5,7 +5,7 @@
 namespace HoursRules {
 
 double RollingOnDuty(const QList<double>& hours, const QStringList& restarts, int position,
-                    int days) {
+                     int days) {
     double total = 0;
     if (days < 1)
         return 0;
@@ -187,14 +187,10 @@ QString FalseLogTypeWord(const QString& v) {
 
 QString MissingItems(const QVariantMap& row) {
     static const QList<std::pair<const char*, const char*>> items{
-        {"SIGNATURE", "Signature"},
-        {"DRNAME", "Driver Name"},
-        {"CODRNAME", "Co-Driver Name"},
-        {"LOCATIONS", "Loc Change of Duty Status"},
-        {"MILES", "Total Miles Driven"},
-        {"TOTHRS", "Total Hours Each Category"},
-        {"BL3", "Shipping Document Number"},
-        {"VEHICLENUM", "Vehicle Number"}};
+        {"SIGNATURE", "Signature"},          {"DRNAME", "Driver Name"},
+        {"CODRNAME", "Co-Driver Name"},      {"LOCATIONS", "Loc Change of Duty Status"},
+        {"MILES", "Total Miles Driven"},     {"TOTHRS", "Total Hours Each Category"},
+        {"BL3", "Shipping Document Number"}, {"VEHICLENUM", "Vehicle Number"}};
     QStringList lines;
     for (const auto& [column, text] : items)
         if (row.value(QLatin1String(column)).toString() == QLatin1String("1"))

@@ -15,7 +15,7 @@ namespace HoursRules {
 // driver, stopping after the nearest restart day at or before position.
 // days below 1 gives 0.
 double RollingOnDuty(const QList<double>& hours, const QStringList& restarts, int position,
-                    int days);
+                     int days);
 
 struct DayRow {
     QString drkey;

@@ -12,8 +12,10 @@ void RegisterHoursReports() {
         QStringLiteral("TrptHoursOfServiceViolations")));
     RegisterReportClass(ReportClassOf<TrptHOSHrsViol>(QStringLiteral("TrptHOSHrsViol")));
     RegisterReportClass(ReportClassOf<TrptHOSSeverity>(QStringLiteral("TrptHOSSeverity")));
-    RegisterReportClass(ReportClassOf<TrptHOSFormAndManner>(QStringLiteral("TrptHOSFormAndManner")));
+    RegisterReportClass(
+        ReportClassOf<TrptHOSFormAndManner>(QStringLiteral("TrptHOSFormAndManner")));
     RegisterReportClass(
         ReportClassOf<TrptHOSFalsifications>(QStringLiteral("TrptHOSFalsifications")));
-    RegisterReportClass(ReportClassOf<TrptHOSDVIRViolation>(QStringLiteral("TrptHOSDVIRViolation")));
+    RegisterReportClass(
+        ReportClassOf<TrptHOSDVIRViolation>(QStringLiteral("TrptHOSDVIRViolation")));
 }

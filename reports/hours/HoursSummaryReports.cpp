@@ -25,9 +25,8 @@ using namespace HoursRules;
 TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHoursOfServiceViolations"), owner) {
     SetOptionsFirst(true);
-    const QList<QRadioButton*> side =
-        AddRadioGroup(QStringLiteral("Violation Type"), {"rbFederal", "rbState"},
-                      {"Federal", "State"}, 0);
+    const QList<QRadioButton*> side = AddRadioGroup(
+        QStringLiteral("Violation Type"), {"rbFederal", "rbState"}, {"Federal", "State"}, 0);
     rbFederal = side.at(0);
     rbState = side.at(1);
 
@@ -53,12 +52,10 @@ TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
         const QVariantMap r = Row(*qyReport);
         const auto n = [&](const char* c) { return r.value(QLatin1String(c)).toLongLong(); };
         section->setCaption(r.value(QStringLiteral("SECTION")).toString());
-        const QStringList texts{QString::number(n("VIOLATIONS")),
-                                QString::number(n("CHECKED")),
-                                Percent(n("VIOLATIONS"), n("CHECKED")),
-                                QString::number(n("VIOLCOUNT")),
-                                QString::number(n("CHECKCOUNT")),
-                                Percent(n("VIOLCOUNT"), n("CHECKCOUNT"))};
+        const QStringList texts{
+            QString::number(n("VIOLATIONS")),       QString::number(n("CHECKED")),
+            Percent(n("VIOLATIONS"), n("CHECKED")), QString::number(n("VIOLCOUNT")),
+            QString::number(n("CHECKCOUNT")),       Percent(n("VIOLCOUNT"), n("CHECKCOUNT"))};
         for (int i = 0; i < 6; ++i) cells.at(i)->setCaption(texts.at(i));
     });
 
@@ -68,7 +65,7 @@ TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
     ::Report& sub = qyDetail.element->report();
     sub.titleBand().setHeight(48);
     Label(sub.titleBand(), QStringLiteral("Violations by Driver"), 0, 6, 400, 16, 10, true);
-    const QStringList groups{"10/11 Hr.", "14/15 Hr.", "7 Day", "8 Day",
+    const QStringList groups{"10/11 Hr.", "14/15 Hr.", "7 Day",       "8 Day",
                              "No RODS",   "F & M",     "False (Crit)"};
     Label(sub.titleBand(), QStringLiteral("Driver's Name"), 0, 32, 200, 14, 8, true);
     for (int i = 0; i < groups.size(); ++i) {
@@ -100,11 +97,11 @@ void TrptHoursOfServiceViolations::ZeroNullDriverCounters(const QString& revKey)
     Database& db = dmRavloFrm->dbRavloData();
     // The small-integer columns of DRDATA, as the database describes them.
     QStringList sets;
-    for (const QVariantList& r : db.rows(QStringLiteral(
-             "select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf\n"
-             "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
-             "where rf.RDB$RELATION_NAME = 'DRDATA' and f.RDB$FIELD_TYPE = 7\n"
-             "order by rf.RDB$FIELD_POSITION"))) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf\n"
+                                "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
+                                "where rf.RDB$RELATION_NAME = 'DRDATA' and f.RDB$FIELD_TYPE = 7\n"
+                                "order by rf.RDB$FIELD_POSITION"))) {
         const QString column = db.checkedColumn(QStringLiteral("DRDATA"), r.value(0).toString());
         sets << QStringLiteral("%1 = coalesce(%1, 0)").arg(column);
     }
@@ -119,15 +116,15 @@ QString TrptHoursOfServiceViolations::SummarySql(const QString& revKey, const QS
                                                  Params& params) {
     Database& db = dmRavloFrm->dbRavloData();
     QStringList columns;
-    for (const QVariantList& r : db.rows(QStringLiteral(
-             "select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
-             "where RDB$RELATION_NAME = 'DRDATA'")))
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select trim(RDB$FIELD_NAME) from RDB$RELATION_FIELDS "
+                                "where RDB$RELATION_NAME = 'DRDATA'")))
         columns << r.value(0).toString();
     QStringList parts;
     params.insert(QStringLiteral("REVKEY"), revKey);
-    for (const QVariantList& r : db.rows(QStringLiteral(
-             "select VTYPE, ALASKA, DESCRIPTION from HOS_VTYPES where SUMMARY = 'T' "
-             "order by VTYPE, ALASKA"))) {
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("select VTYPE, ALASKA, DESCRIPTION from HOS_VTYPES where SUMMARY = 'T' "
+                            "order by VTYPE, ALASKA"))) {
         const QString vtype = r.value(0).toString();
         if (!IsColumnCode(vtype))
             continue;
@@ -153,9 +150,10 @@ QString TrptHoursOfServiceViolations::SummarySql(const QString& revKey, const QS
                      .arg(n, v, k);
     }
     if (parts.isEmpty())
-        return QStringLiteral("select cast('' as varchar(64)) as SECTION, 0 as VIOLATIONS, "
-                              "0 as CHECKED, 0 as VIOLCOUNT, 0 as CHECKCOUNT "
-                              "from RDB$DATABASE where 1 = 0");
+        return QStringLiteral(
+            "select cast('' as varchar(64)) as SECTION, 0 as VIOLATIONS, "
+            "0 as CHECKED, 0 as VIOLCOUNT, 0 as CHECKCOUNT "
+            "from RDB$DATABASE where 1 = 0");
     return QStringLiteral("select * from (\n") + parts.join(QStringLiteral("\nunion\n")) +
            QStringLiteral("\n) where CHECKED > 0 or VIOLATIONS > 0");
 }
@@ -167,7 +165,8 @@ void TrptHoursOfServiceViolations::PrepareData() {
     const QString sql = SummarySql(RevKey, suffix, params);
     qyReport->close();
     qyReport->setSql(sql);
-    for (auto it = params.begin(); it != params.end(); ++it) qyReport->setParam(it.key(), it.value());
+    for (auto it = params.begin(); it != params.end(); ++it)
+        qyReport->setParam(it.key(), it.value());
     // Two fixed texts, one per rule set.
     const QString s = suffix;
     const QString counters = QStringLiteral(
@@ -185,9 +184,8 @@ void TrptHoursOfServiceViolations::PrepareData() {
     qyDetail.query->close();
     qyDetail.query->setSql(QStringLiteral("select LNAME || ', ' || FNAME as DRIVERNAME, LNAME, "
                                           "FNAME,\n  ") +
-                           counters +
-                           QStringLiteral("\nfrom DRDATA\nwhere REVKEY = :REVKEY and ") + total +
-                           QStringLiteral(" > 0\norder by LNAME, FNAME"));
+                           counters + QStringLiteral("\nfrom DRDATA\nwhere REVKEY = :REVKEY and ") +
+                           total + QStringLiteral(" > 0\norder by LNAME, FNAME"));
     OpenSubReport(qyDetail, RevKey);
 }
 
@@ -215,8 +213,9 @@ TrptHOSHrsViol::TrptHOSHrsViol(QWidget* owner)
     form->addRow(QStringLiteral("&Report Type:"), cbxRptType);
     form->addRow(QStringLiteral("&Federal/State:"), cbxSF);
     OptionsLayout()->insertLayout(0, form);
-    const QList<QRadioButton*> types = AddRadioGroup(
-        QStringLiteral("&Include Violation Types:"), {"rbAll", "rbSelected"}, {"All", "Selected"}, 0);
+    const QList<QRadioButton*> types =
+        AddRadioGroup(QStringLiteral("&Include Violation Types:"), {"rbAll", "rbSelected"},
+                      {"All", "Selected"}, 0);
     rbAllTypes = types.at(0);
     rbSelectedTypes = types.at(1);
     lbViolTypes = new QListWidget(tabOptions);
@@ -243,7 +242,8 @@ TrptHOSHrsViol::TrptHOSHrsViol(QWidget* owner)
     sub.titleBand().setBeforePrint([this, heading] {
         const QVariantMap m = Row(*qyReport);
         heading->setCaption(m.value(QStringLiteral("SECTION1")).toString().trimmed() +
-                            QStringLiteral(" - ") + m.value(QStringLiteral("SHORTDSCPT")).toString());
+                            QStringLiteral(" - ") +
+                            m.value(QStringLiteral("SHORTDSCPT")).toString());
     });
     ReportBand& dd = sub.detailBand();
     dd.setHeight(16);
@@ -327,11 +327,11 @@ void TrptHOSHrsViol::PrepareData() {
                                        BoundInList(chosen, typeParams, QStringLiteral("T")) +
                                        QLatin1Char('\n');
     qyReport->close();
-    qyReport->setSql(QStringLiteral(
-                         "select H.DESCRIPTION, H.VTYPE, H.VKEY, H.HOURSAFTER, H.ALASKA, "
-                         "V.SHORTDSCPT, V.SECTION1\nfrom HOS_VTYPES H, VIOLUS V\n"
-                         "where H.VKEY = V.VKEY and H.HRSRPT = 'T'\n") +
-                     typeList + QStringLiteral("order by H.VKEY"));
+    qyReport->setSql(
+        QStringLiteral("select H.DESCRIPTION, H.VTYPE, H.VKEY, H.HOURSAFTER, H.ALASKA, "
+                       "V.SHORTDSCPT, V.SECTION1\nfrom HOS_VTYPES H, VIOLUS V\n"
+                       "where H.VKEY = V.VKEY and H.HRSRPT = 'T'\n") +
+        typeList + QStringLiteral("order by H.VKEY"));
     for (auto it = typeParams.begin(); it != typeParams.end(); ++it)
         qyReport->setParam(it.key(), it.value());
     Params params;
@@ -383,8 +383,9 @@ bool TrptHOSHrsViol::HasData() {
 void TrptHOSHrsViol::ApplyOutput() {
     TrptHoursReport::ApplyOutput();
     ReportTitle->setCaption(QStringLiteral("Hours of Service - Hours Violations by Type"));
-    QString sub = (rbSelectedTypes->isChecked() ? QStringLiteral("Selected") : QStringLiteral("All")) +
-                  QLatin1Char(' ') + cbxSF->currentText();
+    QString sub =
+        (rbSelectedTypes->isChecked() ? QStringLiteral("Selected") : QStringLiteral("All")) +
+        QLatin1Char(' ') + cbxSF->currentText();
     if (cbxRptType->currentIndex() == 1)
         sub += QStringLiteral(" Examples");
     else if (cbxRptType->currentIndex() == 2)
@@ -422,11 +423,11 @@ void TrptHOSSeverity::buildTable(Table& t, const QString& title, const QString& 
     r.setCursor(t.cursor.get());
     r.titleBand().setHeight(44);
     Label(r.titleBand(), title, 0, 6, 300, 16, 10, true);
-    const QStringList heads{"Rules", "1 or Less", "GT 1 & LE 2", "GT 2 & LE 3",
-                            "GT 3 & LE 5", "GT 5", "Totals"};
+    const QStringList heads{"Rules",       "1 or Less", "GT 1 & LE 2", "GT 2 & LE 3",
+                            "GT 3 & LE 5", "GT 5",      "Totals"};
     for (int i = 0; i < heads.size(); ++i)
-        Label(r.titleBand(), heads.at(i), i == 0 ? 0 : 220 + (i - 1) * 88, 26,
-              i == 0 ? 220 : 86, 14, 8, true)
+        Label(r.titleBand(), heads.at(i), i == 0 ? 0 : 220 + (i - 1) * 88, 26, i == 0 ? 220 : 86,
+              14, 8, true)
             ->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
     ReportBand& d = r.detailBand();
     d.setHeight(16);
@@ -470,7 +471,8 @@ void TrptHOSSeverity::PrepareData() {
     for (qyReport->first(); !qyReport->eof(); qyReport->next()) {
         const QVariantMap v = Row(*qyReport);
         for (QVariantMap& s : Summary) {
-            if (s.value(QStringLiteral("VTYPE")).toString() != v.value(QStringLiteral("VTYPE")).toString() ||
+            if (s.value(QStringLiteral("VTYPE")).toString() !=
+                    v.value(QStringLiteral("VTYPE")).toString() ||
                 s.value(QStringLiteral("ALASKA")).toInt() != v.value(QStringLiteral("AK")).toInt())
                 continue;
             const double excess = v.value(QStringLiteral("HRVIOL")).toDouble() -
@@ -478,8 +480,8 @@ void TrptHOSSeverity::PrepareData() {
             const QString sf = v.value(QStringLiteral("SF")).toString();
             const QString column = SeverityColumn(excess, sf).toUpper();
             s[column] = s.value(column).toInt() + 1;
-            const QString total = sf == QLatin1String("F") ? QStringLiteral("FEDTOTAL")
-                                                           : QStringLiteral("STTOTAL");
+            const QString total =
+                sf == QLatin1String("F") ? QStringLiteral("FEDTOTAL") : QStringLiteral("STTOTAL");
             s[total] = s.value(total).toInt() + 1;
             break;
         }

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "platform/db/DbTypes.h"
-#include "reports/hours/TrptHoursReport.h"
 #include "platform/report/ReportDatasetCursor.h"
+#include "reports/hours/TrptHoursReport.h"
 #include "reports/review/PartLayout.h"
 
 class QComboBox;

@@ -25,13 +25,18 @@ struct Column {
     const char* group;
     double left, width;
 };
-const Column kColumns[12] = {
-    {"Date", "", 0, 70},         {"Fed/State", "", 70, 60},
-    {"Duty Hours", "", 136, 62}, {"7 Day", "Totals", 198, 55},
-    {"8 Day", "Totals", 255, 55}, {"10/11 Hr", "Hours Violations", 314, 60},
-    {"14/15 Hr", "Hours Violations", 376, 60}, {"7/8 Day", "Hours Violations", 438, 60},
-    {"No RODS", "", 502, 55},    {"DVIR", "", 560, 45},
-    {"F&M", "", 608, 45},        {"False Logs", "", 656, 80}};
+const Column kColumns[12] = {{"Date", "", 0, 70},
+                             {"Fed/State", "", 70, 60},
+                             {"Duty Hours", "", 136, 62},
+                             {"7 Day", "Totals", 198, 55},
+                             {"8 Day", "Totals", 255, 55},
+                             {"10/11 Hr", "Hours Violations", 314, 60},
+                             {"14/15 Hr", "Hours Violations", 376, 60},
+                             {"7/8 Day", "Hours Violations", 438, 60},
+                             {"No RODS", "", 502, 55},
+                             {"DVIR", "", 560, 45},
+                             {"F&M", "", 608, 45},
+                             {"False Logs", "", 656, 80}};
 
 // A worksheet's driver key names one driver only when it is a whole key (5 or
 // more characters); a shorter one leaves the choice of drivers to the user.
@@ -44,9 +49,8 @@ bool namesOneDriver(const QString& key) {
 TrptHOSOnDutyViolations::TrptHOSOnDutyViolations(QWidget* owner)
     : TrptHoursReport(QStringLiteral("TrptHOSOnDutyViolations"), owner) {
     ReportTitle->setCaption(QStringLiteral("On Duty Hours and Violations"));
-    const QList<QRadioButton*> choice =
-        AddRadioGroup(QString(), {"rbAllDrivers", "rbSelectDriver"},
-                      {"All Drivers", "Select Driver(s)"}, 0);
+    const QList<QRadioButton*> choice = AddRadioGroup(QString(), {"rbAllDrivers", "rbSelectDriver"},
+                                                      {"All Drivers", "Select Driver(s)"}, 0);
     rbAllDrivers = choice.at(0);
     rbSelectDriver = choice.at(1);
     lbDrivers = new QListWidget(tabOptions);
@@ -62,8 +66,8 @@ TrptHOSOnDutyViolations::TrptHOSOnDutyViolations(QWidget* owner)
     for (const Column& c : kColumns) {
         if (*c.group && (QLatin1String(c.heading) == QLatin1String("7 Day") ||
                          QLatin1String(c.heading) == QLatin1String("10/11 Hr")))
-            Label(h, QLatin1String(c.group), c.left, 146, QLatin1String(c.group) == "Totals" ? 112 : 184,
-                  14, 8, true)
+            Label(h, QLatin1String(c.group), c.left, 146,
+                  QLatin1String(c.group) == "Totals" ? 112 : 184, 14, 8, true)
                 ->setAlignment(Qt::AlignCenter);
         Label(h, QLatin1String(c.heading), c.left, 162, c.width, 14, 8, true)
             ->setAlignment(Qt::AlignCenter);
@@ -168,12 +172,13 @@ void TrptHOSOnDutyViolations::PrepareData() {
         db.execute(QStringLiteral("delete from HRSONDUTY"));
         // A day that follows a gap of more than one day after the same
         // driver's day before it is a restart day.
-        const QList<QVariantList> days = db.rows(
-            QStringLiteral("select DRKEY, CKDAY from HRSDAILY where REVKEY = :REVKEY "
-                           "order by DRKEY, CKDAY"),
-            {{QStringLiteral("REVKEY"), RevKey}});
+        const QList<QVariantList> days =
+            db.rows(QStringLiteral("select DRKEY, CKDAY from HRSDAILY where REVKEY = :REVKEY "
+                                   "order by DRKEY, CKDAY"),
+                    {{QStringLiteral("REVKEY"), RevKey}});
         QList<DayRow> walk;
-        for (const QVariantList& r : days) walk.append({r.value(0).toString(), r.value(1).toDate()});
+        for (const QVariantList& r : days)
+            walk.append({r.value(0).toString(), r.value(1).toDate()});
         for (int i : RestartDays(walk))
             db.execute(QStringLiteral("update HRSDAILY set RESET = 'R' where REVKEY = :REVKEY "
                                       "and DRKEY = :DRKEY and CKDAY = :CKDAY"),
@@ -193,7 +198,8 @@ void TrptHOSOnDutyViolations::PrepareData() {
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 
-void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition, const Params& driverParams) {
+void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
+                                               const Params& driverParams) {
     Database& db = dmRavloFrm->dbRavloData();
     Params params = driverParams;
     params.insert(QStringLiteral("REVKEY"), RevKey);
@@ -216,10 +222,10 @@ void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition, const P
         int dvir = 0;
     };
     QMap<std::pair<QString, QDate>, Violations> violations;
-    for (const QVariantList& r : db.rows(
-             QStringLiteral("select DRKEY, DATE1, VTYPE, HRVIOL from HRSDATA where REVKEY = "
-                            ":REVKEY"),
-             {{QStringLiteral("REVKEY"), RevKey}})) {
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select DRKEY, DATE1, VTYPE, HRVIOL from HRSDATA where REVKEY = "
+                                ":REVKEY"),
+                 {{QStringLiteral("REVKEY"), RevKey}})) {
         Violations& v = violations[{r.value(0).toString(), r.value(1).toDate()}];
         const QString vtype = r.value(2).toString();
         switch (OnDutyColumnOf(vtype)) {

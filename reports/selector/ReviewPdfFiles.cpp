@@ -6,8 +6,8 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "platform/io/RavloError.h"
 #include "platform/db/Database.h"
+#include "platform/io/RavloError.h"
 
 namespace ReviewPdfFiles {
 
@@ -31,8 +31,8 @@ int LatestSequence(const QString& revKey, const QString& reportPart) {
         .toInt();
 }
 
-void Record(const QString& revKey, int sequence, const QString& fileName,
-            const QString& reportPart, bool reuse, const QDateTime& now) {
+void Record(const QString& revKey, int sequence, const QString& fileName, const QString& reportPart,
+            bool reuse, const QDateTime& now) {
     Params params{{QStringLiteral("REVKEY"), revKey},
                   {QStringLiteral("SEQ"), sequence},
                   {QStringLiteral("FILENAME"), fileName},

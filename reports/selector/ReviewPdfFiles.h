@@ -23,8 +23,8 @@ int LatestSequence(const QString& revKey, const QString& reportPart);
 // reused one, its row's FILENAME, DATE_CREATED and REPORT_PART, with UPLOADED
 // back to "F" (the rewritten file was not sent). Commits keeping the
 // transaction open.
-void Record(const QString& revKey, int sequence, const QString& fileName,
-            const QString& reportPart, bool reuse, const QDateTime& now);
+void Record(const QString& revKey, int sequence, const QString& fileName, const QString& reportPart,
+            bool reuse, const QDateTime& now);
 
 // Writes the combined PDF folder/baseName.pdf from the files in order: a
 // single file is copied, two or more merged. The previous combined file is

@@ -88,8 +88,8 @@ public:
             index.siblingAtColumn(0).data(kNodeRole).value<void*>());
         if (data && data->NodeKind == TBasicNodeData::ReportNode) {
             if (index.column() == 1)
-                painter->fillRect(option.rect, ReportSelection::StatusColor(
-                                                   index.data().toString(), option.palette));
+                painter->fillRect(option.rect, ReportSelection::StatusColor(index.data().toString(),
+                                                                            option.palette));
             else
                 o.palette.setColor(QPalette::Text, QColor(67, 78, 84));
             o.palette.setColor(QPalette::HighlightedText, Qt::white);
@@ -307,8 +307,7 @@ void TdlgReportSelector::btnRunClick() {
         writeCombinedPdf();
     else if (status == QLatin1String("S_C") || status == QLatin1String("S_TOV"))
         writeStatusCopy(item);
-    else if (item.ReviewTypes == LetterSet(QStringLiteral("I")) &&
-             status == QLatin1String("S_A"))
+    else if (item.ReviewTypes == LetterSet(QStringLiteral("I")) && status == QLatin1String("S_A"))
         writeInactivationPdf(item);
 }
 

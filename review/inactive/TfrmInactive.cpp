@@ -95,12 +95,12 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     rgInterstate = radioGroup(tsIdentification, "rgInterstate", QStringLiteral("Area of Operation"),
                               {QStringLiteral("Interstate"), QStringLiteral("Intrastate")}, 1,
                               InterstateButtons);
-    rgReasInact = radioGroup(
-        tsIdentification, "rgReasInact", QStringLiteral(" Reason for Inactivation "),
-        {QStringLiteral("Duplicate Subject Entry"), QStringLiteral("Merger"),
-         QStringLiteral("Letter"), QStringLiteral("Telephone Contact"),
-         QStringLiteral("Out-of-Business"), QStringLiteral("Other")},
-        3, ReasonButtons);
+    rgReasInact =
+        radioGroup(tsIdentification, "rgReasInact", QStringLiteral(" Reason for Inactivation "),
+                   {QStringLiteral("Duplicate Subject Entry"), QStringLiteral("Merger"),
+                    QStringLiteral("Letter"), QStringLiteral("Telephone Contact"),
+                    QStringLiteral("Out-of-Business"), QStringLiteral("Other")},
+                   3, ReasonButtons);
     idLayout->addWidget(rgInterstate);
     idLayout->addWidget(rgReasInact);
     idLayout->addStretch();
@@ -121,7 +121,8 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     frmAddresses->OpenAddresses(CurrentRevKey, false);
 
     const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
-    connect(InterstateButtons, &QButtonGroup::idClicked, this, run([this] { rgInterstateClick(); }));
+    connect(InterstateButtons, &QButtonGroup::idClicked, this,
+            run([this] { rgInterstateClick(); }));
     connect(ReasonButtons, &QButtonGroup::idClicked, this, run([this] { rgReasInactClick(); }));
     connect(cbSiNum, &DbLookupComboBox::valueChanged, this, run([this] { cbSiNumChange(); }));
     connect(pgcInActReq, &QTabWidget::currentChanged, this, run([this] {
@@ -154,13 +155,15 @@ void TfrmInactive::FormShow() {
         gbSIInfo->setEnabled(false);
         if (FirstShow && reviewOpen()) {
             // Selecting the area stores it, so an empty one becomes "Y".
-            const bool intrastate = review().fieldByName(QStringLiteral("INTERSTATE"))->asString() == u"N";
+            const bool intrastate =
+                review().fieldByName(QStringLiteral("INTERSTATE"))->asString() == u"N";
             InterstateButtons->button(intrastate ? 1 : 0)->setChecked(true);
             rgInterstateClick();
             ReasonButtons->setExclusive(false);
             for (QAbstractButton* b : ReasonButtons->buttons()) b->setChecked(false);
             ReasonButtons->setExclusive(true);
-            const QString reason = review().fieldByName(QStringLiteral("INACTREAS"))->asString().left(1);
+            const QString reason =
+                review().fieldByName(QStringLiteral("INACTREAS"))->asString().left(1);
             const int position = reason.isEmpty() ? -1 : reason.at(0).unicode() - u'1';
             if (position >= 0 && position < 6)
                 ReasonButtons->button(position)->setChecked(true);
@@ -193,9 +196,10 @@ void TfrmInactive::dbeNameExit() {
     dbeDbaName->link()->flush();
     StampTranDate(&review());
     if (frmMdiReview)
-        frmMdiReview->setWindowTitle(GetReviewCaption(
-            *AppDatabase, CurrentRevKey, review().fieldByName(QStringLiteral("NAME_DBA"))->asString(),
-            review().fieldByName(QStringLiteral("NAME_"))->asString()));
+        frmMdiReview->setWindowTitle(
+            GetReviewCaption(*AppDatabase, CurrentRevKey,
+                             review().fieldByName(QStringLiteral("NAME_DBA"))->asString(),
+                             review().fieldByName(QStringLiteral("NAME_"))->asString()));
 }
 
 void TfrmInactive::dbeVadExit() {
@@ -219,8 +223,9 @@ void TfrmInactive::rgInterstateClick() {
     if (!reviewOpen())
         return;
     review().edit();
-    review().setValue(QStringLiteral("INTERSTATE"),
-                      InterstateButtons->checkedId() == 1 ? QStringLiteral("N") : QStringLiteral("Y"));
+    review().setValue(QStringLiteral("INTERSTATE"), InterstateButtons->checkedId() == 1
+                                                        ? QStringLiteral("N")
+                                                        : QStringLiteral("Y"));
 }
 
 void TfrmInactive::rgReasInactClick() {
@@ -242,9 +247,9 @@ void TfrmInactive::cbSiNumChange() {
         return;
     r.edit();
     const QVariant code = cbSiNum->value();
-    const QVariant last = AppDatabase->value(
-        QStringLiteral("select LNAME from SILOG where SICODE = :SICODE"),
-        {{QStringLiteral("SICODE"), code}});
+    const QVariant last =
+        AppDatabase->value(QStringLiteral("select LNAME from SILOG where SICODE = :SICODE"),
+                           {{QStringLiteral("SICODE"), code}});
     r.setValue(QStringLiteral("SI_LNAME"), last);
     StampTranDate(&r);
 }

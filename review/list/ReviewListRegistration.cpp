@@ -1,8 +1,8 @@
 #include "review/list/ReviewListRegistration.h"
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
 

@@ -439,9 +439,9 @@ void TbrwManageSubjects::acDeleteExecute() {
                 tables << db.checkedTable(r.value(0).toString());
         for (const QString& key : keys) {
             for (const QString& t : tables)
-                db.execute(QStringLiteral("delete from ") + t +
-                               QStringLiteral(" where REVKEY = :REVKEY"),
-                           {{QStringLiteral("REVKEY"), key}});
+                db.execute(
+                    QStringLiteral("delete from ") + t + QStringLiteral(" where REVKEY = :REVKEY"),
+                    {{QStringLiteral("REVKEY"), key}});
             db.execute(QStringLiteral("delete from REVIEW where REVKEY = :REVKEY"),
                        {{QStringLiteral("REVKEY"), key}});
         }

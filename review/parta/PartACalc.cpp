@@ -36,38 +36,44 @@ QString PassengerRefusal(int item, const Operations& o) {
     const bool interX = o.isX(o.car1) || o.isX(o.car4);
     const bool intra = o.isX(o.car2) || o.isX(o.car3);
     switch (item) {
-    case 0:
-        return inter ? QString()
-                     : QStringLiteral("Operation Type does not list this as an Interstate Carrier.");
-    case 1:
-        return intra ? QString()
-                     : QStringLiteral("Operation Type does not list this as an Intrastate Carrier.");
-    case 2:
-        return intra && interX ? QString()
-                               : QStringLiteral("Operation Type does not list this as both\ran "
-                                                "Interstate and Intrastate Carrier.");
-    default:
-        return {};
+        case 0:
+            return inter ? QString()
+                         : QStringLiteral(
+                               "Operation Type does not list this as an Interstate Carrier.");
+        case 1:
+            return intra ? QString()
+                         : QStringLiteral(
+                               "Operation Type does not list this as an Intrastate Carrier.");
+        case 2:
+            return intra && interX ? QString()
+                                   : QStringLiteral(
+                                         "Operation Type does not list this as both\ran "
+                                         "Interstate and Intrastate Carrier.");
+        default:
+            return {};
     }
 }
 
 QString PlacardRefusal(int item, const Operations& o) {
     switch (item) {
-    case 0:
-        return o.isX(o.car4)
-                   ? QString()
-                   : QStringLiteral("Operation Type does not list this as an Interstate HM Carrier.");
-    case 1:
-        return o.isX(o.car2)
-                   ? QString()
-                   : QStringLiteral("Operation Type does not list this as an Intrastate HM Carrier.");
-    case 2:
-        return o.isX(o.car2) && o.isX(o.car4)
-                   ? QString()
-                   : QStringLiteral("Operation Type does not list this as both\ran Interstate and "
-                                    "Intrastate HM Carrier.");
-    default:
-        return {};
+        case 0:
+            return o.isX(o.car4)
+                       ? QString()
+                       : QStringLiteral(
+                             "Operation Type does not list this as an Interstate HM Carrier.");
+        case 1:
+            return o.isX(o.car2)
+                       ? QString()
+                       : QStringLiteral(
+                             "Operation Type does not list this as an Intrastate HM Carrier.");
+        case 2:
+            return o.isX(o.car2) && o.isX(o.car4)
+                       ? QString()
+                       : QStringLiteral(
+                             "Operation Type does not list this as both\ran Interstate and "
+                             "Intrastate HM Carrier.");
+        default:
+            return {};
     }
 }
 
@@ -152,8 +158,8 @@ AccidentRate ComputeAccidentRate(double accidents, double miles) {
         r.text = QStringLiteral("<no mileage>");
         return r;
     }
-    long double rate = static_cast<long double>(accidents) * 1000000.0L /
-                       static_cast<long double>(miles);
+    long double rate =
+        static_cast<long double>(accidents) * 1000000.0L / static_cast<long double>(miles);
     const long double cap = 999.99L;
     if (rate > cap)
         rate = cap;

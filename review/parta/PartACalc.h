@@ -73,8 +73,8 @@ VehicleTotals ComputeVehicleTotals(const QList<VehicleRow>& rows);
 QString OosPercentText(int oosTotal, int inspectedTotal);
 
 struct AccidentRate {
-    QString text;      // "%1.2f" of the rate, "<no mileage>" without mileage
-    bool note = false; // the "over 999.99" note shows
+    QString text;       // "%1.2f" of the rate, "<no mileage>" without mileage
+    bool note = false;  // the "over 999.99" note shows
 };
 // Accidents per million miles, clamped at 999.99.
 AccidentRate ComputeAccidentRate(double accidents, double miles);

@@ -62,7 +62,8 @@ struct Ctx {
 
 // Countries named by a list of two-letter codes.
 bool countryIn(const QString& country, const char* list) {
-    return !country.isEmpty() && QString::fromLatin1(list).split(QLatin1Char(' ')).contains(country);
+    return !country.isEmpty() &&
+           QString::fromLatin1(list).split(QLatin1Char(' ')).contains(country);
 }
 
 bool missing(const QVariant& v) {
@@ -86,7 +87,8 @@ const Row kIdentification[] = {
     {3, [](Ctx& c) { return !c.allowed(c.text("NAME_"), "CHR_NAME"); }, "", vsFatal, "dbeName"},
     {4, [](Ctx& c) { return !c.allowed(c.text("NAME_DBA"), "CHR_NAME"); }, "", vsFatal,
      "dbeDBAName"},
-    {5, [](Ctx& c) { return !c.fired.contains(4) && c.text("NAME_DBA").startsWith(QLatin1Char(' ')); },
+    {5,
+     [](Ctx& c) { return !c.fired.contains(4) && c.text("NAME_DBA").startsWith(QLatin1Char(' ')); },
      "Leading space in DBA name is not allowed", vsFatal, "dbeDBAName"},
     {6, [](Ctx& c) { return c.typeIs("I") && c.empty("INACTREAS"); },
      "Reason for Inactivation is missing", vsFatal, ""},
@@ -94,60 +96,75 @@ const Row kIdentification[] = {
      "Shipper Operation Type Required", vsFatal, "cbxInterHMS"},
     {8, [](Ctx& c) { return c.typeIs("HK") && c.noTax(); }, "Company has no Tax ID", vsWarning,
      "dbeTaxID"},
-    {9, [](Ctx& c) {
+    {9,
+     [](Ctx& c) {
          return !c.fhik() && !c.isX("CAROPER1") && !c.isX("CAROPER2") && !c.isX("CAROPER3") &&
                 !c.isX("CAROPER4");
-     }, "Carrier Operation Type Required", vsFatal, "cbxInterNHMC"},
+     },
+     "Carrier Operation Type Required", vsFatal, "cbxInterNHMC"},
     {10, [](Ctx& c) { return !c.fhik() && c.noTax(); }, "Company has no Tax ID", vsWarning,
      "dbeTaxID"},
-    {11, [](Ctx& c) {
+    {11,
+     [](Ctx& c) {
          return c.typeIs("A") && !c.sub('N') && !c.isX("CAROPER1") && !c.isX("CAROPER4");
-     }, "Operation type(s) must include Interstate Carrier", vsFatal, "cbxInterNHMC"},
+     },
+     "Operation type(s) must include Interstate Carrier", vsFatal, "cbxInterNHMC"},
     {12, [](Ctx& c) { return c.typeIs("FG") && !c.isX("CTOPER1"); },
      "Cargo Tank Operation Type Required", vsFatal, "cbxInterNHMC"},
     {13, [](Ctx& c) { return c.typeIs("F") && c.noTax(); }, "Company has no Tax ID", vsWarning,
      "dbeTaxID"},
-    {14, [](Ctx& c) { return !c.typeIs("I") && c.empty("COUNTRY"); }, "Country is missing",
-     vsFatal, "cboCountry"},
-    {15, [](Ctx& c) {
+    {14, [](Ctx& c) { return !c.typeIs("I") && c.empty("COUNTRY"); }, "Country is missing", vsFatal,
+     "cboCountry"},
+    {15,
+     [](Ctx& c) {
          return c.auditSub('N') && c.set("COUNTRY") && !countryIn(c.text("COUNTRY"), "US CA");
-     }, "Country must be U.S. or Canada", vsFatal, "cboCountry"},
-    {16, [](Ctx& c) {
-         return c.typeIs("A") && !c.sub('N') && countryIn(c.text("COUNTRY"), "US CA");
-     }, "Country cannot be U.S. or Canada", vsFatal, "cboCountry"},
+     },
+     "Country must be U.S. or Canada", vsFatal, "cboCountry"},
+    {16,
+     [](Ctx& c) { return c.typeIs("A") && !c.sub('N') && countryIn(c.text("COUNTRY"), "US CA"); },
+     "Country cannot be U.S. or Canada", vsFatal, "cboCountry"},
     {17, [](Ctx& c) { return c.auditSub('P') && c.empty("APPL_NUM"); },
      "Application Tracking # required", vsFatal, "dbeAppl"},
-    {18, [](Ctx& c) { return c.nvrRequired() && c.empty("FED_NUM"); }, "NVR # is required",
-     vsFatal, "dbeVAD"},
-    {19, [](Ctx& c) {
+    {18, [](Ctx& c) { return c.nvrRequired() && c.empty("FED_NUM"); }, "NVR # is required", vsFatal,
+     "dbeVAD"},
+    {19,
+     [](Ctx& c) {
          if (c.empty("FED_NUM") || CheckDigitsOnly(c.text("FED_NUM"), c.message))
              return false;
          c.message += QStringLiteral(" in US NVR number");
          return true;
-     }, "", vsFatal, "dbeVAD"},
+     },
+     "", vsFatal, "dbeVAD"},
     {20, [](Ctx& c) { return !c.nvrRequired() && c.empty("FED_NUM") && c.empty("ST_NUM"); },
      "US NVR or State # is required", vsFatal, "dbeVAD"},
     {21, [](Ctx& c) { return c.typeIs("FG") && c.in.ctNumber.isEmpty(); }, "CT Number is missing",
      vsFatal, "dbeCTNum"},
-    {22, [](Ctx& c) {
+    {22,
+     [](Ctx& c) {
          return c.typeIs("FG") && !c.in.ctNumber.isEmpty() && !IsNumericText(c.in.ctNumber);
-     }, "CT Number must be numeric", vsFatal, "dbeCTNum"},
-    {23, [](Ctx& c) {
+     },
+     "CT Number must be numeric", vsFatal, "dbeCTNum"},
+    {23,
+     [](Ctx& c) {
          const QString t = c.text("TAXTYPE");
          return (t == QLatin1String("E") || t == QLatin1String("S") || t == QLatin1String("ES")) &&
                 !IsDigitsMinLength(9, c.text("TAXID"));
-     }, "Tax ID incomplete", vsFatal, "dbeTaxID"},
+     },
+     "Tax ID incomplete", vsFatal, "dbeTaxID"},
     {24, [](Ctx& c) { return !c.fhik() && c.in.classes.isEmpty(); },
      "Carrier Classification missing", vsFatal, "memClass"},
-    {25, [](Ctx& c) {
+    {25,
+     [](Ctx& c) {
          if (c.fhik())
              return false;
          for (const auto& k : c.in.classes)
              if (k.first == QLatin1String("21") && missing(k.second))
                  return true;
          return false;
-     }, "Other Classification is missing", vsFatal, "edClassOther"},
-    {26, [](Ctx& c) {
+     },
+     "Other Classification is missing", vsFatal, "edClassOther"},
+    {26,
+     [](Ctx& c) {
          if (c.fhik() || c.in.classes.isEmpty() || c.auditSub('P') || !c.interstateCarrier())
              return false;
          bool forHire = false;
@@ -155,28 +172,33 @@ const Row kIdentification[] = {
          if (!forHire && !countryIn(c.text("COUNTRY"), "MX BZ CR SV GT HN PA"))
              return false;
          return !IsAllDigits(c.text("ICC")) || c.empty("ICC");
-     }, "MC/MX Number missing or invalid", vsFatal, "dbeICC"},
+     },
+     "MC/MX Number missing or invalid", vsFatal, "dbeICC"},
 };
 
 // Address rows: the message is the row's address type followed by the text.
 const Row kAddress[] = {
     {1, [](Ctx& c) { return c.address->street.isEmpty(); }, " - Street is missing", vsFatal,
      "dbeStreet"},
-    {2, [](Ctx& c) {
+    {2,
+     [](Ctx& c) {
          return !c.address->street.isEmpty() && !c.allowed(c.address->street, "CHR_ADDR");
-     }, "", vsFatal, "dbeStreet"},
-    {3, [](Ctx& c) { return c.address->city.isEmpty(); }, " - City is missing", vsFatal,
-     "dbeCity"},
-    {4, [](Ctx& c) {
-         return !c.address->city.isEmpty() && !c.allowed(c.address->city, "CHR_CITY");
-     }, "", vsFatal, "dbeCity"},
+     },
+     "", vsFatal, "dbeStreet"},
+    {3, [](Ctx& c) { return c.address->city.isEmpty(); }, " - City is missing", vsFatal, "dbeCity"},
+    {4,
+     [](Ctx& c) { return !c.address->city.isEmpty() && !c.allowed(c.address->city, "CHR_CITY"); },
+     "", vsFatal, "dbeCity"},
     {5, [](Ctx& c) { return c.address->country.isEmpty(); }, " - Country is missing", vsFatal,
      "lcCountry"},
-    {6, [](Ctx& c) {
+    {6,
+     [](Ctx& c) {
          const Address& a = *c.address;
          return !a.country.isEmpty() && a.stateRequired == QLatin1String("Y") && a.state.isEmpty();
-     }, " - State is missing", vsFatal, "cbState"},
-    {7, [](Ctx& c) {
+     },
+     " - State is missing", vsFatal, "cbState"},
+    {7,
+     [](Ctx& c) {
          const Address& a = *c.address;
          if (a.country.isEmpty() || a.stateRequired != QLatin1String("Y") || a.state.isEmpty() ||
              !c.in.stateOfCountry || c.in.stateOfCountry(a.state, a.country))
@@ -184,29 +206,38 @@ const Row kAddress[] = {
          c.message = a.typeDescription + QStringLiteral(" - ") + a.state +
                      QStringLiteral(" is not a state of ") + a.country;
          return true;
-     }, "", vsFatal, "cbState"},
+     },
+     "", vsFatal, "cbState"},
     {8, [](Ctx& c) { return c.address->zip.isEmpty(); }, "- Zip code is missing", vsFatal,
      "dbeZipCode"},
-    {9, [](Ctx& c) {
+    {9,
+     [](Ctx& c) {
          const Address& a = *c.address;
          if (a.zip.isEmpty() || IsValidZipCode(a.zip, a.country))
              return false;
          c.message = a.typeDescription + QStringLiteral(" - ") + a.zip +
                      QStringLiteral(" is not a valid zip code");
          return true;
-     }, "", vsFatal, "dbeZipCode"},
-    {10, [](Ctx& c) {
+     },
+     "", vsFatal, "dbeZipCode"},
+    {10,
+     [](Ctx& c) {
          bool none = false;
          return !IsValidPhoneNumber(c.address->phoneMain, c.address->country, none) && !none;
-     }, " - Phone number is invalid", vsFatal, "dbePhone"},
-    {11, [](Ctx& c) {
+     },
+     " - Phone number is invalid", vsFatal, "dbePhone"},
+    {11,
+     [](Ctx& c) {
          bool none = false;
          return !IsValidPhoneNumber(c.address->tollFree, c.address->country, none) && !none;
-     }, " - Toll free number is invalid", vsFatal, "dbeTollFree"},
-    {12, [](Ctx& c) {
+     },
+     " - Toll free number is invalid", vsFatal, "dbeTollFree"},
+    {12,
+     [](Ctx& c) {
          bool none = false;
          return !IsValidPhoneNumber(c.address->fax, c.address->country, none) && !none;
-     }, " - Fax number is invalid", vsFatal, "dbeFax"},
+     },
+     " - Fax number is invalid", vsFatal, "dbeFax"},
 };
 
 bool hmScope(Ctx& c) {
@@ -228,15 +259,18 @@ const Row kCargoHM[] = {
      "Placard is missing", vsFatal, "cbPlacard"},
     {2, [](Ctx& c) { return hmScope(c) && c.in.carried.isEmpty(); }, "No HM is carried", vsFatal,
      "sgHM"},
-    {3, [](Ctx& c) {
+    {3,
+     [](Ctx& c) {
          if (!hmScope(c) || !c.in.hmTanks || c.in.carried.isEmpty())
              return false;
          for (const HmRow& h : c.in.carried)
              if (h.package != QLatin1String("N"))
                  return false;
          return true;
-     }, "Non-bulk carrier has HM tanks", vsWarning, "sgHM"},
-    {4, [](Ctx& c) {
+     },
+     "Non-bulk carrier has HM tanks", vsWarning, "sgHM"},
+    {4,
+     [](Ctx& c) {
          if (!hmScope(c) || c.in.hmTanks)
              return false;
          for (const HmRow& h : c.in.carried) {
@@ -246,35 +280,45 @@ const Row kCargoHM[] = {
                  return true;
          }
          return false;
-     }, "HM bulk carrier has no HM tanks", vsWarning, "gdVehicleData"},
-    {5, [](Ctx& c) {
+     },
+     "HM bulk carrier has no HM tanks", vsWarning, "gdVehicleData"},
+    {5,
+     [](Ctx& c) {
          if (!hmScope(c) || c.set("PERMIT_REQUIRED"))
              return false;
          for (const HmRow& h : c.in.carried)
              if (h.permitRequired == QLatin1String("T"))
                  return true;
          return false;
-     }, "Permit question not answered.", vsFatal, "rgPermit"},
-    {6, [](Ctx& c) {
-         return !c.fhik() && !c.isX("CAROPER2") && !c.isX("CAROPER4") && c.in.hmTanks;
-     }, "Non HM carrier has HM tanks", vsWarning, "sgHM"},
-    {7, [](Ctx& c) {
+     },
+     "Permit question not answered.", vsFatal, "rgPermit"},
+    {6,
+     [](Ctx& c) { return !c.fhik() && !c.isX("CAROPER2") && !c.isX("CAROPER4") && c.in.hmTanks; },
+     "Non HM carrier has HM tanks", vsWarning, "sgHM"},
+    {7,
+     [](Ctx& c) {
          return shipperScope(c) && (c.isX("SHPOPER1") || c.isX("SHPOPER2")) && c.in.shipped == 0;
-     }, "No HM is shipped", vsFatal, "sgHM"},
+     },
+     "No HM is shipped", vsFatal, "sgHM"},
     {8, [](Ctx& c) { return !c.fhik() && c.in.cargo.isEmpty(); }, "Cargo is missing", vsFatal,
      "memCargo"},
-    {9, [](Ctx& c) {
+    {9,
+     [](Ctx& c) {
          if (c.fhik())
              return false;
          for (const auto& k : c.in.cargo)
              if (k.first == QLatin1String("ZZ") && missing(k.second))
                  return true;
          return false;
-     }, "Other Cargo is missing", vsFatal, "edCargoOther"},
-    {10, [](Ctx& c) {
+     },
+     "Other Cargo is missing", vsFatal, "edCargoOther"},
+    {10,
+     [](Ctx& c) {
          return !c.fhik() && c.text("UNFIT_OVR15").trimmed().isEmpty() && c.hasCargo("PS");
-     }, "Passenger question not anwsered.", vsFatal, "cbMoreThan15"},
-    {11, [](Ctx& c) {
+     },
+     "Passenger question not anwsered.", vsFatal, "cbMoreThan15"},
+    {11,
+     [](Ctx& c) {
          if (c.fhik())
              return false;
          const int answer = c.text("UNFIT_OVR15").trimmed().toInt();
@@ -282,7 +326,8 @@ const Row kCargoHM[] = {
          const bool intra = c.intrastateX();
          return (answer == 1 && !inter) || (answer == 2 && !intra) ||
                 (answer == 3 && !(inter && intra));
-     }, "Invalid answer to Passenger question", vsFatal, "cbMoreThan15"},
+     },
+     "Invalid answer to Passenger question", vsFatal, "cbMoreThan15"},
     {12, [](Ctx& c) { return c.typeIs("A") && c.text("PERMIT_REQUIRED") == QLatin1String("T"); },
      "Safety Audit should not be conducted on a permit-required motor carrier", vsWarning,
      "rgPermit"},
@@ -303,28 +348,36 @@ const Row kDriverVehicle[] = {
      "CDL drivers exceed total drivers.", vsFatal, "dbeCDL"},
     {4, [](Ctx& c) { return c.in.pu >= 1 && c.typeIs("CGJ") && c.in.pu == c.in.sp; },
      "Usually don't rate company with 1-8 passenger vehicles.", vsWarning, "gdVehicleData"},
-    {5, [](Ctx& c) {
+    {5,
+     [](Ctx& c) {
          return c.in.pu >= 1 && c.typeIs("CGJ") && c.in.pu != c.in.sp && c.in.pu == c.in.mp;
-     }, "Make sure Company has CMVs or change to non-ratable review.", vsWarning, "gdVehicleData"},
+     },
+     "Make sure Company has CMVs or change to non-ratable review.", vsWarning, "gdVehicleData"},
     {6, [](Ctx& c) { return c.in.pu < 1 && !c.onlyDriveaway(); }, "Power Equipment is missing",
      vsFatal, "gdVehicleData"},
     {7, [](Ctx& c) { return c.num("DR_TOTAL") > 20 && outOfBand(c.in.pu, c.num("DR_TOTAL")); },
      "Driver data and Vehicle data appear inconsistent, please verify", vsWarning, "dbeDrfLocl"},
-    {8, [](Ctx& c) {
+    {8,
+     [](Ctx& c) {
          return c.num("DR_TOTAL") > 20 && !c.fired.contains(7) && c.in.pu > 20 &&
                 outOfBand(c.num("DR_TOTAL"), c.in.pu);
-     }, "Driver data and Vehicle data appear inconsistent, please verify", vsWarning, "dbeDrfLocl"},
-    {9, [](Ctx& c) {
+     },
+     "Driver data and Vehicle data appear inconsistent, please verify", vsWarning, "dbeDrfLocl"},
+    {9,
+     [](Ctx& c) {
          return c.interstateCarrier() && c.num("DRFOVER") == 0 && c.num("DRFLOCL") == 0 &&
                 c.num("DRVLEAS") == 0;
-     }, "Interstate carrier has no interstate drivers", vsWarning, "dbeDrfLocl"},
-    {10, [](Ctx& c) {
-         return !c.interstateCarrier() && c.num("DRFOVER") > 0 && c.num("DRFLOCL") > 0;
-     }, "Intrastate only carrier should not have interstate drivers", vsWarning, "dbeDrfLocl"},
-    {11, [](Ctx& c) {
+     },
+     "Interstate carrier has no interstate drivers", vsWarning, "dbeDrfLocl"},
+    {10,
+     [](Ctx& c) { return !c.interstateCarrier() && c.num("DRFOVER") > 0 && c.num("DRFLOCL") > 0; },
+     "Intrastate only carrier should not have interstate drivers", vsWarning, "dbeDrfLocl"},
+    {11,
+     [](Ctx& c) {
          return c.intrastateX() && c.num("DRSOVER") == 0 && c.num("DRSLOCL") == 0 &&
                 c.num("DRVLEAS") == 0;
-     }, "Intrastate carrier has no intrastate drivers", vsWarning, "dbeDrslocl"},
+     },
+     "Intrastate carrier has no intrastate drivers", vsWarning, "dbeDrslocl"},
     {12, [](Ctx& c) { return !c.intrastateX() && c.num("DRSOVER") > 0 && c.num("DRSLOCL") > 0; },
      "Interstate only carrier should not have intrastate drivers", vsWarning, "dbeDrslocl"},
     {13, [](Ctx& c) { return c.num("CDL") < c.num("DR_TOTAL"); },
@@ -335,21 +388,27 @@ const Row kDriverVehicle[] = {
      "Power units used in US cannot be zero or blank.", vsFatal, "dbePowerUnit"},
     {16, [](Ctx& c) { return c.in.pu < c.num("POWER_UNITS_US"); },
      "Power Units in use cannot exceed total power units.", vsFatal, "dbePowerUnit"},
-    {17, [](Ctx& c) {
+    {17,
+     [](Ctx& c) {
          return c.num("PERCENT_POWER_UNITS_US") > 100 || c.num("PERCENT_POWER_UNITS_US") < 0;
-     }, "Power unit percentage must be between 0 and 100.", vsFatal, "dbePctPowerUnit"},
+     },
+     "Power unit percentage must be between 0 and 100.", vsFatal, "dbePctPowerUnit"},
 };
 
 const Row kPerformance[] = {
-    {1, [](Ctx& c) {
+    {1,
+     [](Ctx& c) {
          return c.text("NOINSPECTION") != QLatin1String("1") &&
                 c.num("INSP_SITE") + c.num("INSP_ZOLTA") <= 0;
-     }, "The vehicle inspection information is used in the rating", vsWarning, "dbeOOSite",
+     },
+     "The vehicle inspection information is used in the rating", vsWarning, "dbeOOSite",
      "methodology.  There are no vehicle inspections listed."},
-    {2, [](Ctx& c) {
+    {2,
+     [](Ctx& c) {
          return c.text("NOACCIDENT") != QLatin1String("1") && c.num("ACCIDENT") <= 0 &&
                 c.num("MILETOT") > 0;
-     }, "The total number of recordable accidents is used in the rating", vsWarning, "dbeAccident",
+     },
+     "The total number of recordable accidents is used in the rating", vsWarning, "dbeAccident",
      "methodology.  There are no recordable accidents listed."},
     {3, [](Ctx& c) { return c.auditSub('P') && c.num("ACCIDENT") > 0 && c.num("MILETOT") <= 0; },
      "Cannot have accidents without mileage", vsFatal, "dbeAccident"},
@@ -377,15 +436,19 @@ const Row kMisc[] = {
      "Title of Person #2 is missing", vsFatal, "dbeTitle2"},
     {6, [](Ctx& c) { return !locationLetter(c.text("LOCATION")); },
      "Location of Review/Audit is missing", vsFatal, "cbxLocation", nullptr, true},
-    {7, [](Ctx& c) {
+    {7,
+     [](Ctx& c) {
          return countryIn(c.text("COUNTRY"), "US AS GU MP PR VI") &&
                 c.text("LOCATION") == QLatin1String("B");
-     }, "Audit/Review on US carrier must be performed in the US.", vsFatal, "cbxLocation"},
+     },
+     "Audit/Review on US carrier must be performed in the US.", vsFatal, "cbxLocation"},
     {8, [](Ctx& c) { return c.text("LOCATION") == QLatin1String("F") && !c.auditSub('N'); },
      "New Entrant Seminars are only for New Entrant Audits.", vsFatal, "cbxLocation"},
-    {9, [](Ctx& c) {
+    {9,
+     [](Ctx& c) {
          return c.text("LOCATION") == QLatin1String("G") && !(c.typeIs("N") && c.sub('Q'));
-     }, "KESTRIN Off-site location is only for KESTRIN2010 non-ratable reviews.", vsFatal,
+     },
+     "KESTRIN Off-site location is only for KESTRIN2010 non-ratable reviews.", vsFatal,
      "cbxLocation"},
 };
 
@@ -483,12 +546,10 @@ Input LoadInput(TdmValidateReviews& m) {
     in.subType = m.RevSubTypeLetter.isNull() ? QString() : QString(m.RevSubTypeLetter);
     eachRow(m.qyAddresses, [&] {
         Query* a = m.qyAddresses;
-        in.addresses << Address{str(a, "KEY_ADDRESS"), str(a, "TYPE_DESCRIPTION"),
-                                str(a, "STREET"),      str(a, "CITY"),
-                                str(a, "COUNTRY"),     str(a, "STATE_REQUIRED"),
-                                str(a, "STATE"),       str(a, "ZIP_CODE"),
-                                str(a, "PHONE_MAIN"),  str(a, "PHONE_TOLLFREE"),
-                                str(a, "FAX")};
+        in.addresses << Address{
+            str(a, "KEY_ADDRESS"), str(a, "TYPE_DESCRIPTION"), str(a, "STREET"), str(a, "CITY"),
+            str(a, "COUNTRY"),     str(a, "STATE_REQUIRED"),   str(a, "STATE"),  str(a, "ZIP_CODE"),
+            str(a, "PHONE_MAIN"),  str(a, "PHONE_TOLLFREE"),   str(a, "FAX")};
     });
     eachRow(m.qyPtaClass, [&] {
         in.classes << qMakePair(str(m.qyPtaClass, "CLASSCODE").trimmed(),

@@ -5,9 +5,9 @@
 #include <QCheckBox>
 #include <QCursor>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>

@@ -143,9 +143,10 @@ void TfrmRevPartA::buildCargoHM() {
     cg->addWidget(lblOthCargo, 1, 0);
     cg->addWidget(edCargoOther, 1, 1);
     LMoreThan15 = new QLabel(
-        QStringLiteral("Is the motor carrier of passengers subject to the safety fitness procedures "
-                       "contained in 49 CFR part 385 subpart A, AND does it transport passengers in "
-                       "a commercial motor vehicle?"),
+        QStringLiteral(
+            "Is the motor carrier of passengers subject to the safety fitness procedures "
+            "contained in 49 CFR part 385 subpart A, AND does it transport passengers in "
+            "a commercial motor vehicle?"),
         gbSelCargoCat);
     LMoreThan15->setObjectName(QStringLiteral("LMoreThan15"));
     LMoreThan15->setWordWrap(true);
@@ -251,10 +252,9 @@ void TfrmRevPartA::ShowCargo() {
     const Params key{{QStringLiteral("REVKEY"), CurrentRevKey}};
     QSet<QString> held;
     QString other;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral(
-                     "select CARGOCODE, CARGOOTHER from PTACARGO where REVKEY = :REVKEY"),
-                 key)) {
+    for (const QVariantList& r : db.rows(
+             QStringLiteral("select CARGOCODE, CARGOOTHER from PTACARGO where REVKEY = :REVKEY"),
+             key)) {
         const QString code = r.value(0).toString().trimmed();
         held << code;
         if (code == QLatin1String("ZZ"))
@@ -345,8 +345,8 @@ bool TfrmRevPartA::AddPassengersForLimo() {
         QStringLiteral("select 1 from PTACARGO where REVKEY = :REVKEY and CARGOCODE = 'PS'"), key);
     if (!parta::OtherCargoAddsPassengers(other, hasPassengers))
         return false;
-    db.execute(
-        QStringLiteral("insert into PTACARGO (REVKEY, CARGOCODE) values (:REVKEY, 'PS')"), key);
+    db.execute(QStringLiteral("insert into PTACARGO (REVKEY, CARGOCODE) values (:REVKEY, 'PS')"),
+               key);
     db.commitRetaining();
     refreshCargoTable();
     ShowCargo();
@@ -574,14 +574,14 @@ void TfrmRevPartA::buildDriverVehicle() {
     bar->addStretch(1);
     vl->addLayout(bar);
 
-    tbVehicleData = new Query(
-        *AppDatabase,
-        QStringLiteral("select d.RevKey, d.Key_Vehicle_Type, d.Owned, d.Term_Leased, "
-                       "d.Trip_Leased, t.Description, t.Power_Unit, t.Passenger_Unit, "
-                       "t.HM_Capable from Vehicle_Data d left join vehicle_types t on "
-                       "t.Key_Vehicle_Type = d.Key_Vehicle_Type where RevKey = :RevKey "
-                       "order by d.Key_Vehicle_Type"),
-        this);
+    tbVehicleData =
+        new Query(*AppDatabase,
+                  QStringLiteral("select d.RevKey, d.Key_Vehicle_Type, d.Owned, d.Term_Leased, "
+                                 "d.Trip_Leased, t.Description, t.Power_Unit, t.Passenger_Unit, "
+                                 "t.HM_Capable from Vehicle_Data d left join vehicle_types t on "
+                                 "t.Key_Vehicle_Type = d.Key_Vehicle_Type where RevKey = :RevKey "
+                                 "order by d.Key_Vehicle_Type"),
+                  this);
     tbVehicleData->setObjectName(QStringLiteral("tbVehicleData"));
     tbVehicleData->setInsertSql(QStringLiteral(
         "insert into VEHICLE_DATA (REVKEY, KEY_VEHICLE_TYPE, OWNED, TERM_LEASED, TRIP_LEASED) "
@@ -590,9 +590,9 @@ void TfrmRevPartA::buildDriverVehicle() {
         "update VEHICLE_DATA set REVKEY = :REVKEY, KEY_VEHICLE_TYPE = :KEY_VEHICLE_TYPE, "
         "OWNED = :OWNED, TERM_LEASED = :TERM_LEASED, TRIP_LEASED = :TRIP_LEASED "
         "where REVKEY = :OLD_REVKEY and KEY_VEHICLE_TYPE = :OLD_KEY_VEHICLE_TYPE"));
-    tbVehicleData->setDeleteSql(QStringLiteral(
-        "delete from VEHICLE_DATA where REVKEY = :OLD_REVKEY and "
-        "KEY_VEHICLE_TYPE = :OLD_KEY_VEHICLE_TYPE"));
+    tbVehicleData->setDeleteSql(
+        QStringLiteral("delete from VEHICLE_DATA where REVKEY = :OLD_REVKEY and "
+                       "KEY_VEHICLE_TYPE = :OLD_KEY_VEHICLE_TYPE"));
     tbVehicleData->addCalculatedField(QStringLiteral("TotalPower"), ColumnType::Integer);
     tbVehicleData->onNewRecord = [](Dataset& ds) {
         ds.setValue(QStringLiteral("REVKEY"), CurrentRevKey);
@@ -687,18 +687,17 @@ void TfrmRevPartA::buildDriverVehicle() {
     units->addWidget(dbePctPowerUnit);
     units->addStretch(1);
     page->addLayout(units);
-    QWidget* order[] = {dbeTotFleet, dbeDrfLocl,   dbeDrfOver,     dbeDrslocl,   dbeDrsOver,
-                        dbeDrLease,  dbeCDL,       SpeedButton1,   SpeedButton2, gdVehicleData,
+    QWidget* order[] = {dbeTotFleet,    dbeDrfLocl,   dbeDrfOver,     dbeDrslocl,   dbeDrsOver,
+                        dbeDrLease,     dbeCDL,       SpeedButton1,   SpeedButton2, gdVehicleData,
                         cbPowerUnit100, dbePowerUnit, dbePctPowerUnit};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 
 void TfrmRevPartA::placeVehicleFooters() {
     QHeaderView* h = gdVehicleData->horizontalHeader();
-    const int offset = gdVehicleData->frameWidth() +
-                       (gdVehicleData->verticalHeader()->isVisible()
-                            ? gdVehicleData->verticalHeader()->width()
-                            : 0);
+    const int offset = gdVehicleData->frameWidth() + (gdVehicleData->verticalHeader()->isVisible()
+                                                          ? gdVehicleData->verticalHeader()->width()
+                                                          : 0);
     for (auto it = m_footers.cbegin(); it != m_footers.cend(); ++it) {
         const int col = gdVehicleData->datasetModel()->columnOf(it.key());
         if (col < 0)
@@ -739,7 +738,8 @@ void TfrmRevPartA::UpdateDriverTotals() {
     lblDrTot->setText(parta::PlainNumber(t.regular));
     lblRegDr->setText(parta::PlainNumber(t.regular));
     lblTotDr->setText(parta::PlainNumber(t.total));
-    const QString colour = t.tooMany() ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
+    const QString colour =
+        t.tooMany() ? QStringLiteral("color: red;") : QStringLiteral("color: black;");
     lblTotDr->setStyleSheet(colour);
     lblTotDrCaption->setStyleSheet(colour);
     if (t.tooMany()) {
@@ -790,8 +790,8 @@ void TfrmRevPartA::UpdateVehicleTotals() {
     const Field* trip = tbVehicleData->findField(QStringLiteral("TRIP_LEASED"));
     for (int r = 0; r < tbVehicleData->rowCount(); ++r)
         rows << parta::VehicleRow{tbVehicleData->valueAt(r, power).toString() == QLatin1String("T"),
-                                  tbVehicleData->valueAt(r, owned),
-                                  tbVehicleData->valueAt(r, term), tbVehicleData->valueAt(r, trip)};
+                                  tbVehicleData->valueAt(r, owned), tbVehicleData->valueAt(r, term),
+                                  tbVehicleData->valueAt(r, trip)};
     const parta::VehicleTotals t = parta::ComputeVehicleTotals(rows);
     m_footers.value(QStringLiteral("TotalPower"))->setText(QString::number(t.power));
     m_footers.value(QStringLiteral("OWNED"))->setText(QString::number(t.owned));
@@ -941,14 +941,15 @@ void TfrmRevPartA::buildPerformance() {
     lblCrashRatio->setObjectName(QStringLiteral("lblCrashRatio"));
     ag->addWidget(lblCrashTxt, 1, 0);
     ag->addWidget(lblCrashRatio, 1, 1);
-    Label3 = new QLabel(QStringLiteral("Accident rates over 999.99 are converted to 999.99."), crash);
+    Label3 =
+        new QLabel(QStringLiteral("Accident rates over 999.99 are converted to 999.99."), crash);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->hide();
     ag->addWidget(Label3, 2, 0, 1, 3);
     ag->setColumnStretch(3, 1);
     page->addWidget(crash);
     page->addStretch(1);
-    QWidget* order[] = {dbeOOSite,    dbeOOSZOLTA, dbeInspSite,   dbeInspZolta,
+    QWidget* order[] = {dbeOOSite,        dbeOOSZOLTA, dbeInspSite,   dbeInspZolta,
                         cbxNoInspections, dbeAccident, cbxNoAccidents};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }

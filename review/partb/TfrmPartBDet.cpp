@@ -459,8 +459,7 @@ bool TfrmPartBDet::descriptionChanged() const {
     // when the focus came: the focus may arrive with the window itself, and a
     // message box takes it away and gives it back.
     const QString now = plainDescription(dbmDescription->toPlainText());
-    return now != m_descriptionShown &&
-           now != plainDescription(text(QStringLiteral("DESCRIPTN")));
+    return now != m_descriptionShown && now != plainDescription(text(QStringLiteral("DESCRIPTN")));
 }
 
 void TfrmPartBDet::dbmDescriptionEnter() {

@@ -69,8 +69,10 @@ void PartCPeople::choose(QComboBox* box, const char* titleColumn) {
     if (!r)
         return;
     const QString text = box->currentText();
-    for (const auto& [person, title] : {std::pair{"PERSON1", "TITLE1"}, std::pair{"PERSON2", "TITLE2"}}) {
-        if (r->fieldByName(QLatin1String(person))->asString().compare(text, Qt::CaseInsensitive) != 0)
+    for (const auto& [person, title] :
+         {std::pair{"PERSON1", "TITLE1"}, std::pair{"PERSON2", "TITLE2"}}) {
+        if (r->fieldByName(QLatin1String(person))->asString().compare(text, Qt::CaseInsensitive) !=
+            0)
             continue;
         r->edit();
         r->setValue(QLatin1String(titleColumn), r->fieldByName(QLatin1String(title))->value());

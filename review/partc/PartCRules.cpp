@@ -11,7 +11,8 @@ const QString kNumberHint =
 
 Detail ReasonDetail(const QString& reason) {
     if (reason == QLatin1String("4"))
-        return {true, QStringLiteral("Complaint #:"), QStringLiteral("COMPLNUMB"), true, kNumberHint};
+        return {true, QStringLiteral("Complaint #:"), QStringLiteral("COMPLNUMB"), true,
+                kNumberHint};
     if (reason == QLatin1String("9"))
         return {true, QStringLiteral("Other Reason:"), QStringLiteral("REASONOTH"), false, {}};
     return {};
@@ -26,8 +27,8 @@ Detail ActionDetail(const QString& action) {
         return {true, QStringLiteral("Prosecution #:"), QStringLiteral("PROSCNUMB"), true,
                 kNumberHint};
     if (action == QLatin1String("6"))
-        return {true, QStringLiteral("Prosecution #:"), QStringLiteral("STATEPROSECNUMB"), false,
-                {}};
+        return {
+            true, QStringLiteral("Prosecution #:"), QStringLiteral("STATEPROSECNUMB"), false, {}};
     if (action == QLatin1String("7"))
         return {true, QStringLiteral("Case #:"), QStringLiteral("PROSCNUMB"), true, kNumberHint};
     return {};

@@ -98,8 +98,8 @@ QGroupBox* StudyCodesBox(QWidget* parent, const char* box, DbEdit*& study1, DbEd
 }
 
 void PostReviewAndMemo() {
-    for (Dataset* ds : {static_cast<Dataset*>(dmRavloFrm->tblReview),
-                        static_cast<Dataset*>(dmRavloFrm->tblMemo)})
+    for (Dataset* ds :
+         {static_cast<Dataset*>(dmRavloFrm->tblReview), static_cast<Dataset*>(dmRavloFrm->tblMemo)})
         if (ds->isActive() && ds->isEditing())
             ds->post();
 }

@@ -254,7 +254,8 @@ void TfrmPartC::LoadPartC() {
         return;
     Table& r = review();
     const QString type = reviewText("REVTYPE");
-    const bool hm = HasHmOperation(ReviewOperations::fromDataset(r)) || type == u"F" || type == u"G";
+    const bool hm =
+        HasHmOperation(ReviewOperations::fromDataset(r)) || type == u"F" || type == u"G";
     EnableChildControls(gbHazMat, hm);
     EnableChildControls(gbSafety, type != u"F" && type != u"H" && type != u"K");
     People->Load(r);
@@ -355,10 +356,11 @@ void TfrmPartC::cbActionChange(bool byUser) {
     r.edit();
     const QString key = cbAction->value().toString();
     applyActionLayout(key);
-    const partc::ActionWrites w = partc::ActionWritesFor(key, reviewText("COMPLNUMB"),
-                                                         reviewText("PROSCNUMB"));
+    const partc::ActionWrites w =
+        partc::ActionWritesFor(key, reviewText("COMPLNUMB"), reviewText("PROSCNUMB"));
     if (w.copyComplaint)
-        r.setValue(QStringLiteral("PROSCNUMB"), r.fieldByName(QStringLiteral("COMPLNUMB"))->value());
+        r.setValue(QStringLiteral("PROSCNUMB"),
+                   r.fieldByName(QStringLiteral("COMPLNUMB"))->value());
     if (w.clearNumbers) {
         r.setValue(QStringLiteral("PROSCNUMB"), QVariant());
         r.setValue(QStringLiteral("STATEPROSECNUMB"), QVariant());

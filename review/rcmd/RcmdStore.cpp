@@ -10,9 +10,9 @@ QString NewKey(Database& db) {
 }
 
 int NextOrder(Database& db, const QString& revKey) {
-    const QVariant v = db.value(
-        QStringLiteral("select max(ORDER_) + 1 from RCMDDATA where REVKEY = :REVKEY"),
-        {{QStringLiteral("REVKEY"), revKey}});
+    const QVariant v =
+        db.value(QStringLiteral("select max(ORDER_) + 1 from RCMDDATA where REVKEY = :REVKEY"),
+                 {{QStringLiteral("REVKEY"), revKey}});
     return v.isNull() ? 0 : v.toInt();
 }
 

@@ -96,7 +96,8 @@ TdlgRcmdEdit::TdlgRcmdEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     dblPrimaryGroup->setDataField(QStringLiteral("GROUP1"));
     dblSecondaryGroup->setDataField(QStringLiteral("GROUP2"));
 
-    connect(btnOk, &QPushButton::clicked, this, [this] { guarded(this, [this] { btnOkClick(); }); });
+    connect(btnOk, &QPushButton::clicked, this,
+            [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { btnCancelClick(); }); });
     connect(cbxPerm, &QCheckBox::clicked, this,
@@ -104,8 +105,7 @@ TdlgRcmdEdit::TdlgRcmdEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
 }
 
 int TdlgRcmdEdit::Execute(QWidget* owner, Dataset* dataSet, const QString& revKey,
-                          const QString& rcmdKey, const QString& groupFilter, int kind,
-                          int mode) {
+                          const QString& rcmdKey, const QString& groupFilter, int kind, int mode) {
     auto* dlg = new TdlgRcmdEdit(owner ? owner : TbaseForm::MainForm());
     try {
         dlg->Prepare(dataSet, revKey, rcmdKey, groupFilter, kind, mode);
@@ -161,7 +161,8 @@ void TdlgRcmdEdit::ApplyKind(int kind) {
     const bool removing = m_mode == mRemove;
     if (kind == kStandard) {
         ending = QStringLiteral("Standard Recommendation");
-        okCaption = removing ? QStringLiteral("&Remove from Review") : QStringLiteral("&Use in Review");
+        okCaption =
+            removing ? QStringLiteral("&Remove from Review") : QStringLiteral("&Use in Review");
         help = 207;
         for (QWidget* w : std::initializer_list<QWidget*>{dbeShortDescription, dbmFullDescription,
                                                           dblPrimaryGroup, dblSecondaryGroup}) {
@@ -199,7 +200,8 @@ void TdlgRcmdEdit::cbxPermClick() {
         ShowButtonsDialog(this,
                           QStringLiteral("Since the text of the recommendation has not changed,\r\n"
                                          "it cannot be saved as a custom recommendation."),
-                          QStringLiteral("Information"), 1, MsgIcon::Warning, {QStringLiteral("OK")});
+                          QStringLiteral("Information"), 1, MsgIcon::Warning,
+                          {QStringLiteral("OK")});
         cbxPerm->setChecked(false);
     }
     dbeShortDescription->setEnabled(cbxPerm->isChecked());

@@ -85,10 +85,9 @@ TdmValidateReviews::TdmValidateReviews(Database& db, QObject* parent) : QObject(
         make("qyCTFRDCE", QStringLiteral("select * from CTFRDCE where REVKEY = %1").arg(kKey));
     qyTankRef = make("qyTankRef", QStringLiteral("select * from TANKREF where NOTMA = '1'"));
     // In a fixed order, so that one review's findings always read the same.
-    qyViolData = make("qyViolData",
-                      QStringLiteral("select * from VIOLDATA where REVKEY = %1 "
-                                     "order by VKEY, SOURCE, FEDSTATE")
-                          .arg(kKey));
+    qyViolData = make("qyViolData", QStringLiteral("select * from VIOLDATA where REVKEY = %1 "
+                                                   "order by VKEY, SOURCE, FEDSTATE")
+                                        .arg(kKey));
     // The questions the review's SCR window lists: those with an answer row of
     // the review, so that the findings number them as the window does.
     qyAnswers = make("qyAnswers",

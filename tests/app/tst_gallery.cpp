@@ -16,6 +16,8 @@
 #include "app/browse/TdlgHtmlPrint.h"
 #include "app/browse/TdlgLocate.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/dialogs/TdlgQuickEmail.h"
 #include "app/dialogs/TdlgVars.h"
@@ -23,12 +25,10 @@
 #include "app/forms/TdlgProgress.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/forms/TfrmProgress.h"
+#include "app/prefs/TfrmPref.h"
 #include "app/shell/TAboutBox.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
-#include "app/data/TdmRavloFrm.h"
-#include "app/data/TdmRavloMain.h"
-#include "app/prefs/TfrmPref.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -157,12 +157,13 @@ void TestAppGallery::shellWindows_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<std::function<QWidget*()>>("open");
     using Open = std::function<QWidget*()>;
-    QTest::newRow("TfrmRavlo") << "TfrmRavlo" << "RAVLO" << Open([] {
-        auto* w = new TfrmRavlo;
-        w->Ask = [](const QString&) { return true; };
-        w->showMaximized();
-        return w;
-    });
+    QTest::newRow("TfrmRavlo") << "TfrmRavlo"
+                               << "RAVLO" << Open([] {
+                                      auto* w = new TfrmRavlo;
+                                      w->Ask = [](const QString&) { return true; };
+                                      w->showMaximized();
+                                      return w;
+                                  });
     QTest::newRow("TfrmAbout") << "TfrmAbout" << QString() << Open([] { return new TfrmAbout; });
     QTest::newRow("TAboutBox") << "TAboutBox" << QString() << Open([] { return new TAboutBox; });
     QTest::newRow("TdlgErrorMsg") << "TdlgErrorMsg" << QString() << Open([] {
@@ -183,17 +184,20 @@ void TestAppGallery::shellWindows_data() {
     });
     QTest::newRow("TfrmProgress") << "TfrmProgress" << QString() << Open([] {
         auto* d = new TfrmProgress;
-        d->Start(10, QStringLiteral("Importing Profiles ..."), QStringLiteral("Reading 1234567.xml"));
+        d->Start(10, QStringLiteral("Importing Profiles ..."),
+                 QStringLiteral("Reading 1234567.xml"));
         d->SetPosition(4);
         return d;
     });
-    QTest::newRow("TfrmMsgBtns") << "TfrmMsgBtns" << "Confirm" << Open([] {
-        auto* d = new TfrmMsgBtns;
-        d->Build(QStringLiteral("The review has unsaved changes. Save them now?"),
-                 QStringLiteral("Confirm"), 3, MsgIcon::Question,
-                 {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
-        return d;
-    });
+    QTest::newRow("TfrmMsgBtns")
+        << "TfrmMsgBtns"
+        << "Confirm" << Open([] {
+               auto* d = new TfrmMsgBtns;
+               d->Build(QStringLiteral("The review has unsaved changes. Save them now?"),
+                        QStringLiteral("Confirm"), 3, MsgIcon::Question,
+                        {QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Cancel")});
+               return d;
+           });
     QTest::newRow("TdlgQuickEmail") << "TdlgQuickEmail" << QString() << Open([] {
         auto* d = new TdlgQuickEmail;
         d->setWindowTitle(QStringLiteral("Send Comments/Requests"));
@@ -229,7 +233,8 @@ void TestAppGallery::listTools_data() {
     QTest::addColumn<QString>("caption");
     QTest::newRow("TdlgConfigureColumns") << "TdlgConfigureColumns" << QString();
     QTest::newRow("TdlgFilter") << "TdlgFilter" << QString();
-    QTest::newRow("TdlgLocate") << "TdlgLocate" << "Locate Field Value";
+    QTest::newRow("TdlgLocate") << "TdlgLocate"
+                                << "Locate Field Value";
     QTest::newRow("TdlgHtmlPrint") << "TdlgHtmlPrint" << QString();
 }
 

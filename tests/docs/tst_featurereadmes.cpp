@@ -32,7 +32,9 @@ void TestFeatureReadmes::everyFeatureFolderHasReadme() {
         const QDir dir(m_root.filePath(library));
         QVERIFY2(dir.exists(), qPrintable(library));
         for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-            if (!QDir(dir.filePath(sub)).entryList({QStringLiteral("*.cpp")}, QDir::Files).isEmpty())
+            if (!QDir(dir.filePath(sub))
+                     .entryList({QStringLiteral("*.cpp")}, QDir::Files)
+                     .isEmpty())
                 folders << library + QLatin1Char('/') + sub;
     }
     // A walk that misses a folder known to hold sources went wrong itself.
@@ -46,9 +48,8 @@ void TestFeatureReadmes::everyFeatureFolderHasReadme() {
         if (!readme.isFile() || readme.size() == 0)
             missing << folder;
     }
-    QVERIFY2(missing.isEmpty(),
-             qPrintable(QStringLiteral("Feature folders without a README.md: ") +
-                        missing.join(QStringLiteral(", "))));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Feature folders without a README.md: ") +
+                                           missing.join(QStringLiteral(", "))));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureReadmes)

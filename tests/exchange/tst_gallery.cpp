@@ -3,32 +3,32 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
 #include "exchange/backup/TdmBackupRestore.h"
-#include "platform/io/ParadoxTable.h"
-#include "exchange/brimholt/TdlgPelvoDataImport.h"
 #include "exchange/brimholt/TdlgImportBrimholt.h"
+#include "exchange/brimholt/TdlgPelvoDataImport.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/reviews/TdlgExportReviews.h"
 #include "exchange/reviews/TdlgExportReviewsToEmail.h"
 #include "exchange/reviews/TdlgImportReviews.h"
 #include "exchange/reviews/TdmReviewTransfers.h"
-#include "exchange/profile/TdlgXmlProfileImport.h"
-#include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TdlgExportSystemData.h"
 #include "exchange/transfer/TdlgImportSystemData.h"
-#include "exchange/wizard/TwizBackupRestore.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/TdlgZoltaUploadErrors.h"
 #include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "exchange/wizard/TwizBackupRestore.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
 
 // Every window of the exchange folder, opened on the shared review fixture.

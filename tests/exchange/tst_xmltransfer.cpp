@@ -192,7 +192,8 @@ void TestXmlTransfer::badPacketsLeaveTargetAlone_data() {
     QByteArray many = head;
     for (int id = 11; id < 6000; ++id) many += "<ROW ID=\"" + QByteArray::number(id) + "\"/>";
     QTest::newRow("late bad value") << many + "<ROW ID=\"eleven\"/>" + tail << "not a valid i4";
-    QTest::newRow("late truncation") << many + "<ROW ID=" << "ends early";
+    QTest::newRow("late truncation") << many + "<ROW ID="
+                                     << "ends early";
     QTest::newRow("late value the column refuses")
         << many + "<ROW ID=\"99999999999\"/>" + tail << "row 5991, field 'ID'";
     // A value the target column cannot take ends the load with row and field.
@@ -316,9 +317,7 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
     db.commitRetaining();
     const QStringList texts{QString::fromUtf8("A & B <c> \"q\" 'a' Ünï €"),
                             QString::fromUtf8("line\r\nbreak\ttab \x01 ctl"),
-                            QString::fromUtf8("漢字 😀 «ü»"),
-                            QString(""),
-                            QStringLiteral("plain")};
+                            QString::fromUtf8("漢字 😀 «ü»"), QString(""), QStringLiteral("plain")};
     Statement ins(db,
                   "insert into PKT_WIDE values (:ID, :NAME, :CODE, :QTY, :AMOUNT, :PRICE, :RATE, "
                   ":WHEN_, :FLAG, :RAW, :NOTES, :DATA)");
@@ -330,19 +329,20 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
         QString notes = texts[i % texts.size()];
         if (i == 7)
             notes = notes.repeated(40000);  // longer than the write buffer
-        ins.bind({{"ID", i},
-                  {"NAME", maybe(11, texts[(i + 1) % texts.size()] + QString::number(i))},
-                  {"CODE", maybe(5, QString::fromUtf8("Ü") + QString::number(i % 10))},
-                  {"QTY", maybe(3, i % 700 - 350)},
-                  {"AMOUNT", maybe(4, i * 1.1 - 7.0 / 3)},
-                  {"PRICE", maybe(6, QString::number(i) + ".25")},
-                  {"RATE", maybe(7, -0.1 * (i % 50))},
-                  {"WHEN_", maybe(8, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 990))
-                                         .addSecs(i * 3607))},
-                  {"FLAG", maybe(9, i % 2 == 0 ? "TRUE" : "FALSE")},
-                  {"RAW", maybe(10, QByteArray("\x00\xff<\"", 4))},
-                  {"NOTES", maybe(12, notes)},
-                  {"DATA", maybe(13, i % 100 == 1 ? allBytes() : QByteArray::number(i))}});
+        ins.bind(
+            {{"ID", i},
+             {"NAME", maybe(11, texts[(i + 1) % texts.size()] + QString::number(i))},
+             {"CODE", maybe(5, QString::fromUtf8("Ü") + QString::number(i % 10))},
+             {"QTY", maybe(3, i % 700 - 350)},
+             {"AMOUNT", maybe(4, i * 1.1 - 7.0 / 3)},
+             {"PRICE", maybe(6, QString::number(i) + ".25")},
+             {"RATE", maybe(7, -0.1 * (i % 50))},
+             {"WHEN_",
+              maybe(8, QDateTime(QDate(1999, 12, 31), QTime(23, 59, 58, 990)).addSecs(i * 3607))},
+             {"FLAG", maybe(9, i % 2 == 0 ? "TRUE" : "FALSE")},
+             {"RAW", maybe(10, QByteArray("\x00\xff<\"", 4))},
+             {"NOTES", maybe(12, notes)},
+             {"DATA", maybe(13, i % 100 == 1 ? allBytes() : QByteArray::number(i))}});
         ins.execute();
     }
     db.commitRetaining();

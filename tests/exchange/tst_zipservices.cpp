@@ -265,13 +265,18 @@ void TestZipServices::readEntryIntoMemory_data() {
     QTest::addColumn<QString>("spec");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("error");  // the start of the error line
-    QTest::newRow("whole entry, over several read parts") << "plain" << "DRDATA.xml" << true << "";
-    QTest::newRow("name in another case") << "plain" << "drdata.XML" << true << "";
-    QTest::newRow("no such entry") << "plain" << "NOTE.xml" << true << "";
-    QTest::newRow("damaged data") << "damaged" << "DRDATA.xml" << false
-                                  << "Zip Error 12: Cannot read \"DRDATA.xml\": the archive is damaged.";
-    QTest::newRow("entry outside the folder") << "unsafe" << "DRDATA.xml" << false
-                                              << "Zip Error 14: ";
+    QTest::newRow("whole entry, over several read parts") << "plain"
+                                                          << "DRDATA.xml" << true << "";
+    QTest::newRow("name in another case") << "plain"
+                                          << "drdata.XML" << true << "";
+    QTest::newRow("no such entry") << "plain"
+                                   << "NOTE.xml" << true << "";
+    QTest::newRow("damaged data")
+        << "damaged"
+        << "DRDATA.xml" << false
+        << "Zip Error 12: Cannot read \"DRDATA.xml\": the archive is damaged.";
+    QTest::newRow("entry outside the folder") << "unsafe"
+                                              << "DRDATA.xml" << false << "Zip Error 14: ";
 }
 
 // An entry read into memory comes whole, or not at all with the line the

@@ -121,12 +121,17 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
     const QDateTime when(QDate(2026, 12, 14), QTime(13, 45, 7));
     const QString longText(59, QChar(0x00fc));
     const QList<QVariantList> rows = {
-        {1, "plain", "AB", 7, qlonglong(9000000000000LL), 3.25, 1234.56, when, "memo ü", QByteArray("\x00\x01", 2)},
-        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {"3", longText, "ABCDE", "12", "42", "2.5", " 7.125 ", "2025-03-01 10:00:00", QString(40000, 'x'), QByteArray(70000, 'b')},
+        {1, "plain", "AB", 7, qlonglong(9000000000000LL), 3.25, 1234.56, when, "memo ü",
+         QByteArray("\x00\x01", 2)},
+        {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant()},
+        {"3", longText, "ABCDE", "12", "42", "2.5", " 7.125 ", "2025-03-01 10:00:00",
+         QString(40000, 'x'), QByteArray(70000, 'b')},
         {4.0, "O'Brien \"x\"", "", true, 5, 1, qlonglong(3), QDate(1999, 2, 28), "", QByteArray()},
-        {5, "Müller – 日本 😀", "é", -32768, -1, -0.0, -0.005, QTime(3, 4, 5), QVariant(), "text into octets"},
-        {6, "short again", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), when, QVariant(), QVariant()},
+        {5, "Müller – 日本 😀", "é", -32768, -1, -0.0, -0.005, QTime(3, 4, 5), QVariant(),
+         "text into octets"},
+        {6, "short again", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), when,
+         QVariant(), QVariant()},
     };
     Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
                                  ":P7, :P8, :P9)")
@@ -152,8 +157,8 @@ void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
     QTest::newRow("text too long") << QVariantList{2, QString(61, 'x')};
     QTest::newRow("not a number") << QVariantList{2, "x", QVariant(), "abc"};
     QTest::newRow("out of range") << QVariantList{2, "x", QVariant(), 70000};
-    QTest::newRow("not a date")
-        << QVariantList{2, "x", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "soon"};
+    QTest::newRow("not a date") << QVariantList{2,          "x",        QVariant(), QVariant(),
+                                                QVariant(), QVariant(), QVariant(), "soon"};
 }
 
 // A refused row throws the insert's error and is not stored; the rows
@@ -206,8 +211,9 @@ void TestDatabase::rowStoreFollowsItsTransaction() {
     Database& db = e.db();
     makeTable(db);
     db.executeRaw("CREATE GENERATOR G_T");
-    db.executeRaw("CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN "
-                  "NEW.SM = GEN_ID(G_T, 1); END");
+    db.executeRaw(
+        "CREATE TRIGGER T_BI FOR T BEFORE INSERT AS BEGIN "
+        "NEW.SM = GEN_ID(G_T, 1); END");
     db.commitRetaining();
     auto store = std::make_unique<RowStore>(db, "T", QStringList{"ID", "S"});
     QVERIFY_THROWS_EXCEPTION(DbError, db.inSavepoint("UNDONE", [&] {
@@ -389,8 +395,8 @@ void TestDatabase::splitScript_data() {
     QTest::newRow("comment") << "A -- x;y\n;B /* ; */;" << QStringList{"A -- x;y", "B /* ; */"};
     QTest::newRow("set term") << "SET TERM ^ ;\nCREATE P AS BEGIN X; END^\nSET TERM ; ^\nC;"
                               << QStringList{"CREATE P AS BEGIN X; END", "C"};
-    QTest::newRow("comment before set term") << "-- procs\nSET TERM ^ ;\nP;^\nSET TERM ; ^"
-                                             << QStringList{"P;"};
+    QTest::newRow("comment before set term")
+        << "-- procs\nSET TERM ^ ;\nP;^\nSET TERM ; ^" << QStringList{"P;"};
     QTest::newRow("blank tail") << "A;\n  \n\t" << QStringList{"A"};
     QTest::newRow("comment only") << "-- nothing\n" << QStringList{};
 }

@@ -152,13 +152,13 @@ void TestDataPacket::rowsInBatches_data() {
     QTest::newRow("two a batch") << golden << 2 << 2;
     QTest::newRow("change log") << readFile(testDataPath("packets/changelog.xml")) << 2 << 2;
     QTest::newRow("deleted rows")
-        << head + "<ROW A=\"1\"/><ROW RowState=\"2\" A=\"2\"/><ROW A=\"3\"/></ROWDATA>"
-                  "</DATAPACKET>"
+        << head +
+               "<ROW A=\"1\"/><ROW RowState=\"2\" A=\"2\"/><ROW A=\"3\"/></ROWDATA>"
+               "</DATAPACKET>"
         << 2 << 2;
     QTest::newRow("no rows") << head + "</ROWDATA></DATAPACKET>" << 2 << 0;
     QTest::newRow("fault after a batch")
-        << head + "<ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"x\"/></ROWDATA></DATAPACKET>" << 2
-        << 1;
+        << head + "<ROW A=\"1\"/><ROW A=\"2\"/><ROW A=\"x\"/></ROWDATA></DATAPACKET>" << 2 << 1;
 }
 
 void TestDataPacket::rowsInBatches() {
@@ -258,8 +258,8 @@ void TestDataPacket::readerMadeAhead() {
     taken.takeAll([&](const DataPacket& batch) { total += int(batch.rows.size()); });
     QCOMPARE(total, 5000);
 
-    DataPacket::BatchReader failing([]() -> QByteArray { throw RavloError("Zip Error 12: damaged"); },
-                                    "T.xml");
+    DataPacket::BatchReader failing(
+        []() -> QByteArray { throw RavloError("Zip Error 12: damaged"); }, "T.xml");
     int calls = 0;
     QString fault;
     try {
@@ -283,15 +283,16 @@ void TestDataPacket::quickAndGeneralReadersAgree_data() {
         "<FIELD attrname=\"M\" fieldtype=\"bin.hex\" SUBTYPE=\"Text\"/></FIELDS>"
         "<PARAMS LCID=\"7\" P=\"a&amp;b\"/></METADATA><ROWDATA>";
     QTest::newRow("references")
-        << head + "<ROW S=\"&lt;&gt;&amp;&quot;&apos;&#13;&#10;&#9;&#x41;&#128666;\" "
-                  "M='say \"hi\"&#x0D;&#x0a;'/></ROWDATA></DATAPACKET>";
+        << head +
+               "<ROW S=\"&lt;&gt;&amp;&quot;&apos;&#13;&#10;&#9;&#x41;&#128666;\" "
+               "M='say \"hi\"&#x0D;&#x0a;'/></ROWDATA></DATAPACKET>";
     QTest::newRow("forbidden characters")
         << head + "<ROW S=\"a&#1;b&#xF8F0;c\xef\xa3\xb0\" M=\"&#65535;\"/></ROWDATA></DATAPACKET>";
-    QTest::newRow("non-ASCII and blanks")
-        << QByteArray("<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
-           "<FIELD attrname = \"S\"  fieldtype=\"string\" WIDTH=\"9\" ></FIELD></FIELDS>"
-           "</METADATA>\t<ROWDATA><ROW S=\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x9a\x9a\" ></ROW>"
-           "<ROW/></ROWDATA></DATAPACKET >\n");
+    QTest::newRow("non-ASCII and blanks") << QByteArray(
+        "<?xml version='1.0' encoding='utf-8'?>\r\n<DATAPACKET>\n <METADATA ><FIELDS>"
+        "<FIELD attrname = \"S\"  fieldtype=\"string\" WIDTH=\"9\" ></FIELD></FIELDS>"
+        "</METADATA>\t<ROWDATA><ROW S=\"\xc3\xa9\xe4\xb8\xad\xf0\x9f\x9a\x9a\" ></ROW>"
+        "<ROW/></ROWDATA></DATAPACKET >\n");
 }
 
 void TestDataPacket::quickAndGeneralReadersAgree() {
@@ -488,11 +489,31 @@ void TestDataPacket::brokenBase64Lines() {
 // and field where it does not.
 void TestDataPacket::floatCells_data() {
     QTest::addColumn<QString>("cell");
-    for (const char* cell :
-         {"0.1", "0.30000000000000004", "-12.5", "1e-07", "1E+300", "+3", ".5", "5.", "-0",
-          "123456789012345678901234567890", "4.9e-324", "2.2250738585072011e-308", "1e400",
-          "-1e400", "1e-400", "nan", "inf", "-infinity", "1,5", "0x10", "1e", "1.2.3", " 2.5 ",
-          "\u0661", "12345678901234567890123456789012345678901234567890.5"})
+    for (const char* cell : {"0.1",
+                             "0.30000000000000004",
+                             "-12.5",
+                             "1e-07",
+                             "1E+300",
+                             "+3",
+                             ".5",
+                             "5.",
+                             "-0",
+                             "123456789012345678901234567890",
+                             "4.9e-324",
+                             "2.2250738585072011e-308",
+                             "1e400",
+                             "-1e400",
+                             "1e-400",
+                             "nan",
+                             "inf",
+                             "-infinity",
+                             "1,5",
+                             "0x10",
+                             "1e",
+                             "1.2.3",
+                             " 2.5 ",
+                             "\u0661",
+                             "12345678901234567890123456789012345678901234567890.5"})
         QTest::newRow(cell) << QString::fromUtf8(cell);
 }
 
@@ -531,11 +552,12 @@ void TestDataPacket::repeatedTextCells() {
         QStringList got;
         for (const QVariantList& row : p.rows) {
             const QVariant v = row.value(0);
-            got << (v.isNull() ? QStringLiteral("<null>")
-                               : v.toString().isNull() ? QStringLiteral("<null text>")
-                                                       : "'" + v.toString() + "'");
+            got << (v.isNull()              ? QStringLiteral("<null>")
+                    : v.toString().isNull() ? QStringLiteral("<null text>")
+                                            : "'" + v.toString() + "'");
         }
-        QCOMPARE(got, QStringList({"''", "''", "'a'", "'a'", "<null>", "'a'", "''", "'ab'", "'a'"}));
+        QCOMPARE(got,
+                 QStringList({"''", "''", "'a'", "'a'", "<null>", "'a'", "''", "'ab'", "'a'"}));
     }
 }
 

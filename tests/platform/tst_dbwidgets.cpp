@@ -3,9 +3,9 @@
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Gallery.h"
@@ -194,10 +194,8 @@ void TestDbWidgets::gridColumnsReadable() {
     grid.setDataSource(&ds);
     DbGridColumn flag{"FLAG", "Tick", 16};
     flag.checkBox = true;
-    grid.setColumns({{"ID", "Driver ID", 10},
-                     {"NAME", "Name", 10},
-                     {"REVIEWDATE", "Review Date", 10},
-                     flag});
+    grid.setColumns(
+        {{"ID", "Driver ID", 10}, {"NAME", "Name", 10}, {"REVIEWDATE", "Review Date", 10}, flag});
     if (!fillField.isEmpty())
         grid.setFillField(fillField);
     grid.show();
@@ -206,12 +204,13 @@ void TestDbWidgets::gridColumnsReadable() {
     int total = 0;
     for (int c = 0; c < 4; ++c) {
         const QString title = grid.model()->headerData(c, Qt::Horizontal).toString();
-        QVERIFY2(grid.columnWidth(c) >= grid.horizontalHeader()->fontMetrics().horizontalAdvance(title),
-                 qPrintable(title));
+        QVERIFY2(
+            grid.columnWidth(c) >= grid.horizontalHeader()->fontMetrics().horizontalAdvance(title),
+            qPrintable(title));
         QVERIFY(grid.columnWidth(c) >= grid.minimumColumnWidth(c));
         total += grid.columnWidth(c);
     }
-    QVERIFY(grid.columnWidth(1) >= 12 * zero);  // NAME holds 12 characters
+    QVERIFY(grid.columnWidth(1) >= 12 * zero);     // NAME holds 12 characters
     const int fill = fillField.isEmpty() ? 2 : 1;  // the tick column never fills
     if (scrolls) {
         QVERIFY(total > grid.viewport()->width());

@@ -245,15 +245,22 @@ void TestIniFile::passwordKeepsFileOwnerOnly_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<bool>("ownerOnly");
-    QTest::newRow("server password") << QByteArray("[General]\nA=1\n") << "Database" << "Password"
+    QTest::newRow("server password") << QByteArray("[General]\nA=1\n") << "Database"
+                                     << "Password"
                                      << "s3cret" << true;
-    QTest::newRow("SMTP password") << QByteArray("") << "Email" << "SmtpPassword" << "pw" << true;
+    QTest::newRow("SMTP password") << QByteArray("") << "Email"
+                                   << "SmtpPassword"
+                                   << "pw" << true;
     QTest::newRow("other key beside a password")
-        << QByteArray("[Database]\nPassword=old\n") << "General" << "Country" << "US" << true;
-    QTest::newRow("no password") << QByteArray("[General]\nA=1\n") << "General" << "Country"
+        << QByteArray("[Database]\nPassword=old\n") << "General"
+        << "Country"
+        << "US" << true;
+    QTest::newRow("no password") << QByteArray("[General]\nA=1\n") << "General"
+                                 << "Country"
                                  << "US" << false;
     QTest::newRow("password emptied") << QByteArray("[Database]\nPassword=old\n") << "Database"
-                                      << "Password" << "" << false;
+                                      << "Password"
+                                      << "" << false;
 }
 
 // A settings file holding a password must not be readable by other users,
@@ -285,8 +292,8 @@ void TestIniFile::passwordKeepsFileOwnerOnly() {
 void TestIniFile::shippedSettingsOwnerOnly() {
     const QFileInfo shipped(QCoreApplication::applicationDirPath() + "/Ravlo.ini");
     QVERIFY(shipped.exists());
-    QCOMPARE(shipped.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup |
-                                      QFile::WriteOther),
+    QCOMPARE(shipped.permissions() &
+                 (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
              QFile::Permissions());
 }
 

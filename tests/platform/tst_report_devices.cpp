@@ -4,9 +4,9 @@
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QXmlStreamReader>
-#include <QTest>
 
 #include "platform/io/RavloError.h"
 #include "platform/report/Report.h"

@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QFile>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
-#include <QTest>
 
 #include "TestDb.h"
 #include "platform/io/Rtf.h"

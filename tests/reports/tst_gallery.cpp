@@ -9,13 +9,13 @@
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSCRAnswers.h"
 #include "reports/audit/TrptSafetyAudit.h"
+#include "reports/auditstatus/TrptSaftyAuditStatus.h"
+#include "reports/cargo/WorksheetViolationReports.h"
+#include "reports/ctfr/CtfrReports.h"
 #include "reports/drivers/DriverReports.h"
 #include "reports/drivers/TrptAccident.h"
 #include "reports/drugs/DrugReports.h"
-#include "reports/cargo/WorksheetViolationReports.h"
-#include "reports/ctfr/CtfrReports.h"
 #include "reports/framework/ReportRegistrationTable.h"
-#include "reports/auditstatus/TrptSaftyAuditStatus.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/hours/HoursRecordReports.h"
@@ -144,25 +144,39 @@ void TestReportsGallery::hoursReportDialogs_data() {
                              << "On Duty Hours and Violations";
     QTest::newRow("summary") << "TrptHoursOfServiceViolations"
                              << "Hours of Service - Violation Summary";
-    QTest::newRow("by type") << "TrptHOSHrsViol" << "Violations by Type";
-    QTest::newRow("severity") << "TrptHOSSeverity" << "Hours of Service Severity Report";
-    QTest::newRow("false logs") << "TrptHOSFalsifications" << "HOS False Reports";
-    QTest::newRow("form and manner") << "TrptHOSFormAndManner" << "HOS Form And Manner";
-    QTest::newRow("vehicle inspection") << "TrptHOSDVIRViolation" << "HOS: DVIR Violation";
-    QTest::newRow("DQ by driver") << "TrptDQViolationsByDriver" << "DQ Violations by Driver";
+    QTest::newRow("by type") << "TrptHOSHrsViol"
+                             << "Violations by Type";
+    QTest::newRow("severity") << "TrptHOSSeverity"
+                              << "Hours of Service Severity Report";
+    QTest::newRow("false logs") << "TrptHOSFalsifications"
+                                << "HOS False Reports";
+    QTest::newRow("form and manner") << "TrptHOSFormAndManner"
+                                     << "HOS Form And Manner";
+    QTest::newRow("vehicle inspection") << "TrptHOSDVIRViolation"
+                                        << "HOS: DVIR Violation";
+    QTest::newRow("DQ by driver") << "TrptDQViolationsByDriver"
+                                  << "DQ Violations by Driver";
     QTest::newRow("DQ by section") << "TrptDQViolationsByViolation"
                                    << "DQ Violations by Section #";
-    QTest::newRow("driver list") << "TrptDriverList" << "Driver List";
-    QTest::newRow("notes") << "TrptListAllNotes" << "List All Notes";
-    QTest::newRow("accidents") << "TrptAccident" << "Accident List";
-    QTest::newRow("drug violations") << "TrptDrugViolationsSummary" << "Drug and Alcohol Violations Summary";
-    QTest::newRow("drug worksheet") << "TrptDrugAlcoholViolationSummary" << "Drug and Alcohol Worksheet Violation Summary";
+    QTest::newRow("driver list") << "TrptDriverList"
+                                 << "Driver List";
+    QTest::newRow("notes") << "TrptListAllNotes"
+                           << "List All Notes";
+    QTest::newRow("accidents") << "TrptAccident"
+                               << "Accident List";
+    QTest::newRow("drug violations") << "TrptDrugViolationsSummary"
+                                     << "Drug and Alcohol Violations Summary";
+    QTest::newRow("drug worksheet") << "TrptDrugAlcoholViolationSummary"
+                                    << "Drug and Alcohol Worksheet Violation Summary";
     for (const WorksheetViolations::Spec& spec : WorksheetViolations::Specs())
         QTest::newRow(spec.className) << QString::fromLatin1(spec.className)
                                       << ReportCaption(QString::fromLatin1(spec.className));
-    QTest::newRow("CTFR engineering") << "TrptCTFREngrAnalysis" << "CTFR Engineering Analysis";
-    QTest::newRow("CTFR personnel") << "TrptCTFRPersonnel" << "CTFR Personnel";
-    QTest::newRow("CTFR worksheet") << "TrptCTFRWorkSheet" << "CTFR Worksheet";
+    QTest::newRow("CTFR engineering") << "TrptCTFREngrAnalysis"
+                                      << "CTFR Engineering Analysis";
+    QTest::newRow("CTFR personnel") << "TrptCTFRPersonnel"
+                                    << "CTFR Personnel";
+    QTest::newRow("CTFR worksheet") << "TrptCTFRWorkSheet"
+                                    << "CTFR Worksheet";
 }
 
 void TestReportsGallery::hoursReportDialogs() {
@@ -196,8 +210,7 @@ void TestReportsGallery::hoursReportDialogs() {
             a->RevKey = "3S4ZZ000AA";
             a->rbDetail->setChecked(true);
             r = a;
-        }
-        else if (className == "TrptDrugViolationsSummary")
+        } else if (className == "TrptDrugViolationsSummary")
             r = new TrptDrugViolationsSummary;
         else if (className == "TrptDrugAlcoholViolationSummary")
             r = new TrptDrugAlcoholViolationSummary;

@@ -1,19 +1,19 @@
 #include "Gallery.h"
 
 #include <QApplication>
-#include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
-#include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cstdio>
 
 #include "platform/db/Field.h"
 #include "platform/ui/DatasetModel.h"
@@ -27,7 +27,8 @@ namespace {
     if (!platform.isEmpty() && platform != "offscreen")
         return false;
     const QString file = QDir::temp().filePath(QStringLiteral("ravlo-screen-1366x768.json"));
-    const QString part = file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+    const QString part =
+        file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
     QFile out(part);
     if (!out.open(QIODevice::WriteOnly))
         return false;
@@ -35,7 +36,8 @@ namespace {
               R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})");
     out.close();
     // Replaced in one step: other test programs may be reading it.
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) != 0) {
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(file).constData()) !=
+        0) {
         QFile::remove(part);
         if (!QFile::exists(file))
             return false;
@@ -47,7 +49,9 @@ namespace {
 
 namespace Gallery {
 
-QString shotsFolder() { return qEnvironmentVariable("RAVLO_SHOTS"); }
+QString shotsFolder() {
+    return qEnvironmentVariable("RAVLO_SHOTS");
+}
 
 QString picturePath(const QString& fileName) {
     static QTemporaryDir scratch;
@@ -67,7 +71,8 @@ QStringList watchMessageBoxes(const std::function<void()>& open) {
     QObject::connect(&timer, &QTimer::timeout, [&texts] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
-            if (!box || !box->isVisible()) continue;
+            if (!box || !box->isVisible())
+                continue;
             texts << box->text();
             box->done(QMessageBox::Cancel);
         }
@@ -139,10 +144,13 @@ QStringList listFaults(QWidget* window) {
 
 void check(QWidget* window, const QString& className, const QString& expectedCaption) {
     QVERIFY2(window, qPrintable(className + QStringLiteral(": the window did not open")));
-    if (!window->isVisible()) window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window) || QGuiApplication::platformName() == QLatin1String("offscreen"));
+    if (!window->isVisible())
+        window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window) ||
+            QGuiApplication::platformName() == QLatin1String("offscreen"));
     QApplication::processEvents();
-    if (!expectedCaption.isNull()) QCOMPARE(window->windowTitle(), expectedCaption);
+    if (!expectedCaption.isNull())
+        QCOMPARE(window->windowTitle(), expectedCaption);
     const QStringList faults = listFaults(window);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
@@ -151,14 +159,16 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
         const QString file = QDir(folder).filePath(className + QStringLiteral(".png"));
         QVERIFY2(window->grab().save(file), qPrintable(QStringLiteral("cannot save ") + file));
     }
-    QVERIFY2(faults.isEmpty(), qPrintable(className + QStringLiteral(": ") +
-                                          faults.join(QStringLiteral("; "))));
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(className + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
 }
 
-void row(const QString& className, const QString& expectedCaption, const std::function<QWidget*()>& open) {
+void row(const QString& className, const QString& expectedCaption,
+         const std::function<QWidget*()>& open) {
     QPointer<QWidget> window;
     const QStringList boxes = watchMessageBoxes([&] { window = open(); });
-    QVERIFY2(boxes.isEmpty(), qPrintable(className + QStringLiteral(" showed: ") + boxes.join(QStringLiteral(" | "))));
+    QVERIFY2(boxes.isEmpty(), qPrintable(className + QStringLiteral(" showed: ") +
+                                         boxes.join(QStringLiteral(" | "))));
     check(window, className, expectedCaption);
 }
 

@@ -25,7 +25,8 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
 
 // Opens with open() under watchMessageBoxes and checks the window it returns:
 // the usual row of a gallery test.
-void row(const QString& className, const QString& expectedCaption, const std::function<QWidget*()>& open);
+void row(const QString& className, const QString& expectedCaption,
+         const std::function<QWidget*()>& open);
 
 // The titles and widths of every grid in window: a title is never a raw
 // column name (the field's own upper-case name that no one gave a label), and

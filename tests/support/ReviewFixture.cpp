@@ -18,8 +18,9 @@ ReviewFixture::ReviewFixture() {
             try {
                 db().execute(statement);
             } catch (const std::exception& e) {
-                throw std::runtime_error(
-                    QStringLiteral("%1: %2\n%3").arg(name, QString::fromUtf8(e.what()), statement).toStdString());
+                throw std::runtime_error(QStringLiteral("%1: %2\n%3")
+                                             .arg(name, QString::fromUtf8(e.what()), statement)
+                                             .toStdString());
             }
         }
         m_files << name;

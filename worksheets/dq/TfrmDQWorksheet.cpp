@@ -17,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "worksheets/common/WorksheetFrame.h"
-#include "worksheets/common/WorksheetLayout.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseRavloDialog.h"
@@ -33,6 +31,8 @@
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "review/ReviewHooks.h"
+#include "worksheets/common/WorksheetFrame.h"
+#include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/dq/DQRules.h"
 #include "worksheets/dq/TdlgDQQuestions.h"
 #include "worksheets/dq/TdmDQWorksheet.h"
@@ -652,7 +652,6 @@ void TfrmDQWorksheet::WorksheetClosing() {
         ReloadRuleQuery(qySyncViols, m_revKey);
     wks::EnableAuditStatusReport(true);
 }
-
 
 // --- Registration ----------------------------------------------------------------------------
 

@@ -71,7 +71,8 @@ Query* answersQuery(Database& db, const char* name, const char* type, QObject* o
 Query* questionsQuery(Database& db, const char* name, const char* type, QObject* owner) {
     auto* q = new Query(
         db,
-        QStringLiteral("select * from HHGWKS_QUESTIONS where HHG_TYPE = :HHG_TYPE order by SEQUENCE"),
+        QStringLiteral(
+            "select * from HHGWKS_QUESTIONS where HHG_TYPE = :HHG_TYPE order by SEQUENCE"),
         owner);
     q->setParam(QStringLiteral("HHG_TYPE"), QLatin1String(type));
     q->setObjectName(QLatin1String(name));
@@ -753,7 +754,6 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     db.commitRetaining();
     wks::EnableAuditStatusReport(true);
 }
-
 
 // --- Registration ----------------------------------------------------------------------------
 

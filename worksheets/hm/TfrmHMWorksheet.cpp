@@ -10,8 +10,6 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include "review/drivers/TbrwDrivers.h"
-#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbaseRavloDialog.h"
@@ -23,10 +21,12 @@
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
+#include "review/drivers/TbrwDrivers.h"
 #include "review/drivers/TdmDrgWks.h"
 #include "worksheets/common/CompanyWksData.h"
 #include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/common/WorksheetLayout.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hm/HMStore.h"
 #include "worksheets/hm/TdlgHMGeneralQuestion.h"
 #include "worksheets/hm/TdlgHMShippingPaper.h"
@@ -373,7 +373,6 @@ void TfrmHMWorksheet::WorksheetClosing() {
     }
     wks::EnableAuditStatusReport(true);
 }
-
 
 void RegisterHMWorksheet() {
     wks::RegisterWorksheet<TfrmHMWorksheet>(QStringLiteral("TfrmHMWorksheet"));

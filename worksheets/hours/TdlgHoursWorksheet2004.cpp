@@ -244,9 +244,8 @@ void TdlgHoursWorksheet2004::buildWindow() {
                        ShowNumberChecked();
                        CountFalseLogs();
                    });
-    acWorksheetDrivers = addCommand(
-        "acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {},
-        [this] {
+    acWorksheetDrivers =
+        addCommand("acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {}, [this] {
             // A driver chosen on the start page may not be deleted from under it.
             if (auto* list = qobject_cast<TbrwWorksheetDrivers*>(WorksheetDrivers)) {
                 list->DriverSelectedOnStartPage = DriverChosen;
@@ -1457,7 +1456,6 @@ void TdlgHoursWorksheet2004::lvViolListColumnClick(int column) {
 }
 
 // ---- activation and closing -------------------------------------------------------------------
-
 
 bool TdlgHoursWorksheet2004::WorksheetCanClose() {
     if (!m_opened)

@@ -42,7 +42,6 @@ class TfrmAdjPeriod;
 class TfrmFalseDocDlg;
 class THoursGridModel;
 
-
 // "Hours of Service Worksheet": one hours driver of the review at a time, its
 // start questions and review periods, the hours grid with the day findings,
 // notes, driver lists and the hours reports. The driver's data live in

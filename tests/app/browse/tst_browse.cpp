@@ -2,8 +2,8 @@
 #include <QMdiArea>
 #include <QPrinter>
 #include <QPushButton>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "Gallery.h"
 
@@ -20,8 +20,6 @@
 #include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/forms/TbaseRavloLookupDialog.h"
-#include "app/browse/TdlgHtmlPrint.h"
-#include "app/browse/TwwDBgridEx.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -161,8 +159,8 @@ void TestBrowse::proportionalWidths_data() {
     QTest::addColumn<QList<int>>("minimum");
     QTest::addColumn<int>("available");
     QTest::addColumn<QList<int>>("widths");
-    QTest::newRow("room: in proportion") << QList<int>{100, 300} << QList<int>{10, 10} << 800
-                                         << QList<int>{200, 600};
+    QTest::newRow("room: in proportion")
+        << QList<int>{100, 300} << QList<int>{10, 10} << 800 << QList<int>{200, 600};
     QTest::newRow("a share below its minimum keeps the minimum")
         << QList<int>{10, 300, 100} << QList<int>{80, 10, 10} << 480 << QList<int>{80, 300, 100};
     QTest::newRow("rounding goes to the last free column")

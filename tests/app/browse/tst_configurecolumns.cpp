@@ -2,8 +2,8 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QRadioButton>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TdlgConfigureColumns.h"

@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "TestDb.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
+#include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -87,7 +87,9 @@ void TestDataModule::failedConnectGivesStartMessage() {
         m_dm->OpenDatabase(dir.path());
         QFAIL("connected to a broken file");
     } catch (const RavloError& e) {
-        QVERIFY(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database engine is installed\r"));
+        QVERIFY(
+            e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird "
+                                   "database engine is installed\r"));
     }
     QVERIFY(m_dm->DatabaseFolder.isEmpty());
 }
@@ -112,10 +114,12 @@ void TestDataModule::fieldValues() {
     m_dm->OpenDatabase(m_t->folder());
     TdmRavloFrm& dm = *m_dm;
     QCOMPARE(dm.GetFieldValueOrZero("select count(*) as Num from Addresses", "NUM").toInt(), 0);
-    QCOMPARE(dm.GetFieldValueOrZero("select max(Key_Address) as Num from Addresses", "NUM").toInt(), 0);
+    QCOMPARE(dm.GetFieldValueOrZero("select max(Key_Address) as Num from Addresses", "NUM").toInt(),
+             0);
     QVERIFY(!dm.GetFieldValue("select max(Key_Address) as Num from Addresses", "NUM").isValid());
     QVERIFY_THROWS_EXCEPTION(RavloError, dm.GetFieldValue("select 1 as A from RDB$DATABASE", "B"));
-    dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, :R)", {{"K", 3}, {"R", "O'Brien"}});
+    dm.ExecSQL("insert into Addresses (Key_Address, RevKey) values (:K, :R)",
+               {{"K", 3}, {"R", "O'Brien"}});
     auto other = m_t->attachAgain();
     QCOMPARE(other->value("select RevKey from Addresses").toString(), QString("O'Brien"));
 }
@@ -129,7 +133,9 @@ void TestDataModule::nextKeys() {
     QCOMPARE(dm.NextAddressKey(), 8);
     QCOMPARE(dm.NextPdfSequence("R1"), 1);
     for (int s = 1; s <= 3; ++s)
-        dm.ExecSQL("insert into PdfTracking (RevKey, Sequence_Number, Report_Part) values ('R1', :S, 'A')", {{"S", s}});
+        dm.ExecSQL(
+            "insert into PdfTracking (RevKey, Sequence_Number, Report_Part) values ('R1', :S, 'A')",
+            {{"S", s}});
     QCOMPARE(dm.NextPdfSequence("R1"), 4);
     QCOMPARE(dm.NextPdfSequence("R2"), 1);
 }
@@ -139,7 +145,8 @@ void TestDataModule::reviewLookups() {
     TdmRavloFrm& dm = *m_dm;
     QVERIFY(!dm.ReviewExists("NOPE"));
     QCOMPARE(dm.GetReviewName("NOPE"), QString("Unknown"));
-    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, :N)", {{"K", "K1"}, {"N", "Smith's Trucking"}});
+    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, :N)",
+               {{"K", "K1"}, {"N", "Smith's Trucking"}});
     QVERIFY(dm.ReviewExists("K1"));
     QVERIFY(!dm.ReviewExists("K1' OR '1'='1"));
     QCOMPARE(dm.GetReviewName("K1"), QString("Smith's Trucking"));
@@ -176,9 +183,12 @@ void TestDataModule::tableEvents() {
             dm.tblReview->setValue("S_EXPL", QString(s));
         dm.tblReview->post();
     }
-    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'R'").toString(), QString("N"));
-    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RI'").toString(), QString("N"));
-    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RC'").toString(), QString("C"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'R'").toString(),
+             QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RI'").toString(),
+             QString("N"));
+    QCOMPARE(dm.dbRavloData().value("select S_EXPL from REVIEW where REVKEY = 'RC'").toString(),
+             QString("C"));
     // A new cargo tank facility row carries its defaults.
     dm.tblCtfr->open();
     dm.tblCtfr->append();
@@ -284,7 +294,8 @@ void TestDataModule::passwordsAreHashed() {
     main.qyUsers->fieldByName("PASSWRD")->setText("pw");
     main.qyUsers->post();
     QCOMPARE(main.qyUsers->fieldByName("PASSWRD")->text(), QString("********"));
-    const QString saved = m_dm->dbRavloData().value("select PASSWRD from SILOG where SICODE = 'MD1234'").toString();
+    const QString saved =
+        m_dm->dbRavloData().value("select PASSWRD from SILOG where SICODE = 'MD1234'").toString();
     QVERIFY(VerifyPassword("pw", saved));
 }
 
@@ -308,19 +319,23 @@ void TestDataModule::safeHelpersReportFailures() {
 void TestDataModule::zarvoExport() {
     m_dm->OpenDatabase(m_t->folder());
     dmRavloFrm = m_dm.get();
-    m_dm->ExecSQL("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDLSTATE, CDLNUM, SSN) "
-                  "values ('R1', '00001', 'Doe', 'Jo', '1970-05-06', 'MD', 'X1', '123456789')");
+    m_dm->ExecSQL(
+        "insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDLSTATE, CDLNUM, SSN) "
+        "values ('R1', '00001', 'Doe', 'Jo', '1970-05-06', 'MD', 'X1', '123456789')");
     QTemporaryDir dir;
     QVERIFY(!ExportDriversToZarvo("R1", dir.path(), {"99999"}, "H"));
     QVERIFY(ExportDriversToZarvo("R1", dir.path(), {"00001", "99999"}, "H"));
     DBFHandle h = DBFOpen(QFile::encodeName(dir.filePath("ZARVOTMP.DBF")).constData(), "rb");
     QVERIFY(h);
     QCOMPARE(DBFGetRecordCount(h), 1);
-    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STATUS"))), QString("HISTORY"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "STATUS"))),
+             QString("HISTORY"));
     QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRLNAME"))), QString("Doe"));
-    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRDOB"))), QString("19700506"));
+    QCOMPARE(QString(DBFReadStringAttribute(h, 0, DBFGetFieldIndex(h, "DRDOB"))),
+             QString("19700506"));
     DBFClose(h);
-    QCOMPARE(m_dm->dbRavloData().value("select ZARVO from DRDATA where DRKEY = '00001'").toString(), QString("1"));
+    QCOMPARE(m_dm->dbRavloData().value("select ZARVO from DRDATA where DRKEY = '00001'").toString(),
+             QString("1"));
     dmRavloFrm = nullptr;
 }
 
@@ -330,10 +345,12 @@ void TestDataModule::pelvoLink() {
     QTemporaryDir pelvo;
     ParadoxTable::create(pelvo.filePath("Profiles.db"), {{"Profile", 20}, {"ProfileName", 20}},
                          {{"1234567_PRF01", "P-77"}, {"OTHER", "P-88"}});
-    ParadoxTable::create(pelvo.filePath("Subject.db"),
-                         {{"Census", 10}, {"RevKey", 15}, {"Name", 40}, {"Profile", 20}},
-                         {{"1234567", "", "Acme Haulage", "P-77"}, {"7654321", "", "Other Co", "P-88"}});
-    m_dm->ExecSQL("insert into Review (RevKey, Profile_Filename) values ('RK1', '1234567_PRF01.xml')");
+    ParadoxTable::create(
+        pelvo.filePath("Subject.db"),
+        {{"Census", 10}, {"RevKey", 15}, {"Name", 40}, {"Profile", 20}},
+        {{"1234567", "", "Acme Haulage", "P-77"}, {"7654321", "", "Other Co", "P-88"}});
+    m_dm->ExecSQL(
+        "insert into Review (RevKey, Profile_Filename) values ('RK1', '1234567_PRF01.xml')");
     QVERIFY(!LinkPelvoProfile("RK1"));  // no alias yet
     IniFile(m_t->folder() + "/Ravlo.ini").writeString("Aliases", "PROFILEDATA", pelvo.path());
     QVERIFY(LinkPelvoProfile("RK1"));

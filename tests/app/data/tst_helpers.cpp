@@ -158,7 +158,8 @@ void TestHelpers::mergePdf() {
     const QString b = makePdf(dir.filePath("b.pdf"), "Second", 1);
     MergePdfFiles({a, b}, dir.path(), "R1_combo_001");
     const QString text = pdfText(dir.filePath("R1_combo_001.pdf"));
-    QVERIFY2(text.indexOf("First page 2") < text.indexOf("Second page 1") && text.contains("First page 1"),
+    QVERIFY2(text.indexOf("First page 2") < text.indexOf("Second page 1") &&
+                 text.contains("First page 1"),
              qPrintable(text));
     QCOMPARE(text.count('\f'), 3);
     // One report still gives its combined file.

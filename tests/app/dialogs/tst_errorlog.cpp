@@ -8,13 +8,13 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-#include <QTest>
 
 #include "TestDb.h"
-#include "app/shell/TApplicationOptions.h"
 #include "app/dialogs/TdlgErrorMsg.h"
+#include "app/shell/TApplicationOptions.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"

@@ -1,14 +1,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseForm.h"
 #include "app/forms/TbaseRavloDialog.h"
-#include "app/data/TdmRavloFrm.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

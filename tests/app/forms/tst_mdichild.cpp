@@ -5,14 +5,14 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QVBoxLayout>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "TestDb.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/forms/TbaseRavloLookupDialog.h"
-#include "app/data/TdmRavloFrm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"

@@ -4,22 +4,22 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
-#include <QTest>
 
 #include "Gallery.h"
 
 #include "TestDb.h"
-#include "app/shell/RavloGlobals.h"
-#include "app/shell/TAboutBox.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/forms/TfrmMsgBtns.h"
 #include "app/notes/TMainForm.h"
 #include "app/notes/TRulerBar.h"
 #include "app/services/TSpellCheckServices.h"
 #include "app/services/TdlgSpellCheck.h"
-#include "app/data/TdmRavloFrm.h"
-#include "app/forms/TfrmMsgBtns.h"
+#include "app/shell/RavloGlobals.h"
+#include "app/shell/TAboutBox.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/Rtf.h"

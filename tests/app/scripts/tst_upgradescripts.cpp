@@ -29,9 +29,12 @@ void TestUpgradeScripts::splitting_data() {
     QTest::addColumn<QStringList>("statements");
     QTest::newRow("line ends") << "CREATE TABLE A (X INTEGER);\r\nDROP TABLE A;\r\n"
                                << QStringList{"CREATE TABLE A (X INTEGER)", "DROP TABLE A"};
-    QTest::newRow("no final separator") << "SELECT 1 FROM RDB$DATABASE" << QStringList{"SELECT 1 FROM RDB$DATABASE"};
-    QTest::newRow("separator in literal") << "INSERT INTO A VALUES ('a;b');" << QStringList{"INSERT INTO A VALUES ('a;b')"};
-    QTest::newRow("separator in comments") << "A /* x; y */;\n-- z;\nB;" << QStringList{"A /* x; y */", "-- z;\nB"};
+    QTest::newRow("no final separator")
+        << "SELECT 1 FROM RDB$DATABASE" << QStringList{"SELECT 1 FROM RDB$DATABASE"};
+    QTest::newRow("separator in literal")
+        << "INSERT INTO A VALUES ('a;b');" << QStringList{"INSERT INTO A VALUES ('a;b')"};
+    QTest::newRow("separator in comments")
+        << "A /* x; y */;\n-- z;\nB;" << QStringList{"A /* x; y */", "-- z;\nB"};
     QTest::newRow("trailing blank lines") << "A;\n\n\n  " << QStringList{"A"};
 }
 
@@ -43,8 +46,7 @@ void TestUpgradeScripts::splitting() {
     s.Sql = script.split('\n');
     s.SplitStatements();
     QStringList got = s.statements();
-    for (QString& g : got)
-        g.remove('\r');
+    for (QString& g : got) g.remove('\r');
     QCOMPARE(got, statements);
 }
 
@@ -56,7 +58,8 @@ void TestUpgradeScripts::variables() {
     s.CollectVariables();
     QCOMPARE(s.Variables, QStringList({"%T%", "%C%"}));
     // One pass: a value holding its own name is not expanded again.
-    QCOMPARE(TCustomSqlScript::substitute("%T% and %T%", {"%T%=x%T%x"}), QString("x%T%x and x%T%x"));
+    QCOMPARE(TCustomSqlScript::substitute("%T% and %T%", {"%T%=x%T%x"}),
+             QString("x%T%x and x%T%x"));
     s.Variables = QStringList{"%T%=ITEMS", "%C%=QTY", "novalue"};
     s.SubstituteVariables();
     QCOMPARE(s.statements().first(), QString("CREATE TABLE ITEMS (QTY INTEGER)"));
@@ -68,15 +71,19 @@ void TestUpgradeScripts::variables() {
 void TestUpgradeScripts::appliesInNameOrderAndRenames() {
     TestDb t;
     QTemporaryDir dir;
-    writeScript(dir.path(), "002_fill.sql", "INSERT INTO UP_A (ID, T) VALUES (1, 'a:b;c');\nINSERT INTO UP_A (ID, T) VALUES (2, NULL);\n");
-    writeScript(dir.path(), "001_make.sql",
-                "CREATE TABLE UP_A (ID INTEGER, T VARCHAR(10));\nINSERT INTO UP_A VALUES (0, 'x');\n"
-                "ALTER TABLE UP_A ADD N INTEGER;\nUPDATE UP_A SET N = 5;\n");
+    writeScript(dir.path(), "002_fill.sql",
+                "INSERT INTO UP_A (ID, T) VALUES (1, 'a:b;c');\nINSERT INTO UP_A (ID, T) VALUES "
+                "(2, NULL);\n");
+    writeScript(
+        dir.path(), "001_make.sql",
+        "CREATE TABLE UP_A (ID INTEGER, T VARCHAR(10));\nINSERT INTO UP_A VALUES (0, 'x');\n"
+        "ALTER TABLE UP_A ADD N INTEGER;\nUPDATE UP_A SET N = 5;\n");
     const UpgradeResult r = RunUpgradeScripts(t.db(), dir.path(), false);
     QVERIFY2(r.failed.isEmpty(), qPrintable(r.log.join("\n")));
     QCOMPARE(r.applied, QStringList({"001_make.sql", "002_fill.sql"}));
     QVERIFY(r.failed.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"001_make.done", "002_fill.done"}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             QStringList({"001_make.done", "002_fill.done"}));
     auto other = t.attachAgain();  // committed, not only visible to us
     QCOMPARE(other->value("SELECT T FROM UP_A WHERE ID = 1").toString(), QString("a:b;c"));
     QCOMPARE(other->value("SELECT N FROM UP_A WHERE ID = 0").toInt(), 5);
@@ -90,7 +97,8 @@ void TestUpgradeScripts::failingScriptLeavesDatabaseAndFile() {
     t.db().execute("CREATE TABLE UP_B (ID INTEGER)");
     t.db().commitRetaining();
     writeScript(dir.path(), "010_bad.sql",
-                "INSERT INTO UP_B VALUES (1);\nINSERT INTO UP_B VALUES (2);\nINSERT INTO NO_SUCH_TABLE VALUES (1);\n");
+                "INSERT INTO UP_B VALUES (1);\nINSERT INTO UP_B VALUES (2);\nINSERT INTO "
+                "NO_SUCH_TABLE VALUES (1);\n");
     const UpgradeResult r = RunUpgradeScripts(t.db(), dir.path(), false);
     QCOMPARE(r.failed, QStringList{"010_bad.sql"});
     QVERIFY(QFile::exists(dir.filePath("010_bad.sql")));

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
 
 #include "Gallery.h"
 #include "app/services/THtmlHelp.h"
@@ -14,9 +14,9 @@
 #include "review/parta/PartARules.h"
 
 #include <QDirIterator>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpression>
-#include <QLineEdit>
 
 class TestHelp : public QObject {
     Q_OBJECT
@@ -223,7 +223,6 @@ void TestHelp::mainWindowHasItsOwnTopic() {
     QCOMPARE(help.window()->currentTopic(), QString("MainWindow.htm"));
 }
 
-
 namespace {
 
 // The text of a source file without its comments (strings are left alone;
@@ -266,8 +265,8 @@ QMultiMap<int, QString> contextsSetInCode(const QString& root, QStringList* unre
         // a variable set before the property
         QRegularExpression(QStringLiteral("\\bhelp\\s*=\\s*(\\d+)\\s*;")),
         // a page of a review part: {&page, "name", "caption", context}
-        QRegularExpression(
-            QStringLiteral("\\{\\s*&\\w+\\s*,\\s*\"\\w+\"\\s*,\\s*\"[^\"]*\"\\s*,\\s*(\\d+)\\s*\\}")),
+        QRegularExpression(QStringLiteral(
+            "\\{\\s*&\\w+\\s*,\\s*\"\\w+\"\\s*,\\s*\"[^\"]*\"\\s*,\\s*(\\d+)\\s*\\}")),
         // the set-up row of a list: {"brwName", context, ...
         QRegularExpression(QStringLiteral("\\{\\s*\"brw\\w+\"\\s*,\\s*(\\d+)\\s*,")),
         // helpers and base classes that take the context last
@@ -388,7 +387,8 @@ void TestHelp::topicLinksResolve() {
             const QString target = it.next().captured(1);
             if (target.startsWith("http"))
                 continue;
-            const QString file = target.section('#', 0, 0).isEmpty() ? name : target.section('#', 0, 0);
+            const QString file =
+                target.section('#', 0, 0).isEmpty() ? name : target.section('#', 0, 0);
             const QString section = target.section('#', 1);
             if (!QFile::exists(kShipped + "/" + file))
                 faults << name + ": link to missing " + target;
@@ -416,10 +416,14 @@ void TestHelp::searchFindsTopics_data() {
     QTest::addColumn<QString>("words");
     QTest::addColumn<QString>("topic");
     QTest::addColumn<bool>("found");
-    QTest::newRow("a word") << "placardable" << "PartA.htm" << true;
-    QTest::newRow("two words, case ignored") << "reasonable SUSPICION" << "DrugWorksheet.htm" << true;
-    QTest::newRow("a message") << "Duplicate CFR Equivalent" << "ViolationDetail.htm" << true;
-    QTest::newRow("nothing") << "zebracorn" << "" << false;
+    QTest::newRow("a word") << "placardable"
+                            << "PartA.htm" << true;
+    QTest::newRow("two words, case ignored") << "reasonable SUSPICION"
+                                             << "DrugWorksheet.htm" << true;
+    QTest::newRow("a message") << "Duplicate CFR Equivalent"
+                               << "ViolationDetail.htm" << true;
+    QTest::newRow("nothing") << "zebracorn"
+                             << "" << false;
 }
 
 void TestHelp::searchFindsTopics() {
@@ -450,8 +454,8 @@ void TestHelp::searchFindsTopics() {
     const int row = hits.indexOf(topic);
     emit results->itemActivated(results->item(row));
     QCOMPARE(w->currentTopic(), topic);
-    QVERIFY(w->browser()->textCursor().selectedText().compare(
-                words.section(' ', 0, 0), Qt::CaseInsensitive) == 0);
+    QVERIFY(w->browser()->textCursor().selectedText().compare(words.section(' ', 0, 0),
+                                                              Qt::CaseInsensitive) == 0);
 }
 
 QTEST_MAIN(TestHelp)

@@ -13,7 +13,6 @@
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
-#include "app/data/TdmRavloFrm.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/DateWindow.h"
 #include "platform/io/IniFile.h"
@@ -484,8 +483,9 @@ void TestMainWindow::firstRunIniWrites() {
     }
     // A start that finds its keys set leaves a hand-made file as it is:
     // comments, blank lines, CR LF and a Windows-1252 byte.
-    const QByteArray byHand("; edited by hand\r\n[General]\r\nCHR_NAME=&-'\r\nOffice=Montr\xe9\x61l\r\n\r\n"
-                            "[Rating]\r\nIncludeStateCA=0\r\nIncludeUpdated=1\r\n");
+    const QByteArray byHand(
+        "; edited by hand\r\n[General]\r\nCHR_NAME=&-'\r\nOffice=Montr\xe9\x61l\r\n\r\n"
+        "[Rating]\r\nIncludeStateCA=0\r\nIncludeUpdated=1\r\n");
     QFile file(ProgramFolder::file("Ravlo.ini"));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(byHand);

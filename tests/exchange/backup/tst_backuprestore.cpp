@@ -455,7 +455,8 @@ void TestBackupRestore::unreadableFileFailsBackup() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(archive), qPrintable(m_messages[0]));
     QCOMPARE(fileBytes(archive), before);
-    QVERIFY(QDir(m_folder.filePath("Backup")).entryList({"*.part"}, QDir::Files | QDir::Hidden)
+    QVERIFY(QDir(m_folder.filePath("Backup"))
+                .entryList({"*.part"}, QDir::Files | QDir::Hidden)
                 .isEmpty());
     QVERIFY(QDir(e->TempFolder).entryList({"*.xml", "*.info"}, QDir::Files).isEmpty());
 }
@@ -493,15 +494,15 @@ void TestBackupRestore::orphanViolations_data() {
     QTest::addColumn<QVariantList>("violationKeys");  // REVKEY of violations 1, 2, ...
     QTest::addColumn<QList<int>>("kept");
     const QVariant null;
-    QTest::newRow("key of a gone review") << QStringList{"R1"} << QVariantList{"R1", "GONE"}
-                                          << QList<int>{1};
+    QTest::newRow("key of a gone review")
+        << QStringList{"R1"} << QVariantList{"R1", "GONE"} << QList<int>{1};
     QTest::newRow("null key beside reviews")
         << QStringList{"R1", "R2"} << QVariantList{null, "R2", "X"} << QList<int>{1, 2};
     // Nothing is "in" an empty set, a null key included.
     QTest::newRow("null key without reviews")
         << QStringList{} << QVariantList{null, "GONE"} << QList<int>{};
-    QTest::newRow("nothing orphaned") << QStringList{"R1"} << QVariantList{"R1", "R1"}
-                                      << QList<int>{1, 2};
+    QTest::newRow("nothing orphaned")
+        << QStringList{"R1"} << QVariantList{"R1", "R1"} << QList<int>{1, 2};
 }
 
 // A backup drops the violations whose review is gone: the rows of

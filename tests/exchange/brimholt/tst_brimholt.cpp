@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

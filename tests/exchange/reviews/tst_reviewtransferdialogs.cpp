@@ -9,9 +9,9 @@
 #include <QTabBar>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

@@ -2,9 +2,9 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QTest>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"

@@ -105,8 +105,12 @@ void TestSafetyAudit::scoreCells_data() {
     QTest::addColumn<int>("col");
     QTest::addColumn<QString>("expected");
     using S = SafetyAuditScore;
-    const QVariantMap oos = row({{"INSP_SITE", 2}, {"INSP_ZOLTA", 1}, {"OOS_SITE", 1},
-                                 {"OOS_ZOLTA", 1}, {"FACTOR4_A", 1}, {"FACTOR4_C", 1}});
+    const QVariantMap oos = row({{"INSP_SITE", 2},
+                                 {"INSP_ZOLTA", 1},
+                                 {"OOS_SITE", 1},
+                                 {"OOS_ZOLTA", 1},
+                                 {"FACTOR4_A", 1},
+                                 {"FACTOR4_C", 1}});
     QTest::newRow("oos failed") << oos << false << 3 << int(S::Performance) << "FAIL - 66.7%";
     QTest::newRow("oos adds a point") << oos << false << 3 << int(S::Points) << "3.5";
     QTest::newRow("oos in the sum") << oos << false << 6 << int(S::Points) << "3.5";
@@ -115,47 +119,41 @@ void TestSafetyAudit::scoreCells_data() {
         << int(S::Performance) << "PASS";
     QTest::newRow("34 passes") << row({{"INSP_SITE", 50}, {"OOS_ZOLTA", 17}}) << false << 3
                                << int(S::Performance) << "PASS - 34.0%";
-    QTest::newRow("under 10 keeps the blank")
-        << row({{"INSP_SITE", 20}, {"OOS_SITE", 1}}) << false << 3 << int(S::Performance)
-        << "PASS -  5.0%";
+    QTest::newRow("under 10 keeps the blank") << row({{"INSP_SITE", 20}, {"OOS_SITE", 1}}) << false
+                                              << 3 << int(S::Performance) << "PASS -  5.0%";
     QTest::newRow("acute and critical")
         << row({{"FACTOR1_A", 1}, {"FACTOR1_C", 2}}) << false << 0 << int(S::Points) << "3.5";
-    QTest::newRow("whole points") << row({{"FACTOR2_C", 3}}) << false << 1 << int(S::Points)
-                                  << "3";
+    QTest::newRow("whole points") << row({{"FACTOR2_C", 3}}) << false << 1 << int(S::Points) << "3";
     QTest::newRow("empty counts") << QVariantMap() << false << 0 << int(S::Critical) << "0";
-    QTest::newRow("factor 1-3 performance") << QVariantMap() << false << 0 << int(S::Performance)
-                                            << "-";
+    QTest::newRow("factor 1-3 performance")
+        << QVariantMap() << false << 0 << int(S::Performance) << "-";
     const QVariantMap failed = row({{"P_RATING", "F"}, {"FACTOR2", "F"}, {"FACTOR5", "F"}});
     QTest::newRow("sum failed") << failed << false << 6 << int(S::Status) << "FAIL - 2";
-    QTest::newRow("sum failed, Spanish") << failed << true << 6 << int(S::Status)
-                                         << "Reprobado - 2";
+    QTest::newRow("sum failed, Spanish")
+        << failed << true << 6 << int(S::Status) << "Reprobado - 2";
     QTest::newRow("factor status") << failed << false << 1 << int(S::Status) << "FAIL";
     QTest::newRow("passed without count")
         << row({{"FACTOR2", "F"}}) << false << 6 << int(S::Status) << "PASS";
     QTest::newRow("passed, Spanish") << QVariantMap() << true << 0 << int(S::Status) << "Aprobado";
-    const QVariantMap mx = row(
-        {{"COUNTRY", "MX"}, {"CAROPER2", "X"}, {"FACTOR5_C", 2}, {"FACTOR5", "F"}});
-    QTest::newRow("MX intrastate hides factor 5")
-        << mx << false << 4 << int(S::Critical) << "-";
+    const QVariantMap mx =
+        row({{"COUNTRY", "MX"}, {"CAROPER2", "X"}, {"FACTOR5_C", 2}, {"FACTOR5", "F"}});
+    QTest::newRow("MX intrastate hides factor 5") << mx << false << 4 << int(S::Critical) << "-";
     QTest::newRow("hidden factor 5 still summed") << mx << false << 6 << int(S::Critical) << "2";
     QTest::newRow("factor 5 for CAROPER4")
         << row({{"CAROPER4", "X"}, {"FACTOR5_C", 2}}) << false << 4 << int(S::Critical) << "2";
     QTest::newRow("factor 5 for CAROPER2 outside MX")
         << row({{"COUNTRY", "US"}, {"CAROPER2", "X"}, {"FACTOR5_A", 1}}) << false << 4
         << int(S::Points) << "1.5";
-    QTest::newRow("accident rate")
-        << row({{"ACCIDENT", 2}, {"ACC_PRATE1", 1.25}, {"FACTOR6", "F"}}) << false << 5
-        << int(S::Performance) << "FAIL -    1.25";
-    QTest::newRow("accident status") << row({{"FACTOR6", "F"}}) << false << 5 << int(S::Status)
-                                     << "FAIL";
-    QTest::newRow("one accident, no rate")
-        << row({{"ACCIDENT", 1}, {"ACC_PRATE1", 1.25}}) << false << 5 << int(S::Performance)
-        << "PASS";
-    QTest::newRow("empty rate") << row({{"ACCIDENT", 2}, {"ACC_PRATE1", QVariant()}}) << false
-                                << 5 << int(S::Performance) << "PASS";
-    QTest::newRow("rate not a number")
-        << row({{"ACCIDENT", 2}, {"ACC_PRATE1", "n/a"}}) << false << 5 << int(S::Performance)
-        << "PASS";
+    QTest::newRow("accident rate") << row({{"ACCIDENT", 2}, {"ACC_PRATE1", 1.25}, {"FACTOR6", "F"}})
+                                   << false << 5 << int(S::Performance) << "FAIL -    1.25";
+    QTest::newRow("accident status")
+        << row({{"FACTOR6", "F"}}) << false << 5 << int(S::Status) << "FAIL";
+    QTest::newRow("one accident, no rate") << row({{"ACCIDENT", 1}, {"ACC_PRATE1", 1.25}}) << false
+                                           << 5 << int(S::Performance) << "PASS";
+    QTest::newRow("empty rate") << row({{"ACCIDENT", 2}, {"ACC_PRATE1", QVariant()}}) << false << 5
+                                << int(S::Performance) << "PASS";
+    QTest::newRow("rate not a number") << row({{"ACCIDENT", 2}, {"ACC_PRATE1", "n/a"}}) << false
+                                       << 5 << int(S::Performance) << "PASS";
     QTest::newRow("accident counts") << QVariantMap() << false << 5 << int(S::Critical) << "-";
 }
 
@@ -171,11 +169,16 @@ void TestSafetyAudit::scoreCells() {
 void TestSafetyAudit::noticeDays_data() {
     QTest::addColumn<QString>("rule");
     QTest::addColumn<QString>("days");
-    QTest::newRow("1") << "1" << "45";
-    QTest::newRow("2") << "2" << "45";
-    QTest::newRow("3x") << "3x" << "45";
-    QTest::newRow("4") << "4" << "60";
-    QTest::newRow("empty") << "" << "60";
+    QTest::newRow("1") << "1"
+                       << "45";
+    QTest::newRow("2") << "2"
+                       << "45";
+    QTest::newRow("3x") << "3x"
+                        << "45";
+    QTest::newRow("4") << "4"
+                       << "60";
+    QTest::newRow("empty") << ""
+                           << "60";
 }
 
 void TestSafetyAudit::noticeDays() {
@@ -197,8 +200,8 @@ void TestSafetyAudit::resultChoice_data() {
         << row({{"REVTYPE2", "N"}, {"CAROPER4", "X"}}) << "F" << notice;
     QTest::newRow("new entrant, neither")
         << row({{"REVTYPE2", "N"}, {"CAROPER2", "X"}}) << "F" << permanent;
-    QTest::newRow("application audit") << row({{"REVTYPE2", "P"}, {"CAROPER1", "X"}}) << "F"
-                                       << permanent;
+    QTest::newRow("application audit")
+        << row({{"REVTYPE2", "P"}, {"CAROPER1", "X"}}) << "F" << permanent;
     QTest::newRow("passed new entrant")
         << row({{"REVTYPE2", "N"}, {"CAROPER1", "X"}}) << "P" << adequate;
     QTest::newRow("passed application") << row({{"REVTYPE2", "P"}}) << "P" << adequate;
@@ -209,8 +212,9 @@ void TestSafetyAudit::resultChoice() {
     QFETCH(QString, overall);
     QFETCH(int, choice);
     QCOMPARE(int(ChooseResult(review, overall)), choice);
-    QVERIFY(ResultSentence(ResultChoice(choice), false).startsWith(
-        choice == int(ResultChoice::NewEntrantFailed) ? "RESULT: " : "Result: "));
+    QVERIFY(
+        ResultSentence(ResultChoice(choice), false)
+            .startsWith(choice == int(ResultChoice::NewEntrantFailed) ? "RESULT: " : "Result: "));
     QVERIFY(ResultSentence(ResultChoice(choice), true).startsWith("RESULTADO")
                 ? choice == int(ResultChoice::NewEntrantFailed)
                 : ResultSentence(ResultChoice(choice), true).startsWith("Resultados: "));
@@ -220,26 +224,37 @@ void TestSafetyAudit::categoryLine_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("critical");
     QTest::addColumn<QString>("line");
-    QTest::newRow("general acute") << "1" << "A" << "General # 3 - Section # 387.7(a) Acute";
-    QTest::newRow("driver critical") << "2" << "C" << "Driver # 3 - Section # 387.7(a) Critical";
-    QTest::newRow("operation, no blank")
-        << "3" << "" << "Operation #3 - Section # 387.7(a) ";
-    QTest::newRow("maintenance") << "4" << "C" << "Maintenance # 3 - Section # 387.7(a) Critical";
-    QTest::newRow("hazardous material")
-        << "5" << "A" << "Hazardous Material # 3 - Section # 387.7(a) Acute";
-    QTest::newRow("other") << "7" << "" << "Other # 3 - Section # 387.7(a) ";
-    QTest::newRow("unknown factor") << "6" << "C" << "  Critical";
+    QTest::newRow("general acute") << "1"
+                                   << "A"
+                                   << "General # 3 - Section # 387.7(a) Acute";
+    QTest::newRow("driver critical") << "2"
+                                     << "C"
+                                     << "Driver # 3 - Section # 387.7(a) Critical";
+    QTest::newRow("operation, no blank") << "3"
+                                         << ""
+                                         << "Operation #3 - Section # 387.7(a) ";
+    QTest::newRow("maintenance") << "4"
+                                 << "C"
+                                 << "Maintenance # 3 - Section # 387.7(a) Critical";
+    QTest::newRow("hazardous material") << "5"
+                                        << "A"
+                                        << "Hazardous Material # 3 - Section # 387.7(a) Acute";
+    QTest::newRow("other") << "7"
+                           << ""
+                           << "Other # 3 - Section # 387.7(a) ";
+    QTest::newRow("unknown factor") << "6"
+                                    << "C"
+                                    << "  Critical";
 }
 
 void TestSafetyAudit::categoryLine() {
     QFETCH(QString, factor);
     QFETCH(QString, critical);
     QFETCH(QString, line);
-    QCOMPARE(CategoryLine(row({{"FACTOR", factor},
-                               {"ORDER_", 3},
-                               {"SECTION", "387.7(a)"},
-                               {"CRITICAL", critical}})),
-             line);
+    QCOMPARE(
+        CategoryLine(row(
+            {{"FACTOR", factor}, {"ORDER_", 3}, {"SECTION", "387.7(a)"}, {"CRITICAL", critical}})),
+        line);
 }
 
 void TestSafetyAudit::answersAndAsterisks() {
@@ -247,8 +262,8 @@ void TestSafetyAudit::answersAndAsterisks() {
     QCOMPARE(QStringList({AnswerWord("1"), AnswerWord("0"), AnswerWord("2"), AnswerWord("9"),
                           AnswerWord("")}),
              QStringList({"Yes", "No", "N/A", " ", " "}));
-    QCOMPARE(QStringList({ScrAnswerWord("1"), ScrAnswerWord("0"), ScrAnswerWord("2"),
-                          ScrAnswerWord("9")}),
+    QCOMPARE(QStringList(
+                 {ScrAnswerWord("1"), ScrAnswerWord("0"), ScrAnswerWord("2"), ScrAnswerWord("9")}),
              QStringList({"Yes", "No", "N/A", "9"}));
     // Only new-entrant audits mark a bad answer, and only a bad one.
     for (const char* sub : {"N", "R"}) {
@@ -303,18 +318,23 @@ void TestSafetyAudit::refusalsAndMarks_data() {
     QTest::addColumn<QString>("statusColumn");
     QTest::newRow("audit incomplete")
         << "TrptSafetyAudit" << row({{"S_B", "I"}})
-        << "Safety Audit data is incomplete.  Please finish entering in the data." << "S_B";
-    QTest::newRow("audit ok") << "TrptSafetyAudit" << row({{"S_B", "C"}}) << "" << "S_B";
+        << "Safety Audit data is incomplete.  Please finish entering in the data."
+        << "S_B";
+    QTest::newRow("audit ok") << "TrptSafetyAudit" << row({{"S_B", "C"}}) << ""
+                              << "S_B";
     for (const char* s : {"C", "I", "N", ""})
         QTest::addRow("result after Part B %s", s)
             << "TrptSAResult" << row({{"S_B", s}})
-            << "The Part B report must be printed before this report." << "S_EXPL";
-    QTest::newRow("result ok") << "TrptSAResult" << row({{"S_B", "P"}}) << "" << "S_EXPL";
+            << "The Part B report must be printed before this report."
+            << "S_EXPL";
+    QTest::newRow("result ok") << "TrptSAResult" << row({{"S_B", "P"}}) << ""
+                               << "S_EXPL";
     QTest::newRow("scr incomplete")
         << "TrptSCRAnswers" << row({{"S_SCR", "I"}})
         << "Security Contact data is incomplete.  Please finish entering in the data."
         << "S_SCR";
-    QTest::newRow("scr ok") << "TrptSCRAnswers" << row({{"S_SCR", "N"}}) << "" << "S_SCR";
+    QTest::newRow("scr ok") << "TrptSCRAnswers" << row({{"S_SCR", "N"}}) << ""
+                            << "S_SCR";
 }
 
 void TestSafetyAudit::refusalsAndMarks() {
@@ -396,7 +416,8 @@ void TestSafetyAudit::languageKeptOnOk() {
     r->rbFile->setChecked(true);
     r->cbFileType->setCurrentText("PDF File");
     r->edFilename->setText(how == "no name" ? QString() : dir.filePath("audit.pdf"));
-    for (const QString& text : {QStringLiteral("Spanish"), QStringLiteral("Both English and Spanish")}) {
+    for (const QString& text :
+         {QStringLiteral("Spanish"), QStringLiteral("Both English and Spanish")}) {
         box->setCurrentText(text);
         r->acOk->trigger();
         if (kept)
@@ -490,26 +511,39 @@ void TestSafetyAudit::resultGoldenText() {
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSAResult");
     QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(
-        text,
-        {"Part B", "Factor Failed Questions Performance Total Factor",
-         "Critical Acute Test Status Points Status", "1. General 0 2 - 3 FAIL",
-         "2. Driver 3 0 - 3 FAIL", "3. Operations 0 0 - 0 PASS",
-         "4. Maintenance 1 0 FAIL - 66.7% 2 FAIL", "5. Hazardous Materials 0 0 - 0 PASS",
-         "6. Accidents - - FAIL - 5.00 - FAIL", "SUM 4 2 - 8 FAIL - 4",
-         "Your Proposed Safety Audit Result is: FAIL", "Explanation of Scoring Methodology",
-         "Sample text of the scoring methodology",
-         "NOTE: Carrier has the right to request a review",
-         "RESULT: Carrier has inadequate basic safety management controls in place.",
-         "Corrective Action and/or Appeal Procedures", "identified by an \"*\" as inadequate",
-         "WITHIN 45 DAYS", "2 Sample Avenue", "Washington, DC, 20002",
-         "Sample Administrator, Field Administrator", "Sample Service Center",
-         "Washington, DC, 20001", "Factor Preguntas Falladas Interpretación del Total Resultado",
-         "Crítica Aguda Resultado del Examen de Puntos del Factor",
-         "4. Mantenimiento 1 0 Reprobado - 66.7% 2 Reprobado", "Suma 4 2 - 8 Reprobado - 4",
-         "Su Resultado de la Auditoria de Seguridad Propuesta es: Reprobado",
-         "Explicación de la Metodología de Puntuación", "Texto de muestra de la metodología",
-         "RESULTADO: El transportista tiene puestos controles básicos",
-         "Acción Correctiva y/o Procedimientos de Apelación", "DENTRO 45 DIAS"});
+        text, {"Part B",
+               "Factor Failed Questions Performance Total Factor",
+               "Critical Acute Test Status Points Status",
+               "1. General 0 2 - 3 FAIL",
+               "2. Driver 3 0 - 3 FAIL",
+               "3. Operations 0 0 - 0 PASS",
+               "4. Maintenance 1 0 FAIL - 66.7% 2 FAIL",
+               "5. Hazardous Materials 0 0 - 0 PASS",
+               "6. Accidents - - FAIL - 5.00 - FAIL",
+               "SUM 4 2 - 8 FAIL - 4",
+               "Your Proposed Safety Audit Result is: FAIL",
+               "Explanation of Scoring Methodology",
+               "Sample text of the scoring methodology",
+               "NOTE: Carrier has the right to request a review",
+               "RESULT: Carrier has inadequate basic safety management controls in place.",
+               "Corrective Action and/or Appeal Procedures",
+               "identified by an \"*\" as inadequate",
+               "WITHIN 45 DAYS",
+               "2 Sample Avenue",
+               "Washington, DC, 20002",
+               "Sample Administrator, Field Administrator",
+               "Sample Service Center",
+               "Washington, DC, 20001",
+               "Factor Preguntas Falladas Interpretación del Total Resultado",
+               "Crítica Aguda Resultado del Examen de Puntos del Factor",
+               "4. Mantenimiento 1 0 Reprobado - 66.7% 2 Reprobado",
+               "Suma 4 2 - 8 Reprobado - 4",
+               "Su Resultado de la Auditoria de Seguridad Propuesta es: Reprobado",
+               "Explicación de la Metodología de Puntuación",
+               "Texto de muestra de la metodología",
+               "RESULTADO: El transportista tiene puestos controles básicos",
+               "Acción Correctiva y/o Procedimientos de Apelación",
+               "DENTRO 45 DIAS"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     QVERIFY(m_s->messages.isEmpty());
 }
@@ -520,7 +554,8 @@ void TestSafetyAudit::resultWithoutRememberedLanguage() {
     db().execute("update REVIEW set P_RATING = 'P' where REVKEY = :K", {{"K", kTerminal}});
     db().commitRetaining();
     for (const bool spanishToo : {false, true}) {
-        IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Reports", "SpanishReports", spanishToo);
+        IniFile(ProgramFolder::file("Ravlo.ini"))
+            .writeBool("Reports", "SpanishReports", spanishToo);
         auto r = m_s->make<TrptSAResult>();
         const QString text =
             PdfText::Squeezed(PdfText::OfReport(*r, kTerminal, "TrptSAResult-default"));
@@ -534,13 +569,15 @@ void TestSafetyAudit::resultWithoutRememberedLanguage() {
 }
 
 void TestSafetyAudit::missingScoringDocumentIsNamed() {
-    db().execute("update DOCUMENTS set DOCUMENT_NAME = 'SrScoreX' where DOCUMENT_NAME = 'SrScoreSP'");
+    db().execute(
+        "update DOCUMENTS set DOCUMENT_NAME = 'SrScoreX' where DOCUMENT_NAME = 'SrScoreSP'");
     auto r = m_s->make<TrptSAResult>();
     QStringList missing;
     r->ShowMissingDocument = [&](const QString& t) { missing << t; };
     r->cbxLanguage->setCurrentText("Spanish");
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSAResult-missing");
-    db().execute("update DOCUMENTS set DOCUMENT_NAME = 'SrScoreSP' where DOCUMENT_NAME = 'SrScoreX'");
+    db().execute(
+        "update DOCUMENTS set DOCUMENT_NAME = 'SrScoreSP' where DOCUMENT_NAME = 'SrScoreX'");
     db().commitRetaining();
     QVERIFY(text.contains("Explicación de la Metodología de Puntuación"));
     QCOMPARE(missing.size(), 1);
@@ -552,10 +589,9 @@ void TestSafetyAudit::scrGoldenText() {
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSCRAnswers");
     const QString missing = PdfText::MissingInOrder(
         text, {"Security Contact Q & A", "Sensitive Security Information - No Plan",
-               "Security Plan", "1 Does the carrier have a security plan? Answer: No",
-               "Comments", "No hay plan escrito.",
-               "2 Does the plan assess transportation risks? Answer: N/A", "Personnel Security",
-               "3 Have employees had security training? Answer: 9"});
+               "Security Plan", "1 Does the carrier have a security plan? Answer: No", "Comments",
+               "No hay plan escrito.", "2 Does the plan assess transportation risks? Answer: N/A",
+               "Personnel Security", "3 Have employees had security training? Answer: 9"});
     QVERIFY2(missing.isEmpty(), qPrintable(missing));
     // With a plan the sub-title stands alone.
     auto plain = m_s->make<TrptSCRAnswers>();

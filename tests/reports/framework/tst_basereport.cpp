@@ -534,8 +534,7 @@ void TestBaseReport::dialogOutcomes() {
                 QFAIL("the report window never became active");
             }
             QTest::keyClick(r.get(), Qt::Key_Escape);
-        }
-        else
+        } else
             r->close();
     });
     QCOMPARE(r->Execute(kAudit, true, true, true), ran);

@@ -117,8 +117,8 @@ void TestHoursReports::rollingOnDuty() {
 void TestHoursReports::restartDaysOfInterleavedDrivers() {
     const auto d = [](const char* k, int day) { return DayRow{k, QDate(2026, 3, day)}; };
     // Driver B's first day comes after A's last: not a gap of B's.
-    QCOMPARE(RestartDays({d("A", 8), d("A", 9), d("A", 12), d("A", 13), d("B", 9), d("B", 10),
-                          d("B", 14)}),
+    QCOMPARE(RestartDays(
+                 {d("A", 8), d("A", 9), d("A", 12), d("A", 13), d("B", 9), d("B", 10), d("B", 14)}),
              (QList<int>{2, 6}));
     QCOMPARE(RestartDays({d("A", 20), d("B", 1)}), QList<int>{});
 }
@@ -159,13 +159,20 @@ void TestHoursReports::severity_data() {
     QTest::addColumn<double>("excess");
     QTest::addColumn<QString>("sf");
     QTest::addColumn<QString>("column");
-    QTest::newRow("0.5") << 0.5 << "F" << "Fed1";
-    QTest::newRow("1") << 1.0 << "F" << "Fed1";
-    QTest::newRow("1.01") << 1.01 << "S" << "St2";
-    QTest::newRow("3") << 3.0 << "F" << "Fed3";
-    QTest::newRow("5") << 5.0 << "F" << "Fed4";
-    QTest::newRow("5.01") << 5.01 << "F" << "Fed5";
-    QTest::newRow("other side") << 2.0 << "" << "St2";
+    QTest::newRow("0.5") << 0.5 << "F"
+                         << "Fed1";
+    QTest::newRow("1") << 1.0 << "F"
+                       << "Fed1";
+    QTest::newRow("1.01") << 1.01 << "S"
+                          << "St2";
+    QTest::newRow("3") << 3.0 << "F"
+                       << "Fed3";
+    QTest::newRow("5") << 5.0 << "F"
+                       << "Fed4";
+    QTest::newRow("5.01") << 5.01 << "F"
+                          << "Fed5";
+    QTest::newRow("other side") << 2.0 << ""
+                                << "St2";
 }
 
 void TestHoursReports::severity() {
@@ -180,22 +187,21 @@ void TestHoursReports::falseLogIncludes_data() {
     QTest::addColumn<QString>("condition");
     const QStringList e = FalseLogIncludeEntries();
     QCOMPARE(e.size(), 15);
-    const QStringList expected{
-        "",
-        "",
-        "and (a.violtype = 'C' or a.violtype = 'N')",
-        "and (a.violtype = 'C' or a.violtype = 'N') and a.example <> '0'",
-        "and (a.violtype = 'C' or a.violtype = 'N') and a.documntble <> '0'",
-        "",
-        "and a.violtype = 'C'",
-        "and a.violtype = 'C' and a.example <> '0'",
-        "and a.violtype = 'C' and a.documntble <> '0'",
-        "",
-        "and a.violtype = 'N'",
-        "and a.violtype = 'N' and a.example <> '0'",
-        "and a.violtype = 'N' and a.documntble <> '0'",
-        "",
-        "and a.violtype = 'X'"};
+    const QStringList expected{"",
+                               "",
+                               "and (a.violtype = 'C' or a.violtype = 'N')",
+                               "and (a.violtype = 'C' or a.violtype = 'N') and a.example <> '0'",
+                               "and (a.violtype = 'C' or a.violtype = 'N') and a.documntble <> '0'",
+                               "",
+                               "and a.violtype = 'C'",
+                               "and a.violtype = 'C' and a.example <> '0'",
+                               "and a.violtype = 'C' and a.documntble <> '0'",
+                               "",
+                               "and a.violtype = 'N'",
+                               "and a.violtype = 'N' and a.example <> '0'",
+                               "and a.violtype = 'N' and a.documntble <> '0'",
+                               "",
+                               "and a.violtype = 'X'"};
     for (int i = 0; i < e.size(); ++i)
         QTest::addRow("%d %s", i, qPrintable(e.at(i))) << e.at(i) << expected.at(i);
 }
@@ -268,18 +274,24 @@ void TestHoursReports::onDutyTableAndRestarts() {
                        {{"K", kHours}})
                  .size(),
              1);
-    QCOMPARE(db().value("select CKDAY from HRSDAILY where REVKEY = :K and RESET = 'R'",
-                        {{"K", kHours}})
-                 .toDate(),
-             QDate(2026, 3, 12));
+    QCOMPARE(
+        db().value("select CKDAY from HRSDAILY where REVKEY = :K and RESET = 'R'", {{"K", kHours}})
+            .toDate(),
+        QDate(2026, 3, 12));
     QStringList rows;
     for (const QVariantList& v : db().rows(
              "select DRKEY, DATE1, DAY7, DAY8, HR10, HR70, NORODS, DVIR, FM, FALSE_ from HRSONDUTY "
              "order by DRKEY, DATE1"))
-        rows << QStringList{v.at(0).toString(), v.at(1).toDate().toString("dd"),
-                            QString::number(v.at(2).toDouble()), QString::number(v.at(3).toDouble()),
-                            v.at(4).toString(), v.at(5).toString(), v.at(6).toString(),
-                            v.at(7).toString(), v.at(8).toString(), v.at(9).toString()}
+        rows << QStringList{v.at(0).toString(),
+                            v.at(1).toDate().toString("dd"),
+                            QString::number(v.at(2).toDouble()),
+                            QString::number(v.at(3).toDouble()),
+                            v.at(4).toString(),
+                            v.at(5).toString(),
+                            v.at(6).toString(),
+                            v.at(7).toString(),
+                            v.at(8).toString(),
+                            v.at(9).toString()}
                     .join('|');
     QCOMPARE(rows, (QStringList{"00001|08|10|10||||0||", "00001|09|22.5|22.5|1.5|||2||",
                                 "00001|10|32.6|32.6||||0|2|", "00001|12|9|9||||0||C",
@@ -330,20 +342,22 @@ void TestHoursReports::onDutyDriverChoice() {
 
 void TestHoursReports::summaryZerosCountersAndSkipsBadTypes() {
     // A type whose code names no column, and one that is no code at all.
-    db().execute("insert into HOS_VTYPES (VTYPE, ALASKA, DESCRIPTION, SUMMARY) values "
-                 "('Q9', '0', 'No such counter', 'T')");
-    db().execute("insert into HOS_VTYPES (VTYPE, ALASKA, DESCRIPTION, SUMMARY) values "
-                 "('1''', '0', 'Quote code', 'T')");
+    db().execute(
+        "insert into HOS_VTYPES (VTYPE, ALASKA, DESCRIPTION, SUMMARY) values "
+        "('Q9', '0', 'No such counter', 'T')");
+    db().execute(
+        "insert into HOS_VTYPES (VTYPE, ALASKA, DESCRIPTION, SUMMARY) values "
+        "('1''', '0', 'Quote code', 'T')");
     auto r = m_s->make<TrptHoursOfServiceViolations>();
     const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kHours, "TrptHOSSummary-bad"));
     db().execute("delete from HOS_VTYPES where VTYPE in ('Q9', '1''')");
     db().commitRetaining();
     QVERIFY2(text.contains("Driving (property) 1 5 20 1 1 100"), qPrintable(text));
     QVERIFY(!text.contains("No such counter"));
-    QCOMPARE(db().value("select V10F from DRDATA where REVKEY = :K and DRKEY = '00001'",
-                        {{"K", kHours}})
-                 .toInt(),
-             0);
+    QCOMPARE(
+        db().value("select V10F from DRDATA where REVKEY = :K and DRKEY = '00001'", {{"K", kHours}})
+            .toInt(),
+        0);
     QVERIFY(!db().value("select V10F from DRDATA where REVKEY = :K and DRKEY = '00001'",
                         {{"K", kHours}})
                  .isNull());
@@ -379,7 +393,8 @@ void TestHoursReports::goldenText_data() {
     QTest::addColumn<QString>("report");
     QTest::addColumn<QString>("option");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("on duty") << "TrptHOSOnDutyViolations" << ""
+    QTest::newRow("on duty") << "TrptHOSOnDutyViolations"
+                             << ""
                              << QStringList{"On Duty Hours and Violations",
                                             "Totals Hours Violations",
                                             "Date Fed/State Duty Hours 7 Day 8 Day 10/11 Hr "
@@ -392,7 +407,8 @@ void TestHoursReports::goldenText_data() {
                                             "03/13/2026 Federal 11.00 20.00 20.00 5.01 Y",
                                             "BO O'NEIL",
                                             "03/11/2026 State 0.00 23.00 23.00 Y"};
-    QTest::newRow("summary") << "TrptHoursOfServiceViolations" << "State"
+    QTest::newRow("summary") << "TrptHoursOfServiceViolations"
+                             << "State"
                              << QStringList{"Hours of Service - Violation Summary - State",
                                             "Summary by Violation",
                                             "Section # Violations Checked Percent",
@@ -400,14 +416,17 @@ void TestHoursReports::goldenText_data() {
                                             "On duty (property) 1 3 33 1 1 100",
                                             "Violations by Driver",
                                             "O'NEIL, BO 0 0 1 3 0 0 0 0 1 3 0 0 0 1"};
-    QTest::newRow("by type") << "TrptHOSHrsViol" << ""
-                             << QStringList{"Hours of Service - Hours Violations by Type",
-                                            "All Federal and State",
-                                            "395.3(a)(2) - ",
-                                            "St O'NEIL, BO 03/10/2026 5.00 Hrs after 14",
-                                            "Fed DUNN, AVA 03/09/2026 1.50 Hrs after 11 Ex",
-                                            "Fed DUNN, AVA 03/06/26 - 03/13/26 5.01 Hrs after 70 Doc"};
-    QTest::newRow("severity") << "TrptHOSSeverity" << "Federal and State"
+    QTest::newRow("by type") << "TrptHOSHrsViol"
+                             << ""
+                             << QStringList{
+                                    "Hours of Service - Hours Violations by Type",
+                                    "All Federal and State",
+                                    "395.3(a)(2) - ",
+                                    "St O'NEIL, BO 03/10/2026 5.00 Hrs after 14",
+                                    "Fed DUNN, AVA 03/09/2026 1.50 Hrs after 11 Ex",
+                                    "Fed DUNN, AVA 03/06/26 - 03/13/26 5.01 Hrs after 70 Doc"};
+    QTest::newRow("severity") << "TrptHOSSeverity"
+                              << "Federal and State"
                               << QStringList{"Hours of Service - Violation Severity Report",
                                              "Federal",
                                              "Rules 1 or Less GT 1 & LE 2 GT 2 & LE 3 GT 3 & LE 5 "
@@ -418,13 +437,15 @@ void TestHoursReports::goldenText_data() {
                                              "On duty (property) 0 0 0 1 0 1",
                                              "GT = Greater Than; LE = Less than or Equal"};
     QTest::newRow("form and manner")
-        << "TrptHOSFormAndManner" << ""
+        << "TrptHOSFormAndManner"
+        << ""
         << QStringList{"Hours of Service: RODS Form and Manner Violation List",
                        "395.8(f) Failing to require driver to prepare record of duty status",
                        "Driver Name Example Date Total Violations Missing or Incorrect Items",
                        "Federal DUNN, AVA 03/10/2026 2 Signature", "Total Miles Driven"};
     QTest::newRow("false logs, one line")
-        << "TrptHOSFalsifications" << "one"
+        << "TrptHOSFalsifications"
+        << "one"
         << QStringList{"Hours of Service: False Logs",
                        "Contains Type: Federal and State - All Days Checked",
                        "395.8(e) False reports of record duty status",
@@ -438,7 +459,8 @@ void TestHoursReports::goldenText_data() {
                        "Federal Checked: 0 State Checked: 1",
                        "Federal TOTAL: 2 State TOTAL: 1"};
     QTest::newRow("false logs, multi")
-        << "TrptHOSFalsifications" << "multi"
+        << "TrptHOSFalsifications"
+        << "multi"
         << QStringList{"Hours of Service: Record of Duty Status Falsifications List",
                        "DUNN, AVA",
                        "03/12/2026 Critical Federal",
@@ -450,7 +472,8 @@ void TestHoursReports::goldenText_data() {
                        "NO DOCUMENT LISTED",
                        "O'NEIL, BO",
                        "03/10/2026 Checked State"};
-    QTest::newRow("dvir") << "TrptHOSDVIRViolation" << ""
+    QTest::newRow("dvir") << "TrptHOSDVIRViolation"
+                          << ""
                           << QStringList{"Hours of Service: DVIR Violation Report",
                                          "Missing - 396.11(c)(2)",
                                          "NAME DATE",

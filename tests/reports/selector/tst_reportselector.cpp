@@ -4,8 +4,8 @@
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "PdfText.h"
 #include "ReportSession.h"
@@ -42,8 +42,9 @@ public:
     }
     void PrepareData() override {
         qyReport->close();
-        qyReport->setSql(QStringLiteral("select REVKEY from REVIEW where REVKEY = :REVKEY and "
-                                        ":EMPTY = 0"));
+        qyReport->setSql(
+            QStringLiteral("select REVKEY from REVIEW where REVKEY = :REVKEY and "
+                           ":EMPTY = 0"));
         qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
         qyReport->setParam(QStringLiteral("EMPTY"), Empty.contains(m_title) ? 1 : 0);
     }
@@ -129,8 +130,7 @@ private:
 
     Database& db() { return m_s->db(); }
     std::unique_ptr<TdlgReportSelector> make(const QString& key, const QString& type,
-                                             const QString& sub = "Z",
-                                             const QString& scr = "") {
+                                             const QString& sub = "Z", const QString& scr = "") {
         auto d = std::make_unique<TdlgReportSelector>();
         d->ExecuteReport = [](TbaseReport&, const QString&, bool) { return true; };
         d->AskYesNo = [this](const QString& t) {
@@ -191,42 +191,56 @@ void TestReportSelector::treeContents_data() {
     QTest::addColumn<QStringList>("required");
     QTest::addColumn<QStringList>("supplementalHas");
     QTest::addColumn<QStringList>("supplementalLacks");
-    const QStringList audit{"Part A - General", "Part B - Questions & Answers",
-                            "Part B - SCR Questions & Answers", "Part B - Proposed Result",
-                            "Part B - Recommendations", "Part C - Summary"};
+    const QStringList audit{"Part A - General",
+                            "Part B - Questions & Answers",
+                            "Part B - SCR Questions & Answers",
+                            "Part B - Proposed Result",
+                            "Part B - Recommendations",
+                            "Part C - Summary"};
     QTest::newRow("new entrant audit with SCR")
-        << "A" << "N" << "1" << audit << QStringList{"General: Driver Listing"}
+        << "A"
+        << "N"
+        << "1" << audit << QStringList{"General: Driver Listing"}
         << QStringList{"Safety Audit: Scoring Report"};
     QStringList application = audit;
     application.removeAll("Part B - Proposed Result");
     QTest::newRow("application audit")
-        << "A" << "P" << "1" << application << QStringList{"Safety Audit: Scoring Report"}
-        << QStringList{};
+        << "A"
+        << "P"
+        << "1" << application << QStringList{"Safety Audit: Scoring Report"} << QStringList{};
     QStringList noScr = audit;
     noScr.removeAll("Part B - SCR Questions & Answers");
-    QTest::newRow("audit without SCR") << "A" << "N" << "" << noScr << QStringList{}
-                                       << QStringList{};
-    QTest::newRow("no sub-type")
-        << "A" << "Z" << "" << application.mid(0, 1) + QStringList{"Part B - Questions & Answers",
-                                                                   "Part B - Recommendations",
-                                                                   "Part C - Summary"}
-        << QStringList{} << QStringList{"Safety Audit: Scoring Report"};
+    QTest::newRow("audit without SCR") << "A"
+                                       << "N"
+                                       << "" << noScr << QStringList{} << QStringList{};
+    QTest::newRow("no sub-type") << "A"
+                                 << "Z"
+                                 << ""
+                                 << application.mid(0, 1) +
+                                        QStringList{"Part B - Questions & Answers",
+                                                    "Part B - Recommendations", "Part C - Summary"}
+                                 << QStringList{} << QStringList{"Safety Audit: Scoring Report"};
     const QStringList compliance{"Part A - General", "Part B - Violations",
                                  "Part B - Recommendations", "Part C - Summary"};
-    QTest::newRow("J without SCR") << "J" << "Z" << "0" << compliance
-                                   << QStringList{"General: Table of Violations"}
-                                   << QStringList{};
-    QTest::newRow("K with SCR")
-        << "K" << "Z" << "1"
-        << QStringList{"Part A - General", "Part B - Violations",
-                       "Part B - SCR Questions & Answers", "Part B - Recommendations",
-                       "Part C - Summary"}
-        << QStringList{} << QStringList{};
-    QTest::newRow("inactivation")
-        << "I" << "Z" << "1" << QStringList{"Inactivation Request"}
-        << QStringList{"General: Driver Listing", "General: All Notes"}
-        << QStringList{"General: Table of Violations"};
-    QTest::newRow("type Z") << "Z" << "Z" << "" << QStringList{}
+    QTest::newRow("J without SCR")
+        << "J"
+        << "Z"
+        << "0" << compliance << QStringList{"General: Table of Violations"} << QStringList{};
+    QTest::newRow("K with SCR") << "K"
+                                << "Z"
+                                << "1"
+                                << QStringList{"Part A - General", "Part B - Violations",
+                                               "Part B - SCR Questions & Answers",
+                                               "Part B - Recommendations", "Part C - Summary"}
+                                << QStringList{} << QStringList{};
+    QTest::newRow("inactivation") << "I"
+                                  << "Z"
+                                  << "1" << QStringList{"Inactivation Request"}
+                                  << QStringList{"General: Driver Listing", "General: All Notes"}
+                                  << QStringList{"General: Table of Violations"};
+    QTest::newRow("type Z") << "Z"
+                            << "Z"
+                            << "" << QStringList{}
                             << QStringList{"Driver Qualification: Violations by Section #"}
                             << QStringList{"Driver Qualification: Violations by Driver"};
 }
@@ -254,13 +268,27 @@ void TestReportSelector::statusTexts_data() {
     QTest::addColumn<QString>("letter");
     QTest::addColumn<QString>("old");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << "" << "Printed" << "Incomplete";
-    QTest::newRow("I") << "I" << "" << "Incomplete";
-    QTest::newRow("C") << "C" << "" << "Complete";
-    QTest::newRow("P") << "P" << "" << "Printed";
-    QTest::newRow("N") << "N" << "" << "Not printed";
-    QTest::newRow("unknown keeps") << "X" << "Printed" << "Printed";
-    QTest::newRow("unknown at first") << "X" << "" << "";
+    QTest::newRow("empty") << ""
+                           << "Printed"
+                           << "Incomplete";
+    QTest::newRow("I") << "I"
+                       << ""
+                       << "Incomplete";
+    QTest::newRow("C") << "C"
+                       << ""
+                       << "Complete";
+    QTest::newRow("P") << "P"
+                       << ""
+                       << "Printed";
+    QTest::newRow("N") << "N"
+                       << ""
+                       << "Not printed";
+    QTest::newRow("unknown keeps") << "X"
+                                   << "Printed"
+                                   << "Printed";
+    QTest::newRow("unknown at first") << "X"
+                                      << ""
+                                      << "";
 }
 
 void TestReportSelector::statusTexts() {
@@ -271,9 +299,10 @@ void TestReportSelector::statusTexts() {
 }
 
 void TestReportSelector::statusColumnAndColours() {
-    db().execute("update REVIEW set S_A = 'P', S_B = 'N', S_RCMD = 'C', S_C = NULL "
-                 "where REVKEY = :K",
-                 {{"K", kCompliance}});
+    db().execute(
+        "update REVIEW set S_A = 'P', S_B = 'N', S_RCMD = 'C', S_C = NULL "
+        "where REVKEY = :K",
+        {{"K", kCompliance}});
     db().commitRetaining();
     auto d = make(kCompliance, "C");
     QCOMPARE(d->windowTitle(), "Reports for Copperfield Haulers Inc");
@@ -335,18 +364,20 @@ void TestReportSelector::sequenceMatrix_data() {
     const QString k = kInactivation;
     const QString over = "Overwrite the Inactivation report?";
     QTest::newRow("first inactivation")
-        << k << "I" << "Inactivation Request" << QStringList{} << true << QStringList{}
+        << k << "I"
+        << "Inactivation Request" << QStringList{} << true << QStringList{}
         << QStringList{"1:InActive:" + k + "_001.pdf:F"};
     QTest::newRow("inactivation overwritten")
-        << k << "I" << "Inactivation Request" << QStringList{"1:InActive:T"} << true
-        << QStringList{over} << QStringList{"1:InActive:" + k + "_001.pdf:F"};
+        << k << "I"
+        << "Inactivation Request" << QStringList{"1:InActive:T"} << true << QStringList{over}
+        << QStringList{"1:InActive:" + k + "_001.pdf:F"};
     QTest::newRow("inactivation again")
-        << k << "I" << "Inactivation Request" << QStringList{"1:InActive:T"} << false
-        << QStringList{over}
+        << k << "I"
+        << "Inactivation Request" << QStringList{"1:InActive:T"} << false << QStringList{over}
         << QStringList{"1:InActive:" + k + "_001.pdf:T", "2:InActive:" + k + "_002.pdf:F"};
     QTest::newRow("combo row is not rewritten")
-        << k << "I" << "Inactivation Request" << QStringList{"1:Combo:F"} << true
-        << QStringList{}
+        << k << "I"
+        << "Inactivation Request" << QStringList{"1:Combo:F"} << true << QStringList{}
         << QStringList{"1:Combo:" + k + "_combo_001.pdf:F", "2:InActive:" + k + "_002.pdf:F"};
 }
 
@@ -364,10 +395,10 @@ void TestReportSelector::sequenceMatrix() {
         const int seq = p.at(0).toInt();
         const QString file = p.at(1) == "Combo" ? ReviewPdfFiles::ComboBaseName(key, seq) + ".pdf"
                                                 : ReviewPdfFiles::InactivationFile(key, seq);
-        db().execute("insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
-                     "DATE_CREATED, REPORT_PART) values (:K, :S, :F, :U, :D, :P)",
-                     {{"K", key}, {"S", seq}, {"F", file}, {"U", p.at(2)}, {"D", old},
-                      {"P", p.at(1)}});
+        db().execute(
+            "insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
+            "DATE_CREATED, REPORT_PART) values (:K, :S, :F, :U, :D, :P)",
+            {{"K", key}, {"S", seq}, {"F", file}, {"U", p.at(2)}, {"D", old}, {"P", p.at(1)}});
     }
     db().commitRetaining();
     m_answer = answer;
@@ -500,8 +531,7 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
     QCOMPARE(m_s->messages.last(),
              "No report of the review printed a PDF file, so the combined review PDF \"" +
                  kCompliance + "_combo_002.pdf\" was not written.");
-    QCOMPARE(trackingRows(kCompliance),
-             QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
+    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
 }
 
 void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
@@ -572,22 +602,20 @@ void TestReportSelector::languageFromPdfInfo() {
     for (const char* name : {"TrptSafetyAudit", "TrptSAResult"})
         for (const TReportRegistration& r : ReportRegistrationTable())
             if (r.ClassName == QLatin1String(name))
-                ReportRegistry().Register(
-                    r.Title, r.Category,
-                    {r.ClassName,
-                     [cls = r.ClassName](QWidget*) -> TbaseReport* {
-                         if (cls == "TrptSafetyAudit")
-                             return new TrptSafetyAudit;
-                         return new TrptSAResult;
-                     }},
-                    r.Required, LetterSet(r.ReviewTypes), LetterSet(r.ReviewSubTypes),
-                    r.Sequence, r.StatusField);
-    ReportRegistry().Register("Part B - Recommendations", "",
-                              {"TrptStandIn",
-                               [](QWidget*) -> TbaseReport* {
-                                   return new TrptStandIn("Part B - Recommendations");
-                               }},
-                              true, LetterSet("A"), 0, 80, "S_RCMD");
+                ReportRegistry().Register(r.Title, r.Category,
+                                          {r.ClassName,
+                                           [cls = r.ClassName](QWidget*) -> TbaseReport* {
+                                               if (cls == "TrptSafetyAudit")
+                                                   return new TrptSafetyAudit;
+                                               return new TrptSAResult;
+                                           }},
+                                          r.Required, LetterSet(r.ReviewTypes),
+                                          LetterSet(r.ReviewSubTypes), r.Sequence, r.StatusField);
+    ReportRegistry().Register(
+        "Part B - Recommendations", "",
+        {"TrptStandIn",
+         [](QWidget*) -> TbaseReport* { return new TrptStandIn("Part B - Recommendations"); }},
+        true, LetterSet("A"), 0, 80, "S_RCMD");
     AuditLanguage::Store(kNewEntrant, "Part B - Questions & Answers", "Spanish");
     AuditLanguage::Store(kNewEntrant, "Part B - Proposed Result", "English");
     auto d = make(kNewEntrant, "A", "N", "1");

@@ -364,8 +364,7 @@ void TestCompleteness::fixtureReviews_data() {
     QTest::addColumn<QStringList>("statuses");
     // "section|severity|text", in the order the sections run.
     QTest::addColumn<QStringList>("findings");
-    const QString format =
-        "|4|Format: <State Code>-<4 Digit Year>-<4 Digit Number>-<SI Code>";
+    const QString format = "|4|Format: <State Code>-<4 Digit Year>-<4 Digit Number>-<SI Code>";
     const QString noRcmd = "Part Recommendation|0|Part B Recommendation is missing";
     const QStringList passed{"C", "C", "C", "", "C"};
     QTest::newRow("compliance review, complete") << "29AZZ000AA" << passed << QStringList{};

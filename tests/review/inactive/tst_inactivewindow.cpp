@@ -46,9 +46,7 @@ private:
         m_w->show();
         return m_w;
     }
-    void save() {
-        m_w->SaveData(true);
-    }
+    void save() { m_w->SaveData(true); }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TfrmInactive> m_w;
 };
@@ -79,8 +77,10 @@ void TestInactiveWindow::firstShowing() {
 void TestInactiveWindow::carrierNumberPadding_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("five digits") << "54321" << "00054321";
-    QTest::newRow("eight, as typed") << "87654321" << "87654321";
+    QTest::newRow("five digits") << "54321"
+                                 << "00054321";
+    QTest::newRow("eight, as typed") << "87654321"
+                                     << "87654321";
 }
 
 void TestInactiveWindow::carrierNumberPadding() {
@@ -93,9 +93,9 @@ void TestInactiveWindow::carrierNumberPadding() {
     w->dbeVadExit();
     save();
     QCOMPARE(column("FED_NUM"), stored);
-    QCOMPARE(db().value("select TRANDATE from REVIEW where REVKEY = :K", {{"K", kRequest}})
-                 .toDate(),
-             QDate::currentDate());
+    QCOMPARE(
+        db().value("select TRANDATE from REVIEW where REVKEY = :K", {{"K", kRequest}}).toDate(),
+        QDate::currentDate());
 }
 
 void TestInactiveWindow::reasonIsPositionPlusOne() {

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QToolButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "ReviewSession.h"
 #include "app/browse/TBrowseToolBar.h"

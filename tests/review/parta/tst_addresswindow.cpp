@@ -1,7 +1,7 @@
 #include <QAbstractItemView>
 #include <QMessageBox>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "BoxAnswerer.h"
 #include "ReviewSession.h"

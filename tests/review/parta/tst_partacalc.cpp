@@ -7,7 +7,9 @@ using namespace parta;
 namespace {
 // "1234" + "SS": CAROPER1-4 set where the digit stands, SHPOPER1-2 where "S".
 Operations ops(const QString& carriers) {
-    auto x = [&carriers](QChar c) { return carriers.contains(c) ? QStringLiteral("X") : QString(); };
+    auto x = [&carriers](QChar c) {
+        return carriers.contains(c) ? QStringLiteral("X") : QString();
+    };
     return {x(u'1'), x(u'2'), x(u'3'), x(u'4'), {}, {}};
 }
 }  // namespace
@@ -45,23 +47,29 @@ void TestPartACalc::answerMatrix_data() {
     QTest::addColumn<QString>("placard");
     const QString inter = "Operation Type does not list this as an Interstate Carrier.";
     const QString intra = "Operation Type does not list this as an Intrastate Carrier.";
-    const QString both = "Operation Type does not list this as both\ran Interstate and Intrastate "
-                         "Carrier.";
+    const QString both =
+        "Operation Type does not list this as both\ran Interstate and Intrastate "
+        "Carrier.";
     const QString hmInter = "Operation Type does not list this as an Interstate HM Carrier.";
     const QString hmIntra = "Operation Type does not list this as an Intrastate HM Carrier.";
-    const QString hmBoth = "Operation Type does not list this as both\ran Interstate and "
-                           "Intrastate HM Carrier.";
+    const QString hmBoth =
+        "Operation Type does not list this as both\ran Interstate and "
+        "Intrastate HM Carrier.";
     QTest::newRow("inter, CAROPER1") << "1" << 0 << "" << hmInter;
-    QTest::newRow("inter, CAROPER4") << "4" << 0 << "" << "";
+    QTest::newRow("inter, CAROPER4") << "4" << 0 << ""
+                                     << "";
     QTest::newRow("inter, intra only") << "3" << 0 << inter << hmInter;
     QTest::newRow("intra, CAROPER1 only") << "1" << 1 << intra << hmIntra;
-    QTest::newRow("intra, CAROPER2") << "2" << 1 << "" << "";
+    QTest::newRow("intra, CAROPER2") << "2" << 1 << ""
+                                     << "";
     QTest::newRow("intra, CAROPER3") << "3" << 1 << "" << hmIntra;
     QTest::newRow("both, CAROPER2 no CAROPER4") << "12" << 2 << "" << hmBoth;
-    QTest::newRow("both, CAROPER2 and 4") << "24" << 2 << "" << "";
+    QTest::newRow("both, CAROPER2 and 4") << "24" << 2 << ""
+                                          << "";
     QTest::newRow("both, intra only") << "3" << 2 << both << hmBoth;
     QTest::newRow("both, inter only") << "14" << 2 << both << hmBoth;
-    QTest::newRow("no, nothing set") << "" << 3 << "" << "";
+    QTest::newRow("no, nothing set") << "" << 3 << ""
+                                     << "";
 }
 
 void TestPartACalc::answerMatrix() {
@@ -88,11 +96,16 @@ void TestPartACalc::placardQuestionApplies_data() {
     QTest::addColumn<QString>("carriers");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("applies");
-    QTest::newRow("intra HM carrier") << "2" << "C" << true;
-    QTest::newRow("inter HM carrier audit") << "4" << "A" << true;
-    QTest::newRow("non-HM carrier") << "13" << "C" << false;
-    QTest::newRow("HM carrier, type H") << "4" << "H" << false;
-    QTest::newRow("HM carrier, type K") << "2" << "K" << false;
+    QTest::newRow("intra HM carrier") << "2"
+                                      << "C" << true;
+    QTest::newRow("inter HM carrier audit") << "4"
+                                            << "A" << true;
+    QTest::newRow("non-HM carrier") << "13"
+                                    << "C" << false;
+    QTest::newRow("HM carrier, type H") << "4"
+                                        << "H" << false;
+    QTest::newRow("HM carrier, type K") << "2"
+                                        << "K" << false;
 }
 
 void TestPartACalc::placardQuestionApplies() {
@@ -163,9 +176,8 @@ void TestPartACalc::driverTotals() {
 
 void TestPartACalc::vehicleTotals() {
     QCOMPARE(TotalPower(QVariant(), 2, QVariant()), 2);
-    const VehicleTotals t = ComputeVehicleTotals({{true, 20, QVariant(), QVariant()},
-                                                  {false, 7, 1, 0},
-                                                  {true, 3, 2, 1}});
+    const VehicleTotals t = ComputeVehicleTotals(
+        {{true, 20, QVariant(), QVariant()}, {false, 7, 1, 0}, {true, 3, 2, 1}});
     QCOMPARE(t.power, 26);  // power units only
     QCOMPARE(t.owned, 30);
     QCOMPARE(t.termLeased, 3);
@@ -233,8 +245,8 @@ void TestPartACalc::markRules() {
     QFETCH(bool, checked);
     QFETCH(int, enabled);
     QFETCH(bool, uncheck);
-    const MarkRule r = rule == "insp" ? NoInspectionsRule(int(count), checked)
-                                      : NoAccidentsRule(count, checked);
+    const MarkRule r =
+        rule == "insp" ? NoInspectionsRule(int(count), checked) : NoAccidentsRule(count, checked);
     QCOMPARE(r.enabled.has_value() ? int(*r.enabled) : -1, enabled);
     QCOMPARE(r.uncheck, uncheck);
 }

@@ -1,12 +1,12 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QGroupBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
@@ -138,8 +138,9 @@ void TestPartAPages::init() {
     FieldLink::setErrorHandler(
         [this](QWidget*, const RavloError& e) { m_errors << QString::fromUtf8(e.what()); });
     for (const QString& key : {kAuditN, kAuditP, kCompliance, kShipper, kNonHm})
-        setColumns(key, "PLACE = 'P', CTOPER1 = 'F', NOINSPECTION = '0', NOACCIDENT = '0', "
-                        "ORG = 'C'");
+        setColumns(key,
+                   "PLACE = 'P', CTOPER1 = 'F', NOINSPECTION = '0', NOACCIDENT = '0', "
+                   "ORG = 'C'");
 }
 
 void TestPartAPages::cleanup() {
@@ -161,13 +162,16 @@ void TestPartAPages::passengerAnswerClearedWithoutPassengers() {
 }
 
 void TestPartAPages::limoAddsPassengersOnce() {
-    db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'ZZ')", {{"K", kCompliance}});
+    db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'ZZ')",
+                 {{"K", kCompliance}});
     db().commitRetaining();
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
     QVERIFY(w->edCargoOther->isEnabled());
     auto passengers = [this] {
-        return db().value("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'PS'",
-                          {{"K", kCompliance}}).toInt();
+        return db()
+            .value("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'PS'",
+                   {{"K", kCompliance}})
+            .toInt();
     };
     for (int round = 0; round < 2; ++round) {
         Answerer a;
@@ -180,7 +184,8 @@ void TestPartAPages::limoAddsPassengersOnce() {
                                      : QStringList{});
     }
     QCOMPARE(db().value("select CARGOOTHER from PTACARGO where REVKEY = :K and CARGOCODE = 'ZZ'",
-                        {{"K", kCompliance}}).toString(),
+                        {{"K", kCompliance}})
+                 .toString(),
              QStringLiteral("Stretch Limo"));
     QVERIFY(w->cbMoreThan15->isEnabled());
 }
@@ -189,22 +194,29 @@ void TestPartAPages::answers_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("operations");  // REVIEW assignments before opening
     QTest::addColumn<int>("item");
-    QTest::addColumn<QString>("message");     // empty: accepted
-    QTest::addColumn<QString>("stored");      // UNFIT_OVR15 or UNFIT_PLAC + PLACARD after
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<QString>("stored");   // UNFIT_OVR15 or UNFIT_PLAC + PLACARD after
     QTest::newRow("passenger intrastate, interstate carrier")
-        << "passenger" << "CAROPER1 = 'X', CAROPER4 = null, UNFIT_OVR15 = '4'" << 1
-        << "Operation Type does not list this as an Intrastate Carrier." << "4";
-    QTest::newRow("passenger interstate") << "passenger" << "CAROPER1 = 'X', UNFIT_OVR15 = null"
-                                          << 0 << "" << "1";
+        << "passenger"
+        << "CAROPER1 = 'X', CAROPER4 = null, UNFIT_OVR15 = '4'" << 1
+        << "Operation Type does not list this as an Intrastate Carrier."
+        << "4";
+    QTest::newRow("passenger interstate") << "passenger"
+                                          << "CAROPER1 = 'X', UNFIT_OVR15 = null" << 0 << ""
+                                          << "1";
     QTest::newRow("placard both, no CAROPER4")
-        << "placard" << "CAROPER2 = 'X', CAROPER4 = null, UNFIT_PLAC = null, PLACARD = null" << 2
+        << "placard"
+        << "CAROPER2 = 'X', CAROPER4 = null, UNFIT_PLAC = null, PLACARD = null" << 2
         << "Operation Type does not list this as both\ran Interstate and Intrastate HM Carrier."
         << "|";
-    QTest::newRow("placard no") << "placard" << "CAROPER4 = 'X', UNFIT_PLAC = '1', PLACARD = 'Y'"
-                                << 3 << "" << "4|N";
+    QTest::newRow("placard no") << "placard"
+                                << "CAROPER4 = 'X', UNFIT_PLAC = '1', PLACARD = 'Y'" << 3 << ""
+                                << "4|N";
     QTest::newRow("placard intrastate refused, answer kept")
-        << "placard" << "CAROPER4 = 'X', CAROPER2 = null, UNFIT_PLAC = '1', PLACARD = 'Y'" << 1
-        << "Operation Type does not list this as an Intrastate HM Carrier." << "1|Y";
+        << "placard"
+        << "CAROPER4 = 'X', CAROPER2 = null, UNFIT_PLAC = '1', PLACARD = 'Y'" << 1
+        << "Operation Type does not list this as an Intrastate HM Carrier."
+        << "1|Y";
 }
 
 void TestPartAPages::answers() {
@@ -230,8 +242,8 @@ void TestPartAPages::answers() {
     else
         w->cbPlacardChange(item);
     // The dialog shows a line break for "\r".
-    QCOMPARE(a.texts, message.isEmpty() ? QStringList{}
-                                        : QStringList{QString(message).replace('\r', '\n')});
+    QCOMPARE(a.texts,
+             message.isEmpty() ? QStringList{} : QStringList{QString(message).replace('\r', '\n')});
     const QString now = box == "passenger" ? column(kCompliance, "UNFIT_OVR15")
                                            : column(kCompliance, "UNFIT_PLAC") + "|" +
                                                  column(kCompliance, "PLACARD");
@@ -303,13 +315,13 @@ void TestPartAPages::hmGridWithoutHmOperation() {
 }
 
 void TestPartAPages::driverTotals() {
-    setColumns(kCompliance, "DRFLOCL = 10, DRSLOCL = 5, DRFOVER = 20, DRSOVER = null, "
-                            "DRVLEAS = 3, CDL = 99, DR_TOTAL = null");
+    setColumns(kCompliance,
+               "DRFLOCL = 10, DRSLOCL = 5, DRFOVER = 20, DRSOVER = null, "
+               "DRVLEAS = 3, CDL = 99, DR_TOTAL = null");
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
     const QList<QPair<QLabel*, QString>> expected = {
-        {w->lblDrLocal, "15"}, {w->lblDrBeyond, "20"}, {w->lblDrInter, "30"},
-        {w->lblDrIntra, "5"},  {w->lblDrTot, "35"},    {w->lblRegDr, "35"},
-        {w->lblTotDr, "38"}};
+        {w->lblDrLocal, "15"}, {w->lblDrBeyond, "20"}, {w->lblDrInter, "30"}, {w->lblDrIntra, "5"},
+        {w->lblDrTot, "35"},   {w->lblRegDr, "35"},    {w->lblTotDr, "38"}};
     for (const auto& e : expected) QCOMPARE(e.first->text(), e.second);
     QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 38.0);
     // Leaving a driver edit after a change recomputes and stores the total.
@@ -321,8 +333,9 @@ void TestPartAPages::driverTotals() {
 }
 
 void TestPartAPages::driverTotalAboveLimitRefused() {
-    setColumns(kCompliance, "DRFLOCL = 50000, DRSLOCL = 0, DRFOVER = 0, DRSOVER = 0, "
-                            "DRVLEAS = 0, DR_TOTAL = 50000");
+    setColumns(kCompliance,
+               "DRFLOCL = 50000, DRSLOCL = 0, DRFOVER = 0, DRSOVER = 0, "
+               "DRVLEAS = 0, DR_TOTAL = 50000");
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
     Answerer a;
     typeInto(w->dbeDrfOver, "50000");
@@ -363,8 +376,9 @@ void TestPartAPages::countsRefuseOtherText() {
 
 void TestPartAPages::vehicleTotals() {
     // Tractors 12 + 3 + 0 and straight trucks 20 + 0 + 1, both power units.
-    setColumns(kCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4, "
-                            "PERCENT_POWER_UNITS_US = 50");
+    setColumns(kCompliance,
+               "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4, "
+               "PERCENT_POWER_UNITS_US = 50");
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
     QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("36"));
     QCOMPARE(w->VehicleFooter("OWNED"), QStringLiteral("32"));
@@ -391,8 +405,9 @@ void TestPartAPages::vehicleTotals() {
 void TestPartAPages::removeVehicleType() {
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
     auto rows = [this] {
-        return db().value("select count(*) from VEHICLE_DATA where REVKEY = :K",
-                          {{"K", kCompliance}}).toInt();
+        return db()
+            .value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}})
+            .toInt();
     };
     w->tbVehicleData->first();
     {
@@ -408,8 +423,9 @@ void TestPartAPages::removeVehicleType() {
 }
 
 void TestPartAPages::performanceTotals() {
-    setColumns(kAuditN, "INSP_SITE = 3, INSP_ZOLTA = 7, OOS_SITE = 1, OOS_ZOLTA = 2, "
-                        "ACCIDENT = 5, MILETOT = 1000");
+    setColumns(kAuditN,
+               "INSP_SITE = 3, INSP_ZOLTA = 7, OOS_SITE = 1, OOS_ZOLTA = 2, "
+               "ACCIDENT = 5, MILETOT = 1000");
     TfrmRevPartA* w = open(kAuditN, &TfrmRevPartA::tsPerformance);
     QCOMPARE(w->lblOOSTot->text(), QStringLiteral("3"));
     QCOMPARE(w->lblInspTot->text(), QStringLiteral("10"));
@@ -426,9 +442,10 @@ void TestPartAPages::performanceTotals() {
 }
 
 void TestPartAPages::noInspectionsAndNoAccidents() {
-    setColumns(kCompliance, "INSP_SITE = null, INSP_ZOLTA = null, OOS_SITE = null, "
-                            "OOS_ZOLTA = null, NOINSPECTION = '1', ACCIDENT = 2, "
-                            "NOACCIDENT = '1', MILETOT = 2000000");
+    setColumns(kCompliance,
+               "INSP_SITE = null, INSP_ZOLTA = null, OOS_SITE = null, "
+               "OOS_ZOLTA = null, NOINSPECTION = '1', ACCIDENT = 2, "
+               "NOACCIDENT = '1', MILETOT = 2000000");
     TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsPerformance);
     QCOMPARE(w->lblOOSPct->text(), QStringLiteral("0.00"));
     QVERIFY(w->cbxNoInspections->isEnabled());

@@ -94,23 +94,20 @@ void TestPartCGallery::rcmdEdit() {
     QFETCH(int, kind);
     QFETCH(int, mode);
     QFETCH(QString, caption);
-    Gallery::row(QStringLiteral("TdlgRcmdEdit-") + QTest::currentDataTag(), caption,
-                 [&]() -> QWidget* {
-                     CurrentRevKey = kReview;
-                     TdmRavloFrm& dm = m_s->dm();
-                     SetReviewFilter(dm.dbRavloData(), kReview,
-                                     {dm.tblReview, dm.tblRcmdStd, dm.tblRcmdCust, dm.tblRcmdData},
-                                     true);
-                     Dataset* ds = kind == TdlgRcmdEdit::kStandard ? static_cast<Dataset*>(dm.tblRcmdStd)
-                                   : kind == TdlgRcmdEdit::kCustom
-                                       ? static_cast<Dataset*>(dm.tblRcmdCust)
-                                       : static_cast<Dataset*>(dm.tblRcmdData);
-                     auto* d = new TdlgRcmdEdit(nullptr);
-                     m_window = d;
-                     d->Prepare(ds, kReview, ds->fieldByName("RCMDKEY")->asString(), {}, kind,
-                                mode);
-                     return d;
-                 });
+    Gallery::row(
+        QStringLiteral("TdlgRcmdEdit-") + QTest::currentDataTag(), caption, [&]() -> QWidget* {
+            CurrentRevKey = kReview;
+            TdmRavloFrm& dm = m_s->dm();
+            SetReviewFilter(dm.dbRavloData(), kReview,
+                            {dm.tblReview, dm.tblRcmdStd, dm.tblRcmdCust, dm.tblRcmdData}, true);
+            Dataset* ds = kind == TdlgRcmdEdit::kStandard ? static_cast<Dataset*>(dm.tblRcmdStd)
+                          : kind == TdlgRcmdEdit::kCustom ? static_cast<Dataset*>(dm.tblRcmdCust)
+                                                          : static_cast<Dataset*>(dm.tblRcmdData);
+            auto* d = new TdlgRcmdEdit(nullptr);
+            m_window = d;
+            d->Prepare(ds, kReview, ds->fieldByName("RCMDKEY")->asString(), {}, kind, mode);
+            return d;
+        });
     for (Table* t : {m_s->dm().tblRcmdStd, m_s->dm().tblRcmdCust, m_s->dm().tblRcmdData})
         if (t->isEditing())
             t->cancel();
@@ -130,15 +127,16 @@ void TestPartCGallery::customRecommendations() {
     });
     if (QTest::currentTestFailed())
         return;
-    Gallery::row("TdlgCustomRecommendation", "Edit Custom Recommendation record", [&]() -> QWidget* {
-        Table& cust = *m_s->dm().tblRcmdCust;
-        cust.open();
-        auto* d = new TdlgCustomRecommendation(nullptr);
-        d->PrepareRecord(&cust, TbaseRavloDialog::dmEdit);
-        delete m_window;
-        m_window = d;
-        return d;
-    });
+    Gallery::row("TdlgCustomRecommendation", "Edit Custom Recommendation record",
+                 [&]() -> QWidget* {
+                     Table& cust = *m_s->dm().tblRcmdCust;
+                     cust.open();
+                     auto* d = new TdlgCustomRecommendation(nullptr);
+                     d->PrepareRecord(&cust, TbaseRavloDialog::dmEdit);
+                     delete m_window;
+                     m_window = d;
+                     return d;
+                 });
     m_s->dm().tblRcmdCust->cancel();
 }
 

@@ -25,10 +25,18 @@ void TestPartCRules::reasons_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("upper");
     QTest::addColumn<bool>("clears");
-    QTest::newRow("complaint") << "4" << "Complaint #:" << "COMPLNUMB" << true << false;
-    QTest::newRow("other") << "9" << "Other Reason:" << "REASONOTH" << false << false;
-    QTest::newRow("routine") << "1" << "" << "" << false << true;
-    QTest::newRow("none chosen") << "" << "" << "" << false << false;
+    QTest::newRow("complaint") << "4"
+                               << "Complaint #:"
+                               << "COMPLNUMB" << true << false;
+    QTest::newRow("other") << "9"
+                           << "Other Reason:"
+                           << "REASONOTH" << false << false;
+    QTest::newRow("routine") << "1"
+                             << ""
+                             << "" << false << true;
+    QTest::newRow("none chosen") << ""
+                                 << ""
+                                 << "" << false << false;
 }
 
 void TestPartCRules::reasons() {
@@ -54,11 +62,31 @@ void TestPartCRules::actions_data() {
     QTest::addColumn<QString>("prosecution");
     QTest::addColumn<bool>("copy");
     QTest::addColumn<bool>("clear");
-    QTest::newRow("prosecution, copies") << "2" << "Prosecution #:" << "PROSCNUMB" << "OH-1" << "" << true << false;
-    QTest::newRow("prosecution, kept") << "2" << "Prosecution #:" << "PROSCNUMB" << "OH-1" << "OH-2" << false << false;
-    QTest::newRow("case, copies") << "7" << "Case #:" << "PROSCNUMB" << "OH-1" << "" << true << false;
-    QTest::newRow("state prosecution") << "6" << "Prosecution #:" << "STATEPROSECNUMB" << "OH-1" << "" << false << false;
-    QTest::newRow("no action: both cleared") << "1" << "" << "" << "OH-1" << "OH-2" << false << true;
+    QTest::newRow("prosecution, copies") << "2"
+                                         << "Prosecution #:"
+                                         << "PROSCNUMB"
+                                         << "OH-1"
+                                         << "" << true << false;
+    QTest::newRow("prosecution, kept") << "2"
+                                       << "Prosecution #:"
+                                       << "PROSCNUMB"
+                                       << "OH-1"
+                                       << "OH-2" << false << false;
+    QTest::newRow("case, copies") << "7"
+                                  << "Case #:"
+                                  << "PROSCNUMB"
+                                  << "OH-1"
+                                  << "" << true << false;
+    QTest::newRow("state prosecution") << "6"
+                                       << "Prosecution #:"
+                                       << "STATEPROSECNUMB"
+                                       << "OH-1"
+                                       << "" << false << false;
+    QTest::newRow("no action: both cleared") << "1"
+                                             << ""
+                                             << ""
+                                             << "OH-1"
+                                             << "OH-2" << false << true;
 }
 
 void TestPartCRules::actions() {
@@ -87,8 +115,8 @@ void TestPartCRules::priorDates_data() {
     QTest::newRow("oldest first") << QList<QDate>{c, a, b} << QList<QDate>{b, a, c};
     QTest::newRow("all empty") << QList<QDate>{QDate(), QDate(), QDate()}
                                << QList<QDate>{QDate(), QDate(), QDate()};
-    QTest::newRow("one date last") << QList<QDate>{QDate(), QDate(), c}
-                                   << QList<QDate>{c, QDate(), QDate()};
+    QTest::newRow("one date last")
+        << QList<QDate>{QDate(), QDate(), c} << QList<QDate>{c, QDate(), QDate()};
 }
 
 void TestPartCRules::priorDates() {
@@ -100,10 +128,14 @@ void TestPartCRules::priorDates() {
 void TestPartCRules::carrierNumber_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("five digits") << "12345" << "00012345";
-    QTest::newRow("eight") << "12345678" << "12345678";
-    QTest::newRow("longer") << "123456789" << "123456789";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("five digits") << "12345"
+                                 << "00012345";
+    QTest::newRow("eight") << "12345678"
+                           << "12345678";
+    QTest::newRow("longer") << "123456789"
+                            << "123456789";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestPartCRules::carrierNumber() {

@@ -109,9 +109,15 @@ void TestPartCWindow::reasonChange_data() {
     QTest::addColumn<QString>("label");  // empty: the detail is hidden
     QTest::addColumn<QString>("field");
     QTest::addColumn<bool>("cleared");
-    QTest::newRow("4 complaint") << "4" << "Complaint #:" << "COMPLNUMB" << false;
-    QTest::newRow("9 other") << "9" << "Other Reason:" << "REASONOTH" << false;
-    QTest::newRow("1 clears both") << "1" << "" << "" << true;
+    QTest::newRow("4 complaint") << "4"
+                                 << "Complaint #:"
+                                 << "COMPLNUMB" << false;
+    QTest::newRow("9 other") << "9"
+                             << "Other Reason:"
+                             << "REASONOTH" << false;
+    QTest::newRow("1 clears both") << "1"
+                                   << ""
+                                   << "" << true;
 }
 
 void TestPartCWindow::reasonChange() {
@@ -144,12 +150,18 @@ void TestPartCWindow::actionChange_data() {
     QTest::addColumn<QVariant>("state");        // STATEPROSECNUMB afterwards
     const QVariant complaint = QString("VA-2025-0001-US-001");
     QTest::newRow("2 copies the complaint")
-        << "2" << "Prosecution #:" << "PROSCNUMB" << complaint << QVariant(QString("ST-2025-77"));
-    QTest::newRow("7 case") << "7" << "Case #:" << "PROSCNUMB" << complaint
-                            << QVariant(QString("ST-2025-77"));
-    QTest::newRow("6 state") << "6" << "Prosecution #:" << "STATEPROSECNUMB" << QVariant()
-                             << QVariant(QString("ST-2025-77"));
-    QTest::newRow("1 clears both") << "1" << "" << "" << QVariant() << QVariant();
+        << "2"
+        << "Prosecution #:"
+        << "PROSCNUMB" << complaint << QVariant(QString("ST-2025-77"));
+    QTest::newRow("7 case") << "7"
+                            << "Case #:"
+                            << "PROSCNUMB" << complaint << QVariant(QString("ST-2025-77"));
+    QTest::newRow("6 state") << "6"
+                             << "Prosecution #:"
+                             << "STATEPROSECNUMB" << QVariant() << QVariant(QString("ST-2025-77"));
+    QTest::newRow("1 clears both") << "1"
+                                   << ""
+                                   << "" << QVariant() << QVariant();
 }
 
 void TestPartCWindow::actionChange() {
@@ -186,8 +198,10 @@ void TestPartCWindow::priorDatesNewestFirst() {
 void TestPartCWindow::printedPartCTurnsChanged_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("ticking 382") << "ck382" << "C";
-    QTest::newRow("clearing 391") << "ck391" << "N";
+    QTest::newRow("ticking 382") << "ck382"
+                                 << "C";
+    QTest::newRow("clearing 391") << "ck391"
+                                  << "N";
 }
 
 void TestPartCWindow::printedPartCTurnsChanged() {

@@ -31,8 +31,8 @@ void TestRcmdRules::filters_data() {
     QTest::newRow("CR only, review") << "" << false << false << "Applies only to CR||" << true;
     QTest::newRow("CR only, audit") << "" << true << false << "Applies only to CR||" << false;
     QTest::newRow("null group, audit") << "" << true << false << "||" << true;
-    QTest::newRow("CR only chosen, audit") << "Applies only to CR" << true << false
-                                           << "Applies only to CR||" << false;
+    QTest::newRow("CR only chosen, audit")
+        << "Applies only to CR" << true << false << "Applies only to CR||" << false;
 }
 
 void TestRcmdRules::filters() {
@@ -55,8 +55,8 @@ void TestRcmdRules::keys_data() {
     QTest::newRow("none") << QStringList{} << QStringList{} << "1";
     QTest::newRow("custom only") << QStringList{"3", "7"} << QStringList{} << "8";
     QTest::newRow("typed ones above custom") << QStringList{"3"} << QStringList{"s01", "9"} << "10";
-    QTest::newRow("restored and text keys ignored") << QStringList{"i40", "x"} << QStringList{"s2"}
-                                                    << "1";
+    QTest::newRow("restored and text keys ignored")
+        << QStringList{"i40", "x"} << QStringList{"s2"} << "1";
 }
 
 void TestRcmdRules::keys() {

@@ -48,7 +48,9 @@ private:
         return db().value(sql, {{"K", revKey}}).toString();
     }
     int rows(const QString& revKey) {
-        return db().value("select count(*) from RCMDDATA where REVKEY = :K", {{"K", revKey}}).toInt();
+        return db()
+            .value("select count(*) from RCMDDATA where REVKEY = :K", {{"K", revKey}})
+            .toInt();
     }
     TfrmRcmd* open(const QString& revKey) {
         CurrentRevKey = revKey;
@@ -57,7 +59,7 @@ private:
         m_w->Confirm = [](const QString&) { return true; };
         // The dialog runs without a modal loop: the test's script answers it.
         m_w->EditRecommendation = [this](Dataset* ds, const QString& rev, const QString& key,
-                                          const QString& group, int kind, int mode) {
+                                         const QString& group, int kind, int mode) {
             auto* d = new TdlgRcmdEdit(nullptr);
             d->Prepare(ds, rev, key, group, kind, mode);
             if (m_script)
@@ -106,14 +108,17 @@ void TestRcmdWindow::listFilters_data() {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("hidden");
-    QTest::newRow("review, English") << kPrinted << "English" << "General"
-                                     << QStringList{"s001", "s006", "s007"} << QStringList{"s005"};
-    QTest::newRow("audit hides CR-only") << kAudit << "English" << "General"
-                                         << QStringList{"s001", "s007"} << QStringList{"s006"};
-    QTest::newRow("Spanish") << kPrinted << "Spanish" << "General" << QStringList{"s005"}
-                             << QStringList{"s001", "s007"};
-    QTest::newRow("group Drivers") << kPrinted << "English" << "Drivers" << QStringList{"s001"}
-                                   << QStringList{"s002", "s007"};
+    QTest::newRow("review, English")
+        << kPrinted << "English"
+        << "General" << QStringList{"s001", "s006", "s007"} << QStringList{"s005"};
+    QTest::newRow("audit hides CR-only")
+        << kAudit << "English"
+        << "General" << QStringList{"s001", "s007"} << QStringList{"s006"};
+    QTest::newRow("Spanish") << kPrinted << "Spanish"
+                             << "General" << QStringList{"s005"} << QStringList{"s001", "s007"};
+    QTest::newRow("group Drivers")
+        << kPrinted << "English"
+        << "Drivers" << QStringList{"s001"} << QStringList{"s002", "s007"};
 }
 
 void TestRcmdWindow::listFilters() {
@@ -173,9 +178,9 @@ void TestRcmdWindow::printedPartTurnsChanged() {
         QVERIFY(m_s->dm().tblRcmdData->locate("RCMDKEY", QString("7")));
         w->btnDeleteClick();
         QCOMPARE(rows(kPrinted), 2);
-        QCOMPARE(value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = '7'",
-                       kPrinted),
-                 QString("0"));
+        QCOMPARE(
+            value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = '7'", kPrinted),
+            QString("0"));
     } else {
         QVERIFY(m_s->dm().tblRcmdStd->locate("RCMDKEY", QString("s003")));
         w->dbgStdRcmdDblClick();
@@ -229,12 +234,15 @@ void TestRcmdWindow::emptyTextsAreRefused_data() {
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("fullText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("custom without short text")
-        << int(TdlgRcmdEdit::kCustom) << "" << "Text" << "A short description is required.";
-    QTest::newRow("custom without full text")
-        << int(TdlgRcmdEdit::kCustom) << "Short" << "" << "A Full description is required.";
-    QTest::newRow("typed without text")
-        << int(TdlgRcmdEdit::kSelected) << "" << "" << "A Full description is required.";
+    QTest::newRow("custom without short text") << int(TdlgRcmdEdit::kCustom) << ""
+                                               << "Text"
+                                               << "A short description is required.";
+    QTest::newRow("custom without full text") << int(TdlgRcmdEdit::kCustom) << "Short"
+                                              << ""
+                                              << "A Full description is required.";
+    QTest::newRow("typed without text") << int(TdlgRcmdEdit::kSelected) << ""
+                                        << ""
+                                        << "A Full description is required.";
 }
 
 void TestRcmdWindow::emptyTextsAreRefused() {
@@ -288,9 +296,9 @@ void TestRcmdWindow::changedTextBecomesCustomWithSameKey() {
     QCOMPARE(d->windowTitle(), QString("Add Selected Recommendation"));
     d->btnOkClick();
     // The review's row took a new key, and the custom list the same one.
-    QCOMPARE(value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = 's001'",
-                   kPrinted),
-             QString("0"));
+    QCOMPARE(
+        value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = 's001'", kPrinted),
+        QString("0"));
     QCOMPARE(value("select RCMDTEXT from RCMDDATA where REVKEY = :K and RCMDKEY = '8'", kPrinted),
              QString("Keep every driver file up to date."));
     QCOMPARE(value("select SHORTTEXT from RCMDCUST where RCMDKEY = '8'"),
@@ -301,9 +309,15 @@ void TestRcmdWindow::customListDialogChecks_data() {
     QTest::addColumn<QString>("shortText");
     QTest::addColumn<QString>("fullText");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no short text") << "" << "Full" << "A short description is required.";
-    QTest::newRow("no full text") << "Short" << "" << "A full description is required.";
-    QTest::newRow("both") << "Short" << "Full" << "";
+    QTest::newRow("no short text") << ""
+                                   << "Full"
+                                   << "A short description is required.";
+    QTest::newRow("no full text") << "Short"
+                                  << ""
+                                  << "A full description is required.";
+    QTest::newRow("both") << "Short"
+                          << "Full"
+                          << "";
 }
 
 void TestRcmdWindow::customListDialogChecks() {

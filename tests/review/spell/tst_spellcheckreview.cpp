@@ -1,8 +1,8 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QTest>
+#include <QTextEdit>
 
 #include "BoxAnswerer.h"
 #include "Gallery.h"

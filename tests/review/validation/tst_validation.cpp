@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"

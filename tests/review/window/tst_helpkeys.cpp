@@ -3,9 +3,9 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-#include <QTest>
 
 #include "ReviewSession.h"
 #include "app/services/THtmlHelp.h"
@@ -13,8 +13,8 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
 #include "platform/ui/DbDateEdit.h"
-#include "review/partb/TfrmPartB.h"
 #include "review/parta/TfrmRevPartA.h"
+#include "review/partb/TfrmPartB.h"
 #include "review/wizard/TwizStartNewReview.h"
 
 // F1 in the program's windows: the help connection watches the keys of the
@@ -93,18 +93,32 @@ void TestHelpKeys::f1InPartWindow_data() {
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("section");
     QTest::addColumn<bool>("dateControl");
-    QTest::newRow("Part A, Misc, compliance review")
-        << "PartA" << "S44X63ZZ000AA" << "tsMisc" << "PartA.htm" << "misc" << false;
+    QTest::newRow("Part A, Misc, compliance review") << "PartA"
+                                                     << "S44X63ZZ000AA"
+                                                     << "tsMisc"
+                                                     << "PartA.htm"
+                                                     << "misc" << false;
     // A date field has a topic of its own, which comes before its page's.
-    QTest::newRow("Part A, Misc, a date")
-        << "PartA" << "S44X63ZZ000AA" << "tsMisc" << "DateEntry.htm" << "" << true;
-    QTest::newRow("Part A, Identification, safety audit")
-        << "PartA" << "S44X61ZZ000AA" << "tsIdentification" << "PartA.htm" << "identification"
-        << false;
-    QTest::newRow("Part A, Address")
-        << "PartA" << "S44X63ZZ000AA" << "tsAddress" << "Addresses.htm" << "" << false;
-    QTest::newRow("Part B, State")
-        << "PartB" << "S44X63ZZ000AA" << "tsState" << "PartB.htm" << "state" << false;
+    QTest::newRow("Part A, Misc, a date") << "PartA"
+                                          << "S44X63ZZ000AA"
+                                          << "tsMisc"
+                                          << "DateEntry.htm"
+                                          << "" << true;
+    QTest::newRow("Part A, Identification, safety audit") << "PartA"
+                                                          << "S44X61ZZ000AA"
+                                                          << "tsIdentification"
+                                                          << "PartA.htm"
+                                                          << "identification" << false;
+    QTest::newRow("Part A, Address") << "PartA"
+                                     << "S44X63ZZ000AA"
+                                     << "tsAddress"
+                                     << "Addresses.htm"
+                                     << "" << false;
+    QTest::newRow("Part B, State") << "PartB"
+                                   << "S44X63ZZ000AA"
+                                   << "tsState"
+                                   << "PartB.htm"
+                                   << "state" << false;
 }
 
 void TestHelpKeys::f1InPartWindow() {

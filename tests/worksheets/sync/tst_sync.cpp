@@ -657,9 +657,8 @@ void TestSync::failingCountChangesNothing() {
         "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, REPORT_NUMBER) VALUES (:R, 1, 'x')",
         {{"R", kRev}});
     // The register answer is ticked, so the count has to read the view.
-    db().execute(
-        "INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_NO_ACCIDENT_REGISTER) VALUES (:R, 'T')",
-        {{"R", kRev}});
+    db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_NO_ACCIDENT_REGISTER) VALUES (:R, 'T')",
+                 {{"R", kRev}});
     // The accident view now fails when read.
     db().executeRaw(
         "CREATE OR ALTER VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, "
