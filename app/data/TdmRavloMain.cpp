@@ -4,7 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Database.h"
 
 namespace {
