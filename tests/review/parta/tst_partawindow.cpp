@@ -219,6 +219,7 @@ void TestPartAWindow::refusedDateNamesCaption() {
     TfrmRevPartA* w = open(kCompliance);
     auto* date = w->findChild<DbDateEdit*>(edit);
     QVERIFY(date);
+    date->lineEdit()->clear();
     QTest::keyClicks(date->lineEdit(), "13/45/2026");
     QVERIFY(!date->link()->flushShowingErrors());
     QCOMPARE(m_errors,
