@@ -1,5 +1,5 @@
 #include "app/data/RavloHelpers.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/scripts/UpgradeScripts.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/ServerPath.h"
 #include "platform/io/IniFile.h"

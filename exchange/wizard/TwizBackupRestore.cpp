@@ -24,6 +24,8 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbaseForm.h"
+#include "app/shell/CommandRegistry.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -611,4 +613,25 @@ bool TwizBackupRestore::eventFilter(QObject* watched, QEvent* event) {
         transfer::TickZoneClick(*SelectionGrid,
                                 static_cast<QMouseEvent*>(event)->position().toPoint());
     return TbaseForm::eventFilter(watched, event);
+}
+
+namespace {
+
+void runWizard(bool quickBackup, bool quickRestore) {
+    // The wizard frees itself when it closes.
+    auto* wiz = new TwizBackupRestore(TbaseForm::MainForm());
+    wiz->QuickBackup = quickBackup;
+    wiz->QuickRestore = quickRestore;
+    wiz->Execute();
+}
+
+}  // namespace
+
+void RegisterBackupWizard() {
+    CommandRegistry::registerCommand(QStringLiteral("acBackupRestore"),
+                                     [] { runWizard(false, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickBackup"),
+                                     [] { runWizard(true, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickRestore"),
+                                     [] { runWizard(false, true); });
 }

@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -14,11 +16,11 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/dialogs/TdlgQuickEmail.h"
 #include "app/services/TEmailServices.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/shell/TdlgQuickEmail.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/DateText.h"
 #include "platform/io/IniFile.h"
@@ -632,4 +634,20 @@ void TfrmStartPage::lbSendCommentsClick() {
     auto* dlg = new TdlgQuickEmail(this);
     dlg->Execute(QStringLiteral("Send Comments/Requests"), QStringLiteral("RAVLO: Comment/Request"),
                  TEmailServices::SupportAddress());
+}
+
+void RegisterStartPage() {
+    CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
+        // One start page: a second command brings the open one to the front.
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* frame : area->subWindowList())
+                if (qobject_cast<TfrmStartPage*>(frame->widget())) {
+                    frame->show();
+                    area->setActiveSubWindow(frame);
+                    frame->raise();
+                    return;
+                }
+        auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
+        page->ShowForm();
+    });
 }

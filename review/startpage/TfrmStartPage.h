@@ -89,3 +89,7 @@ private:
     QHash<QLabel*, std::function<void()>> m_handlers;
     QList<QWidget*> m_agencyOnly;
 };
+
+// Binds "acRavloCentral" (from the review folder's registration): one start
+// page, brought to the front when it is open already.
+void RegisterStartPage();

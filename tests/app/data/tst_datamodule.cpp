@@ -260,8 +260,11 @@ void TestDataModule::reconnectRestoresParameters() {
 void TestDataModule::listDatasetsOpen() {
     m_dm->OpenDatabase(m_t->folder());
     TdmRavloMain main(m_dm->dbRavloData());
-    // Every statement of the list windows prepares against the shipped schema.
+    // Every statement of the list windows prepares against the shipped schema
+    // (a dataset whose list window sets its statement has none here).
     for (Query* q : main.findChildren<Query*>()) {
+        if (q->sql().isEmpty())
+            continue;
         try {
             if (q->paramNames().contains("REVKEY"))
                 q->setParam("REVKEY", "X");
