@@ -37,6 +37,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
+#include "review/startpage/TfrmStartPage.h"
 
 namespace {
 
@@ -545,6 +546,8 @@ void TwizBackupRestore::RunBackup() {
     finishRun();
     settings().writeString(kGeneral, QStringLiteral("LastBackup"),
                            formatDateText(QDateTime::currentDateTime()));
+    // The start page's backup line shows this backup at once.
+    TfrmStartPage::RefreshOpenPages();
 }
 
 void TwizBackupRestore::RunRestore() {
@@ -580,8 +583,10 @@ void TwizBackupRestore::RunRestore() {
         return;
     }
     finishRun();
-    // Every open list shows what was restored, not what was there before.
+    // Every open list and start page shows what was restored, not what was
+    // there before.
     RefreshReviewBrowses();
+    TfrmStartPage::RefreshOpenPages();
 }
 
 // ---- leaving

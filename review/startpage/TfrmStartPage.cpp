@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,7 +58,22 @@ QList<QVariantList> reviewRows(const QString& sql, const QString& revKey) {
     return dmRavloFrm->dbRavloData().rows(sql, {{QStringLiteral("REVKEY"), revKey}});
 }
 
+// The pages that exist now, for RefreshOpenPages.
+QList<QPointer<TfrmStartPage>>& openPages() {
+    static QList<QPointer<TfrmStartPage>> pages;
+    return pages;
+}
+
 }  // namespace
+
+void TfrmStartPage::RefreshOpenPages() {
+    const QList<QPointer<TfrmStartPage>> pages = openPages();
+    if (RecentReviews && !pages.isEmpty())
+        RecentReviews->LoadFromIni();
+    for (const QPointer<TfrmStartPage>& page : pages)
+        if (page)
+            page->RefreshPage();
+}
 
 std::function<void(QMessageBox::Icon, const QString&)>& TfrmStartPage::MessageHook() {
     static std::function<void(QMessageBox::Icon, const QString&)> hook;
@@ -77,6 +93,8 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmStartPage"));
     setWindowTitle(QStringLiteral("Start Page"));
+    openPages().removeAll(nullptr);
+    openPages().append(this);
     setProperty("HelpContext", 307);
     setAutoFillBackground(true);
     QPalette white = palette();

@@ -24,6 +24,9 @@ public:
     void ShowForm() override;
 
     void RefreshPage();
+    // Every open start page reloads the recent reviews and refreshes, as on
+    // activation (after a backup or restore that ran over it).
+    static void RefreshOpenPages();
     // Row n, 1 to 4.
     void ShowRecentEntry(int n);
     void SetActionLink(const QString& revKey, QLabel* action);

@@ -534,9 +534,7 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     const QString caption =
         GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
                          reviewValue(QStringLiteral("NAME_")));
-    setWindowTitle(caption);
-    if (WindowItem())
-        WindowItem()->setText(caption);
+    setWindowTitle(caption);  // the Window menu's entry follows
 
     if (!parts.isEmpty()) {
         tpTabs->getButton(0)->setChecked(true);
