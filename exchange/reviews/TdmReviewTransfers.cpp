@@ -291,6 +291,12 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
     ReviewImportResult result;
     checkKeys(keys);
     Database& db = database();
+    // Another user may have these reviews open: their next save would write
+    // over the imported rows.
+    if (const int others = db.otherAttachmentCount(); others > 0) {
+        message(backup::OtherUsersRefusal(QStringLiteral("The import"), others), true);
+        return result;
+    }
     const QString file = ProgramFolder::translate(archive);
     const QString shown = QDir::toNativeSeparators(file);
     OptionalProgress progress(ShowProgress);
