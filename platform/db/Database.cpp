@@ -486,16 +486,13 @@ bool Database::isConnectionAlive() {
 }
 
 int Database::otherAttachmentCount() {
-    // The monitoring tables hold one snapshot per transaction: a fresh one
-    // sees who is attached now.
     Transaction tr(*this);
-    const qlonglong count = value(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
-                                                 "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
-                                                 "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"),
-                                  {}, &tr)
-                                .toLongLong();
+    const QVariant n = value(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                            "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"),
+                             {}, &tr);
     tr.commit();
-    return int(count);
+    return n.toInt();
 }
 
 namespace {

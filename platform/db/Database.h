@@ -149,9 +149,10 @@ public:
     // attachment shut down) or was never made; asks the engine.
     bool isConnectionAlive();
 
-    // The other users of this database: its attachments other than this one,
-    // the engine's own workers left out (other programs on a server, other
-    // connections of this program).
+    // How many other attachments (other users, other programs, a second
+    // attachment of this program) have the database open; the engine's own
+    // system attachments are not counted. Read in a transaction of its own:
+    // the monitoring tables are a snapshot per transaction.
     int otherAttachmentCount();
 
     // The client library ends every attachment of the process on SIGINT and
