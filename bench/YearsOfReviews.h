@@ -62,7 +62,8 @@ inline QStringList storedColumns(Database& db, const QString& table) {
 }
 
 // Builds the database at path from the shipped one; forced writes stay off
-// (it is a scratch file). Returns the number of reviews, or -1 on failure.
+// (it is a scratch file). Returns the number of copies made (the sample
+// reviews stay beside them), or -1 on failure.
 inline int buildYearsOfReviews(const QString& path, int reviews) {
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), path))
@@ -144,7 +145,7 @@ inline int buildYearsOfReviews(const QString& path, int reviews) {
                            "select K.NEWKEY, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', "
                            "mod(K.N + V.I, 5), 10, 'N', 'False reports of records of duty "
                            "status: the driver''s log showed him off duty while fuel receipts "
-                           "place the vehicle ' || V.I * 37 || ' miles away.' "
+                           "place the vehicle ' || (V.I * 37) || ' miles away.' "
                            "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < %1")
                 .arg(kYearsViolations));
         db.executeRaw(
@@ -163,7 +164,9 @@ inline int buildYearsOfReviews(const QString& path, int reviews) {
         db.executeRaw(QStringLiteral("drop table BENCH_KEYS"));
         db.executeRaw(QStringLiteral("drop table BENCH_NUMBERS"));
         db.commit();
-        return int(db.value(QStringLiteral("select count(*) from REVIEW")).toLongLong());
+        return int(db.value(QStringLiteral("select count(*) from REVIEW where REVKEY starting "
+                                           "with 'L'"))
+                       .toLongLong());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "building the database of years failed: %s\n", e.what());
         return -1;

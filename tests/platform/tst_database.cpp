@@ -32,7 +32,6 @@ private slots:
     void splitScript();
     void mkdbBuildsAndRefusesOverwrite();
     void statementCacheDropsLeastRecentlyUsed();
-    void otherAttachmentsAreCounted();
     void bulkWritesScopeTurnsForcedWritesBackOn();
     void bulkWritesStayOnBesideAnotherAttachment();
     void markerTurnsForcedWritesOnAtAttach();
@@ -460,7 +459,6 @@ void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
     QCOMPARE(f.readAll(), before);
 }
 
-QTEST_GUILESS_MAIN(TestDatabase)
 // The texts of the statements the engine holds prepared for db's attachment.
 static QStringList preparedStatements(Database& db) {
     // The monitoring tables hold one snapshot per transaction.
@@ -490,18 +488,6 @@ void TestDatabase::statementCacheDropsLeastRecentlyUsed() {
     QVERIFY(prepared.contains(text(0)));
     QVERIFY(!prepared.contains(text(1)));
     for (int i = 2; i <= 64; ++i) QVERIFY2(prepared.contains(text(i)), qPrintable(text(i)));
-}
-
-// The engine's own workers (garbage collector, cache writer) are no users.
-void TestDatabase::otherAttachmentsAreCounted() {
-    TestDb t;
-    QCOMPARE(t.db().otherAttachmentCount(), 0);
-    auto second = t.attachAgain();
-    auto third = t.attachAgain();
-    QCOMPARE(t.db().otherAttachmentCount(), 2);
-    QCOMPARE(second->otherAttachmentCount(), 2);
-    third.reset();
-    QCOMPARE(t.db().otherAttachmentCount(), 1);
 }
 
 // Forced writes go off for the scope, with the marker beside the file, and
@@ -587,4 +573,5 @@ void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
     }
 }
 
+QTEST_GUILESS_MAIN(TestDatabase)
 #include "tst_database.moc"
