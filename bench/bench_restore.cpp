@@ -1,10 +1,11 @@
-// Restores a backup archive of about 815,000 generated review-table rows into
-// the database as shipped (forced writes on, as users have it), against a
-// gbak restore of the same rows into a new database, in the same run. Only the
-// restores are timed. Each side runs twice, in the order ours, gbak, gbak,
-// ours, and its faster run counts: the speed of a shared machine changes for
-// seconds at a time, and a slow spell over one side alone would decide the
-// ratio.
+// Restores backup archives into the database as shipped (forced writes on, as
+// users have it), against a gbak restore of the same database into a new one,
+// in the same run: about 815,000 generated rows of five review tables, and a
+// database of years (5,000 reviews in every review table with their indexes,
+// about 100 MB). Only the restores are timed. Each side runs twice, in the
+// order ours, gbak, gbak, ours, and its faster run counts: the speed of a
+// shared machine changes for seconds at a time, and a slow spell over one side
+// alone would decide the ratio. The last line is the worse of the two ratios.
 #include <sys/resource.h>
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +15,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "bench/BenchTools.h"
 #include "bench/ReviewTables.h"
+#include "bench/YearsOfReviews.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"
@@ -40,6 +43,7 @@ long pageFaults() {
 }
 
 const int kReviews = 27170;  // 30 rows each: 815,100 rows
+const int kYearsReviews = 5000;
 
 bool copyShipped(const QString& to) {
     if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), to))
@@ -48,39 +52,44 @@ bool copyShipped(const QString& to) {
     return true;
 }
 
-}  // namespace
+// The rows of every review table.
+qlonglong allReviewRows(Database& db) {
+    qlonglong rows = 0;
+    for (const QString& table : bench::yearsReviewTables(db))
+        rows += db.value(QStringLiteral("select count(*) from ") + table).toLongLong();
+    return rows;
+}
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    ProgramFolder::setPath(dir.path());
-    QDir().mkpath(dir.filePath("PDF"));
-    QDir().mkpath(dir.filePath("Backup"));
-    const QString dbPath = dir.filePath("bench.fdb");
-    if (!copyShipped(dbPath) || !runTool("gfix", {"-write", "async", "-user", "SYSDBA", dbPath}))
-        return 1;
-    int rows = 0;
-    const QString archive = dir.filePath("Backup/bench.zip");
+struct Run {
+    double ms = 0;
+    double cpu = 0;
+    long faults = 0;
+};
+
+// Backs the review tables of source up with our engine and the whole file
+// with gbak, then restores each twice (ours, gbak, gbak, ours); prints the
+// times and returns ours over gbak's, or -1 on failure. countRows counts what
+// a restore must bring back.
+double compare(const char* what, const QString& source, const QString& folder,
+               const std::function<qlonglong(Database&)>& countRows) {
+    const QDir dir(folder);
+    const QString archive = dir.filePath(QStringLiteral("Backup/%1.zip").arg(what));
+    qlonglong rows = 0;
     {
         Database db;
         db.setIdleCommitInterval(0);
-        db.open(dbPath);
-        rows = bench::fillReviewTables(db, kReviews);
+        db.open(source);
+        rows = countRows(db);
         TdmBackupRestore engine;
         engine.SetDatabase(db);
         engine.ShowMessages = true;
         if (!engine.BackupComponents(backup::bcUserData, archive))
-            return 1;
+            return -1;
     }
-    const QString fbk = dir.filePath("bench.fbk");
-    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
-        return 1;
+    const QString fbk = dir.filePath(QStringLiteral("%1.fbk").arg(what));
+    if (!runTool("gbak", {"-b", "-user", "SYSDBA", source, fbk}))
+        return -1;
 
-    struct Run {
-        double ms = 0;
-        double cpu = 0;
-        long faults = 0;
-    };
     // Ours into a fresh copy of the shipped database; false when it fails or
     // restores another number of rows.
     const auto restoreOurs = [&](int round, Run* run) {
@@ -103,9 +112,9 @@ int main(int argc, char** argv) {
             run->ms = double(t.elapsed());
             run->cpu = cpuSeconds() - cpu0;
             run->faults = pageFaults() - faults0;
-            const qlonglong restored = bench::reviewTableRows(db);
+            const qlonglong restored = countRows(db);
             if (restored != rows) {
-                std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
+                std::fprintf(stderr, "restored %lld of %lld rows\n", restored, rows);
                 return false;
             }
         }
@@ -126,14 +135,52 @@ int main(int argc, char** argv) {
     double gbak[2] = {0, 0};
     if (!restoreOurs(0, &ours[0]) || !restoreGbak(0, &gbak[0]) || !restoreGbak(1, &gbak[1]) ||
         !restoreOurs(1, &ours[1]))
-        return 1;
+        return -1;
     const Run& best = ours[0].ms <= ours[1].ms ? ours[0] : ours[1];
     const double bestGbak = std::min(gbak[0], gbak[1]);
+    std::printf("%s: %lld review-table rows; database %.1f MB, archive %.1f MB\n", what, rows,
+                QFileInfo(source).size() / 1e6, QFileInfo(archive).size() / 1e6);
+    std::printf(
+        "  ours: restore %.0f ms (%.0f ms of CPU, %ld page faults); runs %.0f and %.0f ms\n",
+        best.ms, best.cpu * 1000, best.faults, ours[0].ms, ours[1].ms);
+    std::printf("  gbak: restore %.0f ms; runs %.0f and %.0f ms\n", bestGbak, gbak[0], gbak[1]);
+    const double ratio = best.ms / bestGbak;
+    std::printf("  ratio %.3f\n", ratio);
+    QFile::remove(archive);
+    QFile::remove(fbk);
+    return ratio;
+}
 
-    std::printf("%d review-table rows; archive %.1f MB\n", rows, QFileInfo(archive).size() / 1e6);
-    std::printf("ours: restore %.0f ms (%.0f ms of CPU, %ld page faults); runs %.0f and %.0f ms\n",
-                best.ms, best.cpu * 1000, best.faults, ours[0].ms, ours[1].ms);
-    std::printf("gbak: restore %.0f ms; runs %.0f and %.0f ms\n", bestGbak, gbak[0], gbak[1]);
-    std::printf("ratio restore = %.3f\n", best.ms / bestGbak);
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    ProgramFolder::setPath(dir.path());
+    QDir().mkpath(dir.filePath("PDF"));
+    QDir().mkpath(dir.filePath("Backup"));
+
+    const QString rowsPath = dir.filePath("rows.fdb");
+    if (!copyShipped(rowsPath) ||
+        !runTool("gfix", {"-write", "async", "-user", "SYSDBA", rowsPath}))
+        return 1;
+    {
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(rowsPath);
+        bench::fillReviewTables(db, kReviews);
+    }
+    const double rowsRatio = compare("rows", rowsPath, dir.path(), bench::reviewTableRows);
+    QFile::remove(rowsPath);
+    if (rowsRatio < 0)
+        return 1;
+
+    const QString yearsPath = dir.filePath("years.fdb");
+    if (bench::buildYearsOfReviews(yearsPath, kYearsReviews) != kYearsReviews)
+        return 1;
+    const double yearsRatio = compare("years", yearsPath, dir.path(), allReviewRows);
+    if (yearsRatio < 0)
+        return 1;
+    std::printf("ratio restore = %.3f\n", std::max(rowsRatio, yearsRatio));
     return 0;
 }

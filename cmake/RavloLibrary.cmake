@@ -39,6 +39,13 @@ function(ravlo_library name dir)
   endif()
   add_library(${name} OBJECT ${_src})
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  # Code of a shared library may be replaced by another library's at load
+  # time, so the compiler neither inlines nor calls directly a function it
+  # defines itself; nothing replaces ours. (Variables still go through the
+  # GOT: the programs may hold their own copy.)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(${name} PRIVATE -fno-semantic-interposition)
+  endif()
   # A header added later must still reach moc, but the moc step does not notice
   # a changed file list by itself: when the list changes, its stamp goes.
   set(_list ${CMAKE_CURRENT_BINARY_DIR}/${name}_sources.txt)

@@ -22,6 +22,15 @@ QString ComponentsText(quint8 components) {
     return text;
 }
 
+QString OtherUsersRefusal(const QString& work, int others) {
+    const QString who = others == 1 ? QStringLiteral("1 other user is")
+                                    : QStringLiteral("%1 other users are").arg(others);
+    return QStringLiteral(
+               "%1 cannot start: %2 connected to the database. Nothing was changed; "
+               "try again when the others have closed the program.")
+        .arg(work, who);
+}
+
 double ArchiveVersion(const QString& ravloVersion) {
     QString head = ravloVersion.trimmed().left(3);
     if (head.compare(QLatin1String("ver"), Qt::CaseInsensitive) == 0)

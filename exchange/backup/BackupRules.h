@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <functional>
 
+#include "platform/io/RavloError.h"
+
 // The rules of backup archives that need no database: the component words of
 // "backup.info", the archive version, the order of a manifest and the row
 // conversions applied to packets of older archives.
@@ -80,6 +82,17 @@ struct ReviewActions {
     QVariant action1, action2, action3, action5;
 };
 bool FoldReviewActions(ReviewActions& actions);
+
+// Work that replaces rows of many users (a restore, a review import) refused
+// because other users are connected to the database; nothing was changed.
+class OtherUsersConnected : public RavloError {
+public:
+    using RavloError::RavloError;
+};
+
+// The text of that refusal: work ("The restore") and how many others are
+// connected.
+QString OtherUsersRefusal(const QString& work, int others);
 
 // Whether a name from an archive can stand in SQL text as an identifier: plain
 // upper-case letters, digits, "_" and "$", starting with a letter. Dialect 1

@@ -21,6 +21,7 @@
 #include "exchange/backup/OptionalProgress.h"
 #include "exchange/backup/PacketTableWriter.h"
 #include "exchange/backup/WorkFolder.h"
+#include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
@@ -489,6 +490,10 @@ RestoreResult TdmBackupRestore::RestoreArchive(const QString& archive) {
 RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const QString& archive,
                                               bool deleteFirst) {
     requireDatabase();
+    // Another user's locks would fail tables part way and their windows
+    // would write over restored rows: the restore runs for one user alone.
+    if (const int others = m_db->otherAttachmentCount(); others > 0)
+        throw OtherUsersConnected(OtherUsersRefusal(QStringLiteral("The restore"), others));
     if (tables.isEmpty())
         throw RavloError(QStringLiteral("No tables were chosen for the restore."));
     QSet<QString> wanted;
@@ -582,6 +587,11 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     const int idleCommit = db.idleCommitInterval();
     db.setIdleCommitInterval(0);
     const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });
+    // The one commit at the end is what makes the restore durable: waiting
+    // for the disk at every page meanwhile buys nothing. Forced writes come
+    // on again when it ends, however it ends (after a kill, at the next
+    // attach of the database).
+    BulkWritesScope bulkWrites(db);
     PacketWriteOptions options;
     options.version = version;
     options.foldReviewActions = FoldReviewActions;
@@ -644,6 +654,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         }
         throw;
     }
+    bulkWrites.end();
     resetViolationGenerator();
     return result;
 }

@@ -248,7 +248,10 @@ void TdmReviewTransfers::MarkExported(const QStringList& keys) {
     Database& db = database();
     Params params;
     const QString in = KeyListParams(keys, params);
-    db.execute(QStringLiteral("update review set Exported='T' where RevKey in ") + in, params);
+    // Outside the statement cache, as the import's deletes: the key list is this call's.
+    Statement mark(db, QStringLiteral("update review set Exported='T' where RevKey in ") + in);
+    mark.bind(params);
+    mark.execute();
     db.commitRetaining();
 }
 
@@ -309,6 +312,12 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
     ReviewImportResult result;
     checkKeys(keys);
     Database& db = database();
+    // Another user may have these reviews open: their next save would write
+    // over the imported rows.
+    if (const int others = db.otherAttachmentCount(); others > 0) {
+        message(backup::OtherUsersRefusal(QStringLiteral("The import"), others), true);
+        return result;
+    }
     const QString file = ProgramFolder::translate(archive);
     const QString shown = QDir::toNativeSeparators(file);
     OptionalProgress progress(ShowProgress);
@@ -439,9 +448,13 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                 progress.message(ordered[i]);
                 const QString table = db.checkedTable(current);
                 backup::PacketTableWriter writer(db, table, packet, options);
-                db.execute(QStringLiteral("delete from ") + table +
-                               QStringLiteral(" where RevKey in ") + in,
-                           keyParams);
+                // Run once, outside the connection's statement cache: its long
+                // key list would only push out statements used again, and every
+                // look at the monitoring tables describes each cached statement.
+                Statement remove(db, QStringLiteral("delete from ") + table +
+                                         QStringLiteral(" where RevKey in ") + in);
+                remove.bind(keyParams);
+                remove.execute();
                 const int keyField = packet.fieldIndex(QStringLiteral("REVKEY"));
                 for (const QVariantList& row : packet.rows) {
                     const QString key = row.value(keyField).toString().trimmed();

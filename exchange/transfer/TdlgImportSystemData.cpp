@@ -88,8 +88,13 @@ void TdlgImportSystemData::Transfer() {
     TdmBackupRestore* engine = dmBackupRestore();
     engine->ShowProgress = true;
     engine->ShowMessages = false;
-    const RestoreResult r =
-        engine->RestoreTables(GetSelectedList(QStringLiteral("TABLENAME")), m_archive, false);
+    RestoreResult r;
+    try {
+        r = engine->RestoreTables(GetSelectedList(QStringLiteral("TABLENAME")), m_archive, false);
+    } catch (const backup::OtherUsersConnected& e) {
+        Warn(e.message());
+        return;
+    }
     if (!r.ok())
         // The engine stays quiet table by table here; one summary says what
         // was not imported rather than letting it pass as done.

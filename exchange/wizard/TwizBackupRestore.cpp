@@ -574,6 +574,10 @@ void TwizBackupRestore::RunRestore() {
         } else {
             engine->RestoreArchive(ArchiveName);
         }
+    } catch (const backup::OtherUsersConnected& e) {
+        QMessageBox::warning(this, windowTitle(), e.message(), QMessageBox::Ok);
+        lbMessage->setText(QString());
+        return;
     } catch (const std::exception& e) {
         // Refused before any table was touched (unreadable archive or manifest).
         QMessageBox::warning(this, windowTitle(),

@@ -1,5 +1,6 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/BulkWrites.h"
 #include "platform/db/DateText.h"
 #include "platform/db/RowStore.h"
 
@@ -10,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTime>
@@ -18,6 +20,9 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/db/ServerPath.h"
 
@@ -57,6 +62,15 @@ void prepareEnvironment() {
         QDir().mkpath(own);
         qputenv("FIREBIRD_LOCK", QFile::encodeName(own));
     });
+}
+
+// Writes what the system holds of a file to the disk.
+void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 IMaster* master() {
@@ -297,10 +311,10 @@ void Database::open(const QString& path) {
 void Database::create(const QString& path, int pageSize, bool forcedWrites) {
     if (!isServerPath(path) && QFileInfo::exists(path))
         throw DbError(QStringLiteral("The database file \"%1\" already exists.").arg(path));
-    attach(path, true, pageSize, forcedWrites);
+    attach(path, true, pageSize, forcedWrites ? -1 : 0);
 }
 
-void Database::attach(const QString& path, bool createNew, int pageSize, bool forcedWrites) {
+void Database::attach(const QString& path, bool createNew, int pageSize, int forcedWrites) {
     if (m_att)
         close();
     if (!createNew && !isServerPath(path) && !QFileInfo::exists(path))
@@ -312,6 +326,8 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
                                      "engine opens no local path that holds a colon. Move the "
                                      "file to a folder without one.")
                           .arg(path));
+    const bool leftOff = !createNew && forcedWrites < 0 && !isServerPath(path) &&
+                         QFileInfo::exists(BulkWritesMarker(path)) && !BulkWritesRunning(path);
     IXpbBuilder* dpb = nullptr;
     try {
         Status st;
@@ -325,13 +341,17 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
             // that may happen to run on this machine.
             dpb->insertString(&st, isc_dpb_config, "Providers=Engine12");
         }
+        // Forced writes left off by bulk work of a process that was killed
+        // come on again before anything else reads or writes the file.
+        if (leftOff)
+            forcedWrites = 1;
+        if (forcedWrites >= 0)
+            dpb->insertInt(&st, isc_dpb_force_write, forcedWrites);
         if (createNew) {
             dpb->insertInt(&st, isc_dpb_sql_dialect, kDialect);
             dpb->insertString(&st, isc_dpb_set_db_charset, "UTF8");
             if (pageSize > 0)
                 dpb->insertInt(&st, isc_dpb_page_size, pageSize);
-            if (!forcedWrites)
-                dpb->insertInt(&st, isc_dpb_force_write, 0);
         }
         IProvider* prov = master()->getDispatcher();
         const QByteArray p = QFile::encodeName(path);
@@ -352,9 +372,46 @@ void Database::attach(const QString& path, bool createNew, int pageSize, bool fo
             dpb->dispose();
         throw toError(e, path);
     }
+    if (leftOff) {
+        syncFile(path);
+        QFile::remove(BulkWritesMarker(path));
+    }
     m_path = path;
     touch();
     emit opened();
+}
+
+void Database::reopenWithForcedWrites(bool on) {
+    const QString path = m_path;
+    // The last attachment gone, the engine has written every page it held
+    // and closed the file: nothing else writes it while it changes them.
+    close();
+    attach(path, false, 0, on ? 1 : 0);
+    // What went to the system's cache without them reaches the disk too.
+    if (on)
+        syncFile(path);
+}
+
+bool ForcedWrites(Database& db) {
+    IAttachment* att = db.attachment();
+    if (!att)
+        throw DbError(QStringLiteral("The database is not open."));
+    if (isServerPath(db.path()))
+        return true;
+    try {
+        Status st;
+        const unsigned char item = isc_info_forced_writes;
+        unsigned char answer[32] = {};
+        att->getInfo(&st, 1, &item, sizeof answer, answer);
+        if (answer[0] != isc_info_forced_writes)
+            return true;
+        const int length = answer[1] | (answer[2] << 8);
+        int value = 0;
+        for (int i = 0; i < length && i < 4; ++i) value |= answer[3 + i] << (8 * i);
+        return value != 0;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
 }
 
 void Database::close() {
@@ -428,6 +485,16 @@ bool Database::isConnectionAlive() {
     }
 }
 
+int Database::otherAttachmentCount() {
+    Transaction tr(*this);
+    const QVariant n = value(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                            "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"),
+                             {}, &tr);
+    tr.commit();
+    return n.toInt();
+}
+
 namespace {
 // A shutdown asked for by a signal is refused; every other one goes on.
 int refuseSignalShutdown(const int reason, const int, void*) {
@@ -445,7 +512,7 @@ void Database::keepAttachmentsOnSignals() {
 }
 
 void Database::releaseStatements() {
-    qDeleteAll(m_cache);
+    for (const CachedStatement& c : std::as_const(m_cache)) delete c.statement;
     m_cache.clear();
     const auto live = m_live;
     for (Statement* s : live) s->release();
@@ -466,16 +533,26 @@ void Database::touch() {
 }
 
 Statement& Database::cached(const QString& sql) {
+    constexpr qsizetype kCachedStatements = 64;
     auto it = m_cache.find(sql);
-    if (it != m_cache.end())
-        return **it;
-    if (m_cache.size() >= 64) {
-        qDeleteAll(m_cache);
-        m_cache.clear();
+    if (it != m_cache.end()) {
+        it->lastUse = ++m_useClock;
+        return *it->statement;
     }
-    auto* s = new Statement(*this, sql);
-    m_cache.insert(sql, s);
-    return *s;
+    // Prepared before anything goes: a statement the engine refuses leaves the cache whole.
+    auto s = std::make_unique<Statement>(*this, sql);
+    if (m_cache.size() >= kCachedStatements) {
+        // A scan of a few dozen entries costs nothing beside a prepare.
+        auto oldest = m_cache.begin();
+        for (auto c = m_cache.begin(); c != m_cache.end(); ++c)
+            if (c->lastUse < oldest->lastUse)
+                oldest = c;
+        delete oldest->statement;
+        m_cache.erase(oldest);
+    }
+    Statement& out = *s;
+    m_cache.insert(sql, {s.release(), ++m_useClock});
+    return out;
 }
 
 void Database::inSavepoint(const QString& name, const std::function<void()>& work) {

@@ -149,6 +149,12 @@ public:
     // attachment shut down) or was never made; asks the engine.
     bool isConnectionAlive();
 
+    // How many other attachments (other users, other programs, a second
+    // attachment of this program) have the database open; the engine's own
+    // system attachments are not counted. Read in a transaction of its own:
+    // the monitoring tables are a snapshot per transaction.
+    int otherAttachmentCount();
+
     // The client library ends every attachment of the process on SIGINT and
     // SIGTERM. After this call it leaves them alone, so that the program can
     // save and close through its own close path when it handles the signal.
@@ -161,7 +167,12 @@ signals:
 private:
     friend class Statement;
     friend class Transaction;
-    void attach(const QString& path, bool createNew, int pageSize, bool forcedWrites = true);
+    friend class BulkWritesScope;
+    // forcedWrites: 1 on, 0 off, -1 as the file has them (the engine's default for a new one).
+    void attach(const QString& path, bool createNew, int pageSize, int forcedWrites = -1);
+    // Detaches and attaches again with the file's forced writes set; the
+    // engine must hold no other attachment of the file (see BulkWritesScope).
+    void reopenWithForcedWrites(bool on);
     Statement& cached(const QString& sql);
     void releaseStatements();
 
@@ -170,7 +181,14 @@ private:
     Firebird::IAttachment* m_att = nullptr;
     std::unique_ptr<Transaction> m_default;
     QSet<Statement*> m_live;
-    QHash<QString, Statement*> m_cache;
+    // Prepared statements of execute/value/exists/rows by their text; when
+    // full, the one used least recently goes.
+    struct CachedStatement {
+        Statement* statement;
+        quint64 lastUse;
+    };
+    QHash<QString, CachedStatement> m_cache;
+    quint64 m_useClock = 0;
     QTimer m_idle;
     int m_idleMs = 120000;
 };

@@ -10,6 +10,7 @@
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
+#include "platform/db/BulkWrites.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 
@@ -141,6 +142,7 @@ private slots:
     void numbersFollowEachOther();
     void restoresTheArchiveJustWritten();
     void killedRestoreChangesNothing();
+    void killedRestoreGetsForcedWritesBack();
     void databaseLookup_data();
     void databaseLookup();
     void oldCommentColumnIsExported();
@@ -266,6 +268,57 @@ void TestVault::killedRestoreChangesNothing() {
                                 .arg(whole)
                                 .arg(seed)));
     }
+}
+
+// The restore turns forced writes off while it writes; vaultload killed then
+// leaves them off and its marker beside the database, and the next attach
+// turns them on again before anything else and removes the marker.
+void TestVault::killedRestoreGetsForcedWritesBack() {
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    // Enough notes that the restore takes a while.
+    exec(f.database(),
+         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
+                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
+                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    Run r = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QString marker = BulkWritesMarker(f.database());
+    // The header as the engine's statistics tool reads it, without attaching.
+    const auto forcedWritesInHeader = [&] {
+        return tool(QStringLiteral("fbstat"), {QStringLiteral("-h"), f.database()})
+            .contains(QStringLiteral("force write"));
+    };
+    QVERIFY(forcedWritesInHeader());
+    bool seen = false;
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        QProcess p;
+        p.setWorkingDirectory(f.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(f.path(QStringLiteral("vaultload")));
+        QVERIFY(p.waitForStarted());
+        while (!QFile::exists(marker) && !p.waitForFinished(1)) {
+        }
+        seen = seen || QFile::exists(marker);
+        // Into the rows, past the attach that turns them off.
+        p.waitForFinished(300 + 200 * attempt);
+        p.kill();
+        p.waitForFinished(30000);
+        caught = QFile::exists(marker) && !forcedWritesInHeader();
+    }
+    QVERIFY2(seen, "the restore never turned forced writes off");
+    if (!caught)
+        QSKIP("vaultload ended before it could be killed inside the restore");
+    Database db;
+    db.open(f.database());
+    QVERIFY(ForcedWrites(db));
+    QVERIFY(!QFile::exists(marker));
+    db.close();
+    QVERIFY(forcedWritesInHeader());
 }
 
 void TestVault::databaseLookup_data() {

@@ -3,6 +3,8 @@
 #include <QTest>
 
 #include "TestDb.h"
+#include "platform/db/BulkWrites.h"
+#include "platform/db/Query.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SqlScript.h"
 
@@ -19,6 +21,7 @@ private slots:
     void lockFolderIsTheEngines();
     void dialectOne();
     void commitRetainingIsVisibleToSecondAttachment();
+    void countsOtherAttachments();
     void rollbackDiscards();
     void scopedTransactionRollsBack();
     void serverErrorTextPassesThrough();
@@ -28,6 +31,10 @@ private slots:
     void splitScript_data();
     void splitScript();
     void mkdbBuildsAndRefusesOverwrite();
+    void statementCacheDropsLeastRecentlyUsed();
+    void bulkWritesScopeTurnsForcedWritesBackOn();
+    void bulkWritesStayOnBesideAnotherAttachment();
+    void markerTurnsForcedWritesOnAtAttach();
 };
 
 static void makeTable(Database& db) {
@@ -289,6 +296,21 @@ void TestDatabase::commitRetainingIsVisibleToSecondAttachment() {
     QCOMPARE(other->value("SELECT COUNT(*) FROM T").toLongLong(), 2LL);
 }
 
+void TestDatabase::countsOtherAttachments() {
+    TestDb t;
+    QCOMPARE(t.db().otherAttachmentCount(), 0);
+    {
+        auto other = t.attachAgain();
+        auto third = t.attachAgain();
+        QCOMPARE(t.db().otherAttachmentCount(), 2);
+        // Asked again in the same long-lived transaction: not a stale snapshot.
+        third.reset();
+        QCOMPARE(t.db().otherAttachmentCount(), 1);
+        QCOMPARE(other->otherAttachmentCount(), 1);
+    }
+    QCOMPARE(t.db().otherAttachmentCount(), 0);
+}
+
 void TestDatabase::rollbackDiscards() {
     EmptyDb e;
     makeTable(e.db());
@@ -435,6 +457,120 @@ void TestDatabase::mkdbBuildsAndRefusesOverwrite() {
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), before);
+}
+
+// The texts of the statements the engine holds prepared for db's attachment.
+static QStringList preparedStatements(Database& db) {
+    // The monitoring tables hold one snapshot per transaction.
+    Transaction tr(db);
+    Statement s(db,
+                "SELECT MON$SQL_TEXT FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = "
+                "CURRENT_CONNECTION",
+                &tr);
+    s.execute();
+    QStringList texts;
+    while (s.next()) texts << s.value(0).toString();
+    s.closeCursor();
+    tr.commit();
+    return texts;
+}
+
+// A full statement cache lets the statement used least recently go, one at a
+// time; the others stay prepared.
+void TestDatabase::statementCacheDropsLeastRecentlyUsed() {
+    TestDb t;
+    Database& db = t.db();
+    const auto text = [](int i) { return QString("SELECT %1 FROM RDB$DATABASE").arg(i); };
+    for (int i = 0; i < 64; ++i) QCOMPARE(db.value(text(i)).toInt(), i);
+    QCOMPARE(db.value(text(0)).toInt(), 0);  // now the most recent
+    QCOMPARE(db.value(text(64)).toInt(), 64);
+    const QStringList prepared = preparedStatements(db);
+    QVERIFY(prepared.contains(text(0)));
+    QVERIFY(!prepared.contains(text(1)));
+    for (int i = 2; i <= 64; ++i) QVERIFY2(prepared.contains(text(i)), qPrintable(text(i)));
+}
+
+// Forced writes go off for the scope, with the marker beside the file, and
+// come on again when it ends, by end() or by an exception; open datasets are
+// open again afterwards with their parameters, a pending edit posted.
+void TestDatabase::bulkWritesScopeTurnsForcedWritesBackOn() {
+    TestDb t;
+    Database& db = t.db();
+    QVERIFY(ForcedWrites(db));
+    makeTable(db);
+    db.execute("INSERT INTO T (ID, S) VALUES (1, 'one')");
+    db.execute("INSERT INTO T (ID, S) VALUES (2, 'two')");
+    db.commitRetaining();
+    Query q(db, "SELECT ID, S FROM T WHERE ID = :ID");
+    q.setWriteBack("T", {"ID"}, {"S"});
+    q.setParam("ID", 2);
+    q.open();
+    q.edit();
+    q.fieldByName("S")->setValue("edited");
+    const QString marker = BulkWritesMarker(t.path());
+    {
+        BulkWritesScope scope(db);
+        QVERIFY(scope.active());
+        QVERIFY(!ForcedWrites(db));
+        QVERIFY(QFile::exists(marker));
+        QVERIFY(BulkWritesRunning(t.path()));
+        QVERIFY(!q.isActive());
+        db.execute("INSERT INTO T (ID, S) VALUES (3, 'three')");
+        db.commitRetaining();
+        scope.end();
+        QVERIFY(ForcedWrites(db));
+        QVERIFY(!QFile::exists(marker));
+        QVERIFY(!BulkWritesRunning(t.path()));
+        QVERIFY(q.isActive());
+        QCOMPARE(q.fieldByName("S")->asString(), QString("edited"));
+    }
+    QCOMPARE(db.value("SELECT COUNT(*) FROM T").toInt(), 3);
+    try {
+        BulkWritesScope scope(db);
+        QVERIFY(!ForcedWrites(db));
+        throw RavloError("the work failed");
+    } catch (const RavloError&) {
+    }
+    QVERIFY(ForcedWrites(db));
+    QVERIFY(!QFile::exists(marker));
+    QVERIFY(q.isActive());
+}
+
+// The engine changes forced writes by opening the file anew, which would race
+// with another attachment's page writes: beside one they stay as they are.
+void TestDatabase::bulkWritesStayOnBesideAnotherAttachment() {
+    TestDb t;
+    auto other = t.attachAgain();
+    BulkWritesScope scope(t.db());
+    QVERIFY(!scope.active());
+    QVERIFY(ForcedWrites(t.db()));
+    QVERIFY(!QFile::exists(BulkWritesMarker(t.path())));
+}
+
+// Bulk work killed with forced writes off leaves its marker: the next attach
+// turns them on before anything else and removes it.
+void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
+    QTemporaryDir dir;
+    for (const bool withMarker : {true, false}) {
+        const QString path = dir.filePath(withMarker ? "left.fdb" : "scratch.fdb");
+        {
+            Database db;
+            db.setIdleCommitInterval(0);
+            db.create(path, 8192, false);
+            QVERIFY(!ForcedWrites(db));
+        }
+        QFile marker(BulkWritesMarker(path));
+        if (withMarker) {
+            QVERIFY(marker.open(QIODevice::WriteOnly));
+            marker.close();
+        }
+        // Without a marker a database keeps what it has.
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(path);
+        QCOMPARE(ForcedWrites(db), withMarker);
+        QVERIFY(!marker.exists());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -11,6 +11,7 @@
 #include "exchange/XMLDataTransfer.h"
 #include "exchange/backup/BackupRules.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
@@ -147,6 +148,8 @@ private slots:
     void everyCharacterRestores();
     void customRecommendationLinks_data();
     void customRecommendationLinks();
+    void refusedWhileOthersAreConnected();
+    void forcedWritesOffOnlyWhileRestoring();
     void fullDiskRestoresNothing_data();
     void fullDiskRestoresNothing();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
@@ -1114,6 +1117,72 @@ void TestBackupRestore::fullDiskRestoresNothing_data() {
                                   << "Backup/Temp";
     QTest::newRow("backup.info") << "backup.info"
                                  << "Backup/Temp";
+}
+
+// With another user connected a restore (whole or chosen tables) refuses,
+// saying how many, before any table or PDF file changes; alone, it runs.
+void TestBackupRestore::refusedWhileOthersAreConnected() {
+    TestDb source;
+    source.db().execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'new')");
+    source.db().commitRetaining();
+    const QString pdf = m_folder.filePath("PDF/NEW1_PartA.pdf");
+    QVERIFY(writeFile(pdf, "%PDF-1.4 refused"));
+    const QString archive = backupOf(source.db(), {"REVIEW"}, "others.zip");
+    QVERIFY(QFile::remove(pdf));
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY) values ('OLD')");
+    db.commitRetaining();
+    {
+        auto second = target.attachAgain();
+        for (const bool chosen : {false, true}) {
+            auto e = engine(db);
+            try {
+                chosen ? e->RestoreTables({"REVIEW"}, archive, true) : e->RestoreArchive(archive);
+                QFAIL("the restore ran beside another user");
+            } catch (const OtherUsersConnected& refusal) {
+                QVERIFY2(refusal.message().contains("1 other user is connected"),
+                         qPrintable(refusal.message()));
+            }
+        }
+        auto third = target.attachAgain();
+        try {
+            engine(db)->RestoreArchive(archive);
+            QFAIL("the restore ran beside other users");
+        } catch (const OtherUsersConnected& refusal) {
+            QVERIFY2(refusal.message().contains("2 other users are connected"),
+                     qPrintable(refusal.message()));
+        }
+        QCOMPARE(second->value("select list(REVKEY) from REVIEW").toString(), QString("OLD"));
+        QVERIFY(!QFile::exists(pdf));
+    }
+    QVERIFY(engine(db)->RestoreArchive(archive).ok());
+    QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("NEW1"));
+    QVERIFY(QFile::remove(pdf));
+}
+
+// The restore runs with forced writes off (its one commit makes it durable)
+// and they are on again when it ends, restored or failed.
+void TestBackupRestore::forcedWritesOffOnlyWhileRestoring() {
+    TestDb source;
+    const QString archive = backupOf(source.db(), {"STATES", "REVIEW"}, "writes.zip");
+    TestDb target;
+    Database& db = target.db();
+    QVERIFY(ForcedWrites(db));
+    QList<bool> during;
+    auto e = engine(db);
+    e->OnProgress = [&](int, const QString&) { during.append(ForcedWrites(db)); };
+    QVERIFY(e->RestoreArchive(archive).ok());
+    QCOMPARE(during, (QList<bool>{false, false}));
+    QVERIFY(ForcedWrites(db));
+    QVERIFY(!QFile::exists(BulkWritesMarker(target.path())));
+
+    e->OnProgress = [&](int, const QString&) { throw RavloError("stopped part way"); };
+    QVERIFY_THROWS_EXCEPTION(RavloError, e->RestoreArchive(archive));
+    QVERIFY(ForcedWrites(db));
+    QVERIFY(!QFile::exists(BulkWritesMarker(target.path())));
+    QVERIFY(db.isOpen());
 }
 
 // A disk that fills while the archive's files are extracted: the restore

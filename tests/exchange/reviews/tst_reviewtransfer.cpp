@@ -72,6 +72,7 @@ private slots:
     void droppedValuesAndStrayEntriesAreListed();
     void refusedArchives_data();
     void refusedArchives();
+    void refusedWhileOthersAreConnected();
     void fullDiskImportsNothing_data();
     void fullDiskImportsNothing();
 
@@ -540,6 +541,32 @@ void TestReviewTransfer::fullDiskImportsNothing() {
         QVERIFY(
             QDir(m_dir.filePath(f)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
     QFile::remove(pdf(kN0 + "_PartA.pdf"));
+}
+
+// With another user connected the import refuses, saying how many, and
+// changes nothing (rows and PDF files); alone, it runs.
+void TestReviewTransfer::refusedWhileOthersAreConnected() {
+    Database& b = m_b->db();
+    writeFile(pdf(kN0 + "_Others.PDF"), "%PDF-1.4 refused");
+    const QString archive = m_dir.filePath("others.zip");
+    QVERIFY(dmReviewTransfers()->ExportReviews({kN0}, archive));
+    QFile::remove(pdf(kN0 + "_Others.PDF"));
+    b.execute("update REVIEW set NAME_ = 'KEPT' where REVKEY = :K", {{"K", kN0}});
+    b.commitRetaining();
+    const QStringList before = snapshot(b, kN0);
+    dmReviewTransfers()->SetDatabase(b);
+    {
+        auto other = m_b->attachAgain();
+        const ReviewImportResult r = dmReviewTransfers()->ImportReviews({kN0}, archive);
+        QVERIFY(!r.imported);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].contains("1 other user is connected"), qPrintable(m_messages[0]));
+        QCOMPARE(snapshot(*other, kN0), before);
+        QVERIFY(!QFile::exists(pdf(kN0 + "_Others.PDF")));
+    }
+    QVERIFY(dmReviewTransfers()->ImportReviews({kN0}, archive).imported);
+    QCOMPARE(reviewName(b, kN0), reviewName(m_a->db(), kN0));
+    QVERIFY(QFile::remove(pdf(kN0 + "_Others.PDF")));
 }
 
 QTEST_MAIN(TestReviewTransfer)
