@@ -8,6 +8,8 @@
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "app/forms/TbaseMdiChildForm.h"
 #include "app/prefs/TfrmPref.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/RavloGlobals.h"
@@ -23,27 +25,40 @@
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "exchange/wizard/TwizBackupRestore.h"
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpIndex.h"
 #include "platform/services/HelpWindow.h"
+#include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TThemedButton.h"
 #include "reports/ReportRegistration.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
 #include "review/ReviewRegistration.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "review/drivers/TbrwViolationsDiscovered.h"
 #include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
+#include "review/notes/TfrmListAllNotes.h"
 #include "review/parta/PartAPickers.h"
 #include "review/parta/PartARules.h"
 #include "review/partb/TfrmPartBDet.h"
 #include "review/rcmd/TdlgRcmdEdit.h"
+#include "review/spell/TdlgSpellCheckReview.h"
 #include "review/startpage/TfrmStartPage.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/window/TfrmMdiReview.h"
 #include "review/wizard/TwizStartNewReview.h"
 #include "worksheets/WorksheetRegistration.h"
+#include "worksheets/accident/TfrmAccidentWorksheet.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drug/TdlgDrugWorksheet.h"
+#include "worksheets/hhg/TfrmHHGWorksheet.h"
+#include "worksheets/hm/TfrmHMWorksheet.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -53,6 +68,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
@@ -584,6 +600,8 @@ QSet<QString> captionsOf(QWidget* window) {
         }
         if (auto* b = qobject_cast<TThemedButton*>(w))
             add(b->caption());
+        if (auto* g = qobject_cast<TExplorerGroup*>(w))
+            add(g->title());
         if (auto* t = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -599,6 +617,8 @@ QSet<QString> captionsOf(QWidget* window) {
     for (QAction* a : window->findChildren<QAction*>()) {
         add(a->text());
         add(a->toolTip());
+        // Painted as it is written by the worksheets' section bars.
+        all.insert(a->text().simplified());
     }
     return all;
 }
@@ -672,6 +692,30 @@ void TestHelp::topicClaimsHoldInTheProgram() {
         made << w;
         return w;
     };
+    // One review window is open at a time: the one before closes first.
+    const auto openReview = [&keep](const QString& key) {
+        if (frmMdiReview) {
+            frmMdiReview->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        auto* w = new TfrmMdiReview(nullptr, true, true);
+        w->OpenReview(key);
+        return QList<QWidget*>{keep(frmMdiReview)};
+    };
+    // A worksheet shows itself as an MDI child.
+    QMdiArea* area = nullptr;
+    const auto openWorksheet = [&](auto* worksheet) {
+        if (!area) {
+            area = new QMdiArea;
+            keep(area);
+            area->resize(1200, 800);
+            TbaseMdiChildForm::setMdiArea(area);
+        }
+        keep(worksheet);
+        worksheet->SyncEnabled = false;
+        worksheet->OpenWorksheet(compliance);
+        return QList<QWidget*>{worksheet};
+    };
     const auto prepared = [&keep](auto* dialog) {
         keep(dialog);
         dialog->Prepare();
@@ -679,11 +723,39 @@ void TestHelp::topicClaimsHoldInTheProgram() {
     };
     const QHash<QString, std::function<QList<QWidget*>()>> windows{
         {"main", [&] { return QList<QWidget*>{keep(new TfrmRavlo)}; }},
-        {"review",
+        {"review", [&] { return openReview(compliance); }},
+        // A safety audit, an inactivation request, a review with SCR and one
+        // with CTFR.
+        {"review-A", [&] { return openReview("S44X60ZZ000AA"); }},
+        {"review-I", [&] { return openReview("S44X67ZZ000AA"); }},
+        {"review-J", [&] { return openReview("S44X68ZZ000AA"); }},
+        {"review-G", [&] { return openReview("S44X65ZZ000AA"); }},
+        {"notes",
          [&] {
-             auto* w = new TfrmMdiReview(nullptr, true, true);
-             w->OpenReview(compliance);
-             return QList<QWidget*>{keep(frmMdiReview)};
+             auto* w = new TfrmListAllNotes(nullptr, true, false);
+             keep(w);
+             w->CleanNotes(compliance);
+             return QList<QWidget*>{w};
+         }},
+        {"spelling",
+         [&] {
+             auto* dlg = new TdlgSpellCheckReview;
+             keep(dlg);
+             dlg->Prepare(compliance);
+             return QList<QWidget*>{dlg};
+         }},
+        {"dq", [&] { return openWorksheet(new TfrmDQWorksheet(nullptr, true)); }},
+        {"drug", [&] { return openWorksheet(new TdlgDrugWorksheet(nullptr, true)); }},
+        {"hours", [&] { return openWorksheet(new TdlgHoursWorksheet2004(nullptr, true)); }},
+        {"hhg", [&] { return openWorksheet(new TfrmHHGWorksheet(nullptr, true)); }},
+        {"hm", [&] { return openWorksheet(new TfrmHMWorksheet(nullptr, true)); }},
+        {"accident", [&] { return openWorksheet(new TfrmAccidentWorksheet(nullptr, true)); }},
+        {"violationstable",
+         [&] {
+             auto* list = new TbrwViolationsDiscovered(nullptr, true, false);
+             keep(list);
+             list->OpenReview(compliance);
+             return QList<QWidget*>{list};
          }},
         {"startpage",
          [&] {
@@ -746,6 +818,30 @@ void TestHelp::topicClaimsHoldInTheProgram() {
              return QList<QWidget*>{keep(r), keep(d), keep(selector)};
          }},
         {"validation", [&] { return QList<QWidget*>{&dlgValidationErrors()}; }},
+        {"backup",
+         [&] {
+             auto* w = new TwizBackupRestore;
+             keep(w);
+             w->show();
+             return QList<QWidget*>{w};
+         }},
+        {"drivers",
+         [&] {
+             CurrentRevKey = compliance;
+             auto* list = new TbrwDrivers(nullptr, true, false);
+             keep(list);
+             list->ShowWithDialog({}, {}, "tbDrivers");
+             return QList<QWidget*>{list};
+         }},
+        {"reviewlist",
+         [&] {
+             auto* list = new TbrwManageSubjects(nullptr, true, true);
+             keep(list);
+             list->ShowDataset(
+                 [](QObject* o) -> QObject* { return new TdmRavloMain(*AppDatabase, o); },
+                 "qyOpenReviews");
+             return QList<QWidget*>{list};
+         }},
         {"preferences",
          [&] {
              auto* pref = new TfrmPref(nullptr, *AppDatabase, "VA1234");
@@ -788,10 +884,30 @@ void TestHelp::topicClaimsHoldInTheProgram() {
         {"Reports.htm", {"reports"}},
         {"ReportOutput.htm", {"reports"}},
         {"Validation.htm", {"validation"}},
+        {"ReviewList.htm", {"reviewlist"}},
+        {"Backup.htm", {"backup"}},
+        {"Drivers.htm", {"drivers"}},
+        {"Inactivation.htm", {"review-I"}},
+        {"AuditQuestions.htm", {"review-A"}},
+        {"SCR.htm", {"review-J"}},
+        {"CTFR.htm", {"review-G"}},
+        {"PartC.htm", {"review", "review-A"}},
+        {"Notes.htm", {"notes"}},
+        {"SpellCheck.htm", {"spelling"}},
+        {"ViolationsTable.htm", {"violationstable"}},
+        {"DQWorksheet.htm", {"dq"}},
+        {"DrugWorksheet.htm", {"drug"}},
+        {"HoursWorksheet.htm", {"hours"}},
+        {"HHGWorksheet.htm", {"hhg"}},
+        {"HMWorksheet.htm", {"hm"}},
+        {"AccidentWorksheet.htm", {"accident"}},
         {"Preferences.htm", {"preferences"}},
         {"Transfers.htm", {"transfers", "startpage"}},
     };
+    // A window's captions are read as it opens: a review window closes when
+    // the next one opens.
     QHash<QString, QList<QWidget*>> opened;
+    QHash<QString, QSet<QString>> captions;  // by window name
     QStringList faults;
     const auto open = [&](const QString& name) {
         if (!opened.contains(name)) {
@@ -800,17 +916,15 @@ void TestHelp::topicClaimsHoldInTheProgram() {
                 Gallery::watchMessageBoxes([&] { list = windows.value(name)(); });
             if (!boxes.isEmpty())
                 faults << name + " showed: " + boxes.join(" | ");
+            QSet<QString> all;
+            for (QWidget* w : list) all.unite(captionsOf(w));
+            captions.insert(name, all);
             opened.insert(name, list);
         }
         return opened.value(name);
     };
-    QHash<QString, QSet<QString>> captions;  // by window name
     const auto captionsFor = [&](const QString& name) -> const QSet<QString>& {
-        if (!captions.contains(name)) {
-            QSet<QString> all;
-            for (QWidget* w : open(name)) all.unite(captionsOf(w));
-            captions.insert(name, all);
-        }
+        open(name);
         return captions[name];
     };
 
@@ -842,6 +956,7 @@ void TestHelp::topicClaimsHoldInTheProgram() {
         return true;
     };
 
+    // The menu paths first, while the compliance review's window is open.
     for (const TopicClaim& c : claims) {
         const QString where = c.topic + ": \"" + c.text + "\"";
         if (c.kind == QLatin1String("menu")) {
@@ -859,8 +974,12 @@ void TestHelp::topicClaimsHoldInTheProgram() {
                               " is shown only in the agency edition, which the topic does "
                               "not say there: " +
                               c.context;
-            continue;
         }
+    }
+    for (const TopicClaim& c : claims) {
+        if (c.kind != QLatin1String("ui"))
+            continue;
+        const QString where = c.topic + ": \"" + c.text + "\"";
         const QStringList names = topicWindows.value(c.topic);
         if (names.isEmpty()) {
             faults << where + ": the test knows no window of this topic";
@@ -876,6 +995,7 @@ void TestHelp::topicClaimsHoldInTheProgram() {
         frmMdiReview->close();
     dlgValidationErrors().hide();
     for (const QPointer<QWidget>& w : std::as_const(made)) delete w.data();
+    TbaseMdiChildForm::setMdiArea(nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RecentReviews = nullptr;
     CurrentRevKey.clear();
