@@ -76,15 +76,24 @@ void TbaseForm::SetControlColor(QWidget* control, const QColor& colour) {
 
 void TbaseForm::BindButton(QAbstractButton* button, QAction* action) {
     QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+    // A caption's underlined letter that is also the action's key would make
+    // the key ambiguous, and Qt then runs neither: the action keeps the key.
+    const auto oneOwnerPerKey = [button, action] {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(button->text());
+        if (!mnemonic.isEmpty() && action->shortcuts().contains(mnemonic))
+            button->setShortcut(QKeySequence());
+    };
     auto lastText = std::make_shared<QString>(action->text());
-    QObject::connect(action, &QAction::changed, button, [button, action, lastText] {
+    QObject::connect(action, &QAction::changed, button, [button, action, lastText, oneOwnerPerKey] {
         if (action->text() != *lastText) {
             *lastText = action->text();
             button->setText(action->text());
         }
+        oneOwnerPerKey();
         button->setEnabled(action->isEnabled());
         button->setVisible(action->isVisible());
     });
+    oneOwnerPerKey();
     button->setEnabled(action->isEnabled());
     button->setVisible(action->isVisible());
 }

@@ -101,6 +101,7 @@ TfrmPref::TfrmPref(QWidget* owner, Database& db, const QString& userCode)
     : TbaseForm(owner, Qt::Dialog), m_db(db), m_federal(IsFederalUser(userCode)) {
     setObjectName(QStringLiteral("frmPref"));
     setWindowTitle(QStringLiteral("Preferences"));
+    setProperty("HelpContext", 309);
     buildWindow();
     adjustSize();
     CenterInWorkArea(this);

@@ -5,8 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
 
 #include "app/services/TEmailServices.h"
 #include "platform/io/ProgramFolder.h"
@@ -68,7 +73,33 @@ int THtmlHelp::ContextOf(const QWidget* widget) {
     return 0;
 }
 
+namespace {
+
+// The window whose topic F1 means when the focus lies in the frame of the
+// main window rather than in one of its MDI children: the child in front (a
+// child with no focusable control, such as the start page, leaves the focus
+// on its frame or on the main window).
+const QWidget* mdiChildMeant(const QWidget* widget) {
+    if (!widget)
+        return widget;
+    if (const auto* frame = qobject_cast<const QMdiSubWindow*>(widget))
+        return frame->widget() ? frame->widget() : widget;
+    const QWidget* top = widget->window();
+    for (const QMdiArea* area : top->findChildren<QMdiArea*>()) {
+        const QMdiSubWindow* front = area->activeSubWindow();
+        if (!front || !front->widget() || front->isAncestorOf(widget))
+            continue;
+        if (widget == area || widget->isAncestorOf(area) || area->isAncestorOf(widget))
+            return front->widget();
+    }
+    return widget;
+}
+
+}  // namespace
+
 void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
+    widget = mdiChildMeant(widget);
+    fallback = mdiChildMeant(fallback);
     int context = ContextOf(widget ? widget : fallback);
     if (!context && widget && fallback)
         context = ContextOf(fallback);
@@ -90,7 +121,8 @@ bool THtmlHelp::eventFilter(QObject* watched, QEvent* event) {
         const QRect where = m_window->geometry();
         const bool shown = m_window->isVisible();
         m_window->setParent(nullptr, Qt::Window);
-        m_window->setGeometry(where);
+        if (m_placed)
+            m_window->setGeometry(where);
         if (shown)
             QMetaObject::invokeMethod(m_window.data(), "show", Qt::QueuedConnection);
         return false;
@@ -161,33 +193,68 @@ int THtmlHelp::CallHtmlHelp(int command, const QString& topic) {
     if (!m_window) {
         m_window = new HelpWindow(m_folder, HelpIndex::contentsTopic());
         m_window->setAttribute(Qt::WA_DeleteOnClose);
+        m_placed = false;
     }
-    keepAboveModal();
+    keepAboveOwner();
     window()->showTopic(topic);
+    if (!m_placed)
+        placeOnScreen();
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
     return 1;
 }
 
-void THtmlHelp::keepAboveModal() {
+void THtmlHelp::keepAboveOwner() {
     // A modal dialog blocks every other window, so while one runs the help
-    // window becomes its child window; it is handed back to the desktop when
-    // the dialog goes, so that it stays open.
+    // window becomes its child window; a window that stays on top (the
+    // validation list) would cover it, so it owns the help too. The help is
+    // handed back to the desktop when its owner goes, so that it stays open.
     if (!m_window)
         return;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == m_window.data() || (modal && !modal->isVisible()))
-        modal = nullptr;
-    QWidget* owner = m_window->parentWidget();
-    if (owner == modal)
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner) {
+        QWidget* active = QApplication::activeWindow();
+        if (active && active != m_window.data() &&
+            active->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            owner = active;
+    }
+    if (owner == m_window.data() || (owner && !owner->isVisible()))
+        owner = nullptr;
+    if (m_window->parentWidget() == owner)
         return;
     const QRect where = m_window->geometry();
     const bool shown = m_window->isVisible();
-    m_window->setParent(modal, Qt::Window);
-    m_window->setGeometry(where);
+    m_window->setParent(owner, Qt::Window);
+    // A window never shown has no place of its own yet: placeOnScreen gives
+    // it one when it first shows.
+    if (m_placed)
+        m_window->setGeometry(where);
     if (shown)
         m_window->show();
+}
+
+void THtmlHelp::placeOnScreen() {
+    // Centred on the screen of the window it was asked from, its title bar
+    // below the top of the work area and the whole frame on the screen.
+    QWidget* from = m_window->parentWidget();
+    if (!from)
+        from = QApplication::activeWindow();
+    QScreen* screen = from ? from->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect work = screen->availableGeometry();
+        const int titleBar = m_window->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        const int border = 8;
+        const QSize size = m_window->size().boundedTo(
+            QSize(work.width() - 2 * border, work.height() - titleBar - 2 * border));
+        m_window->resize(size);
+        const int x = work.left() + std::max(border, (work.width() - size.width()) / 2);
+        const int y = work.top() + std::max(titleBar + border, (work.height() - size.height()) / 2);
+        m_window->move(x, y);
+    }
+    m_placed = true;
 }
 
 QString THtmlHelp::findTopicByKeyword(const QString& keyword) const {

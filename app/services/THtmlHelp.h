@@ -71,7 +71,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void keepAboveModal();
+    void keepAboveOwner();
+    void placeOnScreen();
     QString findTopicByKeyword(const QString& keyword) const;
 
     HelpIndex m_index;
@@ -80,4 +81,5 @@ private:
     // Held as a plain widget: the application-wide filter sees the window's
     // last events while it is destroyed, when it is no HelpWindow any more.
     QPointer<QWidget> m_window;
+    bool m_placed = false;  // the help window has a place on the screen
 };

@@ -30,6 +30,7 @@ TdlgImportBrimholt::TdlgImportBrimholt(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgImportBrimholt"));
     setWindowTitle(QStringLiteral("Import from Brimholt"));
+    setProperty("HelpContext", 311);
     // No views: the filter buttons are hidden.
     for (QToolButton* b : {sbAvailable, sbUnavailable, sbPrevious, sbAll}) b->hide();
 

@@ -27,6 +27,7 @@ TdlgXmlProfileImport::TdlgXmlProfileImport(QWidget* owner, Database* db,
       m_importer(importer ? importer : dmImportXMLCompanyProfile()) {
     setObjectName(QStringLiteral("dlgXmlProfileImport"));
     setWindowTitle(QStringLiteral("Import from Company Profile (XML)"));
+    setProperty("HelpContext", 310);
     lbFolder->setText(QStringLiteral("Profiles Folder"));
 
     cdsProfiles = new MemTable(this);

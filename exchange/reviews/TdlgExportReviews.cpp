@@ -31,6 +31,7 @@ TdlgExportReviews::TdlgExportReviews(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgExportReviews"));
     setWindowTitle(QStringLiteral("Export Reviews/Audits"));
+    setProperty("HelpContext", 314);
     sbUnavailable->hide();
     acUnavailable->setEnabled(false);
 

@@ -26,6 +26,7 @@ TdlgExportReviewsToEmail::TdlgExportReviewsToEmail(QWidget* owner, Database* db)
     : TdlgExportReviews(owner, db) {
     setObjectName(QStringLiteral("dlgExportReviewsToEmail"));
     setWindowTitle(QStringLiteral("Export Reviews/Audits to Email"));
+    setProperty("HelpContext", 316);
 
     // The recipient takes the folder's place.
     lbFolder->setText(QStringLiteral("E-mail to"));

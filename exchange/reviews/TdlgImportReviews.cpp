@@ -18,6 +18,7 @@ TdlgImportReviews::TdlgImportReviews(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgImportReviews"));
     setWindowTitle(QStringLiteral("Import Reviews/Audits"));
+    setProperty("HelpContext", 312);
     SkipPreviewCheck = true;
     SelectionMade = true;
     for (QToolButton* b : {sbAvailable, sbUnavailable, sbPrevious, sbAll}) b->hide();

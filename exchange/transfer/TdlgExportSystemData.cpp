@@ -20,6 +20,7 @@ TdlgExportSystemData::TdlgExportSystemData(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgExportSystemData"));
     setWindowTitle(QStringLiteral("Export System data to XML"));
+    setProperty("HelpContext", 315);
     SkipPreviewCheck = true;
     SelectionMade = true;
     sbPrevious->hide();

@@ -17,6 +17,7 @@ TdlgImportSystemData::TdlgImportSystemData(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgImportSystemData"));
     setWindowTitle(QStringLiteral("Import System data from XML"));
+    setProperty("HelpContext", 313);
     SkipPreviewCheck = true;
     SelectionMade = true;
     // The view buttons only switch OK on (Available) or off; none is checked.

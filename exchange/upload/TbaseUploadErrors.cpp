@@ -48,6 +48,7 @@ const QString TbaseUploadErrors::kUnknownCarrier = QStringLiteral("(unknown carr
 TbaseUploadErrors::TbaseUploadErrors(QWidget* owner, bool asMdiChild, Database* db)
     : TbaseMdiChildForm(owner, asMdiChild, false), m_db(programDatabase(db)) {
     setWindowTitle(QStringLiteral("ZOLTA Upload Errors"));
+    setProperty("HelpContext", 318);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(4, 4, 4, 0);

@@ -38,6 +38,7 @@ TdlgUploadStatus::TdlgUploadStatus(QWidget* owner)
     : TbaseForm(owner, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("dlgUploadStatus"));
     setWindowTitle(QStringLiteral("Upload Status"));
+    setProperty("HelpContext", 317);
 
     auto* main = new QVBoxLayout(this);
     GroupBox1 = new QGroupBox(QStringLiteral("Message "), this);

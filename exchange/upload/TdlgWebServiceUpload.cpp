@@ -33,6 +33,7 @@ TdlgWebServiceUpload::TdlgWebServiceUpload(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgWebServiceUpload"));
     setWindowTitle(QStringLiteral("Review/Audit upload to ZOLTA"));
+    setProperty("HelpContext", 317);
     SkipPreviewCheck = true;
     SelectionMade = true;
 

@@ -73,6 +73,7 @@ TbaseReport::TbaseReport(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     // The caller owns the form; closing the dialog must not free it.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("baseReport"));
+    setProperty("HelpContext", 303);
     ShowWarning = [this](const QString& text) { ReportOutput::ShowWarning(this, text); };
     qyReport = new Query(dmRavloFrm->dbRavloData(), {}, this);
     qyReport->setObjectName(QStringLiteral("qyReport"));

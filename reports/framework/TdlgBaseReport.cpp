@@ -40,7 +40,7 @@ const QStringList kFileDevices = {QStringLiteral("LotusFile"),   QStringLiteral(
 TdlgBaseReport::TdlgBaseReport(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setObjectName(QStringLiteral("dlgBaseReport"));
-    setProperty("HelpContext", 303);
+    setProperty("HelpContext", 308);
     ShowWarning = [this](const QString& text) { ReportOutput::ShowWarning(this, text); };
     qyReport = new Query(dmRavloFrm->dbRavloData(), {}, this);
     qyReport->setObjectName(QStringLiteral("qyReport"));

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -348,6 +349,7 @@ void TfrmRevPartA::buildIdentification() {
     memClass->setObjectName(QStringLiteral("memClass"));
     memClass->setReadOnly(true);
     memClass->viewport()->installEventFilter(this);
+    memClass->installEventFilter(this);
     cl->addWidget(memClass, 0, 0, 1, 4);
     lblOthClass = new QLabel(QStringLiteral("Other Classification:"), gbClass);
     lblOthClass->setObjectName(QStringLiteral("lblOthClass"));
@@ -926,12 +928,22 @@ void TfrmRevPartA::edClassOtherExit() {
     PostOrRestore(*review(), this);
 }
 
+bool TfrmRevPartA::IsPickerKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                                      key->key() == Qt::Key_Space);
+}
+
 bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
     if (m_destroying)
         return TbasePartForm::eventFilter(watched, event);
     if (pageEvent(watched, event))
         return true;
-    if (event->type() == QEvent::MouseButtonPress && watched == memClass->viewport()) {
+    if ((event->type() == QEvent::MouseButtonPress && watched == memClass->viewport()) ||
+        (watched == memClass && IsPickerKey(event))) {
         guarded(this, [this] { memClassClick(); });
         return true;
     }

@@ -162,6 +162,9 @@ private:
     void buildPerformance();
     void placeVehicleFooters();
     bool pageEvent(QObject* watched, QEvent* event);
+    // Enter or Space on a focused list of picks (classifications, cargo, HM)
+    // opens its picker, as a click does.
+    static bool IsPickerKey(const QEvent* event);
     void setAnswer(QComboBox* box, const QString& stored);
     void writeReviewMark(const QString& column, const QString& value);
     void FormShow();

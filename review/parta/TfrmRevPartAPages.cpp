@@ -132,6 +132,7 @@ void TfrmRevPartA::buildCargoHM() {
     memCargo->setObjectName(QStringLiteral("memCargo"));
     memCargo->setReadOnly(true);
     memCargo->viewport()->installEventFilter(this);
+    memCargo->installEventFilter(this);
     cg->addWidget(memCargo, 0, 0, 1, 2);
     lblOthCargo = new QLabel(QStringLiteral("Other Cargo:"), gbSelCargoCat);
     lblOthCargo->setObjectName(QStringLiteral("lblOthCargo"));
@@ -175,6 +176,7 @@ void TfrmRevPartA::buildCargoHM() {
     sgHM->setToolTip(QStringLiteral(
         "C=Carried; S=Shipped; B=Bulk; N=NonBulk.\rActivate by clicking anywhere in the box."));
     sgHM->viewport()->installEventFilter(this);
+    sgHM->installEventFilter(this);
     hg->addWidget(sgHM, 0, 0, 1, 3);
     lblNotHM = new QLabel(QStringLiteral("NOT a  Hazmat Carrier or Shipper"), gbSelHM);
     lblNotHM->setObjectName(QStringLiteral("lblNotHM"));
@@ -1024,6 +1026,16 @@ bool TfrmRevPartA::pageEvent(QObject* watched, QEvent* event) {
             return true;
         }
         if (watched == sgHM->viewport()) {
+            guarded(this, [this] { sgHMMouseDown(); });
+            return true;
+        }
+    }
+    if (IsPickerKey(event)) {
+        if (watched == memCargo) {
+            guarded(this, [this] { memCargoClick(); });
+            return true;
+        }
+        if (watched == sgHM) {
             guarded(this, [this] { sgHMMouseDown(); });
             return true;
         }

@@ -370,6 +370,8 @@ std::unique_ptr<ReviewHooks::EmbeddedImport> TwizStartNewReview::prepareImport(
     QWidget* dialog = import->widget();
     dialog->setParent(page);
     dialog->setWindowFlags(Qt::Widget);
+    // A page of the wizard: F1 there means the wizard's topic.
+    dialog->setProperty("HelpContext", 14);
     static_cast<QVBoxLayout*>(page->layout())->insertWidget(1, dialog, 1);
     dialog->show();
     import->executeEmbedded();

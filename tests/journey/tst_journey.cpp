@@ -164,8 +164,9 @@ private:
                 ++n;
         return n;
     }
-    // Runs the wizard from the File menu's New command to an open review.
-    void runNewReviewWizard(const QString& name);
+    // Runs the wizard from the File menu's New command to an open review;
+    // byKeys moves through its pages with Alt+N and Alt+B, not the buttons.
+    void runNewReviewWizard(const QString& name, bool byKeys = false);
     // The review window shows maximised and in front.
     void verifyReviewInFront();
     void showTab(const QString& caption);
@@ -237,27 +238,62 @@ void TestJourney::init() {
     m_driver.reset();
 }
 
-void TestJourney::runNewReviewWizard(const QString& name) {
+void TestJourney::runNewReviewWizard(const QString& name, bool byKeys) {
     QAction* acNew = m_main->action(QStringLiteral("acNew"));
     QVERIFY(acNew->isEnabled());
     bool finished = false;
+    const auto pageOf = [](QWidget* m) {
+        auto* pages = child<QStackedWidget>(m, "pcWizard");
+        return pages ? pages->currentWidget()->objectName() : QString();
+    };
+    // Next and Finish: the button, or Alt+N (later, from the event loop,
+    // when it opens the review). The keys go to the wizard as the active
+    // window, which a window manager makes of a new dialog (offscreen has
+    // none).
+    const auto key = [](QWidget* m, Qt::Key k) {
+        QApplication::setActiveWindow(m);
+        QTest::keyClick(m->focusWidget() ? m->focusWidget() : m, k, Qt::AltModifier);
+    };
+    const auto next = [byKeys, key](QWidget* m, bool later) {
+        if (!byKeys)
+            clickLater(child<QPushButton>(m, "btnNext"));
+        else if (later)
+            QTimer::singleShot(0, m, [m, key] { key(m, Qt::Key_N); });
+        else
+            key(m, Qt::Key_N);
+    };
+    // A key that did not move the wizard ends it, so that the test fails
+    // instead of waiting.
+    const auto giveUp = [](QWidget* m) {
+        QTimer::singleShot(0, m, [m] { child<QPushButton>(m, "btnCancel")->click(); });
+        return true;
+    };
     m_driver.script({
-        [](QWidget* m) {
-            auto* pages = child<QStackedWidget>(m, "pcWizard");
-            if (!pages || pages->currentWidget()->objectName() != u"tabSelectType")
+        [next, pageOf, byKeys, giveUp](QWidget* m) {
+            if (pageOf(m) != u"tabSelectType")
                 return false;
             auto* scratch = child<QRadioButton>(m, "rbFromScratch");
             scratch->setFocus();
             QTest::keyClick(scratch, Qt::Key_Space);
             if (!scratch->isChecked())
                 return false;  // not ready yet: again on the next tick
-            clickLater(child<QPushButton>(m, "btnNext"));
+            next(m, false);
+            if (byKeys && pageOf(m) != u"tabFinish")
+                return giveUp(m);
             return true;
         },
-        [name, &finished](QWidget* m) {
-            auto* pages = child<QStackedWidget>(m, "pcWizard");
-            if (!pages || pages->currentWidget()->objectName() != u"tabFinish")
+        [name, byKeys, key, next, pageOf, giveUp, &finished](QWidget* m) {
+            if (pageOf(m) != u"tabFinish")
                 return false;
+            if (byKeys) {
+                // Back to the first page and on again: each key does its one thing.
+                key(m, Qt::Key_B);
+                if (pageOf(m) != u"tabSelectType")
+                    return giveUp(m);
+                next(m, false);
+                if (pageOf(m) != u"tabFinish")
+                    return giveUp(m);
+            }
             auto* types = child<QComboBox>(m, "cbTypes");
             int compliance = -1;
             for (int i = 0; i < types->count() && compliance < 0; ++i)
@@ -274,7 +310,7 @@ void TestJourney::runNewReviewWizard(const QString& name) {
             edName->setFocus();
             QTest::keyClicks(edName, name);
             finished = true;
-            clickLater(child<QPushButton>(m, "btnNext"));
+            next(m, true);
             return true;
         },
     });
@@ -540,7 +576,7 @@ void TestJourney::closeReview() {
 
 void TestJourney::secondNewReview() {
     const QString first = m_key;
-    runNewReviewWizard(QStringLiteral("SECOND ROAD INC"));
+    runNewReviewWizard(QStringLiteral("SECOND ROAD INC"), true);
     QVERIFY(m_key != first);
     QCOMPARE(frmMdiReview->CurrentTabCaption(), QString("Part A"));
     QPointer<TfrmMdiReview> review = frmMdiReview;

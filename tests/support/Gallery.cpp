@@ -1,13 +1,23 @@
 #include "Gallery.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMap>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSet>
+#include <QShortcutEvent>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,9 +55,136 @@ namespace {
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(file));
     return true;
 }();
+
+// Every "Ambiguous shortcut" warning Qt writes while a gallery runs: a key
+// with two owners does nothing at all, which a user takes for a dead key.
+QMutex warningsLock;
+QStringList ambiguityWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void keepAmbiguityWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains(QLatin1String("Ambiguous shortcut"))) {
+        QMutexLocker lock(&warningsLock);
+        ambiguityWarnings << text;
+    }
+    if (previousHandler)
+        previousHandler(type, context, text);
+}
+
+[[maybe_unused]] const bool warningsWatched = [] {
+    previousHandler = qInstallMessageHandler(keepAmbiguityWarnings);
+    return true;
+}();
+
+QStringList takeAmbiguityWarnings() {
+    QMutexLocker lock(&warningsLock);
+    QStringList all = ambiguityWarnings;
+    ambiguityWarnings.clear();
+    return all;
+}
+
+// While a window's keys are probed: the key presses themselves and every
+// shortcut that has one owner are swallowed, so nothing runs; a shortcut
+// with two owners is noted, by key, with its owners, and reaches its owner
+// when that is a command, which writes Qt's own warning.
+class KeyProbe : public QObject {
+public:
+    QMap<QString, QSet<QObject*>> ambiguous;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                return true;
+            case QEvent::Shortcut: {
+                auto* se = static_cast<QShortcutEvent*>(event);
+                if (!se->isAmbiguous())
+                    return true;
+                ambiguous[se->key().toString()].insert(watched);
+                return !qobject_cast<QAction*>(watched);
+            }
+            default:
+                return false;
+        }
+    }
+};
+
+// Owners that take turns on a shared key, as a user expects of underlined
+// letters: labels move the focus to their fields, menus and tabs open in turn.
+bool takesTurns(const QObject* owner) {
+    return qobject_cast<const QLabel*>(owner) || qobject_cast<const QMenuBar*>(owner) ||
+           qobject_cast<const QTabBar*>(owner);
+}
+
+void addMnemonic(QList<QKeySequence>& keys, const QString& caption) {
+    const QKeySequence key = QKeySequence::mnemonic(caption);
+    if (!key.isEmpty())
+        keys << key;
+}
+
 }  // namespace
 
 namespace Gallery {
+
+QStringList ambiguousKeys(QWidget* window) {
+    if (!window)
+        return {};
+    QList<QKeySequence> keys;
+    QList<QAction*> actions = window->findChildren<QAction*>();
+    actions += window->actions();
+    for (QAction* a : std::as_const(actions)) keys += a->shortcuts();
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        addMnemonic(keys, b->text());
+    for (QLabel* l : window->findChildren<QLabel*>())
+        if (l->buddy())
+            addMnemonic(keys, l->text());
+    for (QGroupBox* g : window->findChildren<QGroupBox*>()) addMnemonic(keys, g->title());
+    for (QTabBar* t : window->findChildren<QTabBar*>())
+        for (int i = 0; i < t->count(); ++i) addMnemonic(keys, t->tabText(i));
+    for (QMenuBar* m : window->findChildren<QMenuBar*>())
+        for (QAction* a : m->actions()) addMnemonic(keys, a->text());
+    QList<QKeySequence> unique;
+    for (const QKeySequence& k : std::as_const(keys))
+        if (!k.isEmpty() && k[0].key() != Qt::Key_F1 && !unique.contains(k))
+            unique << k;
+    if (unique.isEmpty())
+        return {};
+
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    (void)QTest::qWaitForWindowActive(window, 500);
+    KeyProbe probe;
+    qApp->installEventFilter(&probe);
+    QPointer<QWidget> alive(window);
+    for (const QKeySequence& k : std::as_const(unique)) {
+        // Qt hands an ambiguous key to its owners in turn: a few presses
+        // meet them all.
+        for (int n = 0; n < 3 && alive; ++n) {
+            QWidget* target = alive->focusWidget() ? alive->focusWidget() : alive.data();
+            QTest::keySequence(target, k);
+        }
+    }
+    qApp->removeEventFilter(&probe);
+    // A key whose owners all take turns works; one that should run a command
+    // or press a button does nothing while another owner shares it.
+    QStringList faults;
+    for (auto it = probe.ambiguous.cbegin(); it != probe.ambiguous.cend(); ++it) {
+        QStringList owners;
+        bool dead = false;
+        for (QObject* o : it.value()) {
+            dead = dead || !takesTurns(o);
+            owners << QStringLiteral("%1 \"%2\"")
+                          .arg(QString::fromLatin1(o->metaObject()->className()), o->objectName());
+        }
+        if (dead) {
+            owners.sort();
+            faults << it.key() + QStringLiteral(" (") + owners.join(QStringLiteral(", ")) +
+                          QLatin1Char(')');
+        }
+    }
+    return faults;
+}
 
 QString shotsFolder() {
     return qEnvironmentVariable("RAVLO_SHOTS");
@@ -161,6 +298,13 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     }
     QVERIFY2(faults.isEmpty(),
              qPrintable(className + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
+    // After the picture: an ambiguous key may move the focus.
+    const QStringList keys = ambiguousKeys(window);
+    QVERIFY2(keys.isEmpty(), qPrintable(className + QStringLiteral(": ambiguous keys ") +
+                                        keys.join(QStringLiteral("; "))));
+    const QStringList warned = takeAmbiguityWarnings();
+    QVERIFY2(warned.isEmpty(),
+             qPrintable(className + QStringLiteral(": ") + warned.join(QStringLiteral("; "))));
 }
 
 void row(const QString& className, const QString& expectedCaption,

@@ -34,6 +34,17 @@ void row(const QString& className, const QString& expectedCaption,
 // fault, "<grid>: <title> ...". check() fails on any.
 QStringList listFaults(QWidget* window);
 
+// Presses, in window, every key that one of its commands or captions claims
+// (a command's shortcut, the underlined letter of a button, label, group, tab
+// or menu) with the window active, and returns one line for each key that
+// Qt found ambiguous where one of the owners is a command or a button: the
+// key then does nothing (labels, menus and tabs that share a letter take
+// turns, as users expect). Nothing is run by the probe: the keys that match
+// one owner are swallowed.
+// check() fails on any, and on any "Ambiguous shortcut" warning that Qt
+// wrote while the gallery ran.
+QStringList ambiguousKeys(QWidget* window);
+
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();
 

@@ -384,7 +384,7 @@ void TfrmDQWorksheet::BuildWorksheet() {
     const QList<QPair<QWidget*, int>> help{{tsDrivers, 74},   {tsQuestions, 76},
                                            {tsNotes, 75},     {tsQuestionsAnswers, 72},
                                            {tsDQDrivers, 71}, {tsWorksheetDrivers, 81}};
-    for (const auto& [page, context] : help) page->setProperty("HelpContext", context);
+    for (const auto& [page, context] : help) wks::SetHelpContext(page, context);
     m_built = true;
     ApplyDriverCategories();
     updateSummary();

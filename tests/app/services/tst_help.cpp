@@ -6,17 +6,75 @@
 #include <QTextBrowser>
 
 #include "Gallery.h"
+#include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/data/TdmRavloMain.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/prefs/TfrmPref.h"
 #include "app/services/THtmlHelp.h"
+#include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
+#include "exchange/ExchangeRegistration.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/reviews/TdlgExportReviews.h"
+#include "exchange/reviews/TdlgExportReviewsToEmail.h"
+#include "exchange/reviews/TdlgImportReviews.h"
+#include "exchange/transfer/TdlgExportSystemData.h"
+#include "exchange/transfer/TdlgImportSystemData.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "exchange/wizard/TwizBackupRestore.h"
+#include "platform/db/Table.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpIndex.h"
 #include "platform/services/HelpWindow.h"
+#include "platform/ui/TExplorerGroup.h"
+#include "platform/ui/TThemedButton.h"
+#include "reports/ReportRegistration.h"
+#include "reports/framework/TbaseReport.h"
+#include "reports/framework/TdlgBaseReport.h"
+#include "reports/selector/TdlgReportSelector.h"
+#include "review/ReviewRegistration.h"
+#include "review/drivers/TbrwDrivers.h"
+#include "review/drivers/TbrwViolationsDiscovered.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
+#include "review/notes/TfrmListAllNotes.h"
+#include "review/parta/PartAPickers.h"
 #include "review/parta/PartARules.h"
+#include "review/partb/TfrmPartBDet.h"
+#include "review/rcmd/TdlgRcmdEdit.h"
+#include "review/spell/TdlgSpellCheckReview.h"
+#include "review/startpage/TfrmStartPage.h"
+#include "review/validation/TdlgValidationErrors.h"
+#include "review/window/TfrmMdiReview.h"
+#include "review/wizard/TwizStartNewReview.h"
+#include "worksheets/WorksheetRegistration.h"
+#include "worksheets/accident/TfrmAccidentWorksheet.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drug/TdlgDrugWorksheet.h"
+#include "worksheets/hhg/TfrmHHGWorksheet.h"
+#include "worksheets/hm/TfrmHMWorksheet.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDirIterator>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiArea>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTreeWidget>
 
 class TestHelp : public QObject {
     Q_OBJECT
@@ -34,6 +92,7 @@ private slots:
     void topicLinksResolve();
     void searchFindsTopics_data();
     void searchFindsTopics();
+    void topicClaimsHoldInTheProgram();
 
 private:
     void installShippedHelp(const QString& folder);
@@ -456,6 +515,491 @@ void TestHelp::searchFindsTopics() {
     QCOMPARE(w->currentTopic(), topic);
     QVERIFY(w->browser()->textCursor().selectedText().compare(words.section(' ', 0, 0),
                                                               Qt::CaseInsensitive) == 0);
+}
+
+namespace {
+
+// What a topic names of the program, marked in its text so that it can be
+// checked: <span class="menu">File, Import</span> is a menu path (menus and
+// the command, left to right), <span class="ui">Add Violation</span> a
+// caption the topic's window shows (a button, label, group, page, column,
+// list entry, tip or command of it).
+struct TopicClaim {
+    QString topic;
+    QString kind;     // "menu" or "ui"
+    QString text;     // as the topic says it
+    QString context;  // the paragraph, row or item it stands in, as plain text
+};
+
+QString plainText(QString html) {
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    html.remove(tag);
+    html.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    html.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    html.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    html.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return html.simplified();
+}
+
+QList<TopicClaim> claimsOfTopics(const QString& folder) {
+    QList<TopicClaim> claims;
+    static const QRegularExpression mark(QStringLiteral("<span class=\"(menu|ui)\">(.*?)</span>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    for (const QString& name : QDir(folder).entryList({"*.htm"}, QDir::Files)) {
+        QFile f(folder + "/" + name);
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = mark.globalMatch(text); it.hasNext();) {
+            const auto m = it.next();
+            // The block the claim stands in: from the opening of its
+            // paragraph, table row or list item to its end.
+            qsizetype from = 0;
+            for (const char* open : {"<p", "<tr", "<li"})
+                from = std::max(from, text.lastIndexOf(QLatin1String(open), m.capturedStart()));
+            qsizetype to = text.size();
+            for (const char* close : {"</p>", "</tr>", "</li>"}) {
+                const qsizetype at = text.indexOf(QLatin1String(close), m.capturedEnd());
+                if (at >= 0)
+                    to = std::min(to, at);
+            }
+            claims.append({name, m.captured(1), plainText(m.captured(2)),
+                           plainText(text.mid(from, to - from))});
+        }
+    }
+    return claims;
+}
+
+// A caption as a user reads it: without the underline marks of its keys,
+// the dots of a command that opens a window and the blanks around it.
+QString readCaption(QString text) {
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    text = text.simplified();
+    if (text.endsWith(QLatin1String("...")))
+        text = text.chopped(3).simplified();
+    return text;
+}
+
+// Every caption a window shows or holds, hidden ones too.
+QSet<QString> captionsOf(QWidget* window) {
+    QSet<QString> all;
+    const auto add = [&all](const QString& t) {
+        const QString c = readCaption(t);
+        if (!c.isEmpty())
+            all.insert(c);
+    };
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* w : widgets) {
+        for (const char* property : {"text", "title", "windowTitle", "toolTip"}) {
+            const QVariant v = w->property(property);
+            if (v.typeId() == QMetaType::QString)
+                add(v.toString());
+        }
+        if (auto* b = qobject_cast<TThemedButton*>(w))
+            add(b->caption());
+        if (auto* g = qobject_cast<TExplorerGroup*>(w))
+            add(g->title());
+        if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) add(t->tabText(i));
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i) add(c->itemText(i));
+        if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+            QAbstractItemModel* m = v->model();
+            for (int c = 0; c < m->columnCount(); ++c)
+                add(m->headerData(c, Qt::Horizontal).toString());
+            for (int r = 0; r < std::min(m->rowCount(), 60); ++r)
+                add(m->index(r, 0).data().toString());
+        }
+    }
+    for (QAction* a : window->findChildren<QAction*>()) {
+        add(a->text());
+        add(a->toolTip());
+        // Painted as it is written by the worksheets' section bars.
+        all.insert(a->text().simplified());
+    }
+    return all;
+}
+
+// The menus of a window that stand in its menu bar or join the main
+// window's: those that are no submenu of another.
+QList<QMenu*> topMenus(QWidget* window) {
+    QList<QMenu*> tops;
+    for (QMenu* m : window->findChildren<QMenu*>())
+        if (!qobject_cast<QMenu*>(m->parentWidget()) && !m->title().isEmpty())
+            tops << m;
+    return tops;
+}
+
+// The actions along a menu path ("Tools, Preferences"): the top menu's own
+// action first; empty when some part is missing.
+QList<QAction*> menuPath(const QList<QMenu*>& tops, const QString& path) {
+    const QStringList parts = path.split(QStringLiteral(", "));
+    for (QMenu* top : tops) {
+        if (readCaption(top->title()) != parts.first())
+            continue;
+        QList<QAction*> chain{top->menuAction()};
+        QMenu* menu = top;
+        for (int i = 1; i < parts.size() && menu; ++i) {
+            QAction* found = nullptr;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && readCaption(a->text()) == parts[i])
+                    found = a;
+            if (!found) {
+                chain.clear();
+                break;
+            }
+            chain << found;
+            menu = found->menu();
+        }
+        if (!chain.isEmpty())
+            return chain;
+    }
+    return {};
+}
+
+}  // namespace
+
+// Every menu path and caption a topic names exists in the program, by name;
+// a command that only the agency edition shows is said to be so where the
+// topic names it, and no topic names a command that no edition shows.
+void TestHelp::topicClaimsHoldInTheProgram() {
+    const QList<TopicClaim> claims = claimsOfTopics(kShipped);
+    // Each kind of mark is read (a broken reading finds nothing).
+    QSet<QString> kinds;
+    for (const TopicClaim& c : claims) kinds.insert(c.kind);
+    QCOMPARE(kinds, (QSet<QString>{"menu", "ui"}));
+
+    ReviewSession session;
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    RegisterReportsFolder();
+    RegisterExchangeFolder();
+    IniFile(ProgramFolder::file("Ravlo.ini"))
+        .writeString("General", "ImportPath", session.folder());
+    TRecentReviews recent;
+    recent.SectionName = session.path();
+    RecentReviews = &recent;
+    recent.AddReview("S44X63ZZ000AA");
+    const QString compliance = QStringLiteral("S44X63ZZ000AA");
+
+    // The windows the topics speak of, made when a topic first needs them.
+    QList<QPointer<QWidget>> made;
+    const auto keep = [&made](QWidget* w) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        made << w;
+        return w;
+    };
+    // One review window is open at a time: the one before closes first.
+    const auto openReview = [&keep](const QString& key) {
+        if (frmMdiReview) {
+            frmMdiReview->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        auto* w = new TfrmMdiReview(nullptr, true, true);
+        w->OpenReview(key);
+        return QList<QWidget*>{keep(frmMdiReview)};
+    };
+    // A worksheet shows itself as an MDI child.
+    QMdiArea* area = nullptr;
+    const auto openWorksheet = [&](auto* worksheet) {
+        if (!area) {
+            area = new QMdiArea;
+            keep(area);
+            area->resize(1200, 800);
+            TbaseMdiChildForm::setMdiArea(area);
+        }
+        keep(worksheet);
+        worksheet->SyncEnabled = false;
+        worksheet->OpenWorksheet(compliance);
+        return QList<QWidget*>{worksheet};
+    };
+    const auto prepared = [&keep](auto* dialog) {
+        keep(dialog);
+        dialog->Prepare();
+        return static_cast<QWidget*>(dialog);
+    };
+    const QHash<QString, std::function<QList<QWidget*>()>> windows{
+        {"main", [&] { return QList<QWidget*>{keep(new TfrmRavlo)}; }},
+        {"review", [&] { return openReview(compliance); }},
+        // A safety audit, an inactivation request, a review with SCR and one
+        // with CTFR.
+        {"review-A", [&] { return openReview("S44X60ZZ000AA"); }},
+        {"review-I", [&] { return openReview("S44X67ZZ000AA"); }},
+        {"review-J", [&] { return openReview("S44X68ZZ000AA"); }},
+        {"review-G", [&] { return openReview("S44X65ZZ000AA"); }},
+        {"notes",
+         [&] {
+             auto* w = new TfrmListAllNotes(nullptr, true, false);
+             keep(w);
+             w->CleanNotes(compliance);
+             return QList<QWidget*>{w};
+         }},
+        {"spelling",
+         [&] {
+             auto* dlg = new TdlgSpellCheckReview;
+             keep(dlg);
+             dlg->Prepare(compliance);
+             return QList<QWidget*>{dlg};
+         }},
+        {"dq", [&] { return openWorksheet(new TfrmDQWorksheet(nullptr, true)); }},
+        {"drug", [&] { return openWorksheet(new TdlgDrugWorksheet(nullptr, true)); }},
+        {"hours", [&] { return openWorksheet(new TdlgHoursWorksheet2004(nullptr, true)); }},
+        {"hhg", [&] { return openWorksheet(new TfrmHHGWorksheet(nullptr, true)); }},
+        {"hm", [&] { return openWorksheet(new TfrmHMWorksheet(nullptr, true)); }},
+        {"accident", [&] { return openWorksheet(new TfrmAccidentWorksheet(nullptr, true)); }},
+        {"violationstable",
+         [&] {
+             auto* list = new TbrwViolationsDiscovered(nullptr, true, false);
+             keep(list);
+             list->OpenReview(compliance);
+             return QList<QWidget*>{list};
+         }},
+        {"startpage",
+         [&] {
+             auto* page = new TfrmStartPage(nullptr, true, true);
+             keep(page);
+             page->ShowForm();
+             return QList<QWidget*>{page};
+         }},
+        {"wizard",
+         [&] {
+             auto* first = new TwizStartNewReview(nullptr);
+             first->UserCode = "ZZ0000";
+             first->PrepareNewReview();
+             auto* last = new TwizStartNewReview(nullptr);
+             last->UserCode = "ZZ0000";
+             last->PrepareNewReview();
+             last->rbFromScratch->setChecked(true);
+             last->acNextExecute();
+             return QList<QWidget*>{keep(first), keep(last)};
+         }},
+        {"pickers",
+         [&] {
+             CurrentRevKey = compliance;
+             auto* items = new TdlgSelectItems(nullptr);
+             items->Prepare("VEHICLE_TYPES", "VEHICLE_DATA", "KEY_VEHICLE_TYPE", "KEY_VEHICLE_TYPE",
+                            "DESCRIPTION", compliance, "Select Vehicle Types to Add", 82);
+             return QList<QWidget*>{keep(new TfrmCarrClass(nullptr)),
+                                    keep(new TfrmSelCargo(nullptr)), keep(new TfrmHMEdit(nullptr)),
+                                    keep(items)};
+         }},
+        {"violation",
+         [&] {
+             CurrentRevKey = compliance;
+             return QList<QWidget*>{keep(new TfrmPartBDet(nullptr))};
+         }},
+        {"recommendation",
+         [&] {
+             // Choosing a standard recommendation, and removing one.
+             auto* choose = new TdlgRcmdEdit(nullptr);
+             choose->ApplyKind(TdlgRcmdEdit::kStandard);
+             Table* list = dmRavloFrm->tblRcmdStd;
+             if (!list->isActive())
+                 list->open();
+             auto* remove = new TdlgRcmdEdit(nullptr);
+             remove->Prepare(list, compliance, list->value("RCMDKEY").toString(), QString(),
+                             TdlgRcmdEdit::kStandard, TdlgRcmdEdit::mRemove);
+             if (list->isEditing())
+                 list->cancel();
+             return QList<QWidget*>{keep(choose), keep(remove)};
+         }},
+        {"reports",
+         [&] {
+             auto* r = new TbaseReport;
+             r->setWindowTitle("Part A");
+             r->RevKey = compliance;
+             auto* d = new TdlgBaseReport;
+             d->setWindowTitle("Safety Audit Status");
+             auto* selector = new TdlgReportSelector;
+             selector->Prepare(compliance, "0", "C", "Z");
+             return QList<QWidget*>{keep(r), keep(d), keep(selector)};
+         }},
+        {"validation", [&] { return QList<QWidget*>{&dlgValidationErrors()}; }},
+        {"backup",
+         [&] {
+             auto* w = new TwizBackupRestore;
+             keep(w);
+             w->show();
+             return QList<QWidget*>{w};
+         }},
+        {"drivers",
+         [&] {
+             CurrentRevKey = compliance;
+             auto* list = new TbrwDrivers(nullptr, true, false);
+             keep(list);
+             list->ShowWithDialog({}, {}, "tbDrivers");
+             return QList<QWidget*>{list};
+         }},
+        {"reviewlist",
+         [&] {
+             auto* list = new TbrwManageSubjects(nullptr, true, true);
+             keep(list);
+             list->ShowDataset(
+                 [](QObject* o) -> QObject* { return new TdmRavloMain(*AppDatabase, o); },
+                 "qyOpenReviews");
+             return QList<QWidget*>{list};
+         }},
+        {"preferences",
+         [&] {
+             auto* pref = new TfrmPref(nullptr, *AppDatabase, "VA1234");
+             keep(pref);
+             IniFile ini(ProgramFolder::file("Ravlo.ini"));
+             pref->LoadSettings(ini);
+             return QList<QWidget*>{pref};
+         }},
+        {"transfers",
+         [&] {
+             auto* log = new TdlgUploadStatus;
+             keep(log);
+             auto* errors = new TfrmZoltaUploadErrors(nullptr, nullptr, false);
+             keep(errors);
+             errors->LoadTree();
+             return QList<QWidget*>{prepared(new TdlgXmlProfileImport),
+                                    prepared(new TdlgImportBrimholt),
+                                    prepared(new TdlgImportReviews),
+                                    prepared(new TdlgImportSystemData),
+                                    prepared(new TdlgExportReviews),
+                                    prepared(new TdlgExportSystemData),
+                                    prepared(new TdlgExportReviewsToEmail),
+                                    prepared(new TdlgWebServiceUpload),
+                                    log,
+                                    errors};
+         }},
+    };
+    // The windows of each topic that names captions.
+    const QHash<QString, QStringList> topicWindows{
+        {"GettingStarted.htm", {"startpage", "wizard", "review"}},
+        {"NewReview.htm", {"wizard"}},
+        {"StartPage.htm", {"startpage"}},
+        {"PartA.htm", {"review"}},
+        {"Addresses.htm", {"review"}},
+        {"PartAPickers.htm", {"pickers"}},
+        {"PartB.htm", {"review"}},
+        {"ViolationDetail.htm", {"violation"}},
+        {"Recommendations.htm", {"review", "recommendation"}},
+        {"ReviewWindow.htm", {"review"}},
+        {"Reports.htm", {"reports"}},
+        {"ReportOutput.htm", {"reports"}},
+        {"Validation.htm", {"validation"}},
+        {"ReviewList.htm", {"reviewlist"}},
+        {"Backup.htm", {"backup"}},
+        {"Drivers.htm", {"drivers"}},
+        {"Inactivation.htm", {"review-I"}},
+        {"AuditQuestions.htm", {"review-A"}},
+        {"SCR.htm", {"review-J"}},
+        {"CTFR.htm", {"review-G"}},
+        {"PartC.htm", {"review", "review-A"}},
+        {"Notes.htm", {"notes"}},
+        {"SpellCheck.htm", {"spelling"}},
+        {"ViolationsTable.htm", {"violationstable"}},
+        {"DQWorksheet.htm", {"dq"}},
+        {"DrugWorksheet.htm", {"drug"}},
+        {"HoursWorksheet.htm", {"hours"}},
+        {"HHGWorksheet.htm", {"hhg"}},
+        {"HMWorksheet.htm", {"hm"}},
+        {"AccidentWorksheet.htm", {"accident"}},
+        {"Preferences.htm", {"preferences"}},
+        {"Transfers.htm", {"transfers", "startpage"}},
+    };
+    // A window's captions are read as it opens: a review window closes when
+    // the next one opens.
+    QHash<QString, QList<QWidget*>> opened;
+    QHash<QString, QSet<QString>> captions;  // by window name
+    QStringList faults;
+    const auto open = [&](const QString& name) {
+        if (!opened.contains(name)) {
+            QList<QWidget*> list;
+            const QStringList boxes =
+                Gallery::watchMessageBoxes([&] { list = windows.value(name)(); });
+            if (!boxes.isEmpty())
+                faults << name + " showed: " + boxes.join(" | ");
+            QSet<QString> all;
+            for (QWidget* w : list) all.unite(captionsOf(w));
+            captions.insert(name, all);
+            opened.insert(name, list);
+        }
+        return opened.value(name);
+    };
+    const auto captionsFor = [&](const QString& name) -> const QSet<QString>& {
+        open(name);
+        return captions[name];
+    };
+
+    // Menus: the main window's, and those the review window adds.
+    QWidget* main = open("main").first();
+    QList<QMenu*> menus = topMenus(main);
+    menus += topMenus(open("review").first());
+    QSet<QString> registered;
+    for (QAction* a : main->findChildren<QAction*>()) registered.insert(a->objectName());
+    const auto shownIn = [&registered](bool publicEdition) {
+        ShellState state;
+        state.publicEdition = publicEdition;
+        state.registered = registered;
+        state.userCode = QStringLiteral("VA1234");
+        state.mdiChildCount = 1;
+        state.hasRecentReviews = true;
+        state.qoxFound = true;
+        return ComputeCommandStates(state);
+    };
+    const QHash<QString, CommandState> publicStates = shownIn(true);
+    const QHash<QString, CommandState> agencyStates = shownIn(false);
+    const auto visible = [](const QHash<QString, CommandState>& states,
+                            const QList<QAction*>& chain) {
+        for (QAction* a : chain) {
+            const QString name = a->menu() ? a->menu()->objectName() : a->objectName();
+            if (states.contains(name) && !states.value(name).visible)
+                return false;
+        }
+        return true;
+    };
+
+    // The menu paths first, while the compliance review's window is open.
+    for (const TopicClaim& c : claims) {
+        const QString where = c.topic + ": \"" + c.text + "\"";
+        if (c.kind == QLatin1String("menu")) {
+            const QList<QAction*> chain = menuPath(menus, c.text);
+            if (chain.isEmpty()) {
+                faults << where + " is no menu path of the program";
+                continue;
+            }
+            const bool inPublic = visible(publicStates, chain);
+            const bool inAgency = visible(agencyStates, chain);
+            if (!inPublic && !inAgency)
+                faults << where + " is shown in no edition";
+            else if (!inPublic && !c.context.contains(QLatin1String("agency edition")))
+                faults << where +
+                              " is shown only in the agency edition, which the topic does "
+                              "not say there: " +
+                              c.context;
+        }
+    }
+    for (const TopicClaim& c : claims) {
+        if (c.kind != QLatin1String("ui"))
+            continue;
+        const QString where = c.topic + ": \"" + c.text + "\"";
+        const QStringList names = topicWindows.value(c.topic);
+        if (names.isEmpty()) {
+            faults << where + ": the test knows no window of this topic";
+            continue;
+        }
+        bool found = false;
+        for (const QString& name : names) found = found || captionsFor(name).contains(c.text);
+        if (!found)
+            faults << where + " is no caption of " + names.join(", ");
+    }
+
+    if (frmMdiReview)
+        frmMdiReview->close();
+    dlgValidationErrors().hide();
+    for (const QPointer<QWidget>& w : std::as_const(made)) delete w.data();
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RecentReviews = nullptr;
+    CurrentRevKey.clear();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
 }
 
 QTEST_MAIN(TestHelp)

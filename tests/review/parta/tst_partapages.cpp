@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -90,6 +91,8 @@ private slots:
     void permitFollowsCategories();
     void auditPermitNotice();
     void hmGridWithoutHmOperation();
+    void pickersOpenFromTheKeyboard_data();
+    void pickersOpenFromTheKeyboard();
     void driverTotals();
     void driverTotalAboveLimitRefused();
     void milesZeroForPreAuthority();
@@ -312,6 +315,59 @@ void TestPartAPages::hmGridWithoutHmOperation() {
     w->sgHMMouseDown();
     QCOMPARE(a.hmEditors, 1);
     QCOMPARE(w->sgHM->rowCount(), 2);  // filled again after the editor
+}
+
+void TestPartAPages::pickersOpenFromTheKeyboard_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("picker");
+    const QList<std::pair<const char*, const char*>> lists{
+        {"memClass", "TfrmCarrClass"}, {"memCargo", "TfrmSelCargo"}, {"sgHM", "TfrmHMEdit"}};
+    const QList<std::pair<const char*, int>> keys{
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const auto& [list, picker] : lists)
+        for (const auto& [keyName, key] : keys)
+            QTest::addRow("%s, %s", list, keyName) << list << key << picker;
+    // Other keys leave the list alone.
+    QTest::newRow("memClass, Tab") << "memClass" << int(Qt::Key_Tab) << "";
+    QTest::newRow("memCargo, A") << "memCargo" << int(Qt::Key_A) << "";
+}
+
+// Part A is finished without a mouse: Enter or Space on the focused list of
+// classifications, cargo or HM categories opens its picker, as a click does.
+void TestPartAPages::pickersOpenFromTheKeyboard() {
+    QFETCH(QString, list);
+    QFETCH(int, key);
+    QFETCH(QString, picker);
+    TfrmRevPartA* w = open(kCompliance, list == u"memClass" ? &TfrmRevPartA::tsIdentification
+                                                            : &TfrmRevPartA::tsCargoHM);
+    auto* target = w->findChild<QWidget*>(list);
+    QVERIFY(target);
+    target->setFocus();
+    QStringList opened;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&opened] {
+        for (QWidget* t : QApplication::topLevelWidgets()) {
+            if (!t->isVisible() || !QApplication::activeModalWidget() ||
+                QApplication::activeModalWidget() != t)
+                continue;
+            const char* cls = t->metaObject()->className();
+            if (qstrcmp(cls, "TfrmCarrClass") && qstrcmp(cls, "TfrmSelCargo") &&
+                qstrcmp(cls, "TfrmHMEdit"))
+                continue;
+            opened << QString::fromLatin1(cls);
+            // Its OK keeps what was chosen before.
+            for (QPushButton* b : t->findChildren<QPushButton*>())
+                if (b->text() == u"&OK")
+                    QTimer::singleShot(0, b, [b] { b->click(); });
+        }
+    });
+    poll.start();
+    QTest::keyClick(target, Qt::Key(key),
+                    key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(opened, picker.isEmpty() ? QStringList() : QStringList{picker});
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestPartAPages::driverTotals() {

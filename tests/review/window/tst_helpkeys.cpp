@@ -1,21 +1,52 @@
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
 
 #include "ReviewSession.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/prefs/TfrmPref.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/RavloGlobals.h"
+#include "exchange/brimholt/TdlgImportBrimholt.h"
+#include "exchange/profile/TdlgXmlProfileImport.h"
+#include "exchange/reviews/TdlgExportReviews.h"
+#include "exchange/reviews/TdlgExportReviewsToEmail.h"
+#include "exchange/reviews/TdlgImportReviews.h"
+#include "exchange/transfer/TdlgExportSystemData.h"
+#include "exchange/transfer/TdlgImportSystemData.h"
+#include "exchange/upload/TdlgUploadStatus.h"
+#include "exchange/upload/TdlgWebServiceUpload.h"
+#include "exchange/upload/TdlgZoltaUploadErrors.h"
+#include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
 #include "platform/ui/DbDateEdit.h"
+#include "reports/framework/TbaseReport.h"
+#include "reports/framework/TdlgBaseReport.h"
+#include "review/list/TRecentReviews.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/partb/TfrmPartB.h"
+#include "review/startpage/TfrmStartPage.h"
+#include "review/validation/TdlgValidationErrors.h"
 #include "review/wizard/TwizStartNewReview.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
 
 // F1 in the program's windows: the help connection watches the keys of the
 // whole program, so a modal dialog and a part window inside the review show
@@ -28,6 +59,11 @@ private slots:
     void f1InModalWizard();
     void f1InPartWindow_data();
     void f1InPartWindow();
+    void f1InWindow_data();
+    void f1InWindow();
+    void f1InStartPageOfMainWindow();
+    void f1InDQWorksheetDriverGrids();
+    void helpAboveStayOnTopWindow();
 
 private:
     std::unique_ptr<ReviewSession> m_s;
@@ -62,6 +98,7 @@ void TestHelpKeys::f1InModalWizard() {
     QString topic;
     QWidget* heldBy = nullptr;
     bool shown = false;
+    QRect placed;
     QTimer::singleShot(0, this, [&] {
         QVERIFY(QApplication::activeModalWidget() == wizard.data());
         QTest::keyClick(wizard->rbFromScratch, Qt::Key_F1);
@@ -69,12 +106,23 @@ void TestHelpKeys::f1InModalWizard() {
             topic = w->currentTopic();
             heldBy = w->parentWidget();
             shown = w->isVisible();
+            placed = w->geometry();
         }
         wizard->acCancelExecute();
     });
     wizard->ShowModal();
     QCOMPARE(topic, QString("NewReview.htm"));
     QVERIFY(shown);
+    // Opened first from a modal dialog, the help is placed on the screen with
+    // room above it for its title bar, not left at the corner of the screen.
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    const int titleBar = QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(work.contains(placed) && placed.top() - work.top() >= titleBar,
+             qPrintable(QStringLiteral("help at %1,%2 %3x%4")
+                            .arg(placed.x())
+                            .arg(placed.y())
+                            .arg(placed.width())
+                            .arg(placed.height())));
     // While the wizard runs the help is its window, so the wizard's modality
     // does not block it; afterwards it stays open on its own.
     QCOMPARE(heldBy, static_cast<QWidget*>(wizard.data()));
@@ -167,6 +215,211 @@ void TestHelpKeys::f1InPartWindow() {
     QCOMPARE(help->currentTopic(), topic);
     QCOMPARE(help->browser()->source().fragment(), section);
     QVERIFY(m_notices.isEmpty());
+    m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+    QTRY_VERIFY(!m_help->window());
+}
+
+namespace {
+
+// The first control of a window that takes the keyboard and shows.
+QWidget* firstFocusable(QWidget* window) {
+    for (QWidget* c : window->findChildren<QWidget*>())
+        if ((c->focusPolicy() & Qt::TabFocus) && c->isVisibleTo(window) && c->isEnabled())
+            return c;
+    return window;
+}
+
+}  // namespace
+
+void TestHelpKeys::f1InWindow_data() {
+    QTest::addColumn<std::function<QWidget*()>>("open");
+    QTest::addColumn<QString>("topic");
+    QTest::addColumn<QString>("section");
+    using Open = std::function<QWidget*()>;
+    const auto prepared = [](auto* dialog) {
+        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+        dialog->Prepare();
+        return static_cast<QWidget*>(dialog);
+    };
+    QTest::newRow("report output") << Open([] {
+        auto* r = new TbaseReport;
+        r->setWindowTitle(QStringLiteral("Part A"));
+        r->RevKey = QStringLiteral("S44X63ZZ000AA");
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return static_cast<QWidget*>(r);
+    }) << "ReportOutput.htm"
+                                   << "";
+    QTest::newRow("list report output") << Open([] {
+        auto* d = new TdlgBaseReport;
+        d->setWindowTitle(QStringLiteral("Safety Audit Status"));
+        return static_cast<QWidget*>(d);
+    }) << "ReportOutput.htm"
+                                        << "list";
+    QTest::newRow("preferences") << Open([] {
+        auto* pref = new TfrmPref(nullptr, *AppDatabase, QStringLiteral("VA1234"));
+        pref->setAttribute(Qt::WA_DeleteOnClose, false);
+        IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+        pref->LoadSettings(ini);
+        return static_cast<QWidget*>(pref);
+    }) << "Preferences.htm"
+                                 << "";
+    QTest::newRow("profile import")
+        << Open([prepared] { return prepared(new TdlgXmlProfileImport); }) << "Transfers.htm"
+        << "profile";
+    QTest::newRow("Brimholt import")
+        << Open([prepared] { return prepared(new TdlgImportBrimholt); }) << "Transfers.htm"
+        << "brimholt";
+    QTest::newRow("review import")
+        << Open([prepared] { return prepared(new TdlgImportReviews); }) << "Transfers.htm"
+        << "importreviews";
+    QTest::newRow("system data import")
+        << Open([prepared] { return prepared(new TdlgImportSystemData); }) << "Transfers.htm"
+        << "importsystem";
+    // The windows the agency edition offers (their classes are in every build).
+    QTest::newRow("review export")
+        << Open([prepared] { return prepared(new TdlgExportReviews); }) << "Transfers.htm"
+        << "exportreviews";
+    QTest::newRow("system data export")
+        << Open([prepared] { return prepared(new TdlgExportSystemData); }) << "Transfers.htm"
+        << "exportsystem";
+    QTest::newRow("e-mail export")
+        << Open([prepared] { return prepared(new TdlgExportReviewsToEmail); }) << "Transfers.htm"
+        << "email";
+    QTest::newRow("upload") << Open([prepared] { return prepared(new TdlgWebServiceUpload); })
+                            << "Transfers.htm"
+                            << "upload";
+    QTest::newRow("upload status") << Open([] {
+        auto* log = new TdlgUploadStatus;
+        log->setAttribute(Qt::WA_DeleteOnClose, false);
+        log->ShowExpanded();
+        return static_cast<QWidget*>(log);
+    }) << "Transfers.htm"
+                                   << "upload";
+    QTest::newRow("upload errors") << Open([] {
+        auto* v = new TfrmZoltaUploadErrors(nullptr, nullptr, false);
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->LoadTree();
+        return static_cast<QWidget*>(v);
+    }) << "Transfers.htm"
+                                   << "uploaderrors";
+    QTest::newRow("upload errors, start page's") << Open([] {
+        auto* v = new TdlgZoltaUploadErrors;
+        v->setAttribute(Qt::WA_DeleteOnClose, false);
+        v->LoadTree();
+        return static_cast<QWidget*>(v);
+    }) << "Transfers.htm"
+                                                 << "uploaderrors";
+}
+
+// F1 on a control of each window opens its own topic, never the contents.
+void TestHelpKeys::f1InWindow() {
+    QFETCH(std::function<QWidget*()>, open);
+    QFETCH(QString, topic);
+    QFETCH(QString, section);
+    CurrentRevKey = QStringLiteral("S44X63ZZ000AA");
+    std::unique_ptr<QWidget> window(open());
+    window->show();
+    QWidget* control = firstFocusable(window.get());
+    m_notices.clear();
+    QTest::keyClick(control, Qt::Key_F1);
+    HelpWindow* help = m_help->window();
+    QVERIFY(help);
+    QCOMPARE(help->currentTopic(), topic);
+    QCOMPARE(help->browser()->source().fragment(), section);
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
+    m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+    QTRY_VERIFY(!m_help->window());
+    CurrentRevKey.clear();
+}
+
+// The start page has no control that takes the keyboard, so inside the main
+// window the focus stays on the frame: F1 there means the page in front.
+void TestHelpKeys::f1InStartPageOfMainWindow() {
+    TRecentReviews recent;
+    recent.SectionName = m_s->path();
+    RecentReviews = &recent;
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    main.setCentralWidget(area);
+    main.resize(1200, 700);
+    main.show();
+    TbaseMdiChildForm::setMdiArea(area);
+    QPointer<TfrmStartPage> page = new TfrmStartPage(nullptr, true, true);
+    page->ShowForm();
+    QApplication::setActiveWindow(&main);
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QTRY_VERIFY(area->activeSubWindow() && area->activeSubWindow()->widget() == page.data());
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &main;
+    QVERIFY(!page->isAncestorOf(focus));
+    m_notices.clear();
+    QTest::keyClick(focus, Qt::Key_F1);
+    QVERIFY(m_help->window());
+    QCOMPARE(m_help->window()->currentTopic(), QString("StartPage.htm"));
+    QVERIFY(m_notices.isEmpty());
+    m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+    QTRY_VERIFY(!m_help->window());
+    delete page.data();
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    RecentReviews = nullptr;
+}
+
+// The driver lists the worksheet embeds answer with the worksheet's pages,
+// not with the review's driver list they are made of.
+void TestHelpKeys::f1InDQWorksheetDriverGrids() {
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    TbaseMdiChildForm::setMdiArea(&area);
+    QPointer<TfrmDQWorksheet> ws = new TfrmDQWorksheet(nullptr, true);
+    ws->ConfirmSync = false;
+    ws->SyncEnabled = false;
+    ws->OpenWorksheet(QStringLiteral("S44X63ZZ000AA"));
+    const QList<std::pair<const char*, const char*>> pages{
+        {"tsDrivers", "drivers"}, {"tsWorksheetDrivers", "worksheetdrivers"}};
+    for (const auto& [pageName, section] : pages) {
+        auto* page = ws->findChild<QWidget*>(QLatin1String(pageName));
+        QVERIFY2(page, pageName);
+        if (auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget()))
+            stack->setCurrentWidget(page);
+        QTableView* grid = page->findChild<QTableView*>();
+        QVERIFY2(grid, pageName);
+        m_notices.clear();
+        QTest::keyClick(grid, Qt::Key_F1);
+        QVERIFY(m_help->window());
+        QCOMPARE(m_help->window()->currentTopic(), QString("DQWorksheet.htm"));
+        QCOMPARE(m_help->window()->browser()->source().fragment(), QString(section));
+        QVERIFY(m_notices.isEmpty());
+        m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+        QTRY_VERIFY(!m_help->window());
+    }
+    ws->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete ws.data();
+    TbaseMdiChildForm::setMdiArea(nullptr);
+}
+
+// The validation list stays on top of the other windows: help asked from it
+// belongs to it, so that it shows above it, and stays open when it goes.
+void TestHelpKeys::helpAboveStayOnTopWindow() {
+    TdlgValidationErrors& list = dlgValidationErrors();
+    QVERIFY(list.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    list.show();
+    QApplication::setActiveWindow(&list);
+    QVERIFY(QTest::qWaitForWindowActive(&list));
+    m_notices.clear();
+    QTest::keyClick(list.lvList, Qt::Key_F1);
+    HelpWindow* help = m_help->window();
+    QVERIFY(help);
+    QCOMPARE(help->currentTopic(), QString("Validation.htm"));
+    QCOMPARE(help->parentWidget(), static_cast<QWidget*>(&list));
+    QVERIFY(help->windowHandle());
+    QCOMPARE(help->windowHandle()->transientParent(), list.windowHandle());
+    list.hide();
+    QCoreApplication::processEvents();
+    QVERIFY(m_help->window());
+    QCOMPARE(m_help->window()->parentWidget(), nullptr);
+    QTRY_VERIFY(m_help->window()->isVisible());
     m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
     QTRY_VERIFY(!m_help->window());
 }

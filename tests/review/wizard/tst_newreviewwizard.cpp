@@ -73,6 +73,7 @@ private slots:
     void changeModeRefusals();
     void reviewWindowChangesType();
     void cancelledTypelessReviewCloses();
+    void keysMoveThroughThePages();
 
 private:
     TwizStartNewReview* wizard(const QString& userCode = "ZZ0000") {
@@ -431,6 +432,29 @@ void TestNewReviewWizard::cancelledTypelessReviewCloses() {
     QVERIFY(!frmMdiReview);
     QCOMPARE(reviewText("REVTYPE", key), QString("Z"));
     TfrmMdiReview::MessageHook() = nullptr;
+}
+
+// Alt+N and Alt+B each do their one thing: the commands carry the keys, and
+// the underlined letters of their buttons claim them no second time.
+void TestNewReviewWizard::keysMoveThroughThePages() {
+    QPointer<TwizStartNewReview> w = wizard();
+    w->PrepareNewReview();
+    QStringList pages;
+    onWizard([&pages](TwizStartNewReview* wizard) {
+        QApplication::setActiveWindow(wizard);
+        const auto key = [wizard, &pages](Qt::Key k, Qt::KeyboardModifiers mods) {
+            QTest::keyClick(wizard->focusWidget() ? wizard->focusWidget() : wizard, k, mods);
+            pages << wizard->pcWizard->currentWidget()->objectName();
+        };
+        wizard->rbFromScratch->setChecked(true);
+        key(Qt::Key_N, Qt::AltModifier);
+        key(Qt::Key_B, Qt::AltModifier);
+        key(Qt::Key_N, Qt::AltModifier);
+        key(Qt::Key_Escape, Qt::NoModifier);
+    });
+    QCOMPARE(w->ShowModal(), int(mrCancel));
+    QCOMPARE(pages, (QStringList{"tabFinish", "tabSelectType", "tabFinish", "tabFinish"}));
+    delete w.data();
 }
 
 QTEST_MAIN(TestNewReviewWizard)
