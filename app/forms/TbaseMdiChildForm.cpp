@@ -172,9 +172,15 @@ QWidget* TbaseMdiChildForm::frame() const {
 
 void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
     if (m_subWindow) {
-        // Out of the MDI area: the frame goes, the window stays.
+        // Out of the MDI area: the frame goes, the window stays. The frame
+        // lets go of the window at once (it watches the window's events
+        // until then, and would answer its showing by activating itself).
+        QMdiSubWindow* frame = m_subWindow;
+        frame->setWidget(nullptr);
+        if (QMdiArea* area = frame->mdiArea())
+            area->removeSubWindow(frame);
         setParent(nullptr);
-        m_subWindow->deleteLater();
+        frame->deleteLater();
         m_subWindow = nullptr;
     }
     setParent(parent, Qt::Widget);

@@ -46,7 +46,7 @@ Database& programDatabase(Database* db) {
 const QString TbaseUploadErrors::kUnknownCarrier = QStringLiteral("(unknown carrier)");
 
 TbaseUploadErrors::TbaseUploadErrors(QWidget* owner, bool asMdiChild, Database* db)
-    : TbaseMdiChildForm(owner, asMdiChild, false), m_db(programDatabase(db)) {
+    : TbaseMdiChildForm(owner, asMdiChild, /*useMaximized=*/asMdiChild), m_db(programDatabase(db)) {
     setWindowTitle(QStringLiteral("ZOLTA Upload Errors"));
     setProperty("HelpContext", 318);
 

@@ -72,10 +72,14 @@ TdlgWebServiceUpload::TdlgWebServiceUpload(QWidget* owner, Database* db)
     connect(acRemoveFromAvailableList, &QAction::triggered, this,
             &TdlgWebServiceUpload::acRemoveFromAvailableListExecute);
 
+    // The log's own panel stands in the layout where the view buttons and the
+    // list are, and takes their place during an upload.
     pnlHost = new QWidget(this);
     pnlHost->setObjectName(QStringLiteral("pnlHost"));
     pnlHost->resize(482, 301);
     pnlHost->hide();
+    if (auto* main = qobject_cast<QBoxLayout*>(layout()))
+        main->insertWidget(main->indexOf(ButtonPanel), pnlHost, 1);
     resize(600, 440);
 }
 
@@ -180,8 +184,10 @@ void TdlgWebServiceUpload::Transfer() {
 
     // The log takes the place of the view buttons and the grid.
     CloseOnOk = false;
-    const QRect area = ButtonPanel->geometry().united(SelectionGrid->parentWidget()->geometry());
-    pnlHost->setGeometry(area);
+    ButtonPanel->hide();
+    for (int i = 0; i < ContentLayout()->count(); ++i)
+        if (QWidget* w = ContentLayout()->itemAt(i)->widget())
+            w->hide();
     if (!StatusLog) {
         StatusLog = new TdlgUploadStatus(this);
         StatusLog->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -189,7 +195,6 @@ void TdlgWebServiceUpload::Transfer() {
         StatusLog->UseEmbeddedLayout();
     }
     pnlHost->show();
-    pnlHost->raise();
     btnOk->hide();
     btnCancel->setText(QStringLiteral("Close"));
     btnCancel->setEnabled(false);

@@ -20,6 +20,14 @@ void UploadService::progress(int value) {
 }
 
 void UploadService::logUploadError(const std::exception& e) {
+    if (const auto* noHost = dynamic_cast<const NoUploadHost*>(&e)) {
+        // Short lines, so that the log shows them whole.
+        log(QStringLiteral("No upload host is set."), mkError);
+        log(QStringLiteral(" - Set it as \"%1\" in [General] of \"Ravlo.ini\".")
+                .arg(noHost->SettingKey),
+            mkDetail);
+        return;
+    }
     log(QStringLiteral("An error occured while trying to upload data..."), mkError);
     const auto* ravlo = dynamic_cast<const RavloError*>(&e);
     log(QStringLiteral(" - ") + (ravlo ? ravlo->message() : QString::fromLocal8Bit(e.what())),

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/io/RavloError.h"
+
 class Database;
 class Dataset;
 class QDateTime;
@@ -23,6 +25,18 @@ struct UploadContext {
     QString userName;
     QString userCode;     // the investigator code
     QString fullVersion;  // the program's four-part version
+};
+
+// A service whose host setting is empty stops with this; the log then says
+// that no host is set and which setting of [General] names it.
+class NoUploadHost : public RavloError {
+public:
+    explicit NoUploadHost(const QString& settingKey)
+        : RavloError(QStringLiteral("No upload host is set: \"%1\" of [General] in \"Ravlo.ini\" "
+                                    "names it.")
+                         .arg(settingKey)),
+          SettingKey(settingKey) {}
+    QString SettingKey;
 };
 
 // One way of sending reviews to ZOLTA. The upload dialog creates the service

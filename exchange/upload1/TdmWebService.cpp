@@ -87,6 +87,8 @@ void TdmWebService::PrepareData(const QStringList& keys) {
     WebServiceName = ini.readString(kGeneral, QStringLiteral("WebServiceName"),
                                     QStringLiteral("RavloWSFinal.dll"));
     WebServiceHost = ini.readString(kGeneral, QStringLiteral("WebServiceHost"));
+    if (WebServiceHost.trimmed().isEmpty())
+        throw NoUploadHost(QStringLiteral("WebServiceHost"));
     URL = WebServiceHost + QStringLiteral("ravlosa/") + WebServiceName +
           QStringLiteral("/soap/IReviewTransfer");
     Soap = ReadSoapSettings(ini, QString(), QStringLiteral("urn:ravlo-IReviewTransfer"));

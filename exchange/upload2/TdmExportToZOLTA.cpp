@@ -411,6 +411,8 @@ void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& 
     DocumentSent.clear();
     try {
         ReadSettings();
+        if (Host.trimmed().isEmpty())
+            throw NoUploadHost(QStringLiteral("WebServiceHost2"));
         progress(20);
         log(QStringLiteral("Preparing data for upload."), mkInformation);
         PrepareDatasets(keys);

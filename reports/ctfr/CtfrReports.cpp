@@ -80,20 +80,25 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
     field(QStringLiteral("Mfg. Design No."), 400, 94, 110, column("DESIGN_NUM"));
     field(QStringLiteral("Job No."), 400, 110, 110, column("JOB_NUM"));
     Label(d, QStringLiteral("Tank Details:"), 0, 134, 200, 16, 9, true);
-    field(QStringLiteral("MAWP:"), 20, 152, 120, numeric("MAWP"));
-    field(QStringLiteral("Nominal Capacity:"), 20, 168, 120, numeric("NOM_CAP"));
-    field(QStringLiteral("Max Lading Density:"), 20, 184, 120, numeric("MAXDENS"));
-    field(QStringLiteral("No. of Compartment:"), 20, 200, 120, numeric("NUM_CMPRT"));
+    // The tank details' captions are the longest of their column.
+    const double details =
+        CaptionWidth({QStringLiteral("Max Lading Density:"), QStringLiteral("No. of Compartment:"),
+                      QStringLiteral("Nominal Capacity:")},
+                     120);
+    field(QStringLiteral("MAWP:"), 20, 152, details, numeric("MAWP"));
+    field(QStringLiteral("Nominal Capacity:"), 20, 168, details, numeric("NOM_CAP"));
+    field(QStringLiteral("Max Lading Density:"), 20, 184, details, numeric("MAXDENS"));
+    field(QStringLiteral("No. of Compartment:"), 20, 200, details, numeric("NUM_CMPRT"));
     field(QStringLiteral("Shell Material:"), 400, 152, 110, column("SHL_MAT"));
     field(QStringLiteral("Head Material:"), 400, 168, 110, column("HEAD_MAT"));
     field(QStringLiteral("Shell Thickness:"), 400, 184, 110, numeric("MIN_SHL"));
     field(QStringLiteral("Head Thickness:"), 400, 200, 110, numeric("MIN_HEAD"));
-    field(QStringLiteral("Design Type:"), 20, 224, 120,
+    field(QStringLiteral("Design Type:"), 20, 224, details,
           [](const QVariantMap& r) { return DesignType(text(r, "DSGN_TYPE")); });
-    field(QStringLiteral("Design Style:"), 20, 240, 120, [](const QVariantMap& r) {
+    field(QStringLiteral("Design Style:"), 20, 240, details, [](const QVariantMap& r) {
         return DesignStyle(text(r, "DSGN_STYLE"), text(r, "DSGN_ST_OT"));
     });
-    field(QStringLiteral("Overturn Type:"), 20, 256, 120, [](const QVariantMap& r) {
+    field(QStringLiteral("Overturn Type:"), 20, 256, details, [](const QVariantMap& r) {
         return OverturnType(text(r, "OVER_PRO"), text(r, "OVR_PRO_OT"));
     });
     d.setBeforePrint([this, fields] {

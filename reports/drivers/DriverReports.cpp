@@ -220,31 +220,48 @@ TrptDriverList::TrptDriverList(QWidget* owner)
         for (ReportLabel* h : m_headings) h->setVisible(rbSummary->isChecked());
     });
 
+    // The detail block: the address, then the licence and the employment
+    // groups under their headings, the six worksheet memberships beside the
+    // six rows of the employment group.
+    const QStringList captions{
+        "Address:",   "License Number:", "Date of  Birth:", "Social Security #:",
+        "Hire Date:", "Leave Date:",     "Re-Hire Date:",   "Employment Type:",
+        "Owner:",     "Intrastate:"};
+    const double captionWidth = CaptionWidth(captions, 130);
+    const double groupTop[2] = {46, 118};  // License, Employment Information
+    const auto rowTop = [&](int i) {
+        if (i == 0)
+            return 24.0;
+        return i < 4 ? groupTop[0] + 18 + (i - 1) * 16 : groupTop[1] + 18 + (i - 4) * 16;
+    };
+    const double blockHeight = rowTop(int(captions.size()) - 1) + 16 + 12;
     ReportBand& d = Report->detailBand();
-    d.setHeight(216);
+    d.setHeight(20 + blockHeight);
     rgSummary = d.add<ReportRegion>();
     rgSummary->setGeometry(0, 0, 768, 16);
     QList<ReportLabel*> cells;
     for (int i = 0; i < 10; ++i) cells << Label(*rgSummary, QString(), lefts[i], 0, widths[i], 16);
     rgDetail = d.add<ReportRegion>();
-    rgDetail->setGeometry(0, 20, 768, 196);
+    rgDetail->setGeometry(0, 20, 768, blockHeight);
     ReportRegion& r = *rgDetail;
     auto* name = Label(r, QString(), 0, 4, 400, 16, 10, true);
-    const QStringList captions{
-        "Address:",   "License Number:", "Date of  Birth:", "Social Security #:",
-        "Hire Date:", "Leave Date:",     "Re-Hire Date:",   "Employment Type:",
-        "Owner:",     "Intrastate:"};
+    Label(r, QStringLiteral("License Information"), 0, groupTop[0], 200, 16, 8, true);
+    Label(r, QStringLiteral("Employment Information"), 0, groupTop[1], 200, 16, 8, true);
     QList<ReportLabel*> values;
-    for (int i = 0; i < captions.size(); ++i)
-        values << Captioned(r, captions.at(i), 0, 24 + i * 16, 130, 500);
-    Label(r, QStringLiteral("License Information"), 420, 24, 200, 16, 8, true);
+    // The address stands out to the left of the groups; every value starts
+    // at the same place.
+    for (int i = 0; i < captions.size(); ++i) {
+        const double left = i == 0 ? 0 : 20;
+        values << Captioned(r, captions.at(i), left, rowTop(i), captionWidth + 20 - left,
+                            (i == 0 ? 768 : 400) - 20 - captionWidth);
+    }
     const QStringList member{
         "Driver Qualification", "Hours of Service", "Drug & Alcohol", "Accident", "HM", "ZARVO"};
     QList<ReportLabel*> memberships;
     for (int i = 0; i < member.size(); ++i)
-        memberships << Captioned(r, member.at(i) + QLatin1Char(':'), 420, 88 + i * 16, 150, 60);
+        memberships << Captioned(r, member.at(i) + QLatin1Char(':'), 420, rowTop(4 + i), 150, 60);
     auto* line = r.add<ReportLabel>(QString(), QString());
-    line->setGeometry(0, 190, 768, 4);
+    line->setGeometry(0, blockHeight - 6, 768, 4);
     d.setBeforePrint([=, this] {
         const QVariantMap v = Row(*qyReport);
         const auto s = [&](const char* c) { return v.value(QLatin1String(c)).toString(); };

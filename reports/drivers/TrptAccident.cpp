@@ -142,8 +142,10 @@ TrptAccident::TrptAccident(QWidget* owner)
                             "H/M"};
     const double lefts[8] = {0, 90, 250, 375, 410, 590, 640, 720};
     const double widths[8] = {88, 158, 123, 33, 178, 48, 78, 40};
-    Label(*HeaderBand, QStringLiteral("Location of Accident"), 90, 146, 316, 12, 7, true)
-        ->setAlignment(Qt::AlignCenter);
+    // The headings belong to the summary: the detail pages print none of them.
+    m_headings << Label(*HeaderBand, QStringLiteral("Location of Accident"), 90, 146, 316, 12, 7,
+                        true);
+    m_headings.last()->setAlignment(Qt::AlignCenter);
     for (int i = 0; i < 8; ++i) {
         m_headings << Label(*HeaderBand, heads.at(i), lefts[i], 158, widths[i], 24, 7, true);
         m_headings.last()->setWordWrap(true);
@@ -259,9 +261,14 @@ TrptAccident::TrptAccident(QWidget* owner)
         {"No test performed", yes("NOTEST")},
         {"No test performed, Reason on File", yes("REASON")},
         {"Use as an Example", yes("EXAMPLE")}};
+    QStringList postCaptions;
+    for (const Item& item : postItems) postCaptions << QLatin1String(item.caption);
+    const double postWidth = CaptionWidth(postCaptions, 250);
     double y = 18;
     for (const Item& item : postItems) {
-        fields.append({Captioned(*post, QLatin1String(item.caption), 20, y, 370, 360), item.text});
+        fields.append(
+            {Captioned(*post, QLatin1String(item.caption), 20, y, postWidth, 748 - 20 - postWidth),
+             item.text});
         y += 15;
     }
     post->setHeight(y + 4);

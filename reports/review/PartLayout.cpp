@@ -1,8 +1,11 @@
 #include "reports/review/PartLayout.h"
 
+#include <cmath>
+
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
 #include "platform/report/ReportDatasetCursor.h"
+#include "platform/report/ReportDocument.h"
 #include "platform/report/ReportSubReport.h"
 
 namespace PartLayout {
@@ -26,6 +29,13 @@ ReportLabel* Captioned(ReportElementOwner& owner, const QString& caption, double
                        double captionWidth, double valueWidth, double height) {
     Label(owner, caption, left, top, captionWidth, height, 8, true);
     return Label(owner, QString(), left + captionWidth, top, valueWidth, height);
+}
+
+double CaptionWidth(const QStringList& captions, double atLeast) {
+    const QFont bold = Font(8, true);
+    double widest = 0;
+    for (const QString& c : captions) widest = std::max(widest, ReportText::textWidth(bold, c));
+    return std::max(atLeast, std::ceil(widest) + 6);
 }
 
 ReportMemo* Memo(ReportElementOwner& owner, double left, double top, double width, double height,

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -25,6 +26,9 @@ ReportLabel* Label(ReportElementOwner& owner, const QString& caption, double lef
 // A bold caption followed by a value label to its right; returns the value.
 ReportLabel* Captioned(ReportElementOwner& owner, const QString& caption, double left, double top,
                        double captionWidth, double valueWidth, double height = 14);
+// The width of a column of Captioned captions: the widest of them as printed
+// and a small gap, at least atLeast, so that no caption runs into its value.
+double CaptionWidth(const QStringList& captions, double atLeast = 0);
 // Text of many lines that grows downwards.
 ReportMemo* Memo(ReportElementOwner& owner, double left, double top, double width,
                  double height = 14, double points = 8);

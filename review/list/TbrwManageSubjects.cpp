@@ -1,6 +1,7 @@
 #include "review/list/TbrwManageSubjects.h"
 
 #include <QActionGroup>
+#include <QLayout>
 #include <QMenu>
 #include <QToolButton>
 
@@ -136,6 +137,8 @@ TbrwManageSubjects::TbrwManageSubjects(QWidget* owner, bool asMdiChild, bool use
     OptionToolbar->applyStyle();
     OptionToolbar->show();
     OptionsMenu->menuAction()->setVisible(true);
+    for (QAction* a : OptionToolbar->actions())
+        connect(a, &QAction::changed, this, &TbrwManageSubjects::fitBars, Qt::QueuedConnection);
 
     // Open and Add of a review replace the record dialog of the base list.
     acEdit->disconnect(this);
@@ -223,10 +226,18 @@ void TbrwManageSubjects::LoadLayout() {
     EditToolbar->setShowCaptions(captions);
     OptionToolbar->setShowCaptions(EditToolbar->ShowCaptions());
     OptionToolbar->setList(EditToolbar->List());
+    fitBars();
+}
+
+void TbrwManageSubjects::fitBars() {
     // With captions the edit bar grows: an option bar without a stored place
-    // goes below it, and the button bar holds both.
+    // goes below it, and the button bar holds both. Each bar is as wide as
+    // its buttons, which change with the view ("Archive Companies" or
+    // "Un-archive Companies") and with what may be used.
     int bottom = 0;
     for (TBrowseToolBar* bar : {EditToolbar, OptionToolbar}) {
+        if (bar->layout())
+            bar->layout()->invalidate();
         bar->resize(bar->sizeHint());
         if (bar == OptionToolbar && BrowseIni &&
             !BrowseIni->valueExists(IniSection, QStringLiteral("OptionTop")))

@@ -52,6 +52,8 @@ private:
     QAction* addOption(const char* name, const QString& caption, const QString& hint,
                        const QKeySequence& key, void (TbrwManageSubjects::*handler)());
     void showView(bool archived);
+    // Sizes the tool bars to their buttons and the button bar to both.
+    void fitBars();
     void applyViewButtons();
     QString currentKey() const;
     bool m_archivedView = false;

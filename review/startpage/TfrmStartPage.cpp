@@ -359,7 +359,16 @@ void TfrmStartPage::resizeEvent(QResizeEvent* event) {
 
 void TfrmStartPage::placeColumns() {
     const int w = width();
-    const int type = w - 379, status = w - 233, action = w - 124;
+    // The columns stand at their places from the window's right edge, moved
+    // left as far as the widest action needs to show whole in the panel.
+    const QFontMetrics links(Label(QStringLiteral("lblAction1"))->font());
+    int widest = 0;
+    for (const char* caption : {"View Carrier Profile", "Print Reports", "Archive Review"})
+        widest = std::max(widest, links.horizontalAdvance(QLatin1String(caption)) + 4);
+    const int room = m_recentPanel->width() > widest ? m_recentPanel->width() : w;
+    const int action = std::min(w - 124, room - widest - 4);
+    const int status = std::min(w - 233, action - 109);
+    const int type = std::min(w - 379, status - 146);
     const int lineHeight = 24;
     auto place = [this](const QString& name, int x, int y, int width) {
         if (QWidget* l = m_recentPanel->findChild<QWidget*>(name))
@@ -380,7 +389,7 @@ void TfrmStartPage::placeColumns() {
         place(QStringLiteral("lblType%1").arg(n), type, y, status - type - 8);
         place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - 8);
         QLabel* link = Label(QStringLiteral("lblAction%1").arg(n));
-        place(link->objectName(), action, y, std::max(120, link->sizeHint().width()));
+        place(link->objectName(), action, y, std::max(widest, link->sizeHint().width()));
     }
 }
 
@@ -463,6 +472,10 @@ void TfrmStartPage::ShowRecentEntry(int n) {
         type->setText(ReviewTypeOf(entry.ReviewKey));
         status->setText(ReviewStatusOf(entry.ReviewKey));
         SetActionLink(entry.ReviewKey, action);
+        // A blank action is no link: nothing to underline.
+        QFont f = action->font();
+        f.setUnderline(!action->text().trimmed().isEmpty());
+        action->setFont(f);
         for (QLabel* l : {date, name, type, status, action}) l->setVisible(true);
         return;
     }

@@ -1,3 +1,4 @@
+#include <QMdiArea>
 #include <QTest>
 
 #include "Gallery.h"
@@ -48,6 +49,8 @@ private slots:
     // The list tools open over a list window.
     void listTools_data();
     void listTools();
+    // The room the gallery gives MDI children is the main window's.
+    void mdiRoomOfTheMainWindow();
 
 private:
     // A record dialog over a dataset of the data module, in edit mode.
@@ -268,6 +271,18 @@ void TestAppGallery::listTools() {
         d->show();
         return d;
     });
+}
+
+void TestAppGallery::mdiRoomOfTheMainWindow() {
+    auto* w = new TfrmRavlo;
+    m_windows << w;
+    w->Ask = [](const QString&) { return true; };
+    w->showMaximized();
+    QApplication::processEvents();
+    QCOMPARE(w->frameGeometry().size(), QSize(Gallery::kScreenWidth, Gallery::kScreenHeight));
+    QMdiArea* area = w->mdiArea();
+    QVERIFY(area);
+    QCOMPARE(area->viewport()->size(), Gallery::mdiRoom());
 }
 
 QTEST_MAIN(TestAppGallery)

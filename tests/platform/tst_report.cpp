@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "ReportOverlap.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/RavloError.h"
 #include "platform/report/Report.h"
@@ -29,6 +30,8 @@ private slots:
     void richTextStretchesAndSplits();
     void richTextReadsRtf();
     void noCursorPrintsDetailOnce();
+    void overlappingTextsAreFound_data();
+    void overlappingTextsAreFound();
     void groupsBreakCountAndStartPages();
     void groupsKeepTogether_data();
     void groupsKeepTogether();
@@ -538,6 +541,54 @@ void TestReport::displayFormats() {
     QFETCH(QString, format);
     QFETCH(QString, text);
     QCOMPARE(ReportDataText::formatValue(value, format), text);
+}
+
+void TestReport::overlappingTextsAreFound_data() {
+    // A bold caption at 0,0 (120 wide) and a second text: what the report
+    // tests' check makes of them.
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<bool>("overlap");
+    const QString longCaption = QStringLiteral("Post Accident Alcohol Testing not done");
+    const int left = Qt::AlignLeft | Qt::AlignTop;
+    QTest::newRow("caption runs into its value")
+        << longCaption << "Yes" << QRectF(130, 0, 60, 14) << left << true;
+    QTest::newRow("value beside a caption that fits")
+        << "Fatal"
+        << "Yes" << QRectF(130, 0, 60, 14) << left << false;
+    QTest::newRow("heading printed over a value")
+        << longCaption << "Location of Accident" << QRectF(40, 4, 200, 14) << left << true;
+    QTest::newRow("next line, set tightly")
+        << longCaption << "Alcohol Result" << QRectF(0, 11, 300, 14) << left << false;
+    QTest::newRow("right-aligned text reaching back")
+        << "Fatal" << longCaption << QRectF(100, 0, 40, 14) << int(Qt::AlignRight | Qt::AlignTop)
+        << true;
+    QTest::newRow("blanks before a text are no ink")
+        << "Fatal" << QString(20, ' ') + "Yes" << QRectF(0, 0, 200, 14) << left << false;
+}
+
+void TestReport::overlappingTextsAreFound() {
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QRectF, rect);
+    QFETCH(int, alignment);
+    QFETCH(bool, overlap);
+    Report report;
+    ReportBand& band = report.detailBand();
+    band.setHeight(40);
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(8);
+    bold.setBold(true);
+    auto* a = band.add<ReportLabel>("A", caption);
+    a->setGeometry(0, 0, 120, 14);
+    a->setFont(bold);
+    auto* b = band.add<ReportLabel>("B", text);
+    b->setGeometry(rect.left(), rect.top(), rect.width(), rect.height());
+    b->setAlignment(Qt::Alignment(alignment));
+    const QStringList faults = ReportOverlap::Faults(report.render());
+    QVERIFY2(faults.isEmpty() != overlap, qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestReport)

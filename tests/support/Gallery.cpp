@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMap>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMutex>
@@ -279,8 +281,98 @@ QStringList listFaults(QWidget* window) {
     return faults;
 }
 
+QSize mdiRoom() {
+    // The viewport of the main window's MDI area when the main window fills
+    // the screen (its menu and status bars taken); tests/app/tst_gallery
+    // measures the real main window against it.
+    return QSize(1362, 724);
+}
+
+QStringList sizeFaults(QWidget* window) {
+    QStringList faults;
+    if (!window)
+        return faults;
+    // What a layout needs: a minimum size set by hand wins over its hint.
+    const auto needs = [](const QWidget* w) {
+        QSize s = w->minimumSizeHint().expandedTo(QSize(0, 0));
+        if (w->minimumWidth() > 0)
+            s.setWidth(w->minimumWidth());
+        if (w->minimumHeight() > 0)
+            s.setHeight(w->minimumHeight());
+        return s;
+    };
+    const auto text = [](const QSize& s) {
+        return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+    };
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* w = window->parentWidget(); w && !sub; w = w->parentWidget())
+        sub = qobject_cast<QMdiSubWindow*>(w);
+    if (sub) {
+        // The picture shows what the main window's MDI area holds; and
+        // maximised there, the window's minimum would win over the room.
+        const QSize room = mdiRoom();
+        const QSize size = sub->frameGeometry().size();
+        if (size.width() > room.width() || size.height() > room.height())
+            faults << QStringLiteral("opens at %1 as an MDI child, the MDI area has %2")
+                          .arg(text(size), text(room));
+        const QSize need = needs(sub);
+        if (need.width() > room.width() || need.height() > room.height())
+            faults << QStringLiteral("needs %1 as an MDI child, the MDI area has %2")
+                          .arg(text(need), text(room));
+        return faults;
+    }
+    QWidget* top = window->window();
+    const QSize screen(kScreenWidth, kScreenHeight);
+    const QSize size = top->frameGeometry().size();
+    if (size.width() > screen.width() || size.height() > screen.height())
+        faults << QStringLiteral("opens at %1, the screen has %2").arg(text(size), text(screen));
+    const QSize need = needs(top);
+    if (need.width() > screen.width() || need.height() > screen.height())
+        faults << QStringLiteral("needs %1, the screen has %2").arg(text(need), text(screen));
+    return faults;
+}
+
+namespace {
+// A test's own MDI area larger than the main window's is brought down to the
+// room the main window gives, so that MDI children show (and are judged) as
+// the program shows them; the area's size comes back afterwards.
+class MdiRoomScope {
+public:
+    explicit MdiRoomScope(QWidget* window) {
+        for (QWidget* w = window ? window->parentWidget() : nullptr; w && !m_area;
+             w = w->parentWidget())
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+                m_area = sub->mdiArea();
+        if (!m_area || !m_area->isWindow())
+            return;
+        // Shown, so that its children are laid out in it.
+        m_hidden = m_area->isHidden();
+        m_area->show();
+        m_size = m_area->size();
+        const QSize frame = m_size - m_area->viewport()->size();
+        const QSize room = mdiRoom() + frame;
+        if (m_size.width() > room.width() || m_size.height() > room.height())
+            m_area->resize(m_size.boundedTo(room));
+        QApplication::processEvents();
+    }
+    ~MdiRoomScope() {
+        if (!m_area)
+            return;
+        m_area->resize(m_size);
+        if (m_hidden)
+            m_area->hide();
+    }
+
+private:
+    QPointer<QMdiArea> m_area;
+    QSize m_size;
+    bool m_hidden = false;
+};
+}  // namespace
+
 void check(QWidget* window, const QString& className, const QString& expectedCaption) {
     QVERIFY2(window, qPrintable(className + QStringLiteral(": the window did not open")));
+    const MdiRoomScope room(window);
     if (!window->isVisible())
         window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window) ||
@@ -288,7 +380,7 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     QApplication::processEvents();
     if (!expectedCaption.isNull())
         QCOMPARE(window->windowTitle(), expectedCaption);
-    const QStringList faults = listFaults(window);
+    const QStringList faults = listFaults(window) + sizeFaults(window);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
         // The picture helps even when the lists fail.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -8,7 +9,8 @@ class QWidget;
 
 // The gallery: every window of the program, opened on the shared review
 // fixture. A row opens one window and hands it to check(), which fails when a
-// message box came up while it opened or when the caption differs, and, when
+// message box came up while it opened, when the caption differs or when the
+// window does not fit a 1366 x 768 screen (sizeFaults), and, when
 // RAVLO_SHOTS names a folder, saves the window's picture there as
 // "<ClassName>.png" so that a person can look at it.
 namespace Gallery {
@@ -44,6 +46,17 @@ QStringList listFaults(QWidget* window);
 // check() fails on any, and on any "Ambiguous shortcut" warning that Qt
 // wrote while the gallery ran.
 QStringList ambiguousKeys(QWidget* window);
+// Whether the window fits a 1366 x 768 screen: a window of its own is never
+// larger than the screen, and no window's layout needs more room than it has
+// there (an MDI child the main window's MDI area, kMdiRoom). Returns one line
+// per fault; check() fails on any.
+QStringList sizeFaults(QWidget* window);
+
+// The screen the pictures are taken on, and the MDI area the main window
+// leaves for its children on it.
+inline constexpr int kScreenWidth = 1366;
+inline constexpr int kScreenHeight = 768;
+QSize mdiRoom();
 
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();

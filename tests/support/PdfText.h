@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "ReportOverlap.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/report/Report.h"
 #include "reports/framework/TbaseReport.h"
 
 // Report PDFs as text, for golden-text checks of the reports.
@@ -23,11 +25,13 @@ inline QString OfFile(const QString& file) {
 }
 
 // The report's PDF copy for the key as text; with RAVLO_SHOTS set the PDF is
-// also kept there as <name>.pdf. Empty when no copy was written.
+// also kept there as <name>.pdf. Empty when no copy was written. The running
+// test fails when texts of the printed pages overlap.
 inline QString OfReport(TbaseReport& r, const QString& key, const QString& name) {
     QString suffix = QStringLiteral("probe");
     if (!r.SavePdfCopy(key, suffix))
         return {};
+    ReportOverlap::Check(r.Report->document(), name);
     const QString file = ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + suffix;
     if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
         QDir().mkpath(shots);

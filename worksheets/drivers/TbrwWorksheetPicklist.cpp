@@ -6,6 +6,9 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScrollBar>
+#include <QTableView>
+#include <algorithm>
 
 #include "app/browse/TBrowseLayout.h"
 #include "app/browse/TBrowseToolBar.h"
@@ -28,7 +31,35 @@
 
 namespace {
 const QString kVehicles = QStringLiteral("VEHICLES");
+constexpr int kVehiclesHeight = 110;
+constexpr int kVehiclesIndent = 24;
+constexpr int kVinLength = 17;
+
+QList<DbGridColumn> vehicleColumns() {
+    return {{QStringLiteral("VEH_ST_LICENSE"), QStringLiteral("State/Lic. #"), 110},
+            {QStringLiteral("UNIT_VIN"), QStringLiteral("VIN #"), 170},
+            {QStringLiteral("UNIT_TYPE"), QStringLiteral("Unit Type"), 90},
+            {QStringLiteral("COMPANY_NUMBER"), QStringLiteral("Company #"), 90}};
 }
+
+// The expanded row is as tall as its line and the vehicles under it: its
+// cells keep their text in the line at the top.
+class TopLineDelegate : public TCheckMarkDelegate {
+public:
+    TopLineDelegate(const QStringList& fieldNames, QTableView* view)
+        : TCheckMarkDelegate(fieldNames, view), m_view(view) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem line = option;
+        line.rect.setHeight(
+            std::min(option.rect.height(), m_view->verticalHeader()->defaultSectionSize()));
+        TCheckMarkDelegate::paint(painter, line, index);
+    }
+
+private:
+    QTableView* m_view;
+};
+}  // namespace
 
 TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseRavloBrowse(owner, asMdiChild, useMaximized) {
@@ -85,9 +116,9 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
     OptionsMenu->menuAction()->setVisible(true);
 
     CheckMarks =
-        new TCheckMarkDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"),
-                                QStringLiteral("ACC"), QStringLiteral("MNT"), QStringLiteral("HM")},
-                               this);
+        new TopLineDelegate({QStringLiteral("DQ"), QStringLiteral("DRUG"), QStringLiteral("HRS"),
+                             QStringLiteral("ACC"), QStringLiteral("MNT"), QStringLiteral("HM")},
+                            BrowseGrid);
     BrowseGrid->setItemDelegate(CheckMarks);
 
     // The "Vehicles" title does not sort; the cell opens the report's vehicles.
@@ -113,11 +144,11 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
     wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
     wwDBGrid2->setReadOnly(true);
     wwDBGrid2->setDataSource(dsVehicles);
-    wwDBGrid2->setColumns({{QStringLiteral("VEH_ST_LICENSE"), QStringLiteral("State/Lic. #"), 110},
-                           {QStringLiteral("UNIT_VIN"), QStringLiteral("VIN #"), 170},
-                           {QStringLiteral("UNIT_TYPE"), QStringLiteral("Unit Type"), 90},
-                           {QStringLiteral("COMPANY_NUMBER"), QStringLiteral("Company #"), 90}});
+    wwDBGrid2->setColumns(vehicleColumns());
     wwDBGrid2->hide();
+    // The vehicles move with their row.
+    connect(BrowseGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { placeVehicles(); });
 
     TbrwDrivers::DisableAuditStatusWhileActive(this);
 }
@@ -175,6 +206,12 @@ void TbrwWorksheetPicklist::LoadVehicles() {
                              ? ds->value(QStringLiteral("REPORT_NUMBER"))
                              : QVariant(QString()));
     qyVehicles->open();
+    // A VIN has 17 characters, whatever room the view gives the column.
+    if (Field* vin = qyVehicles->findField(QStringLiteral("UNIT_VIN"));
+        vin && vin->displayWidth() != kVinLength) {
+        vin->setDisplayWidth(kVinLength);
+        wwDBGrid2->setColumns(vehicleColumns());
+    }
     placeVehicles();
 }
 
@@ -191,14 +228,30 @@ void TbrwWorksheetPicklist::SetVehiclesExpanded(bool on) {
 }
 
 void TbrwWorksheetPicklist::placeVehicles() {
-    if (wwDBGrid2->isHidden())
-        return;
+    // The expanded row grows by the vehicles' height, so that they open
+    // under it and the rows below move down.
+    QAbstractItemModel* model = BrowseGrid->model();
+    const int line = BrowseGrid->verticalHeader()->defaultSectionSize();
+    const int rows = model ? model->rowCount() : 0;
     Dataset* ds = BrowseDataset();
-    const int row = ds && ds->isActive() ? ds->currentRow() : -1;
-    const QRect r = BrowseGrid->visualRect(BrowseGrid->model()->index(std::max(row, 0), 0));
-    const int left = 24;
-    wwDBGrid2->setGeometry(left, r.bottom() + 1, BrowseGrid->viewport()->width() - left - 4, 110);
+    const int row = wwDBGrid2->isHidden() || !ds || !ds->isActive() || rows == 0
+                        ? -1
+                        : std::clamp(ds->currentRow(), 0, rows - 1);
+    if (m_expandedRow != row && m_expandedRow >= 0 && m_expandedRow < rows)
+        BrowseGrid->setRowHeight(m_expandedRow, line);
+    m_expandedRow = row;
+    if (row < 0)
+        return;
+    if (BrowseGrid->rowHeight(row) != line + kVehiclesHeight + 2)
+        BrowseGrid->setRowHeight(row, line + kVehiclesHeight + 2);
+    const QRect r = BrowseGrid->visualRect(model->index(row, 0));
+    wwDBGrid2->setGeometry(kVehiclesIndent, r.top() + line,
+                           BrowseGrid->viewport()->width() - kVehiclesIndent - 4, kVehiclesHeight);
     wwDBGrid2->raise();
+}
+
+int TbrwWorksheetPicklist::ExpandedRow() const {
+    return m_expandedRow;
 }
 
 void TbrwWorksheetPicklist::resizeEvent(QResizeEvent* event) {

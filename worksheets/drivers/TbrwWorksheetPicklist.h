@@ -26,6 +26,8 @@ public:
     // Shows or hides the current row's vehicles under it.
     void SetVehiclesExpanded(bool on);
     bool VehiclesExpanded() const;
+    // The row whose vehicles are open under it, or -1.
+    int ExpandedRow() const;
 
     void AddSelectedToWorksheet(const QString& flag);
     void acAddToAccExecute();
@@ -53,6 +55,7 @@ private:
     bool requireSelection();
     void placeVehicles();
     void titleClicked(const QString& fieldName);
+    int m_expandedRow = -1;
 };
 
 // Registers the picklist as the review window's "TbrwWorksheetPicklist" target.

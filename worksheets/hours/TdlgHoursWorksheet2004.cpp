@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -458,6 +459,7 @@ void TdlgHoursWorksheet2004::buildHoursPage() {
     sgHours->verticalHeader()->setDefaultSectionSize(20);
     sgHours->setMinimumHeight(324);
     sgHours->installEventFilter(this);
+    sgHours->viewport()->installEventFilter(this);
     HoursModel->DutyRefused = [this] {
         ask(QMessageBox::Warning, hours::DutyRefusedMessage(), QMessageBox::Ok);
     };
@@ -637,12 +639,22 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     PageControl1->setCurrentWidget(tsStart);
     Panel6->setEnabled(false);
     Panel1->setEnabled(false);
-    // Column widths follow the screen as the window always scaled them.
+    // Column widths follow the screen as the window always scaled them, each
+    // at least as wide as its title; the grid is never narrower than their
+    // sum, so it has no horizontal scroll bar.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double scale = screen ? screen->geometry().width() / 800.0 : 1.0;
     const int widths[] = {40, 30, 30, 30, 30, 30, 30};
-    for (int c = 0; c < THoursGridModel::ColumnCount; ++c)
-        sgHours->setColumnWidth(c, int(std::lround(widths[c] * scale * 1.6)));
+    m_hoursWidths.clear();
+    int total = 0;
+    for (int c = 0; c < THoursGridModel::ColumnCount; ++c) {
+        m_hoursWidths << std::max(int(std::lround(widths[c] * scale)),
+                                  sgHours->horizontalHeader()->sectionSizeHint(c) + 8);
+        total += m_hoursWidths.last();
+    }
+    sgHours->setMinimumWidth(total + sgHours->verticalScrollBar()->sizeHint().width() +
+                             2 * sgHours->frameWidth());
+    fitHoursColumns();
     for (int c = 0; c < lvViolList->columnCount(); ++c)
         lvViolList->setColumnWidth(c, int(std::lround(lvViolList->columnWidth(c) * scale / 2)));
 
@@ -1411,7 +1423,26 @@ void TdlgHoursWorksheet2004::dtpMissingRangeChange() {
         ask(QMessageBox::Information, msg, QMessageBox::Ok);
 }
 
+void TdlgHoursWorksheet2004::fitHoursColumns() {
+    if (m_hoursWidths.isEmpty())
+        return;
+    int total = 0;
+    for (int w : std::as_const(m_hoursWidths)) total += w;
+    const double grow = std::max(1.0, double(sgHours->viewport()->width()) / total);
+    int used = 0;
+    for (int c = 0; c < m_hoursWidths.size(); ++c) {
+        // The last column takes what rounding left over.
+        const int w = c + 1 < m_hoursWidths.size()
+                          ? int(m_hoursWidths[c] * grow)
+                          : std::max(m_hoursWidths[c], sgHours->viewport()->width() - used);
+        sgHours->setColumnWidth(c, w);
+        used += w;
+    }
+}
+
 bool TdlgHoursWorksheet2004::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == sgHours->viewport() && event->type() == QEvent::Resize)
+        fitHoursColumns();
     falseTipEvent(watched, event);
     // Ctrl alone toggles between the grid and the day's findings.
     if (event->type() == QEvent::KeyPress && PageControl1->currentWidget() == tsHours) {

@@ -273,6 +273,10 @@ private:
     void updateDriverNote();
     void updateReportCommands();
     void validateLimitEdits();
+    // The hours grid's columns at their widths for the screen, widened
+    // together to fill the grid.
+    void fitHoursColumns();
+    QList<int> m_hoursWidths;
     void hideRanges();
     void scrollToMonth();
     void readSettings();

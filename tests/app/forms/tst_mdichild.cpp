@@ -263,6 +263,22 @@ void TestMdiChild::embedIn() {
     QVERIFY(w->isVisible());
     QVERIFY(!w->WindowItem());
     QTRY_COMPARE(w->geometry(), host.rect());
+
+    // A window made as an MDI child and then embedded in a maximised child
+    // (a worksheet's lists) leaves its frame at once: the frame neither
+    // stays in the area nor watches the window, whose showing it would
+    // otherwise answer by activating itself, over and over.
+    auto* outer = new Child("Outer", true);
+    outer->ShowForm();
+    QVERIFY(outer->subWindow()->isMaximized());
+    auto* list = new Child("List", true);
+    QMdiSubWindow* frame = list->subWindow();
+    QVERIFY(frame);
+    list->EmbedIn(outer);
+    QVERIFY(!m_area->subWindowList().contains(frame));
+    QVERIFY(!frame->widget());
+    QVERIFY(list->isVisible());
+    QCOMPARE(m_area->activeSubWindow(), outer->subWindow());
 }
 
 void TestMdiChild::partSaveData() {

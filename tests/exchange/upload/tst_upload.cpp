@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
@@ -13,12 +14,14 @@
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
 #include "ReviewFixture.h"
+#include "app/shell/CommandRegistry.h"
 #include "exchange/transfer/TPreviewQuery.h"
 #include "exchange/transfer/TransferSelection.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/TdlgZoltaUploadErrors.h"
 #include "exchange/upload/TfrmZoltaUploadErrors.h"
+#include "exchange/upload/UploadCommands.h"
 #include "exchange/upload/UploadService.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -87,6 +90,7 @@ private slots:
     void deletesRemoveWhatTheNodeShows_data();
     void deletesRemoveWhatTheNodeShows();
     void printWritesFileOrNamesIt();
+    void errorWindowOpensMaximised();
 
 private:
     Database& db() { return m_app->db(); }
@@ -251,6 +255,23 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     QVERIFY(!d.btnCancel->isEnabled());
     QVERIFY(d.pnlHost->isVisible());
     QVERIFY(d.StatusLog && d.StatusLog->IsEmbedded() && d.StatusLog->btnClose->isHidden());
+    {
+        // The log has a room of its own: nothing else of the dialog shows
+        // under it, and its list has space for lines.
+        QApplication::processEvents();
+        const QRect log(d.pnlHost->mapTo(&d, QPoint()), d.pnlHost->size());
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow() || w == d.pnlHost || d.pnlHost->isAncestorOf(w) ||
+                w->isAncestorOf(d.pnlHost))
+                continue;
+            const QRect r(w->mapTo(&d, QPoint()), w->size());
+            QVERIFY2(!r.intersects(log),
+                     qPrintable(w->objectName() + " (" + w->metaObject()->className() +
+                                ") lies under the status log"));
+        }
+        QVERIFY(d.StatusLog->lvMessages->isVisible());
+        QVERIFY(d.StatusLog->lvMessages->height() >= 60);
+    }
     // The window cannot be closed while the service works.
     d.close();
     QVERIFY(d.isVisible());
@@ -435,6 +456,23 @@ void TestUpload::printWritesFileOrNamesIt() {
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("All upload errors"));
+}
+
+void TestUpload::errorWindowOpensMaximised() {
+    // As the main window's command opens it: a maximised MDI child.
+    QMdiArea area;
+    area.resize(1000, 600);
+    area.show();
+    TbaseMdiChildForm::setMdiArea(&area);
+    RegisterUploadCommands();
+    CommandRegistry::runCommand("acZoltaUploadErrors");
+    auto* w = area.findChild<TfrmZoltaUploadErrors*>();
+    QVERIFY(w && w->subWindow());
+    QVERIFY(w->subWindow()->isMaximized());
+    QCOMPARE(area.activeSubWindow(), w->subWindow());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    TbaseMdiChildForm::setMdiArea(nullptr);
 }
 
 QTEST_MAIN(TestUpload)

@@ -56,6 +56,7 @@ private slots:
     void testFlagAndBrimId_data();
     void testFlagAndBrimId();
     void againstThePeer_data();
+    void noHostSaysWhichSetting();
     void againstThePeer();
     void throughTheUploadDialog();
     void controlCharactersWrittenAsQuestionMarks();
@@ -337,6 +338,21 @@ void TestWebServiceUpload::againstThePeer() {
     QCOMPARE(requests.size(), tls ? 0 : 1);
     if (!tls)
         QCOMPARE(requests[0]["check"].toString(), QStringLiteral("ok"));
+}
+
+void TestWebServiceUpload::noHostSaysWhichSetting() {
+    IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
+        .writeString("General", "WebServiceHost", QString());
+    auto m = module(false);
+    TdlgUploadStatus log;
+    m->UploadReviews({kMoewe}, log);
+    const QStringList messages = log.Messages();
+    QVERIFY2(
+        messages.contains("No upload host is set.") &&
+            messages.contains(" - Set it as \"WebServiceHost\" in [General] of \"Ravlo.ini\"."),
+        qPrintable(messages.join('\n')));
+    QCOMPARE(status(kMoewe), QStringLiteral("P"));
+    QCOMPARE(storedErrors(), 0);
 }
 
 void TestWebServiceUpload::throughTheUploadDialog() {

@@ -424,7 +424,7 @@ void TestZoltaUpload::processResult() {
 void TestZoltaUpload::againstThePeer_data() {
     QTest::addColumn<QJsonObject>("reviews");
     QTest::addColumn<QJsonObject>("documents");
-    QTest::addColumn<QString>("peer");  // plain, tls, tls+ca
+    QTest::addColumn<QString>("peer");  // plain, tls, tls+ca, none (no host set)
     QTest::addColumn<int>("timeoutMs");
     QTest::addColumn<QStringList>("marked");
     QTest::addColumn<int>("storedErrors");
@@ -471,6 +471,9 @@ void TestZoltaUpload::againstThePeer_data() {
         << accepted << QJsonObject() << "tls" << 0 << QStringList() << 0
         << " - The server's certificate was not accepted, so nothing was sent: The certificate is "
            "self-signed, and untrusted";
+    QTest::newRow("no host set") << accepted << QJsonObject() << "none" << 0 << QStringList() << 0
+                                 << " - Set it as \"WebServiceHost2\" in [General] of "
+                                    "\"Ravlo.ini\".";
     QTest::newRow("certificate trusted through the CA file")
         << accepted << QJsonObject() << "tls+ca" << 0 << QStringList{kMoewe, kLarkspur} << 1
         << "Upload completed sucessfully.";
@@ -485,13 +488,16 @@ void TestZoltaUpload::againstThePeer() {
     QFETCH(int, storedErrors);
     QFETCH(QString, message);
 
-    SoapPeer& p = peer == QLatin1String("plain") ? m_peers.plain : m_peers.tls;
+    SoapPeer& p = peer == QLatin1String("plain") || peer == QLatin1String("none") ? m_peers.plain
+                                                                                  : m_peers.tls;
     p.setScenario(scenario(reviews, documents));
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeString("General", "WebServiceHost2",
-                    QStringLiteral("%1://127.0.0.1:%2/")
-                        .arg(peer == QLatin1String("plain") ? "http" : "https")
-                        .arg(p.port));
+                    peer == QLatin1String("none")
+                        ? QString()
+                        : QStringLiteral("%1://127.0.0.1:%2/")
+                              .arg(peer == QLatin1String("plain") ? "http" : "https")
+                              .arg(p.port));
     if (peer == QLatin1String("tls+ca"))
         ini.writeString("General", "WebServiceCAFile2", m_peers.cert);
     if (timeoutMs)
@@ -512,7 +518,9 @@ void TestZoltaUpload::againstThePeer() {
     QCOMPARE(storedErrors, int(this->storedErrors().size()));
 
     const QList<QJsonObject> requests = p.requests();
-    if (peer == QLatin1String("tls")) {
+    if (peer == QLatin1String("none"))
+        QVERIFY(messages.contains("No upload host is set."));
+    if (peer == QLatin1String("tls") || peer == QLatin1String("none")) {
         QVERIFY(requests.isEmpty());
         return;
     }

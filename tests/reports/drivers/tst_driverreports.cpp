@@ -206,7 +206,11 @@ void TestDriverReports::driverListGoldenText_data() {
                                            << QStringList{"Driver Detail Report",
                                                           "O'BRIEN, KIT",
                                                           "Address: 4 Elm Row Dayton OH 45402",
+                                                          "License Information",
+                                                          "License Number: OH - D490001",
                                                           "Social Security #: 123-45-6789",
+                                                          "Employment Information",
+                                                          "Hire Date: 08/01/2019",
                                                           "Employment Type: Single-employer driver",
                                                           "Owner: Yes",
                                                           "Intrastate: No",
@@ -334,6 +338,8 @@ void TestDriverReports::accidentDetail() {
         return;
     }
     QVERIFY(text.contains("Accident Detail Report"));
+    // The summary's column headings stay off the detail pages.
+    QVERIFY(!text.contains("Location of Accident"));
     // The tests 13 days either side of the accident each give a block; those
     // 14 days away give none.
     QCOMPARE(int(text.count("Report Number R-77")), blocks);

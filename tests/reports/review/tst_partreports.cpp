@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "ReportOverlap.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/io/IniFile.h"
@@ -112,11 +113,13 @@ private:
                    {{"K", key}})
             .toString();
     }
-    // The report's PDF copy as pdftotext -layout reads it.
+    // The report's PDF copy as pdftotext -layout reads it; its texts must not
+    // overlap.
     QString pdfText(TbaseReport& r, const QString& key) {
         QString suffix = QStringLiteral("probe");
         if (!r.SavePdfCopy(key, suffix))
             return {};
+        ReportOverlap::Check(r.Report->document(), r.objectName());
         const QString file = ProgramFolder::file("PDF") + "/" + suffix;
         if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
             QDir().mkpath(shots);

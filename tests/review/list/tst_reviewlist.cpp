@@ -1,3 +1,5 @@
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -37,6 +39,7 @@ private slots:
     void designedGridShowsTheListsColumns();
     void changeStatusWithoutSelection();
     void sortSurvivesViewChange();
+    void optionBarShowsEveryButton();
     void deleteTakesAllOfTheReview();
     void openReviewBlocksOthers();
     void refreshReachesOpenLists();
@@ -201,6 +204,26 @@ void TestReviewList::sortSurvivesViewChange() {
     QCOMPARE(ds->textAt(0, ds->fieldByName("NAME_")), top);
     QVERIFY(ds->textAt(0, ds->fieldByName("NAME_")) >=
             ds->textAt(ds->recordCount() - 1, ds->fieldByName("NAME_")));
+}
+
+void TestReviewList::optionBarShowsEveryButton() {
+    // In either view, with the captions of that view, every option has its
+    // own button on the bar, none of them behind the bar's extension.
+    TbrwManageSubjects* list = openList();
+    list->resize(1000, 600);
+    list->show();
+    for (QAction* view : {list->acArchived, list->acCurrent}) {
+        view->trigger();
+        QApplication::processEvents();
+        for (QAction* a : list->OptionToolbar->actions()) {
+            if (!a->isVisible() || a->isSeparator())
+                continue;
+            const QWidget* button = list->OptionToolbar->widgetForAction(a);
+            QVERIFY2(button && button->isVisible() &&
+                         button->geometry().right() < list->OptionToolbar->width(),
+                     qPrintable(a->text() + " is hidden in the " + view->text() + " view"));
+        }
+    }
 }
 
 void TestReviewList::deleteTakesAllOfTheReview() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void recentRowsAndArchive();
     void openReviewKeepsItsKey();
     void editions();
+    void actionColumnShowsWhole();
 
 private:
     TfrmStartPage* openPage();
@@ -247,6 +249,33 @@ void TestStartPage::editions() {
         for (const QString& n : everyone) QVERIFY2(!page->Label(n)->isHidden(), qPrintable(n));
     }
     QCOMPARE(page->Label("lblHeadReviews")->text(), QStringLiteral("Reviews & Audits"));
+}
+
+void TestStartPage::actionColumnShowsWhole() {
+    // The widest action and a blank one (a printed review).
+    Database& db = m_s->dm().dbRavloData();
+    db.execute("update REVIEW set S_COMPLETE = 'I' where REVKEY = :K", {{"K", kA}});
+    db.execute("update REVIEW set S_COMPLETE = 'P' where REVKEY = :K", {{"K", kB}});
+    db.commitRetaining();
+    m_recent->AddReview(kB);
+    m_recent->AddReview(kA);
+    TfrmStartPage* page = openPage();
+    QCOMPARE(page->Label("lblAction1")->text(), QStringLiteral("View Carrier Profile"));
+    QCOMPARE(page->Label("lblAction2")->text(), QStringLiteral(" "));
+    QVERIFY(!page->Label("lblAction2")->font().underline());
+    QVERIFY(page->Label("lblAction1")->font().underline());
+    for (int width : {1366, 1000, 800}) {
+        page->resize(width, 700);
+        QApplication::processEvents();
+        const QWidget* panel = page->Label("lblAction1")->parentWidget();
+        for (const char* name : {"lblHead4", "lblStatus1", "lblAction1"}) {
+            const QLabel* l = page->Label(name);
+            QVERIFY2(l->geometry().right() < panel->width() &&
+                         l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
+                     qPrintable(QString("%1 is cut at a width of %2").arg(name).arg(width)));
+        }
+        QVERIFY(page->Label("lblStatus1")->geometry().right() < page->Label("lblAction1")->x());
+    }
 }
 
 QTEST_MAIN(TestStartPage)

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 
 #include "AppDataModule.h"
@@ -290,11 +292,45 @@ void TestWorksheetDrivers::picklistVehiclesAndTitles() {
     Dataset* ds = list->BrowseDataset();
     QVERIFY(ds->locate("REPORT_NUMBER", "IN0001"));
     QCOMPARE(list->qyVehicles->recordCount(), 2);
+    list->show();
     list->SetVehiclesExpanded(true);
     QVERIFY(list->VehiclesExpanded());
     QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::SingleSelection);
+    {
+        // The vehicles open inside their row, under its line; the rows
+        // below move down, so none of them lies under the vehicles.
+        QApplication::processEvents();
+        const QAbstractItemModel* model = list->BrowseGrid->model();
+        const int row = ds->currentRow();
+        QVERIFY(model->rowCount() > row + 1);
+        QCOMPARE(list->ExpandedRow(), row);
+        const QRect vehicles = list->wwDBGrid2->geometry();
+        const QRect own = list->BrowseGrid->visualRect(model->index(row, 0));
+        QVERIFY(own.top() + list->BrowseGrid->verticalHeader()->defaultSectionSize() <=
+                vehicles.top());
+        QVERIFY(vehicles.bottom() <= own.bottom());
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (r == row)
+                continue;
+            const QRect other = list->BrowseGrid->visualRect(model->index(r, 0));
+            QVERIFY2(other.bottom() < vehicles.top() || other.top() > vehicles.bottom(),
+                     qPrintable(QString("row %1 lies under the vehicles").arg(r)));
+        }
+        // Every vehicle column shows its title in full.
+        const QHeaderView* header = list->wwDBGrid2->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            const QString title =
+                list->wwDBGrid2->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(!title.isEmpty(),
+                     qPrintable(QString("vehicle column %1 has no title").arg(c)));
+            QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <=
+                         list->wwDBGrid2->viewport()->width(),
+                     qPrintable(title + " is cut off"));
+        }
+    }
     list->SetVehiclesExpanded(false);
     QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(list->ExpandedRow(), -1);
     QVERIFY(ds->locate("REPORT_NUMBER", "CR1000"));
     QCOMPARE(list->qyVehicles->recordCount(), 0);
     // The vehicles title does not sort; the others do.

@@ -669,8 +669,6 @@ void TestDrugWorksheet::gallery() {
     Gallery::row("TdlgDrugWorksheet", "Drug & Alcohol Worksheet", [this]() -> QWidget* {
         open();
         m_ws->acCalculatorExecute();
-        if (m_ws->subWindow())
-            m_ws->subWindow()->resize(1150, 760);
         return m_ws;
     });
     if (QTest::currentTestFailed())

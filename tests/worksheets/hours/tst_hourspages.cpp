@@ -334,8 +334,6 @@ void tst_HoursPages::gallery() {
                      m_f.open();
                      m_f.chooseDriver("ADAMS, LEE");
                      ws()->acNumChecked->trigger();
-                     if (ws()->subWindow())
-                         ws()->subWindow()->resize(1250, 820);
                      return ws();
                  });
     if (QTest::currentTestFailed())

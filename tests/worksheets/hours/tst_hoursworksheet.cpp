@@ -1,4 +1,6 @@
+#include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <QAction>
@@ -403,12 +405,22 @@ void tst_HoursWorksheet::gallery() {
                      chooseDriver("ADAMS, LEE");
                      m_ws->acHours->trigger();
                      m_ws->SelectRow(rowOf(2026, 3, 3));
-                     if (m_ws->subWindow())
-                         m_ws->subWindow()->resize(1250, 820);
                      return m_ws;
                  });
     if (QTest::currentTestFailed())
         return;
+    // At any width the window allows, down to its narrowest, the hours grid
+    // shows all its columns without a scroll bar, each as wide as its title.
+    for (const int width :
+         {m_ws->subWindow()->width(), m_ws->subWindow()->minimumSizeHint().width()}) {
+        m_ws->subWindow()->resize(width, m_ws->subWindow()->height());
+        QApplication::processEvents();
+        QVERIFY2(!m_ws->sgHours->horizontalScrollBar()->isVisible(),
+                 qPrintable(QString("at a width of %1").arg(m_ws->subWindow()->width())));
+        for (int c = 0; c < m_ws->HoursModel->columnCount(); ++c)
+            QVERIFY(m_ws->sgHours->columnWidth(c) >=
+                    m_ws->sgHours->horizontalHeader()->sectionSizeHint(c));
+    }
     m_ws->acStart->trigger();
     QVERIFY(m_ws->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-start.png")));
     Gallery::row("TfrmAdjPeriod", "Adjust Review Period", []() -> QWidget* {
