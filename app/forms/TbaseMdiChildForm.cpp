@@ -164,9 +164,27 @@ QWidget* TbaseMdiChildForm::frame() const {
 
 void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
     if (m_subWindow) {
-        // Out of the MDI area: the frame goes, the window stays.
+        // Out of the MDI area: the frame goes, the window stays. Its removal
+        // makes the area bring another child (the start page) to the front:
+        // the child in front when the frame goes (else the one this window
+        // was opened from) is brought back.
+        QMdiSubWindow* frame = m_subWindow;
+        const QPointer<QMdiSubWindow> opener = OpenerLink::of(this);
+        connect(frame, &QObject::destroyed, mdiArea(), [frame, opener] {
+            QMdiArea* area = mdiArea();
+            if (!area)
+                return;
+            QPointer<QMdiSubWindow> front = area->activeSubWindow();
+            if (!front || front.data() == frame)
+                front = opener;
+            QTimer::singleShot(0, area, [front] {
+                QMdiArea* a = mdiArea();
+                if (a && front && front->isVisible() && a->activeSubWindow() != front)
+                    a->setActiveSubWindow(front);
+            });
+        });
         setParent(nullptr);
-        m_subWindow->deleteLater();
+        frame->deleteLater();
         m_subWindow = nullptr;
     }
     setParent(parent, Qt::Widget);
