@@ -40,6 +40,8 @@ private slots:
     void countryRule();
     void failedWriteKeepsTyping_data();
     void failedWriteKeepsTyping();
+    void refusedDateNamesCaption_data();
+    void refusedDateNamesCaption();
     void addressCountryChange();
 
 private:
@@ -259,6 +261,30 @@ void TestPartAWindow::failedWriteKeepsTyping() {
         QVERIFY2(now.startsWith("2021-02-03"), qPrintable(now));
     else
         QCOMPARE(now, typed);
+}
+
+// A date that is no date names its field as the page captions it.
+void TestPartAWindow::refusedDateNamesCaption_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("fiscal year") << "dtFiscalYearEnd"
+                                 << "Fiscal Year Ending";
+    QTest::newRow("report signed") << "dpRevDate"
+                                   << "Date Report Signed";
+}
+
+void TestPartAWindow::refusedDateNamesCaption() {
+    QFETCH(QString, edit);
+    QFETCH(QString, caption);
+    TfrmRevPartA* w = open(kCompliance);
+    auto* date = w->findChild<DbDateEdit*>(edit);
+    QVERIFY(date);
+    date->lineEdit()->clear();
+    QTest::keyClicks(date->lineEdit(), "13/45/2026");
+    QVERIFY(!date->link()->flushShowingErrors());
+    QCOMPARE(m_errors,
+             QStringList{QString("'13/45/2026' is not a valid date and time value for field '%1'.")
+                             .arg(caption)});
 }
 
 void TestPartAWindow::addressCountryChange() {
