@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     TfrmRavlo mainWindow;
     frmRavlo = &mainWindow;
     TbaseForm::setMainForm(&mainWindow);
+    QuitWithMainWindow(mainWindow);
 
     // Unhandled errors: logged to EXCEPTIONS once the database is attached,
     // to the log file before; "Terminate" runs the normal close path.

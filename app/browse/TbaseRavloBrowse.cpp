@@ -391,8 +391,16 @@ void TbaseRavloBrowse::InitBrowse() {
 
     if (!QueryText.isEmpty())
         SetQueryText(ds, QueryText);
-    if (!ParamNames.isEmpty())
+    if (!ParamNames.isEmpty()) {
+        // A list shown again with other values (an embedded list that follows
+        // its owner's row) reads its rows again.
+        bool changed = false;
+        for (int i = 0; i < ParamNames.size(); ++i)
+            changed = changed || ds->param(ParamNames[i]).toString() != ParamValues.value(i);
+        if (changed && ds->isActive())
+            ds->close();
         SetParamValues(ds, ParamNames, ParamValues);
+    }
     if (!ds->isActive())
         ds->open();
     LoadLayout();

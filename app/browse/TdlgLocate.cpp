@@ -6,18 +6,53 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DbGrid.h"
 
 TdlgLocate::TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owner)
     : QDialog(owner), m_ds(dataset) {
+    QList<QPair<QString, QString>> fields;
+    for (const Field* f : m_ds->fields()) fields.append({f->displayLabel(), f->name()});
+    build(fields, fieldName);
+}
+
+TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
+    : QDialog(owner), m_ds(grid->datasetModel()->dataset()) {
+    QList<QPair<QString, QString>> fields;
+    const DatasetModel* model = grid->datasetModel();
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const Field* f = model->fieldAt(c);
+        // Titles break lines with "\n"; a tick column has no title to offer.
+        const QString title = model->headerData(c, Qt::Horizontal)
+                                  .toString()
+                                  .replace(QLatin1Char('\n'), u' ')
+                                  .simplified();
+        if (grid->isColumnHidden(c) || !f || title.isEmpty())
+            continue;
+        bool known = false;
+        for (const auto& [caption, name] : std::as_const(fields))
+            known = known || name == f->name();
+        if (!known)
+            fields.append({title, f->name()});
+    }
+    std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    build(fields, fieldName);
+}
+
+void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QString& fieldName) {
     setObjectName(QStringLiteral("dlgLocate"));
     setWindowTitle(QStringLiteral("Locate Field Value"));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* form = new QFormLayout(this);
     cbField = new QComboBox(this);
     cbField->setObjectName(QStringLiteral("cbField"));
-    for (const Field* f : m_ds->fields()) cbField->addItem(f->displayLabel(), f->name());
+    for (const auto& [caption, name] : fields) cbField->addItem(caption, name);
     const int at = cbField->findData(fieldName, Qt::UserRole, Qt::MatchFixedString);
     cbField->setCurrentIndex(std::max(0, at));
     edValue = new QLineEdit(this);
@@ -28,9 +63,12 @@ TdlgLocate::TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owne
     form->addRow(lbResult);
     auto* buttons = new QHBoxLayout;
     btnFirst = new QPushButton(QStringLiteral("First"), this);
+    btnFirst->setObjectName(QStringLiteral("btnFirst"));
     btnFirst->setDefault(true);
     btnNext = new QPushButton(QStringLiteral("Next"), this);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     buttons->addStretch(1);
     buttons->addWidget(btnFirst);
     buttons->addWidget(btnNext);
@@ -39,6 +77,12 @@ TdlgLocate::TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owne
     connect(btnFirst, &QPushButton::clicked, this, [this] { search(false); });
     connect(btnNext, &QPushButton::clicked, this, [this] { search(true); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void TdlgLocate::UseFindNext() {
+    btnNext->setText(QStringLiteral("Find Next"));
+    btnFirst->setDefault(false);
+    btnNext->setDefault(true);
 }
 
 bool TdlgLocate::Find(const QString& fieldName, const QString& value, bool fromNext) {

@@ -1,19 +1,28 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
+#include <QPair>
 
 class Dataset;
+class DbGrid;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
 // Finds a row of a list by the start of a field's text, without regard to
-// case; any field of the dataset can be searched.
+// case. Made with new: it frees itself when it closes.
 class TdlgLocate : public QDialog {
     Q_OBJECT
 public:
+    // Any field of the dataset, by its display label.
     TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owner = nullptr);
+    // The fields the grid shows, by their column titles, sorted.
+    TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner = nullptr);
+
+    // "Find Next" is the default button (Enter searches on from the row found).
+    void UseFindNext();
 
     // Moves to the first (or, with fromNext, the next after the current) row
     // whose field text starts with value; false and no move when none does.
@@ -27,6 +36,8 @@ public:
     QLabel* lbResult;
 
 private:
+    // fields: (caption, field name) in the order offered.
+    void build(const QList<QPair<QString, QString>>& fields, const QString& fieldName);
     void search(bool fromNext);
     Dataset* m_ds;
 };

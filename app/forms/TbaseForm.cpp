@@ -137,7 +137,17 @@ void TbaseForm::closeEvent(QCloseEvent* event) {
         m_loop->quit();
 }
 
+void TbaseForm::setCancelButton(QAbstractButton* button) {
+    m_cancelButton = button;
+}
+
 void TbaseForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_cancelButton &&
+        m_cancelButton->isVisible() && m_cancelButton->isEnabled()) {
+        m_cancelButton->click();
+        event->accept();
+        return;
+    }
     const bool enter = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
                        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if (!enter) {

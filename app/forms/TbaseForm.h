@@ -44,6 +44,10 @@ public:
     // Paints a control's background (edit area and window) in colour.
     static void SetControlColor(QWidget* control, const QColor& colour);
 
+    // The button Escape presses (the dialog's Cancel), while it is visible
+    // and enabled; none by default.
+    void setCancelButton(QAbstractButton* button);
+
     // Ties a button to an action: a click triggers it; the button follows the
     // action's enabled and visible state, and its text once the action's text
     // changes (the button keeps its own text until then).
@@ -61,13 +65,15 @@ public:
     static bool HasProp(const QObject* object, const char* name);
 
 protected:
-    // The dialog keys: Enter (as Tab, or the default button).
+    // The dialog keys: Enter (as Tab, or the default button), Escape (the
+    // cancel button).
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // Centres the window over the main window (or its owner's window).
     void CenterOnMainForm();
 
 private:
+    QPointer<QAbstractButton> m_cancelButton;
     QEventLoop* m_loop = nullptr;
     int* m_resultSink = nullptr;
     int m_modalResult = mrNone;

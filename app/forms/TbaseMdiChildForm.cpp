@@ -175,10 +175,27 @@ void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
         // Out of the MDI area: the frame goes, the window stays. The frame
         // lets go of the window at once (it watches the window's events
         // until then, and would answer its showing by activating itself).
+        // Its removal makes the area bring another child (the start page) to
+        // the front: the child in front when the frame goes (else the one
+        // this window was opened from) is brought back.
         QMdiSubWindow* frame = m_subWindow;
+        const QPointer<QMdiSubWindow> opener = OpenerLink::of(this);
         frame->setWidget(nullptr);
         if (QMdiArea* area = frame->mdiArea())
             area->removeSubWindow(frame);
+        connect(frame, &QObject::destroyed, mdiArea(), [frame, opener] {
+            QMdiArea* area = mdiArea();
+            if (!area)
+                return;
+            QPointer<QMdiSubWindow> front = area->activeSubWindow();
+            if (!front || front.data() == frame)
+                front = opener;
+            QTimer::singleShot(0, area, [front] {
+                QMdiArea* a = mdiArea();
+                if (a && front && front->isVisible() && a->activeSubWindow() != front)
+                    a->setActiveSubWindow(front);
+            });
+        });
         setParent(nullptr);
         frame->deleteLater();
         m_subWindow = nullptr;

@@ -333,6 +333,7 @@ void TfrmPref::buildWindow() {
         setModalResult(mrOk);
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
+    setCancelButton(btnCancel);
 }
 
 void TfrmPref::openLookups() {

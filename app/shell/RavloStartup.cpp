@@ -15,6 +15,7 @@
 #include "app/prefs/SettingDefaults.h"
 #include "app/rules/FieldChecks.h"
 #include "app/shell/CommandRegistry.h"
+#include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -188,4 +189,10 @@ QString DisplayText(const QString& text) {
 
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule) {
     hooks.postPendingEdits = [&dataModule] { dataModule.CloseTables(true); };
+}
+
+void QuitWithMainWindow(TfrmRavlo& mainWindow) {
+    // Queued: the close event finishes first.
+    QObject::connect(&mainWindow, &TfrmRavlo::closed, qApp, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
 }

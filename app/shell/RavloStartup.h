@@ -7,6 +7,7 @@
 class Database;
 class IniFile;
 class TdmRavloFrm;
+class TfrmRavlo;
 struct ShellHooks;
 
 // The start-up rules of the program, kept apart from the main window so that
@@ -77,6 +78,10 @@ void ReportStartupError(const QString& text, bool showBox = true);
 
 // Message texts keep the "\r" line breaks of the stored texts; widgets want "\n".
 QString DisplayText(const QString& text);
+
+// Closing the main window ends the program, whatever other top-level windows
+// (help, log, upload status) are still open.
+void QuitWithMainWindow(TfrmRavlo& mainWindow);
 
 // The shell hooks that the main data module serves: before the final commit
 // of a close, the module's tables post their pending edits and close.

@@ -967,6 +967,7 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
             tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
             e->accept();
             CurrentRevKey.clear();
+            emit closed();
             return;
         }
         // A failed save keeps the program open, so that nothing is lost unseen.
@@ -980,4 +981,5 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
         tellLost(QString());
     e->accept();
     CurrentRevKey.clear();
+    emit closed();
 }

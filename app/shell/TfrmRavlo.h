@@ -98,6 +98,10 @@ public:
     // Errors before the first activation: shown in a plain box and logged.
     std::function<void(const QString& text)> StartupError;
 
+signals:
+    // The window's close went through: the program ends (QuitWithMainWindow).
+    void closed();
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;

@@ -234,6 +234,7 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
     connect(btnNext, &QPushButton::clicked, this, &TwizBackupRestore::nextClick);
     connect(btnBack, &QPushButton::clicked, this, &TwizBackupRestore::backClick);
     connect(btnCancel, &QPushButton::clicked, this, &TwizBackupRestore::cancelClick);
+    setCancelButton(btnCancel);
     connect(sbDelete, &QToolButton::clicked, this, &TwizBackupRestore::deleteBackup);
     connect(deRestorePath, &TDirectoryEdit::folderChosen, this, &TwizBackupRestore::ListBackups);
     connect(edBackupName, &QLineEdit::textEdited, this, &TwizBackupRestore::backupNameChanged);

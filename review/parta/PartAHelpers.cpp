@@ -25,15 +25,13 @@ bool guarded(QWidget* owner, const std::function<void()>& work) {
     return false;
 }
 
-bool PostOrRestore(Dataset& ds, QWidget* owner) {
+bool PostOrKeep(Dataset& ds, QWidget* owner) {
     if (!ds.isEditing())
         return true;
     try {
         ds.post();
         return true;
     } catch (const RavloError& e) {
-        ds.cancel();
-        guarded(owner, [&ds] { ds.refresh(); });
         FieldLink::showError(owner, e);
         return false;
     }

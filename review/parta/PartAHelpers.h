@@ -15,10 +15,10 @@ QString CountryListSql();
 // Returns false when it failed.
 bool guarded(QWidget* owner, const std::function<void()>& work);
 
-// Posts the row. When the database refuses, the error is shown, the edit is
-// dropped and the stored row read again, so the screen never shows a value
-// that was not stored. Returns whether the post succeeded.
-bool PostOrRestore(Dataset& ds, QWidget* owner);
+// Posts the row. When the database refuses, the error is shown and the edit
+// stays as typed (on screen and pending), so the next save tries again; the
+// user's typing is never lost. Returns whether the post succeeded.
+bool PostOrKeep(Dataset& ds, QWidget* owner);
 
 // Gives control and every control inside it the help topic, date editors 23.
 void SetHelpContextTree(QWidget* control, int helpContext);

@@ -273,7 +273,7 @@ void TfrmRevPartA::buildIdentification() {
     rgOP->hide();
     connect(rgOP, &DbRadioGroup::valueChanged, this, [this] {
         if (!m_guard)
-            PostOrRestore(*review(), this);
+            PostOrKeep(*review(), this);
     });
     grid->addWidget(rgOP, 4, 2, 1, 2);
 
@@ -517,7 +517,7 @@ void TfrmRevPartA::DefaultCountry() {
     r.disableControls();
     SafeEdit(r);
     r.setValue(QStringLiteral("COUNTRY"), country);
-    const bool ok = PostOrRestore(r, this);
+    const bool ok = PostOrKeep(r, this);
     r.enableControls();
     if (!ok)
         return;
@@ -555,7 +555,7 @@ void TfrmRevPartA::FormShow() {
             r.setValue(QStringLiteral("LOCATION"), loc);
         }
     }
-    PostOrRestore(r, this);
+    PostOrKeep(r, this);
     const int place = IndexOfString({QStringLiteral("P"), QStringLiteral("T")},
                                     reviewText(QStringLiteral("PLACE")));
     if (place >= 0)
@@ -618,7 +618,7 @@ void TfrmRevPartA::ShowFollowUp() {
     if (reviewText(QStringLiteral("UNFIT_FOLL")) != QLatin1String(" ")) {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("UNFIT_FOLL"), QStringLiteral(" "));
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
 }
 
@@ -626,7 +626,7 @@ void TfrmRevPartA::cbFollowUpClick() {
     SafeEdit(*review());
     review()->setValue(QStringLiteral("UNFIT_FOLL"),
                        cbFollowUp->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!PostOrRestore(*review(), this))
+    if (!PostOrKeep(*review(), this))
         cbFollowUp->setChecked(reviewText(QStringLiteral("UNFIT_FOLL")) == QLatin1String("1"));
 }
 
@@ -651,7 +651,7 @@ void TfrmRevPartA::rgPlaceClick(int index) {
     if (terminal)
         review()->setValue(QStringLiteral("P_RATING"),
                            QVariant());  // a terminal review is not rated
-    if (!PostOrRestore(*review(), this)) {
+    if (!PostOrKeep(*review(), this)) {
         const int place = IndexOfString({QStringLiteral("P"), QStringLiteral("T")},
                                         reviewText(QStringLiteral("PLACE")));
         if (place >= 0)
@@ -666,7 +666,7 @@ void TfrmRevPartA::tsMiscShow() {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("LOCATION"),
                            iniValue(QStringLiteral("Location"), QStringLiteral("A")));
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
     EnableChildControls(gbSIInfo, false);
 }
@@ -679,7 +679,7 @@ void TfrmRevPartA::cbAsi1Exit(QWidget* sender) {
     }
     if (changed)
         StampTranDate(review());
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 void TfrmRevPartA::Button1Click() {
@@ -718,7 +718,7 @@ void TfrmRevPartA::tsIdentificationShow() {
             SafeEdit(r);
             r.setValue(QLatin1String(d.first), QLatin1String(d.second));
         }
-    PostOrRestore(r, this);
+    PostOrKeep(r, this);
 }
 
 QString TfrmRevPartA::columnOf(QCheckBox* box) const {
@@ -736,7 +736,7 @@ void TfrmRevPartA::cbxInterNHMCClick(QCheckBox* sender) {
         SafeEdit(r);
         r.setValue(column, QStringLiteral("X"));
         StampTranDate(&r);
-        if (!PostOrRestore(r, this)) {
+        if (!PostOrKeep(r, this)) {
             loadOperationBoxes();
             return;
         }
@@ -785,7 +785,7 @@ void TfrmRevPartA::bgTaxTypeChange(int button) {
     lblTaxID->setEnabled(number);
     setColour(dbeTaxid, number);
     Table& r = *review();
-    if (!PostOrRestore(r, this))
+    if (!PostOrKeep(r, this))
         return;
     SafeEdit(r);
     if (button == 0 || button == 1) {
@@ -798,7 +798,7 @@ void TfrmRevPartA::bgTaxTypeChange(int button) {
         StampTranDate(&r);
         r.setValue(QStringLiteral("TAXID"), QVariant());
     }
-    PostOrRestore(r, this);
+    PostOrKeep(r, this);
 }
 
 QString TfrmRevPartA::currentCountry() const {
@@ -836,7 +836,7 @@ void TfrmRevPartA::SetIccEnabled(bool enable) {
     if (!enable && review()->isActive() && !reviewText(QStringLiteral("ICC")).isEmpty()) {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("ICC"), QVariant());
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
     dbeICC->setEnabled(enable);
     lblICC->setEnabled(enable);
@@ -850,7 +850,7 @@ void TfrmRevPartA::SetMexicanStatusVisible(bool visible) {
     m_guard = true;
     SafeEdit(*review());
     review()->setValue(QStringLiteral("OPTYPE"), QVariant());
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
     m_guard = false;
 }
 
@@ -925,7 +925,7 @@ void TfrmRevPartA::edClassOtherExit() {
         return;
     }
     StampTranDate(review());
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 bool TfrmRevPartA::IsPickerKey(const QEvent* event) {
@@ -948,7 +948,7 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (event->type() == QEvent::Leave && watched == dpRevDate)
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     if (event->type() == QEvent::FocusOut) {
         QWidget* w = qobject_cast<QWidget*>(watched);
         if (w == edClassOther) {
@@ -957,7 +957,7 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
             if (dbeName->link()->isModified() || dbeDBAName->link()->isModified()) {
                 static_cast<DbEdit*>(w)->link()->flush();
                 StampTranDate(review());
-                if (PostOrRestore(*review(), this) && frmMdiReview)
+                if (PostOrKeep(*review(), this) && frmMdiReview)
                     frmMdiReview->setWindowTitle(GetReviewCaption(
                         *AppDatabase, CurrentRevKey, reviewText(QStringLiteral("NAME_DBA")),
                         reviewText(QStringLiteral("NAME_"))));
@@ -967,7 +967,7 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
             if (e->link()->isModified() && (w == dbeVAD || !e->text().isEmpty())) {
                 e->link()->flush();
                 StampTranDate(review());
-                PostOrRestore(*review(), this);
+                PostOrKeep(*review(), this);
             }
         } else if (w == cbOrg || w == cboCountry || w == dbeSILName || w == cbAsi1 || w == cbAsi2 ||
                    w == dbeTerr) {

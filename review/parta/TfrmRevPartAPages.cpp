@@ -278,7 +278,7 @@ void TfrmRevPartA::ShowCargo() {
         if (!reviewString("UNFIT_OVR15").isEmpty()) {
             SafeEdit(*review());
             review()->setValue(QStringLiteral("UNFIT_OVR15"), QVariant());
-            PostOrRestore(*review(), this);
+            PostOrKeep(*review(), this);
         }
         paintEnabled(cbMoreThan15, false);
         cbMoreThan15->setCurrentIndex(-1);
@@ -332,7 +332,7 @@ void TfrmRevPartA::edCargoOtherExit() {
                           QStringLiteral("Information"), 1, MsgIcon::Warning,
                           {QStringLiteral("OK")});
     StampTranDate(review());
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 bool TfrmRevPartA::AddPassengersForLimo() {
@@ -366,7 +366,7 @@ void TfrmRevPartA::cbMoreThan15Change(int item) {
     }
     SafeEdit(*review());
     review()->setValue(QStringLiteral("UNFIT_OVR15"), QString::number(item + 1));
-    if (!PostOrRestore(*review(), this))
+    if (!PostOrKeep(*review(), this))
         setAnswer(cbMoreThan15, reviewString("UNFIT_OVR15"));
 }
 
@@ -381,7 +381,7 @@ void TfrmRevPartA::cbPlacardChange(int item) {
     SafeEdit(*review());
     review()->setValue(QStringLiteral("UNFIT_PLAC"), QString::number(item + 1));
     review()->setValue(QStringLiteral("PLACARD"), parta::PlacardValue(item));
-    if (!PostOrRestore(*review(), this))
+    if (!PostOrKeep(*review(), this))
         setAnswer(cbPlacard, reviewString("UNFIT_PLAC"));
 }
 
@@ -400,7 +400,7 @@ void TfrmRevPartA::ShowPlacardQuestion() {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("UNFIT_PLAC"), QStringLiteral(" "));
         review()->setValue(QStringLiteral("PLACARD"), QStringLiteral(" "));
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
     paintEnabled(cbPlacard, false);
     cbPlacard->setCurrentIndex(-1);
@@ -442,7 +442,7 @@ void TfrmRevPartA::FillHmGrid() {
     if (!reviewString("PERMIT_REQUIRED").isEmpty()) {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("PERMIT_REQUIRED"), QVariant());
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
 }
 
@@ -472,7 +472,7 @@ void TfrmRevPartA::rgPermitClick(int button) {
     review()->setValue(QStringLiteral("PERMIT_REQUIRED"),
                        value.isEmpty() ? QVariant() : QVariant(value));
     StampTranDate(review());
-    if (!PostOrRestore(*review(), this)) {
+    if (!PostOrKeep(*review(), this)) {
         const int pos = IndexOfString({QStringLiteral("T"), QStringLiteral("F")},
                                       reviewString("PERMIT_REQUIRED"));
         if (pos >= 0)
@@ -716,13 +716,13 @@ QString TfrmRevPartA::VehicleFooter(const QString& field) const {
 
 void TfrmRevPartA::tsDriverVehicleShow() {
     UpdateDriverTotals();
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
     UpdateVehicleTotals();
     if (reviewString("REVTYPE") == QLatin1String("A") &&
         reviewString("REVTYPE2") == QLatin1String("P") && reviewValue("MILETOT").isNull()) {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("MILETOT"), 0);
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
     // A change of the box's state runs its handler.
     cbPowerUnit100->setChecked(reviewString("IS_POWER_UNIT_100") == QLatin1String("T"));
@@ -774,7 +774,7 @@ void TfrmRevPartA::dbeDrfLoclExit(DbEdit* sender) {
     }
     UpdateDriverTotals();
     StampTranDate(review());
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 void TfrmRevPartA::gdVehicleDataColExit() {
@@ -802,7 +802,7 @@ void TfrmRevPartA::UpdateVehicleTotals() {
     if (cbPowerUnit100->isChecked() && reviewValue("POWER_UNITS_US").toLongLong() != t.power) {
         SafeEdit(*review());
         review()->setValue(QStringLiteral("POWER_UNITS_US"), t.power);
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
 }
 
@@ -851,7 +851,7 @@ void TfrmRevPartA::cbPowerUnit100Click() {
     }
     dbePctPowerUnit->setEnabled(!only);
     dbePowerUnit->setEnabled(!only);
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 // --- Performance --------------------------------------------------------------
@@ -970,7 +970,7 @@ void TfrmRevPartA::dbeOOSiteChange() {
 void TfrmRevPartA::writeReviewMark(const QString& column, const QString& value) {
     SafeEdit(*review());
     review()->setValue(column, value);
-    PostOrRestore(*review(), this);
+    PostOrKeep(*review(), this);
 }
 
 void TfrmRevPartA::UpdateOosTotals() {
@@ -998,7 +998,7 @@ void TfrmRevPartA::dbeInspSiteExit() {
 void TfrmRevPartA::dbeAccidentExit() {
     if (dbeAccident->link()->isModified()) {
         dbeAccident->link()->flush();
-        PostOrRestore(*review(), this);
+        PostOrKeep(*review(), this);
     }
     UpdateAccidentRate();
 }

@@ -246,7 +246,7 @@ void TfrmReviewAddresses::followCountry(const QString& country) {
     if (!mx && !qyAddresses->value(QStringLiteral("COLONIA")).toString().isEmpty()) {
         SafeEdit(*qyAddresses);
         qyAddresses->setValue(QStringLiteral("COLONIA"), QVariant());
-        PostOrRestore(*qyAddresses, this);
+        PostOrKeep(*qyAddresses, this);
     }
     SetZipEditLength(dbeZipCode, country);
 }

@@ -714,7 +714,11 @@ void TfrmPartB::btnSearchClick() {
     QString field = m_sortField;
     if (field.isEmpty() || !list->findField(field))
         field = list == &viol() ? QStringLiteral("Section1_F") : QStringLiteral("Section1");
-    LocateInList(this, list, field.toUpper());
+    DbGrid* grid = list == &viol()                 ? wwDBGrid1
+                   : list == dmRavloFrm->tblViolST ? dbGridS
+                   : list == dmRavloFrm->tblViolCm ? dbGridC
+                                                   : dbGridF;
+    LocateInList(this, grid, field.toUpper());
 }
 
 void TfrmPartB::btnTopClick() {

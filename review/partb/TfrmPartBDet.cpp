@@ -1,6 +1,7 @@
 #include "review/partb/TfrmPartBDet.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -21,6 +22,7 @@
 #include "app/rules/ReviewRules.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
@@ -219,7 +221,7 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     connect(cbxSave, &QCheckBox::clicked, this,
             [this] { guarded(this, [this] { cbxSaveClick(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { setModalResult(leaveResult()); });
     resize(640, 600);
 }
 
@@ -304,6 +306,11 @@ void TfrmPartBDet::FormShow() {
     if (!federal)
         fillCfrChoices();
     ConfigurePages();
+    m_stored.clear();
+    if (!IsNew)
+        for (const Field* f : viol().fields())
+            if (!f->isCalculated() && !f->isLookup())
+                m_stored.append({f->name(), f->value()});
     btnCancel->setEnabled(IsNew);
     setWindowTitle(QStringLiteral("CR Part B - Add/Edit Violation Details ** %1 **")
                        .arg(federal ? QStringLiteral("Federal") : QStringLiteral("State")));
@@ -661,7 +668,38 @@ int TfrmPartBDet::FormCloseQuery() {
 }
 
 void TfrmPartBDet::okClick() {
-    guarded(this, [this] { setModalResult(FormCloseQuery()); });
+    // A failed save must not hold the user: Cancel (and Escape) leave from
+    // now on, keeping the stored violation as it was.
+    if (!guarded(this, [this] { setModalResult(FormCloseQuery()); }))
+        btnCancel->setEnabled(true);
+}
+
+int TfrmPartBDet::leaveResult() {
+    if (IsNew || m_stored.isEmpty())
+        return mrCancel;
+    guarded(this, [this] {
+        Table& v = viol();
+        if (v.isEditing())
+            v.cancel();
+        // Section and description changes were stored on the way.
+        QList<QPair<QString, QVariant>> back;
+        for (const auto& [name, value] : std::as_const(m_stored))
+            if (v.value(name) != value)
+                back.append({name, value});
+        if (back.isEmpty())
+            return;
+        v.edit();
+        for (const auto& [name, value] : std::as_const(back)) v.setValue(name, value);
+        v.post();
+    });
+    return mrKept;
+}
+
+void TfrmPartBDet::closeEvent(QCloseEvent* event) {
+    // The title bar: no choice was made, so nothing is deleted either.
+    if (event->isAccepted() && modalResult() == mrNone)
+        setModalResult(leaveResult());
+    TbaseForm::closeEvent(event);
 }
 
 bool TfrmPartBDet::eventFilter(QObject* watched, QEvent* event) {
@@ -695,7 +733,7 @@ bool TfrmPartBDet::eventFilter(QObject* watched, QEvent* event) {
 void TfrmPartBDet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
         if (btnCancel->isEnabled())
-            setModalResult(mrCancel);
+            setModalResult(leaveResult());
         return;
     }
     TbaseForm::keyPressEvent(event);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 #include "app/forms/TbaseForm.h"
@@ -22,13 +25,20 @@ class Table;
 // The modal editor of one violation of the open review: the current row of
 // the data module's tblViolData, edited in place. The Part B window opens it
 // and removes the violation when it ends with Cancel.
+//
+// Cancel is for a new violation (or a deletion the user asked for). A stored
+// violation left any other way (the title bar, or Cancel and Escape once an
+// OK has failed) ends with mrKept: the row gets back the values it had when
+// the editor opened and stays.
 class TfrmPartBDet : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmPartBDet(QWidget* owner = nullptr);
 
+    static constexpr int mrKept = 3;
+
     // Makes the editor, runs it modally and commits-retaining; the result is
-    // mrOk or mrCancel.
+    // mrOk, mrCancel or mrKept.
     static int EditViolation(QWidget* owner, bool isNew);
 
     // What a modal run shows first; EditViolation calls it. Public so that a
@@ -81,6 +91,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     Table& viol() const;
@@ -95,6 +106,11 @@ private:
     void fillCfrChoices();
     void deleteViolation();
     void okClick();
+    // Leaves without OK: mrCancel for a new violation; a stored one gets its
+    // stored values back and gives mrKept.
+    int leaveResult();
+    // The stored violation's values as the editor found them, by column.
+    QList<QPair<QString, QVariant>> m_stored;
     QString m_enterText;
     // The description as shown when the editor opened or after the last
     // handled leave; a leave asks only when the text differs from it.

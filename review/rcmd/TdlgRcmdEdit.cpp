@@ -1,6 +1,7 @@
 #include "review/rcmd/TdlgRcmdEdit.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -100,6 +101,7 @@ TdlgRcmdEdit::TdlgRcmdEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
             [this] { guarded(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
             [this] { guarded(this, [this] { btnCancelClick(); }); });
+    setCancelButton(btnCancel);
     connect(cbxPerm, &QCheckBox::clicked, this,
             [this] { guarded(this, [this] { cbxPermClick(); }); });
 }
@@ -251,6 +253,17 @@ void TdlgRcmdEdit::btnCancelClick() {
     AppDatabase->commitRetaining();
     setModalResult(mrCancel);
     close();
+}
+
+void TdlgRcmdEdit::closeEvent(QCloseEvent* event) {
+    // The title bar: as Cancel, the row's edit is dropped.
+    if (event->isAccepted() && modalResult() == mrNone)
+        guarded(this, [this] {
+            if (Dataset* ds = list(); ds && ds->isEditing())
+                ds->cancel();
+            AppDatabase->commitRetaining();
+        });
+    TbaseForm::closeEvent(event);
 }
 
 void TdlgRcmdEdit::markPrinted() {

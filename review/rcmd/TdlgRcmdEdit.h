@@ -58,6 +58,9 @@ public:
     // How the dialog tells the user something (replaced by tests).
     static std::function<void(QWidget*, const QString&)>& InformHook();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     Dataset* list() const;
     void inform(const QString& text);

@@ -342,9 +342,13 @@ void TfrmRcmd::dbgTitleButtonClick(DbGrid* grid, int column) {
 }
 
 void TfrmRcmd::btnSearchClick() {
-    LocateInList(this, m_currentList,
-                 m_currentList == dmRavloFrm->tblRcmdData ? QStringLiteral("RCMDTEXT")
-                                                          : QStringLiteral("SHORTTEXT"));
+    TdmRavloFrm& dm = *dmRavloFrm;
+    const bool selected = m_currentList == dm.tblRcmdData;
+    DbGrid* grid = selected                          ? dbgSelRcmd
+                   : m_currentList == dm.tblRcmdCust ? dbgCustRcmd
+                                                     : dbgStdRcmd;
+    LocateInList(this, grid, selected ? QStringLiteral("RCMDTEXT") : QStringLiteral("SHORTTEXT"),
+                 true);
 }
 
 void TfrmRcmd::btnTopClick() {

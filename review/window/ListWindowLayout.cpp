@@ -58,12 +58,15 @@ DbGrid* BuildListPage(QWidget* page, const char* gridName, DataSource* source, D
     return grid;
 }
 
-void LocateInList(QWidget* owner, Dataset* list, const QString& field) {
+void LocateInList(QWidget* owner, DbGrid* grid, const QString& field, bool findNext) {
+    Dataset* list = grid ? grid->datasetModel()->dataset() : nullptr;
     if (!list || !list->isActive())
         return;
-    TdlgLocate dlg(list, field, owner);
-    dlg.setWindowTitle(QStringLiteral("Locate Field Value"));
-    dlg.exec();
+    // The dialog frees itself when it closes: never one on the stack.
+    auto* dlg = new TdlgLocate(grid, field, owner);
+    if (findNext)
+        dlg->UseFindNext();
+    dlg->exec();
 }
 
 void MoveToListEnd(Dataset* list, bool last) {

@@ -35,7 +35,8 @@ DbGrid* BuildListPage(QWidget* page, const char* gridName, DataSource* source,
                       const QString& memoField = {});
 
 // The tool bar's list commands on the page's list; nothing while it is closed.
-// "Locate Field Value" on field:
-void LocateInList(QWidget* owner, Dataset* list, const QString& field);
+// "Locate Field Value" over the fields the grid shows, starting on field;
+// with findNext, "Find Next" is the default button:
+void LocateInList(QWidget* owner, DbGrid* grid, const QString& field, bool findNext = false);
 // The first or the last row:
 void MoveToListEnd(Dataset* list, bool last);

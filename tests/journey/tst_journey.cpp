@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +24,8 @@
 #include "Gallery.h"
 #include "TestDb.h"
 #include "app/admin/AdminLists.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/forms/TbasePartForm.h"
@@ -148,6 +151,10 @@ private slots:
     void validationAndRating();
     void reportsAndCombinedPdf();
     void closeReview();
+    // Every other way into the review, a worksheet and the reports: the
+    // review list (double click and Edit), the start page's recent link,
+    // File > Recent, the Worksheets menu and the Window menu.
+    void everyWayIn();
     void secondNewReview();
     void backupAndRestore();
 
@@ -169,6 +176,18 @@ private:
     void runNewReviewWizard(const QString& name, bool byKeys = false);
     // The review window shows maximised and in front.
     void verifyReviewInFront();
+    // The MDI child w is maximised, active and in front of every other
+    // child, the start page included.
+    void verifyInFront(QWidget* w, const QString& how);
+    void closeOpenReview();
+    // The start page, made the active child as the Window menu does.
+    void showStartPage();
+    QWidget* startPage() {
+        for (QMdiSubWindow* s : area()->subWindowList())
+            if (s->widget() && s->widget()->inherits("TfrmStartPage"))
+                return s->widget();
+        return nullptr;
+    }
     void showTab(const QString& caption);
     template <class T>
     T* part() {
@@ -335,6 +354,37 @@ void TestJourney::verifyReviewInFront() {
                             .arg(frameOf(frmMdiReview)->height())));
     // Nothing stands over it.
     QCOMPARE(area()->subWindowList(QMdiArea::StackingOrder).last(), frameOf(frmMdiReview));
+}
+
+void TestJourney::verifyInFront(QWidget* w, const QString& how) {
+    QVERIFY2(w, qPrintable(how + ": nothing opened"));
+    QTRY_VERIFY2(activeChild() == w,
+                 qPrintable(how + ": in front is " +
+                            (activeChild() ? activeChild()->objectName() : QString("nothing"))));
+    QVERIFY2(frameOf(w)->isMaximized(), qPrintable(how + ": not maximised"));
+    QVERIFY2(area()->subWindowList(QMdiArea::StackingOrder).last() == frameOf(w),
+             qPrintable(how + ": another window stands over it"));
+    QCOMPARE(startPages(), 1);
+}
+
+void TestJourney::closeOpenReview() {
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    QVERIFY(review);
+    review->action(QStringLiteral("acCloseReview"))->trigger();
+    QTRY_VERIFY(!review);
+}
+
+void TestJourney::showStartPage() {
+    QWidget* page = startPage();
+    QVERIFY(page);
+    // Window > the start page's entry.
+    QAction* item = nullptr;
+    for (QAction* a : MainWindowMenu->actions())
+        if (a->objectName() == u"WindowItem" && a->parent() == page)
+            item = a;
+    QVERIFY(item);
+    item->trigger();
+    QTRY_COMPARE(activeChild(), page);
 }
 
 void TestJourney::showTab(const QString& caption) {
@@ -571,6 +621,86 @@ void TestJourney::closeReview() {
     QCOMPARE(startPages(), 1);
     QTRY_VERIFY(activeChild() && activeChild()->inherits("TfrmStartPage"));
     QVERIFY(area()->activeSubWindow()->isMaximized());
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+void TestJourney::everyWayIn() {
+    QVERIFY(!frmMdiReview);
+    // The review list: a double click on the review's row, then Edit.
+    m_main->action(QStringLiteral("acManageReviewsAudits"))->trigger();
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TbrwManageSubjects"));
+    auto* list = static_cast<TbaseRavloBrowse*>(activeChild());
+    verifyInFront(list, QStringLiteral("the review list"));
+    for (const bool byEdit : {false, true}) {
+        Dataset* reviews = list->BrowseDataset();
+        QVERIFY(reviews->locate(QStringLiteral("REVKEY"), m_key));
+        QTRY_VERIFY(list->BrowseGrid->currentIndex().isValid());
+        list->BrowseGrid->scrollTo(list->BrowseGrid->currentIndex());
+        if (byEdit) {
+            QVERIFY(list->acEdit->isEnabled());
+            list->acEdit->trigger();
+        } else {
+            const QRect row = list->BrowseGrid->visualRect(list->BrowseGrid->currentIndex());
+            QTest::mouseDClick(list->BrowseGrid->viewport(), Qt::LeftButton, {}, row.center());
+        }
+        QTRY_VERIFY(frmMdiReview);
+        verifyInFront(frmMdiReview, byEdit ? QStringLiteral("Edit in the review list")
+                                           : QStringLiteral("a double click in the review list"));
+        closeOpenReview();
+        QTRY_COMPARE(activeChild(), static_cast<QWidget*>(list));
+    }
+    list->close();
+
+    // The start page's link of the review opened last.
+    showStartPage();
+    auto* link = child<QLabel>(startPage(), "lblName1");
+    QVERIFY(link && link->isVisible());
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTRY_VERIFY(frmMdiReview);
+    QCOMPARE(frmMdiReview->RevKey, m_key);
+    verifyInFront(frmMdiReview, QStringLiteral("the start page's recent link"));
+    closeOpenReview();
+
+    // File > Recent Reviews/Audits.
+    QAction* recent = nullptr;
+    for (QAction* a : m_main->miRecentReviews()->actions())
+        if (a->isVisible() && a->text().contains(QStringLiteral("JOURNEY HAULING")))
+            recent = a;
+    QVERIFY(recent);
+    recent->trigger();
+    QTRY_VERIFY(frmMdiReview);
+    verifyInFront(frmMdiReview, QStringLiteral("File > Recent"));
+
+    // Window > the review, while the start page is in front.
+    showStartPage();
+    QVERIFY(frmMdiReview->WindowItem());
+    frmMdiReview->WindowItem()->trigger();
+    verifyInFront(frmMdiReview, QStringLiteral("the Window menu"));
+
+    // Worksheets > Drug & Alcohol, while the start page is in front.
+    showStartPage();
+    QAction* drug = frmMdiReview->action(QStringLiteral("acDrugAlcoholWorksheet"));
+    QVERIFY(drug && drug->isEnabled());
+    drug->trigger();
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TSyncForm"));
+    QWidget* worksheet = activeChild();
+    verifyInFront(worksheet, QStringLiteral("the Worksheets menu"));
+    worksheet->close();
+    verifyInFront(frmMdiReview, QStringLiteral("back from the worksheet"));
+
+    // Reports > Report List: the selector comes up in front of everything.
+    bool selector = false;
+    m_driver.script({[&selector](QWidget* m) {
+        if (m->objectName() != u"dlgReportSelector")
+            return false;
+        selector = m->isVisible();
+        clickLater(child<QPushButton>(m, "btnClose"));
+        return true;
+    }});
+    frmMdiReview->action(QStringLiteral("acReports"))->trigger();
+    QVERIFY(selector);
+    verifyInFront(frmMdiReview, QStringLiteral("back from the reports"));
+    closeOpenReview();
     QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
 }
 

@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTimer>
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -13,6 +15,7 @@
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/ProgramFolder.h"
@@ -31,6 +34,7 @@ private slots:
     void failedSaveOnLiveConnectionKeepsProgramOpen();
     void listsStopRereadingAfterConnectionLoss();
     void signalCloseAfterConnectionLossAsksNothing();
+    void exitEndsProgramWhateverWindowsAreOpen();
     void folderWithColonIsLocal();
     void aboutBoxEmbeddedServerLines();
     void aboutBoxShowsServerRefusal();
@@ -179,6 +183,27 @@ void TestShellFaults::signalCloseAfterConnectionLossAsksNothing() {
     // Nobody is there at logout: no box, no question.
     QCOMPARE(m_warnings, QStringList{});
     QCOMPARE(questions, QStringList{});
+}
+
+// File > Exit with another top-level window open (help, log, upload status):
+// the program's event loop ends all the same.
+void TestShellFaults::exitEndsProgramWhateverWindowsAreOpen() {
+    auto w = createWindow();
+    QVERIFY(w->FormCreate());
+    QuitWithMainWindow(*w);
+    w->show();
+    QWidget help;
+    help.setWindowTitle(QStringLiteral("Ravlo Help"));
+    help.show();
+    QTimer::singleShot(0, w.get(), [&w] { w->action(QStringLiteral("acExit"))->trigger(); });
+    bool timedOut = false;
+    QTimer::singleShot(20000, qApp, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!timedOut);
+    QVERIFY(!w->isVisible());
 }
 
 void TestShellFaults::folderWithColonIsLocal() {

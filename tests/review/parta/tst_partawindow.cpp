@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
 
@@ -35,7 +38,8 @@ private slots:
     void defaultCountry_data();
     void defaultCountry();
     void countryRule();
-    void failedWriteShowsStoredValue();
+    void failedWriteKeepsTyping_data();
+    void failedWriteKeepsTyping();
     void refusedDateNamesCaption_data();
     void refusedDateNamesCaption();
     void addressCountryChange();
@@ -183,24 +187,80 @@ void TestPartAWindow::countryRule() {
     QVERIFY(w->dbeICC->isEnabled());
 }
 
-void TestPartAWindow::failedWriteShowsStoredValue() {
-    db().executeRaw("create exception E_TERR 'Territory refused'");
+void TestPartAWindow::failedWriteKeepsTyping_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("Legal Name") << "dbeName"
+                                << "NAME_"
+                                << "REFUSED FREIGHT LLC";
+    QTest::newRow("DBA Name") << "dbeDBAName"
+                              << "NAME_DBA"
+                              << "REFUSED DBA";
+    QTest::newRow("US NVR #") << "dbeVAD"
+                              << "FED_NUM"
+                              << "7654321";
+    QTest::newRow("State #") << "dbeStNum"
+                             << "ST_NUM"
+                             << "ST-99";
+    QTest::newRow("review date") << "dpRevDate"
+                                 << "REVDATE"
+                                 << "02/03/2021";
+    QTest::newRow("Territory") << "dbeTerr"
+                               << "TERR"
+                               << "ZZ";
+}
+
+// A write the database refuses keeps what the user typed on screen and
+// pending, says why, and the next save tries again.
+void TestPartAWindow::failedWriteKeepsTyping() {
+    QFETCH(QString, control);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    db().executeRaw("create exception E_REFUSED 'Value refused'");
     db().commitRetaining();
-    db().executeRaw(
-        "create trigger T_TERR for REVIEW before update as begin if (new.TERR = 'ZZ') then "
-        "exception E_TERR; end");
-    db().execute("update REVIEW set TERR = 'OH' where REVKEY = :K", {{"K", kCompliance}});
+    db().executeRaw(QStringLiteral("create trigger T_REFUSE for REVIEW before update as begin "
+                                   "if (new.%1 is distinct from old.%1) then exception "
+                                   "E_REFUSED; end")
+                        .arg(field));
     db().commitRetaining();
+    const QString stored = column(kCompliance, field);
     TfrmRevPartA* w = open(kCompliance);
-    w->pgcPartA->setCurrentWidget(w->tsMisc);
-    w->dbeTerr->setText("ZZ");
-    emit w->dbeTerr->textEdited("ZZ");
-    w->cbAsi1Exit(w->dbeTerr);
+    // The addresses embedded in Part A have a "dbeName" of their own.
+    QWidget* edit = control == "dbeName" ? w->dbeName : w->findChild<QWidget*>(control);
+    QVERIFY(edit);
+    w->pgcPartA->setCurrentWidget(control == "dbeTerr" ? w->tsMisc : w->tsIdentification);
+    QLineEdit* line = qobject_cast<QLineEdit*>(edit);
+    if (auto* date = qobject_cast<DbDateEdit*>(edit))
+        line = date->lineEdit();
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, typed);
+    // Leaving the control writes it (the date on the mouse leaving it).
+    if (control == "dbeTerr") {
+        w->cbAsi1Exit(w->dbeTerr);
+    } else if (control == "dpRevDate") {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(edit, &leave);
+    } else {
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit, &out);
+    }
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors.first().contains("Territory refused"), qPrintable(m_errors.first()));
-    QCOMPARE(w->dbeTerr->text(), QStringLiteral("OH"));
-    QCOMPARE(column(kCompliance, "TERR"), QStringLiteral("OH"));
-    QVERIFY(!m_s->dm().tblReview->isEditing());
+    QVERIFY2(m_errors.first().contains("Value refused"), qPrintable(m_errors.first()));
+    QCOMPARE(line->text(), typed);
+    QCOMPARE(column(kCompliance, field), stored);
+    QVERIFY(m_s->dm().tblReview->isEditing());
+    // Once the database takes it, the next save stores the typing.
+    db().executeRaw("drop trigger T_REFUSE");
+    db().commitRetaining();
+    w->SaveData(true);
+    QCOMPARE(m_errors.size(), 1);
+    const QString now = column(kCompliance, field);
+    if (control == "dpRevDate")
+        QVERIFY2(now.startsWith("2021-02-03"), qPrintable(now));
+    else
+        QCOMPARE(now, typed);
 }
 
 // A date that is no date names its field as the page captions it.

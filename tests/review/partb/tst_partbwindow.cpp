@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "ReviewSession.h"
 #include "app/data/RavloHelpers.h"
@@ -43,6 +45,8 @@ private slots:
     void addFromLists();
     void cancelOfNewListViolationLeavesNoRow_data();
     void cancelOfNewListViolationLeavesNoRow();
+    void leavingStoredViolationKeepsIt_data();
+    void leavingStoredViolationKeepsIt();
     void listFilters();
     void conversion();
     void noViolationBox();
@@ -217,6 +221,82 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
     QVERIFY(driven);
     QCOMPARE(violations(kWithout), 0);
     QVERIFY(w->cbNoViolation->isVisible());
+}
+
+void TestPartBWindow::leavingStoredViolationKeepsIt_data() {
+    QTest::addColumn<QString>("edit");   // what the user did first
+    QTest::addColumn<QString>("leave");  // then the way out
+    QTest::newRow("untouched, title bar") << ""
+                                          << "title bar";
+    QTest::newRow("description changed, title bar") << "description"
+                                                    << "title bar";
+    QTest::newRow("failed OK, Escape") << "failed OK"
+                                       << "Escape";
+    QTest::newRow("failed OK, Cancel") << "failed OK"
+                                       << "Cancel";
+    QTest::newRow("failed OK, title bar") << "failed OK"
+                                          << "title bar";
+}
+
+// A stored violation's editor, run by a double click on the Selected page
+// and left without OK, leaves the violation as it was stored.
+void TestPartBWindow::leavingStoredViolationKeepsIt() {
+    QFETCH(QString, edit);
+    QFETCH(QString, leave);
+    const auto stored = [this] {
+        return db().rows("select * from VIOLDATA where REVKEY = :K order by VKEY, SOURCE",
+                         {{"K", kWith}});
+    };
+    const QList<QVariantList> before = stored();
+    if (edit == "failed OK") {
+        db().executeRaw("create exception E_VIOL 'The violation was refused.'");
+        db().commitRetaining();
+        db().executeRaw(
+            "create trigger T_VIOL for VIOLDATA before update as begin if (new.VIOLCHKD = 9) "
+            "then exception E_VIOL; end");
+        db().commitRetaining();
+    }
+    TfrmPartB* w = open(kWith);
+    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    QVERIFY(viol().locate("SOURCE", "US"));
+    bool driven = false;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, [&] {
+        auto* d = w->findChild<TfrmPartBDet*>();
+        if (!d || !d->isVisible() || driven)
+            return;
+        driven = true;
+        QVERIFY(!d->btnCancel->isEnabled());  // a stored violation
+        if (edit == "description") {
+            d->dbmDescription->setPlainText("Changed, then left by the title bar.");
+            d->dbmDescriptionExit();
+        } else if (edit == "failed OK") {
+            d->edViolChkd->setFocus();
+            d->edViolChkd->selectAll();
+            QTest::keyClicks(d->edViolChkd, "9");
+            d->btnOK->click();
+            QCOMPARE(m_errors.size(), 1);
+            QVERIFY(d->isVisible());
+            QVERIFY(d->btnCancel->isEnabled());  // the user can always leave
+        }
+        if (leave == "Escape")
+            QTest::keyClick(d, Qt::Key_Escape);
+        else if (leave == "Cancel")
+            d->btnCancel->click();
+        else {
+            // What the window system sends for the title bar's button.
+            QCloseEvent close;
+            QApplication::sendEvent(d->windowHandle(), &close);
+        }
+    });
+    timer.start();
+    w->dbGridSelDblClick();
+    timer.stop();
+    QVERIFY(driven);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!w->findChild<TfrmPartBDet*>());
+    QCOMPARE(stored(), before);
 }
 
 void TestPartBWindow::listFilters() {

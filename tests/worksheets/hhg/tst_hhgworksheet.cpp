@@ -73,6 +73,7 @@ private slots:
     void generalQuestionDialog();
     void questionEditor_data();
     void questionEditor();
+    void questionEditorListsValidAnswers();
     void gallery();
 
 private:
@@ -725,6 +726,28 @@ void TestHHGWorksheet::questionEditor() {
         type);
     if (!message.isEmpty())
         dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// An existing question shows its own answers under "Valid Answers ".
+void TestHHGWorksheet::questionEditorListsValidAnswers() {
+    TdmHHGWks dm(nullptr, &db(), kRev);
+    QVERIFY(dm.qyHHGWks_Questions->locate("KEYQUESTION", "62"));
+    const QStringList stored = column(
+        "SELECT ANSWERDESCRIPTION FROM HHGWKS_ANSWERLIST WHERE KEYQUESTION = '62' "
+        "ORDER BY ANSWERDESCRIPTION");
+    QVERIFY(!stored.isEmpty());
+    auto* dlg = new TdlgHHGQuestion(nullptr);
+    dlg->EmbedAnswerList(&db());
+    dlg->PrepareRecord(dm.qyHHGWks_Questions, TbaseRavloDialog::dmEdit, &dm);
+    dlg->show();
+    Dataset* answers = dlg->brwAnswerList->BrowseDataset();
+    QStringList shown;
+    for (answers->first(); !answers->eof(); answers->next())
+        shown << answers->value("ANSWERDESCRIPTION").toString();
+    shown.sort();
+    QCOMPARE(shown, stored);
+    dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
