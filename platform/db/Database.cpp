@@ -428,6 +428,16 @@ bool Database::isConnectionAlive() {
     }
 }
 
+int Database::otherAttachmentCount() {
+    Transaction tr(*this);
+    const QVariant n = value(QStringLiteral("SELECT COUNT(*) FROM MON$ATTACHMENTS "
+                                            "WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                            "AND COALESCE(MON$SYSTEM_FLAG, 0) = 0"),
+                             {}, &tr);
+    tr.commit();
+    return n.toInt();
+}
+
 namespace {
 // A shutdown asked for by a signal is refused; every other one goes on.
 int refuseSignalShutdown(const int reason, const int, void*) {

@@ -149,6 +149,12 @@ public:
     // attachment shut down) or was never made; asks the engine.
     bool isConnectionAlive();
 
+    // How many other attachments (other users, other programs, a second
+    // attachment of this program) have the database open; the engine's own
+    // system attachments are not counted. Read in a transaction of its own:
+    // the monitoring tables are a snapshot per transaction.
+    int otherAttachmentCount();
+
     // The client library ends every attachment of the process on SIGINT and
     // SIGTERM. After this call it leaves them alone, so that the program can
     // save and close through its own close path when it handles the signal.

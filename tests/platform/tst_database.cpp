@@ -19,6 +19,7 @@ private slots:
     void lockFolderIsTheEngines();
     void dialectOne();
     void commitRetainingIsVisibleToSecondAttachment();
+    void countsOtherAttachments();
     void rollbackDiscards();
     void scopedTransactionRollsBack();
     void serverErrorTextPassesThrough();
@@ -287,6 +288,21 @@ void TestDatabase::commitRetainingIsVisibleToSecondAttachment() {
     t.db().execute("INSERT INTO T (ID, S) VALUES (2, 'y')");
     t.db().commitRetaining();
     QCOMPARE(other->value("SELECT COUNT(*) FROM T").toLongLong(), 2LL);
+}
+
+void TestDatabase::countsOtherAttachments() {
+    TestDb t;
+    QCOMPARE(t.db().otherAttachmentCount(), 0);
+    {
+        auto other = t.attachAgain();
+        auto third = t.attachAgain();
+        QCOMPARE(t.db().otherAttachmentCount(), 2);
+        // Asked again in the same long-lived transaction: not a stale snapshot.
+        third.reset();
+        QCOMPARE(t.db().otherAttachmentCount(), 1);
+        QCOMPARE(other->otherAttachmentCount(), 1);
+    }
+    QCOMPARE(t.db().otherAttachmentCount(), 0);
 }
 
 void TestDatabase::rollbackDiscards() {
