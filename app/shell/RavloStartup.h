@@ -6,8 +6,10 @@
 
 class Database;
 class IniFile;
+class QWidget;
 class TdmRavloFrm;
 struct ShellHooks;
+enum class WriteConflictChoice;
 
 // The start-up rules of the program, kept apart from the main window so that
 // they can be checked without one.
@@ -79,5 +81,10 @@ void ReportStartupError(const QString& text, bool showBox = true);
 QString DisplayText(const QString& text);
 
 // The shell hooks that the main data module serves: before the final commit
-// of a close, the module's tables post their pending edits and close.
+// of a close, the module's tables post their pending edits and close. A row
+// changed by another user under an edit is answered by AskAboutWriteConflict.
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule);
+
+// "This record was changed by another user since you opened it.": Reload
+// (the default, and Escape) or Overwrite.
+WriteConflictChoice AskAboutWriteConflict(QWidget* parent);
