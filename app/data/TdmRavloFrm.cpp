@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "app/data/LostConnection.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/ServerPath.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -21,6 +23,10 @@ Database* AppDatabase = nullptr;
 TdmRavloFrm::TdmRavloFrm(QObject* parent) : QObject(parent), m_db(std::make_unique<Database>()) {
     setObjectName(QStringLiteral("dmRavloFrm"));
     m_db->setObjectName(QStringLiteral("dbRavloData"));
+    m_db->setReconnectHandler(
+        [this](const Database::ConnectionLoss& loss) { ReconnectAfterLoss(loss); });
+    WriteConflicts::setLockMessage(
+        QStringLiteral("Another user is saving this review; try again."));
     createComponents();
 }
 
@@ -270,6 +276,10 @@ void TdmRavloFrm::PostTables() {
             continue;
         try {
             t->post();
+        } catch (const LostConnectionError&) {
+            // It names every edit that could not be written.
+            EnableTableControls(true);
+            throw;
         } catch (const RavloError& e) {
             failures.append(e.message());
         }
@@ -291,6 +301,21 @@ QVariant TdmRavloFrm::FindSavedValue(const QString& ownerName, const QString& da
 void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
     if (!isConnected())
         return;
+    if (!m_db->isConnectionAlive()) {
+        // Nothing can be posted or committed over a lost attachment: the
+        // edits are kept through the reconnect and posted after it.
+        Database::ConnectionLoss loss;
+        loss.workLost = m_db->hasUncommittedWork();
+        loss.work = m_db->uncommittedWork();
+        ReconnectAfterLoss(loss);
+        if (postEdits) {
+            for (Dataset* ds : DatasetRegistry::of(*m_db).datasets())
+                if (ds->isEditing())
+                    ds->post();
+            m_db->commitRetaining();
+        }
+        return;
+    }
     EnableTableControls(false);
     struct Reopen {
         QPointer<Dataset> ds;
@@ -336,6 +361,33 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
         throw;
     }
     EnableTableControls(true);
+}
+
+void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
+    const auto notWritten = [this](QStringList names) {
+        for (const QString& n : PendingEditNames(*m_db))
+            if (!names.contains(n))
+                names.append(n);
+        return names;
+    };
+    try {
+        m_db->reattach();
+        dbRavloDataAfterConnect();
+    } catch (const RavloError& e) {
+        // Nothing is closed: the datasets keep the user's edits for a save
+        // once the server answers.
+        throw LostConnectionError(LostConnectionMessage(notWritten(loss.work), e.message()));
+    }
+    EnableTableControls(false);
+    try {
+        DatasetRegistry::of(*m_db).reloadKeepingEdits();
+    } catch (...) {
+        EnableTableControls(true);
+        throw;
+    }
+    EnableTableControls(true);
+    if (loss.workLost)
+        throw LostConnectionError(LostConnectionMessage(loss.work, loss.serverText));
 }
 
 TdmRavloFrm::~TdmRavloFrm() {

@@ -33,7 +33,9 @@ public:
     // or the folder already open changes nothing. A failed connect throws
     // RavloError with the start-up message; the caller ends the program.
     void OpenDatabase(const QString& path);
-    bool isConnected() const { return m_db->isOpen(); }
+    // Also while a lost connection could not be made again: saves then try
+    // once more.
+    bool isConnected() const { return m_db->isOpen() || m_db->isLost(); }
 
     // Runs one statement and makes it durable (commit-retaining).
     void ExecSQL(const QString& sql, const Params& params = {});
@@ -71,6 +73,13 @@ public:
     void ReconnectKeepingState(bool postEdits);
     QVariant FindSavedValue(const QString& ownerName, const QString& dataSetName,
                             const QString& paramName) const;
+    // A save found the connection gone (the server stopped, the attachment
+    // was ended): attaches again, runs the upgrade scripts as every connect
+    // does and reads every open dataset again, keeping what the user typed,
+    // so that the save goes on. Throws LostConnectionError naming what was
+    // not written when the server does not answer (the edits stay for the
+    // next save) or when posted work of the lost transaction went with it.
+    void ReconnectAfterLoss(const Database::ConnectionLoss& loss);
 
     // The shared tables (not opened until a window opens them).
     Table *tblReview, *tblMemo, *tblViolData, *tblViolUS, *tblViolST, *tblViolCm, *tblRcmdData,

@@ -5,6 +5,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/io/RavloError.h"
 
 // Looked-up texts are bound as long VARCHARs: a value longer than its column
@@ -122,6 +123,22 @@ QString MakeReviewKeyForUser(Database& db, const QString& userCode) {
                 "The investigator code \"%1\" needs digits from its fourth character on.")
                 .arg(userCode));
     return MakeReviewKey(db, userCode.left(3), number, 0);
+}
+
+QString PostWithFreeReviewKey(Dataset& row, const std::function<QString()>& nextKey) {
+    const QString keyField = QStringLiteral("REVKEY");
+    // Each new key is a later second than the one refused; a few rounds
+    // cover installations racing each other.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            row.post();
+            return row.value(keyField).toString().trimmed();
+        } catch (const DbError& e) {
+            if (!(e.isDuplicateKey() || e.isLockConflict()) || attempt >= 20 || !row.isEditing())
+                throw;
+        }
+        row.setValue(keyField, nextKey());
+    }
 }
 
 QString ViolationKeyStem(const QString& section) {

@@ -5,6 +5,7 @@
 #include <functional>
 
 class Database;
+class Dataset;
 
 // The two generated keys of the system: the review key REVKEY, made when a
 // review is created, and the violation key VKEY of a typed-in or custom
@@ -41,6 +42,12 @@ QString MakeReviewKey(Database& db, const QString& siPrefix, qint64 siNumber, qi
 // The key for the investigator code userCode ("US0999": prefix "US0", number
 // 999) with sequence 0, as every review creator makes it.
 QString MakeReviewKeyForUser(Database& db, const QString& userCode);
+
+// Posts row, a new REVIEW row holding a key that nextKey made. When the engine
+// refuses the key as taken (another installation made the same key in the
+// same second, or is storing it now), the row takes the next key from nextKey
+// and is posted again. Returns the key stored; other refusals pass through.
+QString PostWithFreeReviewKey(Dataset& row, const std::function<QString()>& nextKey);
 
 // The first 24 characters of a violation key: the regulation section with the
 // number after the part's period and the first parenthesised number

@@ -5,6 +5,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/Table.h"
 
 // Looked-up texts are bound as long VARCHARs: a value longer than its column
 // is then simply not found instead of being refused by the engine.
@@ -157,6 +158,22 @@ void RemoveHmRole(Dataset& ptaHm, const QString& role) {
     }
 }
 
+namespace {
+
+// Whether a dataset has a RevKey column, known before its first opening for a
+// table.
+bool HasRevKey(Database& db, Dataset* ds, const QString& field) {
+    if (ds->findField(field))
+        return true;
+    if (ds->isActive())
+        return false;
+    if (const auto* table = qobject_cast<const Table*>(ds))
+        return !table->tableName().isEmpty() && db.columnExists(table->tableName(), field);
+    return false;
+}
+
+}  // namespace
+
 void SetReviewFilter(Database& db, const QString& revKey, const QList<Dataset*>& dataSets,
                      bool open) {
     const QString revKeyField = QStringLiteral("RevKey");
@@ -168,16 +185,20 @@ void SetReviewFilter(Database& db, const QString& revKey, const QList<Dataset*>&
             ds->disableControls();
         try {
             if (open) {
-                if (!ds->isActive())
-                    ds->open();
-                else if (ds->isEditing())
+                if (ds->isEditing())
                     ds->post();
-                if (ds->findField(revKeyField) && !revKey.isEmpty()) {
+                // Filtered before it is read, a table fetches only the review's
+                // rows; a query learns its fields when it opens.
+                if (!ds->isActive() && !qobject_cast<const Table*>(ds))
+                    ds->open();
+                if (!revKey.isEmpty() && HasRevKey(db, ds, revKeyField)) {
                     ds->setFilterValues({{revKeyField, revKey}});
                     ds->setFiltered(true);
                 } else {
                     ds->setFiltered(false);
                 }
+                if (!ds->isActive())
+                    ds->open();
             } else {
                 if (ds->isEditing())
                     ds->post();

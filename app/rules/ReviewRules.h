@@ -60,8 +60,9 @@ void RemoveHmRole(Dataset& ptaHm, const QString& role);
 
 // Opens each dataset filtered on the review (unfiltered without a key, or
 // without a RevKey field), or closes them all, then commits the database's
-// work keeping its transaction. A failure on one dataset does not stop the
-// others.
+// work keeping its transaction. A table is filtered before it is opened, so
+// that it fetches only the review's rows. A failure on one dataset does not
+// stop the others.
 void SetReviewFilter(Database& db, const QString& revKey, const QList<Dataset*>& dataSets,
                      bool open);
 

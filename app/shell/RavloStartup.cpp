@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSet>
 #include <QTextStream>
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 
@@ -187,8 +189,26 @@ QString DisplayText(const QString& text) {
     return t;
 }
 
+WriteConflictChoice AskAboutWriteConflict(QWidget* parent) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), WriteConflicts::message(),
+                    QMessageBox::NoButton, parent);
+    box.setInformativeText(
+        QStringLiteral("Reload shows the record as the other user saved it; your change is "
+                       "lost.\nOverwrite keeps your change and writes it over theirs."));
+    // Writing over another user's work takes a deliberate click.
+    QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::RejectRole);
+    box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
+    box.setDefaultButton(reload);
+    box.setEscapeButton(reload);
+    box.exec();
+    return box.clickedButton() == reload ? WriteConflictChoice::Reload
+                                         : WriteConflictChoice::Overwrite;
+}
+
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule) {
     hooks.postPendingEdits = [&dataModule] { dataModule.CloseTables(true); };
+    WriteConflicts::setHandler(
+        [](const WriteConflict&) { return AskAboutWriteConflict(QApplication::activeWindow()); });
 }
 
 void QuitWithMainWindow(TfrmRavlo& mainWindow) {

@@ -6,9 +6,11 @@
 
 class Database;
 class IniFile;
+class QWidget;
 class TdmRavloFrm;
 class TfrmRavlo;
 struct ShellHooks;
+enum class WriteConflictChoice;
 
 // The start-up rules of the program, kept apart from the main window so that
 // they can be checked without one.
@@ -84,5 +86,10 @@ QString DisplayText(const QString& text);
 void QuitWithMainWindow(TfrmRavlo& mainWindow);
 
 // The shell hooks that the main data module serves: before the final commit
-// of a close, the module's tables post their pending edits and close.
+// of a close, the module's tables post their pending edits and close. A row
+// changed by another user under an edit is answered by AskAboutWriteConflict.
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule);
+
+// "This record was changed by another user since you opened it.": Reload
+// (the default, and Escape) or Overwrite.
+WriteConflictChoice AskAboutWriteConflict(QWidget* parent);

@@ -27,7 +27,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/PrefSettings.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/LostConnection.h"
+#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TdlgLogoSplash.h"
@@ -963,8 +963,16 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
         if (dmRavloFrm && dmRavloFrm->isConnected() &&
             (ConnectionLost() || !dmRavloFrm->dbRavloData().isConnectionAlive())) {
             SetConnectionLost(true);  // no window re-reads while the rest closes
-            const auto* re = dynamic_cast<const RavloError*>(&ex);
-            tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
+            // A save that tried to reconnect has already named what it lost.
+            if (const auto* lost = dynamic_cast<const LostConnectionError*>(&ex)) {
+                if (m_closingOnSignal)
+                    qWarning("%s", qPrintable(lost->message()));
+                else
+                    Warn(lost->message());
+            } else {
+                const auto* re = dynamic_cast<const RavloError*>(&ex);
+                tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
+            }
             e->accept();
             CurrentRevKey.clear();
             emit closed();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTime>
 #include <cmath>
 #include <cstdlib>
@@ -190,6 +191,7 @@ void Transaction::start() {
     } catch (const FbException& e) {
         throw toError(e);
     }
+    m_db.noteTransaction(m_handle);
 }
 
 ITransaction* Transaction::handle() {
@@ -207,6 +209,7 @@ void Transaction::commit() {
     } catch (const FbException& e) {
         throw toError(e);
     }
+    ended();
 }
 
 void Transaction::commitRetaining() {
@@ -218,6 +221,9 @@ void Transaction::commitRetaining() {
     } catch (const FbException& e) {
         throw toError(e);
     }
+    ended();
+    // Going on after a commit-retaining is a transaction of a new number.
+    m_db.noteTransaction(m_handle);
 }
 
 void Transaction::rollback() {
@@ -230,6 +236,7 @@ void Transaction::rollback() {
     } catch (const FbException& e) {
         throw toError(e);
     }
+    ended();
 }
 
 void Transaction::rollbackRetaining() {
@@ -240,6 +247,15 @@ void Transaction::rollbackRetaining() {
         m_handle->rollbackRetaining(&st);
     } catch (const FbException& e) {
         throw toError(e);
+    }
+    ended();
+    m_db.noteTransaction(m_handle);
+}
+
+void Transaction::ended() {
+    if (this == m_db.m_default.get()) {
+        m_db.m_dirty = false;
+        m_db.m_work.clear();
     }
 }
 
@@ -377,6 +393,7 @@ void Database::attach(const QString& path, bool createNew, int pageSize, int for
         QFile::remove(BulkWritesMarker(path));
     }
     m_path = path;
+    m_lost = false;
     touch();
     emit opened();
 }
@@ -473,6 +490,97 @@ QByteArray Database::serviceQuery(const QByteArray& items, int answerSize) {
     return answer;
 }
 
+void Database::commit() {
+    try {
+        m_default->commit();
+    } catch (const DbError& e) {
+        if (!recoverConnection(e))
+            throw;
+    }
+}
+
+void Database::commitRetaining() {
+    try {
+        m_default->commitRetaining();
+    } catch (const DbError& e) {
+        // Nothing was pending when the handler lets it go on; a new
+        // transaction has nothing to commit.
+        if (!recoverConnection(e))
+            throw;
+    }
+}
+
+void Database::noteTransaction(ITransaction* handle) {
+    if (!handle)
+        return;
+    try {
+        Status st;
+        const unsigned char items[] = {isc_info_tra_id, isc_info_end};
+        unsigned char buf[32] = {};
+        handle->getInfo(&st, sizeof items, items, sizeof buf, buf);
+        if (buf[0] != isc_info_tra_id)
+            return;
+        const short len = static_cast<short>(isc_portable_integer(buf + 1, 2));
+        if (len <= 0 || len > 8)
+            return;
+        m_ownTransactions.insert(isc_portable_integer(buf + 3, len));
+    } catch (const FbException&) {
+        // Not knowing a number only makes a later conflict check ask.
+    }
+}
+
+void Database::noteUncommittedWork(const QString& what) {
+    m_dirty = true;
+    if (!what.isEmpty() && !m_work.contains(what))
+        m_work.append(what);
+}
+
+bool Database::recoverConnection(const DbError& error) {
+    if (!m_reconnect || m_recovering || m_path.isEmpty())
+        return false;
+    if (!error.isConnectionLost() && !m_lost && (!m_att || isConnectionAlive()))
+        return false;
+    ConnectionLoss loss;
+    loss.workLost = m_dirty || m_savepoints > 0;
+    loss.work = m_work;
+    loss.serverText = error.message();
+    m_recovering = true;
+    try {
+        m_reconnect(loss);
+    } catch (...) {
+        m_recovering = false;
+        throw;
+    }
+    m_recovering = false;
+    return !loss.workLost;
+}
+
+void Database::reattach() {
+    const QString path = m_path;
+    if (m_att) {
+        emit aboutToClose();
+        m_idle.stop();
+        releaseStatements();
+        try {
+            m_default->rollback();
+        } catch (const RavloError&) {
+        }
+        m_default->detach();
+        try {
+            Status st;
+            m_att->detach(&st);
+        } catch (const FbException&) {
+            m_att->release();
+        }
+        m_att = nullptr;
+    }
+    m_dirty = false;
+    m_work.clear();
+    m_lost = true;
+    attach(path, false, 0);
+    m_lost = false;
+}
+
 bool Database::isConnectionAlive() {
     if (!m_att)
         return false;
@@ -557,6 +665,8 @@ Statement& Database::cached(const QString& sql) {
 
 void Database::inSavepoint(const QString& name, const std::function<void()>& work) {
     executeRaw(QStringLiteral("SAVEPOINT ") + name);
+    ++m_savepoints;
+    const auto leave = qScopeGuard([this] { --m_savepoints; });
     try {
         work();
     } catch (...) {
@@ -570,15 +680,28 @@ void Database::inSavepoint(const QString& name, const std::function<void()>& wor
     executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
+template <class Work>
+auto Database::recovering(Transaction* tr, Work work) -> decltype(work()) {
+    try {
+        return work();
+    } catch (const DbError& e) {
+        if ((tr && tr != m_default.get()) || !recoverConnection(e))
+            throw;
+    }
+    return work();
+}
+
 qint64 Database::execute(const QString& sql, const Params& params, Transaction* tr) {
-    Statement& s = cached(sql);
-    s.setTransaction(tr);
-    s.clearBindings();
-    s.bind(params);
-    s.execute();
-    const qint64 n = s.rowsAffected();
-    s.closeCursor();
-    return n;
+    return recovering(tr, [&] {
+        Statement& s = cached(sql);
+        s.setTransaction(tr);
+        s.clearBindings();
+        s.bind(params);
+        s.execute();
+        const qint64 n = s.rowsAffected();
+        s.closeCursor();
+        return n;
+    });
 }
 
 qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
@@ -588,39 +711,45 @@ qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
 }
 
 QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {
-    Statement& s = cached(sql);
-    s.setTransaction(tr);
-    s.clearBindings();
-    s.bind(params);
-    s.execute();
-    QVariant v;
-    if (s.next() && s.columnCount() > 0)
-        v = s.value(0);
-    s.closeCursor();
-    return v;
+    return recovering(tr, [&] {
+        Statement& s = cached(sql);
+        s.setTransaction(tr);
+        s.clearBindings();
+        s.bind(params);
+        s.execute();
+        QVariant v;
+        if (s.next() && s.columnCount() > 0)
+            v = s.value(0);
+        s.closeCursor();
+        return v;
+    });
 }
 
 bool Database::exists(const QString& sql, const Params& params, Transaction* tr) {
-    Statement& s = cached(sql);
-    s.setTransaction(tr);
-    s.clearBindings();
-    s.bind(params);
-    s.execute();
-    const bool any = s.next();
-    s.closeCursor();
-    return any;
+    return recovering(tr, [&] {
+        Statement& s = cached(sql);
+        s.setTransaction(tr);
+        s.clearBindings();
+        s.bind(params);
+        s.execute();
+        const bool any = s.next();
+        s.closeCursor();
+        return any;
+    });
 }
 
 QList<QVariantList> Database::rows(const QString& sql, const Params& params, Transaction* tr) {
-    Statement& s = cached(sql);
-    s.setTransaction(tr);
-    s.clearBindings();
-    s.bind(params);
-    s.execute();
-    QList<QVariantList> out;
-    while (s.next()) out.append(s.row());
-    s.closeCursor();
-    return out;
+    return recovering(tr, [&] {
+        Statement& s = cached(sql);
+        s.setTransaction(tr);
+        s.clearBindings();
+        s.bind(params);
+        s.execute();
+        QList<QVariantList> out;
+        while (s.next()) out.append(s.row());
+        s.closeCursor();
+        return out;
+    });
 }
 
 QStringList Database::strings(const QString& sql, const Params& params, Transaction* tr) {
@@ -1202,6 +1331,12 @@ void Statement::execute() {
     } catch (const FbException& e) {
         throw toError(e);
     }
+    // Writes of the default transaction not yet committed: a lost connection
+    // takes them along, and says so.
+    if (&t == m_db->m_default.get() &&
+        (d->type == isc_info_sql_stmt_insert || d->type == isc_info_sql_stmt_update ||
+         d->type == isc_info_sql_stmt_delete || d->type == isc_info_sql_stmt_exec_procedure))
+        m_db->m_dirty = true;
     // EXECUTE PROCEDURE and INSERT ... RETURNING give their one row at once.
     if (!m_isSelect && !m_columns.isEmpty())
         decodeRow();

@@ -41,6 +41,7 @@ public:
 private:
     friend class Database;
     void detach();  // the attachment is going away
+    void ended();   // committed or rolled back
     Database& m_db;
     Firebird::ITransaction* m_handle = nullptr;
 };
@@ -93,8 +94,10 @@ public:
     QString path() const { return m_path; }
 
     Transaction& defaultTransaction() { return *m_default; }
-    void commit() { m_default->commit(); }
-    void commitRetaining() { m_default->commitRetaining(); }
+    // A commit that finds the connection lost reconnects (see
+    // setReconnectHandler) before it reports the loss of uncommitted work.
+    void commit();
+    void commitRetaining();
     void rollback() { m_default->rollback(); }
     void rollbackRetaining() { m_default->rollbackRetaining(); }
 
@@ -136,6 +139,43 @@ public:
     // Marks activity (restarts the idle timer).
     void touch();
 
+    // True when transaction number id was one of this attachment's (any
+    // transaction it ran, the default one across its commits-retaining).
+    bool isOwnTransaction(qint64 id) const { return m_ownTransactions.contains(id); }
+
+    // ---- a lost connection
+    // What a reconnect handler learns: the work of the lost transaction that
+    // is gone with it.
+    struct ConnectionLoss {
+        bool workLost = false;  // the lost transaction held writes not yet committed
+        QStringList work;       // what they were, as datasets named them (each once)
+        QString serverText;     // the engine's words for the failure
+    };
+    // Called when a statement of the default transaction, its commit or a
+    // dataset's write finds the attachment gone: the handler attaches again
+    // (reattach) and brings the datasets back, or throws a message naming
+    // what was not written. When work was lost it throws, after reconnecting,
+    // a message naming it; when it returns, the failed step is tried once more.
+    using ReconnectHandler = std::function<void(const ConnectionLoss&)>;
+    void setReconnectHandler(ReconnectHandler handler) { m_reconnect = std::move(handler); }
+    // After error: when it means the attachment is gone and a handler is set,
+    // runs it. True when the step that failed may be tried again; false when
+    // the error is another one (or nobody reconnects). Throws the handler's
+    // message.
+    bool recoverConnection(const DbError& error);
+    // Drops the attachment without asking the engine (it is gone) and
+    // attaches to the same database again. Statements prepared before are
+    // released; a failure to attach leaves the database closed.
+    void reattach();
+    // A reattach failed: the database is not open, and the next statement
+    // tries to reconnect again.
+    bool isLost() const { return m_lost; }
+    // Names a write of a dataset made in the default transaction since its
+    // last commit, so that a lost connection can say what was lost.
+    void noteUncommittedWork(const QString& what);
+    bool hasUncommittedWork() const { return m_dirty; }
+    QStringList uncommittedWork() const { return m_work; }
+
     Firebird::IAttachment* attachment() const { return m_att; }
 
     // Asks the services manager of this connection's engine (the server of a
@@ -175,6 +215,11 @@ private:
     void reopenWithForcedWrites(bool on);
     Statement& cached(const QString& sql);
     void releaseStatements();
+    void noteTransaction(Firebird::ITransaction* handle);
+    // Runs work; when it fails because the connection was lost and the
+    // default transaction held nothing, reconnects and runs it once more.
+    template <class Work>
+    auto recovering(Transaction* tr, Work work) -> decltype(work());
 
     QString m_path;
     QString m_password;
@@ -191,6 +236,13 @@ private:
     quint64 m_useClock = 0;
     QTimer m_idle;
     int m_idleMs = 120000;
+    QSet<qint64> m_ownTransactions;
+    bool m_dirty = false;  // the default transaction wrote since its last commit
+    QStringList m_work;    // named writes of datasets since then
+    int m_savepoints = 0;  // inSavepoint nesting
+    bool m_recovering = false;
+    bool m_lost = false;  // a reattach failed: the next step tries again
+    ReconnectHandler m_reconnect;
 };
 
 // A prepared statement with named parameters. Reusable: bind, execute, fetch,

@@ -3,6 +3,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetRegistry.h"
+#include "platform/db/WriteConflict.h"
 
 namespace {
 
@@ -223,6 +224,124 @@ void Dataset::refresh() {
     doOpen(true);
     if (afterRefresh)
         afterRefresh(*this);
+}
+
+void Dataset::reread() {
+    checkActive();
+    checkBrowseMode();
+    doOpen(true);
+    if (afterScroll)
+        afterScroll(*this);
+}
+
+void Dataset::refreshRecord() {
+    checkActive();
+    checkBrowseMode();
+    if (m_cur < 0 || m_cur >= m_view.size())
+        return;
+    QVariantList values;
+    if (!fetchRecord(m_records[m_view[m_cur]].values.mid(0, m_dataFieldCount), values)) {
+        refresh();
+        return;
+    }
+    if (values.isEmpty()) {
+        dropRow(m_cur);
+        if (afterScroll)
+            afterScroll(*this);
+        return;
+    }
+    replaceRow(m_cur, values);
+}
+
+void Dataset::dropRow(int pos) {
+    const int recIndex = m_view[pos];
+    notify(Notice::RowAboutToBeRemoved, nullptr, pos);
+    m_records.removeAt(recIndex);
+    m_view.removeAt(pos);
+    for (int& v : m_view)
+        if (v > recIndex)
+            --v;
+    notify(Notice::RowRemoved, nullptr, pos);
+    m_eof = pos >= m_view.size();
+    m_cur = m_view.isEmpty() ? -1 : std::min<int>(pos, m_view.size() - 1);
+    m_bof = m_cur <= 0 && m_view.isEmpty();
+    notify(Notice::Scrolled);
+}
+
+void Dataset::replaceRow(int pos, QVariantList values) {
+    values.resize(m_slots.size());
+    calculate(values);
+    m_records[m_view[pos]].values = std::move(values);
+    notify(Notice::RecordChanged);
+}
+
+void Dataset::dropEdit() {
+    m_buffer = QVariantList();
+    m_old = QVariantList();
+    m_modified = false;
+    m_state = State::Browse;
+    notify(Notice::StateChanged);
+}
+
+void Dataset::reloadKeepingEdit() {
+    if (!isActive())
+        return;
+    if (!isEditing()) {
+        doOpen(true);
+        return;
+    }
+    const State state = m_state;
+    const QVariantList old = m_old;
+    const QVariantList buffer = m_buffer;
+    const QList<bool> changed = m_changed;
+    const bool modified = m_modified;
+    const int pos = m_cur;
+    // The edited row is found again by its key as it was read.
+    QList<Field*> keyFields;
+    QVariantList keyValues;
+    if (state == State::Edit) {
+        QStringList keys = keyFieldNames();
+        if (keys.isEmpty())
+            for (int i = 0; i < m_dataFieldCount; ++i) keys.append(m_slots[i]->name());
+        for (const QString& k : keys)
+            if (Field* f = findField(k); f && !f->isCalculated())
+                keyFields.append(f), keyValues.append(old.value(f->m_slot));
+    }
+    m_state = State::Browse;
+    disableControls();
+    try {
+        doOpen(false);
+    } catch (...) {
+        m_state = state;
+        enableControls();
+        throw;
+    }
+    if (state == State::Edit) {
+        int found = -1;
+        for (int i = 0; i < m_view.size() && found < 0; ++i)
+            if (matches(m_records[m_view[i]].values, keyFields, keyValues, {}))
+                found = i;
+        if (found < 0) {
+            // Gone meanwhile: the row stays as read, and its write meets the
+            // change.
+            m_records.append(Record{old, m_nextId++});
+            m_view.append(m_records.size() - 1);
+            found = m_view.size() - 1;
+        }
+        m_cur = found;
+    } else {
+        m_curBeforeInsert = m_view.isEmpty() ? -1 : 0;
+        m_cur = std::clamp(pos, 0, int(m_view.size()));
+    }
+    m_old = old;
+    m_buffer = buffer;
+    m_changed = changed;
+    m_modified = modified;
+    m_state = state;
+    m_bof = m_eof = false;
+    enableControls();
+    notify(Notice::StateChanged);
+    notify(Notice::DataChanged);
 }
 
 // --------------------------------------------------------------------- fields
@@ -581,23 +700,50 @@ void Dataset::post() {
     }
     const bool inserting = m_state == State::Insert;
     QVariantList values = m_buffer.mid(0, m_dataFieldCount);
+    bool recovered = false;
+    // The edit stays as the user left it whatever the handler decides.
+    const auto decide = [this](const RavloError& e) {
+        const ErrorAction a = onPostError ? onPostError(*this, e) : ErrorAction::Fail;
+        if (a == ErrorAction::Abort)
+            throw OperationAborted();
+        return a == ErrorAction::Retry;
+    };
     for (;;) {
         try {
             writeRow(inserting, m_old.mid(0, m_dataFieldCount), values,
                      m_changed.mid(0, m_dataFieldCount));
             break;
-        } catch (const RavloError& e) {
-            // The edit stays as the user left it whatever the handler decides.
-            const ErrorAction a = onPostError ? onPostError(*this, e) : ErrorAction::Fail;
-            if (a == ErrorAction::Retry) {
+        } catch (const RowReloaded& r) {
+            // The user took the stored row over this edit.
+            dropEdit();
+            if (r.gone)
+                dropRow(m_cur);
+            else
+                replaceRow(m_cur, r.values);
+            return;
+        } catch (const DbError& e) {
+            // A connection that came back takes the edit as it stands.
+            if (!recovered && m_db && m_db->recoverConnection(e) && isEditing()) {
+                recovered = true;
                 values = m_buffer.mid(0, m_dataFieldCount);
                 continue;
             }
-            if (a == ErrorAction::Abort)
-                throw OperationAborted();
-            throw;
+            if (e.isLockConflict()) {
+                const DbError locked(WriteConflicts::lockMessage(), e.code(), e.sqlCode());
+                if (!decide(locked))
+                    throw locked;
+            } else if (!decide(e)) {
+                throw;
+            }
+            values = m_buffer.mid(0, m_dataFieldCount);
+        } catch (const RavloError& e) {
+            if (!decide(e))
+                throw;
+            values = m_buffer.mid(0, m_dataFieldCount);
         }
     }
+    if (m_db)
+        m_db->noteUncommittedWork(writeTarget());
     if (m_slots.size() > m_dataFieldCount || values.size() != m_slots.size()) {
         values.resize(m_slots.size());
         for (int i = m_dataFieldCount; i < m_slots.size(); ++i) values[i] = m_buffer.value(i);
@@ -676,33 +822,45 @@ void Dataset::remove() {
         beforeDelete(*this);
     if (beforeScroll)
         beforeScroll(*this);
-    const int recIndex = m_view[m_cur];
+    const auto decide = [this](const RavloError& e) {
+        const ErrorAction a = onDeleteError ? onDeleteError(*this, e) : ErrorAction::Fail;
+        if (a == ErrorAction::Abort)
+            throw OperationAborted();
+        return a == ErrorAction::Retry;
+    };
+    bool recovered = false;
     for (;;) {
         try {
-            deleteRow(m_records[recIndex].values.mid(0, m_dataFieldCount));
+            deleteRow(m_records[m_view[m_cur]].values.mid(0, m_dataFieldCount));
             break;
-        } catch (const RavloError& e) {
-            const ErrorAction a = onDeleteError ? onDeleteError(*this, e) : ErrorAction::Fail;
-            if (a == ErrorAction::Retry)
+        } catch (const RowReloaded& r) {
+            // The user kept the row as another user changed it.
+            if (r.gone)
+                dropRow(m_cur);
+            else
+                replaceRow(m_cur, r.values);
+            return;
+        } catch (const DbError& e) {
+            if (!recovered && m_db && m_db->recoverConnection(e) && m_cur >= 0) {
+                recovered = true;
                 continue;
-            if (a == ErrorAction::Abort)
-                throw OperationAborted();
-            throw;
+            }
+            if (e.isLockConflict()) {
+                const DbError locked(WriteConflicts::lockMessage(), e.code(), e.sqlCode());
+                if (!decide(locked))
+                    throw locked;
+            } else if (!decide(e)) {
+                throw;
+            }
+        } catch (const RavloError& e) {
+            if (!decide(e))
+                throw;
         }
     }
-    const int pos = m_cur;
-    notify(Notice::RowAboutToBeRemoved, nullptr, pos);
-    m_records.removeAt(recIndex);
-    m_view.removeAt(pos);
-    for (int& v : m_view)
-        if (v > recIndex)
-            --v;
-    notify(Notice::RowRemoved, nullptr, pos);
+    if (m_db)
+        m_db->noteUncommittedWork(writeTarget());
     // The row that followed becomes current; after the last row, eof ends a walk.
-    m_eof = pos >= m_view.size();
-    m_cur = m_view.isEmpty() ? -1 : std::min<int>(pos, m_view.size() - 1);
-    m_bof = m_cur <= 0 && m_view.isEmpty();
-    notify(Notice::Scrolled);
+    dropRow(m_cur);
     if (afterDelete)
         afterDelete(*this);
     if (afterScroll)
@@ -783,7 +941,7 @@ void Dataset::setFiltered(bool on) {
         return;
     }
     m_filtered = on;
-    applyFilters();
+    filterChanged();
 }
 
 void Dataset::applyFilters() {

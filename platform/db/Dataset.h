@@ -64,6 +64,14 @@ public:
     bool isActive() const { return m_state != State::Inactive; }
     // Fetches the rows again and stays on the same row when it is still there.
     void refresh();
+    // Reads the current row again where it is stored (a table finds it by its
+    // primary key); the other rows stay as fetched. A row that is gone leaves
+    // the dataset. A dataset that cannot read one row reads them all.
+    void refreshRecord();
+    // After the database attached again (a lost connection): the rows are
+    // read again and a pending edit or insert goes on with what was typed;
+    // its write still compares with the values read before the loss.
+    void reloadKeepingEdit();
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
 
@@ -229,11 +237,35 @@ protected:
     virtual bool filtersByMaster() const { return false; }
     // Rebuilds the visible rows after a filter changed, staying on the same row.
     void applyFilters();
+    // The filters changed while open: the default rebuilds the visible rows.
+    virtual void filterChanged() { applyFilters(); }
+    // Fetches the rows again, staying on the same row (refresh without its
+    // events).
+    void reread();
+    // The stored row of current (the data values of the current row): false
+    // when this dataset cannot read a single row; values stays empty when the
+    // row is gone.
+    virtual bool fetchRecord(const QVariantList& current, QVariantList& values) {
+        Q_UNUSED(current);
+        Q_UNUSED(values);
+        return false;
+    }
+    // What a posted write is named when a lost connection takes it along.
+    virtual QString writeTarget() const { return displayName(); }
+    // Thrown by writeRow or deleteRow when the user chose to read the stored
+    // row again over a conflicting change: the edit or delete is dropped and
+    // the row shows what is stored (values), or leaves when it is gone.
+    struct RowReloaded {
+        bool gone = false;
+        QVariantList values;
+    };
     // Master detail names and the master's current values (null without a row).
     QStringList detailNames() const { return m_detailNames; }
     QVariantList masterValues() const { return m_masterValues; }
     // Data fields come first; calculated and lookup fields follow them.
     int dataFieldCount() const { return m_dataFieldCount; }
+    // The field whose values sit at index i of a row (whatever the order shown).
+    Field* slotField(int i) const { return m_slots.value(i); }
     [[noreturn]] void fail(const QString& message) const;
     QString displayName() const;
     // Every stored row's data values, in storage order.
@@ -254,6 +286,9 @@ private:
     const QVariantList* activeValues() const;
     const QVariantList* rowValues(int row) const;
     void storeFieldValue(Field* f, const QVariant& v);
+    void dropRow(int pos);                          // from memory only
+    void replaceRow(int pos, QVariantList values);  // data values, as stored
+    void dropEdit();                                // back to browse, nothing written
     void scrollTo(int pos, bool first, bool last);
     void beginInsert(int pos);
     int viewPosOf(Bookmark b) const;

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
+#include <exception>
+
 DatasetRegistry::DatasetRegistry(Database& db) : QObject(&db), m_db(db) {
     setObjectName(QStringLiteral("DatasetRegistry"));
 }
@@ -65,4 +67,21 @@ void DatasetRegistry::reconnect(bool postEdits) {
         ds->setParams(params);
         ds->open();
     }
+}
+
+void DatasetRegistry::reloadKeepingEdits() {
+    std::exception_ptr first;
+    const QList<Dataset*> all = m_datasets;
+    for (Dataset* ds : all) {
+        if (!m_datasets.contains(ds) || !ds->isActive())
+            continue;
+        try {
+            ds->reloadKeepingEdit();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }

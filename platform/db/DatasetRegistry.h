@@ -26,6 +26,13 @@ public:
     // reconnect with its error and leaves every dataset as it was.
     void reconnect(bool postEdits);
 
+    // After the database attached again in place of a lost attachment
+    // (Database::reattach): every open dataset reads its rows again, without
+    // its close and open events, and a pending edit or insert goes on as the
+    // user left it. A dataset that cannot read its rows does not stop the
+    // others; the first such error is thrown at the end.
+    void reloadKeepingEdits();
+
 private:
     explicit DatasetRegistry(Database& db);
     Database& m_db;

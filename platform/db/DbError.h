@@ -11,6 +11,15 @@ public:
     long code() const noexcept { return m_code; }
     int sqlCode() const noexcept { return m_sqlCode; }
 
+    // Another transaction holds the row (an update conflict, a deadlock, a
+    // lock met without waiting).
+    bool isLockConflict() const noexcept;
+    // The attachment is gone: the server stopped or cannot be reached, the
+    // attachment was shut down.
+    bool isConnectionLost() const noexcept;
+    // A primary or unique key already holds the value.
+    bool isDuplicateKey() const noexcept;
+
 private:
     long m_code;
     int m_sqlCode;

@@ -4,14 +4,25 @@
 #include <memory>
 
 #include "platform/db/Dataset.h"
+#include "platform/db/WriteConflict.h"
 
 class RowStore;
 
-// All rows of one database table. The table and its ordering columns are
-// checked against the database's metadata before they reach SQL text; posts
-// address the row by its primary key (or, without one, by every column's old
-// value), write only the assigned columns as bound parameters and read the
-// stored row back (values set by triggers and defaults show at once).
+// The rows of one database table. The table and its ordering columns are
+// checked against the database's metadata before they reach SQL text.
+//
+// Filtered to values of its key columns (setFilterValues on columns that
+// belong to an index of the table, compared case-sensitively, then
+// setFiltered(true)), the table fetches only the rows that hold them: the
+// values become a WHERE with bound parameters. Changing such a filter while
+// open reads the rows again; other filters work on the rows in memory.
+//
+// Posts address the row by its primary key (or, without one, by every
+// column's old value), write only the assigned columns as bound parameters and
+// read the stored row back (values set by triggers and defaults show at once).
+// An update also requires the columns it writes to hold what this dataset
+// read, and a delete the whole row; when another attachment changed them the
+// user chooses through WriteConflicts::handler() (platform/db/WriteConflict.h).
 class Table : public Dataset {
     Q_OBJECT
 public:
@@ -43,6 +54,9 @@ public:
 
 protected:
     void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) override;
+    void filterChanged() override;
+    bool fetchRecord(const QVariantList& current, QVariantList& values) override;
+    QString writeTarget() const override { return m_table; }
     void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
                   const QList<bool>& changed) override;
     void deleteRow(const QVariantList& values) override;
@@ -52,6 +66,17 @@ protected:
 private:
     void requireKey(const QVariantList& values, QString* where, Params* params) const;
     void readBack(QVariantList& values);
+    // The filter's values on key columns, by column: what the select fetches.
+    QVariantMap keyFilter();
+    // A condition that column c still holds value (null, blob and timestamp
+    // aware), its value bound as param.
+    QString stillHolds(int c, const QString& param) const;
+    // After an update or delete that matched no row: the stored row (empty
+    // when gone), and whether the last change was this connection's own.
+    QVariantList storedRow(const QVariantList& keyValues, bool* ownChange);
+    WriteConflictChoice ask(bool deleting, bool gone, const QVariantList& read,
+                            const QVariantList& stored, const QList<int>& compared);
+    void insertWhole(QVariantList& values);  // every non-null value
     void bulkInsert(const QVariantList& values, const QList<bool>& changed);
     void reopenIfActive();
 
@@ -59,7 +84,8 @@ private:
     QString m_table;
     QString m_indexFields;
     QStringList m_key;
-    QStringList m_columns;  // as fetched, in field order
+    QStringList m_columns;        // as fetched, in field order
+    QVariantMap m_fetchedFilter;  // the key filter of the last fetch
     int m_bulk = 0;
     // While a bulk load runs: one prepared insert per set of assigned columns.
     struct BulkInsert {

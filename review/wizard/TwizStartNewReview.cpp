@@ -611,8 +611,13 @@ void TwizStartNewReview::finishNewReview() {
                                "to open another one."));
         return;
     }
-    // The type, the name and Include SCR are stored with the row itself.
-    if (qyReview->isEditing())
+    // The type, the name and Include SCR are stored with the row itself. A
+    // new row whose key another installation took meanwhile takes the next.
+    if (qyReview->state() == Dataset::State::Insert)
+        PostWithFreeReviewKey(*qyReview, [this] {
+            return MakeReviewKeyForUser(dmRavloFrm->dbRavloData(), UserCode);
+        });
+    else if (qyReview->isEditing())
         qyReview->post();
     dmRavloFrm->dbRavloData().commitRetaining();
     const QString key = trimmed(qyReview->value(QStringLiteral("REVKEY")));

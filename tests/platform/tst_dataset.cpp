@@ -31,6 +31,7 @@ private slots:
     void locate_data();
     void locate();
     void filtersAndBookmarks();
+    void keyFilterFetchesOnlyItsRows();
     void calculatedFields();
     void lookupField();
     void masterDetailQuery();
@@ -532,6 +533,88 @@ void TestDataset::filtersAndBookmarks() {
     QVERIFY(t.isBookmarkValid(washer));
     QCOMPARE(t.lookup("ID", {3}, "NAME;QTY"), QVariantList({"Washer", 30}));
     QCOMPARE(t.lookup("ID", {9}, "NAME"), QVariantList());
+}
+
+// A table that tells how many rows it holds in memory, filtered or not.
+class HeldTable : public Table {
+public:
+    using Table::Table;
+    int held() const { return storedRows().size(); }
+};
+
+void TestDataset::keyFilterFetchesOnlyItsRows() {
+    EmptyDb e;
+    Database& db = e.db();
+    db.execute(
+        "CREATE TABLE CH (REVKEY VARCHAR(13) NOT NULL, CODE INTEGER NOT NULL, TXT VARCHAR(20), "
+        "PRIMARY KEY (REVKEY, CODE))");
+    db.commitRetaining();
+    const QList<QPair<QString, int>> rows = {{"A", 1}, {"A", 2}, {"A", 3}, {"B", 1},
+                                             {"B", 2}, {"C", 1}, {"a", 9}};
+    for (const auto& [key, code] : rows)
+        db.execute("INSERT INTO CH (REVKEY, CODE, TXT) VALUES (:K, :C, :T)",
+                   {{"K", key}, {"C", code}, {"T", key + QString::number(code)}});
+    db.commitRetaining();
+
+    HeldTable t(db, "CH");
+    t.setIndexFieldNames("REVKEY;CODE");
+    t.setFilterValues({{"RevKey", "B"}});
+    t.setFiltered(true);
+    t.open();
+    QCOMPARE(t.held(), 2);
+    QCOMPARE(columnOf(t, "TXT"), QStringList({"B1", "B2"}));
+    QVERIFY(t.locate("CODE", 2));
+
+    // A row inserted with the key stays in view and is fetched again.
+    t.append();
+    t.setValue("REVKEY", "B");
+    t.setValue("CODE", 3);
+    t.setValue("TXT", "B3");
+    t.post();
+    QCOMPARE(t.recordCount(), 3);
+    db.execute("INSERT INTO CH (REVKEY, CODE, TXT) VALUES ('B', 4, 'B4')");
+    t.refresh();
+    QCOMPARE(t.held(), 4);
+    QCOMPARE(t.fieldByName("TXT")->asString(), QString("B3"));  // stays on its row
+
+    // Refreshing one row reads that row.
+    db.execute("UPDATE CH SET TXT = 'changed' WHERE REVKEY = 'B' AND CODE = 3");
+    db.execute("UPDATE CH SET TXT = 'unseen' WHERE REVKEY = 'B' AND CODE = 1");
+    t.refreshRecord();
+    QCOMPARE(t.fieldByName("TXT")->asString(), QString("changed"));
+    QCOMPARE(columnOf(t, "TXT"), QStringList({"B1", "B2", "changed", "B4"}));
+    db.execute("DELETE FROM CH WHERE REVKEY = 'B' AND CODE = 4");
+    t.last();
+    t.refreshRecord();
+    QCOMPARE(columnOf(t, "TXT"), QStringList({"B1", "B2", "changed"}));
+
+    struct Step {
+        QVariantMap values;
+        bool caseInsensitive;
+        int held;
+        QStringList shown;
+    };
+    const QList<Step> steps = {
+        // another key: the table reads that key's rows
+        {{{"REVKEY", "A"}}, false, 3, {"A1", "A2", "A3"}},
+        {{{"REVKEY", "A"}, {"CODE", 2}}, false, 1, {"A2"}},
+        {{{"REVKEY", "A"}, {"CODE", "3"}}, false, 1, {"A3"}},
+        // a column outside every index is filtered in memory over the key's rows
+        {{{"REVKEY", "C"}, {"TXT", "C1"}}, false, 1, {"C1"}},
+        {{{"TXT", "C1"}}, false, 8, {"C1"}},
+        // so is a filter without regard to case, and a value the column cannot hold
+        {{{"REVKEY", "a"}}, true, 8, {"A1", "A2", "A3", "a9"}},
+        {{{"REVKEY", "A"}, {"CODE", "x"}}, false, 3, {}},
+        {{{"REVKEY", QVariant()}}, false, 0, {}},
+    };
+    for (const Step& step : steps) {
+        t.setFilterValues(step.values, step.caseInsensitive);
+        QCOMPARE(t.held(), step.held);
+        QCOMPARE(columnOf(t, "TXT"), step.shown);
+    }
+    t.setFiltered(false);
+    QCOMPARE(t.held(), 8);
+    QCOMPARE(t.recordCount(), 8);
 }
 
 void TestDataset::calculatedFields() {

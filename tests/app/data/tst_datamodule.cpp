@@ -9,6 +9,7 @@
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
+#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
@@ -31,6 +32,7 @@ private slots:
     void tableEvents();
     void postTablesReportsFailure();
     void reconnectRestoresParameters();
+    void saveAfterLostConnection();
     void listDatasetsOpen();
     void passwordsAreHashed();
     void safeHelpersReportFailures();
@@ -326,6 +328,55 @@ void TestDataModule::reconnectRestoresParameters() {
     QVERIFY(q.isActive());
     QCOMPARE(q.param("REVKEY").toString(), QString("K2"));
     QCOMPARE(q.value("NAME_").toString(), QString("Two"));
+}
+
+// The server stops while a review is open and starts again later: a save
+// while it is away names what was not written and keeps the typing; the next
+// save once it answers reconnects and writes it.
+void TestDataModule::saveAfterLostConnection() {
+    m_dm->OpenDatabase(m_t->folder());
+    TdmRavloFrm& dm = *m_dm;
+    dm.ExecSQL("insert into Review (RevKey, Name_) values ('K1', 'One')");
+    dm.tblReview->setFilterValues({{"REVKEY", "K1"}});
+    dm.tblReview->setFiltered(true);
+    dm.tblReview->open();
+    dm.tblReview->edit();
+    dm.tblReview->setValue("NAME_DBA", "TYPED WHILE AWAY");
+    dm.tblMemo->open();
+    dm.tblMemo->append();
+    dm.tblMemo->setValue("REVKEY", "K1");
+    dm.tblMemo->setValue("MEMO", "memo typed while away");
+
+    const QVariant id = dm.dbRavloData().value("select current_connection from rdb$database");
+    m_t->db().execute("delete from mon$attachments where mon$attachment_id = :ID", {{"ID", id}});
+    m_t->db().commit();
+    const QString path = m_t->path();
+    QVERIFY(QFile::rename(path, path + ".away"));  // the server does not answer
+    try {
+        dm.PostTables();
+        QFAIL("the save reported nothing");
+    } catch (const LostConnectionError& e) {
+        QVERIFY2(
+            e.message().startsWith("The connection to the database was lost, so unsaved "
+                                   "changes could not be written.\rNot written: REVIEW, MEMO."),
+            qPrintable(e.message()));
+    }
+    QVERIFY(dm.isConnected());
+    QVERIFY(dm.tblReview->isEditing());
+    QCOMPARE(dm.tblReview->value("NAME_DBA").toString(), QString("TYPED WHILE AWAY"));
+    QCOMPARE(dm.tblMemo->state(), Dataset::State::Insert);
+
+    QVERIFY(QFile::rename(path + ".away", path));  // the server answers again
+    dm.PostTables();
+    QVERIFY(dm.dbRavloData().isConnectionAlive());
+    QCOMPARE(m_t->db().value("select NAME_DBA from REVIEW where REVKEY = 'K1'").toString(),
+             QString("TYPED WHILE AWAY"));
+    QCOMPARE(m_t->db().value("select MEMO from MEMO where REVKEY = 'K1'").toString(),
+             QString("memo typed while away"));
+    // The windows go on reading through the new attachment.
+    QCOMPARE(dm.tblReview->recordCount(), 1);
+    dm.tblReview->refresh();
+    QCOMPARE(dm.tblReview->value("NAME_").toString(), QString("One"));
 }
 
 void TestDataModule::listDatasetsOpen() {

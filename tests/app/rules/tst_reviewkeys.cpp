@@ -468,18 +468,31 @@ void TestReviewKeys::removeHmRole() {
     QCOMPARE(hmRows(db), QStringList({"R21C"}));
 }
 
+namespace {
+// A table that tells how many rows it fetched.
+class HeldTable : public Table {
+public:
+    using Table::Table;
+    int held() const { return storedRows().size(); }
+};
+}  // namespace
+
 void TestReviewKeys::reviewFilterOpensAndCloses() {
     TestDb t;
     Database& db = t.db();
     addHmRows(db, {"R11C", "R12S", "R21B"});
-    Table ptaHm(db, "PTAHM"), states(db, "STATES"), missing(db, "NO_SUCH_TABLE");
+    HeldTable ptaHm(db, "PTAHM");
+    Table states(db, "STATES"), missing(db, "NO_SUCH_TABLE");
     ptaHm.setIndexFieldNames("REVKEY;HMCODE");
 
     SetReviewFilter(db, "R1", {&missing, &ptaHm, nullptr, &states}, true);
     QVERIFY(!missing.isActive());
     QCOMPARE(ptaHm.recordCount(), 2);
+    QCOMPARE(ptaHm.held(), 2);  // only the review's rows were read
     QVERIFY(states.isActive() && !states.isFiltered());
-    for (const Dataset* d : {&ptaHm, &states, &missing}) QVERIFY(!d->controlsDisabled());
+    for (const Dataset* d : {static_cast<Dataset*>(&ptaHm), static_cast<Dataset*>(&states),
+                             static_cast<Dataset*>(&missing)})
+        QVERIFY(!d->controlsDisabled());
 
     // An open dataset being edited is posted before it follows the next review.
     ptaHm.edit();
@@ -487,6 +500,7 @@ void TestReviewKeys::reviewFilterOpensAndCloses() {
     SetReviewFilter(db, "R2", {&ptaHm}, true);
     QCOMPARE(ptaHm.state(), Dataset::State::Browse);
     QCOMPARE(ptaHm.recordCount(), 1);
+    QCOMPARE(ptaHm.held(), 1);
     QCOMPARE(db.value("select HMPACKAGE from PTAHM where REVKEY = 'R1' and HMCODE = '1'"), "N");
 
     // A key with a quote is a value like any other.

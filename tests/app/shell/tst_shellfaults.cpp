@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -9,11 +10,11 @@
 
 #include "TestDb.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmAbout.h"
@@ -91,12 +92,15 @@ void TestShellFaults::killDataModuleAttachment() {
 
 void TestShellFaults::closeAfterConnectionLoss_data() {
     QTest::addColumn<bool>("pendingEdit");
-    QTest::newRow("an unsaved memo") << true;
-    QTest::newRow("nothing pending") << false;
+    QTest::addColumn<bool>("serverBack");
+    QTest::newRow("an unsaved memo") << true << false;
+    QTest::newRow("nothing pending") << false << false;
+    QTest::newRow("an unsaved memo, the server back") << true << true;
 }
 
 void TestShellFaults::closeAfterConnectionLoss() {
     QFETCH(bool, pendingEdit);
+    QFETCH(bool, serverBack);
     auto w = createWindow();
     QVERIFY(w->FormCreate());
     shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
@@ -108,8 +112,18 @@ void TestShellFaults::closeAfterConnectionLoss() {
         m_dm->tblMemo->setValue("MEMO", "typed before the server went away");
     }
     killDataModuleAttachment();
+    // A server that stays away: its database cannot be attached again.
+    if (!serverBack)
+        QVERIFY(QFile::rename(m_t->path(), m_t->path() + ".away"));
     w->show();
     QVERIFY(w->close());
+    if (serverBack) {
+        // Closing reconnects and writes what was typed, without a word.
+        QCOMPARE(m_warnings, QStringList());
+        QVERIFY(m_t->db().exists("select 1 from MEMO where REVKEY = 'LOSTKEY'"));
+        return;
+    }
+    QVERIFY(QFile::rename(m_t->path() + ".away", m_t->path()));
     QCOMPARE(m_warnings.size(), 1);
     const QString text = m_warnings.first();
     QVERIFY2(text.startsWith("The connection to the database was lost, so unsaved changes could "
@@ -148,6 +162,8 @@ void TestShellFaults::listsStopRereadingAfterConnectionLoss() {
         lists << list;
     }
     killDataModuleAttachment();
+    // The server stays away, so no save can attach again.
+    QVERIFY(QFile::rename(m_t->path(), m_t->path() + ".away"));
     // Moving between the lists re-reads them: the first failure tells that
     // the connection is gone; no list says it again, and the program closes.
     for (int round = 0; round < 3; ++round)

@@ -64,6 +64,8 @@ private slots:
     void finishChecks_data();
     void finishChecks();
     void fromScratchOpensTheNewReview();
+    void keyTakenMeanwhileTakesTheNext_data();
+    void keyTakenMeanwhileTakesTheNext();
     void codeWithoutNumberIsRefused();
     void federalAuditorsGetSafetyAudits();
     void securityContactForcesScr();
@@ -225,6 +227,42 @@ void TestNewReviewWizard::fromScratchOpensTheNewReview() {
     QCOMPARE(reviewText("REVTYPE", key2), QString("C"));
     QCOMPARE(reviewText("INCLUDE_SCR", key2), QString());  // not decided: the type decides
     QCOMPARE(reviewText("REVKEY", key), QString());        // the dropped row was never stored
+    QVERIFY(!w || !w->isVisible());
+    delete w.data();
+}
+
+// Another installation with the same investigator code finished its wizard in
+// the same second: this one stores its review under the next key.
+void TestNewReviewWizard::keyTakenMeanwhileTakesTheNext_data() {
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("the other review is stored") << true;
+    QTest::newRow("the other review is being stored") << false;
+}
+
+void TestNewReviewWizard::keyTakenMeanwhileTakesTheNext() {
+    QFETCH(bool, committed);
+    QPointer<TwizStartNewReview> w = wizard();
+    w->PrepareNewReview();
+    w->rbFromScratch->setChecked(true);
+    w->acNextExecute();
+    const QString key = w->qyReview->value("REVKEY").toString();
+    auto other = m_s->attachAgain();
+    other->execute("insert into REVIEW (REVKEY, NAME_, REVTYPE) values (:K, 'OTHER CARRIER', 'C')",
+                   {{"K", key}});
+    if (committed)
+        other->commitRetaining();
+    w->qyReview->setValue("NAME_", "NEW ROADS LLC");
+    w->qyReview->setValue("REVTYPE", "C");
+    w->cbTypesChange();
+    w->acNextExecute();
+    QCOMPARE(m_messages, QStringList());
+    QCOMPARE(m_opened.size(), 1);
+    const QString stored = m_opened.first();
+    QVERIFY(stored != key);
+    QCOMPARE(stored.mid(6), key.mid(6));  // the same investigator, a later second
+    QCOMPARE(reviewText("NAME_", stored), QString("NEW ROADS LLC"));
+    other->commitRetaining();
+    QCOMPARE(reviewText("NAME_", key), QString("OTHER CARRIER"));
     QVERIFY(!w || !w->isVisible());
     delete w.data();
 }

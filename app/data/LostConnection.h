@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/io/RavloError.h"
+
 class Database;
 
 // What the user is told when the program closes after its database
@@ -15,3 +17,10 @@ QStringList PendingEditNames(Database& db);
 // The message for a close whose save failed because the connection is gone;
 // pending names the unsaved edits (may be empty), serverText the engine's words.
 QString LostConnectionMessage(const QStringList& pending, const QString& serverText);
+
+// A save that found the connection lost and could not write everything: its
+// message (LostConnectionMessage) already names what was not written.
+class LostConnectionError : public RavloError {
+public:
+    using RavloError::RavloError;
+};
