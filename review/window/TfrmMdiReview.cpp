@@ -393,37 +393,20 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
 
     Table* review = dmRavloFrm->tblReview;
     try {
+        if (review->isEditing())
+            review->post();
+        // Filtered before it is read, the table fetches the review's row
+        // alone; open already, it reads the row of the new key.
+        review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
+        review->setFiltered(true);
         if (!review->isActive())
             review->open();
+        else if (review->isEmpty())
+            review->refresh();  // made since it was read (the wizard, an import)
     } catch (const RavloError& e) {
         message(QMessageBox::Critical,
                 QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
                     e.message());
-    }
-    const auto filterOn = [review, &revKey] {
-        review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
-        review->setFiltered(true);
-    };
-    if (review->isActive()) {
-        filterOn();
-        // The table holds the rows of its last opening: a review made since
-        // (the wizard, an import, a restore) is read in again.
-        if (review->isEmpty()) {
-            try {
-                if (review->isEditing())
-                    review->post();
-                review->clearFilter();
-                review->setFiltered(false);
-                review->close();
-                review->open();
-                filterOn();
-            } catch (const RavloError& e) {
-                message(QMessageBox::Critical,
-                        QStringLiteral(
-                            "An error has occurred while trying to open the Review Table.\r\r") +
-                            e.message());
-            }
-        }
     }
     if (!review->isActive() || review->isEmpty()) {
         review->clearFilter();
@@ -475,9 +458,9 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     PartForms = QList<QPointer<TbasePartForm>>(parts.size());
     CurrentPart = -1;
 
-    // The safety-audit scratch marks describe the review opened last.
-    dmRavloFrm->ExecSQL(QStringLiteral("update SaRef set Answer = null, Sa_Comment = null"));
-    dmRavloFrm->ExecSQL(QStringLiteral("update SaDocRef set Missing = 'F'"));
+    // Opening writes nothing: the audit part sets the document marks of
+    // SADOCREF from its own review when it opens, and SAREF's answer columns
+    // are read by nothing.
 
     TfrmProgress progress;
     progress.Start(parts.size(), QStringLiteral("Opening Review/Audit"), QString());
