@@ -37,6 +37,7 @@
 #include "platform/ui/MenuMerger.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
+#include "review/validation/ReviewStatus.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/ReviewPartTable.h"
 #include "review/window/TfrmPartNotBuilt.h"
@@ -639,8 +640,25 @@ void TfrmMdiReview::UpdateStatusCaption() {
         return;
     Table* review = dmRavloFrm->tblReview;
     QVariant sComplete;
-    if (review->isActive() && !review->isEmpty())
+    if (review->isActive() && !review->isEmpty()) {
         sComplete = review->value(QStringLiteral("S_COMPLETE"));
+        // A review stored as printed or uploaded whose part statuses say
+        // otherwise (a part changed since) is shown as its parts are, until
+        // the next check stores the overall status.
+        const QString stored = sComplete.toString();
+        if (stored.startsWith(u'P') || stored.startsWith(u'M')) {
+            const ReviewStatus::SectionColumns parts{
+                reviewValue(QStringLiteral("S_A")),    reviewValue(QStringLiteral("S_B")),
+                reviewValue(QStringLiteral("S_RCMD")), reviewValue(QStringLiteral("S_C")),
+                reviewValue(QStringLiteral("S_CTFR")), reviewValue(QStringLiteral("S_EXPL")),
+                reviewValue(QStringLiteral("S_SCR"))};
+            const ReviewStatus::Overall overall = ReviewStatus::Compute(
+                reviewValue(QStringLiteral("REVTYPE")), reviewValue(QStringLiteral("REVTYPE2")),
+                parts, stored.startsWith(u'M'));
+            if (!overall.sComplete.startsWith(u'P') && !overall.sComplete.startsWith(u'M'))
+                sComplete = overall.sComplete;
+        }
+    }
     const ReviewStatusCaption caption =
         StatusCaptionFor(reviewValue(QStringLiteral("REVTYPE")), sComplete);
     lblAuth->setText(caption.text);

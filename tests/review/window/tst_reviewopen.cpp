@@ -1,5 +1,6 @@
 // Opening a review with its real part windows: it writes nothing, and it reads
 // the review's own rows, not those of every review.
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -101,6 +102,7 @@ private slots:
     void openingWritesNothing_data();
     void openingWritesNothing();
     void openingReadsOnlyTheReview();
+    void captionFollowsThePartStatuses();
 
 private:
     TfrmMdiReview* open(const QString& key);
@@ -235,6 +237,27 @@ void TestReviewOpen::openingReadsOnlyTheReview() {
                                 .arg(t)
                                 .arg(after.first - before[t].first)));
     }
+}
+
+void TestReviewOpen::captionFollowsThePartStatuses() {
+    // The fixture's printed review has never had its Part A shown: showing
+    // fills the defaults of its empty fields, which count as edits of a
+    // printed Part A at the save that follows the opening, so its parts are
+    // printed no more. The caption says so, not "Review Printed".
+    const QString key = QStringLiteral("S44X63ZZ000AA");
+    Database& db = m_s->dm().dbRavloData();
+    const auto status = [&db, &key](const char* column) {
+        return db
+            .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K")
+                       .arg(QLatin1String(column)),
+                   {{QStringLiteral("K"), key}})
+            .toString();
+    };
+    QCOMPARE(status("S_COMPLETE"), QStringLiteral("P"));
+    QVERIFY(open(key));
+    QCOMPARE(status("S_A"), QStringLiteral("I"));
+    QCOMPARE(status("S_B"), QStringLiteral("C"));
+    QCOMPARE(frmMdiReview->lblAuth->text(), QStringLiteral("Review Incomplete"));
 }
 
 QTEST_MAIN(TestReviewOpen)
