@@ -8,11 +8,13 @@
 #include "exchange/upload/UploadCommands.h"
 #include "exchange/upload1/TdmWebService.h"
 #include "exchange/upload2/TdmExportToZOLTA.h"
+#include "exchange/wizard/TwizBackupRestore.h"
 
 void RegisterExchangeFolder() {
     // Each feature of the folder adds its registration call here.
     RegisterBackupEngine();
     RegisterTransferCommands();
+    RegisterBackupWizard();
     RegisterReviewTransferCommands();
     RegisterProfileImport();
     RegisterUploadCommands();

@@ -63,6 +63,7 @@ void TZipServices::begin() {
 bool TZipServices::finish(int code, const QString& text) {
     // 526 (nothing to do) and 527 (files skipped) are not errors.
     const bool ok = ZipResult{code, text}.ok();
+    m_lastCode = code;
     if (!ok)
         m_errors.append(errorLine(code, text));
     if (ShowErrors)

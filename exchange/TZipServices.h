@@ -41,6 +41,9 @@ public:
     bool ArchiveContains(const QString& fileName);
 
     const QStringList& Errors() const { return m_errors; }
+    // The code of the last operation (ZipResult's; 13 when a file could not
+    // be written, a fault of the disk or folder rather than of the archive).
+    int LastCode() const { return m_lastCode; }
 
 private:
     void begin();
@@ -50,6 +53,7 @@ private:
     QString m_archive;
     QString m_unzipFolder;
     QStringList m_errors;
+    int m_lastCode = 0;
 };
 
 // The global service, made on first use.

@@ -4,6 +4,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 #include <QFile>
 #include <optional>
@@ -123,17 +125,11 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
 void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName) {
     Statement s(db, sql);
     s.execute();
-    QFile out(fileName);
-    // Unbuffered: the packet comes in large pieces already.
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
-                             .arg(fileName, out.errorString()));
+    // The write path unsynced: every write is still checked.
+    SafeFile out(fileName, SafeFile::Sync::Scratch);
     DataPacket::saveStatement(s, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
                               DataPacket::Variant::Utf8);
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        throw RavloError(QStringLiteral("The data packet \"%1\" cannot be written: %2.")
-                             .arg(fileName, out.errorString()));
+    out.commit();
 }
 
 namespace {

@@ -23,8 +23,8 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
 
 // The same packet for a working file that only goes on into an archive
 // (which is written beside its target and renamed into place when complete):
-// it is written in place and not synced to disk. Raises a RavloError naming
-// the file when it cannot be written.
+// it goes through the write path without the sync to disk. Raises a
+// RavloError naming the file and the reason when it cannot be written.
 void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName);
 
 // Appends the rows of the packet file (either variant) to the target as

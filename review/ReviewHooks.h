@@ -87,9 +87,10 @@ QStringList registeredNames();
 // Forgets every registration (tests).
 void clear();
 
-// Emits changed() whenever something is registered, so that commands can
-// re-derive their enabled state, and reviewOpened() when the review window
-// opens a review (the recent-reviews list records it).
+// Emits changed() whenever something is registered, or a window of the
+// review changed what commands depend on, so that commands can re-derive
+// their enabled state, and reviewOpened() when the review window opens a
+// review (the recent-reviews list records it).
 class Notifier : public QObject {
     Q_OBJECT
 signals:

@@ -4,12 +4,14 @@
 #include "review/completeness/CompletenessChecks.h"
 #include "review/ctfr/CtfrRegistration.h"
 #include "review/drivers/DriversRegistration.h"
+#include "review/inactive/TfrmInactive.h"
 #include "review/list/ReviewListRegistration.h"
 #include "review/local/LocalRegistration.h"
 #include "review/parta/PartARegistration.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/partc/PartCRegistration.h"
 #include "review/rcmd/RcmdRegistration.h"
+#include "review/startpage/TfrmStartPage.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/wizard/NewReviewRegistration.h"
 
@@ -21,8 +23,10 @@ void RegisterReviewFolder() {
     RegisterPartB();
     RegisterRecommendations();
     RegisterPartC();
+    RegisterInactivationRequest();
     RegisterAuditParts();
     RegisterReviewList();
+    RegisterStartPage();
     RegisterDriversFolder();
     completeness::RegisterCompletenessChecks();
     RegisterCtfr();

@@ -1,5 +1,5 @@
--- Federal violations that the drug and alcohol worksheet report's rules name
--- and the other samples lack.
+-- Federal violations that the drug and alcohol findings name
+-- (DRUGWKS_FINDINGS) and the other samples lack.
 INSERT INTO VIOLUS (VKEY, SECTION1, SHORTDSCPT, CRITICAL, DESCRIPTN, GROUP1, GROUP2, STATUS, TAG) VALUES (' 40.305(a)               1', '40.305(a)', 'Allowing a driver to return to duty without a negative return-to-duty test', 'A', 'Allowing a driver to return to safety-sensitive duties without a verified negative return-to-duty test result.', NULL, NULL, 'A', 'F');
 INSERT INTO VIOLUS (VKEY, SECTION1, SHORTDSCPT, CRITICAL, DESCRIPTN, GROUP1, GROUP2, STATUS, TAG) VALUES (' 40.309(a)               1', '40.309(a)', 'Failing to carry out the follow-up tests directed by the evaluator', 'C', 'Failing to carry out the follow-up testing plan directed by the substance abuse professional.', NULL, NULL, 'A', 'F');
 INSERT INTO VIOLUS (VKEY, SECTION1, SHORTDSCPT, CRITICAL, DESCRIPTN, GROUP1, GROUP2, STATUS, TAG) VALUES ('382.307(a)               1', '382.307(a)', 'Failing to conduct a reasonable suspicion alcohol test', 'C', 'Failing to require a driver to submit to a reasonable suspicion alcohol test.', NULL, NULL, 'A', 'F');

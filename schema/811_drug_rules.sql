@@ -1,6 +1,6 @@
--- Drug and alcohol rules of a review: one per question and one per kind of
--- driver finding, whether or not it holds now, so that a finding or answer
--- that no longer holds removes its violation. DRUGWKS_VIOLATIONS stays the
+-- Drug and alcohol rules of a review: one per question and one per violation
+-- key of the driver findings, whether or not it holds now, so that a finding
+-- or answer that no longer holds removes its violation. DRUGWKS_VIOLATIONS stays the
 -- list of those that hold (the existence test and the reports read it).
 CREATE VIEW DRUGWKS_RULES (REVKEY, VKEY, WORKSHEET, WORKSHEETTABLE, WORKSHEETFIELDNAME, WORKSHEETFIELDVALUE,
                            VKEYINWORKSHEET, COUNTTABLENAME, COUNTVIOLDSCFLD, COUNTVIOLCHKFLD) AS
@@ -11,13 +11,14 @@ CREATE VIEW DRUGWKS_RULES (REVKEY, VKEY, WORKSHEET, WORKSHEETTABLE, WORKSHEETFIE
   JOIN DRUGWKS_QUESTIONS Q ON Q.KEYQUESTION = A.KEYQUESTION
   WHERE Q.VKEY IS NOT NULL
   UNION
+  -- One rule per key: findings that share a key are counted together.
   SELECT D.REVKEY, F.VKEY, CAST('Drug and Alcohol' AS VARCHAR(20)),
          CAST('DRUGWKS_VIOLATIONS' AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)), CAST(F.FINDING AS VARCHAR(20)),
          CAST('T' AS VARCHAR(1)), CAST('DRUGWKS_DRIVERVIOLATIONS' AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)),
          CAST(NULL AS VARCHAR(31))
   FROM DRUGWKS_DATA D
-  CROSS JOIN DRUGWKS_FINDINGS F
-  WHERE F.VKEY IS NOT NULL
+  CROSS JOIN (SELECT VKEY, MIN(FINDING) AS FINDING FROM DRUGWKS_FINDINGS
+              WHERE VKEY IS NOT NULL GROUP BY VKEY) F
   UNION
   -- The violations a positive or refused test may be given (those that a
   -- finding kind names are covered by its rule above).

@@ -165,6 +165,7 @@ void RegisterAdminCommands() {
         reenableOnClose(OpenCountriesList(mainWindow(), frmRavlo), QStringLiteral("acCountries"));
     });
     registerCommand(QStringLiteral("acPreferences"), [] {
-        ShowPreferences(mainWindow(), ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+        ShowPreferences(mainWindow(), ProgramFolder::file(QStringLiteral("Ravlo.ini")),
+                        frmRavlo ? frmRavlo->UserCode : QString());
     });
 }

@@ -1,10 +1,10 @@
 #include "app/browse/BrowseHtmlExport.h"
 
-#include <QSaveFile>
 #include <QTextStream>
 
 #include "platform/db/Dataset.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 void WriteBrowseHtml(const QString& fileName, const QString& title, Dataset& ds,
                      const QList<DbGridColumn>& columns) {
@@ -40,8 +40,5 @@ void WriteBrowseHtml(const QString& fileName, const QString& title, Dataset& ds,
     out << "</table>\n</body>\n</html>\n";
     out.flush();
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(html.toUtf8()) < 0 || !file.commit())
-        throw RavloError(
-            QStringLiteral("Unable to write the file %1: %2").arg(fileName, file.errorString()));
+    WriteWholeFile(fileName, html.toUtf8());
 }

@@ -1,5 +1,5 @@
 #include "app/data/RavloHelpers.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +36,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
+#include "platform/io/SafeFile.h"
 #include "platform/report/PdfMerge.h"
 #include "platform/services/SingleInstance.h"
 
@@ -384,9 +385,7 @@ void MergePdfFiles(const QStringList& files, const QString& folder, const QStrin
     if (files.size() == 1) {
         if (QFileInfo(files.first()).absoluteFilePath() == QFileInfo(out).absoluteFilePath())
             return;
-        QFile::remove(out);
-        if (!QFile::copy(files.first(), out))
-            throw RavloError(QStringLiteral("Cannot write the PDF file \"%1\".").arg(out));
+        CopyWholeFile(files.first(), out);
         return;
     }
     MergePdfDocuments(files, out);

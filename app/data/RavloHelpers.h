@@ -113,8 +113,9 @@ QString ScrambleText(const QString& text, unsigned char key);
 QString UnscrambleText(const QString& text, unsigned char key);
 
 // Merges PDF files, in order, into folder + baseName + ".pdf". A single file
-// is copied as the merged file, so every review gets its combined PDF.
-// Throws RavloError naming the file that failed.
+// is copied as the merged file, so every review gets its combined PDF. The
+// file is whole or not written at all (the previous one stays); throws
+// RavloError naming the file that failed and why.
 void MergePdfFiles(const QStringList& files, const QString& folder, const QString& baseName);
 
 // Version texts, made once at start.

@@ -7,10 +7,10 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include "app/data/LostConnection.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/scripts/UpgradeScripts.h"
-#include "app/shell/LostConnection.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/ServerPath.h"
 #include "platform/db/WriteConflict.h"
@@ -429,6 +429,32 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
                 "\"Ravlo.ini\"."));
         m_db->setServerPassword(password);
         m_db->open(name);
+    } catch (const RavloError& e) {
+        DatabaseFolder.clear();
+        QString text = QStringLiteral(
+                           "Cannot start the RAVLO database.\rMake sure the Firebird database "
+                           "engine is installed\r") +
+                       e.message();
+        // The engine's words for a file that another process has open.
+        if (e.message().contains(QStringLiteral("already opened with engine instance"),
+                                 Qt::CaseInsensitive))
+            text += QStringLiteral(
+                "\rAnother program, or another copy of RAVLO, has the database open. Close it "
+                "and start RAVLO again.");
+        throw RavloError(text);
+    }
+    // A Firebird file of another program: said now, before the upgrade
+    // scripts touch it, rather than as "Table unknown" at the first list.
+    if (!m_db->exists(QStringLiteral("select 1 from RDB$RELATIONS where RDB$RELATION_NAME = :R"),
+                      {{QStringLiteral("R"), QStringLiteral("REVIEW")}})) {
+        m_db->close();
+        DatabaseFolder.clear();
+        throw RavloError(QStringLiteral("Cannot start the RAVLO database.\r\"%1\" is a Firebird "
+                                        "database, but not a RAVLO database: it holds none of "
+                                        "RAVLO's tables.")
+                             .arg(QDir::toNativeSeparators(name)));
+    }
+    try {
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         DatabaseFolder.clear();

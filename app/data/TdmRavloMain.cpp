@@ -4,7 +4,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -42,18 +42,9 @@ Query* TdmRavloMain::add(const QString& name, const QString& sql) {
 
 TdmRavloMain::TdmRavloMain(Database& db, QObject* parent) : QObject(parent), m_db(db) {
     setObjectName(QStringLiteral("dmRavloMain"));
-    qyOpenReviews = add(
-        QStringLiteral("qyOpenReviews"),
-        QStringLiteral("select r.REVKEY, r.NAME_, r.FED_NUM, r.REVDATE, s.STATUSDESCRIPTION, "
-                       "t.TYPEDESCRIPTION, a.TYPEDESCRIPTION as SUBTYPEDESCRIPTION from REVIEW r "
-                       "left join STATUS_TYPES s on s.KEYSTATUSTYPE = r.S_COMPLETE "
-                       "left join REVIEW_TYPES t on t.KEYREVIEWTYPE = r.REVTYPE "
-                       "left join AUDIT_TYPES a on a.KEYREVIEWTYPE = r.REVTYPE "
-                       "and a.KEYAUDITTYPE = r.REVTYPE2 "
-                       "where r.ARCHIVED is null or r.ARCHIVED = 'F' order by 1"));
-    qyOpenReviews->setModifySql(
-        QStringLiteral("update REVIEW set NAME_ = :NAME_ where REVKEY = :OLD_REVKEY"));
-    qyOpenReviews->setDeleteSql(QStringLiteral("delete from REVIEW where REVKEY = :OLD_REVKEY"));
+    // No statement of its own: the review list (review/list/) sets its
+    // columns, labels and order before every open.
+    qyOpenReviews = add(QStringLiteral("qyOpenReviews"), QString());
 
     qyUsers =
         add(QStringLiteral("qyUsers"),
@@ -201,14 +192,6 @@ TdmRavloMain::TdmRavloMain(Database& db, QObject* parent) : QObject(parent), m_d
 
     // The titles of the lists over these datasets.
     const QList<std::pair<Query*, QList<std::pair<const char*, const char*>>>> labels{
-        {qyOpenReviews,
-         {{"REVKEY", "Review Key"},
-          {"NAME_", "Company Name"},
-          {"FED_NUM", "NVR #"},
-          {"REVDATE", "Review Date"},
-          {"STATUSDESCRIPTION", "Status"},
-          {"TYPEDESCRIPTION", "Review Type"},
-          {"SUBTYPEDESCRIPTION", "Sub Type"}}},
         {qyUsers,
          {{"SICODE", "User Code"},
           {"PASSWRD", "Password"},

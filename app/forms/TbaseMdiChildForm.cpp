@@ -100,6 +100,11 @@ void bringToFront(QMdiSubWindow* frame, bool maximize) {
     }
 }
 
+// A caption as a menu item shows it: "&" in a carrier's name is no mnemonic.
+QString menuText(const QString& caption) {
+    return QString(caption).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
 // The main window's rectangle for the placement defaults.
 QRect mainRect() {
     if (QWidget* main = TbaseForm::MainForm())
@@ -154,6 +159,9 @@ void TbaseMdiChildForm::changeEvent(QEvent* event) {
     // The placement stays under the caption the window was made with.
     if (event->type() == QEvent::WindowTitleChange && m_section.isEmpty())
         m_section = windowTitle();
+    // The Window menu names the window by its caption as it is now.
+    if (event->type() == QEvent::WindowTitleChange && m_windowItem)
+        m_windowItem->setText(menuText(windowTitle()));
     TbaseForm::changeEvent(event);
 }
 
@@ -208,7 +216,7 @@ void TbaseMdiChildForm::ShowForm() {
         show();
         bringToFront(m_subWindow, maximize);
         if (QMenu* menu = windowMenu(); menu && !m_windowItem) {
-            m_windowItem = new QAction(windowTitle(), this);
+            m_windowItem = new QAction(menuText(windowTitle()), this);
             m_windowItem->setObjectName(QStringLiteral("WindowItem"));
             m_windowItem->setCheckable(true);
             windowGroup()->addAction(m_windowItem);

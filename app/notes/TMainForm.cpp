@@ -39,6 +39,7 @@
 #include "platform/io/RavloError.h"
 #include "platform/io/Rtf.h"
 #include "platform/io/RtfReader.h"
+#include "platform/io/SafeFile.h"
 #include "platform/services/GuardedApplication.h"
 
 namespace {
@@ -816,11 +817,7 @@ void TMainForm::SaveFile(const QString& path) {
         bytes = crlf(Editor->toPlainText()).toUtf8();
     else
         bytes = documentToRtf(*Editor->document()).toLatin1();
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() ||
-        !f.flush())
-        throw RavloError(QStringLiteral("Cannot write file %1: %2").arg(path, f.errorString()));
-    f.close();
+    WriteWholeFile(path, bytes);
     Editor->document()->setModified(false);
 }
 

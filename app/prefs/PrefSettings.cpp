@@ -6,6 +6,12 @@
 #include "app/prefs/SettingDefaults.h"
 #include "platform/io/IniFile.h"
 
+bool ScaleForms = true;
+QString FontName = QStringLiteral("MS Sans Serif");
+int FontSize = 10;
+bool FontBold = false;
+bool BoldEdit = false;
+
 namespace {
 const QString kGeneral = QStringLiteral("General");
 const QString kEmail = QStringLiteral("Email");

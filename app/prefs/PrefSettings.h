@@ -40,6 +40,14 @@ struct PrefSettings {
     QString ZarvoTrans = QStringLiteral("H");
 };
 
+// The font and scaling settings in force: the main window reads them when it
+// is made, and saving the preferences rewrites them.
+extern bool ScaleForms;
+extern QString FontName;
+extern int FontSize;
+extern bool FontBold;
+extern bool BoldEdit;
+
 // What the user changed among the look-ups whose keys are written only when
 // touched, and whether the Part A header keys belong to this user.
 struct PrefSaveScope {

@@ -16,6 +16,11 @@ struct SettingDefault {
 };
 
 const QList<SettingDefault>& SettingDefaults();
+
+// [General] "WebServiceTimeout" and "WebServiceTimeout2": how long, in ms, a
+// web service call waits without any data from the server, when the key is
+// missing or not above 0.
+constexpr int kWebServiceTimeoutMs = 400000;
 // The default of a key; empty for a key the table does not list.
 QString DefaultSetting(const QString& section, const QString& key);
 // The key's text, or its default when the file lacks the key.

@@ -19,7 +19,6 @@
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/FederalUser.h"
-#include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -504,9 +503,9 @@ void TfrmPref::btnSetDefaultClick() {
     cbEditBold->setChecked(d.EditBold);
 }
 
-void ShowPreferences(QWidget* owner, const QString& iniPath) {
+void ShowPreferences(QWidget* owner, const QString& iniPath, const QString& userCode) {
     IniFile ini(iniPath);
-    auto* dlg = new TfrmPref(owner, *AppDatabase, frmRavlo ? frmRavlo->UserCode : QString());
+    auto* dlg = new TfrmPref(owner, *AppDatabase, userCode);
     try {
         dlg->LoadSettings(ini);
     } catch (...) {

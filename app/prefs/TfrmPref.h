@@ -83,5 +83,6 @@ private:
     bool m_shown = false;
 };
 
-// Shows the preferences over owner for the settings file iniPath; OK saves them.
-void ShowPreferences(QWidget* owner, const QString& iniPath);
+// Shows the preferences over owner for the settings file iniPath and the signed-in
+// user's code (the main window's); OK saves them.
+void ShowPreferences(QWidget* owner, const QString& iniPath, const QString& userCode);

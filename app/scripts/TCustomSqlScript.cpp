@@ -5,9 +5,9 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
+#include "app/dialogs/TdlgProgress.h"
 #include "app/dialogs/TdlgVars.h"
 #include "app/dialogs/TfrmShowLog.h"
-#include "app/forms/TdlgProgress.h"
 #include "platform/db/SqlScript.h"
 
 TCustomSqlScript::TCustomSqlScript(QObject* parent) : QObject(parent) {}

@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "app/dialogs/TfrmShowLog.h"
 #include "app/scripts/TIbSqlScript.h"
 #include "platform/db/Database.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -27,9 +27,7 @@ QList<QByteArray> readApplied(const QString& file) {
 }
 
 void writeApplied(const QString& file, const QList<QByteArray>& applied) {
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly) || f.write(applied.join('\n') + '\n') < 0 || !f.commit())
-        throw RavloError(QStringLiteral("Cannot write \"%1\": %2").arg(file, f.errorString()));
+    WriteWholeFile(file, applied.join('\n') + '\n');
 }
 
 // "1-3, 5" for the 1-based statement numbers.

@@ -25,8 +25,9 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/prefs/PrefSettings.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/LostConnection.h"
+#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TdlgLogoSplash.h"
@@ -43,11 +44,6 @@
 
 TfrmRavlo* frmRavlo = nullptr;
 QMenu* MainWindowMenu = nullptr;
-bool ScaleForms = true;
-QString FontName = QStringLiteral("MS Sans Serif");
-int FontSize = 10;
-bool FontBold = false;
-bool BoldEdit = false;
 
 namespace {
 

@@ -148,9 +148,3 @@ private:
 extern TfrmRavlo* frmRavlo;
 // The main window's "Window" menu; MDI children add their items under it.
 extern QMenu* MainWindowMenu;
-// Font and scaling settings read at creation (the preferences rewrite them).
-extern bool ScaleForms;
-extern QString FontName;
-extern int FontSize;
-extern bool FontBold;
-extern bool BoldEdit;

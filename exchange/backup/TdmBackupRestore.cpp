@@ -29,6 +29,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/ZipArchive.h"
 
 using namespace backup;
 
@@ -142,6 +143,8 @@ public:
         return m_open ? m_zip.EntrySizes(specs) : QList<qint64>(specs.size(), -1);
     }
     bool contains(const QString& name) { return m_open && m_zip.ArchiveContains(name); }
+    // Whether the last operation failed for a file that could not be written.
+    bool folderFailed() const { return m_zip.LastCode() == ZipResult::CannotWrite; }
 
 private:
     // The service keeps its error lines while its boxes are off: the lines
@@ -162,6 +165,15 @@ private:
     bool m_showErrors;
     bool m_open = false;
 };
+
+// A file of the archive that its folder could not take: a fault of the disk
+// or the folder, never of the archive.
+QString folderFault(const QString& archive, const QString& folder, const QString& why) {
+    return QStringLiteral(
+               "The backup archive %1 cannot be restored: the folder \"%2\" cannot take its "
+               "files.\n%3")
+        .arg(archive, QDir::cleanPath(folder), why);
+}
 
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
@@ -413,7 +425,9 @@ QList<ManifestEntry> TdmBackupRestore::ReadManifest(const QString& archive) {
                              .arg(file, zip.openError()));
     if (!zip.unzip(TempFolder, kManifest, &error, true))
         throw RavloError(
-            QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
+            zip.folderFailed()
+                ? folderFault(file, TempFolder, error)
+                : QStringLiteral("The backup archive %1 cannot be read:\n%2").arg(file, error));
     const QString path = FindFileAnyCase(TempFolder, kManifest);
     if (path.isEmpty())
         throw RavloError(
@@ -495,10 +509,19 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         if (!info.isEmpty())
             version = ArchiveVersion(
                 IniFile(info).readString(QStringLiteral("Backup"), QStringLiteral("RavloVersion")));
+    } else if (zip.folderFailed()) {
+        // Read as "no information", the archive would get every conversion.
+        throw RavloError(folderFault(file, TempFolder, error));
     }
-    // The review PDF files; "*.ini" and anything else stay in the archive.
-    if (!zip.unzip(pdfFolder(), QStringLiteral("*.pdf"), &error))
-        message(error);
+    // The review PDF files, whole beside their names before any table is
+    // touched; they take their names with the restored rows. "*.ini" and
+    // anything else stay in the archive.
+    ZipArchive::StagedFiles pdfs;
+    const ZipResult staged = ZipArchive::stage(file, QStringLiteral("*.pdf"), pdfFolder(), &pdfs);
+    if (staged.code == ZipResult::CannotWrite)
+        throw RavloError(folderFault(file, pdfFolder(), staged.text));
+    if (!staged.ok())
+        message(QStringLiteral("Zip Error %1: %2").arg(staged.code).arg(staged.text));
 
     RestoreResult result;
     const auto notFound = [&](const QString& table) {
@@ -611,6 +634,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
             progress.step();
         }
+        pdfs.commit();
         db.commitRetaining();
     } catch (...) {
         try {

@@ -17,6 +17,7 @@
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "review/wizard/ReviewTypeChange.h"
 
 namespace {
@@ -181,9 +182,12 @@ void TdmPelvoImport::backupSubject() {
     // A copy of the viewer's table before the first write to it.
     const QString file = subjectFile();
     const QString copy = file + QStringLiteral(".bak");
-    QFile::remove(copy);
-    if (!QFile::copy(file, copy))
-        throw RavloError(QStringLiteral("Could not make a safety copy of \"%1\".").arg(file));
+    try {
+        CopyWholeFile(file, copy);
+    } catch (const RavloError& e) {
+        throw RavloError(
+            QStringLiteral("Could not make a safety copy of \"%1\".\n%2").arg(file, e.message()));
+    }
     m_backedUp = true;
 }
 

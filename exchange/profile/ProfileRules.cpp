@@ -1,5 +1,6 @@
 #include "exchange/profile/ProfileRules.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <map>
 
@@ -194,6 +195,23 @@ QString SectionName(Section s) {
             return QStringLiteral("insurance");
     }
     return {};
+}
+
+QString ImportStep(const QString& table) {
+    static const QHash<QString, QString> steps{
+        {QStringLiteral("PROFILE_COMPANIES"), QStringLiteral("Company")},
+        {QStringLiteral("PROFILE_CRASHES"), QStringLiteral("Crash")},
+        {QStringLiteral("PROFILE_CRASHES_DRIVERS"), QStringLiteral("Crash Driver")},
+        {QStringLiteral("PROFILE_CRASHES_VEHICLES"), QStringLiteral("Crash Vehicle")},
+        {QStringLiteral("PROFILE_INSPECTIONS"), QStringLiteral("Inspection")},
+        {QStringLiteral("PROFILE_INSPECTIONS_DRIVERS"), QStringLiteral("Inspection Driver")},
+        {QStringLiteral("PROFILE_INSPECTIONS_VEHICLES"), QStringLiteral("Inspection Vehicle")},
+        {QStringLiteral("PROFILE_RATINGS"), QStringLiteral("Rating")},
+        {QStringLiteral("PROFILE_ENFORCEMENTS"), QStringLiteral("Enforcement")},
+        {QStringLiteral("PROFILE_INSURANCE"), QStringLiteral("Insurance")}};
+    const auto it = steps.constFind(table);
+    return it == steps.constEnd() ? QString()
+                                  : QStringLiteral("Importing %1 data...").arg(it.value());
 }
 
 QList<XtrColumn> CensusColumns() {

@@ -61,6 +61,11 @@ struct ProfileTableMap {
 // PROFILE_COMPANIES and PROFILE_INSPECTIONS_VEHICLES), in writing order.
 const ProfileTableMap& TableMap(const QString& table);
 
+// The progress step that announces the writing of a profile table
+// ("Importing Crash Driver data..." for PROFILE_CRASHES_DRIVERS); empty for
+// any other table.
+QString ImportStep(const QString& table);
+
 // The inspection vehicle rows of one inspection record: slot 1 always, slots
 // 2 to 6 when their company number or unit type is set. Each row maps the
 // PROFILE_INSPECTIONS_VEHICLES columns (without keys) to text.

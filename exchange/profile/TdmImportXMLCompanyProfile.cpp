@@ -73,6 +73,8 @@ void TdmImportXMLCompanyProfile::report(const QString& text) {
 }
 
 void TdmImportXMLCompanyProfile::step(const QString& text) {
+    if (OnStep)
+        OnStep(text);
     if (m_progress)
         m_progress->StepWithMessage(text);
 }
@@ -289,6 +291,8 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
                 std::unique_ptr<TableWriter> writer;
                 QList<int> places;
                 bool vehicles = false;  // up to six rows per record
+                QString step;           // shown before its first row is written
+                bool started = false;
             };
             std::vector<Target> targets;
             QList<QStringList> elements;  // per transform, its values' elements
@@ -319,7 +323,8 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
                                        makeWriter(table, QStringLiteral("KEY_INSPECTION_VEHICLE"),
                                                   1, vehicleMap.columns),
                                        {},
-                                       true});
+                                       true,
+                                       ImportStep(table)});
                     continue;
                 }
                 const ProfileTableMap& map = TableMap(table);
@@ -328,42 +333,19 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
                     columns.append(column);
                     wanted.append(element);
                 }
-                targets.push_back({map.section,
-                                   makeWriter(table, map.keyColumn, map.firstKey, columns),
-                                   placesOf(elementsOf(map.section), wanted)});
+                targets.push_back(
+                    {map.section, makeWriter(table, map.keyColumn, map.firstKey, columns),
+                     placesOf(elementsOf(map.section), wanted), false, ImportStep(table)});
             }
 
             bool haveCensus = false;
-            QSet<int> started;
             auto sink = [&](int transform, const QList<QString>& values) {
                 const Section section = sections[transform];
-                if (!started.contains(transform)) {
-                    started.insert(transform);
-                    switch (section) {
-                        case Section::Census:
-                            step(QStringLiteral("Importing Company data..."));
-                            break;
-                        case Section::Crashes:
-                            step(QStringLiteral("Importing Crash data..."));
-                            break;
-                        case Section::Inspections:
-                            step(QStringLiteral("Importing Inspection data..."));
-                            break;
-                        case Section::Ratings:
-                            step(QStringLiteral("Importing Rating data..."));
-                            break;
-                        case Section::Enforcements:
-                            step(QStringLiteral("Importing Enforcement data..."));
-                            break;
-                        case Section::Insurance:
-                            step(QStringLiteral("Importing Insurance data..."));
-                            break;
-                    }
-                }
                 if (section == Section::Census) {
                     // The first census record is the carrier's.
                     if (!haveCensus) {
                         haveCensus = true;
+                        step(ImportStep(QStringLiteral("PROFILE_COMPANIES")));
                         for (qsizetype i = 0; i < values.size(); ++i)
                             if (!values[i].isNull())
                                 m_census.insert(elements[transform][i], values[i]);
@@ -373,6 +355,11 @@ bool TdmImportXMLCompanyProfile::ImportProfile(const QString& fileName) {
                 for (Target& t : targets) {
                     if (t.section != section)
                         continue;
+                    // Each table's step shows as its first row is read.
+                    if (!t.started) {
+                        t.started = true;
+                        step(t.step);
+                    }
                     if (!t.vehicles) {
                         writeRow(*t.writer, pick(values, t.places));
                         continue;

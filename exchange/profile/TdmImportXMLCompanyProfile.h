@@ -39,6 +39,10 @@ public:
     bool ShowProgress = true;
     // Error boxes of the folder scan; a message box when unset.
     std::function<void(const QString&)> OnError;
+    // Told each step of an import as the progress window shows it ("Reading
+    // Profile data...", "Importing Crash Driver data...", ...), with or
+    // without the window.
+    std::function<void(const QString&)> OnStep;
 
     // The header items of one file; an unreadable file shows the error box
     // and gives empty items.

@@ -79,10 +79,28 @@ QString exactMask(QString name) {
     return name.replace(QLatin1Char('['), QStringLiteral("[[]"));
 }
 
+// A file of the archive that its folder could not take (a full disk, a
+// folder without write permission): a fault of the disk or the folder, never
+// one of the archive, so never read as an old or empty archive.
+class FolderError : public RavloError {
+public:
+    using RavloError::RavloError;
+};
+
+QString folderFault(const QString& archive, const QString& folder, const QString& why) {
+    return QStringLiteral(
+               "The transfer archive %1 cannot be imported: the folder \"%2\" cannot take its "
+               "files.\n%3")
+        .arg(QDir::toNativeSeparators(archive), QDir::toNativeSeparators(QDir::cleanPath(folder)),
+             why);
+}
+
 // Extracts one entry (an exact name) into folder; the file's path.
 QString extractEntry(const QString& archive, const QString& entry, const QString& folder) {
     QStringList extracted;
     const ZipResult r = ZipArchive::extract(archive, exactMask(entry), folder, &extracted);
+    if (r.code == ZipResult::CannotWrite)
+        throw FolderError(folderFault(archive, folder, r.text));
     if (r.code != 0 || !extracted.contains(entry))
         throw RavloError(QStringLiteral("Cannot read \"%1\" of the transfer archive %2: %3")
                              .arg(entry, QDir::toNativeSeparators(archive),
@@ -313,6 +331,9 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
             if (IsCurrentTransferVersion(info))
                 version = IniFile(info).readString(QStringLiteral("Transfer"),
                                                    QStringLiteral("RavloVersion"));
+        } catch (const FolderError& e) {
+            message(e.message(), true);
+            return result;
         } catch (const RavloError&) {
             // An unreadable Transfer.info is an archive of unknown version.
         }
@@ -356,6 +377,9 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                     result.skipped.append(entry);
             }
         }
+    } catch (const FolderError& e) {
+        message(e.message(), true);
+        return result;
     } catch (const std::exception& e) {
         message(QStringLiteral("The transfer archive %1 cannot be imported:\n%2")
                     .arg(shown, QString::fromUtf8(e.what())),
@@ -382,6 +406,23 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
         return result;
     }
 
+    // The reviews' PDF files, whole and synced beside their names before any
+    // row is written; they take their names with the rows, so a folder that
+    // cannot take them leaves both the database and the folder as they were.
+    const QString pdf = pdfFolder();
+    QDir().mkpath(pdf);
+    ZipArchive::StagedFiles pdfFiles;
+    QStringList notWritten;
+    for (const QString& entry : reviewFiles) {
+        const ZipResult r = ZipArchive::stage(file, exactMask(entry), pdf, &pdfFiles);
+        if (r.code == ZipResult::CannotWrite) {
+            message(folderFault(file, pdf, r.text), true);
+            return result;
+        }
+        if (r.code != 0)
+            notWritten.append(entry + QStringLiteral(": ") + r.text);
+    }
+
     backup::PacketWriteOptions options;
     options.version = backup::ArchiveVersion(version);
     Params keyParams;
@@ -389,6 +430,7 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
     progress.start(int(packets.size()), QStringLiteral("Importing Reviews/Audits..."),
                    QStringLiteral("Initializing..."));
     QString current;
+    bool placingPdfs = false;
     try {
         db.inSavepoint(kSavepoint, [&] {
             for (int i = 0; i < packets.size(); ++i) {
@@ -414,28 +456,24 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                 result.tables.append(table);
                 progress.step();
             }
+            // Inside the savepoint: a file that cannot take its name rolls
+            // the rows back.
+            placingPdfs = true;
+            pdfFiles.commit();
         });
         db.commitRetaining();
     } catch (const std::exception& e) {
         result.tables.clear();
         result.dropped.clear();
-        message(QStringLiteral("The transfer archive %1 was not imported; the database is as it "
-                               "was.\nTable %2: %3")
-                    .arg(shown, current, QString::fromUtf8(e.what())),
-                true);
+        const QString why = QString::fromUtf8(e.what());
+        message(
+            QStringLiteral("The transfer archive %1 was not imported; the database is as it "
+                           "was.\n%2")
+                .arg(shown, placingPdfs ? why : QStringLiteral("Table %1: %2").arg(current, why)),
+            true);
         return result;
     }
     result.imported = true;
-
-    // The reviews' PDF files, now that their rows are in.
-    const QString pdf = pdfFolder();
-    QDir().mkpath(pdf);
-    QStringList notWritten;
-    for (const QString& entry : reviewFiles) {
-        const ZipResult r = ZipArchive::extract(file, exactMask(entry), pdf);
-        if (r.code != 0)
-            notWritten.append(entry + QStringLiteral(": ") + r.text);
-    }
 
     QStringList report;
     if (!result.dropped.isEmpty())

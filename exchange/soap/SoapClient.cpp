@@ -147,9 +147,10 @@ SoapSettings ReadSoapSettings(const IniFile& ini, const QString& suffix,
         ini.readString(general, QStringLiteral("WebServiceNamespace") + suffix, defaultNamespace);
     s.soapAction = ini.readString(general, QStringLiteral("WebServiceSoapAction") + suffix,
                                   defaultNamespace + QLatin1Char('#'));
-    s.timeoutMs = ini.readInteger(general, QStringLiteral("WebServiceTimeout") + suffix, 400000);
+    s.timeoutMs = ini.readInteger(general, QStringLiteral("WebServiceTimeout") + suffix,
+                                  kWebServiceTimeoutMs);
     if (s.timeoutMs <= 0)
-        s.timeoutMs = 400000;
+        s.timeoutMs = kWebServiceTimeoutMs;
     const QString ca =
         ini.readString(general, QStringLiteral("WebServiceCAFile") + suffix).trimmed();
     if (!ca.isEmpty())

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <utility>
 
+#include "app/prefs/SettingDefaults.h"
 #include "platform/io/RavloError.h"
 
 class IniFile;
@@ -26,7 +27,7 @@ struct SoapSettings {
     QString nameSpace;
     // The SOAPAction header is this text followed by the operation's name.
     QString soapAction;
-    int timeoutMs = 400000;  // without any data from the server
+    int timeoutMs = kWebServiceTimeoutMs;  // without any data from the server
     // Certificates trusted besides the system's (PEM), or empty.
     QString caFile;
 };

@@ -216,9 +216,11 @@ QTreeWidget* TbaseDataTransferDialog::AddFileList(
 }
 
 IniFile& TbaseDataTransferDialog::Settings() {
-    if (!SettingsFile)
-        SettingsFile = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-    return *SettingsFile;
+    if (m_settings)
+        m_settings->reload();
+    else
+        m_settings = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    return *m_settings;
 }
 
 void TbaseDataTransferDialog::LoadFolderSetting(const QString& key) {
@@ -339,7 +341,6 @@ int TbaseDataTransferDialog::Execute() {
 }
 
 void TbaseDataTransferDialog::Prepare() {
-    SettingsFile = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     LoadSettings();
     ApplyFilter(tvAvailable);
     Dataset* ds = PreviewDataset();

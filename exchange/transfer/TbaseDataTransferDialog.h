@@ -58,7 +58,7 @@ public:
     virtual void ApplyFilter(int view);
     // Previous view, double click confirmed: ds sits on the row. Base: nothing.
     virtual void MoveBackToAvailable(Dataset& ds);
-    // Read and write the dialog's settings (SettingsFile). Base: nothing.
+    // Read and write the dialog's settings (Settings()). Base: nothing.
     virtual void LoadSettings();
     virtual void SaveSettings();
     // "No Data" panel and OK after the preview rows changed.
@@ -103,7 +103,6 @@ public:
     QAction* acSearch;
     QAction* acSelectAll;
     QAction* acUnselectAll;
-    std::unique_ptr<IniFile> SettingsFile;  // "Ravlo.ini", opened by Execute
 
 protected:
     // The dataset the grid shows: dsPreview's.
@@ -118,7 +117,8 @@ protected:
     // by a click or the keys, calls onChoose with its text.
     QTreeWidget* AddFileList(const QString& heading,
                              const std::function<void(const QString&)>& onChoose);
-    // The settings file, opened on first use.
+    // "Ravlo.ini" as it is now: read again at every call, so the dialog never
+    // holds an older copy of the file.
     IniFile& Settings();
     // [General] key as a folder for DirectoryEdit (the program folder when
     // unset), and back.
@@ -141,4 +141,5 @@ private:
     QBoxLayout* m_content;
     QStackedLayout* m_gridStack;
     bool m_settingsSaved = false;
+    std::unique_ptr<IniFile> m_settings;
 };

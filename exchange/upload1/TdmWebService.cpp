@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QMessageBox>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 
 #include "app/data/RavloHelpers.h"
@@ -16,6 +15,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -190,10 +190,10 @@ int TdmWebService::SendReviews() {
             FailureText = QStringLiteral("The service returned no result document.");
             return 1;
         }
-        QSaveFile result(ProgramFolder::file(QStringLiteral("result.xml")));
-        if (!result.open(QIODevice::WriteOnly) || result.write(answer.data) != answer.data.size() ||
-            !result.commit()) {
-            FailureText = QStringLiteral("result.xml could not be written.");
+        try {
+            WriteWholeFile(ProgramFolder::file(QStringLiteral("result.xml")), answer.data);
+        } catch (const RavloError& e) {
+            FailureText = e.message();
             return 1;
         }
         ReadResults();

@@ -1,11 +1,11 @@
 #include "exchange/upload1/WriteReviewsXml.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/io/RtfCodePage.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -139,8 +139,10 @@ QString WriteReviewsXml(Dataset& reviews, const QList<Dataset*>& children, const
     const QByteArray bytes = ReviewsXmlBytes(reviews, children, brimId, replaced);
     if (written)
         *written = bytes;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        WriteWholeFile(fileName, bytes);
+    } catch (const RavloError&) {
         return QStringLiteral("Error creating the XML file.");
+    }
     return QStringLiteral("File Created.");
 }

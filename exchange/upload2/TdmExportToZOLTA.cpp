@@ -262,6 +262,7 @@ void TdmExportToZOLTA::MergeComboPdfs(const QStringList& keys) {
                 log(QStringLiteral("An error occured while preparing the PDF files of ") + key,
                     mkError);
                 log(QStringLiteral(" - ") + e.message(), mkDetail);
+                DocumentSent.insert(key, false);
             }
         }
     }
@@ -291,11 +292,22 @@ void TdmExportToZOLTA::ZipReviewPdfs(QStringList& keys) {
         }
         TZipServices zip;
         zip.ShowErrors = false;
-        if (zip.OpenArchive(zipPath)) {
-            for (const QString& file : std::as_const(files)) zip.Zip(file);
+        bool packed = zip.OpenArchive(zipPath);
+        if (packed) {
+            for (const QString& file : std::as_const(files)) packed = zip.Zip(file) && packed;
             zip.CloseArchive();
         }
-        for (const QString& e : zip.Errors()) log(QStringLiteral(" - ") + e, mkDetail);
+        if (!packed || !zip.Errors().isEmpty()) {
+            // An archive without all of the review's PDFs is never sent.
+            log(QStringLiteral("The PDF files of review %1 could not be packed for upload.")
+                    .arg(key),
+                mkError);
+            for (const QString& e : zip.Errors()) log(QStringLiteral(" - ") + e, mkDetail);
+            QFile::remove(zipPath);
+            DocumentSent.insert(key, false);
+            key.clear();
+            continue;
+        }
         key = zipPath;
     }
 }

@@ -35,8 +35,9 @@ public:
     void MergeComboPdfs(const QStringList& keys);
     // Replaces each key by the full path of its fresh "<key>.zip" of the
     // review's tracked PDF files, or by empty text when it tracks none. A
-    // tracked file that is missing is logged and fails the review's document
-    // (DocumentSent false).
+    // tracked file that is missing, or an archive that could not be written
+    // whole, is logged and fails the review's document (DocumentSent false;
+    // such an archive is removed, never sent).
     void ZipReviewPdfs(QStringList& keys);
     // Marks the accepted reviews and stores every error of the answer.
     void ProcessResult(const TResultData& result);

@@ -24,6 +24,8 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/TbaseForm.h"
+#include "app/shell/CommandRegistry.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -35,6 +37,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
+#include "review/startpage/TfrmStartPage.h"
 
 namespace {
 
@@ -543,6 +546,8 @@ void TwizBackupRestore::RunBackup() {
     finishRun();
     settings().writeString(kGeneral, QStringLiteral("LastBackup"),
                            formatDateText(QDateTime::currentDateTime()));
+    // The start page's backup line shows this backup at once.
+    TfrmStartPage::RefreshOpenPages();
 }
 
 void TwizBackupRestore::RunRestore() {
@@ -578,8 +583,10 @@ void TwizBackupRestore::RunRestore() {
         return;
     }
     finishRun();
-    // Every open list shows what was restored, not what was there before.
+    // Every open list and start page shows what was restored, not what was
+    // there before.
     RefreshReviewBrowses();
+    TfrmStartPage::RefreshOpenPages();
 }
 
 // ---- leaving
@@ -606,4 +613,25 @@ bool TwizBackupRestore::eventFilter(QObject* watched, QEvent* event) {
         transfer::TickZoneClick(*SelectionGrid,
                                 static_cast<QMouseEvent*>(event)->position().toPoint());
     return TbaseForm::eventFilter(watched, event);
+}
+
+namespace {
+
+void runWizard(bool quickBackup, bool quickRestore) {
+    // The wizard frees itself when it closes.
+    auto* wiz = new TwizBackupRestore(TbaseForm::MainForm());
+    wiz->QuickBackup = quickBackup;
+    wiz->QuickRestore = quickRestore;
+    wiz->Execute();
+}
+
+}  // namespace
+
+void RegisterBackupWizard() {
+    CommandRegistry::registerCommand(QStringLiteral("acBackupRestore"),
+                                     [] { runWizard(false, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickBackup"),
+                                     [] { runWizard(true, false); });
+    CommandRegistry::registerCommand(QStringLiteral("acQuickRestore"),
+                                     [] { runWizard(false, true); });
 }

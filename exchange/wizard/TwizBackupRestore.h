@@ -116,3 +116,7 @@ private:
     bool m_closing = false;
     std::unique_ptr<IniFile> m_settings;
 };
+
+// Binds the main window's commands of the wizard: "acBackupRestore",
+// "acQuickBackup" and "acQuickRestore".
+void RegisterBackupWizard();

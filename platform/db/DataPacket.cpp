@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -25,6 +24,7 @@
 #include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -1634,7 +1634,8 @@ void appendRow(QByteArray& out, const QList<PacketField>& fields, const QList<QB
 
 // A packet written into its file as it is made, through one buffer that is
 // handed to the file whenever it fills: the text is never held whole. The
-// file replaces fileName only when commit() succeeds.
+// file (through the program's write path) replaces fileName only when
+// commit() succeeds.
 // The values of a row that may hold fewer values than there are fields.
 inline auto valuesOf(const QVariantList& row) {
     return [&row](int i) -> const QVariant& {
@@ -1648,10 +1649,8 @@ public:
     static constexpr qsizetype kChunk = 256 * 1024;
 
     PacketFile(const QString& fileName, const DataPacket& head, bool utf8)
-        : m_save(std::make_unique<QSaveFile>(fileName)), m_out(m_save.get()), m_utf8(utf8) {
+        : m_save(std::make_unique<SafeFile>(fileName)), m_out(m_save.get()), m_utf8(utf8) {
         start(head);
-        if (!m_save->open(QIODevice::WriteOnly))
-            cannotWrite(fileName, m_save->errorString());
     }
     // Into a device the caller opened and closes; nothing is synced or renamed.
     PacketFile(QIODevice& out, const DataPacket& head, bool utf8) : m_out(&out), m_utf8(utf8) {
@@ -1668,8 +1667,8 @@ public:
     void commit() {
         m_buf += kTail;
         flush();
-        if (m_save && !m_save->commit())
-            cannotWrite(m_save->fileName(), m_save->errorString());
+        if (m_save)
+            m_save->commit();
     }
 
 private:
@@ -1684,12 +1683,16 @@ private:
     }
     void flush() {
         // Handed over as bytes, so that the device keeps no share of the buffer.
-        if (m_out->write(m_buf.constData(), m_buf.size()) != m_buf.size())
+        if (m_out->write(m_buf.constData(), m_buf.size()) != m_buf.size()) {
+            // The write path names the file and the system's reason.
+            if (auto* safe = dynamic_cast<SafeFile*>(m_out))
+                safe->throwIfFailed();
             cannotWrite(name(), m_out->errorString());
+        }
         m_buf.truncate(0);
     }
 
-    std::unique_ptr<QSaveFile> m_save;
+    std::unique_ptr<SafeFile> m_save;
     QIODevice* m_out;
     bool m_utf8;
     QList<PacketField> m_fields;

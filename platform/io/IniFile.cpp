@@ -180,6 +180,9 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    // The change goes into the file as it is now: what other writers stored
+    // since this object read it stays.
+    reload();
     if (!m_utf8) {
         // A value that Windows-1252 cannot hold turns the file into UTF-8 so
         // that nothing is lost; every other line keeps its text.
@@ -273,6 +276,7 @@ QList<QPair<QString, QString>> IniFile::values(const QString& section) const {
 }
 
 void IniFile::eraseSection(const QString& section) {
+    reload();
     const Section* s = find(section);
     if (!s)
         return;
@@ -297,6 +301,7 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
+    reload();
     const Section* s = find(section);
     if (!s)
         return;

@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
+
 namespace {
 
 QString& overridePath() {
@@ -62,8 +65,16 @@ QStringList completeUserFolder(const QString& installedFolder, const QString& us
         if (rel.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive) &&
             QFileInfo::exists(dst.left(dst.size() - 3) + QStringLiteral("done")))
             continue;
-        if (!QFileInfo::exists(dst) && QFile::copy(src, dst))
+        if (QFileInfo::exists(dst))
+            continue;
+        // A file cut short by a full disk would pass for a complete one (a
+        // database among them): each comes whole or not at all, and the next
+        // start tries again.
+        try {
+            CopyWholeFile(src, dst);
             copied << rel;
+        } catch (const RavloError&) {
+        }
     }
     return copied;
 }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -40,16 +43,6 @@ bool isUnsafeEntry(const QString& name) {
     return name.size() >= 2 && name[1] == ':' && name[0].isLetter();
 }
 
-// Makes room for an extracted file without following what stands there: a
-// symbolic link (even one to a file) is removed, so the entry replaces the
-// link itself and never writes where it points.
-bool clearLinkAt(const QString& path) {
-    const QFileInfo fi(path);
-    if (!fi.isSymLink())
-        return true;
-    return QFile::remove(path);
-}
-
 }  // namespace
 
 namespace ZipArchive {
@@ -70,6 +63,117 @@ bool matchesMask(const QString& name, const QString& mask) {
     return maskExpression(mask).match(name).hasMatch();
 }
 
+namespace {
+
+// The archive as libzip sees it: read from the file that stands there now,
+// written through SafeFile beside it, which takes the archive's name only once
+// complete and on disk.
+struct ArchiveTarget {
+    QString path;
+    zip_source_t* original = nullptr;  // the file as it stands, for reading
+    std::unique_ptr<SafeFile> out;
+    zip_error_t error;
+    QString failure;  // the write path's own text, when writing failed
+};
+
+zip_int64_t archiveTargetCommand(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+    auto* t = static_cast<ArchiveTarget*>(state);
+    // A command on the file as it stands: its error becomes ours.
+    const auto original = [t](zip_int64_t result) {
+        if (result < 0) {
+            zip_error_t* e = zip_source_error(t->original);
+            zip_error_set(&t->error, zip_error_code_zip(e), zip_error_code_system(e));
+        }
+        return result;
+    };
+    const auto writeFailed = [t] {
+        t->failure = SafeFile::failureText(t->path, t->out->reason());
+        zip_error_set(&t->error, ZIP_ER_WRITE, 0);
+        return zip_int64_t(-1);
+    };
+    switch (cmd) {
+        case ZIP_SOURCE_OPEN:
+            return original(zip_source_open(t->original));
+        case ZIP_SOURCE_READ:
+            return original(zip_source_read(t->original, data, len));
+        case ZIP_SOURCE_CLOSE:
+            return original(zip_source_close(t->original));
+        case ZIP_SOURCE_STAT: {
+            auto* st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, len, &t->error);
+            if (!st || original(zip_source_stat(t->original, st)) < 0)
+                return -1;
+            return sizeof(*st);
+        }
+        case ZIP_SOURCE_SEEK: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
+            if (!args)
+                return -1;
+            return original(zip_source_seek(t->original, args->offset, args->whence));
+        }
+        case ZIP_SOURCE_TELL:
+            return original(zip_source_tell(t->original));
+        case ZIP_SOURCE_ERROR:
+            return zip_error_to_data(&t->error, data, len);
+        case ZIP_SOURCE_FREE:
+            return 0;
+        case ZIP_SOURCE_BEGIN_WRITE:
+            try {
+                t->out = std::make_unique<SafeFile>(t->path);
+            } catch (const RavloError& e) {
+                t->failure = e.message();
+                zip_error_set(&t->error, ZIP_ER_TMPOPEN, 0);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_WRITE:
+            if (!t->out ||
+                t->out->write(static_cast<const char*>(data), qint64(len)) != qint64(len))
+                return writeFailed();
+            return zip_int64_t(len);
+        case ZIP_SOURCE_SEEK_WRITE: {
+            auto* args = ZIP_SOURCE_GET_ARGS(zip_source_args_seek_t, data, len, &t->error);
+            if (!args || !t->out)
+                return -1;
+            const qint64 base = args->whence == SEEK_CUR   ? t->out->pos()
+                                : args->whence == SEEK_END ? t->out->size()
+                                                           : 0;
+            if (!t->out->seek(base + args->offset)) {
+                zip_error_set(&t->error, ZIP_ER_INVAL, 0);
+                return -1;
+            }
+            return 0;
+        }
+        case ZIP_SOURCE_TELL_WRITE:
+            return t->out ? zip_int64_t(t->out->pos()) : -1;
+        case ZIP_SOURCE_COMMIT_WRITE:
+            try {
+                t->out->commit();
+            } catch (const RavloError& e) {
+                t->failure = e.message();
+                zip_error_set(&t->error, ZIP_ER_WRITE, 0);
+                return -1;
+            }
+            t->out.reset();
+            return 0;
+        case ZIP_SOURCE_ROLLBACK_WRITE:
+            t->out.reset();
+            return 0;
+        case ZIP_SOURCE_REMOVE:
+            if (QFileInfo::exists(t->path) && !QFile::remove(t->path)) {
+                zip_error_set(&t->error, ZIP_ER_REMOVE, EACCES);
+                return -1;
+            }
+            return 0;
+        case ZIP_SOURCE_SUPPORTS:
+            return ZIP_SOURCE_SUPPORTS_WRITABLE;
+        default:
+            zip_error_set(&t->error, ZIP_ER_OPNOTSUPP, 0);
+            return -1;
+    }
+}
+
+}  // namespace
+
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added) {
     QDir dir(folder);
@@ -80,11 +184,35 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
                 files.append(fi.fileName());
     if (files.isEmpty())
         return fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(zipFile).constData(), ZIP_CREATE, &err);
-    if (!z)
+    ArchiveTarget target;
+    target.path = QFileInfo(zipFile).absoluteFilePath();
+    zip_error_init(&target.error);
+    const auto cannotOpen = [&](zip_error_t* e) {
         return fail(ZipResult::CannotOpen,
-                    QStringLiteral("Cannot open \"%1\": %2").arg(zipFile, openErrorText(err)));
+                    QStringLiteral("Cannot open \"%1\": %2")
+                        .arg(zipFile, QString::fromUtf8(zip_error_strerror(e))));
+    };
+    zip_error_t err;
+    zip_error_init(&err);
+    const auto done = [&](ZipResult r) {
+        if (target.original)
+            zip_source_free(target.original);
+        zip_error_fini(&err);
+        zip_error_fini(&target.error);
+        return r;
+    };
+    target.original =
+        zip_source_file_create(QFile::encodeName(target.path).constData(), 0, -1, &err);
+    if (!target.original)
+        return done(cannotOpen(&err));
+    zip_source_t* source = zip_source_function_create(archiveTargetCommand, &target, &err);
+    if (!source)
+        return done(cannotOpen(&err));
+    zip_t* z = zip_open_from_source(source, ZIP_CREATE, &err);
+    if (!z) {
+        zip_source_free(source);
+        return done(cannotOpen(&err));
+    }
     for (const QString& f : files) {
         const QByteArray path = QFile::encodeName(dir.filePath(f));
         zip_source_t* src = zip_source_file(z, path.constData(), 0, -1);
@@ -102,7 +230,7 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
                 fail(ZipResult::CannotRead,
                      QStringLiteral("Cannot add \"%1\": %2").arg(f, zipErrorText(z)));
             zip_discard(z);
-            return r;
+            return done(r);
         }
         if (added)
             added->append(f);
@@ -110,11 +238,13 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
     if (zip_close(z) < 0) {
         const ZipResult r =
             fail(ZipResult::CannotWrite,
-                 QStringLiteral("Cannot write \"%1\": %2").arg(zipFile, zipErrorText(z)));
+                 !target.failure.isEmpty()
+                     ? target.failure
+                     : QStringLiteral("Cannot write \"%1\": %2").arg(zipFile, zipErrorText(z)));
         zip_discard(z);
-        return r;
+        return done(r);
     }
-    return {};
+    return done({});
 }
 
 namespace {
@@ -179,14 +309,21 @@ ZipResult withRefused(const ZipResult& result, const QStringList& refused) {
 
 }  // namespace
 
-ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
-                  QStringList* extracted, Written written) {
+namespace {
+
+// Extracts the entries mask picks into folder, each through SafeFile: put in
+// place at once, or, with staged, left whole beside its target for the
+// caller to put in place.
+ZipResult extractEntries(const QString& zipFile, const QString& mask, const QString& folder,
+                         QStringList* extracted, Written written, StagedFiles* staged) {
     zip_t* z = nullptr;
     if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
         return opened;
     QDir().mkpath(folder);
     ZipResult result = nothingFound();
     QStringList refused;
+    const SafeFile::Sync sync =
+        written == Written::Synced ? SafeFile::Sync::Durable : SafeFile::Sync::Scratch;
     for (const auto& [i, name] : pickedEntries(z, mask, &refused)) {
         zip_file_t* zf = zip_fopen_index(z, i, 0);
         if (!zf) {
@@ -194,55 +331,52 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
                           QStringLiteral("Cannot read \"%1\": %2").arg(name, zipErrorText(z)));
             break;
         }
+        // A symbolic link standing at the target is replaced by the rename,
+        // never written through.
         const QString target = QDir(folder).filePath(name);
-        if (!clearLinkAt(target)) {
-            zip_fclose(zf);
-            result = fail(ZipResult::CannotWrite,
-                          QStringLiteral("Cannot replace the link \"%1\".").arg(target));
-            break;
-        }
-        QSaveFile synced(target);
-        QFile working(target);
-        QFileDevice& out = written == Written::Synced ? static_cast<QFileDevice&>(synced)
-                                                      : static_cast<QFileDevice&>(working);
-        bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        char buf[64 * 1024];
+        std::unique_ptr<SafeFile> out;
         zip_int64_t got = 0;
-        while (ok && (got = zip_fread(zf, buf, sizeof buf)) > 0) ok = out.write(buf, got) == got;
-        const auto commit = [&] {
-            if (written == Written::Synced)
-                return synced.commit();
-            working.close();
-            return working.error() == QFileDevice::NoError;
-        };
-        const auto cancel = [&] {
-            if (written == Written::Synced) {
-                synced.cancelWriting();
-            } else {
-                working.close();
-                working.remove();
-            }
-        };
-        if (got < 0) {
+        try {
+            out = std::make_unique<SafeFile>(target, sync);
+            char buf[64 * 1024];
+            while (!out->failed() && (got = zip_fread(zf, buf, sizeof buf)) > 0)
+                out->write(buf, got);
             zip_fclose(zf);
-            cancel();
-            result = damaged(name);
+            zf = nullptr;
+            if (got < 0) {
+                result = damaged(name);
+                break;
+            }
+            if (staged)
+                out->finish();
+            else
+                out->commit();
+        } catch (const RavloError& e) {
+            if (zf)
+                zip_fclose(zf);
+            result = fail(ZipResult::CannotWrite, e.message());
             break;
         }
-        zip_fclose(zf);
-        if (!ok || !commit()) {
-            if (written == Written::Working)
-                cancel();
-            result =
-                fail(ZipResult::CannotWrite, QStringLiteral("Cannot write \"%1\".").arg(target));
-            break;
-        }
+        if (staged)
+            staged->add(name, std::move(out));
         if (extracted)
             extracted->append(name);
         result = {};
     }
     zip_discard(z);
     return withRefused(result, refused);
+}
+
+}  // namespace
+
+ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
+                  QStringList* extracted, Written written) {
+    return extractEntries(zipFile, mask, folder, extracted, written, nullptr);
+}
+
+ZipResult stage(const QString& zipFile, const QString& mask, const QString& folder,
+                StagedFiles* staged) {
+    return extractEntries(zipFile, mask, folder, nullptr, Written::Synced, staged);
 }
 
 ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content) {
@@ -330,6 +464,20 @@ ZipResult list(const QString& zipFile, QStringList* names) {
     }
     zip_discard(z);
     return {};
+}
+
+StagedFiles::StagedFiles() = default;
+StagedFiles::StagedFiles(StagedFiles&&) noexcept = default;
+StagedFiles& StagedFiles::operator=(StagedFiles&&) noexcept = default;
+StagedFiles::~StagedFiles() = default;
+
+void StagedFiles::add(const QString& name, std::unique_ptr<SafeFile> file) {
+    m_names.append(name);
+    m_files.push_back(std::move(file));
+}
+
+void StagedFiles::commit() {
+    for (std::unique_ptr<SafeFile>& f : m_files) f->commit();
 }
 
 }  // namespace ZipArchive

@@ -3,6 +3,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+#include <vector>
+
+class SafeFile;
 
 // A zip file on disk, opened for one operation at a time. Failures come back
 // as a code and a text (never as exceptions), so callers can collect them.
@@ -22,18 +26,46 @@ namespace ZipArchive {
 
 // Adds the files of folder matching mask (wildcards, case-insensitive) as flat
 // entries; an entry of the same name is replaced. The archive is created when
-// missing. added receives the entry names.
+// missing. added receives the entry names. The archive is written through
+// SafeFile: a failure leaves the archive as it was (CannotWrite, the write
+// path's text naming the file and the reason).
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added = nullptr);
-// How extracted files are written: Synced files replace their target only
-// once complete and on disk; Working files (read again at once and then
-// deleted, such as packets of a restore) are written in place, unsynced.
+// How extracted files are written, both through SafeFile (each replaces its
+// target only once whole): Synced files are synced to disk first; Working
+// files (read again at once and then deleted, such as a restore's manifest)
+// are not.
 enum class Written { Synced, Working };
 // Extracts the entries matching mask into folder, overwriting files (a
 // symbolic link there is replaced, never followed). Entries holding folders,
-// "." or "..", absolute paths or drive letters are refused and reported.
+// "." or "..", absolute paths or drive letters are refused and reported. A
+// file that cannot be written stops the extraction with CannotWrite and the
+// write path's text (file and reason); the files before it stay.
 ZipResult extract(const QString& zipFile, const QString& mask, const QString& folder,
                   QStringList* extracted = nullptr, Written written = Written::Synced);
+
+// Extracted files not yet in place: each is whole and synced under a
+// temporary name beside its target. commit() gives them their names (throws
+// RavloError naming a file that could not take it); uncommitted, they go.
+class StagedFiles {
+public:
+    StagedFiles();
+    StagedFiles(StagedFiles&&) noexcept;
+    StagedFiles& operator=(StagedFiles&&) noexcept;
+    ~StagedFiles();
+    const QStringList& names() const { return m_names; }
+    void add(const QString& name, std::unique_ptr<SafeFile> file);
+    void commit();
+
+private:
+    QStringList m_names;
+    std::vector<std::unique_ptr<SafeFile>> m_files;
+};
+// extract() into staged: nothing takes its name in folder before
+// staged->commit(), so a caller can write its records first and a failure
+// before leaves the folder as it was.
+ZipResult stage(const QString& zipFile, const QString& mask, const QString& folder,
+                StagedFiles* staged);
 // Reads the first entry mask picks into content instead of a file, for an
 // entry that is only read once, such as a packet of a restore. It fails as
 // extract() would, the same entries refused; NothingToDo when none matched.

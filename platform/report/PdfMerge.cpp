@@ -3,6 +3,7 @@
 // of the tree that needs C++20.
 #include "platform/report/PdfMerge.h"
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
@@ -12,6 +13,25 @@
 #include <vector>
 
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
+
+namespace {
+
+// The PDF library writes its output into the program's one write path; a
+// write that fails is kept by the file and reported when it is committed.
+class SafeFilePipeline final : public Pipeline {
+public:
+    explicit SafeFilePipeline(SafeFile& file) : Pipeline("output file", nullptr), m_file(file) {}
+    void write(unsigned char const* data, size_t len) override {
+        m_file.write(reinterpret_cast<const char*>(data), qint64(len));
+    }
+    void finish() override {}
+
+private:
+    SafeFile& m_file;
+};
+
+}  // namespace
 
 void MergePdfDocuments(const QStringList& inputs, const QString& output) {
     QString current;
@@ -32,10 +52,14 @@ void MergePdfDocuments(const QStringList& inputs, const QString& output) {
             for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*doc).getAllPages())
                 target.addPage(page, false);
         current = output;
-        // The writer keeps the file name until it writes: the bytes must outlive it.
-        const QByteArray outName = QFile::encodeName(output);
-        QPDFWriter w(merged, outName.constData());
+        SafeFile file(output);
+        SafeFilePipeline pipeline(file);
+        QPDFWriter w(merged);
+        w.setOutputPipeline(&pipeline);
         w.write();
+        file.commit();
+    } catch (const RavloError&) {
+        throw;  // the write path names the file and the reason
     } catch (const std::exception& e) {
         throw RavloError(
             QStringLiteral("Cannot merge the PDF file \"%1\": %2")

@@ -10,11 +10,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTextGrid.h"
@@ -31,23 +31,10 @@ void requireFileName(const ReportOutputSettings& settings) {
         throw RavloError(QStringLiteral("No output file name was given for the report."));
 }
 
-// Opens a file that replaces the old one only when everything was written.
-void openFile(QSaveFile& file) {
-    if (!file.open(QIODevice::WriteOnly))
-        cannotWrite(file.fileName(), file.errorString());
-}
-
-void commitFile(QSaveFile& file) {
-    if (!file.commit())
-        cannotWrite(file.fileName(), file.errorString());
-}
-
+// Every file goes through the program's write path: it replaces the old one
+// only when whole, and a failure names the file and the system's reason.
 void writeFile(const QString& fileName, const QByteArray& bytes) {
-    QSaveFile file(fileName);
-    openFile(file);
-    if (file.write(bytes) != bytes.size())
-        cannotWrite(fileName, file.errorString());
-    commitFile(file);
+    WriteWholeFile(fileName, bytes);
 }
 
 QPageLayout::Orientation orientationOf(const ReportDocument& doc) {
@@ -69,8 +56,7 @@ class PdfDevice final : public ReportDevice {
 public:
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
-        QSaveFile file(settings.fileName);
-        openFile(file);
+        SafeFile file(settings.fileName);
         {
             QPdfWriter writer(&file);
             writer.setTitle(doc.title);
@@ -89,7 +75,7 @@ public:
             if (!painter.end())
                 cannotWrite(settings.fileName, QStringLiteral("the PDF could not be finished."));
         }
-        commitFile(file);
+        file.commit();
     }
 };
 
@@ -298,8 +284,6 @@ public:
         const ReportTextGrid grid(doc);
         // The workbook is written in full to a temporary file first, so a
         // failure leaves an older file as it was.
-        QSaveFile target(settings.fileName);
-        openFile(target);
         const QString temp = settings.fileName + QStringLiteral(".part");
         const QByteArray path = QFile::encodeName(temp);
         lxw_workbook* book = workbook_new(path.constData());
@@ -334,11 +318,12 @@ public:
         QFile part(temp);
         const bool read = part.open(QIODevice::ReadOnly);
         const QByteArray bytes = read ? part.readAll() : QByteArray();
+        const QString readError = part.errorString();
         part.close();
         QFile::remove(temp);
-        if (!read || target.write(bytes) != bytes.size())
-            cannotWrite(settings.fileName, target.errorString());
-        commitFile(target);
+        if (!read)
+            cannotWrite(settings.fileName, readError);
+        writeFile(settings.fileName, bytes);
     }
 };
 

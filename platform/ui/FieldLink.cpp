@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
 
@@ -12,6 +13,32 @@ namespace {
 std::function<void(QWidget*, const RavloError&)>& errorHandler() {
     static std::function<void(QWidget*, const RavloError&)> h;
     return h;
+}
+
+// How the window names a bound widget: the text of the label whose buddy it
+// is (without its mnemonic and colon), else its accessible name, else the
+// field's display label when one is set; empty when none of these is.
+QString captionOf(const QWidget* widget, const Field* f) {
+    QString text;
+    for (const QLabel* label : widget->window()->findChildren<QLabel*>())
+        if (label->buddy() == widget) {
+            text = label->text();
+            break;
+        }
+    if (text.isEmpty())
+        text = widget->accessibleName();
+    if (text.isEmpty())
+        return f && f->displayLabel() != f->name() ? f->displayLabel() : QString();
+    // "&Fiscal Year Ending:" reads "Fiscal Year Ending" ("&&" is one "&").
+    QString plain;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        plain += text[i];
+    }
+    plain = plain.trimmed();
+    while (plain.endsWith(QLatin1Char(':'))) plain.chop(1);
+    return plain.trimmed();
 }
 
 }  // namespace
@@ -191,6 +218,15 @@ void FieldLink::flush() {
             f->setText(v.toString());
         else
             f->setValue(v);
+    } catch (const RavloError& e) {
+        m_writing = false;
+        // The user knows the field by the caption beside it, not by its column.
+        const QString column = QStringLiteral("for field '%1'").arg(f->name());
+        const QString shown = captionOf(m_widget, f);
+        if (shown.isEmpty() || !e.message().contains(column))
+            throw;
+        throw RavloError(
+            QString(e.message()).replace(column, QStringLiteral("for field '%1'").arg(shown)));
     } catch (...) {
         m_writing = false;
         throw;

@@ -6,23 +6,22 @@
 
 #include "platform/db/DbTypes.h"
 
-// The rules of the drug and alcohol reports: which driver findings become
-// which violation, and how stored values print.
+// The rules of the drug and alcohol reports: which driver findings each
+// section lists, and how stored values print.
 namespace DrugRules {
 
-// One rule of the worksheet report: findings of one type that meet the
-// condition stand for the violation key. An empty key takes the finding's own
-// violation key.
-struct Rule {
-    const char* query;      // the section's query: qyPostCrash, qyPreEmployment, ...
-    const char* type;       // VIOLATIONTYPE of the findings
-    const char* key;        // VIOLUS key (26 characters) or empty
-    const char* condition;  // over the finding's columns (alias a)
+// The driver-finding sections of the worksheet report: which findings each
+// lists, by their row type. Which violation a finding stands for comes from
+// DRUGWKS_FINDINGS (through DRUGWKS_FINDING_ROWS), the one list of the keys
+// that the synchroniser reads too.
+struct FindingSection {
+    const char* query;  // qyPostCrash, qyPreEmployment, qyPositive, qySuspicion
+    const char* type;   // VIOLATIONTYPE of its findings
 };
-const std::vector<Rule>& Rules();
-// The union of the rules of one query, one "select distinct" block each,
-// ordered by section; fills params with the bound keys and types (the caller
-// binds REVKEY).
+const std::vector<FindingSection>& FindingSections();
+// The findings of one section that hold now, one line per violation, driver
+// and trip date, ordered by section; fills params with the bound type (the
+// caller binds REVKEY).
 QString FindingSql(const QString& query, Params& params);
 
 // "LNAME, FNAME", one blank when both are empty.

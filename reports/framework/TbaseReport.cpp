@@ -357,6 +357,7 @@ bool TbaseReport::SavePdfCopy(const QString& revKey, QString& suffix) {
 }
 
 bool TbaseReport::GeneratePdf(const QString& suffix, QString& fileName) {
+    PdfFailed = false;
     fileName = RevKey + QLatin1Char('_') + suffix + QStringLiteral(".pdf");
     if (!ReportOutput::IsFileNameSafeKey(RevKey)) {
         ShowWarning(QStringLiteral("The review key \"%1\" cannot be part of a file name, so no PDF "
@@ -366,8 +367,13 @@ bool TbaseReport::GeneratePdf(const QString& suffix, QString& fileName) {
     }
     if (!prepareRun() || !HasData())
         return false;
-    if (!ReportOutput::Attempt([&] { PrintToPdf(fileName); }, ShowWarning))
+    // The file device writes through the program's write path: when printing
+    // returns, the file is whole; a failure is shown and told apart from a
+    // report without data.
+    if (!ReportOutput::Attempt([&] { PrintToPdf(fileName); }, ShowWarning)) {
+        PdfFailed = true;
         return false;
+    }
     return QFileInfo(QDir(pdfFolder()).filePath(fileName)).isFile();
 }
 

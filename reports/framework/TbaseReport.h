@@ -87,6 +87,9 @@ public:
     // cannot be part of a file name, the review is missing, there is no data
     // or the file could not be written (each is shown).
     bool SavePdfCopy(const QString& revKey, QString& suffix);
+    // True when the last SavePdfCopy stopped on an error (shown), such as a
+    // file that could not be written, rather than on having nothing to print.
+    bool PdfFailed = false;
     // The preparing and printing part of SavePdfCopy.
     bool GeneratePdf(const QString& suffix, QString& fileName);
     // Prints to "PDF/" + fileName of the program folder; no page count, no

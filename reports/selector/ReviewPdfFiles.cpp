@@ -1,9 +1,5 @@
 #include "reports/selector/ReviewPdfFiles.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
@@ -58,25 +54,12 @@ void Record(const QString& revKey, int sequence, const QString& fileName, const 
 QString WriteCombined(const QStringList& files, const QString& folder, const QString& baseName) {
     if (files.isEmpty())
         return {};
-    const QDir dir(folder);
-    const QString target = dir.filePath(baseName + QStringLiteral(".pdf"));
-    // Written beside the old file first, so that a failure leaves it as it was.
-    const QString pending = baseName + QStringLiteral(".new");
-    const QString pendingFile = dir.filePath(pending + QStringLiteral(".pdf"));
-    QFile::remove(pendingFile);
+    // The merge writes beside the old file and replaces it only when the new
+    // one is whole, so a failure leaves it as it was.
     try {
-        MergePdfFiles(files, folder, pending);
+        MergePdfFiles(files, folder, baseName);
     } catch (const RavloError& e) {
-        QFile::remove(pendingFile);
         return e.message();
-    }
-    if (QFile::exists(target) && !QFile::remove(target)) {
-        QFile::remove(pendingFile);
-        return QStringLiteral("The PDF file \"%1\" cannot be replaced.").arg(target);
-    }
-    if (!QFile::rename(pendingFile, target)) {
-        QFile::remove(pendingFile);
-        return QStringLiteral("The PDF folder \"%1\" cannot be written.").arg(folder);
     }
     return {};
 }

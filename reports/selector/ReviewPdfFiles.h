@@ -28,8 +28,9 @@ void Record(const QString& revKey, int sequence, const QString& fileName, const 
 
 // Writes the combined PDF folder/baseName.pdf from the files in order: a
 // single file is copied, two or more merged. The previous combined file is
-// replaced only once the new one is complete. Returns an empty text, or what
-// went wrong (naming the file or folder); with no files nothing is written.
+// replaced only once the new one is whole and on disk. Returns an empty text,
+// or what went wrong (naming the file and the reason); with no files nothing
+// is written.
 QString WriteCombined(const QStringList& files, const QString& folder, const QString& baseName);
 
 }  // namespace ReviewPdfFiles

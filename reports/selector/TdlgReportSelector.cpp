@@ -398,8 +398,15 @@ void TdlgReportSelector::writeCombinedPdf() {
         }
         // Named with the status column as registered ("S_Expl"), never upper-cased.
         QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);
-        if (report->SavePdfCopy(RevKey, suffix))
+        if (report->SavePdfCopy(RevKey, suffix)) {
             written << QDir(folder).filePath(suffix);
+        } else if (report->PdfFailed) {
+            // A part that could not be written (its reason shown) ends the
+            // run: a combined file without it would be sent as the review's.
+            ShowWarning(QStringLiteral("The combined review PDF \"%1.pdf\" was not written.")
+                            .arg(ReviewPdfFiles::ComboBaseName(RevKey, seq)));
+            return;
+        }
     }
     const QString baseName = ReviewPdfFiles::ComboBaseName(RevKey, seq);
     if (written.isEmpty()) {

@@ -20,7 +20,6 @@
 #include "review/drivers/TbrwDrivers.h"
 #include "review/drivers/TdlgViolationsDiscovered.h"
 #include "review/drivers/ViolationsCompile.h"
-#include "review/window/TfrmMdiReview.h"
 
 namespace {
 struct Column {
@@ -183,8 +182,8 @@ void TbrwViolationsDiscovered::closeEvent(QCloseEvent* event) {
     TbaseRavloBrowse::closeEvent(event);
     if (!event->isAccepted())
         return;
-    if (frmMdiReview)
-        frmMdiReview->UpdateActions();
+    // The review window's commands follow what the list left behind.
+    emit ReviewHooks::notifier()->changed();
     TbrwDrivers::EnableAuditStatusReport(true);
 }
 

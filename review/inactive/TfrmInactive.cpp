@@ -19,6 +19,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
+#include "review/ReviewHooks.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/TfrmReviewAddresses.h"
 #include "review/partc/PartCRules.h"
@@ -278,4 +279,10 @@ bool TfrmInactive::SaveAndValidate() {
     SaveData(true);
     frmAddresses->SaveAndValidate();
     return dmValidateReviews().Validate(CurrentRevKey, true, rsPartA);
+}
+
+void RegisterInactivationRequest() {
+    ReviewHooks::registerPartWindow(
+        QStringLiteral("TfrmInactive"),
+        [](QWidget* owner) -> TbasePartForm* { return new TfrmInactive(owner); });
 }

@@ -52,3 +52,7 @@ private:
     QString m_nameAtEntry, m_vadAtEntry;
     QWidget* m_lastPage = nullptr;
 };
+
+// Registers the inactivation request as the review window's part
+// "TfrmInactive" (from the review folder's registration).
+void RegisterInactivationRequest();

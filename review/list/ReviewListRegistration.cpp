@@ -1,8 +1,6 @@
 #include "review/list/ReviewListRegistration.h"
 
 #include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -13,7 +11,6 @@
 #include "review/ReviewHooks.h"
 #include "review/list/TRecentReviews.h"
 #include "review/list/TbrwManageSubjects.h"
-#include "review/startpage/TfrmStartPage.h"
 #include "review/window/TfrmMdiReview.h"
 
 namespace {
@@ -78,19 +75,6 @@ void RegisterReviewList() {
     };
     CommandRegistry::registerCommand(QStringLiteral("acManageReviewsAudits"),
                                      [] { TbrwManageSubjects::Open(TbaseForm::MainForm()); });
-    CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
-        // One start page: a second command brings the open one to the front.
-        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
-            for (QMdiSubWindow* frame : area->subWindowList())
-                if (qobject_cast<TfrmStartPage*>(frame->widget())) {
-                    frame->show();
-                    area->setActiveSubWindow(frame);
-                    frame->raise();
-                    return;
-                }
-        auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
-        page->ShowForm();
-    });
     static QMetaObject::Connection recording;
     if (!recording)
         recording = QObject::connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::reviewOpened,

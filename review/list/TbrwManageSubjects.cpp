@@ -28,36 +28,42 @@ const QString TbrwManageSubjects::ArchivedFilter = QStringLiteral("Archived = 'T
 
 namespace {
 
-struct FieldLabel {
-    const char* field;
+// The list's columns in select order, the one place a column is added: the
+// select item (its field is the name after "as", else after the table alias),
+// the display label (null: the column's own name), and the width in
+// characters and the title of the grid shown before a layout is saved (width
+// 0: not in that grid; null title: the label). The key stays first: the
+// initial order item "1" sorts by it.
+struct ListColumn {
+    const char* select;
     const char* label;
+    int designedChars;
+    const char* designedTitle;
 };
-const FieldLabel kLabels[] = {
-    {"REVKEY", "Review ID"},
-    {"FED_NUM", "NVR #"},
-    {"NAME_", "Carrier Name"},
-    {"NAME_DBA", "Doing business as"},
-    {"REVDATE", "Review Date"},
-    {"REVTYPE", "Review Type (internal)"},
-    {"REVTYPE2", "Audit Type (Internal)"},
-    {"ST_NUM", "State Number"},
-    {"STATUS", "Status"},
-    {"REVIEWTYPE", "Review Type"},
-    {"AUDITTYPE", "Subtype"},
-    {"ARCHIVED", "Archived"},
-    {"SINUM", "SI Code"},
+const ListColumn kColumns[] = {
+    {"r.RevKey", "Review ID", 0, nullptr},
+    {"r.Fed_Num", "NVR #", 2, nullptr},
+    {"r.Name_", "Carrier Name", 32, "Company Name"},
+    {"r.Name_DBA", "Doing business as", 0, nullptr},
+    {"r.RevDate", "Review Date", 3, nullptr},
+    {"r.RevType", "Review Type (internal)", 0, nullptr},
+    {"r.RevType2", "Audit Type (Internal)", 0, nullptr},
+    {"r.St_Num", "State Number", 0, nullptr},
+    {"r.s_complete", nullptr, 0, nullptr},
+    {"s.StatusDescription as Status", "Status", 16, nullptr},
+    {"e.typedescription as ReviewType", "Review Type", 16, nullptr},
+    {"a.TypeDescription as AuditType", "Subtype", 17, nullptr},
+    {"r.Archived", "Archived", 0, nullptr},
+    {"r.sinum", "SI Code", 0, nullptr},
 };
 
-// The grid before a layout is saved: field, width in characters, title.
-struct DesignedColumn {
-    const char* field;
-    int chars;
-    const char* title;
-};
-const DesignedColumn kDesigned[] = {
-    {"FED_NUM", 2, "NVR #"},  {"NAME_", 32, "Company Name"},     {"REVDATE", 3, "Review Date"},
-    {"STATUS", 16, "Status"}, {"REVIEWTYPE", 16, "Review Type"}, {"AUDITTYPE", 17, "Subtype"},
-};
+QString fieldOf(const ListColumn& c) {
+    const QString item = QLatin1String(c.select);
+    const qsizetype as = item.lastIndexOf(QLatin1String(" as "), -1, Qt::CaseInsensitive);
+    return (as >= 0 ? item.mid(as + 4) : item.mid(item.indexOf(QLatin1Char('.')) + 1))
+        .trimmed()
+        .toUpper();
+}
 
 template <class F>
 void guard(QWidget* w, F&& f) {
@@ -74,13 +80,11 @@ void guard(QWidget* w, F&& f) {
 }  // namespace
 
 QString TbrwManageSubjects::SelectText(const QString& filter, const QString& orderItem) {
+    QStringList items;
+    for (const ListColumn& c : kColumns) items << QLatin1String(c.select);
     const QStringList lines = {
         QStringLiteral("select "),
-        QStringLiteral("  r.RevKey,r.Fed_Num, r.Name_, r.Name_DBA, r.RevDate, r.RevType, "
-                       "r.RevType2, r.St_Num, r.s_complete, "),
-        QStringLiteral("  s.StatusDescription as Status,e.typedescription as ReviewType, "
-                       "a.TypeDescription as AuditType, "),
-        QStringLiteral("  r.Archived,r.sinum "),
+        QStringLiteral("  ") + items.join(QStringLiteral(", ")) + QLatin1Char(' '),
         QStringLiteral("from Review R "),
         QStringLiteral("  left outer join status_types s on r.s_complete = s.keystatustype "),
         QStringLiteral("  left outer join review_types e on r.revtype = e.keyreviewtype "),
@@ -201,11 +205,13 @@ void TbrwManageSubjects::LoadLayout() {
         if (TBrowseLayout::Read(*BrowseIni, IniSection).Columns.isEmpty()) {
             const int cw = BrowseGrid->fontMetrics().horizontalAdvance(QChar('0'));
             QList<DbGridColumn> columns;
-            for (const DesignedColumn& c : kDesigned) {
+            for (const ListColumn& c : kColumns) {
+                if (c.designedChars == 0)
+                    continue;
                 DbGridColumn col;
-                col.fieldName = QLatin1String(c.field);
-                col.title = QLatin1String(c.title);
-                col.width = c.chars * cw;
+                col.fieldName = fieldOf(c);
+                col.title = QLatin1String(c.designedTitle ? c.designedTitle : c.label);
+                col.width = c.designedChars * cw;
                 columns << col;
             }
             BrowseGrid->setGridColumns(columns);
@@ -263,9 +269,9 @@ void TbrwManageSubjects::ReloadList() {
     ds->close();
     SetQueryText(ds, SelectText(ArchiveFilter, OrderByItem));
     ds->open();
-    for (const FieldLabel& l : kLabels)
-        if (Field* f = ds->findField(QLatin1String(l.field)))
-            f->setDisplayLabel(QLatin1String(l.label));
+    for (const ListColumn& c : kColumns)
+        if (Field* f = c.label ? ds->findField(fieldOf(c)) : nullptr)
+            f->setDisplayLabel(QLatin1String(c.label));
     UpdateRecordCount();
 }
 

@@ -476,6 +476,7 @@ void TfrmRevPartA::buildMisc() {
     dpRevDate->setObjectName(QStringLiteral("dpRevDate"));
     dpRevDate->setDataSource(dm.dsReview);
     dpRevDate->setDataField(QStringLiteral("REVDATE"));
+    dpRevDate->setAccessibleName(QStringLiteral("Date Report Signed"));
     dpRevDate->installEventFilter(this);
     dl->addWidget(dpRevDate);
     grid->addWidget(dates, 4, 2, 1, 2);
@@ -485,6 +486,7 @@ void TfrmRevPartA::buildMisc() {
     dtFiscalYearEnd->setObjectName(QStringLiteral("dtFiscalYearEnd"));
     dtFiscalYearEnd->setDataSource(dm.dsReview);
     dtFiscalYearEnd->setDataField(QStringLiteral("FYEND"));
+    fyLabel->setBuddy(dtFiscalYearEnd);  // a refused date names this caption
     grid->addWidget(fyLabel, 5, 2);
     grid->addWidget(dtFiscalYearEnd, 5, 3);
     grid->setRowStretch(6, 1);

@@ -300,6 +300,15 @@ void TfrmPartB::FormShow() {
     m_loaded = false;
     TdmRavloFrm& dm = *dmRavloFrm;
     try {
+        // The shared table may still hold this review's rows from an earlier
+        // opening, which another user may have changed since: a new window
+        // reads them afresh (only the review's rows, as the table is filtered
+        // before it opens).
+        if (m_firstShow && viol().isActive()) {
+            if (viol().isEditing())
+                viol().post();
+            viol().close();
+        }
         SetReviewFilter(*AppDatabase, CurrentRevKey,
                         {dm.tblReview, dm.tblViolData, dm.tblViolUS, dm.tblViolST, dm.tblViolCm},
                         true);

@@ -1,7 +1,6 @@
 #include "review/partc/PartCRegistration.h"
 
 #include "review/ReviewHooks.h"
-#include "review/inactive/TfrmInactive.h"
 #include "review/partc/TfrmPartC.h"
 #include "review/partc/TfrmPartCSA.h"
 
@@ -13,7 +12,4 @@ void RegisterPartC() {
     ReviewHooks::registerPartWindow(
         QStringLiteral("TfrmPartKESTRIN"),
         [](QWidget* owner) -> TbasePartForm* { return new TfrmPartCSA(owner); });
-    ReviewHooks::registerPartWindow(
-        QStringLiteral("TfrmInactive"),
-        [](QWidget* owner) -> TbasePartForm* { return new TfrmInactive(owner); });
 }

@@ -4,7 +4,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -13,11 +16,11 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/dialogs/TdlgQuickEmail.h"
 #include "app/services/TEmailServices.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/shell/TdlgQuickEmail.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/DateText.h"
 #include "platform/io/IniFile.h"
@@ -55,7 +58,22 @@ QList<QVariantList> reviewRows(const QString& sql, const QString& revKey) {
     return dmRavloFrm->dbRavloData().rows(sql, {{QStringLiteral("REVKEY"), revKey}});
 }
 
+// The pages that exist now, for RefreshOpenPages.
+QList<QPointer<TfrmStartPage>>& openPages() {
+    static QList<QPointer<TfrmStartPage>> pages;
+    return pages;
+}
+
 }  // namespace
+
+void TfrmStartPage::RefreshOpenPages() {
+    const QList<QPointer<TfrmStartPage>> pages = openPages();
+    if (RecentReviews && !pages.isEmpty())
+        RecentReviews->LoadFromIni();
+    for (const QPointer<TfrmStartPage>& page : pages)
+        if (page)
+            page->RefreshPage();
+}
 
 std::function<void(QMessageBox::Icon, const QString&)>& TfrmStartPage::MessageHook() {
     static std::function<void(QMessageBox::Icon, const QString&)> hook;
@@ -75,6 +93,8 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
     setObjectName(QStringLiteral("frmStartPage"));
     setWindowTitle(QStringLiteral("Start Page"));
+    openPages().removeAll(nullptr);
+    openPages().append(this);
     setProperty("HelpContext", 307);
     setAutoFillBackground(true);
     QPalette white = palette();
@@ -614,4 +634,20 @@ void TfrmStartPage::lbSendCommentsClick() {
     auto* dlg = new TdlgQuickEmail(this);
     dlg->Execute(QStringLiteral("Send Comments/Requests"), QStringLiteral("RAVLO: Comment/Request"),
                  TEmailServices::SupportAddress());
+}
+
+void RegisterStartPage() {
+    CommandRegistry::registerCommand(QStringLiteral("acRavloCentral"), [] {
+        // One start page: a second command brings the open one to the front.
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* frame : area->subWindowList())
+                if (qobject_cast<TfrmStartPage*>(frame->widget())) {
+                    frame->show();
+                    area->setActiveSubWindow(frame);
+                    frame->raise();
+                    return;
+                }
+        auto* page = new TfrmStartPage(TbaseForm::MainForm(), true, true);
+        page->ShowForm();
+    });
 }

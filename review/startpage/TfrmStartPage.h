@@ -24,6 +24,9 @@ public:
     void ShowForm() override;
 
     void RefreshPage();
+    // Every open start page reloads the recent reviews and refreshes, as on
+    // activation (after a backup or restore that ran over it).
+    static void RefreshOpenPages();
     // Row n, 1 to 4.
     void ShowRecentEntry(int n);
     void SetActionLink(const QString& revKey, QLabel* action);
@@ -86,3 +89,7 @@ private:
     QHash<QLabel*, std::function<void()>> m_handlers;
     QList<QWidget*> m_agencyOnly;
 };
+
+// Binds "acRavloCentral" (from the review folder's registration): one start
+// page, brought to the front when it is open already.
+void RegisterStartPage();

@@ -1,10 +1,7 @@
 #include "review/validation/TdmValidateReviews.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QHash>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -14,7 +11,6 @@
 #include "platform/io/RavloError.h"
 #include "review/validation/ReviewStatus.h"
 #include "review/validation/TdlgValidationErrors.h"
-#include "review/window/TfrmMdiReview.h"
 
 namespace {
 
@@ -288,9 +284,13 @@ void TdmValidateReviews::AddKeyedMessage(const QString& section, const QString& 
 }
 
 QObject* TdmValidateReviews::FindControl(const QString& name) const {
-    if (!ShowUI || !frmMdiReview)
-        return nullptr;
-    return frmMdiReview->FindPartControl(name);
+    const ReviewWindowAccess& window = ReviewWindow();
+    return ShowUI && window.findControl ? window.findControl(name) : nullptr;
+}
+
+TdmValidateReviews::ReviewWindowAccess& TdmValidateReviews::ReviewWindow() {
+    static ReviewWindowAccess access;
+    return access;
 }
 
 bool IsValidCaseNumberText(const QString& text, const std::function<bool(const QString&)>& isState,
@@ -335,13 +335,8 @@ void TdmValidateReviews::showResults() {
     for (const TValidationMessage& m : std::as_const(Messages)) dlg.AddItem(this, m);
     dlg.Fill();
     dlg.SetSummary(FatalCount, WarningCount);
-    bool reviewActive = false;
-    if (ShowUI && frmMdiReview) {
-        QMdiSubWindow* sub = frmMdiReview->subWindow();
-        reviewActive = QApplication::activeWindow() == frmMdiReview->window() &&
-                       (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub);
-    }
-    dlg.SetCorrectEnabled(reviewActive);
+    const ReviewWindowAccess& window = ReviewWindow();
+    dlg.SetCorrectEnabled(ShowUI && window.inFront && window.inFront());
     dlg.ShowResults();
 }
 

@@ -92,6 +92,15 @@ public:
     // The open review window's part control of that name (case ignored);
     // null unless ShowUI is set and a review window is open.
     QObject* FindControl(const QString& name) const;
+
+    // How findings reach the open review window, which fills this in: the
+    // part control of a name (null when there is none or no window is open),
+    // and whether the window is the active one, so that "Correct" can go to it.
+    struct ReviewWindowAccess {
+        std::function<QObject*(const QString& name)> findControl;
+        std::function<bool()> inFront;
+    };
+    static ReviewWindowAccess& ReviewWindow();
     // Format of case and prosecution numbers ("OH-2025-0042-US-007").
     bool IsValidCaseNumber(const QString& text) const;
     // Opens qyReview, qyAddresses, the datasets of the selected bits and

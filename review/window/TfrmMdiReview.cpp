@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
@@ -55,6 +56,22 @@ const QList<ReviewWorksheetCommand> kReviewWorksheetCommands = {
 };
 
 namespace {
+
+// Validation points its findings at the open review window's controls and
+// offers "Correct" while that window is the active one.
+void letValidationReachReviewWindow() {
+    TdmValidateReviews::ReviewWindow() = {
+        [](const QString& name) -> QObject* {
+            return frmMdiReview ? frmMdiReview->FindPartControl(name) : nullptr;
+        },
+        [] {
+            if (!frmMdiReview)
+                return false;
+            QMdiSubWindow* sub = frmMdiReview->subWindow();
+            return QApplication::activeWindow() == frmMdiReview->window() &&
+                   (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub);
+        }};
+}
 
 // The picture of a tab: 0 neutral, 3 complete (1 and 2 unused).
 QList<QPixmap> tabImages() {
@@ -164,6 +181,7 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     setWindowTitle(QStringLiteral("Review/Audit"));
     setProperty("HelpContext", 304);
     ImageList = tabImages();
+    letValidationReachReviewWindow();
 
     StatusPanel = new QWidget(this);
     StatusPanel->setObjectName(QStringLiteral("StatusPanel"));
@@ -500,9 +518,7 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     const QString caption =
         GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
                          reviewValue(QStringLiteral("NAME_")));
-    setWindowTitle(caption);
-    if (WindowItem())
-        WindowItem()->setText(caption);
+    setWindowTitle(caption);  // the Window menu's entry follows
 
     if (!parts.isEmpty()) {
         tpTabs->getButton(0)->setChecked(true);

@@ -1,20 +1,277 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 // Every feature folder documents itself in a README.md beside its code: what
 // it holds, its classes, its tables and its decisions. A feature folder is a
 // subfolder of one of the library folders that holds sources, and the
 // companion programs and the shipped schema.
+//
+// The "Tables" line of a README is what a developer reads to find every
+// reader of a table before changing it, so it is compared with the tables the
+// folder's code names.
 class TestFeatureReadmes : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void everyFeatureFolderHasReadme();
+    void recognisesTableNames_data();
+    void recognisesTableNames();
+    void tablesLineMatchesCode();
 
 private:
+    QStringList featureFolders() const;
     QDir m_root;
 };
+
+namespace {
+
+// Table and view names of the shipped database (upper case; true for a
+// view). Only these count as table names, so no other word ever matches.
+using KnownNames = QMap<QString, bool>;
+
+KnownNames SchemaNames(const QDir& schema) {
+    static const QRegularExpression create(
+        QStringLiteral(
+            R"(\bcreate\s+(?:or\s+alter\s+)?(table|view)\s+"?([A-Za-z_][A-Za-z0-9_$]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    KnownNames names;
+    for (const QString& name : schema.entryList({QStringLiteral("*.sql")}, QDir::Files)) {
+        QFile f(schema.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto it = create.globalMatch(text); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            names.insert(m.captured(2).toUpper(),
+                         m.captured(1).compare(QLatin1String("view"), Qt::CaseInsensitive) == 0);
+        }
+    }
+    return names;
+}
+
+// A string literal of C++ source (adjacent literals joined, as the compiler
+// joins them), and whether it is the first argument of a call whose name
+// speaks of a field (setDataField, fieldByName, ...): such a literal names a
+// column, even when a table has the same name.
+struct Literal {
+    QString text;
+    bool fieldArgument = false;
+};
+
+bool isIdentChar(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+QList<Literal> StringLiterals(const QString& src) {
+    static const QRegularExpression fieldCall(QStringLiteral(
+        R"([Ff]ield[A-Za-z_]*\s*\(\s*(?:(?:QStringLiteral|QLatin1String|QLatin1StringView|QString)\s*\(\s*)?(?:u8|u|U|L)?$)"));
+    static const QRegularExpression prefix(QStringLiteral(R"re(^(?:u8|u|U|L)?(R?)")re"));
+    QList<Literal> out;
+    bool joinable = false;  // only blanks and comments since the last literal
+    auto add = [&](const QString& text, qsizetype start) {
+        if (joinable && !out.isEmpty()) {
+            out.last().text += text;
+        } else {
+            const qsizetype from = std::max<qsizetype>(0, start - 80);
+            out.append({text, fieldCall.match(src.mid(from, start - from)).hasMatch()});
+        }
+        joinable = true;
+    };
+    const qsizetype n = src.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = src.at(i);
+        if (src.mid(i, 2) == u"//") {
+            const qsizetype end = src.indexOf(u'\n', i);
+            i = end < 0 ? n : end;
+            continue;
+        }
+        if (src.mid(i, 2) == u"/*") {
+            const qsizetype end = src.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        const bool afterIdent = i > 0 && isIdentChar(src.at(i - 1));
+        if (c == u'\'') {
+            // A digit separator (10'000) or a character literal.
+            if (i > 0 && src.at(i - 1).isDigit() && i + 1 < n && src.at(i + 1).isLetterOrNumber()) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i + 1;
+            while (j < n && src.at(j) != u'\'') j += src.at(j) == u'\\' ? 2 : 1;
+            i = j + 1;
+            joinable = false;
+            continue;
+        }
+        const QRegularExpressionMatch p =
+            afterIdent ? QRegularExpressionMatch() : prefix.match(src.mid(i, 4));
+        if (p.hasMatch()) {
+            const qsizetype open = i + p.capturedLength();
+            if (!p.captured(1).isEmpty()) {  // R"delimiter( ... )delimiter"
+                const qsizetype paren = src.indexOf(u'(', open);
+                const QString close =
+                    QLatin1Char(')') + src.mid(open, paren - open) + QLatin1Char('"');
+                const qsizetype end = src.indexOf(close, paren);
+                if (paren < 0 || end < 0)
+                    break;
+                add(src.mid(paren + 1, end - paren - 1), i);
+                i = end + close.size();
+                continue;
+            }
+            QString text;
+            qsizetype j = open;
+            while (j < n && src.at(j) != u'"') {
+                if (src.at(j) == u'\\' && j + 1 < n) {
+                    const QChar e = src.at(j + 1);
+                    text += e == u'n'   ? QChar(u'\n')
+                            : e == u't' ? QChar(u'\t')
+                            : e == u'r' ? QChar(u'\r')
+                                        : e;
+                    j += 2;
+                } else {
+                    text += src.at(j++);
+                }
+            }
+            add(text, i);
+            i = j + 1;
+            continue;
+        }
+        if (isIdentChar(c)) {
+            while (i < n && isIdentChar(src.at(i))) ++i;
+        } else {
+            ++i;
+        }
+        joinable = false;
+    }
+    return out;
+}
+
+// The tables a piece of code names, found in its string literals:
+// - in SQL text, in any letter case: the tables after FROM (with their
+//   comma-joined neighbours), JOIN, INTO, UPDATE and ALTER/CREATE/DROP TABLE;
+//   a literal is SQL text when it begins with an SQL word or holds SELECT,
+//   INSERT, UPDATE, DELETE, WHERE, JOIN or a :PARAMETER, so that a caption
+//   such as "Remove from Review" names nothing;
+// - spelled as the database spells them (upper case): a literal that is a
+//   table's name (Table objects, table lists, checked names), a literal that
+//   is a list of tables with aliases ("A a, B b": a FROM clause kept as data),
+//   and an SQL string constant 'NAME' (a rule's table).
+QSet<QString> TablesNamed(const QList<Literal>& literals, const KnownNames& known) {
+    static const QString id = QStringLiteral(R"([A-Za-z_][A-Za-z0-9_$]*)");
+    static const QString item =
+        id + QStringLiteral(R"((?:\s+(?:as\s+)?)") + id + QStringLiteral(")?");
+    static const QRegularExpression from(QStringLiteral(R"(\bfrom\s+()") + item +
+                                             QStringLiteral(R"((?:\s*,\s*)") + item +
+                                             QStringLiteral(")*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression one(
+        QStringLiteral(R"(\b(?:join|into|update|(?:alter|create|recreate|drop)\s+table)\s+()") +
+            id + QLatin1Char(')'),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression sqlText(
+        QStringLiteral(R"(^\s*(?:select|from|where|delete|insert|update|join|left|inner|and|or|)"
+                       R"(order|group|alter|create|recreate|execute|merge|union|with|set|values)\b)"
+                       R"(|\b(?:select|insert|update|delete|where|join)\b|:[A-Za-z_])"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QString upper = QStringLiteral(R"([A-Z_][A-Z0-9_$]*)");
+    static const QString upperItem =
+        upper + QStringLiteral(R"((?:\s+)") + id + QStringLiteral(")?");
+    static const QRegularExpression list(QStringLiteral(R"(^\s*(,\s*)?()") + upperItem +
+                                         QStringLiteral(R"((?:\s*,\s*)") + upperItem +
+                                         QStringLiteral(R"()*)\s*$)"));
+    static const QRegularExpression constant(QStringLiteral("'(") + upper + QStringLiteral(")'"));
+
+    QSet<QString> found;
+    auto firstWord = [](const QString& s) {
+        return s.trimmed().section(QRegularExpression(QStringLiteral(R"(\s+)")), 0, 0);
+    };
+    for (const Literal& l : literals) {
+        if (!l.fieldArgument) {
+            const QRegularExpressionMatch m = list.match(l.text);
+            const QStringList items = m.captured(2).split(QLatin1Char(','));
+            // One bare name, or a list of several (or continuing one).
+            if (m.hasMatch() && (items.size() > 1 || m.capturedLength(1) > 0 ||
+                                 !items[0].trimmed().contains(QLatin1Char(' '))))
+                for (const QString& it : items)
+                    if (known.contains(firstWord(it)))
+                        found.insert(firstWord(it));
+        }
+        for (auto it = constant.globalMatch(l.text); it.hasNext();)
+            if (const QString name = it.next().captured(1); known.contains(name))
+                found.insert(name);
+        if (!sqlText.match(l.text).hasMatch())
+            continue;
+        for (auto it = from.globalMatch(l.text); it.hasNext();)
+            for (const QString& table : it.next().captured(1).split(QLatin1Char(',')))
+                if (const QString name = firstWord(table).toUpper(); known.contains(name))
+                    found.insert(name);
+        for (auto it = one.globalMatch(l.text); it.hasNext();)
+            if (const QString name = it.next().captured(1).toUpper(); known.contains(name))
+                found.insert(name);
+    }
+    return found;
+}
+
+QSet<QString> TablesOfFolder(const QDir& dir, const KnownNames& known) {
+    static const QRegularExpression sqlComments(QStringLiteral(R"(--[^\n]*|/\*.*?\*/)"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+    QSet<QString> found;
+    for (const QString& name :
+         dir.entryList({QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.sql")},
+                       QDir::Files)) {
+        QFile f(dir.filePath(name));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        QString text = QString::fromUtf8(f.readAll());
+        const QList<Literal> literals = name.endsWith(QLatin1String(".sql"))
+                                            ? QList<Literal>{{text.remove(sqlComments), false}}
+                                            : StringLiterals(text);
+        found.unite(TablesNamed(literals, known));
+    }
+    return found;
+}
+
+QString JoinSorted(const QSet<QString>& names) {
+    QStringList list(names.begin(), names.end());
+    list.sort();
+    return list.join(QStringLiteral(", "));
+}
+
+// The "Tables" line as the folder's code makes it.
+QString TablesLine(const QSet<QString>& names, const KnownNames& known) {
+    QSet<QString> tables, views;
+    for (const QString& n : names) (known.value(n) ? views : tables).insert(n);
+    if (names.isEmpty())
+        return QStringLiteral("No SQL of this folder names a table of the shipped database.");
+    QStringList parts;
+    if (!tables.isEmpty())
+        parts << QStringLiteral("tables ") + JoinSorted(tables);
+    if (!views.isEmpty())
+        parts << QStringLiteral("views ") + JoinSorted(views);
+    return QStringLiteral("Named in the SQL of this folder: ") + parts.join(QStringLiteral("; ")) +
+           QLatin1Char('.');
+}
+
+// The text of the README's "## Tables" section; null when it has none.
+QString TablesSection(const QString& readme) {
+    static const QRegularExpression section(
+        QStringLiteral(R"(^## Tables[ \t]*\n(.*?)(?=^## |\z))"),
+        QRegularExpression::MultilineOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = section.match(readme);
+    return m.hasMatch() ? m.captured(1).simplified() : QString();
+}
+
+}  // namespace
 
 void TestFeatureReadmes::initTestCase() {
     // The test data folder is tests/data of the source tree.
@@ -23,20 +280,24 @@ void TestFeatureReadmes::initTestCase() {
              qPrintable(m_root.absolutePath() + QStringLiteral(" is not the source tree")));
 }
 
-void TestFeatureReadmes::everyFeatureFolderHasReadme() {
+QStringList TestFeatureReadmes::featureFolders() const {
     QStringList folders{QStringLiteral("companions"), QStringLiteral("schema")};
     const QStringList libraries{QStringLiteral("platform"), QStringLiteral("app"),
                                 QStringLiteral("review"),   QStringLiteral("worksheets"),
                                 QStringLiteral("reports"),  QStringLiteral("exchange")};
     for (const QString& library : libraries) {
         const QDir dir(m_root.filePath(library));
-        QVERIFY2(dir.exists(), qPrintable(library));
         for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
             if (!QDir(dir.filePath(sub))
                      .entryList({QStringLiteral("*.cpp")}, QDir::Files)
                      .isEmpty())
                 folders << library + QLatin1Char('/') + sub;
     }
+    return folders;
+}
+
+void TestFeatureReadmes::everyFeatureFolderHasReadme() {
+    const QStringList folders = featureFolders();
     // A walk that misses a folder known to hold sources went wrong itself.
     QVERIFY2(folders.contains(QStringLiteral("platform/db")) &&
                  folders.contains(QStringLiteral("review/partb")),
@@ -50,6 +311,103 @@ void TestFeatureReadmes::everyFeatureFolderHasReadme() {
     }
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("Feature folders without a README.md: ") +
                                            missing.join(QStringLiteral(", "))));
+}
+
+void TestFeatureReadmes::recognisesTableNames_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QStringList>("tables");
+    using L = QStringList;
+    QTest::newRow("SQL in mixed case")
+        << R"s(db.value(QStringLiteral("Select count(*) as Num from ViolData  where RevKey = :R"));)s"
+        << L{"VIOLDATA"};
+    QTest::newRow("a FROM list with aliases")
+        << R"s(q.setSql("select a.X from HHGWKS_ANSWERS a, violus c\nwhere a.K = c.K");)s"
+        << L{"HHGWKS_ANSWERS", "VIOLUS"};
+    QTest::newRow("join, insert, update, alter table")
+        << R"s(run("select * from NOTE n left join review r on r.REVKEY = n.REVKEY");
+              run("insert into Memo (REVKEY) values (:K)");
+              run("update VIOLUS set X = 1");
+              run("alter table violdata add Y integer");)s"
+        << L{"MEMO", "NOTE", "REVIEW", "VIOLDATA", "VIOLUS"};
+    QTest::newRow("adjacent literals are one statement")
+        << "q.setSql(QStringLiteral(\"select * from \"\n    \"Review where REVKEY = :K\"));"
+        << L{"REVIEW"};
+    QTest::newRow("a clause on a line of its own")
+        << R"s(lines << QStringLiteral("from Note");)s" << L{"NOTE"};
+    QTest::newRow("raw string") << "q.setSql(R\"(select * from note where X = ':')\");"
+                                << L{"NOTE"};
+    QTest::newRow("Table objects and table lists") << R"s(Table t(db, QStringLiteral("NOTE"));
+              tblMemo = addTable("tblMemo", "MEMO");
+              for (const char* t : {"VIOLUS", "VIOLDATA"}) {})s"
+                                                   << L{"MEMO", "NOTE", "VIOLDATA", "VIOLUS"};
+    QTest::newRow("a FROM clause kept as data")
+        << R"s(const QString from = QStringLiteral("HHGWKS_ANSWERS a, VIOLUS c");
+              const QString more = from + QStringLiteral(", REVIEW r");)s"
+        << L{"HHGWKS_ANSWERS", "REVIEW", "VIOLUS"};
+    QTest::newRow("a rule's table as an SQL constant")
+        << R"s(QStringLiteral("'Rules' as WORKSHEET, 'VIOLUS' as WORKSHEETTABLE");)s"
+        << L{"VIOLUS"};
+    QTest::newRow("comments name nothing")
+        << "// writes VIOLDATA rows\n/* select * from NOTE */ int x = 1;" << L{};
+    QTest::newRow("captions and messages name nothing") << R"s(a->setText("&Remove from Review");
+              warn("NOTE: the part must be printed again.");
+              title("REVIEW Summary");
+              warn("Table NOTE is missing.");)s" << L{};
+    QTest::newRow("a column of a table's name") << R"s(memo->setDataField(QStringLiteral("MEMO"));
+              const Field* f = ds.fieldByName(QStringLiteral("NOTE"));)s"
+                                                << L{};
+    QTest::newRow("words that are no table of the database")
+        << R"s(db.value("select 1 from RDB$DATABASE"); db.value("select X from TMP t");)s" << L{};
+    QTest::newRow("character literals do not open a string")
+        << R"s(if (c == '"' || c == u'(') s = QStringLiteral("from REVIEW"); int n = 10'000;)s"
+        << L{"REVIEW"};
+}
+
+void TestFeatureReadmes::recognisesTableNames() {
+    QFETCH(QString, source);
+    QFETCH(QStringList, tables);
+    KnownNames known;
+    for (const char* t : {"REVIEW", "VIOLDATA", "VIOLUS", "NOTE", "MEMO", "HHGWKS_ANSWERS"})
+        known.insert(QLatin1String(t), false);
+    const QSet<QString> found = TablesNamed(StringLiterals(source), known);
+    QCOMPARE(JoinSorted(found), JoinSorted(QSet<QString>(tables.begin(), tables.end())));
+}
+
+void TestFeatureReadmes::tablesLineMatchesCode() {
+    const KnownNames known = SchemaNames(QDir(m_root.filePath(QStringLiteral("schema"))));
+    // A schema that was not read would make every folder look table-free.
+    QVERIFY2(known.contains(QStringLiteral("REVIEW")) && !known.value(QStringLiteral("REVIEW")) &&
+                 known.value(QStringLiteral("TABLEINFO")),
+             "the table and view names of schema/ were not read");
+
+    // The feature folders, and the library folders whose top holds sources
+    // and a README (the schema defines the tables and lists none).
+    QStringList folders = featureFolders();
+    folders.removeAll(QStringLiteral("schema"));
+    for (const QString& library : {QStringLiteral("review"), QStringLiteral("exchange")})
+        folders << library;
+
+    QStringList faults;
+    for (const QString& folder : folders) {
+        QFile readme(m_root.filePath(folder + QStringLiteral("/README.md")));
+        if (!readme.open(QIODevice::ReadOnly))
+            continue;  // reported by everyFeatureFolderHasReadme
+        const QString section = TablesSection(QString::fromUtf8(readme.readAll()));
+        const QString expected =
+            TablesLine(TablesOfFolder(QDir(m_root.filePath(folder)), known), known);
+        if (section.isNull())
+            faults << folder + QStringLiteral(": no \"## Tables\" section; it should read: ") +
+                          expected;
+        else if (section != expected)
+            faults << folder + QStringLiteral("/README.md reads\n    ") + section +
+                          QStringLiteral("\n  and its code names\n    ") + expected;
+    }
+    // Each in full: the test's own message is cut short.
+    for (const QString& fault : std::as_const(faults)) qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QString::number(faults.size()) +
+                        QStringLiteral(" \"Tables\" lines differ from the tables the code of "
+                                       "their folders names (listed above)")));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureReadmes)

@@ -1,9 +1,13 @@
 #include <zip.h>
 
+#include <cerrno>
+
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "exchange/TZipServices.h"
+#include "platform/io/SafeFile.h"
 #include "platform/io/ZipArchive.h"
 
 class TestZipServices : public QObject {
@@ -26,6 +30,8 @@ private slots:
     void successCodes();
     void readEntryIntoMemory_data();
     void readEntryIntoMemory();
+    void fullDiskLeavesFilesAsTheyWere_data();
+    void fullDiskLeavesFilesAsTheyWere();
 };
 
 // An archive holding the given entries, each with the given content.
@@ -308,6 +314,56 @@ void TestZipServices::readEntryIntoMemory() {
              (QList<qint64>{found ? qint64(text.size()) : qint64(-1), -1}));
     z.CloseArchive();
     QVERIFY(z.Errors().isEmpty());
+}
+
+void TestZipServices::fullDiskLeavesFilesAsTheyWere_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("new archive") << "new";
+    QTest::newRow("archive added to") << "add";
+    QTest::newRow("extracted file") << "extract";
+    QTest::newRow("working file") << "working";
+}
+
+// A disk that fills while a file is written: the operation fails with the
+// file and the system's reason, and no file under a name is cut short.
+void TestZipServices::fullDiskLeavesFilesAsTheyWere() {
+    QFETCH(QString, operation);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("src"));
+    QDir().mkpath(dir.filePath("out"));
+    // Bytes that do not compress, so that the archive outgrows the room.
+    QByteArray noise(3000, '\0');
+    for (char& c : noise) c = char(QRandomGenerator::global()->generate());
+    writeFile(dir.filePath("src/R1.pdf"), "%PDF-1.4 " + noise);
+    const QString zip = dir.filePath("t.zip");
+    const QString previous = dir.filePath("out/R1.pdf");
+    writeFile(previous, "previous PDF");
+    if (operation != "new") {
+        QVERIFY(ZipArchive::add(zip, dir.filePath("src"), "*.pdf").ok());
+        writeFile(dir.filePath("src/R2.pdf"), QByteArray("%PDF-1.4 two ").repeated(300));
+    }
+    const QByteArray archiveBefore = readFile(zip);
+    ZipResult r;
+    QString failing;
+    {
+        const bool adding = operation == "new" || operation == "add";
+        failing = adding ? zip : previous;
+        const SafeFileFault fault(adding ? "t.zip" : "R1.pdf", 200);
+        if (adding)
+            r = ZipArchive::add(zip, dir.filePath("src"), "*.pdf");
+        else
+            r = ZipArchive::extract(zip, "*.pdf", dir.filePath("out"), nullptr,
+                                    operation == "working" ? ZipArchive::Written::Working
+                                                           : ZipArchive::Written::Synced);
+    }
+    QCOMPARE(r.code, ZipResult::CannotWrite);
+    QCOMPARE(r.text, SafeFile::failureText(failing, qt_error_string(ENOSPC)));
+    QCOMPARE(QFile::exists(zip), operation != "new");
+    QCOMPARE(readFile(zip), archiveBefore);
+    QCOMPARE(readFile(previous), QByteArray("previous PDF"));
+    for (const char* folder : {"", "out"})
+        QVERIFY(
+            QDir(dir.filePath(folder)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 QTEST_MAIN(TestZipServices)

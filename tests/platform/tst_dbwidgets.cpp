@@ -3,6 +3,7 @@
 #include <QCalendarWidget>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -39,6 +40,8 @@ private slots:
     void widgetsFollowCurrentRow();
     void widgetsWriteBackOnPost();
     void refusedValueKeepsTyping();
+    void refusalNamesCaption_data();
+    void refusalNamesCaption();
     void readOnlyDatasetMakesWidgetsReadOnly();
     void checkBoxValues_data();
     void checkBoxValues();
@@ -368,6 +371,47 @@ void TestDbWidgets::refusedValueKeepsTyping() {
     t.post();
     QCOMPARE(t.fieldByName("QTY")->asInteger(), 7);
     QVERIFY(t.fieldByName("DAY")->isNull());
+}
+
+// A refused value names the field as the window captions it.
+void TestDbWidgets::refusalNamesCaption_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("field");  // as the message names it
+    QTest::newRow("label beside it") << "buddy"
+                                     << "Fiscal Year Ending";
+    QTest::newRow("accessible name") << "accessible"
+                                     << "Fiscal Year End";
+    QTest::newRow("display label") << "display"
+                                   << "FY End";
+    QTest::newRow("no caption") << "none"
+                                << "FYEND";
+}
+
+void TestDbWidgets::refusalNamesCaption() {
+    QFETCH(QString, how);
+    QFETCH(QString, field);
+    MemTable t;
+    t.addField("FYEND", ColumnType::DateTime);
+    t.open();
+    t.appendRecord({QVariant()});
+    if (how == "display")
+        t.fieldByName("FYEND")->setDisplayLabel("FY End");
+    DataSource ds(&t);
+    QWidget w;
+    auto* label = new QLabel("Fiscal &Year Ending:", &w);
+    auto* day = new DbDateEdit(&w);
+    if (how == "buddy")
+        label->setBuddy(day);
+    if (how == "accessible")
+        day->setAccessibleName("Fiscal Year End");
+    day->setDataSource(&ds);
+    day->setDataField("FYEND");
+    QTest::keyClicks(day->lineEdit(), "13/45/2026");
+    QVERIFY(!day->link()->flushShowingErrors());
+    QCOMPARE(
+        m_errors,
+        QStringList{
+            QString("'13/45/2026' is not a valid date and time value for field '%1'.").arg(field)});
 }
 
 void TestDbWidgets::readOnlyDatasetMakesWidgetsReadOnly() {

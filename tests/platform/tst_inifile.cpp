@@ -14,6 +14,8 @@ private slots:
     void savesByteForByte_data();
     void savesByteForByte();
     void unchangedValueLeavesFile();
+    void staleCopyNeverWrittenBack_data();
+    void staleCopyNeverWrittenBack();
     void programFolder();
     void perUserFolderCompleted();
     void translate_data();
@@ -164,6 +166,40 @@ void TestIniFile::unchangedValueLeavesFile() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), text);
     QCOMPARE(QFileInfo(path).lastModified(), stamp);
+}
+
+// An object that read the file earlier writes its own change into the file
+// as it is now: what another writer stored meanwhile stays.
+void TestIniFile::staleCopyNeverWrittenBack_data() {
+    QTest::addColumn<QString>("change");  // what the older object does
+    QTest::addColumn<QByteArray>("file");
+    QTest::newRow("new key") << "write"
+                             << QByteArray(
+                                    "[General]\nPath=/old\nProfilePath=/p\n[Recent]\nK1=now\n");
+    QTest::newRow("changed key") << "change"
+                                 << QByteArray("[General]\nPath=/new\n[Recent]\nK1=now\n");
+    QTest::newRow("erased section") << "erase" << QByteArray("[Recent]\nK1=now\n");
+    QTest::newRow("deleted key") << "delete" << QByteArray("[General]\n[Recent]\nK1=now\n");
+}
+
+void TestIniFile::staleCopyNeverWrittenBack() {
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[General]\nPath=/old\n");
+    IniFile older(path);
+    IniFile(path).writeString("Recent", "K1", "now");  // another window, meanwhile
+    if (change == "write")
+        older.writeString("General", "ProfilePath", "/p");
+    else if (change == "change")
+        older.writeString("General", "Path", "/new");
+    else if (change == "erase")
+        older.eraseSection("General");
+    else
+        older.deleteKey("General", "Path");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QTEST(f.readAll(), "file");
+    QCOMPARE(older.readString("Recent", "K1"), QString("now"));
 }
 
 void TestIniFile::programFolder() {

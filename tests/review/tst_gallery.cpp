@@ -15,6 +15,7 @@
 #include "review/audit/AuditRegistration.h"
 #include "review/completeness/CompletenessChecks.h"
 #include "review/ctfr/CtfrRegistration.h"
+#include "review/inactive/TfrmInactive.h"
 #include "review/list/TRecentReviews.h"
 #include "review/list/TbrwManageSubjects.h"
 #include "review/parta/PartAPickers.h"
@@ -69,6 +70,7 @@ void TestReviewGallery::initTestCase() {
     RegisterPartB();
     RegisterRecommendations();
     RegisterPartC();
+    RegisterInactivationRequest();
     RegisterAuditParts();
     RegisterCtfr();
     RegisterBrimholtImport();

@@ -1,6 +1,7 @@
 #include "worksheets/questions/TAnswerListQuestion.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -53,6 +54,20 @@ void TDateField::setDate(const QDate& d) {
 
 void TDateField::clearDate() {
     clear();
+}
+
+void TDateField::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (isBlank())
+        setCursorPosition(0);
+}
+
+void TDateField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // A menu or another program taking the focus is no leaving.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
+        !isBlank() && !date().isValid())
+        emit leftWithoutDate();
 }
 
 TAnswerListQuestion::TAnswerListQuestion(QWidget* owner, const AnswerListTraits& traits)
@@ -113,6 +128,7 @@ void TAnswerListQuestion::BuildControls() {
         DateTime = new TDateField(GroupBox);
         named(DateTime, "_DateTime");
         DateTime->setGeometry(TripLabel->geometry().right() + 10, 14, 100, 21);
+        refuseNonDates(DateTime);
     }
     Memo = new QPlainTextEdit(GroupBox);
     named(Memo, "_Memo");
@@ -129,6 +145,7 @@ void TAnswerListQuestion::BuildControls() {
     named(ViolDate, "_ViolDate");
     ViolDate->setGeometry(ViolLabel->geometry().right() + 10, 14, 100, 21);
     connect(ViolDate, &QLineEdit::editingFinished, this, [this] { checkFutureDate(ViolDate); });
+    refuseNonDates(ViolDate);
     AddQuestion = new QLabel(q->value(QStringLiteral("ADDITIONALINFO")).toString(), ViolGroupBox);
     named(AddQuestion, "_AddQuestion");
     AddQuestion->adjustSize();
@@ -136,6 +153,7 @@ void TAnswerListQuestion::BuildControls() {
     AddAnswer = new TDateField(ViolGroupBox);
     named(AddAnswer, "_AddAnswer");
     AddAnswer->setGeometry(AddQuestion->geometry().right() + 10, 14, 86, 21);
+    refuseNonDates(AddAnswer);
     if (AddQuestion->text().isEmpty()) {
         AddQuestion->hide();
         AddAnswer->hide();
@@ -358,6 +376,17 @@ void TAnswerListQuestion::SaveAnswer() {
         a.setValue(QStringLiteral("ADDITIONALANSWER"), AdditionalAnswerText(AddAnswer->date()));
     SaveExtra(a);
     a.post();
+}
+
+void TAnswerListQuestion::refuseNonDates(TDateField* field) {
+    // A text that is no date would be stored as no date without a word.
+    connect(field, &TDateField::leftWithoutDate, this, [this, field] {
+        QMessageBox::warning(
+            window(), window()->windowTitle(),
+            QStringLiteral("'%1' is not a valid date.").arg(field->displayText().trimmed()));
+        field->clearDate();
+        QTimer::singleShot(0, field, [field] { field->setFocus(); });
+    });
 }
 
 void TAnswerListQuestion::checkFutureDate(TDateField* field) {

@@ -13,7 +13,9 @@ class QLabel;
 class QPlainTextEdit;
 class Query;
 
-// A date field with the mask "MM/dd/yyyy"; the empty mask is no date.
+// A date field with the mask "MM/dd/yyyy"; the empty mask is no date. A
+// click into the empty mask puts the caret before the month, so a date typed
+// after the click fills the mask from its start.
 class TDateField : public QLineEdit {
     Q_OBJECT
 public:
@@ -22,6 +24,14 @@ public:
     bool isBlank() const;
     void setDate(const QDate& d);
     void clearDate();
+
+signals:
+    // Focus left the field holding text that is no date.
+    void leftWithoutDate();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // The answer of an answer-list item.
@@ -112,6 +122,9 @@ protected:
 private:
     void applyLook(const questions::PanelLook& look);
     void checkFutureDate(TDateField* field);
+    // Leaving the field with text that is no date: a warning, and the field
+    // is emptied and takes the focus back.
+    void refuseNonDates(TDateField* field);
     bool onThisRow() const;
     Query* m_lookup = nullptr;
     QList<TKeyData> m_keys;

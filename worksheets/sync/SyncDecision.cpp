@@ -15,36 +15,6 @@ SyncAction DecideSyncAction(bool exists, bool has, const SyncCounts& stored,
     return saNone;
 }
 
-namespace {
-// Column names of DRUGWKS_DRIVERVIOLATIONS; constants of the program, never data.
-const DrugFinding kDrugFindings[] = {
-    {"USEDDRIVER", 'E', "USEDDRIVER = 'T' or TRIPDATE < RESULTDRUG"},
-    {"EXCEPTED", 'S', "EXCEPTED = 'T'"},
-    {"RESULTDRUG", 'S', "RESULTDRUG is null"},
-    {"RESULTALCOHOL", 'S', "RESULTALCOHOL is null"},
-    {"INVALIDTRAINING", 'S',
-     "INVALIDTRAINING = 'T' and (RESULTALCOHOL is not null or RESULTDRUG is not null)"},
-    {"NOFIELD", 'P', ""},
-    {"NOSAPEVAL", 'P', "NOSAPEVAL = 'T'"},
-    {"BADFOLLOW", 'P', "BADFOLLOW = 'T'"},
-    {"POSITIVEDRIVER", 'P', "POSITIVEDRIVER = 'T'"},
-    {"DRIVERNORETURN", 'P', "DRIVERNORETURN = 'T'"},
-    {"COLLECTDRUG", 'A', "COLLECTDRUG is null"},
-    {"COLLECTALCOHOL", 'A', "COLLECTALCOHOL is null"},
-    {"ALCTESTNOTDONE", 'A', "ALCTESTNOTDONE = 'T'"},
-    {"DRUGTESTNOTDONE", 'A', "DRUGTESTNOTDONE = 'T'"},
-    {"FAILEDKEEPALCOHOL", 'A', "FAILEDKEEPALCOHOL = 'T'"},
-    {"FAILEDKEEPDRUG", 'A', "FAILEDKEEPDRUG = 'T'"},
-};
-}  // namespace
-
-const DrugFinding* FindDrugFinding(const QString& fieldValue) {
-    for (const DrugFinding& f : kDrugFindings)
-        if (fieldValue == QLatin1String(f.name))
-            return &f;
-    return nullptr;
-}
-
 QString AccidentFindingColumn(const QString& vkey) {
     if (vkey == QLatin1String("390. 15(b)(  2)          1"))
         return QStringLiteral("NOT_SENT_TO_STATE");

@@ -32,17 +32,6 @@ struct SyncCounts {
 SyncAction DecideSyncAction(bool exists, bool has, const SyncCounts& stored,
                             const SyncCounts& fresh);
 
-// A driver finding of the drug and alcohol worksheet: the row type it counts
-// and the further condition a row must meet to count as discovered (empty for
-// "NOFIELD", which counts every positive or refused test).
-struct DrugFinding {
-    const char* name;
-    char type;
-    const char* condition;
-};
-// Null when the value names none of the sixteen findings.
-const DrugFinding* FindDrugFinding(const QString& fieldValue);
-
 // The accident flag that a record-keeping key counts ("" for any other key).
 // The three keys are compared exactly, all 26 characters.
 QString AccidentFindingColumn(const QString& vkey);

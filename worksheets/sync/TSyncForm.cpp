@@ -432,28 +432,42 @@ void TSyncForm::countDrug(TSyncObject& rule) {
                        CountValue(QStringLiteral("DRIVERSCHECKED"), from, p)});
         return;
     }
-    const DrugFinding* finding = FindDrugFinding(rule.WorksheetFieldValue);
-    if (!finding)
+    // The finding's row type and violation key come from DRUGWKS_FINDINGS; a
+    // value that names no finding has no counting rule.
+    const auto finding = m_db->rows(
+        QStringLiteral("select VIOLATIONTYPE, VKEY from DRUGWKS_FINDINGS where FINDING = :FINDING"),
+        {{QStringLiteral("FINDING"), rule.WorksheetFieldValue}});
+    if (finding.size() != 1)
         return;
-    const Params tp{{QStringLiteral("REVKEY"), rule.RevKey},
-                    {QStringLiteral("TYPE"), QString(QLatin1Char(finding->type))}};
-    const QString base = QStringLiteral(
-        "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and ViolationType = :TYPE");
     // The driver counts are counts of distinct drivers: one driver with two
     // records of a type is one driver.
-    const QString drivers = QStringLiteral("count(distinct DRKEY)");
-    if (*finding->condition == 0) {  // every positive or refused test
+    if (finding[0].value(1).isNull()) {  // the key chosen on the row: every test of the type
+        const QString base = QStringLiteral(
+            "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and ViolationType = :TYPE");
+        const Params tp{{QStringLiteral("REVKEY"), rule.RevKey},
+                        {QStringLiteral("TYPE"), finding[0].value(0)}};
         const QString n = CountValue(QStringLiteral("count(*)"), base, tp);
-        const QString d = CountValue(drivers, base, tp);
+        const QString d = CountValue(QStringLiteral("count(distinct DRKEY)"), base, tp);
         rule.setFresh({n, n, d, d});
         return;
     }
-    // The condition stands in parentheses: an "or" in it must not escape the
-    // review and type.
-    const QString found = base + QStringLiteral(" and (%1)").arg(QLatin1String(finding->condition));
-    rule.setFresh({CountValue(QStringLiteral("count(DRKEY)"), found, tp),
-                   CountValue(QStringLiteral("count(DRKEY)"), base, tp),
-                   CountValue(drivers, found, tp), CountValue(drivers, base, tp)});
+    // Discovered are the records that show the finding's key: those of the
+    // findings sharing it (a record meeting two of them once) and positive or
+    // refused tests given that key on their own row. Checked are the records
+    // of the types of the findings sharing it.
+    const QString found = QStringLiteral(
+        "from DRUGWKS_FINDING_ROWS r where r.REVKEY = :REVKEY and r.DRKEY is not null and "
+        "r.VKEY = (select f.VKEY from DRUGWKS_FINDINGS f where f.FINDING = :FINDING)");
+    const QString checked = QStringLiteral(
+        "from DRUGWKS_DRIVERVIOLATIONS d where d.REVKEY = :REVKEY and d.VIOLATIONTYPE in "
+        "(select s.VIOLATIONTYPE from DRUGWKS_FINDINGS f join DRUGWKS_FINDINGS s on s.VKEY = "
+        "f.VKEY where f.FINDING = :FINDING)");
+    const Params fp{{QStringLiteral("REVKEY"), rule.RevKey},
+                    {QStringLiteral("FINDING"), rule.WorksheetFieldValue}};
+    rule.setFresh({CountValue(QStringLiteral("count(distinct r.REC_ID)"), found, fp),
+                   CountValue(QStringLiteral("count(d.DRKEY)"), checked, fp),
+                   CountValue(QStringLiteral("count(distinct r.DRKEY)"), found, fp),
+                   CountValue(QStringLiteral("count(distinct d.DRKEY)"), checked, fp)});
 }
 
 void TSyncForm::countDq(TSyncObject& rule) {

@@ -1,13 +1,17 @@
 #include <shapefil.h>
 
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestDb.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
-#include "app/shell/LostConnection.h"
+#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -18,6 +22,8 @@ private slots:
     void init();
     void openDatabaseLocationRule();
     void failedConnectGivesStartMessage();
+    void startMessagesSayWhatIsWrong_data();
+    void startMessagesSayWhatIsWrong();
     void serverPasswordComesFromSettings();
     void fieldValues();
     void nextKeys();
@@ -94,6 +100,71 @@ void TestDataModule::failedConnectGivesStartMessage() {
                                    "database engine is installed\r"));
     }
     QVERIFY(m_dm->DatabaseFolder.isEmpty());
+}
+
+void TestDataModule::startMessagesSayWhatIsWrong_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("Firebird file of another program")
+        << "foreign"
+        << "is a Firebird database, but not a RAVLO database: it holds none of RAVLO's tables.";
+    QTest::newRow("held by another process")
+        << "held"
+        << "\rAnother program, or another copy of RAVLO, has the database open. Close it and "
+           "start RAVLO again.";
+}
+
+void TestDataModule::startMessagesSayWhatIsWrong() {
+    QFETCH(QString, setup);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("RavloIBData.GDB");
+    QProcess holder;
+    if (setup == "foreign") {
+        Database other;
+        other.create(file);
+        other.executeRaw("create table INVOICES (ID integer)");
+        other.commit();
+        other.close();
+    } else {
+        if (QStandardPaths::findExecutable("isql-fb").isEmpty())
+            QSKIP("isql-fb is not installed");
+        QVERIFY(QFile::copy(m_t->path(), file));
+        // Another process attached to the file, as a second copy of the
+        // program would be.
+        // Line-buffered, so that its answer shows that it is attached.
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start("stdbuf", {"-oL", "isql-fb", "-user", "SYSDBA", file});
+        QVERIFY(holder.waitForStarted());
+        holder.write("select 'held' || 'open' from rdb$database;\n");
+        QByteArray answer;
+        QTRY_VERIFY_WITH_TIMEOUT((answer += holder.readAll()).contains("heldopen") ||
+                                     holder.state() != QProcess::Running,
+                                 20000);
+        QVERIFY2(holder.state() == QProcess::Running, answer.constData());
+    }
+    // An upgrade script that must never run on a file that is not ours.
+    QDir().mkpath(m_t->folder() + "/Scripts");
+    QFile script(m_t->folder() + "/Scripts/001_x.sql");
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("CREATE TABLE UPG_T (ID INTEGER);");
+    script.close();
+    try {
+        m_dm->OpenDatabase(dir.path());
+        QFAIL("opened");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().startsWith("Cannot start the RAVLO database.\r"),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+    }
+    QVERIFY(!m_dm->isConnected());
+    QVERIFY(m_dm->DatabaseFolder.isEmpty());
+    QVERIFY(!QFile::exists(m_t->folder() + "/Scripts/001_x.done"));
+    QFile::remove(m_t->folder() + "/Scripts/001_x.sql");
+    if (holder.state() == QProcess::Running) {
+        holder.kill();
+        holder.waitForFinished();
+    }
 }
 
 void TestDataModule::serverPasswordComesFromSettings() {
@@ -311,8 +382,11 @@ void TestDataModule::saveAfterLostConnection() {
 void TestDataModule::listDatasetsOpen() {
     m_dm->OpenDatabase(m_t->folder());
     TdmRavloMain main(m_dm->dbRavloData());
-    // Every statement of the list windows prepares against the shipped schema.
+    // Every statement of the list windows prepares against the shipped schema
+    // (a dataset whose list window sets its statement has none here).
     for (Query* q : main.findChildren<Query*>()) {
+        if (q->sql().isEmpty())
+            continue;
         try {
             if (q->paramNames().contains("REVKEY"))
                 q->setParam("REVKEY", "X");

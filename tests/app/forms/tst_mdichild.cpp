@@ -30,6 +30,7 @@ private slots:
     void placementSavedAndRestored();
     void modalWindowPlacement();
     void windowMenuEntries();
+    void windowMenuShowsAmpersands();
     void embedIn();
     void partSaveData();
     void partSaveDataFailingPost();
@@ -234,6 +235,19 @@ void TestMdiChild::windowMenuEntries() {
     QCOMPARE(m_menu->actions().at(0)->text(), QString("Second"));
     b->close();
     QTRY_VERIFY(m_menu->actions().isEmpty());
+}
+
+// A carrier named with "&" keeps it in the Window menu, also when the
+// caption changes after the entry was made.
+void TestMdiChild::windowMenuShowsAmpersands() {
+    auto* w = new Child("TRUCKING & SONS", true);
+    w->ShowForm();
+    QCOMPARE(w->WindowItem()->iconText(), QString("TRUCKING & SONS"));
+    QVERIFY(QKeySequence::mnemonic(w->WindowItem()->text()).isEmpty());
+    w->setWindowTitle("K & L HAULING - Compliance Review");
+    QCOMPARE(w->WindowItem()->iconText(), QString("K & L HAULING - Compliance Review"));
+    QVERIFY(QKeySequence::mnemonic(w->WindowItem()->text()).isEmpty());
+    w->close();
 }
 
 void TestMdiChild::embedIn() {

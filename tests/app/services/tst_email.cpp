@@ -10,8 +10,8 @@
 #include "Gallery.h"
 
 #include "TestDb.h"
-#include "app/dialogs/TdlgQuickEmail.h"
 #include "app/services/TEmailServices.h"
+#include "app/shell/TdlgQuickEmail.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 

@@ -12,7 +12,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/LostConnection.h"
+#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"

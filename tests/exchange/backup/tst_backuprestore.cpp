@@ -1,5 +1,7 @@
 #include <zip.h>
 
+#include <cerrno>
+
 #include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 using namespace backup;
 
@@ -143,6 +147,8 @@ private slots:
     void everyCharacterRestores();
     void customRecommendationLinks_data();
     void customRecommendationLinks();
+    void fullDiskRestoresNothing_data();
+    void fullDiskRestoresNothing();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
 
 private:
@@ -1099,6 +1105,57 @@ void TestBackupRestore::customRecommendationLinks() {
     QCOMPARE(again->rows(links), before);
 }
 
-QTEST_MAIN(TestBackupRestore)
+void TestBackupRestore::fullDiskRestoresNothing_data() {
+    QTest::addColumn<QString>("failing");  // the file the disk cannot take
+    QTest::addColumn<QString>("folder");   // of the program folder
+    QTest::newRow("a review PDF") << "R1_two.pdf"
+                                  << "PDF";
+    QTest::newRow("the manifest") << "Manifest.xml"
+                                  << "Backup/Temp";
+    QTest::newRow("backup.info") << "backup.info"
+                                 << "Backup/Temp";
+}
 
+// A disk that fills while the archive's files are extracted: the restore
+// stops before any table is touched, names the folder, the file and the
+// reason, and leaves no file cut short under its name.
+void TestBackupRestore::fullDiskRestoresNothing() {
+    QFETCH(QString, failing);
+    QFETCH(QString, folder);
+    TestDb t;
+    Database& db = t.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('R1', 'One')");
+    db.commitRetaining();
+    const QString one = m_folder.filePath("PDF/R1_one.pdf");
+    const QString two = m_folder.filePath("PDF/R1_two.pdf");
+    QVERIFY(writeFile(one, "%PDF-1.4 one"));
+    QVERIFY(writeFile(two, "%PDF-1.4 two"));
+    const QString archive = backupOf(db, {"REVIEW"}, "pdfs.zip");
+    db.execute("update REVIEW set NAME_ = 'Changed'");
+    db.commitRetaining();
+    QVERIFY(writeFile(one, "local one"));
+    QFile::remove(two);
+
+    auto e = engine(db);
+    try {
+        const SafeFileFault fault(failing, 4);
+        e->RestoreArchive(archive);
+        QFAIL("restored onto a full disk");
+    } catch (const RavloError& error) {
+        const QString where = QDir::cleanPath(m_folder.filePath(folder));
+        QVERIFY2(error.message().contains("cannot take its files") &&
+                     error.message().contains("\"" + where + "\"") &&
+                     error.message().contains(
+                         SafeFile::failureText(where + "/" + failing, qt_error_string(ENOSPC))),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(db.value("select NAME_ from REVIEW").toString(), QString("Changed"));
+    QCOMPARE(fileBytes(one), QByteArray("local one"));
+    QVERIFY(!QFile::exists(two));
+    for (const QString& f : {m_folder.filePath("PDF"), e->TempFolder})
+        QVERIFY(QDir(f).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    QFile::remove(one);
+}
+
+QTEST_MAIN(TestBackupRestore)
 #include "tst_backuprestore.moc"

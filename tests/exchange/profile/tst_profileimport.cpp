@@ -52,6 +52,7 @@ private slots:
     void operationMarks();
 
     void importWritesProfileAndReview();
+    void stepsShowAsRowsAreRead();
     void importForeignCarrier();
     void badFileLeavesNothing_data();
     void badFileLeavesNothing();
@@ -370,6 +371,23 @@ void TestProfileImport::importWritesProfileAndReview() {
     QVERIFY(m_dm->ImportProfile(file));
     QVERIFY(m_dm->NewRevKey != key);
     QCOMPARE(count("select count(*) from ADDRESSES"), addressRows + 2);
+}
+
+// Every table's step is shown, in file order, as its first row is read.
+void TestProfileImport::stepsShowAsRowsAreRead() {
+    const QString file = m_dir->filePath("ridgeline_freight.xml");
+    writeFile(file, fixture("ridgeline_freight.xml"));
+    QStringList steps;
+    m_dm->OnStep = [&steps](const QString& s) { steps << s; };
+    QVERIFY(m_dm->ImportProfile(file));
+    m_dm->OnStep = nullptr;
+    QCOMPARE(steps,
+             (QStringList{"Scanning profile...", "Reading Profile data...",
+                          "Importing Company data...", "Importing Crash data...",
+                          "Importing Crash Driver data...", "Importing Crash Vehicle data...",
+                          "Importing Inspection data...", "Importing Inspection Driver data...",
+                          "Importing Inspection Vehicle data...", "Importing Rating data...",
+                          "Importing Enforcement data...", "Importing Insurance data..."}));
 }
 
 void TestProfileImport::importForeignCarrier() {

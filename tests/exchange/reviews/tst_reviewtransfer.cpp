@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cerrno>
 
 #include "ReviewFixture.h"
 #include "TestZip.h"
@@ -12,6 +13,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SafeFile.h"
 #include "platform/io/ZipArchive.h"
 
 using namespace reviewtransfer;
@@ -70,6 +72,8 @@ private slots:
     void droppedValuesAndStrayEntriesAreListed();
     void refusedArchives_data();
     void refusedArchives();
+    void fullDiskImportsNothing_data();
+    void fullDiskImportsNothing();
 
 private:
     // Every row of the review in every review table, as sorted text.
@@ -477,6 +481,65 @@ void TestReviewTransfer::refusedArchives() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages[0].contains(message), qPrintable(m_messages[0]));
     QCOMPARE(snapshot(b, kN0), before);
+}
+
+void TestReviewTransfer::fullDiskImportsNothing_data() {
+    QTest::addColumn<QString>("failing");  // the file the disk cannot take
+    QTest::addColumn<QString>("folder");   // of the program folder
+    QTest::newRow("a review PDF") << kN0 + "_PartB.pdf"
+                                  << "PDF";
+    QTest::newRow("Transfer.info") << "Transfer.info"
+                                   << "Backup/Temp";
+    QTest::newRow("the manifest") << "Manifest.xml"
+                                  << "Backup/Temp";
+    QTest::newRow("a packet") << "REVIEW.xml"
+                              << "Backup/Temp";
+}
+
+// A disk that fills while the archive's files are extracted: the import says
+// which folder could not take which file and why (never that the archive is
+// old or empty), imports no row and leaves no file cut short under its name.
+void TestReviewTransfer::fullDiskImportsNothing() {
+    QFETCH(QString, failing);
+    QFETCH(QString, folder);
+    Database& b = m_b->db();
+    dmReviewTransfers()->SetDatabase(b);
+    const QStringList before = snapshot(b, kN0);
+    writeFile(pdf(kN0 + "_PartA.pdf"), "local part A");
+    QFile::remove(pdf(kN0 + "_PartB.pdf"));
+    const QString archive = m_dir.filePath("full-disk.zip");
+    writeTestZip(archive,
+                 {{"Manifest.xml", manifestXml({kN0})},
+                  {"Transfer.info", kCurrentInfo},
+                  {"REVIEW.xml", packetXml({"REVKEY", "NAME_", "COUNTRY"},
+                                           {ColumnType::Text, ColumnType::Text, ColumnType::Text},
+                                           {{kN0, "NEW NAME", "US"}})},
+                  {kN0 + "_PartA.pdf", "%PDF-1.4 part A from the archive"},
+                  {kN0 + "_PartB.pdf", "%PDF-1.4 part B from the archive"}});
+    ReviewImportResult r;
+    {
+        const SafeFileFault fault(failing, 10);
+        r = dmReviewTransfers()->ImportReviews({kN0}, archive);
+    }
+    QVERIFY(!r.imported);
+    QCOMPARE(m_messages.size(), 1);
+    const QString where = QDir::cleanPath(m_dir.filePath(folder));
+    const QString& said = m_messages[0];
+    QVERIFY2(
+        said.contains("full-disk.zip") && said.contains("\"" + where + "\"") &&
+            said.contains(SafeFile::failureText(where + "/" + failing, qt_error_string(ENOSPC))),
+        qPrintable(said));
+    QVERIFY2(!said.contains(kOldVersion) && !said.contains("empty"), qPrintable(said));
+    QCOMPARE(snapshot(b, kN0), before);
+    QCOMPARE(reviewName(*m_b->attachAgain(), kN0), reviewName(b, kN0));
+    QFile kept(pdf(kN0 + "_PartA.pdf"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("local part A"));
+    QVERIFY(!QFile::exists(pdf(kN0 + "_PartB.pdf")));
+    for (const char* f : {"PDF", "Backup/Temp"})
+        QVERIFY(
+            QDir(m_dir.filePath(f)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    QFile::remove(pdf(kN0 + "_PartA.pdf"));
 }
 
 QTEST_MAIN(TestReviewTransfer)

@@ -53,6 +53,13 @@ public:
     QStringList movedBack;
 };
 
+// The probe with a folder setting of its own, kept as import dialogs keep theirs.
+class FolderDialog : public ProbeDialog {
+public:
+    void LoadSettings() override { LoadFolderSetting("ProbePath"); }
+    void SaveSettings() override { SaveFolderSetting("ProbePath"); }
+};
+
 }  // namespace
 
 class TestTransferDialog : public QObject {
@@ -69,6 +76,7 @@ private slots:
     void tickZoneClick();
     void previousViewDoubleClickRefreshes_data();
     void previousViewDoubleClickRefreshes();
+    void settingsWrittenWhileOpenSurviveClose();
 
     void names_data();
     void names();
@@ -257,6 +265,23 @@ void TestTransferDialog::previousViewDoubleClickRefreshes() {
 }
 
 // ---------------------------------------------------------------- names
+
+// A setting another window writes while the dialog is open (the review
+// window's recent reviews while the wizard's import pages are open) is still
+// there after the dialog has saved its own setting on closing.
+void TestTransferDialog::settingsWrittenWhileOpenSurviveClose() {
+    const QString ini = ProgramFolder::file("Ravlo.ini");
+    const QString chosen = folder("probe");
+    FolderDialog d;
+    d.Embedded = true;
+    d.Execute();
+    IniFile(ini).writeString("Recent", "S44X60ZZ000AA", "12/01/2026 9:30:00 AM");
+    d.DirectoryEdit->setText(chosen);
+    d.close();
+    const IniFile after(ini);
+    QCOMPARE(after.readString("Recent", "S44X60ZZ000AA"), QString("12/01/2026 9:30:00 AM"));
+    QCOMPARE(after.readString("General", "ProbePath"), chosen);
+}
 
 void TestTransferDialog::names_data() {
     QTest::addColumn<QDateTime>("when");

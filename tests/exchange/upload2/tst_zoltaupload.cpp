@@ -25,6 +25,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -549,9 +550,11 @@ void TestZoltaUpload::documentsOfOneReview_data() {
     QTest::addColumn<bool>("removeFile");
     QTest::addColumn<bool>("marked");
     QTest::addColumn<int>("requests");
-    QTest::newRow("no tracked PDFs") << kWren << false << true << 1;
-    QTest::newRow("tracked PDF missing") << kLarkspur << true << false << 1;
-    QTest::newRow("tracked PDF sent") << kLarkspur << false << true << 2;
+    QTest::addColumn<bool>("fullDisk");  // the review's archive cannot be written
+    QTest::newRow("no tracked PDFs") << kWren << false << true << 1 << false;
+    QTest::newRow("tracked PDF missing") << kLarkspur << true << false << 1 << false;
+    QTest::newRow("tracked PDF sent") << kLarkspur << false << true << 2 << false;
+    QTest::newRow("archive of the PDFs not written") << kLarkspur << false << false << 1 << true;
 }
 
 void TestZoltaUpload::documentsOfOneReview() {
@@ -559,14 +562,23 @@ void TestZoltaUpload::documentsOfOneReview() {
     QFETCH(bool, removeFile);
     QFETCH(bool, marked);
     QFETCH(int, requests);
+    QFETCH(bool, fullDisk);
     const QString missing = key + "_combo_001.pdf";
     if (removeFile)
         QVERIFY(QFile::remove(ProgramFolder::path() + "/PDF/" + missing));
     m_peers.plain.setScenario(scenario({{"status", rows({QJsonArray{key, "A"}})}}));
     auto m = module();
     TdlgUploadStatus log;
-    m->UploadReviews({key}, log);
+    {
+        const SafeFileFault fault(fullDisk ? key + ".zip" : QStringLiteral("no such file"), 10);
+        m->UploadReviews({key}, log);
+    }
     const QStringList messages = log.Messages();
+    QCOMPARE(
+        messages.contains(
+            QStringLiteral("The PDF files of review %1 could not be packed for upload.").arg(key)),
+        fullDisk);
+    QVERIFY(!fullDisk || !QFile::exists(ProgramFolder::path() + "/PDF/" + key + ".zip"));
     QCOMPARE(status(key), marked ? QStringLiteral("M") : QStringLiteral("P"));
     QCOMPARE(messages.contains(QStringLiteral("The PDF file %1 of review %2 is missing.")
                                    .arg(QString(missing).replace("_combo_", "_"), key)),

@@ -22,6 +22,7 @@
 #include "platform/db/DateText.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/startpage/TfrmStartPage.h"
 
 Q_DECLARE_METATYPE(WizPage)
 
@@ -46,6 +47,7 @@ private slots:
     void pageGraph_data();
     void pageGraph();
     void quickBackupThenQuickRestore();
+    void openStartPageShowsTheBackup();
     void restoreAnsweredNoRunsNothing();
     void pageChecks();
     void backupNameLosesBadCharacters();
@@ -198,6 +200,26 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     // The open lists are told to show the restored data.
     QCOMPARE(g_listRefreshes, 1);
     SetRefreshReviewBrowsesHook(nullptr);
+}
+
+// The start page open beneath the wizard shows the backup as soon as it is
+// made, not only when the page is activated again.
+void TestWizBackupRestore::openStartPageShowsTheBackup() {
+    ini().deleteKey("General", "LastBackup");
+    QPointer<TfrmStartPage> page = new TfrmStartPage(nullptr, true, true);
+    page->ShowForm();
+    QCOMPARE(page->lblBackupDate->text(), QString("(You have not done a Backup yet.)"));
+    TwizBackupRestore* w = open(true, false);
+    w->deBackupPath->setText(folder("beneath"));
+    w->edBackupName->setText("beneath");
+    {
+        BoxAnswerer boxes;
+        w->btnNext->click();
+    }
+    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QVERIFY2(page->lblBackupDate->text().startsWith("(Your last system backup was 0 days ago, on "),
+             qPrintable(page->lblBackupDate->text()));
+    delete page.data();
 }
 
 void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {

@@ -3,9 +3,13 @@
 
 #include "PdfText.h"
 #include "ReportSession.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "reports/drugs/DrugReportRules.h"
 #include "reports/drugs/DrugReports.h"
+#include "worksheets/drug/DrugStore.h"
+#include "worksheets/sync/TSyncForm.h"
 
 using namespace DrugRules;
 
@@ -26,6 +30,8 @@ private slots:
     void texts();
     void rules_data();
     void rules();
+    void findingKeysAgree_data();
+    void findingKeysAgree();
     void violationsGoldenText_data();
     void violationsGoldenText();
     void worksheetGoldenText_data();
@@ -130,8 +136,6 @@ void TestDrugReports::rules_data() {
 void TestDrugReports::rules() {
     QFETCH(QString, query);
     QFETCH(QStringList, rows);
-    for (const Rule& r : Rules())
-        QVERIFY2(!*r.key || QString::fromLatin1(r.key).size() == 26, r.key);
     Params params;
     const QString sql = FindingSql(query, params);
     params.insert("REVKEY", kFindings);
@@ -149,6 +153,135 @@ void TestDrugReports::rules() {
     QStringList bySection = sections;
     std::stable_sort(bySection.begin(), bySection.end());
     QCOMPARE(sections, bySection);
+}
+
+// A driver finding reaches the review's violations under the key that both
+// reports print it under: the synchroniser, the worksheet report's sections,
+// "Violations Summary" and its detail all read one list of keys.
+void TestDrugReports::findingKeysAgree_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QVariantMap>("record");  // what differs from a record meeting no finding
+    QTest::addColumn<QString>("key");
+    const QVariant none;
+    const QVariant before(QDate(2026, 1, 2)), after(QDate(2026, 1, 9));
+    auto row = [](const char* name, const char* type, QVariantMap record, const char* key) {
+        QTest::newRow(name) << type << record << key;
+    };
+    row("USEDDRIVER", "E", {{"USEDDRIVER", "T"}}, "382.301(a)               1");
+    row("USEDDRIVER by dates", "E", {{"TRIPDATE", before}, {"RESULTDRUG", after}},
+        "382.301(a)               1");
+    row("EXCEPTED", "S", {{"EXCEPTED", "T"}}, "382.307(f)               1");
+    row("RESULTDRUG", "S", {{"RESULTDRUG", none}}, "382.307(b)               1");
+    row("RESULTALCOHOL", "S", {{"RESULTALCOHOL", none}}, "382.307(a)               1");
+    row("INVALIDTRAINING", "S", {{"INVALIDTRAINING", "T"}}, "382.307(c)               1");
+    row("NOSAPEVAL", "P", {{"NOSAPEVAL", "T"}}, "382.503                  1");
+    row("BADFOLLOW", "P", {{"BADFOLLOW", "T"}}, " 40.309(a)               1");
+    row("POSITIVEDRIVER", "P", {{"POSITIVEDRIVER", "T"}}, "382.215                  1");
+    row("DRIVERNORETURN", "P", {{"DRIVERNORETURN", "T"}}, " 40.305(a)               1");
+    row("own key", "P", {{"VKEY", "382.605(b)               1"}}, "382.605(b)               1");
+    row("COLLECTDRUG", "A", {{"COLLECTDRUG", none}}, "382.303(b)               1");
+    row("COLLECTALCOHOL", "A", {{"COLLECTALCOHOL", none}}, "382.303(a)               1");
+    row("ALCTESTNOTDONE", "A", {{"ALCTESTNOTDONE", "T"}}, "382.303(a)               1");
+    row("DRUGTESTNOTDONE", "A", {{"DRUGTESTNOTDONE", "T"}}, "382.303(b)               1");
+    row("FAILEDKEEPALCOHOL", "A", {{"FAILEDKEEPALCOHOL", "T"}}, "382.303(d)(  1)          1");
+    row("FAILEDKEEPDRUG", "A", {{"FAILEDKEEPDRUG", "T"}}, "382.303(d)(  2)          1");
+    // Two findings of one key on one record: one violation, one record.
+    row("no alcohol collection and no alcohol test", "A",
+        {{"COLLECTALCOHOL", none}, {"ALCTESTNOTDONE", "T"}}, "382.303(a)               1");
+}
+
+void TestDrugReports::findingKeysAgree() {
+    QFETCH(QString, type);
+    QFETCH(QVariantMap, record);
+    QFETCH(QString, key);
+    const QString rev = QStringLiteral("3S7ZZ000AA");
+    Database& db = m_s->db();
+    const QVariant d(QDate(2026, 1, 5));
+    // A record of its type that meets no finding, then the row's changes.
+    QVariantMap cols{{"REVKEY", rev}, {"DRKEY", "00001"}, {"VIOLATIONTYPE", type}, {"TRIPDATE", d}};
+    const QMap<QString, QVariantMap> clean{
+        {"E", {{"RESULTDRUG", d}, {"USEDDRIVER", "F"}}},
+        {"S",
+         {{"RESULTDRUG", d}, {"RESULTALCOHOL", d}, {"EXCEPTED", "F"}, {"INVALIDTRAINING", "F"}}},
+        {"A",
+         {{"COLLECTDRUG", d},
+          {"COLLECTALCOHOL", d},
+          {"ALCTESTNOTDONE", "F"},
+          {"DRUGTESTNOTDONE", "F"},
+          {"FAILEDKEEPALCOHOL", "F"},
+          {"FAILEDKEEPDRUG", "F"}}},
+        {"P",
+         {{"NOSAPEVAL", "F"},
+          {"BADFOLLOW", "F"},
+          {"POSITIVEDRIVER", "F"},
+          {"DRIVERNORETURN", "F"}}}};
+    cols.insert(clean.value(type));
+    cols.insert(record);
+    const QStringList names = cols.keys();
+    const Params r{{"REVKEY", rev}};
+    // The review goes again however the row ends.
+    struct Remove {
+        Database& db;
+        const Params& r;
+        ~Remove() {
+            for (const char* table :
+                 {"VIOLDATA", "DRUGWKS_DRIVERVIOLATIONS", "DRUGWKS_DATA", "DRDATA", "REVIEW"})
+                db.execute(QStringLiteral("delete from %1 where REVKEY = :REVKEY").arg(table), r);
+            db.commitRetaining();
+        }
+    } remove{db, r};
+    db.execute("insert into REVIEW (REVKEY, REVTYPE, NAME_) values (:R, 'C', 'Keyes Freight')",
+               {{"R", rev}});
+    db.execute(
+        "insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DRUG) values (:R, '00001', "
+        "'VALE', 'IDA', 'T')",
+        {{"R", rev}});
+    db.execute("insert into DRUGWKS_DATA (REVKEY) values (:R)", {{"R", rev}});
+    db.execute(QStringLiteral("insert into DRUGWKS_DRIVERVIOLATIONS (%1) values (:%2)")
+                   .arg(names.join(", "), names.join(", :")),
+               cols);
+    auto keys = [&](const QString& sql, const Params& p) {
+        QStringList out;
+        for (const QVariantList& r : db.rows(sql, p)) out << r.value(0).toString();
+        return out;
+    };
+
+    // The synchroniser, with the drug worksheet's rules.
+    CurrentRevKey = rev;
+    {
+        TSyncForm sync(nullptr, false, false, &db);
+        sync.ConfirmSync = false;
+        Query rules(db, drug::store::RuleQuerySql());
+        rules.setParam("REVKEY", rev);
+        rules.open();
+        sync.SetRuleQuery(&rules);
+        sync.SyncViolations();
+    }
+    const auto viol = db.rows(
+        "select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA where REVKEY = "
+        ":REVKEY",
+        r);
+    QCOMPARE(viol.size(), 1);
+    QCOMPARE(viol[0].value(0).toString(), key);
+    for (int i = 1; i <= 4; ++i) QCOMPARE(viol[0].value(i).toInt(), 1);
+
+    // The worksheet report's section of the type.
+    QString query;
+    for (const FindingSection& s : FindingSections())
+        if (type == QLatin1String(s.type))
+            query = QString::fromLatin1(s.query);
+    Params params;
+    const QString sql = FindingSql(query, params);
+    params.insert("REVKEY", rev);
+    QStringList section;
+    for (const QVariantList& row : db.rows(sql, params)) section << row.value(1).toString();
+    QCOMPARE(section, QStringList{key});
+
+    // "Violations Summary": its list and its detail.
+    QCOMPARE(keys("select VKEY from DRUGWKS_VIOLATIONS where REVKEY = :REVKEY", r),
+             QStringList{key});
+    QCOMPARE(keys("select distinct VKEY from DRUGWKS_DETAIL where REVKEY = :REVKEY", r),
+             QStringList{key});
 }
 
 void TestDrugReports::violationsGoldenText_data() {

@@ -1,3 +1,5 @@
+#include <cerrno>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +15,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
 #include "reports/audit/AuditLanguage.h"
@@ -120,6 +123,8 @@ private slots:
     void statusCopiesAndNoDataParts();
     void showsTitleCaptionAndWhereThePdfIs();
     void unwritableFolderIsNamed();
+    void fullDiskRecordsNoCombinedPdf_data();
+    void fullDiskRecordsNoCombinedPdf();
     void languageFromPdfInfo();
     void openedThroughTheHook();
 
@@ -593,6 +598,60 @@ void TestReportSelector::unwritableFolderIsNamed() {
     QCOMPARE(m_s->messages, QStringList{"The PDF folder \"" + ProgramFolder::file("PDF") +
                                         "\" cannot be written."});
     QVERIFY(trackingRows(kCompliance).isEmpty());
+}
+
+void TestReportSelector::fullDiskRecordsNoCombinedPdf_data() {
+    QTest::addColumn<QString>("failing");  // the file the disk cannot take
+    QTest::newRow("combined file") << kCompliance + "_combo_001.pdf";
+    QTest::newRow("a part's file") << kCompliance + "_S_A_001.pdf";
+}
+
+// A disk that fills while the combined review PDF is made: the file and the
+// reason are told, no PDFTRACKING row is written or rewritten (the upload
+// would send what stands under the name), and no file is left cut short.
+void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
+    QFETCH(QString, failing);
+    const QString combo = pdf(kCompliance + "_combo_001.pdf");
+    const QString refused = SafeFile::failureText(pdf(failing), qt_error_string(ENOSPC));
+    auto d = make(kCompliance, "C");
+    QVERIFY(d->SelectReport("Part B - Recommendations"));
+    {
+        const SafeFileFault fault(failing, 1000);
+        d->btnRunClick();
+    }
+    QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
+    QVERIFY(trackingRows(kCompliance).isEmpty());
+    QVERIFY(!QFile::exists(combo));
+    QVERIFY(QDir(ProgramFolder::file("PDF"))
+                .entryList({"*.part"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
+
+    // Made again over a whole file: the file and its row stay as they were.
+    m_s->messages.clear();
+    d->btnRunClick();
+    QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join('\n')));
+    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
+    db().execute("update PDFTRACKING set UPLOADED = 'T', DATE_CREATED = :D",
+                 {{"D", QDateTime(QDate(2020, 1, 1), QTime(8, 0))}});
+    db().commitRetaining();
+    QFile whole(combo);
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray before = whole.readAll();
+    whole.close();
+    {
+        const SafeFileFault fault(failing, 1000);
+        d->btnRunClick();  // not amended: the same sequence, its row rewritten on success
+    }
+    QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
+    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:T"});
+    QCOMPARE(db().value("select DATE_CREATED from PDFTRACKING").toDateTime(),
+             QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    QCOMPARE(whole.readAll(), before);
+    QVERIFY(qpdfCheck(combo));
+    QVERIFY(QDir(ProgramFolder::file("PDF"))
+                .entryList({"*.part"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
 }
 
 void TestReportSelector::languageFromPdfInfo() {

@@ -13,8 +13,11 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/DatasetModel.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/ReviewListRegistration.h"
@@ -31,6 +34,7 @@ private slots:
     void cleanup();
     void cleanupTestCase();
     void archiveAndUnarchive();
+    void designedGridShowsTheListsColumns();
     void changeStatusWithoutSelection();
     void sortSurvivesViewChange();
     void deleteTakesAllOfTheReview();
@@ -150,6 +154,29 @@ void TestReviewList::archiveAndUnarchive() {
     list->acCurrent->trigger();
     QCOMPARE(list->BrowseDataset()->recordCount(), all);
     QVERIFY(list->EditToolbar->widgetForAction(list->acAdd)->isEnabled());
+}
+
+void TestReviewList::designedGridShowsTheListsColumns() {
+    // Before a layout is saved the grid shows the designed columns, each over
+    // a field of the list's statement, and every field carries its label.
+    IniFile(ProgramFolder::file("Ravlo.ini")).eraseSection("brwManageSubjects");
+    TbrwManageSubjects* list = openList();
+    Dataset* ds = list->BrowseDataset();
+    QStringList shown;
+    for (const DbGridColumn& c : list->BrowseGrid->columns()) {
+        QVERIFY2(ds->findField(c.fieldName), qPrintable(c.fieldName));
+        shown << c.fieldName + '=' + c.title;
+    }
+    QCOMPARE(shown, QStringList({"FED_NUM=NVR #", "NAME_=Company Name", "REVDATE=Review Date",
+                                 "STATUS=Status", "REVIEWTYPE=Review Type", "AUDITTYPE=Subtype"}));
+    const QList<std::pair<const char*, const char*>> labels{{"REVKEY", "Review ID"},
+                                                            {"NAME_", "Carrier Name"},
+                                                            {"NAME_DBA", "Doing business as"},
+                                                            {"ST_NUM", "State Number"},
+                                                            {"REVTYPE2", "Audit Type (Internal)"},
+                                                            {"SINUM", "SI Code"}};
+    for (const auto& [field, label] : labels)
+        QCOMPARE(ds->fieldByName(field)->displayLabel(), QString(label));
 }
 
 void TestReviewList::changeStatusWithoutSelection() {

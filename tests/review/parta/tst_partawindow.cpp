@@ -9,6 +9,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbRadioGroup.h"
@@ -35,6 +36,8 @@ private slots:
     void defaultCountry();
     void countryRule();
     void failedWriteShowsStoredValue();
+    void refusedDateNamesCaption_data();
+    void refusedDateNamesCaption();
     void addressCountryChange();
 
 private:
@@ -198,6 +201,30 @@ void TestPartAWindow::failedWriteShowsStoredValue() {
     QCOMPARE(w->dbeTerr->text(), QStringLiteral("OH"));
     QCOMPARE(column(kCompliance, "TERR"), QStringLiteral("OH"));
     QVERIFY(!m_s->dm().tblReview->isEditing());
+}
+
+// A date that is no date names its field as the page captions it.
+void TestPartAWindow::refusedDateNamesCaption_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("fiscal year") << "dtFiscalYearEnd"
+                                 << "Fiscal Year Ending";
+    QTest::newRow("report signed") << "dpRevDate"
+                                   << "Date Report Signed";
+}
+
+void TestPartAWindow::refusedDateNamesCaption() {
+    QFETCH(QString, edit);
+    QFETCH(QString, caption);
+    TfrmRevPartA* w = open(kCompliance);
+    auto* date = w->findChild<DbDateEdit*>(edit);
+    QVERIFY(date);
+    date->lineEdit()->clear();
+    QTest::keyClicks(date->lineEdit(), "13/45/2026");
+    QVERIFY(!date->link()->flushShowingErrors());
+    QCOMPARE(m_errors,
+             QStringList{QString("'13/45/2026' is not a valid date and time value for field '%1'.")
+                             .arg(caption)});
 }
 
 void TestPartAWindow::addressCountryChange() {

@@ -46,6 +46,7 @@ private slots:
     void listFilters();
     void conversion();
     void noViolationBox();
+    void reopeningReadsWhatAnotherUserChanged();
     void enteringSelectedMarksViolations();
     void selectedGridKeepsItsLayout();
     void acuteGuards_data();
@@ -313,6 +314,36 @@ void TestPartBWindow::noViolationBox() {
     QVERIFY(!w->cbNoViolation->isChecked());
     QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
              QStringLiteral("C"));
+}
+
+// The review is closed and opened again after another user changed its
+// violations: the window shows them as stored, and editing a changed one
+// writes.
+void TestPartBWindow::reopeningReadsWhatAnotherUserChanged() {
+    open(kWith);
+    QCOMPARE(viol().recordCount(), 4);
+    delete m_w;
+
+    Database& other = m_s->db();
+    other.execute("delete from VIOLDATA where REVKEY = :K and SOURCE = 'CM'", {{"K", kWith}});
+    other.execute("update VIOLDATA set VIOLDSCV = 7 where REVKEY = :K and SOURCE = 'US'",
+                  {{"K", kWith}});
+    other.commit();
+
+    open(kWith);
+    QCOMPARE(viol().recordCount(), 3);
+    QVERIFY(!viol().locate("SOURCE", QStringLiteral("CM")));
+    QVERIFY(viol().locate("SOURCE", QStringLiteral("US")));
+    QCOMPARE(viol().value("VIOLDSCV").toInt(), 7);
+    viol().edit();
+    viol().setValue("VIOLCHKD", 9);
+    viol().post();
+    db().commitRetaining();
+    QCOMPARE(other
+                 .value("select VIOLCHKD from VIOLDATA where REVKEY = :K and SOURCE = 'US'",
+                        {{"K", kWith}})
+                 .toInt(),
+             9);
 }
 
 void TestPartBWindow::enteringSelectedMarksViolations() {

@@ -1,6 +1,8 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -56,6 +58,8 @@ private slots:
     void answerDialog();
     void householdGoodsPanel();
     void futureViolationDateRefused();
+    void dateTypedAfterClick_data();
+    void dateTypedAfterClick();
     void gallery();
 
 private:
@@ -465,6 +469,45 @@ void TestDQWorksheet::futureViolationDateRefused() {
         Gallery::watchMessageBoxes([&] { emit medical->ViolDate->editingFinished(); });
     QCOMPARE(boxes, QStringList{"Violation trip date cannot be a future date."});
     QVERIFY(medical->ViolDate->isBlank());
+}
+
+// A date typed after a click into an empty date field is that date, wherever
+// the click landed; a text that is no date is refused when the field is left.
+void TestDQWorksheet::dateTypedAfterClick_data() {
+    QTest::addColumn<int>("at");  // where the click lands, in characters of the mask
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QDate>("date");  // invalid: refused
+    QTest::newRow("click on the day") << 4 << "03152025" << QDate(2025, 3, 15);
+    QTest::newRow("click past the year") << 10 << "03152025" << QDate(2025, 3, 15);
+    QTest::newRow("click on the month") << 0 << "11022024" << QDate(2024, 11, 2);
+    QTest::newRow("no year") << 4 << "0315" << QDate();
+    QTest::newRow("no such day") << 4 << "02302025" << QDate();
+}
+
+void TestDQWorksheet::dateTypedAfterClick() {
+    QFETCH(int, at);
+    QFETCH(QString, typed);
+    QFETCH(QDate, date);
+    open();
+    m_ws->acQuestionsExecute();
+    TDQWorksheetQuestion* medical = panel("002");
+    TDateField* field = medical->ViolDate;
+    field->clearDate();
+    const QPoint where(field->fontMetrics().horizontalAdvance(QString(at, '0')) + 4,
+                       field->height() / 2);
+    QTest::mouseClick(field, Qt::LeftButton, {}, where);
+    QTest::keyClicks(field, typed);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    const QStringList boxes =
+        Gallery::watchMessageBoxes([&] { QApplication::sendEvent(field, &out); });
+    if (date.isValid()) {
+        QCOMPARE(field->date(), date);
+        QCOMPARE(boxes, QStringList());
+    } else {
+        QCOMPARE(boxes.size(), 1);
+        QVERIFY2(boxes[0].endsWith("' is not a valid date."), qPrintable(boxes[0]));
+        QVERIFY(field->isBlank());
+    }
 }
 
 void TestDQWorksheet::gallery() {

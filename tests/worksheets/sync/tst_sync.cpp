@@ -385,7 +385,8 @@ void TestSync::drugFindings_data() {
         QTest::newRow(name) << name << type << QVariantMap{{name, "T"}} << QVariantMap{{name, "F"}};
     };
     auto missing = [&](const char* name, const char* type) {
-        QTest::newRow(name) << name << type << QVariantMap{} << QVariantMap{{name, d}};
+        QTest::newRow(name) << name << type << QVariantMap{{name, QVariant()}}
+                            << QVariantMap{{name, d}};
     };
     flag("USEDDRIVER", "E");
     QTest::newRow("USEDDRIVER by dates")
@@ -398,7 +399,8 @@ void TestSync::drugFindings_data() {
     QTest::newRow("INVALIDTRAINING")
         << "INVALIDTRAINING"
         << "S" << QVariantMap{{"INVALIDTRAINING", "T"}, {"RESULTDRUG", d}}
-        << QVariantMap{{"INVALIDTRAINING", "T"}};
+        << QVariantMap{
+               {"INVALIDTRAINING", "T"}, {"RESULTDRUG", QVariant()}, {"RESULTALCOHOL", QVariant()}};
     flag("NOSAPEVAL", "P");
     flag("BADFOLLOW", "P");
     flag("POSITIVEDRIVER", "P");
@@ -418,10 +420,18 @@ void TestSync::drugFindings() {
     QFETCH(QString, type);
     QFETCH(QVariantMap, violating);
     QFETCH(QVariantMap, clean);
-    auto add = [this](const QString& rev, const QString& driver, const QString& type,
-                      const QVariantMap& cols) {
+    // Records meet no finding but the one the row gives them (findings that
+    // share a key count together).
+    const QVariant d(QDateTime(QDate(2026, 3, 1), QTime()));
+    const QMap<QString, QVariantMap> base{{"E", {{"TRIPDATE", d}, {"RESULTDRUG", d}}},
+                                          {"S", {{"RESULTDRUG", d}, {"RESULTALCOHOL", d}}},
+                                          {"A", {{"COLLECTDRUG", d}, {"COLLECTALCOHOL", d}}}};
+    auto add = [&](const QString& rev, const QString& driver, const QString& type,
+                   const QVariantMap& given) {
         QStringList names{"REVKEY", "DRKEY", "VIOLATIONTYPE"}, params{":REVKEY", ":DRKEY", ":TYPE"};
         Params p{{"REVKEY", rev}, {"DRKEY", driver}, {"TYPE", type}};
+        QVariantMap cols = base.value(type);
+        cols.insert(given);
         for (auto it = cols.begin(); it != cols.end(); ++it) {
             names << it.key();
             params << ":" + it.key();

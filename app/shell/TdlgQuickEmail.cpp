@@ -1,4 +1,4 @@
-#include "app/dialogs/TdlgQuickEmail.h"
+#include "app/shell/TdlgQuickEmail.h"
 
 #include <QAction>
 #include <QHBoxLayout>

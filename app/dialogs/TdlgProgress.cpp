@@ -1,4 +1,4 @@
-#include "app/forms/TdlgProgress.h"
+#include "app/dialogs/TdlgProgress.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>

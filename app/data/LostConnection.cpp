@@ -1,4 +1,4 @@
-#include "app/shell/LostConnection.h"
+#include "app/data/LostConnection.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -1,0 +1,3 @@
+#include "app/data/RavloGlobals.h"
+
+QString CurrentRevKey;

@@ -1,3 +1,0 @@
-#include "app/shell/RavloGlobals.h"
-
-QString CurrentRevKey;

@@ -1,0 +1,273 @@
+#include "platform/io/SafeFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <mutex>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "platform/io/RavloError.h"
+
+namespace {
+
+// The test fault: one at a time, read under the lock only while it is set.
+std::atomic<bool> g_faultSet{false};
+std::mutex g_faultLock;
+QRegularExpression g_faultMask;
+qint64 g_faultRoom = 0;
+int g_faultError = 0;
+
+// The room the fault leaves a file of this target (-1: no fault), and its error.
+qint64 faultRoomFor(const QString& target, int* error) {
+    if (!g_faultSet.load(std::memory_order_acquire))
+        return -1;
+    const std::lock_guard<std::mutex> lock(g_faultLock);
+    if (!g_faultSet.load(std::memory_order_relaxed) ||
+        !g_faultMask.match(QFileInfo(target).fileName()).hasMatch())
+        return -1;
+    *error = g_faultError;
+    return g_faultRoom;
+}
+
+QString systemReason(int error) {
+    return qt_error_string(error);
+}
+
+// The mode a new file gets from open() when the target does not exist.
+constexpr mode_t kNewFileMode = 0666;
+
+}  // namespace
+
+SafeFile::SafeFile(const QString& target, Sync sync)
+    : m_target(QFileInfo(target).absoluteFilePath()), m_sync(sync) {
+    const QFileInfo info(m_target);
+    // An existing file keeps its mode; a link is replaced, never followed.
+    struct stat existing {};
+    const QByteArray targetName = QFile::encodeName(m_target);
+    const bool keepMode =
+        ::lstat(targetName.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+    const QDir dir = info.dir();
+    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+        const QString name =
+            QStringLiteral(".%1.%2.part")
+                .arg(info.fileName())
+                .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0'));
+        m_temporary = dir.filePath(name);
+        m_fd = ::open(QFile::encodeName(m_temporary).constData(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kNewFileMode);
+        if (m_fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (m_fd < 0) {
+        const int error = errno;
+        m_temporary.clear();
+        throw RavloError(failureText(m_target, systemReason(error)));
+    }
+    if (keepMode)
+        ::fchmod(m_fd, existing.st_mode & 07777);
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+SafeFile::~SafeFile() {
+    if (!m_committed)
+        removeTemporary();
+}
+
+void SafeFile::setPermissions(QFileDevice::Permissions permissions) {
+    // Qt's owner bits are the "user" bits on Unix.
+    mode_t mode = 0;
+    if (permissions & (QFileDevice::ReadOwner | QFileDevice::ReadUser))
+        mode |= S_IRUSR;
+    if (permissions & (QFileDevice::WriteOwner | QFileDevice::WriteUser))
+        mode |= S_IWUSR;
+    if (permissions & (QFileDevice::ExeOwner | QFileDevice::ExeUser))
+        mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup)
+        mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup)
+        mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup)
+        mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther)
+        mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther)
+        mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther)
+        mode |= S_IXOTH;
+    if (m_fd >= 0 && ::fchmod(m_fd, mode) != 0 && m_error == 0)
+        m_error = errno;
+}
+
+QString SafeFile::reason() const {
+    return m_error != 0 ? systemReason(m_error) : QString();
+}
+
+QString SafeFile::failureText(const QString& target, const QString& reason) {
+    QString why = reason.trimmed();
+    if (why.endsWith(QLatin1Char('.')))
+        why.chop(1);
+    return QStringLiteral("The file \"%1\" could not be written: %2.").arg(target, why);
+}
+
+bool SafeFile::seek(qint64 pos) {
+    if (pos < 0 || m_fd < 0)
+        return false;
+    return QIODevice::seek(pos);
+}
+
+qint64 SafeFile::readData(char*, qint64) {
+    return -1;
+}
+
+qint64 SafeFile::writeData(const char* data, qint64 size) {
+    if (m_fd < 0 || failed())
+        return -1;
+    qint64 at = pos();
+    qint64 left = size;
+    int faultError = 0;
+    const qint64 room = faultRoomFor(m_target, &faultError);
+    while (left > 0) {
+        qint64 chunk = left;
+        if (room >= 0)
+            chunk = std::min(chunk, std::max<qint64>(room - at, 0));
+        ssize_t n = 0;
+        if (chunk == 0) {
+            n = -1;
+            errno = faultError != 0 ? faultError : ENOSPC;
+        } else {
+            n = ::pwrite(m_fd, data, size_t(chunk), off_t(at));
+        }
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            m_error = errno != 0 ? errno : EIO;
+            return -1;
+        }
+        if (n == 0) {
+            m_error = ENOSPC;
+            return -1;
+        }
+        data += n;
+        at += n;
+        left -= n;
+        m_end = std::max(m_end, at);
+    }
+    return size;
+}
+
+void SafeFile::fail(const QString& reason) {
+    removeTemporary();
+    throw RavloError(failureText(m_target, reason));
+}
+
+void SafeFile::throwIfFailed() {
+    if (failed())
+        fail(reason());
+}
+
+void SafeFile::finish() {
+    if (m_finished)
+        return;
+    if (m_fd < 0)
+        fail(QStringLiteral("it was given up"));
+    if (failed())
+        fail(reason());
+    if (m_sync == Sync::Durable && ::fsync(m_fd) != 0)
+        fail(systemReason(errno));
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        fail(systemReason(errno));
+    if (qint64(st.st_size) != m_end)
+        fail(QStringLiteral("only %1 of its %2 bytes reached the disk")
+                 .arg(qint64(st.st_size))
+                 .arg(m_end));
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail(systemReason(errno));
+    QIODevice::close();
+    m_finished = true;
+}
+
+void SafeFile::commit() {
+    if (m_committed)
+        return;
+    finish();
+    if (::rename(QFile::encodeName(m_temporary).constData(),
+                 QFile::encodeName(m_target).constData()) != 0)
+        fail(systemReason(errno));
+    m_committed = true;
+}
+
+void SafeFile::discard() {
+    if (!m_committed)
+        removeTemporary();
+}
+
+void SafeFile::removeTemporary() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (isOpen())
+        QIODevice::close();
+    if (!m_temporary.isEmpty()) {
+        ::unlink(QFile::encodeName(m_temporary).constData());
+        m_temporary.clear();
+    }
+    m_finished = false;
+}
+
+void WriteWholeFile(const QString& target, const QByteArray& bytes, SafeFile::Sync sync,
+                    QFileDevice::Permissions permissions) {
+    SafeFile file(target, sync);
+    if (permissions)
+        file.setPermissions(permissions);
+    file.write(bytes);
+    file.commit();
+}
+
+void CopyWholeFile(const QString& source, const QString& target) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw RavloError(
+            QStringLiteral("The file \"%1\" could not be read: %2.").arg(source, in.errorString()));
+    SafeFile out(target);
+    QByteArray block(256 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 n = in.read(block.data(), block.size());
+        if (n < 0)
+            throw RavloError(QStringLiteral("The file \"%1\" could not be read: %2.")
+                                 .arg(source, in.errorString()));
+        if (n == 0)
+            break;
+        if (out.write(block.constData(), n) != n)
+            break;  // commit() names the reason
+    }
+    out.commit();
+}
+
+SafeFileFault::SafeFileFault(const QString& nameMask, qint64 room, int error) {
+    const std::lock_guard<std::mutex> lock(g_faultLock);
+    g_faultMask = QRegularExpression(QRegularExpression::wildcardToRegularExpression(
+                                         nameMask, QRegularExpression::UnanchoredWildcardConversion)
+                                         .prepend(QStringLiteral("\\A"))
+                                         .append(QStringLiteral("\\z")),
+                                     QRegularExpression::CaseInsensitiveOption);
+    g_faultRoom = room;
+    g_faultError = error;
+    g_faultSet.store(true, std::memory_order_release);
+}
+
+SafeFileFault::~SafeFileFault() {
+    const std::lock_guard<std::mutex> lock(g_faultLock);
+    g_faultSet.store(false, std::memory_order_release);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileDevice>
+#include <QIODevice>
+#include <QString>
+
+// The one way the program writes a file. The bytes go to a temporary file
+// beside the target (".<name>.<random>.part"); every write is checked, and
+// commit() syncs the file, compares the size on disk with the bytes written
+// and only then renames it over the target. Any failure removes the temporary
+// file, leaves the target as it was and throws RavloError naming the target
+// and the system's reason ("No space left on device").
+//
+// It is an unbuffered, seekable QIODevice, so that QPdfWriter, QImage,
+// QTextStream or a zip library can write through it. A write that fails
+// returns -1 and the failure is kept: commit() reports the first one, so a
+// caller that ignores the result of write() still never publishes a cut file.
+// Destroyed without commit(), the temporary file goes.
+//
+//     SafeFile file(path);               // throws when the folder takes no file
+//     file.write(head);
+//     file.write(rows);
+//     file.commit();                     // throws; the target is whole or untouched
+class SafeFile : public QIODevice {
+public:
+    // Durable files are synced to disk before they replace their target.
+    // Scratch files (read again at once and deleted, in the work folder) skip
+    // the sync; every write is still checked and the rename still happens.
+    enum class Sync { Durable, Scratch };
+
+    explicit SafeFile(const QString& target, Sync sync = Sync::Durable);
+    ~SafeFile() override;
+    SafeFile(const SafeFile&) = delete;
+    SafeFile& operator=(const SafeFile&) = delete;
+
+    const QString& target() const { return m_target; }
+    // The mode the file gets; by default an existing target's mode, else the
+    // usual mode for new files.
+    void setPermissions(QFileDevice::Permissions permissions);
+
+    // Everything but the rename: the file is synced, its size checked and
+    // closed. Throws as commit() does. A finished file that is never
+    // committed still goes when the object ends.
+    void finish();
+    // finish(), then the file takes the target's name.
+    void commit();
+    // Gives up: the temporary file goes and the target stays as it was.
+    void discard();
+
+    // Throws the failure of an earlier write as commit() would (the temporary
+    // file goes); nothing when every write so far succeeded.
+    void throwIfFailed();
+    // True once a write failed; reason() says why.
+    bool failed() const { return m_error != 0; }
+    QString reason() const;
+    // The text every failure of this write path carries.
+    static QString failureText(const QString& target, const QString& reason);
+
+    bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
+    qint64 size() const override { return m_end; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    [[noreturn]] void fail(const QString& reason);
+    void removeTemporary();
+
+    QString m_target;
+    QString m_temporary;
+    Sync m_sync;
+    int m_fd = -1;
+    qint64 m_end = 0;  // the furthest byte written
+    int m_error = 0;   // errno of the first failed write
+    bool m_finished = false;
+    bool m_committed = false;
+};
+
+// target written whole with bytes, or left as it was (RavloError).
+void WriteWholeFile(const QString& target, const QByteArray& bytes,
+                    SafeFile::Sync sync = SafeFile::Sync::Durable,
+                    QFileDevice::Permissions permissions = {});
+// A copy of source as target, through the same path; a source that cannot be
+// read is named as such.
+void CopyWholeFile(const QString& source, const QString& target);
+
+// For tests: while it lives, every SafeFile whose target's file name matches
+// nameMask (wildcards, without regard to case) fails as a full disk makes a
+// file fail once room bytes of it are written: the write that crosses takes
+// what fits, then fails with error (ENOSPC unless given).
+class SafeFileFault {
+public:
+    SafeFileFault(const QString& nameMask, qint64 room, int error = 0);
+    ~SafeFileFault();
+    SafeFileFault(const SafeFileFault&) = delete;
+    SafeFileFault& operator=(const SafeFileFault&) = delete;
+};
