@@ -1,11 +1,11 @@
 #include "platform/io/IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/RtfCodePage.h"
+#include "platform/io/SafeFile.h"
 
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {
     reload();
@@ -129,19 +129,13 @@ QByteArray IniFile::lineEnd() const {
 void IniFile::save() {
     QByteArray out;
     for (const Line& l : std::as_const(m_lines)) out += l.text + l.end;
-    // Written whole through a temporary file, so a failed write never leaves
-    // half a settings file behind.
-    QSaveFile f(m_fileName);
-    if (!f.open(QIODevice::WriteOnly))
-        throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
-    // A file that holds a password is readable by its owner only, from the
-    // moment it is written (the new file replaces the old one whole).
-    const bool secret = holdsPassword();
+    // Written whole through the checked write path, so a full disk never
+    // leaves a cut settings file in place of the old one. A file that holds a
+    // password is readable by its owner only from the moment it is written.
     constexpr QFileDevice::Permissions kOwnerOnly =
         QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    if ((secret && !f.setPermissions(kOwnerOnly)) || f.write(out) < 0 || !f.commit() ||
-        (secret && !QFile::setPermissions(m_fileName, kOwnerOnly)))
-        throw RavloError(QStringLiteral("Cannot write the settings file \"%1\".").arg(m_fileName));
+    WriteWholeFile(m_fileName, out, SafeFile::Sync::Durable,
+                   holdsPassword() ? kOwnerOnly : QFileDevice::Permissions());
 }
 
 bool IniFile::holdsPassword() const {

@@ -1,8 +1,11 @@
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 class TestIniFile : public QObject {
     Q_OBJECT
@@ -16,6 +19,7 @@ private slots:
     void unchangedValueLeavesFile();
     void staleCopyNeverWrittenBack_data();
     void staleCopyNeverWrittenBack();
+    void fullDiskKeepsFileWhole();
     void programFolder();
     void perUserFolderCompleted();
     void translate_data();
@@ -200,6 +204,23 @@ void TestIniFile::staleCopyNeverWrittenBack() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTEST(f.readAll(), "file");
     QCOMPARE(older.readString("Recent", "K1"), QString("now"));
+}
+
+void TestIniFile::fullDiskKeepsFileWhole() {
+    // A settings file is small enough to sit in a write buffer: a disk that
+    // refuses its last bytes must still be reported, and the old file kept.
+    QTemporaryDir dir;
+    const QByteArray before = "[General]\nPath=/old\n";
+    const QString path = writeFile(dir, before);
+    IniFile ini(path);
+    {
+        const SafeFileFault fault("Ravlo.ini", 10);
+        QVERIFY_THROWS_EXCEPTION(RavloError, ini.writeString("General", "Path", "/a/longer/path"));
+    }
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Ravlo.ini"});
 }
 
 void TestIniFile::programFolder() {
