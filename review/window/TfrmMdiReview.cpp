@@ -38,6 +38,7 @@
 #include "platform/ui/MenuMerger.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
+#include "review/validation/ReviewStatus.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/ReviewPartTable.h"
 #include "review/window/TfrmPartNotBuilt.h"
@@ -411,37 +412,20 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
 
     Table* review = dmRavloFrm->tblReview;
     try {
+        if (review->isEditing())
+            review->post();
+        // Filtered before it is read, the table fetches the review's row
+        // alone; open already, it reads the row of the new key.
+        review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
+        review->setFiltered(true);
         if (!review->isActive())
             review->open();
+        else if (review->isEmpty())
+            review->refresh();  // made since it was read (the wizard, an import)
     } catch (const RavloError& e) {
         message(QMessageBox::Critical,
                 QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
                     e.message());
-    }
-    const auto filterOn = [review, &revKey] {
-        review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
-        review->setFiltered(true);
-    };
-    if (review->isActive()) {
-        filterOn();
-        // The table holds the rows of its last opening: a review made since
-        // (the wizard, an import, a restore) is read in again.
-        if (review->isEmpty()) {
-            try {
-                if (review->isEditing())
-                    review->post();
-                review->clearFilter();
-                review->setFiltered(false);
-                review->close();
-                review->open();
-                filterOn();
-            } catch (const RavloError& e) {
-                message(QMessageBox::Critical,
-                        QStringLiteral(
-                            "An error has occurred while trying to open the Review Table.\r\r") +
-                            e.message());
-            }
-        }
     }
     if (!review->isActive() || review->isEmpty()) {
         review->clearFilter();
@@ -493,9 +477,9 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     PartForms = QList<QPointer<TbasePartForm>>(parts.size());
     CurrentPart = -1;
 
-    // The safety-audit scratch marks describe the review opened last.
-    dmRavloFrm->ExecSQL(QStringLiteral("update SaRef set Answer = null, Sa_Comment = null"));
-    dmRavloFrm->ExecSQL(QStringLiteral("update SaDocRef set Missing = 'F'"));
+    // Opening writes nothing: the audit part sets the document marks of
+    // SADOCREF from its own review when it opens, and SAREF's answer columns
+    // are read by nothing.
 
     TfrmProgress progress;
     progress.Start(parts.size(), QStringLiteral("Opening Review/Audit"), QString());
@@ -672,8 +656,25 @@ void TfrmMdiReview::UpdateStatusCaption() {
         return;
     Table* review = dmRavloFrm->tblReview;
     QVariant sComplete;
-    if (review->isActive() && !review->isEmpty())
+    if (review->isActive() && !review->isEmpty()) {
         sComplete = review->value(QStringLiteral("S_COMPLETE"));
+        // A review stored as printed or uploaded whose part statuses say
+        // otherwise (a part changed since) is shown as its parts are, until
+        // the next check stores the overall status.
+        const QString stored = sComplete.toString();
+        if (stored.startsWith(u'P') || stored.startsWith(u'M')) {
+            const ReviewStatus::SectionColumns parts{
+                reviewValue(QStringLiteral("S_A")),    reviewValue(QStringLiteral("S_B")),
+                reviewValue(QStringLiteral("S_RCMD")), reviewValue(QStringLiteral("S_C")),
+                reviewValue(QStringLiteral("S_CTFR")), reviewValue(QStringLiteral("S_EXPL")),
+                reviewValue(QStringLiteral("S_SCR"))};
+            const ReviewStatus::Overall overall = ReviewStatus::Compute(
+                reviewValue(QStringLiteral("REVTYPE")), reviewValue(QStringLiteral("REVTYPE2")),
+                parts, stored.startsWith(u'M'));
+            if (!overall.sComplete.startsWith(u'P') && !overall.sComplete.startsWith(u'M'))
+                sComplete = overall.sComplete;
+        }
+    }
     const ReviewStatusCaption caption =
         StatusCaptionFor(reviewValue(QStringLiteral("REVTYPE")), sComplete);
     lblAuth->setText(caption.text);
