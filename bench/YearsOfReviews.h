@@ -4,7 +4,9 @@
 // shared sample reviews (tests/data/reviews) copied under new keys into every
 // review table they fill, with the tables' own indexes, and per review a crew
 // of drivers with their daily hours, Part B violations and discovered
-// violations. 5,000 reviews make about 100 MB.
+// violations. 5,000 reviews make about 100 MB. On request it also holds one
+// large review (a copy of the printed compliance review with 500 drivers, 300
+// vehicles and 200 violations).
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -22,6 +24,13 @@ const int kYearsDrivers = 20;    // drivers per review
 const int kYearsDays = 5;        // daily hours per driver
 const int kYearsViolations = 8;  // Part B violations per review
 const int kYearsDiscovered = 8;  // discovered violations per review
+
+// The large review: the printed compliance review of the samples copied.
+const QString kLargeReview = QStringLiteral("BIG0000000001");
+const QString kLargeSource = QStringLiteral("S44X63ZZ000AA");
+const int kLargeDrivers = 500;
+const int kLargeVehicles = 300;
+const int kLargeViolations = 200;
 
 // The key of copy n (0-based): 13 characters, as review keys are.
 inline QString yearsReviewKey(int n) {
@@ -62,9 +71,8 @@ inline QStringList storedColumns(Database& db, const QString& table) {
 }
 
 // Builds the database at path from the shipped one; forced writes stay off
-// (it is a scratch file). Returns the number of copies made (the sample
-// reviews stay beside them), or -1 on failure.
-inline int buildYearsOfReviews(const QString& path, int reviews) {
+// (it is a scratch file). Returns the number of reviews, or -1 on failure.
+inline int buildYearsOfReviews(const QString& path, int reviews, bool largeReview = false) {
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), path))
         return -1;
@@ -91,8 +99,14 @@ inline int buildYearsOfReviews(const QString& path, int reviews) {
                           {QStringLiteral("N"), n + 1}});
                 key.execute();
             }
+            if (largeReview) {
+                key.bind({{QStringLiteral("O"), kLargeSource},
+                          {QStringLiteral("K"), kLargeReview},
+                          {QStringLiteral("N"), reviews + 1}});
+                key.execute();
+            }
             Statement number(db, QStringLiteral("insert into BENCH_NUMBERS values (:I)"));
-            for (int i = 0; i < 100; ++i) {
+            for (int i = 0; i < (largeReview ? kLargeDrivers : 100); ++i) {
                 number.bind(QStringLiteral("I"), i);
                 number.execute();
             }
@@ -160,12 +174,51 @@ inline int buildYearsOfReviews(const QString& path, int reviews) {
                 "'DRIVER NO. ' || V.I "
                 "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < %1")
                 .arg(kYearsDiscovered));
+        // The large review's crew, vehicles and violations beyond the common ones.
+        // Statements of their own, gone before the helper tables are dropped.
+        const auto large = [&db, largeReview](const QString& sql) {
+            if (!largeReview)
+                return;
+            Statement s(db, sql);
+            s.bind({{QStringLiteral("K"), kLargeReview}});
+            s.execute();
+        };
+        large(
+            QStringLiteral(
+                "insert into DRDATA (REVKEY, DRKEY, DRTYPE, LNAME, FNAME, HIREDATE, DOB, ADDRESS1, "
+                "CITY, STATE, ZIPCODE, CDLSTATE, CDL, CDLNUM, DQ, HRS, DRUG, SF, RULE) "
+                "select :K, 'G' || lpad(D.I, 4, '0'), 'F', 'DRIVER NO. ' || D.I, 'PAT', "
+                "dateadd(-mod(D.I, 200) * 40 day to timestamp '2024-06-01'), "
+                "dateadd(-mod(D.I, 40) * 300 day to timestamp '1985-01-01'), D.I || ' MAIN "
+                "STREET', 'SPRINGFIELD', 'IL', '62701', 'IL', 'A', 'DL' || D.I, 'Y', 'Y', 'N', "
+                "'F', '70' from BENCH_NUMBERS D where D.I >= %1")
+                .arg(kYearsDrivers));
+        large(QStringLiteral("insert into HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) "
+                             "select :K, 'G' || lpad(D.I, 4, '0'), "
+                             "dateadd(H.I day to timestamp '2025-03-01'), 'F', 8.5 "
+                             "from BENCH_NUMBERS D join BENCH_NUMBERS H on H.I < %1 "
+                             "where D.I >= %2")
+                  .arg(kYearsDays)
+                  .arg(kYearsDrivers));
+        large(QStringLiteral("insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F, "
+                             "DRVHINVIOL, DRVHCHKD, CRITICAL, DESCRIPTN) "
+                             "select :K, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', mod(V.I, 5), "
+                             "10, 'N', 'False reports of records of duty status, case ' || V.I "
+                             "from BENCH_NUMBERS V where V.I >= %1 and V.I < %2")
+                  .arg(kYearsViolations)
+                  .arg(kLargeViolations));
+        large(QStringLiteral("delete from VEHICLE_DATA where REVKEY = :K"));
+        large(QStringLiteral("insert into VEHICLE_DATA (REVKEY, KEY_VEHICLE_TYPE, OWNED, "
+                             "TERM_LEASED, TRIP_LEASED) "
+                             "select first 1 :K, KEY_VEHICLE_TYPE, %1, 0, 0 "
+                             "from VEHICLE_TYPES order by KEY_VEHICLE_TYPE")
+                  .arg(kLargeVehicles));
         db.commit();
         db.executeRaw(QStringLiteral("drop table BENCH_KEYS"));
         db.executeRaw(QStringLiteral("drop table BENCH_NUMBERS"));
         db.commit();
-        return int(db.value(QStringLiteral("select count(*) from REVIEW where REVKEY starting "
-                                           "with 'L'"))
+        return int(db.value(QStringLiteral("select count(*) from REVIEW where REVKEY "
+                                           "starting with 'L'"))
                        .toLongLong());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "building the database of years failed: %s\n", e.what());

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <memory>
 
-#include "ManyReviews.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "bench/YearsOfReviews.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -58,7 +58,7 @@ qint64 readBare(Database& db, const QStringList& tables) {
     qint64 rows = 0;
     for (const QString& table : tables)
         rows += db.rows(QStringLiteral("select * from %1 where REVKEY = :K").arg(table),
-                        {{QStringLiteral("K"), manyreviews::kLargeReview}})
+                        {{QStringLiteral("K"), bench::kLargeReview}})
                     .size();
     return rows;
 }
@@ -68,7 +68,7 @@ bool measure(int reviews, Times& times) {
     const QString path = dir.filePath(QStringLiteral("RavloIBData.GDB"));
     QElapsedTimer build;
     build.start();
-    if (manyreviews::buildManyReviews(path, reviews) != reviews)
+    if (bench::buildYearsOfReviews(path, reviews, true) != reviews)
         return false;
     std::printf("database of %d reviews built in %.1f s\n", reviews, msSince(build) / 1000);
     ProgramFolder::setPath(dir.path());
@@ -82,13 +82,13 @@ bool measure(int reviews, Times& times) {
         dm.OpenDatabase(dir.path());
         dmRavloFrm = &dm;
         AppDatabase = &dm.dbRavloData();
-        const QStringList tables = manyreviews::yearsReviewTables(dm.dbRavloData());
+        const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
         // One opening first, so that every round finds the engine's caches warm.
         for (int round = 0; round <= kRounds; ++round) {
             QElapsedTimer t;
             t.start();
             auto* w = new TfrmMdiReview(nullptr, true, true);
-            w->OpenReview(manyreviews::kLargeReview);
+            w->OpenReview(bench::kLargeReview);
             settle();
             const double open = msSince(t);
             if (!frmMdiReview) {
