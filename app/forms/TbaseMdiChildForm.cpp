@@ -173,23 +173,36 @@ QWidget* TbaseMdiChildForm::frame() const {
 void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
     if (m_subWindow) {
         // Out of the MDI area: the frame goes, the window stays. The frame
-        // lets go of the window at once (it watches the window's events
-        // until then, and would answer its showing by activating itself).
-        // Its removal makes the area bring another child (the start page) to
-        // the front: the child in front when the frame goes (else the one
-        // this window was opened from) is brought back.
+        // lets go of the window and leaves the area at once (it watches the
+        // window's events until then, and would answer its showing by
+        // activating itself). Its removal makes the area bring another child
+        // (the start page) to the front by itself: once the frame is gone, a
+        // child activated since stays in front; else the one this window was
+        // opened from (else the child in front before the frame) is brought
+        // back.
         QMdiSubWindow* frame = m_subWindow;
         const QPointer<QMdiSubWindow> opener = OpenerLink::of(this);
+        QPointer<QMdiSubWindow> previous;
+        QPointer<QMdiSubWindow> picked;
         frame->setWidget(nullptr);
-        if (QMdiArea* area = frame->mdiArea())
+        if (QMdiArea* area = frame->mdiArea()) {
+            const QList<QMdiSubWindow*> history =
+                area->subWindowList(QMdiArea::ActivationHistoryOrder);
+            for (auto it = history.crbegin(); it != history.crend(); ++it)
+                if (*it != frame && (*it)->isVisible()) {
+                    previous = *it;
+                    break;
+                }
             area->removeSubWindow(frame);
-        connect(frame, &QObject::destroyed, mdiArea(), [frame, opener] {
+            picked = area->activeSubWindow();
+        }
+        connect(frame, &QObject::destroyed, mdiArea(), [previous, picked, opener] {
             QMdiArea* area = mdiArea();
             if (!area)
                 return;
             QPointer<QMdiSubWindow> front = area->activeSubWindow();
-            if (!front || front.data() == frame)
-                front = opener;
+            if (!front || front == picked)
+                front = opener ? opener : previous;
             QTimer::singleShot(0, area, [front] {
                 QMdiArea* a = mdiArea();
                 if (a && front && front->isVisible() && a->activeSubWindow() != front)

@@ -216,6 +216,7 @@ private:
 void TestJourney::initTestCase() {
     m_db = std::make_unique<TestDb>();
     ProgramFolder::setPath(m_db->folder());
+    m_db->release();  // the program is the only user of its database
     // As the program block does it.
     RegisterReviewFolder();
     RegisterWorksheetsFolder();

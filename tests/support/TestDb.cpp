@@ -22,6 +22,10 @@ TestDb::~TestDb() {
     }
 }
 
+void TestDb::release() {
+    m_db->close();
+}
+
 std::unique_ptr<Database> TestDb::attachAgain() const {
     auto db = std::make_unique<Database>();
     db->setIdleCommitInterval(0);

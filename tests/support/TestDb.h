@@ -17,6 +17,10 @@ public:
     QString folder() const { return m_dir.path(); }
     // A second, independent attachment to the same file.
     std::unique_ptr<Database> attachAgain() const;
+    // Ends this object's own attachment, for tests where the program's data
+    // module must be the only user of the file (a restore or an import
+    // refuses while another attachment exists); db() is unusable after it.
+    void release();
 
 private:
     QTemporaryDir m_dir;

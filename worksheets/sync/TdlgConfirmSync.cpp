@@ -5,8 +5,10 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/db/Database.h"
 
@@ -105,8 +107,37 @@ void TdlgConfirmSync::Fill(const TSyncObjectList& rules) {
         for (int c = 2; c < 6; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         const int icon = rule->Action == saInsert ? 1 : rule->Action == saUpdate ? 2 : 0;
         item->setIcon(0, SyncIcon(icon));
+        item->setToolTip(0, item->text(0));
         m_rows << rule.get();
     }
+    fitColumns();
+}
+
+void TdlgConfirmSync::fitColumns() {
+    // The counts take the room of their titles; the descriptions take what
+    // they need, the dialog growing for them as far as a 1366-wide screen
+    // allows.
+    int total = 0;
+    for (int c = 0; c < lvSync->columnCount(); ++c) {
+        lvSync->resizeColumnToContents(c);
+        if (c == 0)
+            lvSync->setColumnWidth(0, std::max(300, lvSync->columnWidth(0)));
+        total += lvSync->columnWidth(c);
+    }
+    // The list's frame and room for its scroll bar, whether it shows or not.
+    const int scrollBar = lvSync->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvSync);
+    const int inner = 2 * lvSync->frameWidth() + scrollBar;
+    layout()->activate();
+    const int chrome = width() - lvSync->width() + inner;
+    const int wanted = std::clamp(total + chrome + 2, 696, 1340);
+    if (wanted != width()) {
+        setFixedWidth(wanted);
+        layout()->activate();
+    }
+    // Whatever is left over goes to the descriptions.
+    const int rest = lvSync->width() - inner - total;
+    if (rest > 0)
+        lvSync->setColumnWidth(0, lvSync->columnWidth(0) + rest);
 }
 
 int TdlgConfirmSync::Execute(const TSyncObjectList& rules) {

@@ -34,6 +34,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Sizes the columns to their texts and the dialog to the columns.
+    void fitColumns();
     // A VIOLUS column of a key; "Unknown: <key>" unless exactly one row.
     QString violUsText(const QString& column, const QString& key);
     Database& m_db;

@@ -111,6 +111,7 @@ void TestReviewTransferDialogs::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_t = std::make_unique<ReviewFixture>();
     m_app = std::make_unique<AppDataModule>(*m_t);
+    m_t->release();  // the data module is the only user of the file
     dmReviewTransfers()->SetDatabase(m_app->db());
     dmReviewTransfers()->ShowProgress = false;
     dmReviewTransfers()->OnMessage = [this](const QString& text) { m_messages << text; };

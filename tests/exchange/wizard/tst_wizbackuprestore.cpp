@@ -87,6 +87,7 @@ void TestWizBackupRestore::initTestCase() {
     QVERIFY(m_dir.isValid());
     m_db = std::make_unique<TestDb>();
     m_app = std::make_unique<AppDataModule>(*m_db);
+    m_db->release();  // the data module is the only user of the file
     dmBackupRestore()->SetDatabase(m_app->db());
 }
 

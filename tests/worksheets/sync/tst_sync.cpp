@@ -1,7 +1,10 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -721,11 +724,33 @@ void TestSync::gallery() {
     rules[1]->setFresh({"2", "5", "1", "3"});
     rules[2]->Action = saDelete;
     rules[2]->setFresh({"0", "0", "0", "0"});
-    Gallery::row("TdlgConfirmSync", "Violations Synchronize", [this, &rules]() -> QWidget* {
+    QPointer<TdlgConfirmSync> shown;
+    Gallery::row("TdlgConfirmSync", "Violations Synchronize", [this, &rules, &shown]() -> QWidget* {
         auto* dlg = new TdlgConfirmSync(nullptr, db());
         dlg->Fill(rules);
+        shown = dlg;
         return dlg;
     });
+    QVERIFY(shown);
+    // Every description shows whole beside the counts, and the counts show
+    // their titles, with no horizontal scroll bar.
+    QTreeWidget* list = shown->lvSync;
+    QApplication::processEvents();
+    const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        const QString text = list->topLevelItem(i)->text(0);
+        QVERIFY2(list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(text) + indicator +
+                                             list->iconSize().width(),
+                 qPrintable(text + " is cut"));
+    }
+    int right = 0;
+    for (int c = 0; c < list->columnCount(); ++c) {
+        QVERIFY(list->columnWidth(c) >= list->header()->sectionSizeHint(c));
+        right += list->columnWidth(c);
+    }
+    QVERIFY(right <= list->viewport()->width());
+    QVERIFY(shown->width() <= Gallery::kScreenWidth);
+    shown->close();
 }
 
 QTEST_MAIN(TestSync)
