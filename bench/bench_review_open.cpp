@@ -1,7 +1,8 @@
-// Opening the review window on one large review, and its first visits to
-// Part B and back to Part A, in a database of 500 reviews (S) and one of 5,000
-// (L). Opening one review should cost about the same in both; it is also
-// held against reading that review's rows with bare statements.
+// Opening the review window on one large review, its first visits to Part B
+// and back to Part A, and its Driver Qualification worksheet, in a database
+// of 500 reviews (S) and one of 5,000 (L). Opening one review should cost
+// about the same in both; it is also held against reading that review's rows
+// with bare statements.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@
 #include "review/partc/PartCRegistration.h"
 #include "review/rcmd/RcmdRegistration.h"
 #include "review/window/TfrmMdiReview.h"
+#include "worksheets/WorksheetRegistration.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
 
 namespace {
 
@@ -30,7 +33,7 @@ constexpr int kLarge = 5000;
 constexpr int kRounds = 3;
 
 struct Times {
-    double open = 1e18, partB = 1e18, partA = 1e18, bare = 1e18;
+    double open = 1e18, partB = 1e18, partA = 1e18, worksheet = 1e18, bare = 1e18;
 };
 
 void settle() {
@@ -47,6 +50,14 @@ bool clickTab(const QString& caption) {
             return true;
         }
     return false;
+}
+
+// The worksheet window open, if any.
+TfrmDQWorksheet* openWorksheet() {
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* ws = qobject_cast<TfrmDQWorksheet*>(w); ws && ws->isVisible())
+            return ws;
+    return nullptr;
 }
 
 double msSince(const QElapsedTimer& t) {
@@ -104,6 +115,18 @@ bool measure(int reviews, Times& times) {
             if (!clickTab(QStringLiteral("Part A")))
                 return false;
             const double partA = msSince(t);
+            t.restart();
+            frmMdiReview->action(QStringLiteral("acDriverQualificationWorksheet"))->trigger();
+            settle();
+            const double worksheet = msSince(t);
+            TfrmDQWorksheet* ws = openWorksheet();
+            if (!ws) {
+                std::fprintf(stderr, "the worksheet did not open: %s\n",
+                             qPrintable(messages.join(u'|')));
+                return false;
+            }
+            ws->close();
+            settle();
             frmMdiReview->close();
             settle();
             CurrentRevKey.clear();
@@ -118,6 +141,7 @@ bool measure(int reviews, Times& times) {
             times.open = std::min(times.open, open);
             times.partB = std::min(times.partB, partB);
             times.partA = std::min(times.partA, partA);
+            times.worksheet = std::min(times.worksheet, worksheet);
             times.bare = std::min(times.bare, bare);
         }
         dmRavloFrm = nullptr;
@@ -126,8 +150,8 @@ bool measure(int reviews, Times& times) {
     TfrmMdiReview::MessageHook() = nullptr;
     std::printf(
         "%d reviews: open %.1f ms, first visit to Part B %.1f ms, back to Part A %.1f ms, "
-        "bare reads of the review's rows %.1f ms\n",
-        reviews, times.open, times.partB, times.partA, times.bare);
+        "Driver Qualification worksheet %.1f ms, bare reads of the review's rows %.1f ms\n",
+        reviews, times.open, times.partB, times.partA, times.worksheet, times.bare);
     return true;
 }
 
@@ -142,11 +166,15 @@ int main(int argc, char** argv) {
     RegisterPartC();
     RegisterAuditParts();
     RegisterCtfr();
+    RegisterWorksheetsFolder();
     Times small, large;
     if (!measure(kSmall, small) || !measure(kLarge, large))
         return 1;
-    std::printf("first visit to Part B L/S: %.2f, back to Part A L/S: %.2f\n",
-                large.partB / small.partB, large.partA / small.partA);
+    std::printf("first visit to Part B L/S: %.2f, back to Part A L/S: %.2f, worksheet L/S: %.2f\n",
+                large.partB / small.partB, large.partA / small.partA,
+                large.worksheet / small.worksheet);
+    const auto walk = [](const Times& t) { return t.open + t.partB + t.partA + t.worksheet; };
+    std::printf("the whole walk L/S: %.2f\n", walk(large) / walk(small));
     std::printf("open at L against bare reads of its rows: %.2f (goal <= 3)\n",
                 large.open / large.bare);
     std::printf("ratio review_open = %.2f\n", large.open / small.open);

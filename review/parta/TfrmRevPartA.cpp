@@ -199,8 +199,9 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     DefaultCountry();
     SetSectionCode(QStringLiteral("A"));
     ApplyHelpContexts(type);
-    // The review window saves every part once before any is shown: that save
-    // must compare with the data as opened, not with an empty snapshot.
+    // The review window saves every part before any is shown when the opening
+    // left something to write: that save must compare with the data as
+    // opened, not with an empty snapshot.
     TakePartASnapshot();
 }
 

@@ -31,6 +31,8 @@
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -56,6 +58,24 @@ const QList<ReviewWorksheetCommand> kReviewWorksheetCommands = {
 };
 
 namespace {
+
+// True when something a save would write is pending: a dataset of the window,
+// its parts or the data module in edit, a control's typed value not yet
+// written, or writes of the default transaction not yet committed.
+bool hasPendingChanges(const QWidget* window) {
+    if (AppDatabase && AppDatabase->hasUncommittedWork())
+        return true;
+    QList<Dataset*> datasets = window->findChildren<Dataset*>();
+    if (dmRavloFrm)
+        datasets += dmRavloFrm->findChildren<Dataset*>();
+    for (const Dataset* ds : std::as_const(datasets))
+        if (ds->isEditing())
+            return true;
+    for (const FieldLink* link : window->findChildren<FieldLink*>())
+        if (link->isModified())
+            return true;
+    return false;
+}
 
 // Validation points its findings at the open review window's controls and
 // offers "Correct" while that window is the active one.
@@ -698,6 +718,11 @@ QObject* TfrmMdiReview::FindPartControl(const QString& name) {
 }
 
 void TfrmMdiReview::SaveAndReopenParts() {
+    // Every part has just read its tables: saving when nothing is pending
+    // would only read them all again.
+    FlushActiveControl();
+    if (!hasPendingChanges(this))
+        return;
     for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
         if (part)
             part->SaveData(true);

@@ -22,6 +22,9 @@
 namespace {
 
 QStringList g_calls;
+// The part of this tab leaves a write of its opening uncommitted, or a record
+// of the review in edit ("edit"), as a part filling defaults does.
+QString g_pendingAfterOpening, g_pendingKind;
 
 // A part window that records every protocol call as "<tab>:<call>".
 class RecordingPart : public TbasePartForm {
@@ -30,7 +33,17 @@ public:
         auto* edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("ed") + QString(tab).remove(u' '));
     }
-    void OpenPartData() override { log("OpenPartData"); }
+    void OpenPartData() override {
+        log("OpenPartData");
+        if (m_tab != g_pendingAfterOpening)
+            return;
+        if (g_pendingKind == u"edit")
+            dmRavloFrm->tblReview->edit();
+        else
+            AppDatabase->execute(
+                QStringLiteral("update REVIEW set NAME_ = NAME_ where REVKEY = :K"),
+                {{QStringLiteral("K"), CurrentRevKey}});
+    }
     void SaveData(bool reopen) override { log(reopen ? "SaveData(true)" : "SaveData(false)"); }
     bool SaveAndValidate() override {
         log(dmValidateReviews().ShowResults ? "SaveAndValidate+dialog" : "SaveAndValidate");
@@ -89,6 +102,8 @@ private slots:
     void tabsPerType_data();
     void tabsPerType();
     void partCallOrder();
+    void pendingChangesOfTheOpeningAreSaved_data();
+    void pendingChangesOfTheOpeningAreSaved();
     void badKeysCloseTheWindow_data();
     void badKeysCloseTheWindow();
     void reviewWithoutTypeCloses();
@@ -114,6 +129,8 @@ private:
 
 void TestReviewWindow::init() {
     g_calls.clear();
+    g_pendingAfterOpening.clear();
+    g_pendingKind.clear();
     m_messages.clear();
     ReviewHooks::clear();
     TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& text) {
@@ -243,11 +260,9 @@ void TestReviewWindow::partCallOrder() {
                                       });
     TfrmMdiReview* w = open(kAuditP);
     QVERIFY(w);
-    QCOMPARE(g_calls,
-             QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
-                          "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
-                          "Part C:OpenPartData", "Part A:SaveData(true)", "Part B:SaveData(true)",
-                          "SCR:SaveData(true)", "RCMD:SaveData(true)", "Part C:SaveData(true)"}));
+    QCOMPARE(g_calls, QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
+                                   "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
+                                   "Part C:OpenPartData"}));
     QVERIFY(w->PartForms.at(0)->isVisible());
 
     // Tab change: the part left is checked without the dialog; the new one shows.
@@ -299,6 +314,27 @@ void TestReviewWindow::partCallOrder() {
     QVERIFY(!frmMdiReview);
     QVERIFY(CurrentRevKey.isEmpty());
     QVERIFY(!dmValidateReviews().ShowResults);
+}
+
+void TestReviewWindow::pendingChangesOfTheOpeningAreSaved_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("uncommitted write") << QStringLiteral("write");
+    QTest::newRow("record in edit") << QStringLiteral("edit");
+}
+
+void TestReviewWindow::pendingChangesOfTheOpeningAreSaved() {
+    // A part that leaves something to write when it opens: every part saves
+    // and reads its data again, as the parts' tables then changed.
+    QFETCH(QString, kind);
+    registerRecordingParts();
+    g_pendingAfterOpening = QStringLiteral("RCMD");
+    g_pendingKind = kind;
+    QVERIFY(open(kAuditP));
+    QCOMPARE(g_calls.mid(5),
+             QStringList({"Part A:SaveData(true)", "Part B:SaveData(true)", "SCR:SaveData(true)",
+                          "RCMD:SaveData(true)", "Part C:SaveData(true)"}));
+    if (dmRavloFrm->tblReview->isEditing())
+        dmRavloFrm->tblReview->cancel();
 }
 
 void TestReviewWindow::badKeysCloseTheWindow_data() {
