@@ -6,10 +6,10 @@
 #include <QTest>
 
 #include "TestDb.h"
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
-#include "app/data/LostConnection.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
