@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -37,7 +38,10 @@ TdlgImportReviews::TdlgImportReviews(QWidget* owner, Database* db)
     DbGridColumn tick{transfer::kSelectedField, QStringLiteral(" * "), 30};
     tick.checkBox = true;
     SetGridColumns(
-        {tick, DbGridColumn{QStringLiteral("NAME_"), QStringLiteral("Carrier Name"), 280}});
+        {tick, DbGridColumn{QStringLiteral("NAME_"), QStringLiteral("Carrier Name"), 200}});
+    // The carrier name takes the room the list has, no more: no horizontal
+    // scroll bar beside two short columns.
+    SelectionGrid->horizontalHeader()->setStretchLastSection(true);
 
     connect(DirectoryEdit, &TDirectoryEdit::folderChosen, this, [this] { ListFiles(); });
     resize(640, 420);

@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QApplication>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -349,6 +352,10 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
         files << d.lvFiles->topLevelItem(i)->text(0);
     QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "d-old.cap"}));
     QVERIFY(d.acOk->isEnabled());
+    // The carrier list fits its room: no horizontal scroll bar, empty or not.
+    d.show();
+    QApplication::processEvents();
+    QVERIFY(!d.SelectionGrid->horizontalScrollBar()->isVisible());
 
     d.ChooseFile("b-transfer.zip");
     QCOMPARE(d.cdsManifest->rowCount(), 1);
