@@ -133,8 +133,14 @@ inline int buildYearsOfReviews(const QString& path, int reviews, bool largeRevie
                     .arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))));
             db.commit();
         }
-        // The crews, their hours and their violations.
-        db.executeRaw(
+        // The crews, their hours and their violations. Statements of their
+        // own (not the cache), gone before the helper tables are dropped.
+        const auto bound = [&db](const QString& sql, const Params& params) {
+            Statement s(db, sql);
+            s.bind(params);
+            s.execute();
+        };
+        bound(
             QStringLiteral(
                 "insert into DRDATA (REVKEY, DRKEY, DRTYPE, LNAME, FNAME, HIREDATE, DOB, ADDRESS1, "
                 "CITY, STATE, ZIPCODE, CDLSTATE, CDL, CDLNUM, DQ, HRS, DRUG, SF, RULE) "
@@ -142,77 +148,76 @@ inline int buildYearsOfReviews(const QString& path, int reviews, bool largeRevie
                 "dateadd(-D.I * 40 day to timestamp '2024-06-01'), "
                 "dateadd(-D.I * 300 day to timestamp '1985-01-01'), D.I || ' MAIN STREET', "
                 "'SPRINGFIELD', 'IL', '62701', 'IL', 'A', 'D' || K.N || 'X' || D.I, 'Y', 'Y', "
-                "'N', 'F', '70' from BENCH_KEYS K join BENCH_NUMBERS D on D.I < %1")
-                .arg(kYearsDrivers));
-        db.executeRaw(
-            QStringLiteral(
-                "insert into HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) "
-                "select K.NEWKEY, 'G' || lpad(D.I, 4, '0'), "
-                "dateadd(H.I day to timestamp '2025-03-01'), 'F', 8.5 + mod(D.I + H.I, 6) "
-                "from BENCH_KEYS K join BENCH_NUMBERS D on D.I < %1 "
-                "join BENCH_NUMBERS H on H.I < %2")
-                .arg(kYearsDrivers)
-                .arg(kYearsDays));
-        db.executeRaw(
-            QStringLiteral("insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F, "
-                           "DRVHINVIOL, DRVHCHKD, CRITICAL, DESCRIPTN) "
-                           "select K.NEWKEY, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', "
-                           "mod(K.N + V.I, 5), 10, 'N', 'False reports of records of duty "
-                           "status: the driver''s log showed him off duty while fuel receipts "
-                           "place the vehicle ' || (V.I * 37) || ' miles away.' "
-                           "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < %1")
-                .arg(kYearsViolations));
-        db.executeRaw(
-            QStringLiteral(
-                "insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY, SECTION1, "
-                "INFORMATION, VIOLATION_DATE, VKEY, FEDSTATE, CRITICAL, DRKEY, "
-                "VIOLATION_DESCRIPTION, DRIVERNAME) "
-                "select 1000000000 + K.N * 100 + V.I, K.NEWKEY, '395.8(e)', "
-                "'Log and fuel receipt disagree on day ' || V.I, "
-                "dateadd(V.I day to timestamp '2025-03-01'), '395.8(e)-' || V.I, 'F', 'N', "
-                "'G' || lpad(V.I, 4, '0'), 'False report of duty status', "
-                "'DRIVER NO. ' || V.I "
-                "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < %1")
-                .arg(kYearsDiscovered));
+                "'N', 'F', '70' from BENCH_KEYS K join BENCH_NUMBERS D on D.I < :DRIVERS"),
+            {{QStringLiteral("DRIVERS"), kYearsDrivers}});
+        bound(QStringLiteral(
+                  "insert into HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) "
+                  "select K.NEWKEY, 'G' || lpad(D.I, 4, '0'), "
+                  "dateadd(H.I day to timestamp '2025-03-01'), 'F', 8.5 + mod(D.I + H.I, 6) "
+                  "from BENCH_KEYS K join BENCH_NUMBERS D on D.I < :DRIVERS "
+                  "join BENCH_NUMBERS H on H.I < :DAYS"),
+              {{QStringLiteral("DRIVERS"), kYearsDrivers}, {QStringLiteral("DAYS"), kYearsDays}});
+        bound(QStringLiteral("insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F, "
+                             "DRVHINVIOL, DRVHCHKD, CRITICAL, DESCRIPTN) "
+                             "select K.NEWKEY, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', "
+                             "mod(K.N + V.I, 5), 10, 'N', 'False reports of records of duty "
+                             "status: the driver''s log showed him off duty while fuel receipts "
+                             "place the vehicle ' || (V.I * 37) || ' miles away.' "
+                             "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < :VIOLATIONS"),
+              {{QStringLiteral("VIOLATIONS"), kYearsViolations}});
+        bound(QStringLiteral(
+                  "insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY, SECTION1, "
+                  "INFORMATION, VIOLATION_DATE, VKEY, FEDSTATE, CRITICAL, DRKEY, "
+                  "VIOLATION_DESCRIPTION, DRIVERNAME) "
+                  "select 1000000000 + K.N * 100 + V.I, K.NEWKEY, '395.8(e)', "
+                  "'Log and fuel receipt disagree on day ' || V.I, "
+                  "dateadd(V.I day to timestamp '2025-03-01'), '395.8(e)-' || V.I, 'F', 'N', "
+                  "'G' || lpad(V.I, 4, '0'), 'False report of duty status', "
+                  "'DRIVER NO. ' || V.I "
+                  "from BENCH_KEYS K join BENCH_NUMBERS V on V.I < :DISCOVERED"),
+              {{QStringLiteral("DISCOVERED"), kYearsDiscovered}});
         // The large review's crew, vehicles and violations beyond the common ones.
         // Statements of their own, gone before the helper tables are dropped.
         const auto large = [&db, largeReview](const QString& sql) {
             if (!largeReview)
                 return;
             Statement s(db, sql);
-            s.bind({{QStringLiteral("K"), kLargeReview}});
+            s.bind({{QStringLiteral("K"), kLargeReview},
+                    {QStringLiteral("DRIVERS"), kYearsDrivers},
+                    {QStringLiteral("DAYS"), kYearsDays},
+                    {QStringLiteral("VIOLATIONS"), kYearsViolations},
+                    {QStringLiteral("LARGE_VIOLATIONS"), kLargeViolations},
+                    {QStringLiteral("LARGE_VEHICLES"), kLargeVehicles}});
             s.execute();
         };
+        large(QStringLiteral(
+            "insert into DRDATA (REVKEY, DRKEY, DRTYPE, LNAME, FNAME, HIREDATE, DOB, ADDRESS1, "
+            "CITY, STATE, ZIPCODE, CDLSTATE, CDL, CDLNUM, DQ, HRS, DRUG, SF, RULE) "
+            "select :K, 'G' || lpad(D.I, 4, '0'), 'F', 'DRIVER NO. ' || D.I, 'PAT', "
+            "dateadd(-mod(D.I, 200) * 40 day to timestamp '2024-06-01'), "
+            "dateadd(-mod(D.I, 40) * 300 day to timestamp '1985-01-01'), D.I || ' MAIN "
+            "STREET', 'SPRINGFIELD', 'IL', '62701', 'IL', 'A', 'DL' || D.I, 'Y', 'Y', 'N', "
+            "'F', '70' from BENCH_NUMBERS D where D.I >= :DRIVERS"));
         large(
-            QStringLiteral(
-                "insert into DRDATA (REVKEY, DRKEY, DRTYPE, LNAME, FNAME, HIREDATE, DOB, ADDRESS1, "
-                "CITY, STATE, ZIPCODE, CDLSTATE, CDL, CDLNUM, DQ, HRS, DRUG, SF, RULE) "
-                "select :K, 'G' || lpad(D.I, 4, '0'), 'F', 'DRIVER NO. ' || D.I, 'PAT', "
-                "dateadd(-mod(D.I, 200) * 40 day to timestamp '2024-06-01'), "
-                "dateadd(-mod(D.I, 40) * 300 day to timestamp '1985-01-01'), D.I || ' MAIN "
-                "STREET', 'SPRINGFIELD', 'IL', '62701', 'IL', 'A', 'DL' || D.I, 'Y', 'Y', 'N', "
-                "'F', '70' from BENCH_NUMBERS D where D.I >= %1")
-                .arg(kYearsDrivers));
-        large(QStringLiteral("insert into HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) "
-                             "select :K, 'G' || lpad(D.I, 4, '0'), "
-                             "dateadd(H.I day to timestamp '2025-03-01'), 'F', 8.5 "
-                             "from BENCH_NUMBERS D join BENCH_NUMBERS H on H.I < %1 "
-                             "where D.I >= %2")
-                  .arg(kYearsDays)
-                  .arg(kYearsDrivers));
-        large(QStringLiteral("insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F, "
-                             "DRVHINVIOL, DRVHCHKD, CRITICAL, DESCRIPTN) "
-                             "select :K, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', mod(V.I, 5), "
-                             "10, 'N', 'False reports of records of duty status, case ' || V.I "
-                             "from BENCH_NUMBERS V where V.I >= %1 and V.I < %2")
-                  .arg(kYearsViolations)
-                  .arg(kLargeViolations));
+            QStringLiteral("insert into HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) "
+                           "select :K, 'G' || lpad(D.I, 4, '0'), "
+                           "dateadd(H.I day to timestamp '2025-03-01'), 'F', 8.5 "
+                           "from BENCH_NUMBERS D join BENCH_NUMBERS H on H.I < :DAYS "
+                           "where D.I >= :DRIVERS"));
+        large(
+            QStringLiteral("insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F, "
+                           "DRVHINVIOL, DRVHCHKD, CRITICAL, DESCRIPTN) "
+                           "select :K, 'F', 'B', '395.8(e)-' || V.I, '395.8(e)', mod(V.I, 5), "
+                           "10, 'N', 'False reports of records of duty status, case ' || V.I "
+                           "from BENCH_NUMBERS V where V.I >= :VIOLATIONS and "
+                           "V.I < :LARGE_VIOLATIONS"));
         large(QStringLiteral("delete from VEHICLE_DATA where REVKEY = :K"));
-        large(QStringLiteral("insert into VEHICLE_DATA (REVKEY, KEY_VEHICLE_TYPE, OWNED, "
-                             "TERM_LEASED, TRIP_LEASED) "
-                             "select first 1 :K, KEY_VEHICLE_TYPE, %1, 0, 0 "
-                             "from VEHICLE_TYPES order by KEY_VEHICLE_TYPE")
-                  .arg(kLargeVehicles));
+        large(
+            QStringLiteral("insert into VEHICLE_DATA (REVKEY, KEY_VEHICLE_TYPE, OWNED, "
+                           "TERM_LEASED, TRIP_LEASED) "
+                           "select first 1 :K, KEY_VEHICLE_TYPE, "
+                           "cast(:LARGE_VEHICLES as integer), 0, 0 "
+                           "from VEHICLE_TYPES order by KEY_VEHICLE_TYPE"));
         db.commit();
         db.executeRaw(QStringLiteral("drop table BENCH_KEYS"));
         db.executeRaw(QStringLiteral("drop table BENCH_NUMBERS"));
