@@ -691,13 +691,20 @@ auto Database::recovering(Transaction* tr, Work work) -> decltype(work()) {
     return work();
 }
 
+namespace {
+// A cached statement run afresh: in tr, with only these values bound.
+Statement& executed(Statement& s, const Params& params, Transaction* tr) {
+    s.setTransaction(tr);
+    s.clearBindings();
+    s.bind(params);
+    s.execute();
+    return s;
+}
+}  // namespace
+
 qint64 Database::execute(const QString& sql, const Params& params, Transaction* tr) {
     return recovering(tr, [&] {
-        Statement& s = cached(sql);
-        s.setTransaction(tr);
-        s.clearBindings();
-        s.bind(params);
-        s.execute();
+        Statement& s = executed(cached(sql), params, tr);
         const qint64 n = s.rowsAffected();
         s.closeCursor();
         return n;
@@ -712,11 +719,7 @@ qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
 
 QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {
     return recovering(tr, [&] {
-        Statement& s = cached(sql);
-        s.setTransaction(tr);
-        s.clearBindings();
-        s.bind(params);
-        s.execute();
+        Statement& s = executed(cached(sql), params, tr);
         QVariant v;
         if (s.next() && s.columnCount() > 0)
             v = s.value(0);
@@ -727,11 +730,7 @@ QVariant Database::value(const QString& sql, const Params& params, Transaction* 
 
 bool Database::exists(const QString& sql, const Params& params, Transaction* tr) {
     return recovering(tr, [&] {
-        Statement& s = cached(sql);
-        s.setTransaction(tr);
-        s.clearBindings();
-        s.bind(params);
-        s.execute();
+        Statement& s = executed(cached(sql), params, tr);
         const bool any = s.next();
         s.closeCursor();
         return any;
@@ -740,11 +739,7 @@ bool Database::exists(const QString& sql, const Params& params, Transaction* tr)
 
 QList<QVariantList> Database::rows(const QString& sql, const Params& params, Transaction* tr) {
     return recovering(tr, [&] {
-        Statement& s = cached(sql);
-        s.setTransaction(tr);
-        s.clearBindings();
-        s.bind(params);
-        s.execute();
+        Statement& s = executed(cached(sql), params, tr);
         QList<QVariantList> out;
         while (s.next()) out.append(s.row());
         s.closeCursor();
