@@ -189,12 +189,16 @@ QString DisplayText(const QString& text) {
     return t;
 }
 
-WriteConflictChoice AskAboutWriteConflict(QWidget* parent) {
+WriteConflictChoice AskAboutWriteConflict(QWidget* parent, bool rowGone) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), WriteConflicts::message(),
                     QMessageBox::NoButton, parent);
     box.setInformativeText(
-        QStringLiteral("Reload shows the record as the other user saved it; your change is "
-                       "lost.\nOverwrite keeps your change and writes it over theirs."));
+        rowGone ? QStringLiteral("The other user deleted this record.\nReload leaves it deleted; "
+                                 "your change is lost.\nOverwrite saves the record again with "
+                                 "your change.")
+                : QStringLiteral("Reload shows the record as the other user saved it; your "
+                                 "change is lost.\nOverwrite keeps your change and writes it "
+                                 "over theirs."));
     // Writing over another user's work takes a deliberate click.
     QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::RejectRole);
     box.addButton(QStringLiteral("Overwrite"), QMessageBox::AcceptRole);
@@ -207,8 +211,9 @@ WriteConflictChoice AskAboutWriteConflict(QWidget* parent) {
 
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule) {
     hooks.postPendingEdits = [&dataModule] { dataModule.CloseTables(true); };
-    WriteConflicts::setHandler(
-        [](const WriteConflict&) { return AskAboutWriteConflict(QApplication::activeWindow()); });
+    WriteConflicts::setHandler([](const WriteConflict& conflict) {
+        return AskAboutWriteConflict(QApplication::activeWindow(), conflict.rowGone);
+    });
 }
 
 void QuitWithMainWindow(TfrmRavlo& mainWindow) {

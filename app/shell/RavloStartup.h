@@ -91,5 +91,6 @@ void QuitWithMainWindow(TfrmRavlo& mainWindow);
 void ConnectShellHooks(ShellHooks& hooks, TdmRavloFrm& dataModule);
 
 // "This record was changed by another user since you opened it.": Reload
-// (the default, and Escape) or Overwrite.
-WriteConflictChoice AskAboutWriteConflict(QWidget* parent);
+// (the default, and Escape) or Overwrite; a record the other user deleted is
+// said to be deleted, and Overwrite saves it again.
+WriteConflictChoice AskAboutWriteConflict(QWidget* parent, bool rowGone = false);

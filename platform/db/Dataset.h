@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -135,6 +136,12 @@ public:
     void remove();                                  // deletes the current row
     void appendRecord(const QVariantList& values);  // values in field order, null skipped
     bool isModified() const { return m_modified; }
+    // Shows value in a field of the current row without writing it: the row
+    // is written with it when it is next posted with a change of its own (a
+    // default a window fills in on show). Held values belong to one row at a
+    // time; reading the row again drops them. Inserting: the same as setValue.
+    void holdValue(const QString& fieldName, const QVariant& value);
+    bool hasHeldValues() const { return !m_held.isEmpty(); }
     // Posts a modified edit, drops an unmodified one.
     void checkBrowseMode();
     // Asks bound controls to write what the user typed into their fields.
@@ -255,10 +262,16 @@ protected:
     // Thrown by writeRow or deleteRow when the user chose to read the stored
     // row again over a conflicting change: the edit or delete is dropped and
     // the row shows what is stored (values), or leaves when it is gone.
+    // With all, every row is read again (a table without a primary key
+    // cannot read its one row).
     struct RowReloaded {
         bool gone = false;
         QVariantList values;
+        bool all = false;
     };
+    // The bookmark the next row to be fetched or posted takes: rows fetched
+    // by one fetch take it and the ones after it, in their order.
+    Bookmark nextBookmark() const { return m_nextId; }
     // Master detail names and the master's current values (null without a row).
     QStringList detailNames() const { return m_detailNames; }
     QVariantList masterValues() const { return m_masterValues; }
@@ -335,6 +348,9 @@ private:
     QStringList m_detailNames;
     QVariantList m_masterValues;
     bool m_masterKnown = false;
+    // held values: the row (bookmark) and, by slot, the value stored
+    Bookmark m_heldRow = -1;
+    QHash<int, QVariant> m_held;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

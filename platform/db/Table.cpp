@@ -229,10 +229,22 @@ void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
     if (!order.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
     m_key = m_database.primaryKey(table);
+    // Without a primary key a row is found again, within the long-lived
+    // transaction, by its database key, kept beside the row.
+    m_keepsRowIds =
+        m_key.isEmpty() &&
+        m_database.exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T "
+                                         "AND RDB$VIEW_BLR IS NULL"),
+                          {{QStringLiteral("T"), table}});
+    const bool rowIds = m_keepsRowIds;
+    if (rowIds)
+        sql.replace(0, 8, QStringLiteral("SELECT %1.RDB$DB_KEY, %1.*").arg(table));
     Statement s(m_database, sql);
     s.bind(params);
     s.execute();
     columns = s.columns();
+    if (rowIds && !columns.isEmpty())
+        columns.removeFirst();
     for (ColumnInfo& c : columns) {
         // Tables always know their columns; the relation fills in origin fields.
         if (c.field.isEmpty())
@@ -242,7 +254,16 @@ void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
     }
     m_columns.clear();
     for (const ColumnInfo& c : std::as_const(columns)) m_columns.append(c.name.trimmed().toUpper());
-    while (s.next()) rows.append(s.row());
+    m_rowIds.clear();
+    const Bookmark first = nextBookmark();
+    while (s.next()) {
+        QVariantList row = s.row();
+        if (rowIds) {
+            const QByteArray id = row.takeFirst().toByteArray();
+            m_rowIds.insert(first + rows.size(), id);
+        }
+        rows.append(std::move(row));
+    }
     m_fetchedFilter = filter;
 }
 
@@ -271,10 +292,7 @@ QString Table::stillHolds(int c, const QString& p) const {
     return QStringLiteral("%1 IS NOT DISTINCT FROM :%2").arg(col, p);
 }
 
-QVariantList Table::storedRow(const QVariantList& keyValues, bool* ownChange) {
-    QString where;
-    Params params;
-    requireKey(keyValues, &where, &params);
+QVariantList Table::storedRow(const QString& where, const Params& params, bool* ownChange) {
     const auto rows = m_database.rows(
         QStringLiteral("SELECT RDB$RECORD_VERSION, %1.* FROM %1 WHERE %2").arg(m_table, where),
         params);
@@ -303,7 +321,8 @@ WriteConflictChoice Table::ask(bool deleting, bool gone, const QVariantList& rea
     return handler(conflict);
 }
 
-void Table::requireKey(const QVariantList& values, QString* where, Params* params) const {
+void Table::requireKey(const QVariantList& values, QString* where, Params* params,
+                       const QByteArray& rowId) const {
     QStringList conds;
     if (!m_key.isEmpty()) {
         for (int i = 0; i < m_key.size(); ++i) {
@@ -313,17 +332,32 @@ void Table::requireKey(const QVariantList& values, QString* where, Params* param
             params->insert(p, values.value(c));
         }
     } else {
-        // Without a primary key the row is the one whose columns all match.
+        // Without a primary key the row is the one whose columns all match,
+        // at its database key when that is known.
+        if (!rowId.isEmpty()) {
+            conds.append(QStringLiteral("RDB$DB_KEY = :DBK"));
+            params->insert(QStringLiteral("DBK"), rowId);
+        }
         for (int c = 0; c < m_columns.size(); ++c) {
-            const ColumnType t = fields().at(c)->type();
+            const ColumnType t = slotField(c)->type();
             if (t == ColumnType::Memo || t == ColumnType::Blob)
                 continue;
             const QString p = QStringLiteral("K%1").arg(c);
-            conds.append(QStringLiteral("%1 IS NOT DISTINCT FROM :%2").arg(m_columns[c], p));
+            conds.append(stillHolds(c, p));
             params->insert(p, values.value(c));
         }
     }
     *where = conds.join(QStringLiteral(" AND "));
+}
+
+QList<int> Table::rowAsReadColumns() const {
+    QList<int> out;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        const ColumnType t = slotField(c)->type();
+        if (t != ColumnType::Memo && t != ColumnType::Blob)
+            out.append(c);
+    }
+    return out;
 }
 
 void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
@@ -360,8 +394,13 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                 if (c >= 0 && i < ret.size())
                     values[c] = ret[i];
             }
-        } else {
+        } else if (!m_keepsRowIds) {
             m_database.execute(sql, params);
+        } else {
+            // The new row takes the next bookmark once posted.
+            m_rowIds.insert(nextBookmark(),
+                            m_database.value(sql + QStringLiteral(" RETURNING RDB$DB_KEY"), params)
+                                .toByteArray());
         }
     } else {
         QStringList sets;
@@ -377,13 +416,15 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
         }
         if (sets.isEmpty())
             return;
+        const QByteArray rowId = m_key.isEmpty() ? m_rowIds.value(bookmark()) : QByteArray();
         QString where;
-        requireKey(oldValues, &where, &params);
-        // The columns written must still hold what this dataset read.
+        requireKey(oldValues, &where, &params, rowId);
+        // The columns written must still hold what this dataset read (without
+        // a key: the whole row as read, and the memos written).
         QString checked = where;
-        QList<int> compared;
+        QList<int> compared = m_key.isEmpty() ? rowAsReadColumns() : QList<int>();
         for (int c = 0; c < m_columns.size(); ++c) {
-            if (!params.contains(QStringLiteral("V%1").arg(c)) || m_key.isEmpty())
+            if (!params.contains(QStringLiteral("V%1").arg(c)) || compared.contains(c))
                 continue;
             const QString p = QStringLiteral("O%1").arg(c);
             checked += QStringLiteral(" AND ") + stillHolds(c, p);
@@ -393,24 +434,40 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
         const QString update =
             QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, sets.join(QStringLiteral(", ")));
         qint64 n = m_database.execute(update + checked, params);
-        if (n == 0 && m_key.isEmpty())
+        if (n == 0 && m_key.isEmpty() && rowId.isEmpty())
             fail(QStringLiteral("The row of table %1 to update was not found: it may have been "
                                 "changed or deleted elsewhere.")
                      .arg(table));
         if (n == 0) {
+            // Found again by its key, or by its database key.
+            Params idParams;
+            if (m_key.isEmpty()) {
+                where = QStringLiteral("RDB$DB_KEY = :DBK");
+                idParams.insert(QStringLiteral("DBK"), rowId);
+            } else {
+                requireKey(oldValues, &where, &idParams);
+            }
             bool own = false;
-            const QVariantList stored = storedRow(oldValues, &own);
+            const QVariantList stored = storedRow(where, idParams, &own);
             // The connection's own windows share one transaction: their
             // changes are this user's, written over as before.
             if (stored.isEmpty() || !own) {
                 if (ask(false, stored.isEmpty(), oldValues, stored, compared) ==
                     WriteConflictChoice::Reload)
-                    throw RowReloaded{stored.isEmpty(), stored};
+                    throw RowReloaded{stored.isEmpty(), stored, m_key.isEmpty()};
             }
-            if (stored.isEmpty())
+            if (stored.isEmpty()) {
                 insertWhole(values);
-            else
+            } else {
                 m_database.execute(update + where, params);
+                if (m_key.isEmpty())
+                    // What the other user wrote to the other columns shows.
+                    values =
+                        m_database
+                            .rows(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(table, where),
+                                  idParams)
+                            .value(0, values);
+            }
         }
     }
     readBack(values);
@@ -427,10 +484,17 @@ void Table::insertWhole(QVariantList& values) {
         marks.append(':' + p);
         params.insert(p, values.value(c));
     }
-    m_database.execute(
+    const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        params);
+            .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    if (!m_keepsRowIds) {
+        m_database.execute(insert, params);
+        return;
+    }
+    // The row written again is the current row, found by its new database key.
+    m_rowIds.insert(
+        bookmark(),
+        m_database.value(insert + QStringLiteral(" RETURNING RDB$DB_KEY"), params).toByteArray());
 }
 
 void Table::readBack(QVariantList& values) {
@@ -446,13 +510,14 @@ void Table::readBack(QVariantList& values) {
 }
 
 void Table::deleteRow(const QVariantList& values) {
+    const QByteArray rowId = m_key.isEmpty() ? m_rowIds.value(bookmark()) : QByteArray();
     QString where;
     Params params;
-    requireKey(values, &where, &params);
-    if (m_key.isEmpty()) {
+    requireKey(values, &where, &params, rowId);
+    const QString remove = QStringLiteral("DELETE FROM %1 WHERE ").arg(m_table);
+    if (m_key.isEmpty() && rowId.isEmpty()) {
         // Without a key the row is the one whose columns all still match.
-        if (m_database.execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where),
-                               params) == 0)
+        if (m_database.execute(remove + where, params) == 0)
             fail(QStringLiteral("The row of table %1 to delete was not found: it may have been "
                                 "changed or deleted elsewhere.")
                      .arg(m_table));
@@ -460,24 +525,27 @@ void Table::deleteRow(const QVariantList& values) {
     }
     // The whole row must still be what this dataset read.
     QString checked = where;
-    QList<int> compared;
+    QList<int> compared = m_key.isEmpty() ? rowAsReadColumns() : QList<int>();
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (m_key.contains(m_columns[c]))
+        if (m_key.contains(m_columns[c]) || compared.contains(c))
             continue;
         const QString p = QStringLiteral("O%1").arg(c);
         checked += QStringLiteral(" AND ") + stillHolds(c, p);
         params.insert(p, values.value(c));
         compared.append(c);
     }
-    const QString remove = QStringLiteral("DELETE FROM %1 WHERE ").arg(m_table);
     if (m_database.execute(remove + checked, params) > 0)
         return;
+    if (m_key.isEmpty()) {
+        where = QStringLiteral("RDB$DB_KEY = :DBK");
+        params = {{QStringLiteral("DBK"), rowId}};
+    }
     bool own = false;
-    const QVariantList stored = storedRow(values, &own);
+    const QVariantList stored = storedRow(where, params, &own);
     // Gone already: as the user wanted.
     if (stored.isEmpty())
         return;
     if (!own && ask(true, false, values, stored, compared) == WriteConflictChoice::Reload)
-        throw RowReloaded{false, stored};
+        throw RowReloaded{false, stored, m_key.isEmpty()};
     m_database.execute(remove + where, params);
 }

@@ -64,16 +64,21 @@ protected:
     bool detailNamesAreFields() const override { return true; }
 
 private:
-    void requireKey(const QVariantList& values, QString* where, Params* params) const;
+    // The row as addressed by a write: its primary key, or (without one) its
+    // database key when known and every column but the memos as read.
+    void requireKey(const QVariantList& values, QString* where, Params* params,
+                    const QByteArray& rowId = {}) const;
+    // Without a primary key: the columns the row as read is compared on.
+    QList<int> rowAsReadColumns() const;
     void readBack(QVariantList& values);
     // The filter's values on key columns, by column: what the select fetches.
     QVariantMap keyFilter();
     // A condition that column c still holds value (null, blob and timestamp
     // aware), its value bound as param.
     QString stillHolds(int c, const QString& param) const;
-    // After an update or delete that matched no row: the stored row (empty
-    // when gone), and whether the last change was this connection's own.
-    QVariantList storedRow(const QVariantList& keyValues, bool* ownChange);
+    // After an update or delete that matched no row: the stored row at where
+    // (empty when gone), and whether the last change was this connection's own.
+    QVariantList storedRow(const QString& where, const Params& params, bool* ownChange);
     WriteConflictChoice ask(bool deleting, bool gone, const QVariantList& read,
                             const QVariantList& stored, const QList<int>& compared);
     void insertWhole(QVariantList& values);  // every non-null value
@@ -86,6 +91,9 @@ private:
     QStringList m_key;
     QStringList m_columns;        // as fetched, in field order
     QVariantMap m_fetchedFilter;  // the key filter of the last fetch
+    // Without a primary key: each row's database key, by bookmark.
+    QHash<Bookmark, QByteArray> m_rowIds;
+    bool m_keepsRowIds = false;  // a table (not a view) without a primary key
     int m_bulk = 0;
     // While a bulk load runs: one prepared insert per set of assigned columns.
     struct BulkInsert {

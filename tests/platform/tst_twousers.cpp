@@ -28,6 +28,9 @@ private slots:
     void updateOfRowDeletedElsewhere();
     void lockMetOnSave();
     void lostConnectionReconnectsOnSave();
+    void violationWithoutPrimaryKey_data();
+    void violationWithoutPrimaryKey();
+    void keylessRowsOfOneConnectionNeverConflict();
 
 private:
     Database& mine() { return m_e->db(); }
@@ -380,6 +383,155 @@ void TestTwoUsers::lostConnectionReconnectsOnSave() {
     mine().commitRetaining();
     QCOMPARE(stored("NAME").toString(), QString("Typed After"));
     QVERIFY(stored("QTY").isNull());
+}
+
+// VIOLDATA has no primary key: a violation's counts edited in Part B while
+// another user changed or deleted the violation, or deleted it, answered
+// either way as on a keyed table.
+void TestTwoUsers::violationWithoutPrimaryKey_data() {
+    QTest::addColumn<QString>("theyDo");  // "change", "delete"
+    QTest::addColumn<bool>("weDelete");
+    QTest::addColumn<bool>("overwrite");
+    for (const char* theyDo : {"change", "delete"})
+        for (bool weDelete : {false, true})
+            for (bool overwrite : {false, true}) {
+                if (weDelete && QByteArray(theyDo) == "delete")
+                    continue;  // gone as wanted: nothing to ask
+                QTest::addRow("they %s, we %s, %s", theyDo, weDelete ? "delete" : "edit",
+                              overwrite ? "overwrite" : "reload")
+                    << theyDo << weDelete << overwrite;
+            }
+}
+
+void TestTwoUsers::violationWithoutPrimaryKey() {
+    QFETCH(QString, theyDo);
+    QFETCH(bool, weDelete);
+    QFETCH(bool, overwrite);
+    TestDb shipped;
+    Database& db = shipped.db();
+    const auto other = shipped.attachAgain();
+    const auto addViolation = [](Database& d, const char* vkey, int discovered) {
+        d.execute(
+            "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, VIOLDSCV, VIOLCHKD, "
+            "DESCRIPTN) VALUES ('S44X63ZZ000AA', 'F', 'US', :V, :V, :D, 5, 'a description')",
+            {{"V", vkey}, {"D", discovered}});
+        d.commitRetaining();
+    };
+    addViolation(db, "391. 51(a)               1", 1);
+    addViolation(db, "395.  8(a)               1", 2);
+    const auto storedCount = [&](const char* column) {
+        return other->value(QStringLiteral("SELECT %1 FROM VIOLDATA WHERE REVKEY = "
+                                           "'S44X63ZZ000AA' AND VKEY LIKE '395%'")
+                                .arg(column));
+    };
+    answer(overwrite ? WriteConflictChoice::Overwrite : WriteConflictChoice::Reload);
+
+    // The review's violations, as the program's shared table holds them.
+    Table viol(db, "VIOLDATA");
+    viol.setIndexFieldNames("REVKEY;FEDSTATE;VKEY;SOURCE");
+    viol.setFilterValues({{"REVKEY", "S44X63ZZ000AA"}});
+    viol.setFiltered(true);
+    viol.open();
+    QVERIFY(viol.locate("VKEY", "395.  8(a)               1"));
+
+    if (theyDo == "change")
+        other->execute(
+            "UPDATE VIOLDATA SET VIOLDSCV = 4, DESCRIPTN = 'their words' "
+            "WHERE VKEY LIKE '395%'");
+    else
+        other->execute("DELETE FROM VIOLDATA WHERE VKEY LIKE '395%'");
+    // A violation the other user added shows once the rows are read again.
+    addViolation(*other, "392. 60(a)               1", 1);
+
+    if (weDelete) {
+        viol.remove();
+    } else {
+        viol.edit();
+        viol.setValue("VIOLDSCV", 3);
+        viol.post();
+    }
+    db.commitRetaining();
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_asked[0].table, QString("VIOLDATA"));
+    QCOMPARE(m_asked[0].deleting, weDelete);
+    QCOMPARE(m_asked[0].rowGone, theyDo == "delete");
+    if (theyDo == "change")
+        QVERIFY(m_asked[0].columns.contains("VIOLDSCV"));
+    QCOMPARE(viol.state(), Dataset::State::Browse);
+
+    const int rows =
+        other->value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = 'S44X63ZZ000AA'").toInt();
+    if (!overwrite) {
+        // Nothing of this user's is written; the window shows what is stored.
+        QCOMPARE(rows, theyDo == "delete" ? 2 : 3);
+        QCOMPARE(viol.recordCount(), rows);
+        if (theyDo == "change") {
+            QCOMPARE(storedCount("VIOLDSCV").toInt(), 4);
+            QVERIFY(viol.locate("VKEY", "395.  8(a)               1"));
+            QCOMPARE(viol.value("VIOLDSCV").toInt(), 4);
+        }
+    } else if (weDelete) {
+        QCOMPARE(rows, 2);
+        QVERIFY(storedCount("VIOLDSCV").isNull());
+    } else {
+        // This edit is written over theirs (or the violation written back),
+        // their other changes kept.
+        QCOMPARE(rows, 3);
+        QCOMPARE(storedCount("VIOLDSCV").toInt(), 3);
+        QCOMPARE(storedCount("VIOLCHKD").toInt(), 5);
+        QCOMPARE(storedCount("DESCRIPTN").toString(),
+                 QString(theyDo == "change" ? "their words" : "a description"));
+        QCOMPARE(viol.value("VIOLDSCV").toInt(), 3);
+        QCOMPARE(viol.value("DESCRIPTN"), storedCount("DESCRIPTN"));
+        // The row written is the one the window holds: a later edit finds it.
+        m_asked.clear();
+        viol.edit();
+        viol.setValue("VIOLCHKD", 6);
+        viol.post();
+        db.commitRetaining();
+        QCOMPARE(m_asked.size(), 0);
+        QCOMPARE(storedCount("VIOLCHKD").toInt(), 6);
+        QCOMPARE(
+            other->value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = 'S44X63ZZ000AA'").toInt(),
+            3);
+    }
+}
+
+// Rows without a key changed by another dataset or a statement of the same
+// connection, or by an insert of this dataset, are this user's own.
+void TestTwoUsers::keylessRowsOfOneConnectionNeverConflict() {
+    answer(WriteConflictChoice::Reload);
+    mine().execute(
+        "CREATE TABLE N (REVKEY VARCHAR(13), TXT VARCHAR(40), MEMO BLOB SUB_TYPE 1, "
+        "DT DATE)");
+    mine().commitRetaining();
+    mine().execute("INSERT INTO N VALUES ('A1', 'one', 'memo', '2024-05-06 07:08:09.1234')");
+    mine().execute("INSERT INTO N VALUES ('A1', 'one', 'memo', '2024-05-06 07:08:09.1234')");
+    mine().commitRetaining();
+    Table t(mine(), "N");
+    t.open();
+    mine().execute("UPDATE N SET TXT = 'by a statement' WHERE TXT = 'one'");
+    // Two rows alike: the edit writes one of them only.
+    t.edit();
+    t.setValue("MEMO", "mine");
+    t.post();
+    t.append();
+    t.setValue("REVKEY", "A1");
+    t.setValue("TXT", "added");
+    t.post();
+    t.edit();
+    t.setValue("TXT", "added, then changed");
+    t.post();
+    mine().commitRetaining();
+    QCOMPARE(m_asked.size(), 0);
+    QCOMPARE(m_other->value("SELECT COUNT(*) FROM N WHERE MEMO = 'mine'").toInt(), 1);
+    QCOMPARE(m_other->value("SELECT COUNT(*) FROM N WHERE TXT = 'added, then changed'").toInt(), 1);
+    t.remove();
+    t.first();
+    t.remove();
+    mine().commitRetaining();
+    QCOMPARE(m_asked.size(), 0);
+    QCOMPARE(m_other->value("SELECT COUNT(*) FROM N").toInt(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestTwoUsers)

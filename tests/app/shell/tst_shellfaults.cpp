@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <QMdiArea>
@@ -19,6 +21,7 @@
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/FieldLink.h"
@@ -40,6 +43,8 @@ private slots:
     void aboutBoxEmbeddedServerLines();
     void aboutBoxShowsServerRefusal();
     void aboutBoxOnServer();
+    void writeConflictQuestion_data();
+    void writeConflictQuestion();
 
 private:
     std::unique_ptr<TfrmRavlo> createWindow();
@@ -299,6 +304,43 @@ void TestShellFaults::aboutBoxOnServer() {
     const ServerInfo refused = ReadServerInfo(bare);
     QVERIFY(refused.version.isEmpty());
     QVERIFY(!refused.error.isEmpty());
+}
+
+// The question of a write over another user's change says what each answer
+// does, and that a record the other user deleted is saved again.
+void TestShellFaults::writeConflictQuestion_data() {
+    QTest::addColumn<bool>("gone");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("changed, reload") << false << "Reload"
+                                     << "writes it over theirs";
+    QTest::newRow("changed, overwrite") << false << "Overwrite"
+                                        << "writes it over theirs";
+    QTest::newRow("deleted, reload") << true << "Reload"
+                                     << "The other user deleted this record.";
+    QTest::newRow("deleted, overwrite") << true << "Overwrite"
+                                        << "saves the record again";
+}
+
+void TestShellFaults::writeConflictQuestion() {
+    QFETCH(bool, gone);
+    QFETCH(QString, answer);
+    QFETCH(QString, said);
+    QString text, informative;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        text = box->text();
+        informative = box->informativeText();
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == answer)
+                b->click();
+    });
+    const WriteConflictChoice choice = AskAboutWriteConflict(nullptr, gone);
+    QCOMPARE(text, WriteConflicts::message());
+    QVERIFY2(informative.contains(said), qPrintable(informative));
+    QCOMPARE(choice,
+             answer == "Reload" ? WriteConflictChoice::Reload : WriteConflictChoice::Overwrite);
 }
 
 QTEST_MAIN(TestShellFaults)
