@@ -33,7 +33,7 @@ private slots:
     void cleanup();
     void changeTracking_data();
     void changeTracking();
-    void defaultsCountAsChanges();
+    void defaultsAreNoChanges();
     void saveBeforeFirstShowChangesNothing();
     void defaultCountry_data();
     void defaultCountry();
@@ -119,13 +119,18 @@ void TestPartAWindow::changeTracking() {
     QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
 }
 
-void TestPartAWindow::defaultsCountAsChanges() {
+// A default filled on show is shown, not written, and no edit by itself: a
+// save with nothing else changed leaves the printed review as it was.
+void TestPartAWindow::defaultsAreNoChanges() {
     db().execute("update REVIEW set PLACE = null where REVKEY = :K", {{"K", kCompliance}});
+    db().commitRetaining();
     TfrmRevPartA* w = open(kCompliance);
-    QCOMPARE(column(kCompliance, "PLACE"), QStringLiteral("P"));
+    QCOMPARE(m_s->dm().tblReview->value("PLACE").toString(), QStringLiteral("P"));
     w->SaveData(true);
-    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("C"));  // printed Part A back to complete
-    QCOMPARE(column(kCompliance, "S_B"), QStringLiteral("C"));
+    QCOMPARE(column(kCompliance, "PLACE"), QString());
+    QCOMPARE(m_s->dm().tblReview->value("PLACE").toString(), QStringLiteral("P"));
+    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
+    QCOMPARE(column(kCompliance, "S_B"), QStringLiteral("P"));
 }
 
 void TestPartAWindow::saveBeforeFirstShowChangesNothing() {
