@@ -87,30 +87,10 @@ void Dataset::doOpen(bool keepPosition) {
         m_masterValues = currentMasterValues();
         m_masterKnown = true;
     }
-    // Held values stay over the same row read again, where it still stores
-    // what they were held over.
-    struct Held {
-        Field* field;
-        QVariant stored, shown;
-    };
-    QList<Held> held;
-    QList<Field*> heldKeyFields;
-    QVariantList heldKey;
-    for (const Record& r : std::as_const(m_records)) {
-        if (m_held.isEmpty() || r.id != m_heldRow)
-            continue;
-        for (const QString& k : keyFieldNames())
-            if (Field* f = findField(k); f && !f->m_calculated)
-                heldKeyFields.append(f), heldKey.append(r.values.value(f->m_slot));
-        for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
-            held.append({m_slots.value(it.key()), it.value(), r.values.value(it.key())});
-    }
     QList<ColumnInfo> columns;
     QList<QVariantList> rows;
     fetch(columns, rows);
     buildFields(columns);
-    m_held.clear();
-    m_heldRow = -1;
     m_records.clear();
     m_records.reserve(rows.size());
     const int slotCount = m_slots.size();
@@ -121,26 +101,6 @@ void Dataset::doOpen(bool keepPosition) {
         if (calc)
             calculate(r);
         m_records.append(Record{std::move(r), m_nextId++});
-    }
-    if (!held.isEmpty() && !heldKeyFields.isEmpty()) {
-        for (Record& r : m_records) {
-            if (!matches(r.values, heldKeyFields, heldKey, {}))
-                continue;
-            for (const Held& h : std::as_const(held)) {
-                if (!m_slots.contains(h.field) || h.field->m_slot >= m_dataFieldCount)
-                    continue;
-                const QVariant& now = r.values[h.field->m_slot];
-                if (now.isNull() != h.stored.isNull() || (!now.isNull() && now != h.stored))
-                    continue;
-                r.values[h.field->m_slot] = h.shown;
-                m_held.insert(h.field->m_slot, h.stored);
-            }
-            if (!m_held.isEmpty()) {
-                m_heldRow = r.id;
-                calculate(r.values);
-            }
-            break;
-        }
     }
     m_state = State::Browse;
     m_modified = false;
@@ -246,7 +206,6 @@ void Dataset::close() {
     m_old.clear();
     m_modified = false;
     rowsClosing(m_records);
-    m_held.clear();
     m_records.clear();
     m_view.clear();
     m_cur = -1;
@@ -296,8 +255,6 @@ void Dataset::refreshRecord() {
 
 void Dataset::dropRow(int pos) {
     const int recIndex = m_view[pos];
-    if (m_records[recIndex].id == m_heldRow)
-        m_held.clear();
     notify(Notice::RowAboutToBeRemoved, nullptr, pos);
     m_records.removeAt(recIndex);
     m_view.removeAt(pos);
@@ -312,8 +269,6 @@ void Dataset::dropRow(int pos) {
 }
 
 void Dataset::replaceRow(int pos, QVariantList values) {
-    if (m_records[m_view[pos]].id == m_heldRow)
-        m_held.clear();  // the stored row as it is
     values.resize(m_slots.size());
     calculate(values);
     m_records[m_view[pos]].values = std::move(values);
@@ -662,53 +617,11 @@ void Dataset::edit() {
     m_old = m_records[m_view[m_cur]].values;
     m_buffer = m_old;
     m_changed = QList<bool>(m_buffer.size(), false);
-    if (!m_held.isEmpty() && m_records[m_view[m_cur]].id == m_heldRow) {
-        for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
-            m_old[it.key()] = it.value();
-            m_changed[it.key()] = true;
-        }
-    }
     m_modified = false;
     m_state = State::Edit;
     notify(Notice::StateChanged);
     if (afterEdit)
         afterEdit(*this);
-}
-
-void Dataset::holdValue(const QString& fieldName, const QVariant& value) {
-    checkActive();
-    Field* f = fieldByName(fieldName);
-    if (m_state == State::Insert || m_cur < 0 || m_cur >= m_view.size()) {
-        f->setValue(value);
-        return;
-    }
-    if (f->m_readOnly || f->m_calculated)
-        fail(QStringLiteral("Field '%1' cannot be modified.").arg(f->m_name));
-    Record& row = m_records[m_view[m_cur]];
-    if (row.id != m_heldRow && !m_held.isEmpty()) {
-        // Another row's held values go back to what is stored.
-        for (Record& r : m_records) {
-            if (r.id != m_heldRow)
-                continue;
-            for (auto it = m_held.cbegin(); it != m_held.cend(); ++it)
-                r.values[it.key()] = it.value();
-            calculate(r.values);
-        }
-        m_held.clear();
-    }
-    m_heldRow = row.id;
-    const int slot = f->m_slot;
-    if (!m_held.contains(slot))
-        m_held.insert(slot, m_state == State::Edit ? m_old.value(slot) : row.values.value(slot));
-    row.values[slot] = value;
-    calculate(row.values);
-    if (m_state == State::Edit) {
-        m_buffer[slot] = value;
-        m_old[slot] = m_held.value(slot);
-        m_changed[slot] = true;
-        calculate(m_buffer);
-    }
-    notify(Notice::RecordChanged, f);
 }
 
 void Dataset::insert() {
@@ -795,18 +708,10 @@ void Dataset::post() {
             throw OperationAborted();
         return a == ErrorAction::Retry;
     };
-    // Held values alone are not written; with a change of the row's own they are.
-    bool heldOnly = !inserting && !m_held.isEmpty() && m_records[m_view[m_cur]].id == m_heldRow;
-    for (int i = 0; heldOnly && i < m_dataFieldCount; ++i)
-        if (m_changed.value(i) &&
-            (!m_held.contains(i) || m_buffer.value(i) != m_records[m_view[m_cur]].values.value(i)))
-            heldOnly = false;
-    for (; !heldOnly;) {
+    for (;;) {
         try {
             writeRow(inserting, m_old.mid(0, m_dataFieldCount), values,
                      m_changed.mid(0, m_dataFieldCount));
-            if (!inserting && m_records[m_view[m_cur]].id == m_heldRow)
-                m_held.clear();
             break;
         } catch (const RowReloaded& r) {
             // The user took the stored row over this edit.
@@ -839,7 +744,7 @@ void Dataset::post() {
             values = m_buffer.mid(0, m_dataFieldCount);
         }
     }
-    if (m_db && !heldOnly)
+    if (m_db)
         m_db->noteUncommittedWork(writeTarget());
     if (m_slots.size() > m_dataFieldCount || values.size() != m_slots.size()) {
         values.resize(m_slots.size());

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -136,12 +135,6 @@ public:
     void remove();                                  // deletes the current row
     void appendRecord(const QVariantList& values);  // values in field order, null skipped
     bool isModified() const { return m_modified; }
-    // Shows value in a field of the current row without writing it: the row
-    // is written with it when it is next posted with a change of its own (a
-    // default a window fills in on show). Held values belong to one row at a
-    // time; reading the row again drops them. Inserting: the same as setValue.
-    void holdValue(const QString& fieldName, const QVariant& value);
-    bool hasHeldValues() const { return !m_held.isEmpty(); }
     // Posts a modified edit, drops an unmodified one.
     void checkBrowseMode();
     // Asks bound controls to write what the user typed into their fields.
@@ -348,9 +341,6 @@ private:
     QStringList m_detailNames;
     QVariantList m_masterValues;
     bool m_masterKnown = false;
-    // held values: the row (bookmark) and, by slot, the value stored
-    Bookmark m_heldRow = -1;
-    QHash<int, QVariant> m_held;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dataset::LocateOptions)

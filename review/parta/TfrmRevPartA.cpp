@@ -543,15 +543,20 @@ void TfrmRevPartA::FormShow() {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
     TakePartASnapshot();
-    if (reviewText(QStringLiteral("PLACE")).isEmpty())
-        HoldDefault(QStringLiteral("PLACE"), QStringLiteral("P"));
+    Table& r = *review();
+    if (reviewText(QStringLiteral("PLACE")).isEmpty()) {
+        SafeEdit(r);
+        r.setValue(QStringLiteral("PLACE"), QStringLiteral("P"));
+    }
     if (reviewText(QStringLiteral("LOCATION")).isEmpty()) {
         const QString loc = parta::DefaultAuditLocation(reviewText(QStringLiteral("REVTYPE")),
                                                         reviewText(QStringLiteral("REVTYPE2")));
-        if (!loc.isEmpty())
-            HoldDefault(QStringLiteral("LOCATION"), loc);
+        if (!loc.isEmpty()) {
+            SafeEdit(r);
+            r.setValue(QStringLiteral("LOCATION"), loc);
+        }
     }
-    PostOrKeep(*review(), this);
+    PostOrKeep(r, this);
     const int place = IndexOfString({QStringLiteral("P"), QStringLiteral("T")},
                                     reviewText(QStringLiteral("PLACE")));
     if (place >= 0)
@@ -588,32 +593,7 @@ void TfrmRevPartA::TakePartASnapshot() {
     m_snapshot.hm = hm;
 }
 
-void TfrmRevPartA::HoldDefault(const QString& column, const QString& value) {
-    Table& r = *review();
-    if (!r.isActive() || r.isEmpty() || !r.findField(column))
-        return;
-    // Shown, and written with the first real save: opening a review writes
-    // nothing.
-    r.holdValue(column, value);
-    m_defaults.insert(column, value);
-}
-
 void TfrmRevPartA::DetectPartAChanges() {
-    // A default filled on show is no edit: whether still held, written with
-    // another change or dropped, it changes no status by itself.
-    for (auto it = m_defaults.cbegin(); it != m_defaults.cend(); ++it) {
-        const QString now = reviewText(it.key());
-        if (now != it.value() && !now.isEmpty())
-            continue;
-        const int tracked = parta::TrackedColumns().indexOf(it.key());
-        if (tracked >= 0 && tracked < m_snapshot.tracked.size() &&
-            (m_snapshot.tracked[tracked].isEmpty() || m_snapshot.tracked[tracked] == it.value()))
-            m_snapshot.tracked[tracked] = now;
-        const int rating = parta::RatingInputColumns().indexOf(it.key());
-        if (rating >= 0 && rating < m_snapshot.rating.size() &&
-            (m_snapshot.rating[rating].isEmpty() || m_snapshot.rating[rating] == it.value()))
-            m_snapshot.rating[rating] = now;
-    }
     PartAStore::DetectChanges(*AppDatabase, *review(), CurrentRevKey, ClassCodes(), m_snapshot);
 }
 
@@ -637,7 +617,8 @@ void TfrmRevPartA::ShowFollowUp() {
     cbFollowUp->setChecked(false);
     cbFollowUp->setEnabled(false);
     if (reviewText(QStringLiteral("UNFIT_FOLL")) != QLatin1String(" ")) {
-        HoldDefault(QStringLiteral("UNFIT_FOLL"), QStringLiteral(" "));
+        SafeEdit(*review());
+        review()->setValue(QStringLiteral("UNFIT_FOLL"), QStringLiteral(" "));
         PostOrKeep(*review(), this);
     }
 }
@@ -734,8 +715,10 @@ void TfrmRevPartA::tsIdentificationShow() {
         {"CTOPER1", "F"}, {"NOINSPECTION", "0"}, {"NOACCIDENT", "0"}, {"ORG", "C"}};
     for (const auto& d : defaults)
         if (r.isActive() && r.findField(QLatin1String(d.first)) &&
-            r.value(QLatin1String(d.first)).isNull())
-            HoldDefault(QLatin1String(d.first), QLatin1String(d.second));
+            r.value(QLatin1String(d.first)).isNull()) {
+            SafeEdit(r);
+            r.setValue(QLatin1String(d.first), QLatin1String(d.second));
+        }
     PostOrKeep(r, this);
 }
 

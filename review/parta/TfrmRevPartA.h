@@ -169,8 +169,6 @@ private:
     void writeReviewMark(const QString& column, const QString& value);
     void FormShow();
     void TakePartASnapshot();
-    // A default of an empty REVIEW column filled on show.
-    void HoldDefault(const QString& column, const QString& value);
     void DetectPartAChanges();
     void LoadClassCodes();
     void DefaultCountry();
@@ -188,7 +186,6 @@ private:
     TfrmSelCargo* m_cargo = nullptr;
     bool m_destroying = false;
     parta::Snapshot m_snapshot;
-    QMap<QString, QString> m_defaults;  // column -> default filled on show
     bool m_firstShow = true;
     bool m_shown = false;
     bool m_guard = false;

@@ -15,7 +15,6 @@
 class TestDataset : public QObject {
     Q_OBJECT
 private slots:
-    void heldValues();
     void eventOrder_data();
     void eventOrder();
     void navigationFlags();
@@ -885,48 +884,6 @@ void TestDataset::twoDigitYears() {
     QFETCH(int, currentYear);
     QFETCH(QDateTime, expected);
     QCOMPARE(parseDateText(text, currentYear), expected);
-}
-
-// A value held in a row shows without being written: a post with it alone
-// writes nothing, a refresh keeps it while the row still stores what it was
-// held over, and the row's first real change writes it along.
-void TestDataset::heldValues() {
-    EmptyDb e;
-    makeParts(e.db());
-    e.db().execute("UPDATE PART SET NOTE = NULL");
-    e.db().commitRetaining();
-    const auto stored = [&e](int id) {
-        return e.db().rows("SELECT NOTE, NAME FROM PART WHERE ID = :I", {{"I", id}}).value(0);
-    };
-    Table t(e.db(), "PART");
-    t.setIndexFieldNames("ID");
-    t.open();
-    t.holdValue("NOTE", "default");
-    QVERIFY(t.hasHeldValues());
-    QCOMPARE(t.value("NOTE").toString(), QString("default"));
-    t.edit();
-    t.post();
-    t.refresh();
-    e.db().commitRetaining();
-    QVERIFY(!e.db().hasUncommittedWork());
-    QVERIFY(stored(1).value(0).isNull());
-    QCOMPARE(t.value("NOTE").toString(), QString("default"));
-
-    // Stored meanwhile by a statement: the row shows what is stored.
-    t.next();
-    t.holdValue("NOTE", "default");
-    e.db().execute("UPDATE PART SET NOTE = 'stored' WHERE ID = 2");
-    t.refresh();
-    QCOMPARE(t.value("NOTE").toString(), QString("stored"));
-    QVERIFY(!t.hasHeldValues());
-
-    t.first();
-    t.holdValue("NOTE", "default");
-    t.edit();
-    t.setValue("NAME", "Renamed");
-    t.post();
-    QVERIFY(!t.hasHeldValues());
-    QCOMPARE(stored(1), (QVariantList{"default", "Renamed"}));
 }
 
 QTEST_MAIN(TestDataset)
