@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include <QComboBox>
+#include <QScrollBar>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
@@ -244,11 +245,31 @@ void TestViolationsDiscovered::editKeepsTheSection() {
 
 void TestViolationsDiscovered::gallery() {
     CompileWorksheetViolations(db(), kRev);
+    // Maximised in the main window's MDI area, as the program opens it.
+    m_area->show();
+    QApplication::processEvents();
+    m_area->resize(Gallery::mdiRoom() + (m_area->size() - m_area->viewport()->size()));
     Gallery::row("TbrwViolationsDiscovered", "Table of Violations", [this]() -> QWidget* {
         openList();
-        m_list->resize(1100, 480);
+        m_list->parentWidget()->showMaximized();
         return m_list;
     });
+    if (QTest::currentTestFailed())
+        return;
+    // Every description shows whole beside its neighbours, however long,
+    // and still when the window is made smaller.
+    TwwDBgridEx* grid = m_list->BrowseGrid;
+    const int description = grid->datasetModel()->columnOf("VIOLATION_DESCRIPTION");
+    QVERIFY(description >= 0);
+    QCOMPARE(grid->datasetModel()->rowCount(), 16);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QStringList cut = Gallery::cutTexts(grid, description);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    m_list->parentWidget()->showNormal();
+    m_list->parentWidget()->resize(1000, 500);
+    QApplication::processEvents();
+    cut = Gallery::cutTexts(grid, description);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
     dlg->RevKey = kRev;
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmAdd);
