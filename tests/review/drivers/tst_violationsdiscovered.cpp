@@ -4,7 +4,9 @@
 #include <QMdiSubWindow>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyle>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
@@ -275,6 +277,19 @@ void TestViolationsDiscovered::gallery() {
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmAdd);
     Gallery::row("TdlgViolationsDiscovered", "Add Table of Violations Record",
                  [&]() -> QWidget* { return dlg; });
+    // Each violation the row can take shows its description whole.
+    auto* shown = qobject_cast<QLineEdit*>(dlg->dbeViolDesc);
+    QVERIFY(shown && dlg->cbSection->count() > 0);
+    const int frame = shown->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, shown);
+    for (int i = 0; i < dlg->cbSection->count(); ++i) {
+        dlg->cbSection->setCurrentIndex(i);
+        dlg->cbSectionCloseUp(i);
+        QApplication::processEvents();
+        const QString text = shown->text();
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(text) + 2 * frame + 4 <= shown->width(),
+                 qPrintable(text + " is cut"));
+    }
     if (dlg)
         dlg->acCancel->trigger();
 }
