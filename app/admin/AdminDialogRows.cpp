@@ -71,6 +71,9 @@ QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
                 break;
             }
         }
+        // Room for a name or an address line whole, not the layout's narrowest.
+        if (row.kind == TDialogRow::Edit || row.kind == TDialogRow::ReadOnlyEdit)
+            control->setMinimumWidth(control->fontMetrics().averageCharWidth() * 30);
         if (row.kind == TDialogRow::Check || !*row.label)
             form->addRow(control);
         else

@@ -23,6 +23,8 @@ TfrmZoltaUploadErrors::TfrmZoltaUploadErrors(QWidget* owner, Database* db, bool 
     acPrint = action("acPrint", QStringLiteral("&Print"), Qt::Key_P);
     acDelete = action("acDelete", QStringLiteral("&Delete"), Qt::Key_D);
     acClose = action("acClose", QStringLiteral("&Close"), Qt::Key_C);
+    // Escape leaves it as it leaves the other list windows.
+    acClose->setShortcuts({acClose->shortcut(), QKeySequence(Qt::Key_Escape)});
     ButtonRow()->addStretch(1);
     connect(acPrint, &QAction::triggered, this, &TbaseUploadErrors::PrintErrors);
     connect(acDelete, &QAction::triggered, this, &TbaseUploadErrors::DeleteErrors);

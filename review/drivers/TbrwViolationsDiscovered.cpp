@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -25,15 +26,19 @@ namespace {
 struct Column {
     const char* field;
     const char* title;
+    int chars;  // the width the column's texts take, in characters
 };
-const Column kColumns[] = {{"SECTION1", "Section Number"},
-                           {"SECTION2", "Secondary Section Number"},
-                           {"VIOLATION_DATE", "Violation Date"},
-                           {"INFORMATION", "Identifying Information"},
-                           {"WKS_SOURCE", "Worksheet Source"},
-                           {"VIOLATION_DESCRIPTION", "Violation Description"},
-                           {"CRITICAL", "Critical"},
-                           {"FEDSTATE", "Fed/State"}};
+// The description takes the room its neighbours leave: they are as wide as
+// what they hold (sections, a driver's name, a worksheet's short name), not
+// as their fields could be.
+const Column kColumns[] = {{"SECTION1", "Section Number", 12},
+                           {"SECTION2", "Secondary Section Number", 12},
+                           {"VIOLATION_DATE", "Violation Date", 10},
+                           {"INFORMATION", "Identifying Information", 20},
+                           {"WKS_SOURCE", "Worksheet Source", 8},
+                           {"VIOLATION_DESCRIPTION", "Violation Description", 80},
+                           {"CRITICAL", "Critical", 1},
+                           {"FEDSTATE", "Fed/State", 1}};
 }  // namespace
 
 TbrwViolationsDiscovered::TbrwViolationsDiscovered(QWidget* owner, bool asMdiChild,
@@ -99,11 +104,15 @@ void TbrwViolationsDiscovered::InitBrowse() {
     for (const Column& c : kColumns)
         if (Field* f = ds->findField(QLatin1String(c.field))) {
             f->setDisplayLabel(QLatin1String(c.title));
+            f->setDisplayWidth(c.chars);
             columns.append({f->name(), QLatin1String(c.title), 0});
         }
     // The list's own columns unless the user stored a layout of them.
     if (!BrowseIni || TBrowseLayout::Read(*BrowseIni, IniSection).Columns.isEmpty())
         BrowseGrid->setGridColumns(columns);
+    // Long descriptions (and long identifying texts) wrap: each row is as
+    // tall as its texts need at the columns' widths.
+    BrowseGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     SetCompileOffered(ViolationsDiscoveredCount(*ds->database(), RevKey) == 0);
 }
 

@@ -44,6 +44,8 @@ TdlgViolationsDiscovered::TdlgViolationsDiscovered(QWidget* owner) : TbaseRavloD
     desc->setDataSource(DialogDatasource);
     desc->setDataField(QStringLiteral("VIOLATION_DESCRIPTION"));
     desc->setReadOnly(true);
+    // Room for a whole description (up to 80 characters).
+    desc->setMinimumWidth(desc->fontMetrics().averageCharWidth() * 80);
     dbeViolDesc = desc;
     form->addRow(QStringLiteral("Identifying Information"), info);
     form->addRow(QStringLiteral("Violation Date"), date);

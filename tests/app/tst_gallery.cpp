@@ -1,4 +1,7 @@
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPointer>
+#include <QStyle>
 #include <QTest>
 
 #include "Gallery.h"
@@ -148,11 +151,24 @@ void TestAppGallery::windows() {
     QFETCH(QString, className);
     QFETCH(QString, caption);
     QFETCH(std::function<QWidget*()>, open);
+    QPointer<QWidget> shown;
     Gallery::row(className, caption, [&] {
         QWidget* w = open();
         m_windows << w;
+        shown = w;
         return w;
     });
+    if (QTest::currentTestFailed() || !shown || !className.startsWith("Tdlg"))
+        return;
+    // A record dialog shows the texts of its record whole.
+    for (const QLineEdit* edit : shown->findChildren<QLineEdit*>()) {
+        if (!edit->isVisible() || edit->text().isEmpty())
+            continue;
+        const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+        QVERIFY2(
+            edit->fontMetrics().horizontalAdvance(edit->text()) + 2 * frame + 4 <= edit->width(),
+            qPrintable(className + ": \"" + edit->text() + "\" is cut"));
+    }
 }
 
 void TestAppGallery::shellWindows_data() {

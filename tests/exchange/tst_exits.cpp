@@ -1,10 +1,14 @@
 // Every window of the exchange folder, opened as a user opens it (the main
 // window's File menu) and left every way: see WindowExits.h.
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "WindowExits.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ParadoxTable.h"
+#include "platform/io/ProgramFolder.h"
 
 using WindowExits::Way;
 using WindowExits::Window;
@@ -20,10 +24,20 @@ private slots:
 private:
     std::unique_ptr<WindowExits::Shell> m_shell;
     QList<Window> m_windows;
+    QTemporaryDir m_pelvo;  // the Pelvo data the agency's import opens
 };
 
 void TestExchangeExits::initTestCase() {
     m_shell = std::make_unique<WindowExits::Shell>();
+    if (!PublicEdition) {
+        // A machine with Pelvo: its data folder named in the settings.
+        QVERIFY(m_pelvo.isValid());
+        ParadoxTable::create(m_pelvo.filePath("Subject.db"),
+                             {{"Census", 8}, {"Name", 55}, {"ProfileDate", 10}, {"RevKey", 13}},
+                             {{"3900020", "EXIT TEST CARRIERS", "01/02/2025", ""}});
+        IniFile(ProgramFolder::file("Ravlo.ini"))
+            .writeString("Aliases", "PROFILEDATA", m_pelvo.path());
+    }
 }
 
 void TestExchangeExits::cleanupTestCase() {

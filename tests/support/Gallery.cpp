@@ -19,11 +19,13 @@
 #include <QSet>
 #include <QShortcutEvent>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 #include <cstdio>
 
@@ -279,6 +281,38 @@ QStringList listFaults(QWidget* window) {
         }
     }
     return faults;
+}
+
+QStringList cutTexts(const QAbstractItemView* view, int column) {
+    QStringList cut;
+    const QAbstractItemModel* model = view ? view->model() : nullptr;
+    if (!model)
+        return cut;
+    const auto* table = qobject_cast<const QTableView*>(view);
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const bool wrap = (table && table->wordWrap()) || (tree && tree->wordWrap());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex index = model->index(r, column);
+        const QRect cell = view->visualRect(index);
+        // The delegate's own measure of what the cell needs at the cell's width.
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.widget = view;
+        option.rect = cell;
+        option.font = view->font();
+        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+        if (wrap)
+            option.features |= QStyleOptionViewItem::WrapText;
+        const QSize need = view->itemDelegateForIndex(index)->sizeHint(option, index);
+        if (need.width() > cell.width() || need.height() > cell.height())
+            cut << QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
+                       .arg(index.data().toString())
+                       .arg(need.width())
+                       .arg(need.height())
+                       .arg(cell.width())
+                       .arg(cell.height());
+    }
+    return cut;
 }
 
 QSize mdiRoom() {

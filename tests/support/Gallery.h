@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <functional>
 
+class QAbstractItemView;
 class QWidget;
 
 // The gallery: every window of the program, opened on the shared review
@@ -35,6 +36,12 @@ void row(const QString& className, const QString& expectedCaption,
 // a shown column is never narrower than its title. Returns one line per
 // fault, "<grid>: <title> ...". check() fails on any.
 QStringList listFaults(QWidget* window);
+
+// The rows of a list's column whose text does not show whole in its cell:
+// wider than the cell on one line, or, in a list that wraps its words, taller
+// than the row once wrapped (or with a word wider than the cell). Returns one
+// line per cut text.
+QStringList cutTexts(const QAbstractItemView* view, int column);
 
 // Presses, in window, every key that one of its commands or captions claims
 // (a command's shortcut, the underlined letter of a button, label, group, tab

@@ -345,6 +345,10 @@ void TestMainWindow::autoStart() {
         loggedUser = user;
     };
 
+    // The agency edition works as the investigator its settings name.
+    const QString user = PublicEdition ? QString("ZZ0000") : QString("VA1234");
+    if (!PublicEdition)
+        ini().writeString("General", "UserCode", user);
     auto w = createWindow();
     QVERIFY(w->FormCreate());
     QVERIFY(w->FirstActivation);
@@ -352,8 +356,8 @@ void TestMainWindow::autoStart() {
     w->FormActivate();  // later activations do nothing
     QCOMPARE(calls, opened.isEmpty() ? QStringList{} : QStringList{opened});
     QVERIFY(!w->FirstActivation);
-    QCOMPARE(w->UserCode, QString("ZZ0000"));
-    QCOMPARE(loggedUser, QString("ZZ0000"));
+    QCOMPARE(w->UserCode, user);
+    QCOMPARE(loggedUser, user);
     QCOMPARE(section, m_dm->dbRavloData().path());
     QVERIFY(m_errors.isEmpty());
     QVERIFY(m_warnings.isEmpty());  // the clock is right
@@ -762,9 +766,10 @@ void TestMainWindow::mainWindowShows() {
     QCOMPARE(w->windowTitle(), QString("RAVLO"));
     QCOMPARE(w->statusPanel(0)->text(), QString("Welcome to RAVLO!"));
     QVERIFY(!w->statusPanel(3)->text().isEmpty());
-    QVERIFY(w->findChild<QLabel*>("Label1")->isVisible());
+    // "Public Version" and the agency's own commands follow the edition.
+    QCOMPARE(w->findChild<QLabel*>("Label1")->isVisible(), PublicEdition);
     QCOMPARE(MainWindowMenu, w->menu("miWindow"));
-    QVERIFY(!w->action("acUsers")->isVisible());
+    QCOMPARE(w->action("acUsers")->isVisible(), !PublicEdition);
     QVERIFY(w->action("acCustomViolations")->isVisible());
     // Hints go to the first panel.
     QStatusTipEvent tip("Leave RAVLO.");

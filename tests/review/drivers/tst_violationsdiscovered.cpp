@@ -4,6 +4,9 @@
 #include <QMdiSubWindow>
 
 #include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "AppDataModule.h"
 #include "Gallery.h"
@@ -244,16 +247,49 @@ void TestViolationsDiscovered::editKeepsTheSection() {
 
 void TestViolationsDiscovered::gallery() {
     CompileWorksheetViolations(db(), kRev);
+    // Maximised in the main window's MDI area, as the program opens it.
+    m_area->show();
+    QApplication::processEvents();
+    m_area->resize(Gallery::mdiRoom() + (m_area->size() - m_area->viewport()->size()));
     Gallery::row("TbrwViolationsDiscovered", "Table of Violations", [this]() -> QWidget* {
         openList();
-        m_list->resize(1100, 480);
+        m_list->parentWidget()->showMaximized();
         return m_list;
     });
+    if (QTest::currentTestFailed())
+        return;
+    // Every description shows whole beside its neighbours, however long,
+    // and still when the window is made smaller.
+    TwwDBgridEx* grid = m_list->BrowseGrid;
+    const int description = grid->datasetModel()->columnOf("VIOLATION_DESCRIPTION");
+    QVERIFY(description >= 0);
+    QCOMPARE(grid->datasetModel()->rowCount(), 16);
+    QCOMPARE(grid->horizontalScrollBar()->maximum(), 0);
+    QStringList cut = Gallery::cutTexts(grid, description);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
+    m_list->parentWidget()->showNormal();
+    m_list->parentWidget()->resize(1000, 500);
+    QApplication::processEvents();
+    cut = Gallery::cutTexts(grid, description);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
     dlg->RevKey = kRev;
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmAdd);
     Gallery::row("TdlgViolationsDiscovered", "Add Table of Violations Record",
                  [&]() -> QWidget* { return dlg; });
+    // Each violation the row can take shows its description whole.
+    auto* shown = qobject_cast<QLineEdit*>(dlg->dbeViolDesc);
+    QVERIFY(shown && dlg->cbSection->count() > 0);
+    const int frame = shown->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, shown);
+    for (int i = 0; i < dlg->cbSection->count(); ++i) {
+        dlg->cbSection->setCurrentIndex(i);
+        dlg->cbSectionCloseUp(i);
+        QApplication::processEvents();
+        const QString text = shown->text();
+        QVERIFY(!text.isEmpty());
+        QVERIFY2(shown->fontMetrics().horizontalAdvance(text) + 2 * frame + 4 <= shown->width(),
+                 qPrintable(text + " is cut"));
+    }
     if (dlg)
         dlg->acCancel->trigger();
 }
