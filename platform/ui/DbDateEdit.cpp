@@ -11,9 +11,7 @@
 DbDateEdit::DbDateEdit(QWidget* parent)
     : DbControl<QWidget>(parent, false),
       m_edit(new QLineEdit(this)),
-      m_button(new QToolButton(this)),
-      m_popup(new QWidget(this, Qt::Popup)),
-      m_calendar(new QCalendarWidget(m_popup)) {
+      m_button(new QToolButton(this)) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -23,19 +21,30 @@ DbDateEdit::DbDateEdit(QWidget* parent)
     m_button->setFocusPolicy(Qt::NoFocus);
     m_edit->setObjectName(QStringLiteral("edit"));
     m_button->setObjectName(QStringLiteral("dropDown"));
-    auto* pl = new QVBoxLayout(m_popup);
-    pl->setContentsMargins(0, 0, 0, 0);
-    pl->addWidget(m_calendar);
     setFocusProxy(m_edit);
     link()->watchFocus(m_edit);
     connect(m_edit, &QLineEdit::textEdited, this, &DbDateEdit::valueChanged);
     connect(m_button, &QToolButton::clicked, this, &DbDateEdit::showCalendar);
-    connect(m_calendar, &QCalendarWidget::clicked, this, &DbDateEdit::pick);
-    connect(m_calendar, &QCalendarWidget::activated, this, &DbDateEdit::pick);
     link()->setReadOnlyApplier([this](bool ro) {
         m_edit->setReadOnly(ro);
         m_button->setEnabled(!ro);
     });
+}
+
+QCalendarWidget* DbDateEdit::calendar() const {
+    if (!m_calendar) {
+        auto* self = const_cast<DbDateEdit*>(this);
+        m_popup = new QWidget(self, Qt::Popup);
+        m_calendar = new QCalendarWidget(m_popup);
+        auto* pl = new QVBoxLayout(m_popup);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->addWidget(m_calendar);
+        if (m_max.isValid())
+            m_calendar->setMaximumDate(m_max);
+        connect(m_calendar, &QCalendarWidget::clicked, self, &DbDateEdit::pick);
+        connect(m_calendar, &QCalendarWidget::activated, self, &DbDateEdit::pick);
+    }
+    return m_calendar;
 }
 
 QVariant DbDateEdit::value() const {
@@ -73,6 +82,8 @@ void DbDateEdit::setDisplayFormat(const QString& format) {
 
 void DbDateEdit::setMaximumDate(const QDate& date) {
     m_max = date;
+    if (!m_calendar)
+        return;  // the calendar takes the limit when it is built
     if (date.isValid())
         m_calendar->setMaximumDate(date);
     else
@@ -81,7 +92,7 @@ void DbDateEdit::setMaximumDate(const QDate& date) {
 
 void DbDateEdit::showCalendar() {
     const QVariant v = value();
-    m_calendar->setSelectedDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+    calendar()->setSelectedDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
                                                                    : QDate::currentDate());
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(0, height())));
@@ -90,7 +101,8 @@ void DbDateEdit::showCalendar() {
 }
 
 void DbDateEdit::pick(const QDate& date) {
-    m_popup->hide();
+    if (m_popup)
+        m_popup->hide();
     // A picked day keeps the time shown.
     const QVariant shown = value();
     const QTime time =

@@ -24,7 +24,9 @@ public:
     QVariant value() const;
     void setValue(const QVariant& v);
     QLineEdit* lineEdit() const { return m_edit; }
-    QCalendarWidget* calendar() const { return m_calendar; }
+    // The drop-down calendar, built on first use: most date edits of a
+    // window are never dropped down.
+    QCalendarWidget* calendar() const;
     // Opens the calendar below the edit.
     void showCalendar();
     // The latest date the calendar offers; a later typed date reads as this
@@ -41,8 +43,8 @@ private:
     void pick(const QDate& date);
     QLineEdit* m_edit;
     QToolButton* m_button;
-    QWidget* m_popup;
-    QCalendarWidget* m_calendar;
+    mutable QWidget* m_popup = nullptr;
+    mutable QCalendarWidget* m_calendar = nullptr;
     QTime m_time;  // kept when only the date is typed
     QDate m_max;
     QString m_format = QStringLiteral("MM/dd/yyyy");

@@ -62,9 +62,19 @@ void DbLookupComboBox::fill() {
             m_model->appendRow(items);
         }
     }
-    if (auto* v = qobject_cast<QTableView*>(view()))
-        v->resizeColumnsToContents();
+    // Measuring every row is left to the drop-down's first showing: a list
+    // is filled again whenever its dataset reads, mostly unseen.
+    m_columnsSized = false;
     setValue(keep);
+}
+
+void DbLookupComboBox::showPopup() {
+    if (!m_columnsSized)
+        if (auto* v = qobject_cast<QTableView*>(view())) {
+            v->resizeColumnsToContents();
+            m_columnsSized = true;
+        }
+    QComboBox::showPopup();
 }
 
 QVariant DbLookupComboBox::value() const {

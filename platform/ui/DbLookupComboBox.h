@@ -21,6 +21,7 @@ public:
     DataSource* listSource() const { return m_list; }
     QVariant value() const;
     void setValue(const QVariant& v);
+    void showPopup() override;
 
 signals:
     void valueChanged();
@@ -33,4 +34,5 @@ private:
     QStandardItemModel* m_model;
     QVariant m_value;
     QList<QMetaObject::Connection> m_conns;
+    bool m_columnsSized = false;
 };

@@ -1,5 +1,6 @@
 #include "review/window/ReviewPages.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -11,7 +12,9 @@ QTabWidget* BuildReviewPages(QWidget* window, QVBoxLayout* outer, const char* na
     }
     auto* tabs = new QTabWidget(window);
     tabs->setObjectName(QLatin1String(name));
-    tabs->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+    // On the bar alone: a style sheet on the tab widget would style every
+    // control of every page through the slower style-sheet path.
+    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
     outer->addWidget(tabs);
     for (const ReviewPageSpec& spec : pages) {
         auto* w = new QWidget(tabs);

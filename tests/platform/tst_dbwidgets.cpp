@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 
 #include "Gallery.h"
@@ -46,6 +47,7 @@ private slots:
     void checkBoxValues_data();
     void checkBoxValues();
     void calendarPickWritesDate();
+    void lookupListFitsRowsReadLater();
     void imageShowsBlob();
 
 private:
@@ -501,9 +503,11 @@ void TestDbWidgets::calendarPickWritesDate() {
     DbDateEdit day;
     day.setDataSource(&ds);
     day.setDataField("DAY");
+    day.setMaximumDate(QDate(2026, 6, 30));  // before the calendar is first needed
     day.show();
     QCOMPARE(day.lineEdit()->text(), QString("01/05/2026"));
     day.showCalendar();
+    QCOMPARE(day.calendar()->maximumDate(), QDate(2026, 6, 30));
     QCOMPARE(day.calendar()->selectedDate(), QDate(2026, 1, 5));
     day.calendar()->window()->grab().save(Gallery::picturePath("dbdateedit-calendar.png"));
     emit day.calendar()->clicked(QDate(2026, 2, 7));
@@ -511,6 +515,25 @@ void TestDbWidgets::calendarPickWritesDate() {
     QCOMPARE(t.state(), Dataset::State::Edit);
     // The time of day the field held stays.
     QCOMPARE(t.fieldByName("DAY")->asDateTime(), QDateTime(QDate(2026, 2, 7), QTime(8, 30)));
+}
+
+void TestDbWidgets::lookupListFitsRowsReadLater() {
+    // The drop-down's columns are measured when it opens, so a name read
+    // after the list was first filled still shows whole.
+    EmptyDb e;
+    makeDriver(e.db());
+    Form f(e.db());
+    const QString longName = "Commonwealth of Virginia North";
+    e.db().execute("UPDATE STATES SET NAME = :N WHERE CODE = 'VA'", {{"N", longName}});
+    e.db().commitRetaining();
+    f.states.refresh();
+    f.w.show();
+    f.state->showPopup();
+    auto* list = qobject_cast<QTableView*>(f.state->view());
+    QVERIFY(list);
+    QTRY_VERIFY(list->isVisible());
+    QVERIFY(list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(longName));
+    f.state->hidePopup();
 }
 
 void TestDbWidgets::imageShowsBlob() {

@@ -1,6 +1,8 @@
 #include "worksheets/hours/HoursStore.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QMap>
 #include <limits>
 #include <memory>
 
@@ -62,6 +64,37 @@ std::optional<QTime> storedTime(const QVariant& v) {
             return time;
     }
     return std::nullopt;
+}
+
+// Whether a stored row holds what binding these values would store: null
+// where the value binds null, otherwise the same text.
+bool storedAs(const QVariantList& stored, const QVariantList& bound) {
+    if (stored.size() != bound.size())
+        return false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QVariant& s = stored[i];
+        const QVariant& b = bound[i];
+        if (s.isNull() || b.isNull()) {
+            if (s.isNull() != b.isNull())
+                return false;
+        } else if (s.toString() != b.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool storedAs(const QList<QVariantList>& stored, const QList<QVariantList>& bound) {
+    if (stored.size() != bound.size())
+        return false;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        if (!storedAs(stored[i], bound[i]))
+            return false;
+    return true;
+}
+
+QVariant boundTime(const TDHFalseDoc& doc) {
+    return doc.Time ? QVariant(doc.Time->toString(QStringLiteral("hh:mm"))) : QVariant();
 }
 
 // The progress window of a load or save, when one was asked for.
@@ -314,7 +347,51 @@ void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLo
     });
 }
 
+// Each write below first reads what is stored: rows that would be written
+// again as they are stay untouched, since every page a save changes costs a
+// synchronous write.
+
+bool HoursStore::falseLogsStored(const TFalseHours& falseLogs) {
+    const Params k = keys(falseLogs.RevKey, falseLogs.DrKey);
+    QMap<DayNumber, QVariantList> stored;
+    for (const QVariantList& r :
+         m_db.rows(QStringLiteral("SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, "
+                                  "DOCUMNTBLE FROM HRSFALSE WHERE %1")
+                       .arg(kDriverWhere),
+                   k)) {
+        const OptionalDay d = storedDay(r[0]);
+        if (!d || stored.contains(*d))
+            return false;
+        stored.insert(*d, r.mid(1));
+    }
+    QMap<DayNumber, QList<QVariantList>> storedDocs;
+    for (const QVariantList& r :
+         m_db.rows(QStringLiteral("SELECT DATE_, TIME_, DOCTYPE FROM HRSFDOC WHERE %1 "
+                                  "ORDER BY DOC_ID")
+                       .arg(kDriverWhere),
+                   k)) {
+        const OptionalDay d = storedDay(r[0]);
+        if (d && stored.contains(*d))
+            storedDocs[*d].append(r.mid(1));
+    }
+    if (stored.size() != falseLogs.Records().size())
+        return false;
+    for (const TDHFalseRec& r : falseLogs.Records()) {
+        const auto it = stored.constFind(r.Date);
+        if (it == stored.cend() || !storedAs(*it, {r.ViolType, r.SF, r.DocShows, r.LogShows,
+                                                   yesNo(r.Example), yesNo(r.Documentable)}))
+            return false;
+        QList<QVariantList> docs;
+        for (const TDHFalseDoc& doc : r.Docs) docs.append({boundTime(doc), doc.DocType});
+        if (!storedAs(storedDocs.value(r.Date), docs))
+            return false;
+    }
+    return true;
+}
+
 void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
+    if (falseLogsStored(falseLogs))
+        return;
     const Params k = keys(falseLogs.RevKey, falseLogs.DrKey);
     // Documents go with the dates that are replaced; documents of no stored
     // date cannot be shown and are left as they are.
@@ -346,8 +423,7 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
         for (const TDHFalseDoc& doc : r.Docs) {
             Params d = k;
             d.insert(QStringLiteral("DAY"), boundDate(r.Date));
-            d.insert(QStringLiteral("TIME_"),
-                     doc.Time ? QVariant(doc.Time->toString(QStringLiteral("hh:mm"))) : QVariant());
+            d.insert(QStringLiteral("TIME_"), boundTime(doc));
             d.insert(QStringLiteral("DOCTYPE"), doc.DocType);
             m_db.execute(
                 QStringLiteral("INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, "
@@ -361,32 +437,105 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
 // rows of other days (or of no day) are left as they are. Days of the calendar
 // outside the review period are deleted and not written again: only the review
 // period is kept, and findings on such days are dropped that way too, on purpose.
+// A day whose stored rows are those it would be written as is left alone.
 void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten) {
     if (!hours.FirstDay())
         return;
-    Params range = keys(hours.RevKey, hours.DrKey);
+    const Params k = keys(hours.RevKey, hours.DrKey);
+    Params range = k;
     range.insert(QStringLiteral("FIRST"), boundDate(*hours.FirstDay()));
     range.insert(QStringLiteral("AFTER"), boundDate(*hours.LastDay() + 1));
-    m_db.execute(QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY >= :FIRST AND "
-                                "CKDAY < :AFTER")
-                     .arg(kDriverWhere),
-                 range);
-    m_db.execute(QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 >= :FIRST AND "
-                                "DATE1 < :AFTER")
-                     .arg(kDriverWhere),
-                 range);
+    // A day's rows: its HRSDAILY row, then its HRSDATA rows, in the columns
+    // the inserts below bind.
+    QHash<DayNumber, QList<QVariantList>> stored;
+    for (const QVariantList& r :
+         m_db.rows(QStringLiteral("SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY WHERE %1 AND "
+                                  "CKDAY >= :FIRST AND CKDAY < :AFTER")
+                       .arg(kDriverWhere),
+                   range))
+        if (const OptionalDay d = storedDay(r[0]))
+            stored[*d].prepend(r.mid(1));
+    QHash<DayNumber, int> storedFindings;
+    for (const QVariantList& r :
+         m_db.rows(QStringLiteral("SELECT DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM "
+                                  "HRSDATA WHERE %1 AND DATE1 >= :FIRST AND DATE1 < :AFTER")
+                       .arg(kDriverWhere),
+                   range))
+        if (const OptionalDay d = storedDay(r[0])) {
+            stored[*d].append(r.mid(1));
+            ++storedFindings[*d];
+        }
+    const auto dayRow = [&](const TDHEntry& e) -> QVariantList {
+        return {QString(e.FedState), e.Restart, double(e.OnDuty)};
+    };
+    const auto findingRow = [&](const TDHEntry& e, const TDHViolation& v) -> QVariantList {
+        return {QString(e.FedState), v.VType,
+                v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant(), yesNo(v.Example),
+                yesNo(v.Documentable)};
+    };
+    // The days to write, and the stored days to clear first.
+    QList<int> write;
+    QList<DayNumber> clear;
+    for (int i = 0; i < hours.DayCount(); ++i) {
+        const TDHEntry& e = *hours.DayAt(i);
+        const DayNumber d = *hours.DayDate(i);
+        const auto it = stored.constFind(d);
+        if (!e.InReview) {
+            if (it != stored.cend())
+                clear.append(d);
+            continue;
+        }
+        if (it != stored.cend()) {
+            // Stored as one daily row and these findings, in this order.
+            QList<QVariantList> rows{dayRow(e)};
+            for (const TDHViolation& v : e.Violations) rows.append(findingRow(e, v));
+            if (storedFindings.value(d) + 1 == it->size() && storedAs(*it, rows))
+                continue;
+            clear.append(d);
+        }
+        write.append(i);
+    }
+    // Many changed days go with one delete of the range, as on a first save.
+    constexpr qsizetype kDaysClearedOneByOne = 32;
+    if (clear.size() > kDaysClearedOneByOne) {
+        m_db.execute(QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY >= :FIRST AND "
+                                    "CKDAY < :AFTER")
+                         .arg(kDriverWhere),
+                     range);
+        m_db.execute(QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 >= :FIRST AND "
+                                    "DATE1 < :AFTER")
+                         .arg(kDriverWhere),
+                     range);
+        write.clear();
+        for (int i = 0; i < hours.DayCount(); ++i)
+            if (hours.DayAt(i)->InReview)
+                write.append(i);
+    } else if (!clear.isEmpty()) {
+        Statement daily(
+            m_db,
+            QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY = :DAY").arg(kDriverWhere));
+        Statement findings(
+            m_db,
+            QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 = :DAY").arg(kDriverWhere));
+        daily.bind(k);
+        findings.bind(k);
+        for (const DayNumber d : std::as_const(clear)) {
+            daily.bind(QStringLiteral("DAY"), boundDate(d));
+            daily.execute();
+            findings.bind(QStringLiteral("DAY"), boundDate(d));
+            findings.execute();
+        }
+    }
     Statement day(m_db, QStringLiteral("INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, "
                                        "ONDUTY) VALUES (:REVKEY, :DRKEY, :DAY, :SF, :RESET, "
                                        ":ONDUTY)"));
     Statement finding(m_db, QStringLiteral("INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, "
                                            "HRVIOL, EXAMPLE, DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, "
                                            ":SF, :VTYPE, :DAY, :HRVIOL, :EXAMPLE, :DOCUMNTBLE)"));
-    day.bind(keys(hours.RevKey, hours.DrKey));
-    finding.bind(keys(hours.RevKey, hours.DrKey));
-    for (int i = 0; i < hours.DayCount(); ++i) {
+    day.bind(k);
+    finding.bind(k);
+    for (const int i : std::as_const(write)) {
         const TDHEntry& e = *hours.DayAt(i);
-        if (!e.InReview)
-            continue;
         const QDate date = boundDate(*hours.DayDate(i));
         day.bind(QStringLiteral("DAY"), date);
         day.bind(QStringLiteral("SF"), QString(e.FedState));
@@ -403,14 +552,29 @@ void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<vo
             finding.bind(QStringLiteral("DOCUMNTBLE"), yesNo(v.Documentable));
             finding.execute();
         }
-        dayWritten();
     }
+    for (int i = 0; i < hours.DayCount(); ++i)
+        if (hours.DayAt(i)->InReview)
+            dayWritten();
 }
 
 void HoursStore::writeFormManner(const TDriverHours& hours) {
     const Params k = keys(hours.RevKey, hours.DrKey);
-    m_db.execute(QStringLiteral("DELETE FROM HRSFM WHERE %1").arg(kDriverWhere), k);
     const TDHFormManner& fm = hours.FormManner;
+    // The insert leaves SF null.
+    const QList<QVariantList> stored = m_db.rows(
+        QStringLiteral("SELECT SF, SIGNATURE, DRNAME, CODRNAME, LOCATIONS, MILES, TOTHRS, BL3, "
+                       "VEHICLENUM, VTOTAL, DATE_ FROM HRSFM WHERE %1")
+            .arg(kDriverWhere),
+        k);
+    if (stored.size() == 1 &&
+        storedAs(stored.first().mid(0, 10),
+                 {QVariant(), yesNo(fm.Signature), yesNo(fm.DrName), yesNo(fm.CoDrName),
+                  yesNo(fm.Locations), yesNo(fm.Miles), yesNo(fm.TotHrs), yesNo(fm.BL3),
+                  yesNo(fm.VehicleNum), fm.VTotal}) &&
+        storedDay(stored.first().at(10)) == fm.ViolDate)
+        return;
+    m_db.execute(QStringLiteral("DELETE FROM HRSFM WHERE %1").arg(kDriverWhere), k);
     Params p = k;
     p.insert(QStringLiteral("SIGNATURE"), yesNo(fm.Signature));
     p.insert(QStringLiteral("DRNAME"), yesNo(fm.DrName));
@@ -454,13 +618,22 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
                      int(hours.Checked[size_t(c.checkedValueState)]));
         }
     }
-    QStringList columns, sets, values;
+    QStringList columns, sets, values, written;
+    QVariantList bound;
     for (auto it = p.cbegin(); it != p.cend(); ++it) {
         columns << it.key();
         values << QLatin1Char(':') + it.key();
-        if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY"))
+        if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
             sets << it.key() + QStringLiteral(" = :") + it.key();
+            written << it.key();
+            bound << it.value();
+        }
     }
+    const QList<QVariantList> stored = m_db.rows(
+        QStringLiteral("SELECT %1 FROM DRDATA WHERE %2").arg(written.join(", "), kDriverWhere),
+        keys(hours.RevKey, hours.DrKey));
+    if (stored.size() == 1 && storedAs(stored.first(), bound))
+        return;
     const qint64 n = m_db.execute(
         QStringLiteral("UPDATE DRDATA SET %1 WHERE %2").arg(sets.join(", "), kDriverWhere), p);
     if (n == 0)

@@ -66,6 +66,7 @@ private:
     void loadFindings(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void loadFormManner(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void recount(TDriverHours& hours, const QString& revKey, const QString& drKey);
+    bool falseLogsStored(const TFalseHours& falseLogs);
     void writeFalseLogs(const TFalseHours& falseLogs);
     void writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten);
     void writeFormManner(const TDriverHours& hours);

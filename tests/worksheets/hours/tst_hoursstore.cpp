@@ -47,6 +47,27 @@ QStringList storedRows(Database& db) {
     return out;
 }
 
+// Every hours row of the review as "table|day|transaction that wrote it|
+// values", so that a save can be seen to have left a row alone.
+QStringList rowVersions(Database& db) {
+    QStringList out;
+    const QList<QPair<const char*, const char*>> tables{
+        {"HRSDAILY", "CKDAY"}, {"HRSDATA", "DATE1"}, {"HRSFM", "DATE_"},
+        {"HRSFALSE", "DATE_"}, {"HRSFDOC", "DATE_"}, {"DRDATA", "DRKEY"}};
+    for (const auto& [table, dayColumn] : tables)
+        for (const QVariantList& r : db.rows(
+                 QStringLiteral("SELECT %2, RDB$RECORD_VERSION, t.* FROM %1 t WHERE REVKEY = :R")
+                     .arg(QLatin1String(table), QLatin1String(dayColumn)),
+                 {{"R", kRev}})) {
+            QStringList cells{QLatin1String(table)};
+            cells << r.value(0).toString().left(10);
+            for (const QVariant& v : r.mid(1)) cells << (v.isNull() ? "null" : v.toString());
+            out << cells.join('|');
+        }
+    out.sort();
+    return out;
+}
+
 QString findings(const TDHEntry& e) {
     QStringList out;
     for (const TDHViolation& v : e.Violations)
@@ -71,6 +92,7 @@ private slots:
     void loadRange();
     void saveLoadRoundTrip();
     void failedSaveKeepsStoredRows();
+    void saveRewritesOnlyChangedRows();
     void failedLoadStageGivesItsCode();
     void driverInfoList();
 
@@ -330,6 +352,39 @@ void tst_HoursStore::failedSaveKeepsStoredRows() {
     QCOMPARE(storedRows(db()), before);
     db().commit();
     QCOMPARE(storedRows(db()), before);
+}
+
+void tst_HoursStore::saveRewritesOnlyChangedRows() {
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    const QStringList saved = storedRows(db());
+    const QStringList versions = rowVersions(db());
+
+    // Saved again as it is: no row is written.
+    store.SaveDriverHours(h, &f);
+    QCOMPARE(rowVersions(db()), versions);
+
+    // One day changed: its daily row and findings are written, nothing else.
+    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
+    QVERIFY(d3.InReview && !d3.Violations.isEmpty());
+    d3.OnDuty += 1;
+    store.SaveDriverHours(h, &f);
+    QStringList changed;
+    for (const QString& row : rowVersions(db()))
+        if (!versions.contains(row))
+            changed << row.section('|', 0, 1);
+    changed.removeDuplicates();
+    QCOMPARE(changed, QStringList({"HRSDAILY|2026-03-03", "HRSDATA|2026-03-03"}));
+    QVERIFY(storedRows(db()) != saved);
+
+    // Written back as it was, the rows read as after the first save.
+    d3.OnDuty -= 1;
+    store.SaveDriverHours(h, &f);
+    QCOMPARE(storedRows(db()), saved);
 }
 
 void tst_HoursStore::failedLoadStageGivesItsCode() {
