@@ -743,7 +743,7 @@ void TbaseRavloBrowse::acSearchExecute() {
     if (!ds || ds->fieldCount() == 0)
         return;
     const QString field = SortField.isEmpty() ? ds->field(0)->name() : SortField;
-    auto* dlg = new TdlgLocate(ds, field, this);
+    auto* dlg = new TdlgLocate(BrowseGrid, field, this);
     dlg->exec();
 }
 

@@ -13,25 +13,26 @@
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbGrid.h"
 
-TdlgLocate::TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owner)
-    : QDialog(owner), m_ds(dataset) {
-    QList<QPair<QString, QString>> fields;
-    for (const Field* f : m_ds->fields()) fields.append({f->displayLabel(), f->name()});
-    build(fields, fieldName);
-}
-
 TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
     : QDialog(owner), m_ds(grid->datasetModel()->dataset()) {
+    build(FieldsOf(*grid), fieldName);
+}
+
+QList<QPair<QString, QString>> TdlgLocate::FieldsOf(const DbGrid& grid) {
     QList<QPair<QString, QString>> fields;
-    const DatasetModel* model = grid->datasetModel();
+    const DatasetModel* model = grid.datasetModel();
+    const QList<DbGridColumn> columns = model->columns();
     for (int c = 0; c < model->columnCount(); ++c) {
         const Field* f = model->fieldAt(c);
-        // Titles break lines with "\n"; a tick column has no title to offer.
+        // Ticks are no text to search for.
+        if (c < columns.size() && columns.at(c).checkBox)
+            continue;
+        // Titles break lines with "\n"; a column without a title has none to offer.
         const QString title = model->headerData(c, Qt::Horizontal)
                                   .toString()
                                   .replace(QLatin1Char('\n'), u' ')
                                   .simplified();
-        if (grid->isColumnHidden(c) || !f || title.isEmpty())
+        if (grid.isColumnHidden(c) || !f || title.isEmpty())
             continue;
         bool known = false;
         for (const auto& [caption, name] : std::as_const(fields))
@@ -42,7 +43,7 @@ TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
     std::sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
         return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
     });
-    build(fields, fieldName);
+    return fields;
 }
 
 void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QString& fieldName) {

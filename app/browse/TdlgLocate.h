@@ -16,10 +16,13 @@ class QPushButton;
 class TdlgLocate : public QDialog {
     Q_OBJECT
 public:
-    // Any field of the dataset, by its display label.
-    TdlgLocate(Dataset* dataset, const QString& fieldName, QWidget* owner = nullptr);
-    // The fields the grid shows, by their column titles, sorted.
+    // Offers the fields the grid shows, by their column titles, sorted: every
+    // list's Search offers what its user sees, never a hidden column.
     TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner = nullptr);
+
+    // (title, field name) of the columns grid shows, sorted by title; a
+    // column without a title (a tick column) is not offered.
+    static QList<QPair<QString, QString>> FieldsOf(const DbGrid& grid);
 
     // "Find Next" is the default button (Enter searches on from the row found).
     void UseFindNext();
@@ -36,7 +39,6 @@ public:
     QLabel* lbResult;
 
 private:
-    // fields: (caption, field name) in the order offered.
     void build(const QList<QPair<QString, QString>>& fields, const QString& fieldName);
     void search(bool fromNext);
     Dataset* m_ds;

@@ -19,6 +19,7 @@
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "platform/db/Database.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/GuardedApplication.h"
 
@@ -278,6 +279,12 @@ void TApplicationOptions::HandleException(const QString& message, const QStringL
     const QStringList app = AppStatusLines();
     const QStringList mem = MemoryLines();
     const QStringList os = OsLines();
+    if (ProgramClosing()) {
+        // Raised while the windows are torn down: nobody reads a box now.
+        writeLogFile(message, app, mem, os, callStack,
+                     QStringLiteral("The error came while the program was closing."));
+        return;
+    }
     if (m_busy) {
         // An error while the dialog of an earlier one is open: keep it on file only.
         writeLogFile(message, app, mem, os, callStack,

@@ -33,6 +33,7 @@
 #include "app/shell/TdlgLogoSplash.h"
 #include "app/shell/TfrmAbout.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/ZipArchive.h"
@@ -195,6 +196,7 @@ QHash<QString, CommandState> ComputeCommandStates(const ShellState& s) {
 }
 
 TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
+    SetProgramClosing(false);
     setObjectName(QStringLiteral("frmRavlo"));
     setWindowTitle(QStringLiteral("RAVLO"));
     setProperty("HelpContext", 34);
@@ -974,6 +976,8 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
                 tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
             }
             e->accept();
+            // What the windows still open say as they go is logged, not shown.
+            SetProgramClosing(true);
             CurrentRevKey.clear();
             emit closed();
             return;
@@ -988,6 +992,7 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
     if (ConnectionLost())
         tellLost(QString());
     e->accept();
+    SetProgramClosing(true);
     CurrentRevKey.clear();
     emit closed();
 }

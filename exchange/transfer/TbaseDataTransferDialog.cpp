@@ -398,7 +398,7 @@ void TbaseDataTransferDialog::acSearchExecute() {
                 break;
             }
     }
-    auto* dlg = new TdlgLocate(ds, f ? f->name() : ds->field(0)->name(), this);
+    auto* dlg = new TdlgLocate(SelectionGrid, f ? f->name() : ds->field(0)->name(), this);
     dlg->exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/RavloError.h"
 
 namespace {
@@ -58,6 +59,8 @@ void FieldLink::setErrorHandler(std::function<void(QWidget*, const RavloError&)>
 }
 
 void FieldLink::showError(QWidget* w, const RavloError& e) {
+    if (LogIfProgramClosing(e.message()))
+        return;
     if (errorHandler()) {
         errorHandler()(w, e);
         return;

@@ -34,6 +34,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/FieldLink.h"
@@ -264,6 +265,9 @@ std::function<void(QMessageBox::Icon, const QString&)>& TfrmMdiReview::MessageHo
 }
 
 void TfrmMdiReview::message(QMessageBox::Icon icon, const QString& text) {
+    // Torn down after the main window closed: nobody reads a box then.
+    if (LogIfProgramClosing(text))
+        return;
     if (MessageHook()) {
         MessageHook()(icon, text);
         return;

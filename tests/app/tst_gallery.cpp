@@ -274,7 +274,7 @@ void TestAppGallery::listTools() {
         } else if (className == QLatin1String("TdlgFilter")) {
             d = new TdlgFilter(ds, list);
         } else if (className == QLatin1String("TdlgLocate")) {
-            d = new TdlgLocate(ds, QStringLiteral("SICODE"), list);
+            d = new TdlgLocate(list->BrowseGrid, QStringLiteral("SICODE"), list);
         } else {
             WriteBrowseHtml(TbaseRavloBrowse::BrowseReportFile(), list->windowTitle(), *ds,
                             list->BrowseGrid->gridColumns());

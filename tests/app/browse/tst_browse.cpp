@@ -94,6 +94,7 @@ private slots:
     void editAndAddThroughDialog();
     void addWithoutDialogUsesRecordView();
     void locateAndFilter();
+    void searchOffersShownFieldsByTitle();
     void columnMoveReordersFields();
     void lookupDialogPicksRow();
     void deleteSeveralRows();
@@ -523,19 +524,19 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
 void TestBrowse::locateAndFilter() {
     TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
     Dataset* ds = list->BrowseDataset();
-    TdlgLocate locate(ds, "NAME", list);
+    auto* locate = new TdlgLocate(list->BrowseGrid, "NAME", list);
     // The start of the text, without regard to case.
-    QVERIFY(locate.Find("NAME", "cl", false));
+    QVERIFY(locate->Find("NAME", "cl", false));
     QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
-    QVERIFY(!locate.Find("NAME", "zz", false));
+    QVERIFY(!locate->Find("NAME", "zz", false));
     QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
-    QVERIFY(locate.Find("CITY", "BOS", false));
+    QVERIFY(locate->Find("CITY", "BOS", false));
     QCOMPARE(ds->value("NAME").toString(), QString("O'BRIEN"));
-    QVERIFY(locate.Find("CITY", "bos", true));
+    QVERIFY(locate->Find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("ADAMS"));
-    QVERIFY(locate.Find("CITY", "bos", true));
+    QVERIFY(locate->Find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
-    QVERIFY(!locate.Find("CITY", "bos", true));
+    QVERIFY(!locate->Find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
 
     // "%" stands for any run of characters; the whole text must match.
@@ -547,6 +548,38 @@ void TestBrowse::locateAndFilter() {
     QCOMPARE(ds->recordCount(), 2);
     TdlgFilter::ApplyFilter(ds, {});
     QCOMPARE(ds->recordCount(), 5);
+    delete locate;
+}
+
+// A list's Search offers what the grid shows, by the column titles the user
+// reads, sorted; a hidden column is not offered.
+void TestBrowse::searchOffersShownFieldsByTitle() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
+    list->HiddenFields = QStringList{"B"};
+    QList<DbGridColumn> shown(3);
+    shown[0] = {.fieldName = "NAME", .title = "Person"};
+    shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
+    shown[2] = {.fieldName = "A", .title = "Code"};
+    list->BrowseGrid->setGridColumns(shown);
+    QStringList captions, names;
+    QString current;
+    QTimer::singleShot(0, list, [&] {
+        auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        for (int i = 0; i < dlg->cbField->count(); ++i) {
+            captions << dlg->cbField->itemText(i);
+            names << dlg->cbField->itemData(i).toString();
+        }
+        current = dlg->cbField->currentText();
+        dlg->btnClose->click();
+    });
+    list->SortField = "CITY";
+    list->acSearch->trigger();
+    QCOMPARE(captions, QStringList({"Code", "Home town", "Person"}));
+    QCOMPARE(names, QStringList({"A", "CITY", "NAME"}));
+    // The list's sort field is the one chosen.
+    QCOMPARE(current, QString("Home town"));
 }
 
 void TestBrowse::columnMoveReordersFields() {

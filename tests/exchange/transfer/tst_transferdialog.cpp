@@ -6,10 +6,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <QComboBox>
+
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
 #include "TestDb.h"
 #include "TestZip.h"
+#include "app/browse/TdlgLocate.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -53,6 +56,26 @@ public:
     QStringList movedBack;
 };
 
+// Rows with a key the grid does not show, and titles that sort otherwise
+// than the fields.
+class SearchProbe : public TbaseDataTransferDialog {
+public:
+    SearchProbe() {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        rows = new MemTable(this);
+        for (const char* name : {"SELECTED", "VKEY", "NAME", "ZONE"})
+            rows->addField(name, ColumnType::Text, 20);
+        rows->open();
+        rows->appendRecord({"F", "K1", "Smith", "North"});
+        dsPreview->setDataset(rows);
+        DbGridColumn tick{"SELECTED", " * ", 30};
+        tick.checkBox = true;
+        SetGridColumns(
+            {tick, DbGridColumn{"NAME", "Shipper", 120}, DbGridColumn{"ZONE", "Area", 80}});
+    }
+    MemTable* rows;
+};
+
 // The probe with a folder setting of its own, kept as import dialogs keep theirs.
 class FolderDialog : public ProbeDialog {
 public:
@@ -77,6 +100,7 @@ private slots:
     void previousViewDoubleClickRefreshes_data();
     void previousViewDoubleClickRefreshes();
     void settingsWrittenWhileOpenSurviveClose();
+    void searchOffersShownFieldsByTitle();
 
     void names_data();
     void names();
@@ -282,6 +306,26 @@ void TestTransferDialog::settingsWrittenWhileOpenSurviveClose() {
     const IniFile after(ini);
     QCOMPARE(after.readString("Recent", "S44X60ZZ000AA"), QString("12/01/2026 9:30:00 AM"));
     QCOMPARE(after.readString("General", "ProbePath"), chosen);
+}
+
+// Search offers the columns the grid shows by their titles, sorted: no tick
+// column, no hidden key.
+void TestTransferDialog::searchOffersShownFieldsByTitle() {
+    SearchProbe d;
+    QStringList captions, names;
+    QTimer::singleShot(0, &d, [&] {
+        auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        for (int i = 0; i < dlg->cbField->count(); ++i) {
+            captions << dlg->cbField->itemText(i);
+            names << dlg->cbField->itemData(i).toString();
+        }
+        dlg->btnClose->click();
+    });
+    d.acSearch->trigger();
+    QCOMPARE(captions, QStringList({"Area", "Shipper"}));
+    QCOMPARE(names, QStringList({"ZONE", "NAME"}));
 }
 
 void TestTransferDialog::names_data() {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Once the main window has closed (or the application object is going), the
+// windows still open are torn down with nobody left to read what they say:
+// an error raised then goes to the log, never to a box alone on an empty
+// screen. The places that turn errors into boxes ask here first.
+
+// Whether the program is closing.
+bool ProgramClosing();
+// Set when the main window's close is accepted; a main window that starts
+// clears it.
+void SetProgramClosing(bool closing);
+// While the program is closing: writes text to the log ("ErrorLog.txt" of the
+// program folder, and the process's own log) and returns true. Otherwise
+// returns false and the caller shows its box.
+bool LogIfProgramClosing(const QString& text);
