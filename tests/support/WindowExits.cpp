@@ -567,6 +567,24 @@ std::function<void()> inside(const char* outerCls, std::function<void()> openOut
         QPointer<QWidget> outer;
         QPointer<QWidget> inner;
         int step = 0;  // 0 outer awaited, 1 inner awaited, 2 inner open, 3 done
+        // The inner window is caught when it is shown, not by the poll: on a
+        // busy machine it can come and go between two ticks.
+        struct ShowWatch : QObject {
+            std::function<void(QWidget*)> shown;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Show && o->isWidgetType() &&
+                    static_cast<QWidget*>(o)->isWindow())
+                    shown(static_cast<QWidget*>(o));
+                return false;
+            }
+        } watch;
+        watch.shown = [&](QWidget* w) {
+            if (step == 1 && w != outer && w->isModal()) {
+                inner = w;
+                step = 2;
+            }
+        };
+        qApp->installEventFilter(&watch);
         QTimer poll;
         poll.setInterval(10);
         QObject::connect(&poll, &QTimer::timeout, [&] {
