@@ -35,6 +35,7 @@
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Table.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -217,6 +218,12 @@ void TestJourney::initTestCase() {
     m_db = std::make_unique<TestDb>();
     ProgramFolder::setPath(m_db->folder());
     m_db->release();  // the program is the only user of its database
+    // The agency edition works as the investigator its settings name; without
+    // one its wizard refuses to start a review, as it tells the user.
+    if (!PublicEdition)
+        IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
+            .writeString(QStringLiteral("General"), QStringLiteral("UserCode"),
+                         QStringLiteral("VA1234"));
     // As the program block does it.
     RegisterReviewFolder();
     RegisterWorksheetsFolder();
@@ -302,9 +309,11 @@ void TestJourney::runNewReviewWizard(const QString& name, bool byKeys) {
                 return giveUp(m);
             return true;
         },
-        [name, byKeys, key, next, pageOf, giveUp, &finished](QWidget* m) {
+        [this, name, byKeys, key, next, pageOf, giveUp, &finished](QWidget* m) {
+            // A box nobody expected kept the wizard where it was: end it, so
+            // that the test fails instead of waiting.
             if (pageOf(m) != u"tabFinish")
-                return false;
+                return !m_driver.unexpected.isEmpty() && giveUp(m);
             if (byKeys) {
                 // Back to the first page and on again: each key does its one thing.
                 key(m, Qt::Key_B);
@@ -335,7 +344,7 @@ void TestJourney::runNewReviewWizard(const QString& name, bool byKeys) {
         },
     });
     acNew->trigger();  // the wizard is modal: the steps above run inside
-    QVERIFY(finished);
+    QVERIFY2(finished, qPrintable(m_driver.boxes.join(" | ")));
     QVERIFY2(m_driver.boxes.isEmpty(), qPrintable(m_driver.boxes.join(" | ")));
     QTRY_VERIFY(frmMdiReview);
     m_key = frmMdiReview->RevKey;
@@ -403,6 +412,8 @@ void TestJourney::showTab(const QString& caption) {
 
 void TestJourney::newReviewThroughWizard() {
     runNewReviewWizard(QStringLiteral("JOURNEY HAULING LLC"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(frmMdiReview->CurrentTabCaption(), QString("Part A"));
     // The start page stays behind, maximised as it was.
     QCOMPARE(startPages(), 1);
@@ -708,6 +719,8 @@ void TestJourney::everyWayIn() {
 void TestJourney::secondNewReview() {
     const QString first = m_key;
     runNewReviewWizard(QStringLiteral("SECOND ROAD INC"), true);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(m_key != first);
     QCOMPARE(frmMdiReview->CurrentTabCaption(), QString("Part A"));
     QPointer<TfrmMdiReview> review = frmMdiReview;
