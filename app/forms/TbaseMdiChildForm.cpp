@@ -17,8 +17,10 @@
 #include "platform/io/ProgramFolder.h"
 
 namespace {
-QPointer<QMdiArea>& areaRef() {
-    static QPointer<QMdiArea> area;
+// Held as a plain widget: while the main window is torn down the area is
+// already past its own destructor, and only a checked cast may ask what it is.
+QPointer<QWidget>& areaRef() {
+    static QPointer<QWidget> area;
     return area;
 }
 
@@ -144,7 +146,7 @@ void TbaseMdiChildForm::setMdiArea(QMdiArea* area) {
 }
 
 QMdiArea* TbaseMdiChildForm::mdiArea() {
-    return areaRef();
+    return qobject_cast<QMdiArea*>(areaRef().data());
 }
 
 void TbaseMdiChildForm::setWindowMenu(QMenu* menu) {
