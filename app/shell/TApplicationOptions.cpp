@@ -264,6 +264,7 @@ QString TApplicationOptions::ExceptionKey(const QDateTime& time) {
 }
 
 QString TApplicationOptions::LogFileName() const {
+    // Where AppendToErrorLog writes.
     return ProgramFolder::file(QStringLiteral("ErrorLog.txt"));
 }
 
@@ -379,16 +380,7 @@ void TApplicationOptions::writeRow(const QString& key, const QDateTime& when,
 void TApplicationOptions::writeLogFile(const QString& message, const QStringList& app,
                                        const QStringList& mem, const QStringList& os,
                                        const QStringList& stack, const QString& why) const {
-    QFile f(LogFileName());
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&f);
-    out << "==== " << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\n'
-        << why << '\n'
-        << "Error: " << message << '\n';
-    for (const QStringList* part : {&app, &mem, &os, &UsageLog, &stack})
-        for (const QString& l : *part) out << l << '\n';
-    out << '\n';
+    AppendToErrorLog(why, message, app + mem + os + UsageLog + stack);
 }
 
 QString TApplicationOptions::mailSubject() const {

@@ -26,15 +26,19 @@ bool LogIfProgramClosing(const QString& text) {
     if (!ProgramClosing())
         return false;
     qWarning("Error while the program closed: %s", qPrintable(text));
-    if (ProgramFolder::path().isEmpty())
-        return true;
-    // Appended as the error handler appends: a log, not a file written whole.
-    QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
-    if (f.open(QIODevice::Append | QIODevice::Text)) {
-        QTextStream out(&f);
-        out << "==== " << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\n'
-            << "The error came while the program was closing.\n"
-            << "Error: " << text << "\n\n";
-    }
+    if (!ProgramFolder::path().isEmpty())
+        AppendToErrorLog(QStringLiteral("The error came while the program was closing."), text);
     return true;
+}
+
+void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details) {
+    QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
+    if (!f.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream out(&f);
+    out << "==== " << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\n'
+        << why << '\n'
+        << "Error: " << message << '\n';
+    for (const QString& l : details) out << l << '\n';
+    out << '\n';
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Once the main window has closed (or the application object is going), the
 // windows still open are torn down with nobody left to read what they say:
@@ -16,3 +17,7 @@ void SetProgramClosing(bool closing);
 // program folder, and the process's own log) and returns true. Otherwise
 // returns false and the caller shows its box.
 bool LogIfProgramClosing(const QString& text);
+// Appends one entry to "ErrorLog.txt" of the program folder: the time, why it
+// was logged, the error and its detail lines. Appended, as a log is, not
+// written whole.
+void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details = {});
