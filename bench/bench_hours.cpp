@@ -1,7 +1,8 @@
 // Saves, loads and recounts the hours of 100 drivers with a year of days,
 // findings and false logs each, and takes the on-duty sums of every day; then
 // writes and reads the same rows with bare prepared statements, in the same
-// run and on the same database.
+// run and on the same database. Each round changes every day and every false
+// log, so that a save has every row to write again.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +22,7 @@ QString driverKey(int i) {
     return QStringLiteral("%1").arg(i + 1, 5, 10, QChar('0'));
 }
 
-void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver) {
+void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver, int round) {
     h.RevKey = f.RevKey = rev;
     h.DrKey = f.DrKey = driverKey(driver);
     h.SetDayRange(dayOf(kToday), dayOf(kFirst));
@@ -29,7 +30,7 @@ void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver) {
         TDHEntry& e = *h.DayAt(i);
         e.InReview = true;
         e.FedState = i % 3 ? 'F' : 'S';
-        e.OnDuty = float((i + driver) % 14);
+        e.OnDuty = float((i + driver + round) % 14 + 1);
         if (i % 7 == 6)
             e.Restart = QStringLiteral("R");
         e.Violations.append({QStringLiteral("11"), 0.5f, i % 2 == 0, false});
@@ -40,21 +41,21 @@ void fill(TDriverHours& h, TFalseHours& f, const QString& rev, int driver) {
     h.FormManner.Signature = true;
     for (int k = 0; k < 20; ++k) {
         TDHFalseRec& r = *f.RecordAt(f.AddDate(dayOf(kFirst) + k * 17));
-        r.ViolType = k % 2 ? QStringLiteral("C") : QStringLiteral("N");
+        r.ViolType = (k + round) % 2 ? QStringLiteral("C") : QStringLiteral("N");
         r.SF = QStringLiteral("F");
         r.DocShows = QStringLiteral("Fuel receipt in another city");
         r.AddDoc({QTime(8, k), QStringLiteral("Fuel Receipt")});
     }
 }
 
-double ours(Database& db, const QString& rev) {
+double ours(Database& db, const QString& rev, int round) {
     HoursStore store(db);
     std::vector<std::unique_ptr<TDriverHours>> models;
     std::vector<std::unique_ptr<TFalseHours>> falseLogs;
     for (int d = 0; d < kDrivers; ++d) {
         models.push_back(std::make_unique<TDriverHours>(QString(), [] { return kToday; }));
         falseLogs.push_back(std::make_unique<TFalseHours>());
-        fill(*models.back(), *falseLogs.back(), rev, d);
+        fill(*models.back(), *falseLogs.back(), rev, d, round);
     }
     QElapsedTimer t;
     t.start();
@@ -76,7 +77,7 @@ double ours(Database& db, const QString& rev) {
     return ms;
 }
 
-double bare(Database& db, const QString& rev) {
+double bare(Database& db, const QString& rev, int round) {
     TDriverHours h;
     TFalseHours f;
     QElapsedTimer t;
@@ -104,7 +105,7 @@ double bare(Database& db, const QString& rev) {
     for (int d = 0; d < kDrivers; ++d) {
         h.Clear();
         f.Clear();
-        fill(h, f, rev, d);
+        fill(h, f, rev, d, round);
         const Params k{{"REVKEY", rev}, {"DRKEY", driverKey(d)}};
         for (Statement* s : {&delDoc, &delFalse, &delDaily, &delData, &delFm}) {
             s->bind(k);
@@ -188,19 +189,26 @@ int main(int argc, char** argv) {
     Database db;
     db.setIdleCommitInterval(0);
     db.open(path);
-    for (const QString rev : {"BENCHOURS", "BENCHBARE"}) {
+    const QStringList revs{"BENCHOURS1", "BENCHBARE1", "BENCHOURS2", "BENCHBARE2"};
+    for (const QString& rev : revs) {
         db.execute("INSERT INTO REVIEW (REVKEY, REVTYPE) VALUES (:R, 'C')", {{"R", rev}});
         for (int d = 0; d < kDrivers; ++d)
             db.execute("INSERT INTO DRDATA (REVKEY, DRKEY, HRS) VALUES (:R, :D, 'T')",
                        {{"R", rev}, {"D", driverKey(d)}});
     }
     db.commitRetaining();
-    // Peer first and ours second, then once more, keeping the better of each.
-    double peer = bare(db, "BENCHBARE");
-    double mine = ours(db, "BENCHOURS");
-    peer = std::min(peer, bare(db, "BENCHBARE"));
-    mine = std::min(mine, ours(db, "BENCHOURS"));
+    // Peer first and ours second: a first save onto empty rows, then a save
+    // over the rows of the first with every row changed. Each twice, on rows
+    // of their own, keeping the better of each.
+    double peer[2] = {1e300, 1e300}, mine[2] = {1e300, 1e300};
+    for (int rep = 0; rep < 2; ++rep)
+        for (const int round : {0, 1}) {
+            peer[round] = std::min(peer[round], bare(db, revs[rep * 2 + 1], round));
+            mine[round] = std::min(mine[round], ours(db, revs[rep * 2], round));
+        }
+    std::printf("first save: ratio %.2f\nrewrite: ratio %.2f\n", mine[0] / peer[0],
+                mine[1] / peer[1]);
     db.commit();
-    std::printf("ratio hours = %.2f\n", mine / peer);
+    std::printf("ratio hours = %.2f\n", (mine[0] + mine[1]) / (peer[0] + peer[1]));
     return 0;
 }

@@ -747,6 +747,26 @@ QList<QVariantList> Database::rows(const QString& sql, const Params& params, Tra
     });
 }
 
+void Database::eachRow(const QString& sql, const Params& params,
+                       const std::function<void(const QVariantList&)>& visit, Transaction* tr) {
+    bool handed = false;
+    const auto walk = [&] {
+        Statement& s = executed(cached(sql), params, tr);
+        const auto close = qScopeGuard([&] { s.closeCursor(); });
+        while (s.next()) {
+            handed = true;
+            visit(s.currentRow());
+        }
+    };
+    try {
+        walk();
+    } catch (const DbError& e) {
+        if (handed || (tr && tr != m_default.get()) || !recoverConnection(e))
+            throw;
+        walk();
+    }
+}
+
 QStringList Database::strings(const QString& sql, const Params& params, Transaction* tr) {
     QStringList out;
     for (const QVariantList& r : rows(sql, params, tr)) out.append(r.value(0).toString());

@@ -122,6 +122,11 @@ public:
     bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     QList<QVariantList> rows(const QString& sql, const Params& params = {},
                              Transaction* tr = nullptr);
+    // Hands each row to visit as the statement holds it (valid during the
+    // call), without collecting them; visit runs no statement of its own. A
+    // lost connection is recovered from only before the first row was handed on.
+    void eachRow(const QString& sql, const Params& params,
+                 const std::function<void(const QVariantList&)>& visit, Transaction* tr = nullptr);
     // The first column of every row as text (a null as an empty string).
     QStringList strings(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
 
@@ -284,6 +289,8 @@ public:
     QVariant value(int column) const;
     QVariant value(const QString& column) const;
     QVariantList row() const { return m_row; }
+    // The current row as the statement holds it: valid until next().
+    const QVariantList& currentRow() const { return m_row; }
 
     // Splits ":NAME" parameters out of SQL text; exposed for tests.
     static QString parseParams(const QString& sql, QList<QString>* positional);

@@ -3,11 +3,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "app/forms/TfrmProgress.h"
 #include "platform/db/Database.h"
+#include "platform/db/RowStore.h"
 
 namespace {
 
@@ -189,57 +192,63 @@ void HoursStore::loadDriverRow(TDriverHours& hours, const QString& revKey, const
 }
 
 bool HoursStore::loadDays(TDriverHours& hours, const QString& revKey, const QString& drKey) {
-    const QList<QVariantList> rows = m_db.rows(
+    struct StoredDay {
+        DayNumber day;
+        QString sf, restart;
+        std::optional<float> onDuty;
+    };
+    std::vector<StoredDay> days;
+    m_db.eachRow(
         QStringLiteral("SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY WHERE %1").arg(kDriverWhere),
-        keys(revKey, drKey));
+        keys(revKey, drKey), [&](const QVariantList& r) {
+            if (const OptionalDay d = storedDay(r[0]))
+                days.push_back(
+                    {*d, text(r[1]), text(r[2]),
+                     r[3].isNull() ? std::nullopt : std::optional<float>(float(r[3].toDouble()))});
+        });
     // At least the last eleven months and this month; stored days before or
     // after widen the range, so that a save never drops a day it did not show.
     const QDate today = hours.Today();
     QDate from = today.addMonths(-11);
     QDate to = today;
-    for (const QVariantList& r : rows) {
-        if (const OptionalDay d = storedDay(r[0])) {
-            from = std::min(from, dateOf(*d));
-            to = std::max(to, dateOf(*d));
-        }
+    for (const StoredDay& d : days) {
+        from = std::min(from, dateOf(d.day));
+        to = std::max(to, dateOf(d.day));
     }
     from = QDate(from.year(), from.month(), 1);
     to = QDate(to.year(), to.month(), to.daysInMonth());
     if (!hours.SetDayRange(dayOf(to), dayOf(from)))
         return false;
-    for (const QVariantList& r : rows) {
-        const OptionalDay d = storedDay(r[0]);
-        TDHEntry* e = d ? hours.DayOf(*d) : nullptr;
+    for (const StoredDay& d : days) {
+        TDHEntry* e = hours.DayOf(d.day);
         if (!e)
             continue;
         e->InReview = true;
-        const QString sf = text(r[1]);
-        e->FedState = sf.isEmpty() ? hours.FedState : sf.at(0).toUpper();
-        if (!r[3].isNull())
-            e->OnDuty = float(r[3].toDouble());
-        e->Restart = text(r[2]);
+        e->FedState = d.sf.isEmpty() ? hours.FedState : d.sf.at(0).toUpper();
+        if (d.onDuty)
+            e->OnDuty = *d.onDuty;
+        e->Restart = d.restart;
     }
     return true;
 }
 
 void HoursStore::loadFindings(TDriverHours& hours, const QString& revKey, const QString& drKey) {
-    const QList<QVariantList> rows = m_db.rows(
+    m_db.eachRow(
         QStringLiteral("SELECT DATE1, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM HRSDATA WHERE %1")
             .arg(kDriverWhere),
-        keys(revKey, drKey));
-    for (const QVariantList& r : rows) {
-        const OptionalDay d = storedDay(r[0]);
-        TDHEntry* e = d ? hours.DayOf(*d) : nullptr;
-        if (!e)
-            continue;
-        TDHViolation v;
-        v.VType = text(r[1]);
-        if (!r[2].isNull())
-            v.HrViol = float(r[2].toDouble());
-        v.Example = isYes(r[3]);
-        v.Documentable = isYes(r[4]);
-        e->Violations.append(v);
-    }
+        keys(revKey, drKey), [&](const QVariantList& r) {
+            const OptionalDay d = storedDay(r[0]);
+            TDHEntry* e = d ? hours.DayOf(*d) : nullptr;
+            if (!e)
+                return;
+            TDHViolation v;
+            v.VType = text(r[1]);
+            if (!r[2].isNull())
+                v.HrViol = float(r[2].toDouble());
+            v.Example = isYes(r[3]);
+            v.Documentable = isYes(r[4]);
+            e->Violations.append(v);
+        });
 }
 
 void HoursStore::loadFormManner(TDriverHours& hours, const QString& revKey, const QString& drKey) {
@@ -272,10 +281,10 @@ void HoursStore::RecountViolations(TDriverHours& hours) {
 
 void HoursStore::recount(TDriverHours& hours, const QString& revKey, const QString& drKey) {
     QList<FalseLogMark> marks;
-    for (const QVariantList& r :
-         m_db.rows(QStringLiteral("SELECT VIOLTYPE, SF FROM HRSFALSE WHERE %1").arg(kDriverWhere),
-                   keys(revKey, drKey)))
-        marks.append({text(r[0]), text(r[1])});
+    m_db.eachRow(QStringLiteral("SELECT VIOLTYPE, SF FROM HRSFALSE WHERE %1").arg(kDriverWhere),
+                 keys(revKey, drKey), [&](const QVariantList& r) {
+                     marks.append({text(r[0]), text(r[1])});
+                 });
     hours.RecountViolations(marks);
 }
 
@@ -351,18 +360,22 @@ void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLo
 // again as they are stay untouched, since every page a save changes costs a
 // synchronous write.
 
-bool HoursStore::falseLogsStored(const TFalseHours& falseLogs) {
+HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& falseLogs) {
     const Params k = keys(falseLogs.RevKey, falseLogs.DrKey);
+    StoredFalseLogs out;
     QMap<DayNumber, QVariantList> stored;
+    bool notOnePerDate = false;  // a date stored twice, or a row without one
     for (const QVariantList& r :
          m_db.rows(QStringLiteral("SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, "
                                   "DOCUMNTBLE FROM HRSFALSE WHERE %1")
                        .arg(kDriverWhere),
                    k)) {
+        out.anyRecord = true;
         const OptionalDay d = storedDay(r[0]);
         if (!d || stored.contains(*d))
-            return false;
-        stored.insert(*d, r.mid(1));
+            notOnePerDate = true;
+        else
+            stored.insert(*d, r.mid(1));
     }
     QMap<DayNumber, QList<QVariantList>> storedDocs;
     for (const QVariantList& r :
@@ -371,191 +384,186 @@ bool HoursStore::falseLogsStored(const TFalseHours& falseLogs) {
                        .arg(kDriverWhere),
                    k)) {
         const OptionalDay d = storedDay(r[0]);
-        if (d && stored.contains(*d))
+        if (!d)
+            continue;
+        out.docDays.insert(*d);
+        if (stored.contains(*d))
             storedDocs[*d].append(r.mid(1));
     }
-    if (stored.size() != falseLogs.Records().size())
-        return false;
+    if (notOnePerDate || stored.size() != falseLogs.Records().size())
+        return out;
     for (const TDHFalseRec& r : falseLogs.Records()) {
         const auto it = stored.constFind(r.Date);
         if (it == stored.cend() || !storedAs(*it, {r.ViolType, r.SF, r.DocShows, r.LogShows,
                                                    yesNo(r.Example), yesNo(r.Documentable)}))
-            return false;
+            return out;
         QList<QVariantList> docs;
         for (const TDHFalseDoc& doc : r.Docs) docs.append({boundTime(doc), doc.DocType});
         if (!storedAs(storedDocs.value(r.Date), docs))
-            return false;
+            return out;
     }
-    return true;
+    out.unchanged = true;
+    return out;
 }
 
 void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
-    if (falseLogsStored(falseLogs))
+    const StoredFalseLogs stored = storedFalseLogs(falseLogs);
+    if (stored.unchanged)
         return;
     const Params k = keys(falseLogs.RevKey, falseLogs.DrKey);
     // Documents go with the dates that are replaced; documents of no stored
-    // date cannot be shown and are left as they are.
-    m_db.execute(QStringLiteral("DELETE FROM HRSFDOC d WHERE d.REVKEY = :REVKEY AND "
-                                "d.DRKEY = :DRKEY AND EXISTS (SELECT 1 FROM HRSFALSE f WHERE "
-                                "f.REVKEY = d.REVKEY AND f.DRKEY = d.DRKEY AND f.DATE_ = d.DATE_)"),
-                 k);
-    m_db.execute(QStringLiteral("DELETE FROM HRSFALSE WHERE %1").arg(kDriverWhere), k);
+    // date cannot be shown and are left as they are, unless a date written
+    // now takes them over.
+    if (stored.anyRecord) {
+        m_db.execute(
+            QStringLiteral("DELETE FROM HRSFDOC d WHERE d.REVKEY = :REVKEY AND "
+                           "d.DRKEY = :DRKEY AND EXISTS (SELECT 1 FROM HRSFALSE f WHERE "
+                           "f.REVKEY = d.REVKEY AND f.DRKEY = d.DRKEY AND f.DATE_ = d.DATE_)"),
+            k);
+        m_db.execute(QStringLiteral("DELETE FROM HRSFALSE WHERE %1").arg(kDriverWhere), k);
+    }
+    std::optional<RowStore> records, docs;
     for (const TDHFalseRec& r : falseLogs.Records()) {
-        Params p = k;
-        p.insert(QStringLiteral("DAY"), boundDate(r.Date));
-        p.insert(QStringLiteral("NEXTDAY"), boundDate(r.Date + 1));
-        m_db.execute(QStringLiteral("DELETE FROM HRSFDOC WHERE %1 AND DATE_ >= :DAY AND "
-                                    "DATE_ < :NEXTDAY")
-                         .arg(kDriverWhere),
-                     p);
-        p.remove(QStringLiteral("NEXTDAY"));
-        p.insert(QStringLiteral("VIOLTYPE"), r.ViolType);
-        p.insert(QStringLiteral("SF"), r.SF);
-        p.insert(QStringLiteral("DOCSHOWS"), r.DocShows);
-        p.insert(QStringLiteral("LOGSHOWS"), r.LogShows);
-        p.insert(QStringLiteral("EXAMPLE"), yesNo(r.Example));
-        p.insert(QStringLiteral("DOCUMNTBLE"), yesNo(r.Documentable));
-        m_db.execute(QStringLiteral("INSERT INTO HRSFALSE (REVKEY, DRKEY, DATE_, VIOLTYPE, SF, "
-                                    "DOCSHOWS, LOGSHOWS, EXAMPLE, DOCUMNTBLE) VALUES (:REVKEY, "
-                                    ":DRKEY, :DAY, :VIOLTYPE, :SF, :DOCSHOWS, :LOGSHOWS, "
-                                    ":EXAMPLE, :DOCUMNTBLE)"),
-                     p);
+        const QDate day = boundDate(r.Date);
+        if (stored.docDays.contains(r.Date)) {
+            Params p = k;
+            p.insert(QStringLiteral("DAY"), day);
+            p.insert(QStringLiteral("NEXTDAY"), boundDate(r.Date + 1));
+            m_db.execute(QStringLiteral("DELETE FROM HRSFDOC WHERE %1 AND DATE_ >= :DAY AND "
+                                        "DATE_ < :NEXTDAY")
+                             .arg(kDriverWhere),
+                         p);
+        }
+        if (!records)
+            records.emplace(m_db, QStringLiteral("HRSFALSE"),
+                            QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
+                                        QStringLiteral("DATE_"), QStringLiteral("VIOLTYPE"),
+                                        QStringLiteral("SF"), QStringLiteral("DOCSHOWS"),
+                                        QStringLiteral("LOGSHOWS"), QStringLiteral("EXAMPLE"),
+                                        QStringLiteral("DOCUMNTBLE")});
+        records->store({falseLogs.RevKey, falseLogs.DrKey, day, r.ViolType, r.SF, r.DocShows,
+                        r.LogShows, yesNo(r.Example), yesNo(r.Documentable)});
         for (const TDHFalseDoc& doc : r.Docs) {
-            Params d = k;
-            d.insert(QStringLiteral("DAY"), boundDate(r.Date));
-            d.insert(QStringLiteral("TIME_"), boundTime(doc));
-            d.insert(QStringLiteral("DOCTYPE"), doc.DocType);
-            m_db.execute(
-                QStringLiteral("INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, "
-                               "DOCTYPE) VALUES (:REVKEY, :DRKEY, :DAY, :TIME_, :DOCTYPE)"),
-                d);
+            if (!docs)
+                docs.emplace(m_db, QStringLiteral("HRSFDOC"),
+                             QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
+                                         QStringLiteral("DATE_"), QStringLiteral("TIME_"),
+                                         QStringLiteral("DOCTYPE")});
+            docs->store({falseLogs.RevKey, falseLogs.DrKey, day, boundTime(doc), doc.DocType});
         }
     }
+    for (std::optional<RowStore>* store : {&records, &docs})
+        if (*store)
+            (*store)->finish();
 }
 
 // The stored rows that the loaded calendar replaces are those of its days:
 // rows of other days (or of no day) are left as they are. Days of the calendar
 // outside the review period are deleted and not written again: only the review
 // period is kept, and findings on such days are dropped that way too, on purpose.
-// A day whose stored rows are those it would be written as is left alone.
+// A stored row that would be written as it is stays untouched; one that differs
+// is updated where it stands (no new index entries, no garbage left behind),
+// found again by its database key, read in this transaction.
 void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten) {
     if (!hours.FirstDay())
         return;
-    const Params k = keys(hours.RevKey, hours.DrKey);
-    Params range = k;
+    Params range = keys(hours.RevKey, hours.DrKey);
     range.insert(QStringLiteral("FIRST"), boundDate(*hours.FirstDay()));
     range.insert(QStringLiteral("AFTER"), boundDate(*hours.LastDay() + 1));
-    // A day's rows: its HRSDAILY row, then its HRSDATA rows, in the columns
-    // the inserts below bind.
-    QHash<DayNumber, QList<QVariantList>> stored;
-    for (const QVariantList& r :
-         m_db.rows(QStringLiteral("SELECT CKDAY, SF, RESET, ONDUTY FROM HRSDAILY WHERE %1 AND "
-                                  "CKDAY >= :FIRST AND CKDAY < :AFTER")
-                       .arg(kDriverWhere),
-                   range))
-        if (const OptionalDay d = storedDay(r[0]))
-            stored[*d].prepend(r.mid(1));
-    QHash<DayNumber, int> storedFindings;
-    for (const QVariantList& r :
-         m_db.rows(QStringLiteral("SELECT DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE FROM "
-                                  "HRSDATA WHERE %1 AND DATE1 >= :FIRST AND DATE1 < :AFTER")
-                       .arg(kDriverWhere),
-                   range))
-        if (const OptionalDay d = storedDay(r[0])) {
-            stored[*d].append(r.mid(1));
-            ++storedFindings[*d];
-        }
-    const auto dayRow = [&](const TDHEntry& e) -> QVariantList {
-        return {QString(e.FedState), e.Restart, double(e.OnDuty)};
+    // A stored row: its values in the columns the writes below bind, and its key.
+    struct StoredRow {
+        QVariantList values;
+        QByteArray key;
     };
-    const auto findingRow = [&](const TDHEntry& e, const TDHViolation& v) -> QVariantList {
-        return {QString(e.FedState), v.VType,
-                v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant(), yesNo(v.Example),
-                yesNo(v.Documentable)};
+    struct StoredDay {
+        QList<StoredRow> daily, findings;
     };
-    // The days to write, and the stored days to clear first.
-    QList<int> write;
-    QList<DayNumber> clear;
+    QHash<DayNumber, StoredDay> stored;
+    const auto read = [&](const QString& sql, QList<StoredRow> StoredDay::*rows) {
+        m_db.eachRow(sql.arg(kDriverWhere), range, [&](const QVariantList& r) {
+            if (const OptionalDay d = storedDay(r[0]))
+                (stored[*d].*rows).append({r.mid(1, r.size() - 2), r.last().toByteArray()});
+        });
+    };
+    read(QStringLiteral("SELECT CKDAY, SF, RESET, ONDUTY, RDB$DB_KEY FROM HRSDAILY WHERE %1 AND "
+                        "CKDAY >= :FIRST AND CKDAY < :AFTER"),
+         &StoredDay::daily);
+    read(QStringLiteral("SELECT DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE, RDB$DB_KEY FROM "
+                        "HRSDATA WHERE %1 AND DATE1 >= :FIRST AND DATE1 < :AFTER"),
+         &StoredDay::findings);
+
+    std::optional<RowStore> newDays, newFindings;
+    const auto remove = [&](const QString& table, const StoredRow& row) {
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(table),
+                     {{QStringLiteral("DBK"), row.key}});
+    };
     for (int i = 0; i < hours.DayCount(); ++i) {
         const TDHEntry& e = *hours.DayAt(i);
         const DayNumber d = *hours.DayDate(i);
-        const auto it = stored.constFind(d);
+        const StoredDay was = stored.value(d);
         if (!e.InReview) {
-            if (it != stored.cend())
-                clear.append(d);
+            for (const StoredRow& r : was.daily) remove(QStringLiteral("HRSDAILY"), r);
+            for (const StoredRow& r : was.findings) remove(QStringLiteral("HRSDATA"), r);
             continue;
         }
-        if (it != stored.cend()) {
-            // Stored as one daily row and these findings, in this order.
-            QList<QVariantList> rows{dayRow(e)};
-            for (const TDHViolation& v : e.Violations) rows.append(findingRow(e, v));
-            if (storedFindings.value(d) + 1 == it->size() && storedAs(*it, rows))
+        const QDate date = boundDate(d);
+        const QString sf(e.FedState);
+        const QVariantList day{sf, e.Restart, double(e.OnDuty)};
+        if (was.daily.isEmpty()) {
+            if (!newDays)
+                newDays.emplace(m_db, QStringLiteral("HRSDAILY"),
+                                QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
+                                            QStringLiteral("CKDAY"), QStringLiteral("SF"),
+                                            QStringLiteral("RESET"), QStringLiteral("ONDUTY")});
+            newDays->store({hours.RevKey, hours.DrKey, date, sf, e.Restart, double(e.OnDuty)});
+        } else if (!storedAs(was.daily.first().values, day)) {
+            m_db.execute(QStringLiteral("UPDATE HRSDAILY SET CKDAY = :DAY, SF = :SF, RESET = "
+                                        ":RESET, ONDUTY = :ONDUTY WHERE RDB$DB_KEY = :DBK"),
+                         {{QStringLiteral("DAY"), date},
+                          {QStringLiteral("SF"), day[0]},
+                          {QStringLiteral("RESET"), day[1]},
+                          {QStringLiteral("ONDUTY"), day[2]},
+                          {QStringLiteral("DBK"), was.daily.first().key}});
+        }
+        // The day's findings in order: the stored ones are updated in turn,
+        // those beyond the day's go and the day's beyond them are added.
+        for (qsizetype f = 0; f < std::max(was.findings.size(), e.Violations.size()); ++f) {
+            if (f >= e.Violations.size()) {
+                remove(QStringLiteral("HRSDATA"), was.findings[f]);
                 continue;
-            clear.append(d);
+            }
+            const TDHViolation& v = e.Violations[f];
+            const QVariantList finding{sf, v.VType,
+                                       v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant(),
+                                       yesNo(v.Example), yesNo(v.Documentable)};
+            if (f >= was.findings.size()) {
+                if (!newFindings)
+                    newFindings.emplace(
+                        m_db, QStringLiteral("HRSDATA"),
+                        QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
+                                    QStringLiteral("DATE1"), QStringLiteral("SF"),
+                                    QStringLiteral("VTYPE"), QStringLiteral("HRVIOL"),
+                                    QStringLiteral("EXAMPLE"), QStringLiteral("DOCUMNTBLE")});
+                newFindings->store({hours.RevKey, hours.DrKey, date, finding[0], finding[1],
+                                    finding[2], finding[3], finding[4]});
+            } else if (!storedAs(was.findings[f].values, finding)) {
+                m_db.execute(QStringLiteral("UPDATE HRSDATA SET DATE1 = :DAY, SF = :SF, VTYPE = "
+                                            ":VTYPE, HRVIOL = :HRVIOL, EXAMPLE = :EXAMPLE, "
+                                            "DOCUMNTBLE = :DOCUMNTBLE WHERE RDB$DB_KEY = :DBK"),
+                             {{QStringLiteral("DAY"), date},
+                              {QStringLiteral("SF"), finding[0]},
+                              {QStringLiteral("VTYPE"), finding[1]},
+                              {QStringLiteral("HRVIOL"), finding[2]},
+                              {QStringLiteral("EXAMPLE"), finding[3]},
+                              {QStringLiteral("DOCUMNTBLE"), finding[4]},
+                              {QStringLiteral("DBK"), was.findings[f].key}});
+            }
         }
-        write.append(i);
+        dayWritten();
     }
-    // Many changed days go with one delete of the range, as on a first save.
-    constexpr qsizetype kDaysClearedOneByOne = 32;
-    if (clear.size() > kDaysClearedOneByOne) {
-        m_db.execute(QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY >= :FIRST AND "
-                                    "CKDAY < :AFTER")
-                         .arg(kDriverWhere),
-                     range);
-        m_db.execute(QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 >= :FIRST AND "
-                                    "DATE1 < :AFTER")
-                         .arg(kDriverWhere),
-                     range);
-        write.clear();
-        for (int i = 0; i < hours.DayCount(); ++i)
-            if (hours.DayAt(i)->InReview)
-                write.append(i);
-    } else if (!clear.isEmpty()) {
-        Statement daily(
-            m_db,
-            QStringLiteral("DELETE FROM HRSDAILY WHERE %1 AND CKDAY = :DAY").arg(kDriverWhere));
-        Statement findings(
-            m_db,
-            QStringLiteral("DELETE FROM HRSDATA WHERE %1 AND DATE1 = :DAY").arg(kDriverWhere));
-        daily.bind(k);
-        findings.bind(k);
-        for (const DayNumber d : std::as_const(clear)) {
-            daily.bind(QStringLiteral("DAY"), boundDate(d));
-            daily.execute();
-            findings.bind(QStringLiteral("DAY"), boundDate(d));
-            findings.execute();
-        }
-    }
-    Statement day(m_db, QStringLiteral("INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, "
-                                       "ONDUTY) VALUES (:REVKEY, :DRKEY, :DAY, :SF, :RESET, "
-                                       ":ONDUTY)"));
-    Statement finding(m_db, QStringLiteral("INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, "
-                                           "HRVIOL, EXAMPLE, DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, "
-                                           ":SF, :VTYPE, :DAY, :HRVIOL, :EXAMPLE, :DOCUMNTBLE)"));
-    day.bind(k);
-    finding.bind(k);
-    for (const int i : std::as_const(write)) {
-        const TDHEntry& e = *hours.DayAt(i);
-        const QDate date = boundDate(*hours.DayDate(i));
-        day.bind(QStringLiteral("DAY"), date);
-        day.bind(QStringLiteral("SF"), QString(e.FedState));
-        day.bind(QStringLiteral("RESET"), e.Restart);
-        day.bind(QStringLiteral("ONDUTY"), double(e.OnDuty));
-        day.execute();
-        finding.bind(QStringLiteral("DAY"), date);
-        finding.bind(QStringLiteral("SF"), QString(e.FedState));
-        for (const TDHViolation& v : e.Violations) {
-            finding.bind(QStringLiteral("VTYPE"), v.VType);
-            finding.bind(QStringLiteral("HRVIOL"),
-                         v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant());
-            finding.bind(QStringLiteral("EXAMPLE"), yesNo(v.Example));
-            finding.bind(QStringLiteral("DOCUMNTBLE"), yesNo(v.Documentable));
-            finding.execute();
-        }
-    }
-    for (int i = 0; i < hours.DayCount(); ++i)
-        if (hours.DayAt(i)->InReview)
-            dayWritten();
+    for (std::optional<RowStore>* store : {&newDays, &newFindings})
+        if (*store)
+            (*store)->finish();
 }
 
 void HoursStore::writeFormManner(const TDriverHours& hours) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include "worksheets/hours/TDriverHours.h"
@@ -66,7 +67,13 @@ private:
     void loadFindings(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void loadFormManner(TDriverHours& hours, const QString& revKey, const QString& drKey);
     void recount(TDriverHours& hours, const QString& revKey, const QString& drKey);
-    bool falseLogsStored(const TFalseHours& falseLogs);
+    // The stored false logs of a driver, as a save finds them.
+    struct StoredFalseLogs {
+        bool unchanged = false;   // stored as the save would write them
+        bool anyRecord = false;   // some date is stored
+        QSet<DayNumber> docDays;  // days that have documents
+    };
+    StoredFalseLogs storedFalseLogs(const TFalseHours& falseLogs);
     void writeFalseLogs(const TFalseHours& falseLogs);
     void writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten);
     void writeFormManner(const TDriverHours& hours);

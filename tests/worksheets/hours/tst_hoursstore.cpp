@@ -368,21 +368,33 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
     store.SaveDriverHours(h, &f);
     QCOMPARE(rowVersions(db()), versions);
 
-    // One day changed: its daily row and findings are written, nothing else.
+    // A change writes its own rows and nothing else: "table|day" of the rows
+    // whose versions the save changed.
     TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
     QVERIFY(d3.InReview && !d3.Violations.isEmpty());
-    d3.OnDuty += 1;
-    store.SaveDriverHours(h, &f);
-    QStringList changed;
-    for (const QString& row : rowVersions(db()))
-        if (!versions.contains(row))
-            changed << row.section('|', 0, 1);
-    changed.removeDuplicates();
-    QCOMPARE(changed, QStringList({"HRSDAILY|2026-03-03", "HRSDATA|2026-03-03"}));
+    const auto writtenBy = [&](const std::function<void()>& change) {
+        const QStringList before = rowVersions(db());
+        change();
+        store.SaveDriverHours(h, &f);
+        QStringList changed;
+        for (const QString& row : rowVersions(db()))
+            if (!before.contains(row))
+                changed << row.section('|', 0, 1);
+        changed.removeDuplicates();
+        return changed;
+    };
+    QCOMPARE(writtenBy([&] { d3.OnDuty += 1; }), QStringList{"HRSDAILY|2026-03-03"});
+    const QString firstType = d3.Violations[0].VType;
+    // A finding changes the driver's counters too.
+    const QStringList findingWritten{"DRDATA|00001", "HRSDATA|2026-03-03"};
+    QCOMPARE(writtenBy([&] { d3.Violations[0].VType = "ML"; }), findingWritten);
+    QCOMPARE(writtenBy([&] { d3.Violations[d3.AddViolation()].VType = "10"; }), findingWritten);
     QVERIFY(storedRows(db()) != saved);
 
     // Written back as it was, the rows read as after the first save.
     d3.OnDuty -= 1;
+    d3.Violations[0].VType = firstType;
+    d3.Violations.removeLast();
     store.SaveDriverHours(h, &f);
     QCOMPARE(storedRows(db()), saved);
 }
