@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -127,10 +128,41 @@ qint64 SafeFile::readData(char*, qint64) {
     return -1;
 }
 
+void SafeFile::setWriteBuffer(qint64 bytes) {
+    flushBuffer();
+    m_bufferLimit = std::max<qint64>(bytes, 0);
+}
+
 qint64 SafeFile::writeData(const char* data, qint64 size) {
     if (m_fd < 0 || failed())
         return -1;
-    qint64 at = pos();
+    const qint64 at = pos();
+    if (m_bufferLimit > 0) {
+        // Gathered while the writes follow each other and fit; anything else
+        // sends what is gathered first.
+        if (!m_buffer.isEmpty() &&
+            (at != m_bufferAt + m_buffer.size() || m_buffer.size() + size > m_bufferLimit) &&
+            !flushBuffer())
+            return -1;
+        if (size < m_bufferLimit) {
+            if (m_buffer.isEmpty())
+                m_bufferAt = at;
+            m_buffer.append(data, size);
+            m_end = std::max(m_end, at + size);
+            return size;
+        }
+    }
+    return writeAt(data, size, at) ? size : -1;
+}
+
+bool SafeFile::flushBuffer() {
+    if (m_buffer.isEmpty())
+        return !failed();
+    const QByteArray pending = std::exchange(m_buffer, QByteArray());
+    return writeAt(pending.constData(), pending.size(), m_bufferAt);
+}
+
+bool SafeFile::writeAt(const char* data, qint64 size, qint64 at) {
     qint64 left = size;
     int faultError = 0;
     const qint64 room = faultRoomFor(m_target, &faultError);
@@ -149,18 +181,18 @@ qint64 SafeFile::writeData(const char* data, qint64 size) {
             if (errno == EINTR)
                 continue;
             m_error = errno != 0 ? errno : EIO;
-            return -1;
+            return false;
         }
         if (n == 0) {
             m_error = ENOSPC;
-            return -1;
+            return false;
         }
         data += n;
         at += n;
         left -= n;
         m_end = std::max(m_end, at);
     }
-    return size;
+    return true;
 }
 
 void SafeFile::fail(const QString& reason) {
@@ -178,7 +210,7 @@ void SafeFile::finish() {
         return;
     if (m_fd < 0)
         fail(QStringLiteral("it was given up"));
-    if (failed())
+    if (!flushBuffer())
         fail(reason());
     if (m_sync == Sync::Durable && ::fsync(m_fd) != 0)
         fail(systemReason(errno));
@@ -213,6 +245,7 @@ void SafeFile::discard() {
 }
 
 void SafeFile::removeTemporary() {
+    m_buffer.clear();
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -12,10 +12,11 @@
 // file, leaves the target as it was and throws RavloError naming the target
 // and the system's reason ("No space left on device").
 //
-// It is an unbuffered, seekable QIODevice, so that QPdfWriter, QImage,
-// QTextStream or a zip library can write through it. A write that fails
-// returns -1 and the failure is kept: commit() reports the first one, so a
-// caller that ignores the result of write() still never publishes a cut file.
+// It is a seekable QIODevice, so that QPdfWriter, QImage, QTextStream or a
+// zip library can write through it; unbuffered unless a write buffer is asked
+// for. A write that fails returns -1 and the failure is kept: commit() reports
+// the first one, so a caller that ignores the result of write() still never
+// publishes a cut file.
 // Destroyed without commit(), the temporary file goes.
 //
 //     SafeFile file(path);               // throws when the folder takes no file
@@ -48,6 +49,12 @@ public:
     // Gives up: the temporary file goes and the target stays as it was.
     void discard();
 
+    // Writers that hand on many small pieces (a PDF writer) gather them into
+    // writes of up to this many bytes; a failure is then returned by the
+    // write that sends them, or by commit(). 0 (the default): every write goes
+    // to the file at once.
+    void setWriteBuffer(qint64 bytes);
+
     // Throws the failure of an earlier write as commit() would (the temporary
     // file goes); nothing when every write so far succeeded.
     void throwIfFailed();
@@ -67,6 +74,10 @@ protected:
 
 private:
     [[noreturn]] void fail(const QString& reason);
+    // Writes size bytes at offset at, each write checked; false on failure (kept).
+    bool writeAt(const char* data, qint64 size, qint64 at);
+    // Sends the gathered bytes; false when they or an earlier write failed.
+    bool flushBuffer();
     void removeTemporary();
 
     QString m_target;
@@ -77,6 +88,9 @@ private:
     int m_error = 0;   // errno of the first failed write
     bool m_finished = false;
     bool m_committed = false;
+    QByteArray m_buffer;  // gathered writes, starting at m_bufferAt
+    qint64 m_bufferAt = 0;
+    qint64 m_bufferLimit = 0;
 };
 
 // target written whole with bytes, or left as it was (RavloError).

@@ -66,6 +66,7 @@ class TestSafeFile : public QObject {
     Q_OBJECT
 private slots:
     void wholeFileReplacesTarget();
+    void streamedFileWithSeeks_data();
     void streamedFileWithSeeks();
     void failureUnderFileSizeLimit_data();
     void failureUnderFileSizeLimit();
@@ -92,11 +93,20 @@ void TestSafeFile::wholeFileReplacesTarget() {
     QCOMPARE(readAll(dir.filePath("copy.rtf")), QByteArray("new text"));
 }
 
+void TestSafeFile::streamedFileWithSeeks_data() {
+    QTest::addColumn<qint64>("buffer");
+    QTest::newRow("unbuffered") << qint64(0);
+    QTest::newRow("pieces larger than the buffer go at once") << qint64(4);
+    QTest::newRow("every piece gathered") << qint64(64 * 1024);
+}
+
 void TestSafeFile::streamedFileWithSeeks() {
+    QFETCH(qint64, buffer);
     QTemporaryDir dir;
     const QString target = dir.filePath("a.zip");
     {
         SafeFile f(target);
+        f.setWriteBuffer(buffer);
         QCOMPARE(f.write("HEADER--body"), 12);
         QVERIFY(f.seek(6));
         QCOMPARE(f.write("ok"), 2);
@@ -171,6 +181,21 @@ void TestSafeFile::faultStandsInForAFullDisk() {
         } catch (const RavloError& e) {
             QCOMPARE(e.message(),
                      SafeFile::failureText(dir.filePath("s.pdf"), qt_error_string(ENOSPC)));
+        }
+    }
+    {
+        // Gathered writes fail when they are sent: at the latest, on commit.
+        const SafeFileFault fault("*.PDF", 100);
+        SafeFile f(dir.filePath("r.pdf"));
+        f.setWriteBuffer(4096);
+        QCOMPARE(f.write(QByteArray(60, 'x')), 60);
+        QCOMPARE(f.write(QByteArray(60, 'y')), 60);
+        try {
+            f.commit();
+            QFAIL("a full disk took the gathered writes");
+        } catch (const RavloError& e) {
+            QCOMPARE(e.message(),
+                     SafeFile::failureText(dir.filePath("r.pdf"), qt_error_string(ENOSPC)));
         }
     }
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Manifest.xml"});
