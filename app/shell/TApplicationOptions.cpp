@@ -282,8 +282,7 @@ void TApplicationOptions::HandleException(const QString& message, const QStringL
     const QStringList os = OsLines();
     if (ProgramClosing()) {
         // Raised while the windows are torn down: nobody reads a box now.
-        writeLogFile(message, app, mem, os, callStack,
-                     QStringLiteral("The error came while the program was closing."));
+        writeLogFile(message, app, mem, os, callStack, ClosingLogReason());
         return;
     }
     if (m_busy) {

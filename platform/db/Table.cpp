@@ -350,6 +350,20 @@ void Table::requireKey(const QVariantList& values, QString* where, Params* param
     *where = conds.join(QStringLiteral(" AND "));
 }
 
+QByteArray Table::currentRowId() const {
+    return m_key.isEmpty() ? m_rowIds.value(bookmark()) : QByteArray();
+}
+
+void Table::foundAgain(const QVariantList& values, const QByteArray& rowId, QString* where,
+                       Params* params) const {
+    if (!m_key.isEmpty()) {
+        requireKey(values, where, params);
+        return;
+    }
+    *where = QStringLiteral("RDB$DB_KEY = :DBK");
+    params->insert(QStringLiteral("DBK"), rowId);
+}
+
 QList<int> Table::rowAsReadColumns() const {
     QList<int> out;
     for (int c = 0; c < m_columns.size(); ++c) {
@@ -416,7 +430,7 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
         }
         if (sets.isEmpty())
             return;
-        const QByteArray rowId = m_key.isEmpty() ? m_rowIds.value(bookmark()) : QByteArray();
+        const QByteArray rowId = currentRowId();
         QString where;
         requireKey(oldValues, &where, &params, rowId);
         // The columns written must still hold what this dataset read (without
@@ -439,14 +453,8 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
                                 "changed or deleted elsewhere.")
                      .arg(table));
         if (n == 0) {
-            // Found again by its key, or by its database key.
             Params idParams;
-            if (m_key.isEmpty()) {
-                where = QStringLiteral("RDB$DB_KEY = :DBK");
-                idParams.insert(QStringLiteral("DBK"), rowId);
-            } else {
-                requireKey(oldValues, &where, &idParams);
-            }
+            foundAgain(oldValues, rowId, &where, &idParams);
             bool own = false;
             const QVariantList stored = storedRow(where, idParams, &own);
             // The connection's own windows share one transaction: their
@@ -510,7 +518,7 @@ void Table::readBack(QVariantList& values) {
 }
 
 void Table::deleteRow(const QVariantList& values) {
-    const QByteArray rowId = m_key.isEmpty() ? m_rowIds.value(bookmark()) : QByteArray();
+    const QByteArray rowId = currentRowId();
     QString where;
     Params params;
     requireKey(values, &where, &params, rowId);
@@ -536,10 +544,8 @@ void Table::deleteRow(const QVariantList& values) {
     }
     if (m_database.execute(remove + checked, params) > 0)
         return;
-    if (m_key.isEmpty()) {
-        where = QStringLiteral("RDB$DB_KEY = :DBK");
-        params = {{QStringLiteral("DBK"), rowId}};
-    }
+    params.clear();
+    foundAgain(values, rowId, &where, &params);
     bool own = false;
     const QVariantList stored = storedRow(where, params, &own);
     // Gone already: as the user wanted.

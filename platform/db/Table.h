@@ -70,6 +70,12 @@ private:
                     const QByteArray& rowId = {}) const;
     // Without a primary key: the columns the row as read is compared on.
     QList<int> rowAsReadColumns() const;
+    // Without a primary key: the current row's database key (empty when not known).
+    QByteArray currentRowId() const;
+    // The row as found again after a write matched nothing: by its primary
+    // key, or by its database key alone.
+    void foundAgain(const QVariantList& values, const QByteArray& rowId, QString* where,
+                    Params* params) const;
     void readBack(QVariantList& values);
     // The filter's values on key columns, by column: what the select fetches.
     QVariantMap keyFilter();

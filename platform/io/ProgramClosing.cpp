@@ -18,6 +18,10 @@ bool ProgramClosing() {
     return closingFlag() || QCoreApplication::closingDown();
 }
 
+QString ClosingLogReason() {
+    return QStringLiteral("The error came while the program was closing.");
+}
+
 void SetProgramClosing(bool closing) {
     closingFlag() = closing;
 }
@@ -27,7 +31,7 @@ bool LogIfProgramClosing(const QString& text) {
         return false;
     qWarning("Error while the program closed: %s", qPrintable(text));
     if (!ProgramFolder::path().isEmpty())
-        AppendToErrorLog(QStringLiteral("The error came while the program was closing."), text);
+        AppendToErrorLog(ClosingLogReason(), text);
     return true;
 }
 

@@ -10,6 +10,8 @@
 
 // Whether the program is closing.
 bool ProgramClosing();
+// Why an error raised while the program closes is in the log.
+QString ClosingLogReason();
 // Set when the main window's close is accepted; a main window that starts
 // clears it.
 void SetProgramClosing(bool closing);

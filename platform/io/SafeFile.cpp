@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
-#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -131,6 +130,7 @@ qint64 SafeFile::readData(char*, qint64) {
 void SafeFile::setWriteBuffer(qint64 bytes) {
     flushBuffer();
     m_bufferLimit = std::max<qint64>(bytes, 0);
+    m_buffer.reserve(m_bufferLimit);
 }
 
 qint64 SafeFile::writeData(const char* data, qint64 size) {
@@ -158,8 +158,10 @@ qint64 SafeFile::writeData(const char* data, qint64 size) {
 bool SafeFile::flushBuffer() {
     if (m_buffer.isEmpty())
         return !failed();
-    const QByteArray pending = std::exchange(m_buffer, QByteArray());
-    return writeAt(pending.constData(), pending.size(), m_bufferAt);
+    // Emptied whatever the outcome, its room kept for the next writes.
+    const bool written = writeAt(m_buffer.constData(), m_buffer.size(), m_bufferAt);
+    m_buffer.resize(0);
+    return written;
 }
 
 bool SafeFile::writeAt(const char* data, qint64 size, qint64 at) {

@@ -53,7 +53,8 @@ public:
     // writes of up to this many bytes; a failure is then returned by the
     // write that sends them, or by commit(). 0 (the default): every write goes
     // to the file at once.
-    void setWriteBuffer(qint64 bytes);
+    static constexpr qint64 kStreamBuffer = 64 * 1024;
+    void setWriteBuffer(qint64 bytes = kStreamBuffer);
 
     // Throws the failure of an earlier write as commit() would (the temporary
     // file goes); nothing when every write so far succeeded.

@@ -17,9 +17,6 @@
 
 namespace {
 
-// The PDF library hands its output on in pieces of a few bytes.
-constexpr qint64 kWriteBuffer = 64 * 1024;
-
 // The PDF library writes its output into the program's one write path; a
 // write that fails is kept by the file and reported when it is committed.
 class SafeFilePipeline final : public Pipeline {
@@ -56,7 +53,7 @@ void MergePdfDocuments(const QStringList& inputs, const QString& output) {
                 target.addPage(page, false);
         current = output;
         SafeFile file(output);
-        file.setWriteBuffer(kWriteBuffer);
+        file.setWriteBuffer();  // the PDF library hands on a few bytes at a time
         SafeFilePipeline pipeline(file);
         QPDFWriter w(merged);
         w.setOutputPipeline(&pipeline);

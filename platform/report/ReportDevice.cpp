@@ -57,7 +57,7 @@ public:
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
         SafeFile file(settings.fileName);
-        file.setWriteBuffer(64 * 1024);  // the PDF engine writes a few bytes at a time
+        file.setWriteBuffer();  // the PDF engine writes a few bytes at a time
         {
             QPdfWriter writer(&file);
             writer.setTitle(doc.title);

@@ -118,6 +118,84 @@ private:
     std::unique_ptr<TfrmProgress> m_window;
 };
 
+// New rows of one table of a driver, stored through one compiled request made
+// with the first row: a save that adds nothing compiles nothing. The request
+// ends with the object, before the save's savepoint does.
+class AddedRows {
+public:
+    AddedRows(Database& db, const QString& table, const QStringList& columns)
+        : m_db(db),
+          m_table(table),
+          m_columns(QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY")} + columns) {}
+    // The driver's keys, then a value for each column.
+    void add(const QVariantList& values) {
+        if (!m_store)
+            m_store.emplace(m_db, m_table, m_columns);
+        m_store->store(values);
+    }
+
+private:
+    Database& m_db;
+    QString m_table;
+    QStringList m_columns;
+    std::optional<RowStore> m_store;
+};
+
+// The rows of one calendar table (a day column and value columns) of a
+// driver's days: read with their database keys, then added, updated where
+// they stand or removed by that key.
+class DayRows {
+public:
+    DayRows(Database& db, const QString& table, const QString& dayColumn,
+            const QStringList& columns)
+        : m_db(db),
+          m_table(table),
+          m_dayColumn(dayColumn),
+          m_columns(columns),
+          m_added(db, table, QStringList{dayColumn} + columns) {
+        QStringList sets{dayColumn + QStringLiteral(" = :V0")};
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            sets << QStringLiteral("%1 = :V%2").arg(columns[c]).arg(c + 1);
+        m_update = QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :DBK")
+                       .arg(table, sets.join(QStringLiteral(", ")));
+    }
+    // Each stored row of the days in range (":FIRST" to before ":AFTER"):
+    // its day, its values in the columns' order and its key.
+    void read(const Params& range,
+              const std::function<void(DayNumber, QVariantList, QByteArray)>& found) {
+        m_db.eachRow(
+            QStringLiteral("SELECT %1, %2, RDB$DB_KEY FROM %3 WHERE %4 AND %1 >= "
+                           ":FIRST AND %1 < :AFTER")
+                .arg(m_dayColumn, m_columns.join(QStringLiteral(", ")), m_table, kDriverWhere),
+            range, [&](const QVariantList& r) {
+                if (const OptionalDay d = storedDay(r[0]))
+                    found(*d, r.mid(1, r.size() - 2), r.last().toByteArray());
+            });
+    }
+    void add(const Params& driver, const QDate& day, const QVariantList& values) {
+        m_added.add(QVariantList{driver.value(QStringLiteral("REVKEY")),
+                                 driver.value(QStringLiteral("DRKEY")), day} +
+                    values);
+    }
+    void update(const QByteArray& key, const QDate& day, const QVariantList& values) {
+        Params p{{QStringLiteral("DBK"), key}, {QStringLiteral("V0"), day}};
+        for (qsizetype c = 0; c < values.size(); ++c)
+            p.insert(QStringLiteral("V%1").arg(c + 1), values[c]);
+        m_db.execute(m_update, p);
+    }
+    void remove(const QByteArray& key) {
+        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(m_table),
+                     {{QStringLiteral("DBK"), key}});
+    }
+
+private:
+    Database& m_db;
+    QString m_table, m_dayColumn;
+    QStringList m_columns;
+    QString m_update;
+    AddedRows m_added;
+};
+
 }  // namespace
 
 // ---- loading
@@ -422,7 +500,12 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
             k);
         m_db.execute(QStringLiteral("DELETE FROM HRSFALSE WHERE %1").arg(kDriverWhere), k);
     }
-    std::optional<RowStore> records, docs;
+    AddedRows records(m_db, QStringLiteral("HRSFALSE"),
+                      {QStringLiteral("DATE_"), QStringLiteral("VIOLTYPE"), QStringLiteral("SF"),
+                       QStringLiteral("DOCSHOWS"), QStringLiteral("LOGSHOWS"),
+                       QStringLiteral("EXAMPLE"), QStringLiteral("DOCUMNTBLE")});
+    AddedRows docs(m_db, QStringLiteral("HRSFDOC"),
+                   {QStringLiteral("DATE_"), QStringLiteral("TIME_"), QStringLiteral("DOCTYPE")});
     for (const TDHFalseRec& r : falseLogs.Records()) {
         const QDate day = boundDate(r.Date);
         if (stored.docDays.contains(r.Date)) {
@@ -434,27 +517,11 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
                              .arg(kDriverWhere),
                          p);
         }
-        if (!records)
-            records.emplace(m_db, QStringLiteral("HRSFALSE"),
-                            QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
-                                        QStringLiteral("DATE_"), QStringLiteral("VIOLTYPE"),
-                                        QStringLiteral("SF"), QStringLiteral("DOCSHOWS"),
-                                        QStringLiteral("LOGSHOWS"), QStringLiteral("EXAMPLE"),
-                                        QStringLiteral("DOCUMNTBLE")});
-        records->store({falseLogs.RevKey, falseLogs.DrKey, day, r.ViolType, r.SF, r.DocShows,
-                        r.LogShows, yesNo(r.Example), yesNo(r.Documentable)});
-        for (const TDHFalseDoc& doc : r.Docs) {
-            if (!docs)
-                docs.emplace(m_db, QStringLiteral("HRSFDOC"),
-                             QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
-                                         QStringLiteral("DATE_"), QStringLiteral("TIME_"),
-                                         QStringLiteral("DOCTYPE")});
-            docs->store({falseLogs.RevKey, falseLogs.DrKey, day, boundTime(doc), doc.DocType});
-        }
+        records.add({falseLogs.RevKey, falseLogs.DrKey, day, r.ViolType, r.SF, r.DocShows,
+                     r.LogShows, yesNo(r.Example), yesNo(r.Documentable)});
+        for (const TDHFalseDoc& doc : r.Docs)
+            docs.add({falseLogs.RevKey, falseLogs.DrKey, day, boundTime(doc), doc.DocType});
     }
-    for (std::optional<RowStore>* store : {&records, &docs})
-        if (*store)
-            (*store)->finish();
 }
 
 // The stored rows that the loaded calendar replaces are those of its days:
@@ -467,10 +534,16 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
 void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<void()>& dayWritten) {
     if (!hours.FirstDay())
         return;
-    Params range = keys(hours.RevKey, hours.DrKey);
+    const Params driver = keys(hours.RevKey, hours.DrKey);
+    Params range = driver;
     range.insert(QStringLiteral("FIRST"), boundDate(*hours.FirstDay()));
     range.insert(QStringLiteral("AFTER"), boundDate(*hours.LastDay() + 1));
-    // A stored row: its values in the columns the writes below bind, and its key.
+    DayRows daily(m_db, QStringLiteral("HRSDAILY"), QStringLiteral("CKDAY"),
+                  {QStringLiteral("SF"), QStringLiteral("RESET"), QStringLiteral("ONDUTY")});
+    DayRows findings(m_db, QStringLiteral("HRSDATA"), QStringLiteral("DATE1"),
+                     {QStringLiteral("SF"), QStringLiteral("VTYPE"), QStringLiteral("HRVIOL"),
+                      QStringLiteral("EXAMPLE"), QStringLiteral("DOCUMNTBLE")});
+    // A stored row: its values in the columns the writes bind, and its key.
     struct StoredRow {
         QVariantList values;
         QByteArray key;
@@ -479,91 +552,47 @@ void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<vo
         QList<StoredRow> daily, findings;
     };
     QHash<DayNumber, StoredDay> stored;
-    const auto read = [&](const QString& sql, QList<StoredRow> StoredDay::*rows) {
-        m_db.eachRow(sql.arg(kDriverWhere), range, [&](const QVariantList& r) {
-            if (const OptionalDay d = storedDay(r[0]))
-                (stored[*d].*rows).append({r.mid(1, r.size() - 2), r.last().toByteArray()});
-        });
-    };
-    read(QStringLiteral("SELECT CKDAY, SF, RESET, ONDUTY, RDB$DB_KEY FROM HRSDAILY WHERE %1 AND "
-                        "CKDAY >= :FIRST AND CKDAY < :AFTER"),
-         &StoredDay::daily);
-    read(QStringLiteral("SELECT DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE, RDB$DB_KEY FROM "
-                        "HRSDATA WHERE %1 AND DATE1 >= :FIRST AND DATE1 < :AFTER"),
-         &StoredDay::findings);
+    daily.read(range, [&](DayNumber d, QVariantList values, QByteArray key) {
+        stored[d].daily.append({std::move(values), std::move(key)});
+    });
+    findings.read(range, [&](DayNumber d, QVariantList values, QByteArray key) {
+        stored[d].findings.append({std::move(values), std::move(key)});
+    });
 
-    std::optional<RowStore> newDays, newFindings;
-    const auto remove = [&](const QString& table, const StoredRow& row) {
-        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(table),
-                     {{QStringLiteral("DBK"), row.key}});
-    };
     for (int i = 0; i < hours.DayCount(); ++i) {
         const TDHEntry& e = *hours.DayAt(i);
         const DayNumber d = *hours.DayDate(i);
         const StoredDay was = stored.value(d);
         if (!e.InReview) {
-            for (const StoredRow& r : was.daily) remove(QStringLiteral("HRSDAILY"), r);
-            for (const StoredRow& r : was.findings) remove(QStringLiteral("HRSDATA"), r);
+            for (const StoredRow& r : was.daily) daily.remove(r.key);
+            for (const StoredRow& r : was.findings) findings.remove(r.key);
             continue;
         }
         const QDate date = boundDate(d);
         const QString sf(e.FedState);
         const QVariantList day{sf, e.Restart, double(e.OnDuty)};
-        if (was.daily.isEmpty()) {
-            if (!newDays)
-                newDays.emplace(m_db, QStringLiteral("HRSDAILY"),
-                                QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
-                                            QStringLiteral("CKDAY"), QStringLiteral("SF"),
-                                            QStringLiteral("RESET"), QStringLiteral("ONDUTY")});
-            newDays->store({hours.RevKey, hours.DrKey, date, sf, e.Restart, double(e.OnDuty)});
-        } else if (!storedAs(was.daily.first().values, day)) {
-            m_db.execute(QStringLiteral("UPDATE HRSDAILY SET CKDAY = :DAY, SF = :SF, RESET = "
-                                        ":RESET, ONDUTY = :ONDUTY WHERE RDB$DB_KEY = :DBK"),
-                         {{QStringLiteral("DAY"), date},
-                          {QStringLiteral("SF"), day[0]},
-                          {QStringLiteral("RESET"), day[1]},
-                          {QStringLiteral("ONDUTY"), day[2]},
-                          {QStringLiteral("DBK"), was.daily.first().key}});
-        }
+        if (was.daily.isEmpty())
+            daily.add(driver, date, day);
+        else if (!storedAs(was.daily.first().values, day))
+            daily.update(was.daily.first().key, date, day);
         // The day's findings in order: the stored ones are updated in turn,
         // those beyond the day's go and the day's beyond them are added.
         for (qsizetype f = 0; f < std::max(was.findings.size(), e.Violations.size()); ++f) {
             if (f >= e.Violations.size()) {
-                remove(QStringLiteral("HRSDATA"), was.findings[f]);
+                findings.remove(was.findings[f].key);
                 continue;
             }
             const TDHViolation& v = e.Violations[f];
             const QVariantList finding{sf, v.VType,
                                        v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant(),
                                        yesNo(v.Example), yesNo(v.Documentable)};
-            if (f >= was.findings.size()) {
-                if (!newFindings)
-                    newFindings.emplace(
-                        m_db, QStringLiteral("HRSDATA"),
-                        QStringList{QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),
-                                    QStringLiteral("DATE1"), QStringLiteral("SF"),
-                                    QStringLiteral("VTYPE"), QStringLiteral("HRVIOL"),
-                                    QStringLiteral("EXAMPLE"), QStringLiteral("DOCUMNTBLE")});
-                newFindings->store({hours.RevKey, hours.DrKey, date, finding[0], finding[1],
-                                    finding[2], finding[3], finding[4]});
-            } else if (!storedAs(was.findings[f].values, finding)) {
-                m_db.execute(QStringLiteral("UPDATE HRSDATA SET DATE1 = :DAY, SF = :SF, VTYPE = "
-                                            ":VTYPE, HRVIOL = :HRVIOL, EXAMPLE = :EXAMPLE, "
-                                            "DOCUMNTBLE = :DOCUMNTBLE WHERE RDB$DB_KEY = :DBK"),
-                             {{QStringLiteral("DAY"), date},
-                              {QStringLiteral("SF"), finding[0]},
-                              {QStringLiteral("VTYPE"), finding[1]},
-                              {QStringLiteral("HRVIOL"), finding[2]},
-                              {QStringLiteral("EXAMPLE"), finding[3]},
-                              {QStringLiteral("DOCUMNTBLE"), finding[4]},
-                              {QStringLiteral("DBK"), was.findings[f].key}});
-            }
+            if (f >= was.findings.size())
+                findings.add(driver, date, finding);
+            else if (!storedAs(was.findings[f].values, finding))
+                findings.update(was.findings[f].key, date, finding);
         }
         dayWritten();
     }
-    for (std::optional<RowStore>* store : {&newDays, &newFindings})
-        if (*store)
-            (*store)->finish();
 }
 
 void HoursStore::writeFormManner(const TDriverHours& hours) {

@@ -7,6 +7,7 @@
 
 #include "Gallery.h"
 
+#include "SearchOffer.h"
 #include "TestDb.h"
 #include "app/browse/BrowseHtmlExport.h"
 #include "app/browse/BrowseSql.h"
@@ -561,25 +562,12 @@ void TestBrowse::searchOffersShownFieldsByTitle() {
     shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
     shown[2] = {.fieldName = "A", .title = "Code"};
     list->BrowseGrid->setGridColumns(shown);
-    QStringList captions, names;
-    QString current;
-    QTimer::singleShot(0, list, [&] {
-        auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        for (int i = 0; i < dlg->cbField->count(); ++i) {
-            captions << dlg->cbField->itemText(i);
-            names << dlg->cbField->itemData(i).toString();
-        }
-        current = dlg->cbField->currentText();
-        dlg->btnClose->click();
-    });
     list->SortField = "CITY";
-    list->acSearch->trigger();
-    QCOMPARE(captions, QStringList({"Code", "Home town", "Person"}));
-    QCOMPARE(names, QStringList({"A", "CITY", "NAME"}));
+    const SearchOffer offer = OfferedBySearch(list->acSearch);
+    QCOMPARE(offer.captions, QStringList({"Code", "Home town", "Person"}));
+    QCOMPARE(offer.names, QStringList({"A", "CITY", "NAME"}));
     // The list's sort field is the one chosen.
-    QCOMPARE(current, QString("Home town"));
+    QCOMPARE(offer.current, QString("Home town"));
 }
 
 void TestBrowse::columnMoveReordersFields() {

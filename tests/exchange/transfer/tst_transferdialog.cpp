@@ -10,6 +10,7 @@
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "SearchOffer.h"
 #include "TestDb.h"
 #include "TestZip.h"
 #include "app/browse/TdlgLocate.h"
@@ -312,20 +313,9 @@ void TestTransferDialog::settingsWrittenWhileOpenSurviveClose() {
 // column, no hidden key.
 void TestTransferDialog::searchOffersShownFieldsByTitle() {
     SearchProbe d;
-    QStringList captions, names;
-    QTimer::singleShot(0, &d, [&] {
-        auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        for (int i = 0; i < dlg->cbField->count(); ++i) {
-            captions << dlg->cbField->itemText(i);
-            names << dlg->cbField->itemData(i).toString();
-        }
-        dlg->btnClose->click();
-    });
-    d.acSearch->trigger();
-    QCOMPARE(captions, QStringList({"Area", "Shipper"}));
-    QCOMPARE(names, QStringList({"ZONE", "NAME"}));
+    const SearchOffer offer = OfferedBySearch(d.acSearch);
+    QCOMPARE(offer.captions, QStringList({"Area", "Shipper"}));
+    QCOMPARE(offer.names, QStringList({"ZONE", "NAME"}));
 }
 
 void TestTransferDialog::names_data() {
