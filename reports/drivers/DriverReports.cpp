@@ -25,6 +25,19 @@ QString intraState(bool federal) {
     return federal ? QStringLiteral("  and (d.INTRASTATE = 'F')\n")
                    : QStringLiteral("  and (d.INTRASTATE = 'T')\n");
 }
+// Per question of the review: the drivers answered (CHECKED) and those
+// answered "not applicable" (NOTAPPLICABLE), null where there are none, as
+// the views DQVIOLATIONS_CHECKED and DQVIOLATIONS_NOTAPPLICABLE count them.
+// Grouped once over the review's answers: every finding comes from one of
+// them, so an inner join keeps every finding, and the engine joins it by hash
+// where an outer join with the views regrouped them for every finding.
+const QString kDqQuestionCounts = QStringLiteral(
+    "select a.KEYQUESTION,\n"
+    "    nullif(sum(case when a.ANSWER <> '' then 1 else 0 end), 0) as CHECKED,\n"
+    "    nullif(sum((select count(*) from DQWORKSHEET_ANSWERLIST l where l.KEYQUESTION = "
+    "a.KEYQUESTION\n"
+    "      and l.ANSWERCODE = a.ANSWER and l.IS_NOTAPPLICABLE = 'T')), 0) as NOTAPPLICABLE\n"
+    "  from DQWORKSHEET_ANSWERS a where a.REVKEY = :REVKEY group by a.KEYQUESTION");
 // The drivers marked as checked in the review's worksheet.
 int checkedDrivers(const QString& revKey) {
     return dmRavloFrm->dbRavloData()
@@ -153,11 +166,10 @@ void TrptDQViolationsByViolation::PrepareData() {
     qyReport->close();
     qyReport->setSql(
         QStringLiteral("select d.DRIVERNAME, d.TRIPDATE, d.SECTION1, d.VKEY, d.SHORTDSCPT, "
-                       "d.KEYQUESTION, c.CHECKED, e.NOTAPPLICABLE\nfrom DQVIOLATIONS d\n"
-                       "  left join DQVIOLATIONS_CHECKED c on d.REVKEY = c.REVKEY and "
-                       "d.KEYQUESTION = c.KEYQUESTION\n"
-                       "  left join DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and "
-                       "d.KEYQUESTION = e.KEYQUESTION\nwhere d.REVKEY = :REVKEY\n") +
+                       "d.KEYQUESTION, c.CHECKED, c.NOTAPPLICABLE\nfrom DQVIOLATIONS d\n"
+                       "  join (") +
+        kDqQuestionCounts +
+        QStringLiteral(") c on c.KEYQUESTION = d.KEYQUESTION\nwhere d.REVKEY = :REVKEY\n") +
         intraState(rbFederal->isChecked()) +
         QStringLiteral("  and not d.VKEY is null\norder by d.VKEY, d.TRIPDATE"));
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);

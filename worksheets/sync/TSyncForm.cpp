@@ -485,13 +485,12 @@ void TSyncForm::countDq(TSyncObject& rule) {
                    QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
                    {{QStringLiteral("REVKEY"), rule.RevKey}})
             .toLongLong();
+    // The driver qualification findings of the key. No join with the
+    // per-question count views: they hold one row per review and question, so
+    // they change no count, and an outer join regroups them for every finding.
     const QString discovered = CountValue(
         QStringLiteral("count(d.vkey)"),
-        QStringLiteral("from DQViolations D left join DQViolations_Checked C on d.RevKey = "
-                       "c.RevKey and d.KeyQuestion = c.KeyQuestion left join "
-                       "DQViolations_NotApplicable e on d.RevKey = e.RevKey and d.KeyQuestion = "
-                       "e.KeyQuestion where d.RevKey = :REVKEY and d.vKey = :VKEY"),
-        p);
+        QStringLiteral("from DQViolations D where d.RevKey = :REVKEY and d.vKey = :VKEY"), p);
     const QString chk = QString::number(checked - notApplicable);
     rule.setFresh({discovered, chk, discovered, chk});
 }

@@ -34,6 +34,8 @@ private slots:
     void dqGoldenText_data();
     void dqGoldenText();
     void dqRefusesWithoutWorksheetDrivers();
+    void dqSectionRowsAsTheViews_data();
+    void dqSectionRowsAsTheViews();
     void driverListGoldenText_data();
     void driverListGoldenText();
     void notesGoldenText_data();
@@ -189,6 +191,72 @@ void TestDriverReports::dqRefusesWithoutWorksheetDrivers() {
     r->ShowInformation = [&](const QString& t) { info << t; };
     QVERIFY(!r->CheckPrerequisites("3E9ZZ000AA'"));
     QCOMPARE(info, QStringList{"Please mark all the checked drivers in the worksheet."});
+}
+
+// "Violations by Section #" counts each question's checked and "not
+// applicable" answers in one grouping over the review; its rows are those of
+// the statement that joined the per-question count views.
+void TestDriverReports::dqSectionRowsAsTheViews_data() {
+    QTest::addColumn<QString>("review");
+    QTest::addColumn<bool>("federal");
+    QTest::addColumn<QString>(
+        "answers");  // added to review 3S4ZZ000AA: driver:question:answer[:other]
+    QTest::newRow("fixture, federal") << kDrivers << true << "";
+    QTest::newRow("fixture, state") << kDrivers << false << "";
+    QTest::newRow("not applicable and empty answers")
+        << kDrivers << true << "00003:002:03;00003:003:;00002:003:02;00001:006:02";
+    QTest::newRow("other section") << kDrivers << true << "00003:004:01:391.99";
+    QTest::newRow("review without answers") << "3E9ZZ000AA'" << true << "";
+}
+
+void TestDriverReports::dqSectionRowsAsTheViews() {
+    QFETCH(QString, review);
+    QFETCH(bool, federal);
+    QFETCH(QString, answers);
+    for (const QString& a : answers.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = a.split(':');
+        db().execute(
+            "INSERT INTO DQWORKSHEET_ANSWERS (REVKEY, DRKEY, KEYQUESTION, ANSWER, "
+            "OTHERSECTIONNUMBER) VALUES (:R, :D, :Q, :A, :O)",
+            {{"R", kDrivers},
+             {"D", f[0]},
+             {"Q", f[1]},
+             {"A", f[2]},
+             {"O", f.size() > 3 ? QVariant(f[3]) : QVariant()}});
+    }
+    auto r = m_s->make<TrptDQViolationsByViolation>();
+    (federal ? r->rbFederal : r->rbState)->setChecked(true);
+    r->RevKey = review;
+    r->PrepareData();
+    r->qyReport->open();
+    const auto line = [](const QVariantList& v) {
+        QStringList s;
+        for (const QVariant& x : v) s << (x.isNull() ? QStringLiteral("<null>") : x.toString());
+        return s.join('|');
+    };
+    QStringList ours;
+    for (; !r->qyReport->eof(); r->qyReport->next()) {
+        QVariantList v;
+        for (const char* f : {"DRIVERNAME", "TRIPDATE", "SECTION1", "VKEY", "SHORTDSCPT",
+                              "KEYQUESTION", "CHECKED", "NOTAPPLICABLE"})
+            v << r->qyReport->value(QString::fromLatin1(f));
+        ours << line(v);
+    }
+    r->qyReport->close();
+    QStringList joined;
+    for (const QVariantList& v : db().rows(
+             "select d.DRIVERNAME, d.TRIPDATE, d.SECTION1, d.VKEY, d.SHORTDSCPT, d.KEYQUESTION, "
+             "c.CHECKED, e.NOTAPPLICABLE from DQVIOLATIONS d left join DQVIOLATIONS_CHECKED c on "
+             "d.REVKEY = c.REVKEY and d.KEYQUESTION = c.KEYQUESTION left join "
+             "DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and d.KEYQUESTION = "
+             "e.KEYQUESTION where d.REVKEY = :R and d.INTRASTATE = :S and not d.VKEY is null",
+             {{"R", review}, {"S", federal ? "F" : "T"}}))
+        joined << line(v);
+    db().rollbackRetaining();
+    ours.sort();
+    joined.sort();
+    QVERIFY(!ours.isEmpty() || review != kDrivers);
+    QCOMPARE(ours, joined);
 }
 
 void TestDriverReports::driverListGoldenText_data() {

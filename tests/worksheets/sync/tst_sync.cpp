@@ -89,6 +89,8 @@ private slots:
     void hazmatCategories();
     void accidentCondition_data();
     void accidentCondition();
+    void qualificationCounts_data();
+    void qualificationCounts();
     void catalogueTexts();
     void unknownNamesAreSkipped();
     void templatesGiveStoredCounts();
@@ -604,6 +606,69 @@ void TestSync::accidentCondition() {
         {key, "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F", QVariant(), QVariant(), QVariant()});
     QCOMPARE(c, (SyncCounts{discovered, "9", "0", "0"}));
     QCOMPARE(AccidentFindingColumn(key).isEmpty(), key.size() != 26);
+}
+
+// Driver qualification: discovered are the key's findings, checked the
+// worksheet's drivers less the "not applicable" answers of the findings'
+// question. The per-question count views held one row per question, so the
+// discovered count left out of its statement must agree with the statement
+// that joined them.
+void TestSync::qualificationCounts_data() {
+    QTest::addColumn<QString>("answers");  // driver:question:answer[:other section], ";"
+    QTest::addColumn<QString>("discovered");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("no answers") << ""
+                                << "0"
+                                << "0";
+    QTest::newRow("one finding") << "00011:001:02"
+                                 << "1"
+                                 << "1";
+    QTest::newRow("findings of two questions") << "00011:001:02;00012:003:02;00012:001:01"
+                                               << "2"
+                                               << "2";
+    QTest::newRow("not applicable on the finding's question")
+        << "00011:001:02;00012:001:03;00013:003:02"
+        << "2"
+        << "2";
+    QTest::newRow("not applicable on another question") << "00011:001:02;00012:006:02"
+                                                        << "1"
+                                                        << "2";
+    QTest::newRow("other section has no key") << "00011:001:01:391.11;00012:003:02"
+                                              << "1"
+                                              << "2";
+}
+
+void TestSync::qualificationCounts() {
+    QFETCH(QString, answers);
+    QFETCH(QString, discovered);
+    QFETCH(QString, checked);
+    const QString key = QStringLiteral("391. 51(a)               1");
+    for (const char* driver : {"00011", "00012", "00013"})
+        db().execute(
+            "INSERT INTO DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ) VALUES (:R, :D, "
+            "'Dq', :D, 'T')",
+            {{"R", kRev}, {"D", QString::fromLatin1(driver)}});
+    for (const QString& a : answers.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = a.split(':');
+        db().execute(
+            "INSERT INTO DQWORKSHEET_ANSWERS (REVKEY, DRKEY, KEYQUESTION, ANSWER, "
+            "OTHERSECTIONNUMBER) VALUES (:R, :D, :Q, :A, :O)",
+            {{"R", kRev},
+             {"D", f[0]},
+             {"Q", f[1]},
+             {"A", f[2]},
+             {"O", f.size() > 3 ? QVariant(f[3]) : QVariant()}});
+    }
+    const SyncCounts c = m_ws->counts({key, "DQWorksheet_AnswerViolations", QVariant(), QVariant(),
+                                       "T", QVariant(), QVariant(), QVariant()});
+    QCOMPARE(c, (SyncCounts{discovered, checked, discovered, checked}));
+    const QVariant joined = db().value(
+        "select count(d.vkey) from DQViolations D left join DQViolations_Checked C on d.RevKey = "
+        "c.RevKey and d.KeyQuestion = c.KeyQuestion left join DQViolations_NotApplicable e on "
+        "d.RevKey = e.RevKey and d.KeyQuestion = e.KeyQuestion where d.RevKey = :R and d.vKey = "
+        ":V",
+        {{"R", kRev}, {"V", key}});
+    QCOMPARE(QString::number(joined.toLongLong()), discovered);
 }
 
 void TestSync::catalogueTexts() {
