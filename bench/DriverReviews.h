@@ -44,8 +44,9 @@ inline void seedDriverReviews(Database& db) {
             {{QStringLiteral("R"), driverReview(drivers)}});
         run(QStringLiteral(
                 "insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ, HRS, DRUG, HM, INTRASTATE, "
-                "V11F, C11F, V14F, C14F) select :R, lpad(I, 5, '0'), 'DRIVER ' || I, 'PAT', "
-                "'T', 'T', 'T', 'T', 'F', mod(I, 3), 5, mod(I, 2), 4 from BENCH_NUMBERS "
+                "AK, V11F, C11F, V14F, C14F) select :R, lpad(I, 5, '0'), 'DRIVER ' || I, "
+                "'PAT', 'T', 'T', 'T', 'T', 'F', '0', mod(I, 3), 5, mod(I, 2), 4 from "
+                "BENCH_NUMBERS "
                 "where I < :N"),
             p);
         run(QStringLiteral(

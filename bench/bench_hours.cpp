@@ -1,12 +1,15 @@
 // Saves, loads and recounts the hours of 100 drivers with a year of days,
 // findings and false logs each, and takes the on-duty sums of every day; then
 // writes and reads the same rows with bare prepared statements, in the same
-// run and on the same database. Each round changes every day and every false
-// log, so that a save has every row to write again.
+// run and on the same database. The second save changes every day and every
+// false log (the findings stay as they are): both sides read what is stored
+// and write only the rows that differ.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/db/Database.h"
@@ -77,21 +80,39 @@ double ours(Database& db, const QString& rev, int round) {
     return ms;
 }
 
+// The peer saves as ours does: it reads what is stored and writes only the
+// rows that differ (updated where they stand, found by their database key),
+// adds the new ones and removes those that went; false logs of a driver whose
+// logs changed are written again, the form-and-manner row only when it
+// changed.
 double bare(Database& db, const QString& rev, int round) {
     TDriverHours h;
     TFalseHours f;
     QElapsedTimer t;
     t.start();
     const QString where = QStringLiteral(" WHERE REVKEY = :REVKEY AND DRKEY = :DRKEY");
-    Statement delDaily(db, "DELETE FROM HRSDAILY" + where),
-        delData(db, "DELETE FROM HRSDATA" + where), delFm(db, "DELETE FROM HRSFM" + where),
-        delFalse(db, "DELETE FROM HRSFALSE" + where), delDoc(db, "DELETE FROM HRSFDOC" + where);
+    Statement delFalse(db, "DELETE FROM HRSFALSE" + where),
+        delDoc(db, "DELETE FROM HRSFDOC" + where), delFm(db, "DELETE FROM HRSFM" + where);
+    Statement readDaily(db, "SELECT CKDAY, SF, RESET, ONDUTY, RDB$DB_KEY FROM HRSDAILY" + where);
+    Statement readData(db,
+                       "SELECT DATE1, SF, VTYPE, HRVIOL, EXAMPLE, DOCUMNTBLE, RDB$DB_KEY FROM "
+                       "HRSDATA" +
+                           where);
+    Statement readFalse(db, "SELECT DATE_, VIOLTYPE FROM HRSFALSE" + where);
+    Statement readFm(db, "SELECT SIGNATURE, VTOTAL FROM HRSFM" + where);
     Statement insDaily(db,
                        "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, RESET, ONDUTY) VALUES "
                        "(:REVKEY, :DRKEY, :D, :SF, :R, :H)");
+    Statement updDaily(db,
+                       "UPDATE HRSDAILY SET SF = :SF, RESET = :R, ONDUTY = :H WHERE "
+                       "RDB$DB_KEY = :DBK");
     Statement insData(db,
                       "INSERT INTO HRSDATA (REVKEY, DRKEY, SF, VTYPE, DATE1, HRVIOL, EXAMPLE, "
                       "DOCUMNTBLE) VALUES (:REVKEY, :DRKEY, :SF, :V, :D, :H, :E, :X)");
+    Statement updData(db,
+                      "UPDATE HRSDATA SET SF = :SF, VTYPE = :V, HRVIOL = :H, EXAMPLE = :E, "
+                      "DOCUMNTBLE = :X WHERE RDB$DB_KEY = :DBK");
+    Statement delData(db, "DELETE FROM HRSDATA WHERE RDB$DB_KEY = :DBK");
     Statement insFm(db,
                     "INSERT INTO HRSFM (REVKEY, DRKEY, SIGNATURE, VTOTAL) VALUES (:REVKEY, "
                     ":DRKEY, :S, :V)");
@@ -102,51 +123,106 @@ double bare(Database& db, const QString& rev, int round) {
                      "INSERT INTO HRSFDOC (REVKEY, DRKEY, DATE_, TIME_, DOCTYPE) VALUES "
                      "(:REVKEY, :DRKEY, :D, :T, :X)");
     Statement updDriver(db, "UPDATE DRDATA SET V11F = :V, VDMF = :M" + where);
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
     for (int d = 0; d < kDrivers; ++d) {
         h.Clear();
         f.Clear();
         fill(h, f, rev, d, round);
         const Params k{{"REVKEY", rev}, {"DRKEY", driverKey(d)}};
-        for (Statement* s : {&delDoc, &delFalse, &delDaily, &delData, &delFm}) {
-            s->bind(k);
-            s->execute();
-        }
-        for (const TDHFalseRec& r : f.Records()) {
-            insFalse.bind(k);
-            insFalse.bind(
-                {{"D", dateOf(r.Date)}, {"V", r.ViolType}, {"SF", r.SF}, {"S", r.DocShows}});
-            insFalse.execute();
-            for (const TDHFalseDoc& doc : r.Docs) {
-                insDoc.bind(k);
-                insDoc.bind({{"D", dateOf(r.Date)},
-                             {"T", doc.Time->toString("hh:mm")},
-                             {"X", doc.DocType}});
-                insDoc.execute();
+        // False logs: written again when any differs.
+        QHash<QDate, QString> storedFalse;
+        readFalse.bind(k);
+        readFalse.execute();
+        while (readFalse.next())
+            storedFalse.insert(readFalse.row()[0].toDate(), text(readFalse.row()[1]));
+        bool falseSame = storedFalse.size() == f.Records().size();
+        for (const TDHFalseRec& r : f.Records())
+            falseSame =
+                falseSame && storedFalse.value(dateOf(r.Date), QStringLiteral("?")) == r.ViolType;
+        if (!falseSame) {
+            for (Statement* s : {&delDoc, &delFalse}) {
+                s->bind(k);
+                s->execute();
+            }
+            for (const TDHFalseRec& r : f.Records()) {
+                insFalse.bind(k);
+                insFalse.bind(
+                    {{"D", dateOf(r.Date)}, {"V", r.ViolType}, {"SF", r.SF}, {"S", r.DocShows}});
+                insFalse.execute();
+                for (const TDHFalseDoc& doc : r.Docs) {
+                    insDoc.bind(k);
+                    insDoc.bind({{"D", dateOf(r.Date)},
+                                 {"T", doc.Time->toString("hh:mm")},
+                                 {"X", doc.DocType}});
+                    insDoc.execute();
+                }
             }
         }
+        // The calendar: what is stored, by day.
+        QHash<QDate, QVariantList> storedDays;
+        readDaily.bind(k);
+        readDaily.execute();
+        while (readDaily.next()) storedDays.insert(readDaily.row()[0].toDate(), readDaily.row());
+        QHash<QDate, QList<QVariantList>> storedFindings;
+        readData.bind(k);
+        readData.execute();
+        while (readData.next()) storedFindings[readData.row()[0].toDate()].append(readData.row());
         insDaily.bind(k);
         insData.bind(k);
         for (int i = 0; i < h.DayCount(); ++i) {
             const TDHEntry& e = *h.DayAt(i);
             const QDate date = dateOf(*h.DayDate(i));
-            insDaily.bind({{"D", date},
-                           {"SF", QString(e.FedState)},
-                           {"R", e.Restart},
-                           {"H", double(e.OnDuty)}});
-            insDaily.execute();
-            for (const TDHViolation& v : e.Violations) {
-                insData.bind({{"D", date},
-                              {"SF", QString(e.FedState)},
-                              {"V", v.VType},
-                              {"H", v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant()},
-                              {"E", v.Example ? "1" : "0"},
-                              {"X", v.Documentable ? "1" : "0"}});
-                insData.execute();
+            const QString sf(e.FedState);
+            const auto was = storedDays.constFind(date);
+            if (was == storedDays.cend()) {
+                insDaily.bind({{"D", date}, {"SF", sf}, {"R", e.Restart}, {"H", double(e.OnDuty)}});
+                insDaily.execute();
+            } else if (text((*was)[1]) != sf || text((*was)[2]) != e.Restart ||
+                       (*was)[3].toDouble() != double(e.OnDuty)) {
+                updDaily.bind(
+                    {{"DBK", (*was)[4]}, {"SF", sf}, {"R", e.Restart}, {"H", double(e.OnDuty)}});
+                updDaily.execute();
+            }
+            const QList<QVariantList> findings = storedFindings.value(date);
+            for (qsizetype v = 0; v < std::max(findings.size(), e.Violations.size()); ++v) {
+                if (v >= e.Violations.size()) {
+                    delData.bind({{"DBK", findings[v][6]}});
+                    delData.execute();
+                    continue;
+                }
+                const TDHViolation& viol = e.Violations[v];
+                const QVariant hrs = viol.HrViol > 0 ? QVariant(double(viol.HrViol)) : QVariant();
+                const Params values{{"SF", sf},
+                                    {"V", viol.VType},
+                                    {"H", hrs},
+                                    {"E", viol.Example ? "1" : "0"},
+                                    {"X", viol.Documentable ? "1" : "0"}};
+                if (v >= findings.size()) {
+                    insData.bind(values);
+                    insData.bind({{"D", date}});
+                    insData.execute();
+                } else if (text(findings[v][1]) != sf || text(findings[v][2]) != viol.VType ||
+                           findings[v][3].isNull() != hrs.isNull() ||
+                           findings[v][3].toDouble() != hrs.toDouble() ||
+                           text(findings[v][4]) != values["E"].toString() ||
+                           text(findings[v][5]) != values["X"].toString()) {
+                    updData.bind(values);
+                    updData.bind({{"DBK", findings[v][6]}});
+                    updData.execute();
+                }
             }
         }
-        insFm.bind(k);
-        insFm.bind({{"S", "1"}, {"V", 2}});
-        insFm.execute();
+        readFm.bind(k);
+        readFm.execute();
+        const bool fmSame =
+            readFm.next() && text(readFm.row()[0]) == "1" && readFm.row()[1].toInt() == 2;
+        if (!fmSame) {
+            delFm.bind(k);
+            delFm.execute();
+            insFm.bind(k);
+            insFm.bind({{"S", "1"}, {"V", 2}});
+            insFm.execute();
+        }
         updDriver.bind(k);
         updDriver.bind({{"V", 365}, {"M", 37}});
         updDriver.execute();
@@ -189,7 +265,10 @@ int main(int argc, char** argv) {
     Database db;
     db.setIdleCommitInterval(0);
     db.open(path);
-    const QStringList revs{"BENCHOURS1", "BENCHBARE1", "BENCHOURS2", "BENCHBARE2"};
+    constexpr int kReps = 3;
+    QStringList revs;
+    for (int rep = 1; rep <= kReps; ++rep)
+        revs << QStringLiteral("BENCHOURS%1").arg(rep) << QStringLiteral("BENCHBARE%1").arg(rep);
     for (const QString& rev : revs) {
         db.execute("INSERT INTO REVIEW (REVKEY, REVTYPE) VALUES (:R, 'C')", {{"R", rev}});
         for (int d = 0; d < kDrivers; ++d)
@@ -198,17 +277,23 @@ int main(int argc, char** argv) {
     }
     db.commitRetaining();
     // Peer first and ours second: a first save onto empty rows, then a save
-    // over the rows of the first with every row changed. Each twice, on rows
-    // of their own, keeping the better of each.
-    double peer[2] = {1e300, 1e300}, mine[2] = {1e300, 1e300};
-    for (int rep = 0; rep < 2; ++rep)
+    // over the rows of the first with every row changed. Three times each, on
+    // rows of their own; the median of each counts.
+    QList<double> peer[2], mine[2];
+    for (int rep = 0; rep < kReps; ++rep)
         for (const int round : {0, 1}) {
-            peer[round] = std::min(peer[round], bare(db, revs[rep * 2 + 1], round));
-            mine[round] = std::min(mine[round], ours(db, revs[rep * 2], round));
+            peer[round] << bare(db, revs[rep * 2 + 1], round);
+            mine[round] << ours(db, revs[rep * 2], round);
         }
-    std::printf("first save: ratio %.2f\nrewrite: ratio %.2f\n", mine[0] / peer[0],
-                mine[1] / peer[1]);
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double p0 = median(peer[0]), p1 = median(peer[1]), m0 = median(mine[0]),
+                 m1 = median(mine[1]);
+    std::printf("first save: ours %.0f ms, peer %.0f ms, ratio %.2f\n", m0, p0, m0 / p0);
+    std::printf("rewrite: ours %.0f ms, peer %.0f ms, ratio %.2f\n", m1, p1, m1 / p1);
     db.commit();
-    std::printf("ratio hours = %.2f\n", (mine[0] + mine[1]) / (peer[0] + peer[1]));
+    std::printf("ratio hours = %.2f\n", (m0 + m1) / (p0 + p1));
     return 0;
 }

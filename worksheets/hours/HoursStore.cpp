@@ -177,15 +177,25 @@ public:
                                  driver.value(QStringLiteral("DRKEY")), day} +
                     values);
     }
+    // Updates and removals go through requests of their own, compiled with the
+    // first and bound by position: a rewrite of a year of days runs them
+    // hundreds of times per driver.
     void update(const QByteArray& key, const QDate& day, const QVariantList& values) {
-        Params p{{QStringLiteral("DBK"), key}, {QStringLiteral("V0"), day}};
-        for (qsizetype c = 0; c < values.size(); ++c)
-            p.insert(QStringLiteral("V%1").arg(c + 1), values[c]);
-        m_db.execute(m_update, p);
+        if (!m_updateRow)
+            m_updateRow.emplace(m_db, m_update);
+        Statement& s = *m_updateRow;
+        // Parameters in order of appearance: V0, the values, DBK.
+        s.bindAt(0, day);
+        for (qsizetype c = 0; c < values.size(); ++c) s.bindAt(int(c) + 1, values[c]);
+        s.bindAt(int(values.size()) + 1, key);
+        s.execute();
     }
     void remove(const QByteArray& key) {
-        m_db.execute(QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(m_table),
-                     {{QStringLiteral("DBK"), key}});
+        if (!m_removeRow)
+            m_removeRow.emplace(
+                m_db, QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(m_table));
+        m_removeRow->bindAt(0, key);
+        m_removeRow->execute();
     }
 
 private:
@@ -194,6 +204,7 @@ private:
     QStringList m_columns;
     QString m_update;
     AddedRows m_added;
+    std::optional<Statement> m_updateRow, m_removeRow;
 };
 
 }  // namespace

@@ -1,0 +1,153 @@
+// Two reports that grow with a review's drivers, printed to PDF for a review
+// of 50 and of 500 drivers: the driver qualification "Violations by Section #"
+// and the hours of service violations summary (federal side). The peer reads
+// the same rows with bare statements (the report's own select, and for the
+// hours summary a select of the drivers' counters in place of its per-driver
+// detail) and prints their text to a PDF with QTextDocument, in the same run.
+// At 500 drivers a report should cost little more than its peer, and at most
+// about ten times the report at 50 drivers.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "bench/DriverReviews.h"
+#include "platform/db/Query.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/report/Report.h"
+#include "reports/drivers/DriverReports.h"
+#include "reports/hours/HoursSummaryReports.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+
+double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// The report printed to its PDF copy; its select and parameters kept for the peer.
+double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params) {
+    r.ShowWarning = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    QElapsedTimer t;
+    t.start();
+    QString suffix = QStringLiteral("bench");
+    if (!r.SavePdfCopy(rev, suffix))
+        std::fprintf(stderr, "no PDF for %s\n", qPrintable(rev));
+    const double ms = msSince(t);
+    *sql = r.qyReport->sql();
+    for (const QString& name : r.qyReport->paramNames())
+        params->insert(name, r.qyReport->param(name));
+    return ms;
+}
+
+// The rows of the statements as text, printed to a PDF.
+double peer(Database& db, const QList<QPair<QString, Params>>& statements, const QString& file) {
+    QElapsedTimer t;
+    t.start();
+    QString text;
+    for (const auto& [sql, params] : statements)
+        db.eachRow(sql, params, [&text](const QVariantList& row) {
+            QStringList cells;
+            for (const QVariant& v : row) cells << v.toString();
+            text += cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+        });
+    QTextDocument doc;
+    doc.setDefaultFont(QFont(QStringLiteral("Arial"), 10));
+    doc.setPlainText(text);
+    QPdfWriter writer(file);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::Letter));
+    doc.print(&writer);
+    return msSince(t);
+}
+
+struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<TbaseReport>()> make;
+    QString detail;  // the peer's select in place of a per-driver detail, or empty
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("RavloIBData.GDB"));
+    if (!bench::buildDriverReviews(path))
+        return 1;
+    ProgramFolder::setPath(dir.path());
+    TdmRavloFrm dm;
+    dm.ShowScriptUi = false;
+    dm.OpenDatabase(dir.path());
+    dmRavloFrm = &dm;
+    AppDatabase = &dm.dbRavloData();
+    Database& db = dm.dbRavloData();
+
+    const QList<Kind> kinds{
+        {"DQ violations by section",
+         [] {
+             auto r = std::make_unique<TrptDQViolationsByViolation>();
+             r->rbFederal->setChecked(true);
+             return std::unique_ptr<TbaseReport>(std::move(r));
+         },
+         QString()},
+        {"hours violations summary",
+         [] {
+             auto r = std::make_unique<TrptHoursOfServiceViolations>();
+             r->rbFederal->setChecked(true);
+             return std::unique_ptr<TbaseReport>(std::move(r));
+         },
+         QStringLiteral("select LNAME || ', ' || FNAME, V10F + V11F, V15F + V14F, V60F + V6BF, "
+                        "V70F + V7BF, VMLF, VFMF, VFLF, C10F + C11F, C15F + C14F, C60F + C6BF, "
+                        "C70F + C7BF, CMLF, CFMF, CFLF from DRDATA where REVKEY = :REVKEY and "
+                        "HRS = 'T' order by LNAME, FNAME")},
+    };
+    double worst = 0, worstGrowth = 0;
+    for (const Kind& kind : kinds) {
+        QMap<int, QList<double>> mine, bare;
+        for (int round = 0; round < kRounds; ++round)
+            for (const int drivers : bench::kDriverSizes) {
+                const QString rev = bench::driverReview(drivers);
+                CurrentRevKey = rev;
+                QString sql;
+                Params params;
+                {
+                    std::unique_ptr<TbaseReport> r = kind.make();
+                    mine[drivers] << ours(*r, rev, &sql, &params);
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                QList<QPair<QString, Params>> statements{{sql, params}};
+                if (!kind.detail.isEmpty())
+                    statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
+                bare[drivers] << peer(db, statements, dir.filePath(QStringLiteral("peer.pdf")));
+            }
+        const double vsPeer = median(mine[500]) / median(bare[500]);
+        const double growth = median(mine[500]) / median(mine[50]);
+        std::printf(
+            "%-26s 50: %.1f ms (peer %.1f); 500: %.1f ms (peer %.1f); 500/peer %.2f, "
+            "500/50 %.2f\n",
+            kind.name, median(mine[50]), median(bare[50]), median(mine[500]), median(bare[500]),
+            vsPeer, growth);
+        worst = std::max(worst, vsPeer);
+        worstGrowth = std::max(worstGrowth, growth);
+    }
+    dmRavloFrm = nullptr;
+    AppDatabase = nullptr;
+    std::printf("growth 500/50 drivers = %.2f (goal <= 12)\n", worstGrowth);
+    std::printf("ratio report_growth = %.2f\n", worst);
+    return 0;
+}
