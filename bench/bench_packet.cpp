@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -132,10 +133,8 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
 
 }  // namespace
 
-// Each side runs five times, taking turns; the best run of each counts. The
-// same work takes up to half as long again at times on a shared machine, for
-// seconds and on either side; with three rounds one side at times got no
-// quick round at all.
+// Each side runs five times, taking turns; the median run of each counts
+// (and the median of each part for the breakdown).
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -143,8 +142,8 @@ int main(int argc, char** argv) {
     fill(dbPath);
 
     const int kRounds = 5;
-    Ours best;
-    double bestGbak = 0, bestBackup = 0, bestRestore = 0;
+    QList<Ours> runs;
+    QList<double> gbakBackups, gbakRestores;
     qint64 packetBytes = 0, zipBytes = 0;
     for (int round = 0; round < kRounds; ++round) {
         const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
@@ -160,8 +159,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", qPrintable(e.message()));
             return 1;
         }
-        if (round == 0 || o.total() < best.total())
-            best = o;
+        runs << o;
 
         // gbak: backup to a file and restore into a new database.
         ::sync();
@@ -173,17 +171,37 @@ int main(int argc, char** argv) {
         if (!runTool("gbak", {"-c", "-user", "SYSDBA", sub + "/bench.fbk", sub + "/restored.fdb"}))
             return 1;
         const double restore = t.elapsed();
-        if (round == 0 || backup + restore < bestGbak) {
-            bestGbak = backup + restore;
-            bestBackup = backup;
-            bestRestore = restore;
-        }
+        gbakBackups << backup;
+        gbakRestores << restore;
         std::printf(
             "round %d: ours %.0f ms (to packet %.0f, zip %.0f, create %.0f, "
             "load %.0f, commit %.0f), gbak %.0f ms\n",
             round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit, backup + restore);
     }
-
+    // The medians: of each side's whole run, and of each part on its own.
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const auto part = [&](double Ours::*field) {
+        QList<double> v;
+        for (const Ours& o : runs) v << o.*field;
+        return median(v);
+    };
+    QList<double> totals, gbakTotals;
+    for (int i = 0; i < runs.size(); ++i) {
+        totals << runs[i].total();
+        gbakTotals << gbakBackups[i] + gbakRestores[i];
+    }
+    Ours best;
+    best.toPacket = part(&Ours::toPacket);
+    best.zip = part(&Ours::zip);
+    best.toTable = part(&Ours::toTable);
+    best.create = part(&Ours::create);
+    best.load = part(&Ours::load);
+    best.commit = part(&Ours::commit);
+    const double bestBackup = median(gbakBackups), bestRestore = median(gbakRestores);
+    const double bestGbak = median(gbakTotals);
     std::printf("packet %.1f MB in a %.1f MB zip\n", packetBytes / 1e6, zipBytes / 1e6);
     std::printf("ours: table to packet %.0f ms, zip %.0f ms, packet to table %.0f ms\n",
                 best.toPacket, best.zip, best.toTable);
@@ -192,6 +210,8 @@ int main(int argc, char** argv) {
         "%.0f ms, load rows %.0f ms, commit %.0f ms\n",
         best.create, best.load, best.commit);
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", bestBackup, bestRestore);
-    std::printf("ratio packet = %.3f\n", best.total() / bestGbak);
+    std::printf("backup: ours %.0f ms (packet and zip), gbak -b %.0f ms, ratio %.2f\n",
+                best.toPacket + best.zip, bestBackup, (best.toPacket + best.zip) / bestBackup);
+    std::printf("ratio packet = %.3f\n", median(totals) / bestGbak);
     return 0;
 }

@@ -119,6 +119,9 @@ zip_int64_t archiveTargetCommand(void* state, void* data, zip_uint64_t len, zip_
         case ZIP_SOURCE_BEGIN_WRITE:
             try {
                 t->out = std::make_unique<SafeFile>(t->path);
+                // libzip hands on headers of a few bytes and data a block at
+                // a time: gathered, they reach the file in few system calls.
+                t->out->setWriteBuffer();
             } catch (const RavloError& e) {
                 t->failure = e.message();
                 zip_error_set(&t->error, ZIP_ER_TMPOPEN, 0);
