@@ -87,11 +87,12 @@ bool hasReport(const QString& className) {
     return registry().reports.contains(className);
 }
 
-bool runReport(const QString& className, const QString& revKey, QWidget* owner) {
+bool runReport(const QString& className, const QString& revKey, QWidget* owner,
+               const ReportRequest& request) {
     auto it = registry().reports.constFind(className);
     if (it == registry().reports.constEnd() || !*it)
         return false;
-    return (*it)(revKey, owner);
+    return (*it)(revKey, owner, request);
 }
 
 void registerImportDialog(const QString& className, ImportFactory factory) {

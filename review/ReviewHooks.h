@@ -44,13 +44,23 @@ bool hasReviewTarget(const QString& className);
 bool openReviewTarget(const QString& className, const ReviewContext& review);
 
 // --- Reports -----------------------------------------------------------------
-// Runs the report for one review; returns whether it ran (printed, previewed
-// or written). Errors propagate.
-using ReportRunner = std::function<bool(const QString& revKey, QWidget* owner)>;
+// What the command a report is started from asks of the run: the form's
+// caption when it is not the registered one (it is the report's settings
+// section, and for some reports its scope), and whether the report's
+// prerequisites are tested first.
+struct ReportRequest {
+    QString caption{};
+    bool checkPrerequisites = false;
+};
+// Runs the report for one review as the request asks; returns whether it ran
+// (printed, previewed or written). Errors propagate.
+using ReportRunner =
+    std::function<bool(const QString& revKey, QWidget* owner, const ReportRequest& request)>;
 void registerReport(const QString& className, ReportRunner runner);
 bool hasReport(const QString& className);
-// False when the report is not registered or did not run.
-bool runReport(const QString& className, const QString& revKey, QWidget* owner);
+// False when the report is not registered, was refused or did not run.
+bool runReport(const QString& className, const QString& revKey, QWidget* owner,
+               const ReportRequest& request = {});
 
 // --- Embedded import dialogs (the new-review wizard's source pages) ---------
 // A carrier import of the data exchange ("TdlgXmlProfileImport",

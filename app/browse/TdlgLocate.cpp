@@ -78,6 +78,10 @@ void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QStri
     connect(btnFirst, &QPushButton::clicked, this, [this] { search(false); });
     connect(btnNext, &QPushButton::clicked, this, [this] { search(true); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    // The title bar holds the caption beside the window's icon and buttons:
+    // the dialog is never narrower than that, so its title is never cut.
+    setMinimumWidth(
+        std::max(sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 160));
 }
 
 void TdlgLocate::UseFindNext() {

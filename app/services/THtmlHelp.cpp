@@ -9,6 +9,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
@@ -98,6 +99,11 @@ const QWidget* mdiChildMeant(const QWidget* widget) {
 }  // namespace
 
 void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
+    // The help belongs above the window it was asked from, whichever window
+    // the system has made active meanwhile.
+    const QWidget* from = widget ? widget : fallback;
+    m_askedFrom = from ? const_cast<QWidget*>(from->window()) : nullptr;
+    auto forget = qScopeGuard([this] { m_askedFrom = nullptr; });
     widget = mdiChildMeant(widget);
     fallback = mdiChildMeant(fallback);
     int context = ContextOf(widget ? widget : fallback);
@@ -214,10 +220,10 @@ void THtmlHelp::keepAboveOwner() {
         return;
     QWidget* owner = QApplication::activeModalWidget();
     if (!owner) {
-        QWidget* active = QApplication::activeWindow();
-        if (active && active != m_window.data() &&
-            active->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            owner = active;
+        QWidget* from = m_askedFrom ? m_askedFrom.data() : QApplication::activeWindow();
+        if (from && from != m_window.data() &&
+            from->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            owner = from;
     }
     if (owner == m_window.data() || (owner && !owner->isVisible()))
         owner = nullptr;

@@ -82,4 +82,6 @@ private:
     // last events while it is destroyed, when it is no HelpWindow any more.
     QPointer<QWidget> m_window;
     bool m_placed = false;  // the help window has a place on the screen
+    // The window F1 was pressed in, while its request runs.
+    QPointer<QWidget> m_askedFrom;
 };

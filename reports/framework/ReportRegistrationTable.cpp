@@ -72,13 +72,31 @@ int RegisterReportClass(const TReportClass& reportClass) {
     }
     if (registered == 0)
         return registered;
-    // What a worksheet's report command runs: the dialog, to the screen, not
-    // as a required part, and without the prerequisite test.
+    // What a command outside the selector runs: the dialog, to the screen,
+    // not as a required part, under the caption and with the prerequisite
+    // test its command asks for.
     const auto create = reportClass.Create;
-    ReviewHooks::registerReport(reportClass.ClassName,
-                                [create](const QString& revKey, QWidget* owner) {
-                                    std::unique_ptr<TbaseReport> report(create(owner));
-                                    return report->Execute(revKey, true, true, false);
-                                });
+    ReviewHooks::registerReport(
+        reportClass.ClassName,
+        [create](const QString& revKey, QWidget* owner, const ReviewHooks::ReportRequest& request) {
+            std::unique_ptr<TbaseReport> report(create(owner));
+            TReportEntry entry;
+            entry.Caption = request.caption;
+            entry.CheckPrerequisites = request.checkPrerequisites;
+            return RunReportAs(*report, revKey, entry);
+        });
     return registered;
+}
+
+bool RunReportAs(TbaseReport& report, const QString& revKey, const TReportEntry& entry,
+                 const TReportExecute& execute) {
+    if (!entry.Caption.isEmpty())
+        report.setWindowTitle(entry.Caption);
+    report.StatusField = entry.StatusField;
+    report.Title = entry.Title;
+    if (entry.CheckPrerequisites && !report.CheckPrerequisites(revKey))
+        return false;
+    const bool ran = execute ? execute(report, revKey, entry.Required)
+                             : report.Execute(revKey, true, true, entry.Required);
+    return ran && !report.Cancelled;
 }

@@ -24,6 +24,7 @@
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSafetyAudit.h"
 #include "reports/framework/ReportOutput.h"
+#include "reports/framework/ReportRegistrationTable.h"
 #include "reports/framework/TReportRegistry.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/ReviewPdfFiles.h"
@@ -292,12 +293,14 @@ void TdlgReportSelector::btnRunClick() {
         std::unique_ptr<TbaseReport> report(CreateReport(item));
         if (!report)
             return;
-        report->StatusField = item.StatusField;
-        report->Title = item.Title;
-        if (!report->CheckPrerequisites(RevKey))
-            return;
-        // Only a report that ran makes PDF files; Cancel and "no data" do not.
-        ran = ExecuteReport(*report, RevKey, item.Required) && !report->Cancelled;
+        TReportEntry entry;
+        entry.StatusField = item.StatusField;
+        entry.Title = item.Title;
+        entry.CheckPrerequisites = true;
+        entry.Required = item.Required;
+        // Only a report that ran makes PDF files; a refusal, Cancel and "no
+        // data" do not.
+        ran = RunReportAs(*report, RevKey, entry, ExecuteReport);
         RefreshStatus();
     }
     if (!ran)

@@ -275,7 +275,10 @@ void TfrmListAllNotes::acDeleteExecute() {
 void TfrmListAllNotes::acPrintAllExecute() {
     if (!writeBack())
         return;
-    ReviewHooks::runReport(QLatin1String(kReport), m_revKey, this);
+    // Under this caption the report prints only the ticked notes.
+    ReviewHooks::ReportRequest request;
+    request.caption = QStringLiteral("Print Selected Notes");
+    ReviewHooks::runReport(QLatin1String(kReport), m_revKey, this, request);
 }
 
 void TfrmListAllNotes::acSaveExecute() {

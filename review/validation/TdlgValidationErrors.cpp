@@ -221,6 +221,10 @@ void TdlgValidationErrors::Correct() {
         return;
     }
     if (auto* control = qobject_cast<QWidget*>(item->Control.data())) {
+        // The part window that holds the control comes to the front first, as
+        // a click on its part selector would bring it.
+        if (const auto& showPartOf = TdmValidateReviews::ReviewWindow().showPartOf)
+            showPartOf(control);
         if (!item->KeyField.isEmpty())
             if (auto* part = qobject_cast<TbasePartForm*>(item->Owner.data()))
                 part->LocateRecord({item->KeyField}, {item->KeyValue});

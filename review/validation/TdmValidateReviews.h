@@ -95,10 +95,13 @@ public:
 
     // How findings reach the open review window, which fills this in: the
     // part control of a name (null when there is none or no window is open),
-    // and whether the window is the active one, so that "Correct" can go to it.
+    // whether the window is the active one, so that "Correct" can go to it,
+    // and the step that shows the part window holding a control (a finding of
+    // another part than the one shown).
     struct ReviewWindowAccess {
         std::function<QObject*(const QString& name)> findControl;
         std::function<bool()> inFront;
+        std::function<void(QWidget* control)> showPartOf;
     };
     static ReviewWindowAccess& ReviewWindow();
     // Format of case and prosecution numbers ("OH-2025-0042-US-007").

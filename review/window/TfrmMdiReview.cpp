@@ -91,6 +91,10 @@ void letValidationReachReviewWindow() {
             QMdiSubWindow* sub = frmMdiReview->subWindow();
             return QApplication::activeWindow() == frmMdiReview->window() &&
                    (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub);
+        },
+        [](QWidget* control) {
+            if (frmMdiReview)
+                frmMdiReview->ShowPartOf(control);
         }};
 }
 
@@ -594,6 +598,23 @@ void TfrmMdiReview::showPart(int index) {
     ScrollBox1->show();
 }
 
+void TfrmMdiReview::ShowPartOf(QWidget* control) {
+    for (int i = 0; i < PartForms.size(); ++i) {
+        TbasePartForm* part = PartForms.at(i);
+        if (!part || !control || (part != control && !part->isAncestorOf(control)))
+            continue;
+        // The part's tab, clicked as a user would: the part shown is saved and
+        // checked first.
+        if (i != CurrentPart)
+            for (int b = 0; b < tpTabs->buttonCount(); ++b)
+                if (TThemedButton* tab = tpTabs->getButton(b); tab->property("Tag").toInt() == i) {
+                    tab->click();
+                    break;
+                }
+        return;
+    }
+}
+
 TbasePartForm* TfrmMdiReview::CurrentPartForm() const {
     return CurrentPart >= 0 && CurrentPart < PartForms.size() ? PartForms.at(CurrentPart).data()
                                                               : nullptr;
@@ -752,6 +773,7 @@ bool TfrmMdiReview::HasProfileCompanies() {
 // --- Closing and the change of type -----------------------------------------------
 
 void TfrmMdiReview::closeEvent(QCloseEvent* event) {
+    closeOwnedWindows();
     try {
         if (TbasePartForm* part = CurrentPartForm())
             part->SaveAndValidateQuietly();
@@ -852,6 +874,10 @@ void TfrmMdiReview::checkAllData() {
     TdmValidateReviews& validation = dmValidateReviews();
     validation.ShowResults = true;
     validation.Validate(RevKey, true, rsAll);
+    // The check stores every part's status: the tab pictures and the review's
+    // status caption show what it found, not what the last part check left.
+    UpdateTabIcons();
+    UpdateStatusCaption();
     raise();
     activateWindow();
 }
@@ -859,7 +885,22 @@ void TfrmMdiReview::checkAllData() {
 void TfrmMdiReview::openTarget(const char* className, bool disableAuditStatusReport) {
     if (disableAuditStatusReport && frmRavlo)
         frmRavlo->EnableAuditStatusReport(false);
+    QMdiArea* area = mdiArea();
+    const QList<QMdiSubWindow*> before = area ? area->subWindowList() : QList<QMdiSubWindow*>();
     ReviewHooks::openReviewTarget(QLatin1String(className), Context());
+    // A list window of the review (its drivers, notes, profile drivers,
+    // violations) is the review's: it closes with the review window.
+    if (area)
+        for (QMdiSubWindow* s : area->subWindowList())
+            if (!before.contains(s) && s->widget() && s->widget() != this)
+                OwnedWindows << s->widget();
+}
+
+void TfrmMdiReview::closeOwnedWindows() {
+    const QList<QPointer<QWidget>> owned = std::exchange(OwnedWindows, {});
+    for (const QPointer<QWidget>& w : owned)
+        if (w)
+            w->close();
 }
 
 void TfrmMdiReview::worksheetPicklist() {

@@ -69,6 +69,8 @@ public:
     bool TypeChangeRequested = false;
     // One entry per tab, in tab order.
     QList<QPointer<TbasePartForm>> PartForms;
+    // The list windows opened from this window's commands; they close with it.
+    QList<QPointer<QWidget>> OwnedWindows;
     int CurrentPart = -1;
 
     // Shows the window, remembers the key, announces the open review
@@ -85,6 +87,9 @@ public:
     bool ChangeReviewType();
     // Saves and validates the part shown; showResults allows the dialog.
     void ValidateCurrentPart(bool showResults);
+    // Shows the part window that holds control (by its tab, as a click does);
+    // nothing when it is the part shown or no part holds it.
+    void ShowPartOf(QWidget* control);
     void UpdateTabIcons();
     void UpdateStatusCaption();
     // The first part window's component of that name, in tab order; null when none.
@@ -138,6 +143,7 @@ private:
     void shareCtNumber();
     void refreshReviewRow();
     void openTarget(const char* className, bool disableAuditStatusReport);
+    void closeOwnedWindows();
     void openWorksheet(const QString& className);
     void checkSpelling();
     void spellCheckReview();

@@ -38,7 +38,7 @@ const QString kHeaderNoRegister = QStringLiteral("ACC_NO_ACCIDENT_REGISTER");
 }  // namespace
 
 TfrmAccidentWorksheet::TfrmAccidentWorksheet(QWidget* owner, bool asMdiChild, Database* db)
-    : TSyncForm(owner, asMdiChild, false, db) {
+    : TSyncForm(owner, asMdiChild, true, db) {
     setObjectName(QStringLiteral("frmAccidentWorksheet"));
     setWindowTitle(QStringLiteral("Accident Worksheet"));
     setProperty("HelpContext", 306);

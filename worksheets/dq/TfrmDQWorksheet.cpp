@@ -66,7 +66,7 @@ QString stripAmpersands(QString s) {
 }  // namespace
 
 TfrmDQWorksheet::TfrmDQWorksheet(QWidget* owner, bool asMdiChild, Database* db)
-    : TSyncForm(owner, asMdiChild, false, db) {
+    : TSyncForm(owner, asMdiChild, true, db) {
     setObjectName(QStringLiteral("frmDQWorksheet"));
     setWindowTitle(QStringLiteral("Driver Qualification Worksheet"));
     Database& d = database();
@@ -361,7 +361,8 @@ void TfrmDQWorksheet::BuildWorksheet() {
     frmDriverList = wks::EmbedAllDrivers(this, tsDrivers, "frmDriverList", {});
 
     brwWorksheetDrivers = new TbrwWorksheetDrivers(this);
-    brwWorksheetDrivers->ShowReadOnly(QStringLiteral("brwDQWorksheetDrivers"), tsWorksheetDrivers);
+    brwWorksheetDrivers->ShowForRemoval(QStringLiteral("brwDQWorksheetDrivers"),
+                                        tsWorksheetDrivers);
     // A driver added here joins this worksheet (its list marks new rows DQ):
     // the page offers Add and F5, as its empty-list text says.
     brwWorksheetDrivers->acAdd->setVisible(true);
@@ -505,8 +506,11 @@ void TfrmDQWorksheet::acViolationsByDriverExecute() {
 
 void TfrmDQWorksheet::acDriversByViolationExecute() {
     saveAnswers();
-    // The report checks its own prerequisites before it runs.
-    ReviewHooks::runReport(QStringLiteral("TrptDQViolationsByViolation"), m_revKey, this);
+    // The one worksheet command that tests its report's prerequisites first:
+    // the report counts the drivers checked, so none checked is refused.
+    ReviewHooks::ReportRequest request;
+    request.checkPrerequisites = true;
+    ReviewHooks::runReport(QStringLiteral("TrptDQViolationsByViolation"), m_revKey, this, request);
 }
 
 void TfrmDQWorksheet::acDQDriversExecute() {

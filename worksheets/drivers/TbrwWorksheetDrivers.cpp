@@ -27,13 +27,15 @@ void TbrwWorksheetDrivers::ShowForWorksheet(const QString& windowName, QWidget* 
                    list ? QLatin1String(list->datasetName) : QStringLiteral("tbDrivers"));
 }
 
-void TbrwWorksheetDrivers::ShowReadOnly(const QString& windowName, QWidget* parent) {
+void TbrwWorksheetDrivers::ShowForRemoval(const QString& windowName, QWidget* parent) {
     HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
     DeleteTable = QStringLiteral("drdata");
     ShowForWorksheet(windowName, parent);
     setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    for (QAction* a : {acSearch, acEdit, acAdd, acDelete, acSelectRange, acUnselectAll})
-        a->setVisible(false);
+    // Delete (button, pop-up item, F6) stays: a driver put on the worksheet
+    // by mistake must come off it again, with the worksheet's data about him.
+    for (QAction* a : {acSearch, acEdit, acAdd, acSelectRange, acUnselectAll}) a->setVisible(false);
+    UpdateRecordCount();
 }
 
 void TbrwWorksheetDrivers::ShowOwnDrivers(const QString& windowName, QWidget* parent,

@@ -15,9 +15,10 @@ public:
     // Names the list after its worksheet and shows it embedded in parent
     // with the worksheet's dataset of a TdmDrgWks of its own.
     void ShowForWorksheet(const QString& windowName, QWidget* parent);
-    // Shows the list for reading only: its search, edit, add, delete and
-    // selection commands hidden.
-    void ShowReadOnly(const QString& windowName, QWidget* parent);
+    // Shows the list whose one change is Delete, which takes the selected
+    // drivers off the worksheet: its search, edit, add and range selection
+    // commands hidden (the option bar's add-to-worksheet commands stay).
+    void ShowForRemoval(const QString& windowName, QWidget* parent);
     // Shows the worksheet's own list, keyed by DRKEY and REVKEY, with its
     // worksheet flag column hidden and without the "add to worksheet"
     // commands: every driver shown is in the worksheet already.

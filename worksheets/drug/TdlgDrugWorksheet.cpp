@@ -424,7 +424,7 @@ void TdlgDrugWorksheet::embedLists() {
 
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
     worksheetDrivers->KeyFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
-    worksheetDrivers->ShowReadOnly(QStringLiteral("brwDrugWorksheetDrivers"), tsWorksheetDrivers);
+    worksheetDrivers->ShowForRemoval(QStringLiteral("brwDrugWorksheetDrivers"), tsWorksheetDrivers);
     worksheetDrivers->CopyActions(worksheetDrivers->actions(), this);
     brwDrugWorksheetDrivers = worksheetDrivers;
 }

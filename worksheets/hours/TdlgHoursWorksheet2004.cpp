@@ -105,7 +105,7 @@ void setHelpContext(QWidget* w, int context) {
 // ---- creation -----------------------------------------------------------------------
 
 TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, Database* db)
-    : TSyncForm(owner, asMdiChild, false, db) {
+    : TSyncForm(owner, asMdiChild, true, db) {
     setObjectName(QStringLiteral("dlgHoursWorksheet2004"));
     setWindowTitle(kCaption);
     Hours = std::make_unique<TDriverHours>();
@@ -677,7 +677,7 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     NotesEditor = wks::EmbedNotesEditor(this, tsNotes, dsNotes, "NotesEditor", false);
 
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
-    worksheetDrivers->ShowReadOnly(QStringLiteral("brwHRSWorksheetDrivers"), tabWorksheetDrivers);
+    worksheetDrivers->ShowForRemoval(QStringLiteral("brwHRSWorksheetDrivers"), tabWorksheetDrivers);
     WorksheetDrivers = worksheetDrivers;
 
     AllDrivers = wks::EmbedAllDrivers(this, tsDrivers, "frmDriverList", {});

@@ -185,13 +185,19 @@ void TestNotesList::printNeedsTheReport() {
     TfrmListAllNotes* w = openList(s);
     QVERIFY(!w->acPrintAll->isEnabled());
     QString printed;
-    ReviewHooks::registerReport("TrptListAllNotes", [&printed](const QString& key, QWidget*) {
+    ReviewHooks::ReportRequest asked;
+    ReviewHooks::registerReport("TrptListAllNotes", [&](const QString& key, QWidget*,
+                                                        const ReviewHooks::ReportRequest& request) {
         printed = key;
+        asked = request;
         return true;
     });
     QVERIFY(w->acPrintAll->isEnabled());
     w->acPrintAll->trigger();
     QCOMPARE(printed, kReview);
+    // The list prints the ticked notes: the caption that limits the report.
+    QCOMPARE(asked.caption, QStringLiteral("Print Selected Notes"));
+    QVERIFY(!asked.checkPrerequisites);
     w->close();
     ReviewHooks::clear();
 }

@@ -63,6 +63,7 @@ private slots:
     void f1InWindow();
     void f1InStartPageOfMainWindow();
     void f1InDQWorksheetDriverGrids();
+    void helpAboveStayOnTopWindow_data();
     void helpAboveStayOnTopWindow();
 
 private:
@@ -400,13 +401,28 @@ void TestHelpKeys::f1InDQWorksheetDriverGrids() {
 }
 
 // The validation list stays on top of the other windows: help asked from it
-// belongs to it, so that it shows above it, and stays open when it goes.
+// belongs to it, so that it shows above it, and stays open when it goes;
+// also when the system has made another window the active one meanwhile.
+void TestHelpKeys::helpAboveStayOnTopWindow_data() {
+    QTest::addColumn<bool>("listActive");
+    QTest::newRow("the list active") << true;
+    QTest::newRow("another window active") << false;
+}
+
 void TestHelpKeys::helpAboveStayOnTopWindow() {
+    QFETCH(bool, listActive);
     TdlgValidationErrors& list = dlgValidationErrors();
     QVERIFY(list.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     list.show();
-    QApplication::setActiveWindow(&list);
-    QVERIFY(QTest::qWaitForWindowActive(&list));
+    QWidget other;
+    other.resize(200, 100);
+    QWidget* active = &list;
+    if (!listActive) {
+        other.show();
+        active = &other;
+    }
+    QApplication::setActiveWindow(active);
+    QVERIFY(QTest::qWaitForWindowActive(active));
     m_notices.clear();
     QTest::keyClick(list.lvList, Qt::Key_F1);
     HelpWindow* help = m_help->window();

@@ -383,10 +383,11 @@ void TestAccidentWorksheet::sections() {
     // The report runs through the hook, disabled until it is registered.
     QVERIFY(!m_ws->acAccidentReport->isEnabled());
     QString ranFor;
-    ReviewHooks::registerReport("TrptAccident", [&ranFor](const QString& rev, QWidget*) {
-        ranFor = rev;
-        return true;
-    });
+    ReviewHooks::registerReport(
+        "TrptAccident", [&ranFor](const QString& rev, QWidget*, const ReviewHooks::ReportRequest&) {
+            ranFor = rev;
+            return true;
+        });
     QVERIFY(m_ws->acAccidentReport->isEnabled());
     m_ws->acAccidentReport->trigger();
     QCOMPARE(ranFor, kRev);

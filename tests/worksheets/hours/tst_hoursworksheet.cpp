@@ -373,7 +373,8 @@ void tst_HoursWorksheet::settingsAndReports() {
     QCOMPARE(m_ws->RoundStep, 0.01f);
 
     QString keyDuringRun;
-    ReviewHooks::registerReport("TrptHOSOnDutyViolations", [&](const QString& revKey, QWidget*) {
+    ReviewHooks::registerReport("TrptHOSOnDutyViolations", [&](const QString& revKey, QWidget*,
+                                                               const ReviewHooks::ReportRequest&) {
         keyDuringRun = OnDutyReportDriverKey;
         return revKey == kRev;
     });

@@ -1,0 +1,284 @@
+// The commands of the review window and of the windows it opens, pressed
+// through their actions as a user presses them on the sample reviews, with
+// what each must do checked in the database or on screen.
+#include <QTest>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "WindowExits.h"
+#include "app/browse/TdlgLocate.h"
+#include "app/forms/TbasePartForm.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Query.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
+#include "reports/framework/TbaseReport.h"
+#include "reports/selector/TdlgReportSelector.h"
+#include "review/notes/TfrmListAllNotes.h"
+#include "review/validation/TdlgValidationErrors.h"
+#include "review/window/ReviewPartTable.h"
+#include "review/window/TfrmMdiReview.h"
+
+namespace {
+// Printed review of type C with the four parts; Part B with one violation of
+// every source; the notes review; the review drivers review.
+const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+const QString kPartB = QStringLiteral("S44YEGZZ000AA");
+const QString kNotes = QStringLiteral("ZZ0000-06001");
+const QString kDrivers = QStringLiteral("ZZ0000-03201");
+
+void showTab(const QString& caption) {
+    QVERIFY(frmMdiReview);
+    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    for (int i = 0; i < tabs->buttonCount(); ++i)
+        if (TThemedButton* b = tabs->getButton(i); b->caption() == caption) {
+            if (frmMdiReview->CurrentTabCaption() != caption)
+                QTest::mouseClick(b, Qt::LeftButton);
+            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
+            return;
+        }
+    QFAIL(qPrintable("no tab " + caption));
+}
+
+QList<QWidget*> mdiChildren(const char* cls) {
+    QList<QWidget*> found;
+    for (QMdiSubWindow* s : TbaseMdiChildForm::mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->inherits(cls))
+            found << s->widget();
+    return found;
+}
+
+// A report dialog that comes up while it lives: its caption and the rows its
+// query gives for the review, then Cancel.
+struct ReportWatch {
+    QStringList captions;
+    QList<int> rows;
+    QTimer poll;
+    ReportWatch() {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* r = qobject_cast<TbaseReport*>(w);
+                    r && r->isVisible() && !r->property("seen").toBool()) {
+                    r->setProperty("seen", true);
+                    see(*r);
+                    r->acCancel->trigger();
+                }
+        });
+        poll.start();
+    }
+    void see(TbaseReport& r) {
+        captions << r.windowTitle();
+        r.PrepareData();
+        r.qyReport->open();
+        rows << r.qyReport->recordCount();
+    }
+};
+
+}  // namespace
+
+class TestReviewCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void checkAllDataRefreshesTheWindow();
+    void correctShowsThePartOfTheFinding();
+    void listsCloseWithTheirReview();
+    void twoManageReviewsWindows();
+    void notesPrintTheTickedNotes();
+    void locateShowsItsWholeTitle();
+
+private:
+    TfrmMdiReview* review(const QString& key);
+    std::unique_ptr<WindowExits::Shell> m_shell;
+};
+
+void TestReviewCommands::initTestCase() {
+    m_shell = std::make_unique<WindowExits::Shell>();
+}
+
+void TestReviewCommands::cleanupTestCase() {
+    m_shell.reset();
+}
+
+TfrmMdiReview* TestReviewCommands::review(const QString& key) {
+    m_shell->closeReview();
+    if (!m_shell->openReview(key))
+        return nullptr;
+    QApplication::setActiveWindow(&m_shell->main());
+    if (frmMdiReview->subWindow())
+        m_shell->main().mdiArea()->setActiveSubWindow(frmMdiReview->subWindow());
+    return frmMdiReview;
+}
+
+// Check All Data stores every part's status: the tab pictures and the
+// review's status caption show what it stored, not what the window read when
+// it opened.
+void TestReviewCommands::checkAllDataRefreshesTheWindow() {
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", kCompliance}};
+    db.execute("update REVIEW set S_A = 'I', S_COMPLETE = 'I' where REVKEY = :K", key);
+    TfrmMdiReview* w = review(kCompliance);
+    QVERIFY(w);
+    QCOMPARE(w->lblAuth->text(), QStringLiteral("Review Incomplete"));
+    QCOMPARE(w->tpTabs->getButton(0)->imageIndex(), 0);
+    {
+        QTimer answer;  // the check's own questions, if any
+        answer.setInterval(10);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->done(QMessageBox::Ok);
+        });
+        answer.start();
+        w->action(QStringLiteral("acCheckAllData"))->trigger();
+    }
+    dlgValidationErrors().hide();
+    const QString revType =
+        db.value("select REVTYPE from REVIEW where REVKEY = :K", key).toString();
+    for (int i = 0; i < w->tpTabs->buttonCount(); ++i) {
+        TThemedButton* tab = w->tpTabs->getButton(i);
+        const QString column = ReviewPartTable::StatusColumn(tab->caption());
+        const QString status =
+            db.value("select " + column + " from REVIEW where REVKEY = :K", key).toString();
+        QCOMPARE(tab->imageIndex() == 3, status == u"C" || status == u"P");
+    }
+    QVERIFY(db.value("select S_A from REVIEW where REVKEY = :K", key).toString() != u"I");
+    QCOMPARE(
+        w->lblAuth->text(),
+        StatusCaptionFor(revType, db.value("select S_COMPLETE from REVIEW where REVKEY = :K", key))
+            .text);
+}
+
+// Correct on a finding of another part than the one shown brings that part
+// forward and its control into focus.
+void TestReviewCommands::correctShowsThePartOfTheFinding() {
+    Database& db = m_shell->db();
+    db.execute("update REVIEW set NAME_ = '' where REVKEY = :K", QVariantMap{{"K", kCompliance}});
+    TfrmMdiReview* w = review(kCompliance);
+    QVERIFY(w);
+    showTab(QStringLiteral("Part C"));
+    w->action(QStringLiteral("acCheckAllData"))->trigger();
+    TdlgValidationErrors& dlg = dlgValidationErrors();
+    QVERIFY(dlg.isVisible());
+    QTreeWidgetItem* finding = nullptr;
+    for (int i = 0; i < dlg.lvList->topLevelItemCount(); ++i)
+        if (dlg.lvList->topLevelItem(i)->text(2).contains(QStringLiteral("Legal Name missing")))
+            finding = dlg.lvList->topLevelItem(i);
+    QVERIFY(finding);
+    QVERIFY(dlg.acCorrect->isEnabled());
+    dlg.lvList->clearSelection();
+    finding->setSelected(true);
+    dlg.acCorrect->trigger();
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(w->CurrentTabCaption(), QStringLiteral("Part A"));
+    auto* name = qobject_cast<QWidget*>(w->FindPartControl(QStringLiteral("dbeName")));
+    QVERIFY(name);
+    QVERIFY(name->isVisible());
+    QTRY_VERIFY(name->hasFocus() || QApplication::focusWidget() == name);
+    m_shell->closeReview();
+}
+
+// The review's own list windows close with it.
+void TestReviewCommands::listsCloseWithTheirReview() {
+    TfrmMdiReview* w = review(kDrivers);
+    QVERIFY(w);
+    w->action(QStringLiteral("acDrivers"))->trigger();
+    QTRY_COMPARE(mdiChildren("TbrwDrivers").size(), 1);
+    m_shell->closeReview();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_COMPARE(mdiChildren("TbrwDrivers").size(), 0);
+}
+
+// Manage Reviews/Audits opens one more list at each click.
+void TestReviewCommands::twoManageReviewsWindows() {
+    m_shell->closeReview();
+    QAction* manage = m_shell->main().action(QStringLiteral("acManageReviewsAudits"));
+    QVERIFY(manage && manage->isEnabled());
+    manage->trigger();
+    manage->trigger();
+    QTRY_COMPARE(mdiChildren("TbrwManageSubjects").size(), 2);
+    for (QWidget* list : mdiChildren("TbrwManageSubjects")) list->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// "List all Notes" prints the ticked notes; the report selector's "All
+// Notes" prints every note of the review.
+void TestReviewCommands::notesPrintTheTickedNotes() {
+    Database& db = m_shell->db();
+    TfrmMdiReview* w = review(kNotes);
+    QVERIFY(w);
+    w->action(QStringLiteral("acNotesAll"))->trigger();
+    QTRY_COMPARE(mdiChildren("TfrmListAllNotes").size(), 1);
+    auto* list = qobject_cast<TfrmListAllNotes*>(mdiChildren("TfrmListAllNotes").first());
+    list->acUnselectAll->trigger();
+    list->GridMouseDown(10);  // ticks the current note
+    const QVariantMap key{{"K", kNotes}};
+    const int all = db.value("select count(*) from NOTE where REVKEY = :K", key).toInt();
+    QVERIFY(all > 1);
+    {
+        ReportWatch watch;
+        list->acPrintAll->trigger();
+        QTRY_COMPARE(watch.captions, QStringList("Print Selected Notes"));
+        // Print stored the ticks first: one note ticked, one printed.
+        QCOMPARE(db.value("select count(*) from NOTE where REVKEY = :K and TAG = 'T'", key).toInt(),
+                 1);
+        QCOMPARE(watch.rows, QList<int>{1});
+    }
+    list->close();
+
+    auto* selector = new TdlgReportSelector(w);
+    selector->Prepare(kNotes, "0", "C", "Z");
+    QVERIFY(selector->SelectReport(QStringLiteral("All Notes")));
+    ReportWatch watch;
+    selector->ExecuteReport = [&watch](TbaseReport& r, const QString&, bool) {
+        watch.see(r);
+        return false;
+    };
+    selector->btnRunClick();
+    QCOMPARE(watch.captions, QStringList("List All Notes"));
+    QCOMPARE(watch.rows, QList<int>{all});
+    delete selector;
+    m_shell->closeReview();
+}
+
+// Part B's Search opens wide enough for its whole title.
+void TestReviewCommands::locateShowsItsWholeTitle() {
+    TfrmMdiReview* w = review(kPartB);
+    QVERIFY(w);
+    showTab(QStringLiteral("Part B"));
+    QWidget* partB = nullptr;
+    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+        if (p && p->objectName() == u"frmPartB")
+            partB = p;
+    QVERIFY(partB);
+    auto* search = partB->findChild<QAbstractButton*>(QStringLiteral("btnSearch"));
+    QVERIFY(search);
+    int width = 0, wanted = 0;
+    QString title;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<TdlgLocate*>(QApplication::activeModalWidget()));
+        auto* locate = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
+        title = locate->windowTitle();
+        width = locate->width();
+        // The title bar holds the icon and three buttons beside the caption.
+        wanted = locate->fontMetrics().horizontalAdvance(title) + 120;
+        locate->btnClose->click();
+    });
+    QTest::mouseClick(search, Qt::LeftButton);
+    QCOMPARE(title, QStringLiteral("Locate Field Value"));
+    QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
+    m_shell->closeReview();
+}
+
+QTEST_MAIN(TestReviewCommands)
+#include "tst_reviewcommands.moc"

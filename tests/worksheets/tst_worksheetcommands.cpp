@@ -1,0 +1,374 @@
+// The commands every worksheet names, pressed through their actions as a user
+// presses them on the sample reviews, with what each must do checked in the
+// database or on screen: how the worksheet opens, the Delete of its
+// "Worksheet Drivers" page, and every report command with the run its entry
+// gives the report (the dialog, and the prerequisite test only where the
+// command asks for it).
+#include <QTest>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "WindowExits.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/shell/TfrmRavlo.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DbGrid.h"
+#include "reports/framework/TbaseReport.h"
+#include "review/window/TfrmMdiReview.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
+
+namespace {
+
+struct Sheet {
+    const char* cls;
+    const char* action;  // the review window's Worksheets command
+    QString revKey;
+};
+const Sheet kDrug{"TdlgDrugWorksheet", "acDrugAlcoholWorksheet", QStringLiteral("ZZ0000-04701")};
+const Sheet kDQ{"TfrmDQWorksheet", "acDriverQualificationWorksheet",
+                QStringLiteral("ZZ0000-03801")};
+const Sheet kHours{"TdlgHoursWorksheet2004", "acHoursOfServiceWorksheet",
+                   QStringLiteral("S44Z68ZZ000AA")};
+const Sheet kHHG{"TfrmHHGWorksheet", "acHouseHoldGoodsWorkSheet", QStringLiteral("ZZ0000-04201")};
+const Sheet kAccident{"TfrmAccidentWorksheet", "acAccidentWorksheet",
+                      QStringLiteral("ZZ0000-04101")};
+const Sheet kHM{"TfrmHMWorksheet", "acHMWorksheet", QStringLiteral("ZZ0000-04301")};
+
+const QHash<QString, Sheet>& sheets() {
+    static const QHash<QString, Sheet> all = {{"drug", kDrug},         {"DQ", kDQ},
+                                              {"hours", kHours},       {"HHG", kHHG},
+                                              {"accident", kAccident}, {"HM", kHM}};
+    return all;
+}
+
+// What came up while a command ran: the report dialog (its class and caption;
+// it is cancelled) and the texts of message boxes (answered OK).
+struct Seen {
+    QStringList reports;
+    QStringList boxes;
+};
+
+}  // namespace
+
+class TestWorksheetCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void opensMaximised_data();
+    void opensMaximised();
+    void driversComeOff_data();
+    void driversComeOff();
+    void hoursRefusesWhileDriverChosen();
+    void reportCommands_data();
+    void reportCommands();
+
+private:
+    QWidget* open(const Sheet& sheet);
+    void closeSheets();
+    // Triggers a as a user presses it and notes what came up.
+    Seen press(QAction* a);
+    TbrwWorksheetDrivers* driversPage(QWidget* sheet);
+    std::unique_ptr<WindowExits::Shell> m_shell;
+};
+
+void TestWorksheetCommands::initTestCase() {
+    m_shell = std::make_unique<WindowExits::Shell>();
+}
+
+void TestWorksheetCommands::cleanupTestCase() {
+    closeSheets();
+    m_shell.reset();
+}
+
+void TestWorksheetCommands::cleanup() {
+    closeSheets();
+}
+
+void TestWorksheetCommands::closeSheets() {
+    for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
+        if (s->widget() && s->widget()->inherits("TSyncForm"))
+            WindowExits::closeAnswering(s->widget(), {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget* TestWorksheetCommands::open(const Sheet& sheet) {
+    closeSheets();
+    if (!m_shell->openReview(sheet.revKey))
+        return nullptr;
+    QAction* a = frmMdiReview->action(QLatin1String(sheet.action));
+    if (!a || !a->isEnabled())
+        return nullptr;
+    a->trigger();
+    QWidget* found = nullptr;
+    QTest::qWaitFor([&] {
+        for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->inherits(sheet.cls))
+                found = s->widget();
+        return found != nullptr;
+    });
+    return found;
+}
+
+Seen TestWorksheetCommands::press(QAction* a) {
+    Seen seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&seen] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->property("seen").toBool())
+                continue;
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                box->setProperty("seen", true);
+                seen.boxes << box->text();
+                QAbstractButton* ok = box->button(QMessageBox::Ok);
+                if (!ok)
+                    ok = box->button(QMessageBox::No);
+                if (ok)
+                    ok->click();
+                else
+                    box->done(QMessageBox::Cancel);
+            } else if (auto* report = qobject_cast<TbaseReport*>(w)) {
+                report->setProperty("seen", true);
+                seen.reports << QLatin1String(report->metaObject()->className()) + " / " +
+                                    report->windowTitle();
+                report->acCancel->trigger();
+            }
+        }
+    });
+    poll.start();
+    a->trigger();
+    QTest::qWait(50);
+    return seen;
+}
+
+TbrwWorksheetDrivers* TestWorksheetCommands::driversPage(QWidget* sheet) {
+    auto* show = sheet->findChild<QAction*>(QStringLiteral("acWorksheetDrivers"));
+    if (!show)
+        return nullptr;
+    show->trigger();
+    const QList<TbrwWorksheetDrivers*> lists = sheet->findChildren<TbrwWorksheetDrivers*>();
+    return lists.size() == 1 ? lists.first() : nullptr;
+}
+
+// Every worksheet fills the workspace: none opens smaller and grows scroll
+// bars in it.
+void TestWorksheetCommands::opensMaximised_data() {
+    QTest::addColumn<QString>("sheet");
+    for (const char* s : {"drug", "DQ", "hours", "HHG", "accident", "HM"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void TestWorksheetCommands::opensMaximised() {
+    QFETCH(QString, sheet);
+    QWidget* w = open(sheets().value(sheet));
+    QVERIFY(w);
+    QMdiSubWindow* frame = nullptr;
+    for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
+        if (s->widget() == w)
+            frame = s;
+    QVERIFY(frame);
+    QVERIFY(frame->isMaximized());
+}
+
+// The "Worksheet Drivers" page of every worksheet offers Delete as a button,
+// a pop-up item and F6; F6 on a selected driver takes him off that worksheet
+// with the worksheet's data about him, and leaves him in the review.
+void TestWorksheetCommands::driversComeOff_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QStringList>("gone");  // counts of his rows: above 0 before, 0 after
+    const QString of = QStringLiteral(" where REVKEY = :R and DRKEY = :D");
+    QTest::newRow("hours: his hours and counters go")
+        << "hours"
+        << "00001"
+        << "HRS"
+        << "Delete the selected Driver(s) data from Hours of Service worksheet?"
+        << QStringList{"select count(*) from HRSDAILY" + of,
+                       "select count(*) from DRDATA" + of + " and (C11F <> 0 or CFLF <> 0)"};
+    QTest::newRow("drug: the flag")
+        << "drug"
+        << "00001"
+        << "DRUG"
+        << "Delete the selected Driver(s) data from Drug and Alcohol worksheet?" << QStringList{};
+    QTest::newRow("DQ: only the flag")
+        << "DQ"
+        << "00001"
+        << "DQ"
+        << "Delete the selected Driver(s) data from Driver Qualification worksheet?"
+        << QStringList{};
+    QTest::newRow("accident: his accidents go")
+        << "accident"
+        << "00001"
+        << "ACC"
+        << "Delete the selected Driver(s) data from Accident worksheet?"
+        << QStringList{"select count(*) from ACCIDENTWKS_DATA" + of};
+    QTest::newRow("HM: his answers are cleared")
+        << "HM"
+        << "00001"
+        << "HM"
+        << "Delete the selected Driver(s) data from Hazardous Material worksheet?"
+        << QStringList{"select count(*) from HMWKS_ANSWERS" + of};
+}
+
+void TestWorksheetCommands::driversComeOff() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, driver);
+    QFETCH(QString, flag);
+    QFETCH(QString, question);
+    QFETCH(QStringList, gone);
+    const Sheet& s = sheets()[sheet];
+    Database& db = m_shell->db();
+    const QVariantMap key{{"R", s.revKey}, {"D", driver}};
+    for (const QString& sql : gone) QVERIFY2(db.value(sql, key).toInt() > 0, qPrintable(sql));
+    QWidget* w = open(s);
+    QVERIFY(w);
+    TbrwWorksheetDrivers* list = driversPage(w);
+    QVERIFY(list);
+    QVERIFY(list->isVisible());
+    QVERIFY(list->acDelete->isVisible());
+    QVERIFY(list->acDelete->isEnabled());
+    QVERIFY(list->GridPopupMenu->actions().contains(list->acDelete));
+    QCOMPARE(list->acDelete->shortcut(), QKeySequence(Qt::Key_F6));
+
+    Dataset* ds = list->BrowseDataset();
+    QVERIFY(ds);
+    list->BrowseGrid->unselectAll();
+    const Field* f = ds->fieldByName(QStringLiteral("DRKEY"));
+    for (int row = 0; row < ds->recordCount(); ++row)
+        if (ds->valueAt(row, f).toString() == driver)
+            list->BrowseGrid->selectRowNumber(row);
+    QCOMPARE(list->BrowseGrid->selectedCount(), 1);
+    QApplication::setActiveWindow(&m_shell->main());
+    list->BrowseGrid->setFocus();
+    QTRY_VERIFY(list->BrowseGrid->hasFocus());
+    Seen seen;
+    {
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [&seen] {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(t);
+                    box && box->isVisible() && !box->property("seen").toBool()) {
+                    box->setProperty("seen", true);
+                    seen.boxes << box->text();
+                    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                        ok->click();
+                    else
+                        box->done(QMessageBox::Cancel);
+                }
+        });
+        poll.start();
+        QTest::keyClick(list->BrowseGrid, Qt::Key_F6);
+    }
+    QVERIFY2(!seen.boxes.isEmpty(), "F6 asked nothing");
+    QCOMPARE(seen.boxes.first(), question);
+    QCOMPARE(db.value("select " + flag + " from DRDATA where REVKEY = :R and DRKEY = :D", key)
+                 .toString(),
+             QStringLiteral("F"));
+    for (const QString& sql : gone) QVERIFY2(db.value(sql, key).toInt() == 0, qPrintable(sql));
+    QVERIFY(db.exists("select 1 from DRDATA where REVKEY = :R and DRKEY = :D", key));
+}
+
+// While a driver is chosen on the hours start page his list refuses Delete.
+void TestWorksheetCommands::hoursRefusesWhileDriverChosen() {
+    auto* w = qobject_cast<TdlgHoursWorksheet2004*>(open(kHours));
+    QVERIFY(w);
+    QVERIFY(w->cbDrivers->count() > 0);
+    w->cbDrivers->setCurrentIndex(w->cbDrivers->count() > 1 ? 1 : 0);
+    QVERIFY(w->DriverChosen);
+    TbrwWorksheetDrivers* list = driversPage(w);
+    QVERIFY(list && list->acDelete->isVisible() && list->acDelete->isEnabled());
+    const int before = m_shell->db()
+                           .value("select count(*) from DRDATA where REVKEY = :R and HRS = 'T'",
+                                  QVariantMap{{"R", kHours.revKey}})
+                           .toInt();
+    list->BrowseGrid->selectRowNumber(0);
+    const Seen seen = press(list->acDelete);
+    QCOMPARE(seen.boxes,
+             QStringList("Deletion is not allowed when a driver is selected on the Start Page."));
+    QCOMPARE(m_shell->db()
+                 .value("select count(*) from DRDATA where REVKEY = :R and HRS = 'T'",
+                        QVariantMap{{"R", kHours.revKey}})
+                 .toInt(),
+             before);
+}
+
+// Every report command of every worksheet runs its report with the dialog and
+// without the prerequisite test, except the driver qualification command that
+// asks for it; a review with no driver in that worksheet shows why.
+void TestWorksheetCommands::reportCommands_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("report");  // "<class> / <caption>", or empty: none runs
+    QTest::addColumn<QStringList>("boxes");
+    const auto row = [](const char* sheet, const char* command, const char* report,
+                        const QStringList& boxes = {}) {
+        QTest::addRow("%s: %s", sheet, command)
+            << QString::fromLatin1(sheet) << QString::fromLatin1(command)
+            << QString::fromLatin1(report) << boxes;
+    };
+    row("hours", "acRptHours", "TrptHOSOnDutyViolations / On Duty Hours and Violations");
+    row("hours", "acRptViolByType", "TrptHOSHrsViol / Violations by Type");
+    row("hours", "acRptSeverity", "TrptHOSSeverity / Hours of Service Severity Report");
+    row("hours", "acRptFalseRODSViolations", "TrptHOSFalsifications / HOS False Reports");
+    row("hours", "acRptFormMannerViolations", "TrptHOSFormAndManner / HOS Form And Manner");
+    row("hours", "acRptDVIRViolations", "TrptHOSDVIRViolation / HOS: DVIR Violation");
+    row("drug", "acViolationsSummary",
+        "TrptDrugViolationsSummary / Drug and Alcohol Violations Summary");
+    row("drug", "acWorksheetReport",
+        "TrptDrugAlcoholViolationSummary / Drug and Alcohol Worksheet Violation Summary");
+    row("DQ", "acViolationsByDriver", "TrptDQViolationsByDriver / DQ Violations by Driver");
+    row("DQ", "acDriversByViolation", "TrptDQViolationsByViolation / DQ Violations by Section #");
+    // The review of the drug worksheet has no driver in the qualification
+    // worksheet: the one command with the test refuses, the other runs.
+    row("DQ, no driver checked", "acDriversByViolation", "",
+        {"Please mark all the checked drivers in the worksheet."});
+    row("DQ, no driver checked", "acViolationsByDriver",
+        "TrptDQViolationsByDriver / DQ Violations by Driver");
+    row("accident", "acAccidentReport", "TrptAccident / Accident List");
+    row("HM", "acRptGeneralViolations", "TrptHMGeneral / HM General");
+    row("HM", "acRptShippingPapersByViolation",
+        "TrptHMShippingPaperByViolation / HM Shipping Paper By Violation");
+    row("HM", "acRptViolationsByShippingPaper",
+        "TrptHMViolationsByShippingPaper / HM Violations By Shipping Paper");
+    row("HM", "acRptTrainingByViolation", "TrptHMTrainingByViolation / HM Training By Violation");
+    row("HM", "acRptViolationsByTraining",
+        "TrptHMViolationsByTraining / HM Violations By Training");
+    row("HHG", "acRptGeneral", "TrptHHGGeneral / Household Goods General Report");
+}
+
+void TestWorksheetCommands::reportCommands() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, command);
+    QFETCH(QString, report);
+    QFETCH(QStringList, boxes);
+    Sheet s = sheets().value(sheet.section(u',', 0, 0));
+    if (sheet.contains(u','))
+        s.revKey = kDrug.revKey;
+    QVERIFY(m_shell->db().exists("select 1 from REVIEW where REVKEY = :R",
+                                 QVariantMap{{"R", s.revKey}}));
+    QWidget* w = open(s);
+    QVERIFY(w);
+    auto* a = w->findChild<QAction*>(command);
+    QVERIFY2(a, qPrintable(command));
+    QVERIFY2(a->isEnabled(), qPrintable(command));
+    const Seen seen = press(a);
+    QCOMPARE(seen.reports, report.isEmpty() ? QStringList() : QStringList(report));
+    QCOMPARE(seen.boxes, boxes);
+}
+
+QTEST_MAIN(TestWorksheetCommands)
+#include "tst_worksheetcommands.moc"
