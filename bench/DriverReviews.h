@@ -5,11 +5,19 @@
 // worksheet (qualification answers to every question, five days of hours,
 // a drug and alcohol record, hazardous materials training), and the review's
 // household goods answers and accidents (one per five drivers).
+#include <QElapsedTimer>
 #include <QFile>
+#include <QList>
 #include <QString>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <memory>
 
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
 #include "bench/BenchTools.h"
 #include "platform/db/Database.h"
+#include "platform/io/ProgramFolder.h"
 
 namespace bench {
 
@@ -129,6 +137,44 @@ inline bool buildDriverReviews(const QString& path) {
     db.open(path);
     seedDriverReviews(db);
     return true;
+}
+
+// The program's data module open on a database of both reviews in a folder
+// of its own, the application's while it lives.
+class DriverReviewsProgram {
+public:
+    // False when the database could not be made.
+    bool open() {
+        const QString path = m_dir.filePath(QStringLiteral("RavloIBData.GDB"));
+        if (!buildDriverReviews(path))
+            return false;
+        ProgramFolder::setPath(m_dir.path());
+        m_dm = std::make_unique<TdmRavloFrm>();
+        m_dm->ShowScriptUi = false;
+        m_dm->OpenDatabase(m_dir.path());
+        dmRavloFrm = m_dm.get();
+        AppDatabase = &m_dm->dbRavloData();
+        return true;
+    }
+    ~DriverReviewsProgram() {
+        dmRavloFrm = nullptr;
+        AppDatabase = nullptr;
+    }
+    Database& db() { return m_dm->dbRavloData(); }
+    QString filePath(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<TdmRavloFrm> m_dm;
+};
+
+inline double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+inline double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
 }
 
 }  // namespace bench

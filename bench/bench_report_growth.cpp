@@ -9,18 +9,14 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
-#include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "bench/DriverReviews.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "platform/report/Report.h"
 #include "reports/drivers/DriverReports.h"
 #include "reports/hours/HoursSummaryReports.h"
@@ -28,15 +24,6 @@
 namespace {
 
 constexpr int kRounds = 3;
-
-double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
 // The report printed to its PDF copy; its select and parameters kept for the peer.
 double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params) {
@@ -46,7 +33,7 @@ double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params) {
     QString suffix = QStringLiteral("bench");
     if (!r.SavePdfCopy(rev, suffix))
         std::fprintf(stderr, "no PDF for %s\n", qPrintable(rev));
-    const double ms = msSince(t);
+    const double ms = bench::msSince(t);
     *sql = r.qyReport->sql();
     for (const QString& name : r.qyReport->paramNames())
         params->insert(name, r.qyReport->param(name));
@@ -71,7 +58,7 @@ double peer(Database& db, const QList<QPair<QString, Params>>& statements, const
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(QPageSize::Letter));
     doc.print(&writer);
-    return msSince(t);
+    return bench::msSince(t);
 }
 
 struct Kind {
@@ -85,17 +72,10 @@ struct Kind {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("RavloIBData.GDB"));
-    if (!bench::buildDriverReviews(path))
+    bench::DriverReviewsProgram program;
+    if (!program.open())
         return 1;
-    ProgramFolder::setPath(dir.path());
-    TdmRavloFrm dm;
-    dm.ShowScriptUi = false;
-    dm.OpenDatabase(dir.path());
-    dmRavloFrm = &dm;
-    AppDatabase = &dm.dbRavloData();
-    Database& db = dm.dbRavloData();
+    Database& db = program.db();
 
     const QList<Kind> kinds{
         {"DQ violations by section",
@@ -133,20 +113,18 @@ int main(int argc, char** argv) {
                 QList<QPair<QString, Params>> statements{{sql, params}};
                 if (!kind.detail.isEmpty())
                     statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
-                bare[drivers] << peer(db, statements, dir.filePath(QStringLiteral("peer.pdf")));
+                bare[drivers] << peer(db, statements, program.filePath(QStringLiteral("peer.pdf")));
             }
-        const double vsPeer = median(mine[500]) / median(bare[500]);
-        const double growth = median(mine[500]) / median(mine[50]);
+        const double vsPeer = bench::median(mine[500]) / bench::median(bare[500]);
+        const double growth = bench::median(mine[500]) / bench::median(mine[50]);
         std::printf(
             "%-26s 50: %.1f ms (peer %.1f); 500: %.1f ms (peer %.1f); 500/peer %.2f, "
             "500/50 %.2f\n",
-            kind.name, median(mine[50]), median(bare[50]), median(mine[500]), median(bare[500]),
-            vsPeer, growth);
+            kind.name, bench::median(mine[50]), bench::median(bare[50]), bench::median(mine[500]),
+            bench::median(bare[500]), vsPeer, growth);
         worst = std::max(worst, vsPeer);
         worstGrowth = std::max(worstGrowth, growth);
     }
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
     std::printf("growth 500/50 drivers = %.2f (goal <= 12)\n", worstGrowth);
     std::printf("ratio report_growth = %.2f\n", worst);
     return 0;

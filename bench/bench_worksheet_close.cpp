@@ -11,18 +11,14 @@
 // at most about ten times closing at 50.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
 
-#include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "bench/DriverReviews.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/io/ProgramFolder.h"
 #include "worksheets/accident/TfrmAccidentWorksheet.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/drug/DrugStore.h"
@@ -37,15 +33,6 @@
 namespace {
 
 constexpr int kRounds = 5;
-
-double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[v.size() / 2];
-}
 
 // A worksheet: its class, its rule query and one change of its answers.
 struct Kind {
@@ -99,7 +86,7 @@ double close(TSyncForm& ws, Query& rules, const QString& rev) {
     rules.open();
     ws.SetRuleQuery(&rules);
     ws.SyncViolations();
-    return msSince(t);
+    return bench::msSince(t);
 }
 
 QString count(Database& db, const QString& sql, const Params& p) {
@@ -231,7 +218,7 @@ double bareCounts(Database& db, const Kind& kind, const QString& rev, qint64& su
                          rk);
         }
     }
-    const double ms = msSince(t);
+    const double ms = bench::msSince(t);
     for (const QString& s : out) sum += s.toLongLong();
     return ms;
 }
@@ -245,17 +232,10 @@ struct Figures {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("RavloIBData.GDB"));
-    if (!bench::buildDriverReviews(path))
+    bench::DriverReviewsProgram program;
+    if (!program.open())
         return 1;
-    ProgramFolder::setPath(dir.path());
-    TdmRavloFrm dm;
-    dm.ShowScriptUi = false;
-    dm.OpenDatabase(dir.path());
-    dmRavloFrm = &dm;
-    AppDatabase = &dm.dbRavloData();
-    Database& db = dm.dbRavloData();
+    Database& db = program.db();
 
     double worst = 0, worstGrowth = 0;
     QString worstName, worstGrowthName;
@@ -280,16 +260,17 @@ int main(int argc, char** argv) {
         }
         const Figures& s = fig[50];
         const Figures& l = fig[500];
-        const double ratioSame = median(l.same) / median(l.bare);
-        const double ratioChanged = median(l.changed) / median(l.bare);
-        const double growth =
-            std::max(median(l.same) / median(s.same), median(l.changed) / median(s.changed));
+        const double ratioSame = bench::median(l.same) / bench::median(l.bare);
+        const double ratioChanged = bench::median(l.changed) / bench::median(l.bare);
+        const double growth = std::max(bench::median(l.same) / bench::median(s.same),
+                                       bench::median(l.changed) / bench::median(s.changed));
         std::printf(
             "%-22s 50: close %.1f / %.1f ms (no change / one change), counts %.1f ms; "
             "500: close %.1f / %.1f ms, counts %.1f ms; 500/bare %.2f / %.2f, "
             "500/50 %.2f\n",
-            kind.name, median(s.same), median(s.changed), median(s.bare), median(l.same),
-            median(l.changed), median(l.bare), ratioSame, ratioChanged, growth);
+            kind.name, bench::median(s.same), bench::median(s.changed), bench::median(s.bare),
+            bench::median(l.same), bench::median(l.changed), bench::median(l.bare), ratioSame,
+            ratioChanged, growth);
         if (std::max(ratioSame, ratioChanged) > worst) {
             worst = std::max(ratioSame, ratioChanged);
             worstName = QString::fromLatin1(kind.name);
@@ -301,8 +282,6 @@ int main(int argc, char** argv) {
         ws.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    dmRavloFrm = nullptr;
-    AppDatabase = nullptr;
     std::printf("worst close at 500 drivers over its bare counts: %s (goal <= 1.5)\n",
                 qPrintable(worstName));
     std::printf("growth 500/50 drivers = %.2f, worst %s (goal <= 12)\n", worstGrowth,

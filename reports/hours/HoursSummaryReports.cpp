@@ -96,7 +96,7 @@ TrptHoursOfServiceViolations::TrptHoursOfServiceViolations(QWidget* owner)
 void TrptHoursOfServiceViolations::ZeroNullDriverCounters(const QString& revKey) {
     Database& db = dmRavloFrm->dbRavloData();
     // The small-integer columns of DRDATA, as the database describes them.
-    QStringList sets;
+    QStringList sets, nulls;
     for (const QVariantList& r :
          db.rows(QStringLiteral("select trim(rf.RDB$FIELD_NAME) from RDB$RELATION_FIELDS rf\n"
                                 "join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE\n"
@@ -104,11 +104,15 @@ void TrptHoursOfServiceViolations::ZeroNullDriverCounters(const QString& revKey)
                                 "order by rf.RDB$FIELD_POSITION"))) {
         const QString column = db.checkedColumn(QStringLiteral("DRDATA"), r.value(0).toString());
         sets << QStringLiteral("%1 = coalesce(%1, 0)").arg(column);
+        nulls << QStringLiteral("%1 is null").arg(column);
     }
     if (sets.isEmpty())
         return;
+    // Only the drivers with a null counter: every row written costs a new
+    // record version, and the report runs this each time it prints.
     dmRavloFrm->ExecSQL(QStringLiteral("update DRDATA set ") + sets.join(QStringLiteral(", ")) +
-                            QStringLiteral(" where REVKEY = :REVKEY"),
+                            QStringLiteral(" where REVKEY = :REVKEY and (") +
+                            nulls.join(QStringLiteral(" or ")) + QLatin1Char(')'),
                         {{QStringLiteral("REVKEY"), revKey}});
 }
 

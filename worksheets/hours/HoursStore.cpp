@@ -475,9 +475,12 @@ HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& false
         const OptionalDay d = storedDay(r[0]);
         if (!d)
             continue;
-        out.docDays.insert(*d);
+        // The documents of a stored date go with it when the logs are written
+        // again; only those of other days need a delete of their own.
         if (stored.contains(*d))
             storedDocs[*d].append(r.mid(1));
+        else
+            out.docDays.insert(*d);
     }
     if (notOnePerDate || stored.size() != falseLogs.Records().size())
         return out;

@@ -71,7 +71,7 @@ private:
     struct StoredFalseLogs {
         bool unchanged = false;   // stored as the save would write them
         bool anyRecord = false;   // some date is stored
-        QSet<DayNumber> docDays;  // days that have documents
+        QSet<DayNumber> docDays;  // days with documents but no stored log
     };
     StoredFalseLogs storedFalseLogs(const TFalseHours& falseLogs);
     void writeFalseLogs(const TFalseHours& falseLogs);

@@ -763,21 +763,23 @@ void TdlgHoursWorksheet2004::ComputeNewCounts(TSyncObject& rule) {
         return;
     // Both names come from the fixed table of counters, never from the rule as typed.
     const QString v = QStringLiteral("V") + columns->suffix;
-    const Params all{{QStringLiteral("REVKEY"), rule.RevKey}};
-    const Params hrs{{QStringLiteral("REVKEY"), rule.RevKey},
-                     {QStringLiteral("HRS"), QStringLiteral("T")}};
+    // Discovered over every driver of the review; the driver counts over the
+    // hours drivers only. One pass over the review's drivers.
+    const QList<QVariantList> rows = database().rows(
+        QStringLiteral("select sum(%1), count(distinct case when %1 > 0 and HRS = 'T' then DRKEY "
+                       "end), count(distinct case when %2 > 0 and HRS = 'T' then DRKEY end) from "
+                       "DRDATA where REVKEY = :REVKEY")
+            .arg(v, columns->checkedColumn),
+        {{QStringLiteral("REVKEY"), rule.RevKey}});
+    const QVariantList r = rows.value(0);
+    const auto number = [](const QVariant& value) {
+        return value.isNull() ? QStringLiteral("0") : QString::number(value.toLongLong());
+    };
     SyncCounts c;
     c.checked = rule.WorksheetFieldValue;
-    c.discovered = CountValue(QStringLiteral("sum(%1)").arg(v),
-                              QStringLiteral("from DRDATA where REVKEY = :REVKEY"), all);
-    c.driversInViolation = CountValue(
-        QStringLiteral("count(distinct DRKEY)"),
-        QStringLiteral("from DRDATA where REVKEY = :REVKEY and %1 > 0 and HRS = :HRS").arg(v), hrs);
-    c.driversChecked =
-        CountValue(QStringLiteral("count(distinct DRKEY)"),
-                   QStringLiteral("from DRDATA where REVKEY = :REVKEY and %1 > 0 and HRS = :HRS")
-                       .arg(columns->checkedColumn),
-                   hrs);
+    c.discovered = number(r.value(0));
+    c.driversInViolation = number(r.value(1));
+    c.driversChecked = number(r.value(2));
     rule.setFresh(c);
 }
 

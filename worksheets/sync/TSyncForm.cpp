@@ -145,10 +145,7 @@ void TSyncForm::LoadSyncObjects() {
         else
             checkNames(*rule);
         if (rule->Refusal.isEmpty()) {
-            rule->StoredDiscovered = SumDiscovered(*rule);
-            rule->StoredChecked = SumChecked(*rule);
-            rule->StoredDriversInViolation = CountDiscoveredRows(*rule);
-            rule->StoredDriversChecked = CountCheckedRows(*rule);
+            readStoredCounts(*rule);
         } else if (LogRuleError) {
             LogRuleError(rule->Refusal);
         }
@@ -199,33 +196,38 @@ void TSyncForm::checkNames(TSyncObject& rule) {
 
 // --- Stored counts -----------------------------------------------------------
 
-QString TSyncForm::storedCount(const TSyncObject& rule, const QString& column, bool rowsAbove0) {
-    if (column.isEmpty())
-        return QStringLiteral("0");
+// The sums of the rule's discovered and checked columns over the review's
+// rows of its count table, and the rows above 0 of each, read in one
+// statement ("0" for a rule without the column, empty for a sum over no rows).
+void TSyncForm::readStoredCounts(TSyncObject& rule) {
+    const QString zero = QStringLiteral("0");
+    rule.StoredDiscovered = rule.StoredChecked = zero;
+    rule.StoredDriversInViolation = rule.StoredDriversChecked = zero;
     // Both names were checked against the metadata when the rule was loaded.
-    const QString table = rule.CountTableName.toUpper();
-    const QString col = column.toUpper();
-    const QString sql =
-        rowsAbove0 ? QStringLiteral(
-                         "select count(*) as RetVal from %1\nwhere RevKey = :REVKEY\n  and %2 > 0")
-                         .arg(table, col)
-                   : QStringLiteral("select sum(%2) as RetVal from %1\nwhere RevKey = :REVKEY")
-                         .arg(table, col);
-    const QVariant v = m_db->value(sql, {{QStringLiteral("REVKEY"), rule.RevKey}});
-    return v.isNull() ? QString() : integerText(v);
-}
-
-QString TSyncForm::SumDiscovered(const TSyncObject& rule) {
-    return storedCount(rule, rule.CountViolDscFld, false);
-}
-QString TSyncForm::SumChecked(const TSyncObject& rule) {
-    return storedCount(rule, rule.CountViolChkFld, false);
-}
-QString TSyncForm::CountDiscoveredRows(const TSyncObject& rule) {
-    return storedCount(rule, rule.CountViolDscFld, true);
-}
-QString TSyncForm::CountCheckedRows(const TSyncObject& rule) {
-    return storedCount(rule, rule.CountViolChkFld, true);
+    QStringList expressions;
+    for (const QString& column : {rule.CountViolDscFld, rule.CountViolChkFld})
+        if (!column.isEmpty())
+            expressions
+                << QStringLiteral("sum(%1)").arg(column.toUpper())
+                << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column.toUpper());
+    if (expressions.isEmpty())
+        return;
+    const QList<QVariantList> rows =
+        m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
+                       .arg(expressions.join(QStringLiteral(", ")), rule.CountTableName.toUpper()),
+                   {{QStringLiteral("REVKEY"), rule.RevKey}});
+    const QVariantList r = rows.value(0);
+    const auto sum = [](const QVariant& v) { return v.isNull() ? QString() : integerText(v); };
+    int at = 0;
+    if (!rule.CountViolDscFld.isEmpty()) {
+        rule.StoredDiscovered = sum(r.value(at));
+        rule.StoredDriversInViolation = integerText(r.value(at + 1));
+        at += 2;
+    }
+    if (!rule.CountViolChkFld.isEmpty()) {
+        rule.StoredChecked = sum(r.value(at));
+        rule.StoredDriversChecked = integerText(r.value(at + 1));
+    }
 }
 
 // --- Synchronisation ---------------------------------------------------------

@@ -70,10 +70,6 @@ public:
     virtual void InsertViolation(const TSyncObject& rule);
     virtual void DeleteViolation(const TSyncObject& rule);
     virtual void UpdateViolation(const TSyncObject& rule);
-    virtual QString SumDiscovered(const TSyncObject& rule);
-    virtual QString SumChecked(const TSyncObject& rule);
-    virtual QString CountDiscoveredRows(const TSyncObject& rule);
-    virtual QString CountCheckedRows(const TSyncObject& rule);
 
     // SyncViolations with its failure shown to the user; false when it failed.
     bool SyncShowingErrors();
@@ -121,7 +117,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    QString storedCount(const TSyncObject& rule, const QString& column, bool rowsAbove0);
+    void readStoredCounts(TSyncObject& rule);
     void checkNames(TSyncObject& rule);
     bool knownTable(const QString& table);
     bool knownColumn(const QString& table, const QString& column);

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "DqAnswers.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "platform/report/Report.h"
@@ -213,17 +214,7 @@ void TestDriverReports::dqSectionRowsAsTheViews() {
     QFETCH(QString, review);
     QFETCH(bool, federal);
     QFETCH(QString, answers);
-    for (const QString& a : answers.split(';', Qt::SkipEmptyParts)) {
-        const QStringList f = a.split(':');
-        db().execute(
-            "INSERT INTO DQWORKSHEET_ANSWERS (REVKEY, DRKEY, KEYQUESTION, ANSWER, "
-            "OTHERSECTIONNUMBER) VALUES (:R, :D, :Q, :A, :O)",
-            {{"R", kDrivers},
-             {"D", f[0]},
-             {"Q", f[1]},
-             {"A", f[2]},
-             {"O", f.size() > 3 ? QVariant(f[3]) : QVariant()}});
-    }
+    InsertDqAnswers(db(), kDrivers, answers);
     auto r = m_s->make<TrptDQViolationsByViolation>();
     (federal ? r->rbFederal : r->rbState)->setChecked(true);
     r->RevKey = review;

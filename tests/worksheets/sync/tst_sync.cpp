@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "DqAnswers.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
@@ -648,17 +649,7 @@ void TestSync::qualificationCounts() {
             "INSERT INTO DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ) VALUES (:R, :D, "
             "'Dq', :D, 'T')",
             {{"R", kRev}, {"D", QString::fromLatin1(driver)}});
-    for (const QString& a : answers.split(';', Qt::SkipEmptyParts)) {
-        const QStringList f = a.split(':');
-        db().execute(
-            "INSERT INTO DQWORKSHEET_ANSWERS (REVKEY, DRKEY, KEYQUESTION, ANSWER, "
-            "OTHERSECTIONNUMBER) VALUES (:R, :D, :Q, :A, :O)",
-            {{"R", kRev},
-             {"D", f[0]},
-             {"Q", f[1]},
-             {"A", f[2]},
-             {"O", f.size() > 3 ? QVariant(f[3]) : QVariant()}});
-    }
+    InsertDqAnswers(db(), kRev, answers);
     const SyncCounts c = m_ws->counts({key, "DQWorksheet_AnswerViolations", QVariant(), QVariant(),
                                        "T", QVariant(), QVariant(), QVariant()});
     QCOMPARE(c, (SyncCounts{discovered, checked, discovered, checked}));
