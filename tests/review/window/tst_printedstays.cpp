@@ -30,6 +30,7 @@
 #include "review/partb/PartBRegistration.h"
 #include "review/partc/PartCRegistration.h"
 #include "review/rcmd/RcmdRegistration.h"
+#include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
 
 namespace {
@@ -200,6 +201,13 @@ QStringList TestPrintedStays::printRequired(const QString& key) {
         db(), rating::RatingSettings::load(),
         [](const QString&, const QString&, rating::MessageIcon, const QStringList&) { return 0; })
         .RateReviewAlways(key);
+    // What the rating writes into empty counts also where a sample review is
+    // not complete enough to be rated.
+    db().execute(
+        "update REVIEW set OOS_SITE = coalesce(OOS_SITE, 0), OOS_ZOLTA = "
+        "coalesce(OOS_ZOLTA, 0), INSP_SITE = coalesce(INSP_SITE, 0), INSP_ZOLTA = "
+        "coalesce(INSP_ZOLTA, 0) where REVKEY = :K",
+        {{"K", key}});
     for (int i = 0; i < ReportRegistry().Count(); ++i) {
         const TReportItem& item = ReportRegistry().Items(i);
         if (!item.Required || !item.AppliesTo(type, sub) || item.StatusField.isEmpty())
@@ -210,18 +218,20 @@ QStringList TestPrintedStays::printRequired(const QString& key) {
     }
     db().execute("update REVIEW set S_COMPLETE = 'P' where REVKEY = :K", {{"K", key}});
     db().commitRetaining();
+    // A printed part whose check fails on the sample's data is incomplete
+    // again at any check: that is where the walk starts from.
+    dmValidateReviews().ValidateQuiet(key, false, 95);
+    db().commitRetaining();
     m_s->dm().tblReview->refresh();
     return printed;
 }
 
-// Empty when every status of now is as printed, or "I" where a section
-// check fails on the sample's data (which a printed part may go back to);
-// otherwise the columns that moved.
+// The columns that moved, as "S_X=before -> S_X=now"; empty when none did.
 QString TestPrintedStays::moved(const QString& printed, const QString& now) {
     const QStringList a = printed.split(u' '), b = now.split(u' ');
     QStringList out;
     for (int i = 0; i < a.size(); ++i)
-        if (a.value(i) != b.value(i) && !b.value(i).endsWith(QLatin1String("=I")))
+        if (a.value(i) != b.value(i))
             out << a.value(i) + QStringLiteral(" -> ") + b.value(i);
     return out.join(QStringLiteral(", "));
 }
@@ -249,7 +259,7 @@ void TestPrintedStays::printedReviewStaysPrinted() {
     walk();
     printRequired(key);
     const QString printed = statuses(key);
-    QVERIFY2(column(key, "S_A") == u"P", qPrintable(printed));
+    QVERIFY2(printed.contains(QLatin1String("=P")), qPrintable(printed));
     // Closing without an edit keeps what was printed.
     close();
     QString problem = moved(printed, statuses(key));
