@@ -23,12 +23,14 @@
 #include "reports/review/TrptReviewPart.h"
 #include "review/RatingStore.h"
 #include "review/audit/AuditRegistration.h"
+#include "review/audit/TFrmSAQuest2004.h"
 #include "review/ctfr/CtfrRegistration.h"
 #include "review/inactive/TfrmInactive.h"
 #include "review/parta/PartARegistration.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/partb/PartBRegistration.h"
 #include "review/partc/PartCRegistration.h"
+#include "review/partc/TfrmPartC.h"
 #include "review/rcmd/RcmdRegistration.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
@@ -65,6 +67,8 @@ private slots:
     void cleanup();
     void printedReviewStaysPrinted_data();
     void printedReviewStaysPrinted();
+    void oneEditTurnsItsPartBack_data();
+    void oneEditTurnsItsPartBack();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -270,6 +274,67 @@ void TestPrintedStays::printedReviewStaysPrinted() {
     close();
     problem = moved(printed, statuses(key));
     QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("walking: ") + problem));
+}
+
+void TestPrintedStays::oneEditTurnsItsPartBack_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("moves");  // the statuses that move, from the printed ones
+    const QString compliance = QStringLiteral("S44X63ZZ000AA");
+    QTest::newRow("C: Part A identity (DBA name)")
+        << compliance << "identity"
+        << "S_B=P -> S_B=C, S_C=P -> S_C=C, S_RCMD=P -> S_RCMD=C, S_SCR=P -> S_SCR=C";
+    QTest::newRow("C: Part A rating input (accidents)") << compliance << "rating"
+                                                        << "S_B=P -> S_B=C";
+    QTest::newRow("C: Part C (title of the receiver)") << compliance << "partc"
+                                                       << "S_C=P -> S_C=C";
+    QTest::newRow("A/P: an audit answer") << QStringLiteral("S44X61ZZ000AA") << "audit"
+                                          << "S_B=P -> S_B=C, S_C=P -> S_C=C";
+}
+
+void TestPrintedStays::oneEditTurnsItsPartBack() {
+    QFETCH(QString, key);
+    QFETCH(QString, edit);
+    QFETCH(QString, moves);
+    open(key);
+    walk();
+    printRequired(key);
+    close();
+    const QString printed = statuses(key);
+    open(key);
+    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    const auto show = [&](const QString& caption) {
+        for (int i = 0; i < tabs->buttonCount(); ++i)
+            if (tabs->getButton(i)->caption() == caption) {
+                tabs->getButton(i)->click();
+                settle();
+            }
+    };
+    Table& review = *m_s->dm().tblReview;
+    if (edit == u"identity" || edit == u"rating") {
+        show(QStringLiteral("Part A"));
+        review.edit();
+        if (edit == u"identity")
+            review.setValue(QStringLiteral("NAME_DBA"), QStringLiteral("NEW DBA"));
+        else
+            review.setValue(QStringLiteral("ACCIDENT"), column(key, "ACCIDENT").toDouble() + 1);
+        review.post();
+    } else if (edit == u"partc") {
+        show(QStringLiteral("Part C"));
+        auto* partC = frmMdiReview->findChild<TfrmPartC*>();
+        QVERIFY(partC);
+        emit partC->dbeRecTitle->textEdited(QStringLiteral("Clerk"));
+    } else if (edit == u"audit") {
+        show(QStringLiteral("Part B"));
+        auto* audit = frmMdiReview->findChild<TFrmSAQuest2004*>();
+        QVERIFY(audit);
+        audit->qySaData->first();
+        QVERIFY(!audit->qySaData->isEmpty());
+        const QString answer = audit->qySaData->value(QStringLiteral("ANSWER")).toString();
+        audit->bgAnswerChanging(answer == u"1" ? 1 : 0);
+    }
+    close();
+    QCOMPARE(moved(printed, statuses(key)), moves);
 }
 
 QTEST_MAIN(TestPrintedStays)
