@@ -10,7 +10,9 @@
 namespace brimholt {
 
 QString FedNumber(const QString& carrierNumber) {
-    QString n = carrierNumber.mid(1, 7).trimmed();
+    // The whole eight-character field: a carrier number of eight digits keeps
+    // its first one.
+    QString n = carrierNumber.left(8).trimmed();
     if (n.isEmpty())
         return {};
     while (n.size() < 8) n.prepend(u'0');

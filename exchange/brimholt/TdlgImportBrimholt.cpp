@@ -87,7 +87,8 @@ bool TdlgImportBrimholt::HasCensusFile(const QString& zipPath) {
     QStringList names;
     if (ZipArchive::list(zipPath, &names).code != 0)
         return false;
-    return names.contains(QStringLiteral("CENCR1.DAT"), Qt::CaseSensitive);
+    // The reader finds the census file whatever the case of its name.
+    return names.contains(QStringLiteral("CENCR1.DAT"), Qt::CaseInsensitive);
 }
 
 void TdlgImportBrimholt::ListArchives(const QString& folder) {

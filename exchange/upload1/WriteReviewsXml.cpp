@@ -94,9 +94,10 @@ QString ReviewXmlValue(const Field& field) {
         case ColumnType::DateTime:
             return field.asDateTime().toString(QStringLiteral("MMddyyyy"));
         case ColumnType::Float:
-            // Scaled integers are the database's fixed-point decimals.
-            if (field.column().scale != 0)
-                return {};
+            // Scaled integers are the database's fixed-point decimals: the
+            // value goes out with the column's own number of decimals.
+            if (field.column().scale < 0)
+                return QString::number(field.asFloat(), 'f', -field.column().scale);
             return generalFloat(field.asFloat());
         default:
             return {};

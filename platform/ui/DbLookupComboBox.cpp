@@ -42,6 +42,7 @@ void DbLookupComboBox::setListSource(DataSource* list, const QString& keyField,
 void DbLookupComboBox::fill() {
     const QVariant keep = m_value;
     m_model->clear();
+    m_strayRow = -1;
     Dataset* ds = m_list ? m_list->dataset() : nullptr;
     if (ds && ds->isActive()) {
         // Names that the list lacks show nothing rather than fail inside a signal.
@@ -83,12 +84,23 @@ QVariant DbLookupComboBox::value() const {
 
 void DbLookupComboBox::setValue(const QVariant& v) {
     m_value = v;
+    // A stored code the list has no row for (a code retired since, or one the
+    // edition never lists) is still shown: one row of its own at the end,
+    // kept only while it is the value.
+    if (m_strayRow >= 0) {
+        m_model->removeRow(m_strayRow);
+        m_strayRow = -1;
+    }
     int found = -1;
-    if (!v.isNull()) {
-        const QString key = v.toString();
-        for (int r = 0; r < m_model->rowCount() && found < 0; ++r)
-            if (m_model->index(r, 0).data(Qt::UserRole).toString() == key)
-                found = r;
+    const QString key = v.isNull() ? QString() : v.toString();
+    for (int r = 0; !key.isEmpty() && r < m_model->rowCount() && found < 0; ++r)
+        if (m_model->index(r, 0).data(Qt::UserRole).toString() == key)
+            found = r;
+    if (found < 0 && !key.trimmed().isEmpty()) {
+        auto* item = new QStandardItem(key);
+        item->setData(v, Qt::UserRole);
+        m_model->appendRow(item);
+        found = m_strayRow = m_model->rowCount() - 1;
     }
     setCurrentIndex(found);
 }

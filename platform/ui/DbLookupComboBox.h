@@ -35,4 +35,5 @@ private:
     QVariant m_value;
     QList<QMetaObject::Connection> m_conns;
     bool m_columnsSized = false;
+    int m_strayRow = -1;  // the row showing a value the list lacks, or -1
 };

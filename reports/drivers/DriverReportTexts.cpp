@@ -1,5 +1,7 @@
 #include "reports/drivers/DriverReportTexts.h"
 
+#include "review/drivers/DriverRules.h"
+
 namespace DriverTexts {
 
 QString YesNo(const QVariant& value) {
@@ -13,13 +15,8 @@ QString YesNo(const QVariant& value) {
 }
 
 QString Member(const QVariant& value) {
-    return value.toString() == QLatin1String("T") ? QStringLiteral("Yes") : QStringLiteral(" ");
-}
-
-QString ZarvoMember(const QVariant& value) {
-    const QString v = value.toString();
-    return v == QLatin1String("T") || v == QLatin1String("1") ? QStringLiteral("Yes")
-                                                              : QStringLiteral(" ");
+    // Set as every worksheet counts it: "T", "1" or "Y".
+    return drivers::IsFlagSet(value.toString()) ? QStringLiteral("Yes") : QStringLiteral(" ");
 }
 
 QString Ssn(const QString& ssn) {

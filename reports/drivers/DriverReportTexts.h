@@ -10,9 +10,9 @@ namespace DriverTexts {
 // "Yes" when the first character (upper-cased) is 1, T or Y; "No" otherwise
 // and for an empty value.
 QString YesNo(const QVariant& value);
-// A worksheet membership: "Yes" for "T", else one blank; ZARVO also for "1".
+// A worksheet membership (ZARVO too): "Yes" for a set flag ("T", "1" or "Y"),
+// else one blank.
 QString Member(const QVariant& value);
-QString ZarvoMember(const QVariant& value);
 // Nine characters print as 3-2-4 groups; anything else as stored.
 QString Ssn(const QString& ssn);
 // Cut or padded with blanks to width.

@@ -21,8 +21,10 @@ using namespace DriverTexts;
 
 namespace {
 const QString kDqTitle = QStringLiteral("Driver Qualification Worksheet Violations");
+// A driver not marked intrastate-only ("T") answers to the federal rules,
+// also one whose mark is empty (as every imported driver's is).
 QString intraState(bool federal) {
-    return federal ? QStringLiteral("  and (d.INTRASTATE = 'F')\n")
+    return federal ? QStringLiteral("  and (coalesce(d.INTRASTATE, '') <> 'T')\n")
                    : QStringLiteral("  and (d.INTRASTATE = 'T')\n");
 }
 // Per question of the review: the drivers answered (CHECKED) and those
@@ -282,7 +284,7 @@ TrptDriverList::TrptDriverList(QWidget* owner)
         rgDetail->setVisible(!summary);
         const QStringList marks{Member(v.value("DQ")),   Member(v.value("HRS")),
                                 Member(v.value("DRUG")), Member(v.value("ACC")),
-                                Member(v.value("HM")),   ZarvoMember(v.value("ZARVO"))};
+                                Member(v.value("HM")),   Member(v.value("ZARVO"))};
         if (summary) {
             const QStringList texts =
                 QStringList{DriverName(v, 28), License(v), PartTexts::Printed(v.value("DOB")),

@@ -56,6 +56,15 @@ bool UnmarkClears(const QString& answer, const QString& badAnswer, const QString
     return !answer.isEmpty() && answer == badAnswer && comment == kMissingDocumentComment;
 }
 
+QSet<QString> QuestionsHeldByMissing(const QMap<QString, QString>& missing) {
+    QSet<QString> held;
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it)
+        for (const QuestKeyEntry& e : ParseQuestKeys(it.value()))
+            if (e.secondDocument.isEmpty() || missing.contains(e.secondDocument))
+                held.insert(e.sakey);
+    return held;
+}
+
 QString ComplianceReviewWarning(const QString& badAnswer, const QString& userCode) {
     QString text = QStringLiteral("If this question is answered ") +
                    (badAnswer == QLatin1String("1") ? QStringLiteral("YES") : QStringLiteral("NO"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +41,10 @@ enum class MarkAction { Set, Ask, Keep };
 MarkAction MarkDecision(const QString& answer, const QString& badAnswer);
 // Unmarking clears only an answer the program itself set.
 bool UnmarkClears(const QString& answer, const QString& badAnswer, const QString& comment);
+// The questions whose failing answer documents still marked missing hold:
+// missing maps the DOCKEY of each such document to its QUESTKEYS; an entry
+// naming a second document holds only while that one is missing too.
+QSet<QString> QuestionsHeldByMissing(const QMap<QString, QString>& missing);
 
 // The information text of a finding that turns the audit into a compliance
 // review, for the investigator code userCode.

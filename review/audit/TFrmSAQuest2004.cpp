@@ -721,8 +721,19 @@ void TFrmSAQuest2004::UnmarkDocumentQuestions() {
     Table& docs = *dmRavloFrm->tblSADocRef;
     qySaData->checkBrowseMode();
     const QString set = questionSetCondition();
+    // A question that another document still marked missing lists keeps the
+    // failing answer: the finding still has its grounds.
+    const QString current = docs.fieldByName(QStringLiteral("DOCKEY"))->asString();
+    QMap<QString, QString> missing;
+    for (const QVariantList& r : AppDatabase->rows(
+             QStringLiteral("select DOCKEY, QUESTKEYS from SADOCREF where MISSING = 'T'")))
+        if (r.value(0).toString() != current)
+            missing.insert(r.value(0).toString(), r.value(1).toString());
+    const QSet<QString> held = audit::QuestionsHeldByMissing(missing);
     for (const audit::QuestKeyEntry& e :
          audit::ParseQuestKeys(docs.fieldByName(QStringLiteral("QUESTKEYS"))->asString())) {
+        if (held.contains(e.sakey))
+            continue;
         const StoredAnswer a = storedAnswer(e.sakey, set);
         if (!a.found || !audit::UnmarkClears(a.answer, a.bad, a.comment))
             continue;

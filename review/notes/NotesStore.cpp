@@ -1,9 +1,14 @@
 #include "review/notes/NotesStore.h"
 
 #include <QSet>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QVariantList>
 
 #include "platform/db/Database.h"
+#include "platform/io/Rtf.h"
 
 namespace NotesStore {
 
@@ -18,7 +23,63 @@ QString rowIdentity(const QVariantList& row) {
     return id;
 }
 
+// A missing second source becomes "XX". A source that has a note under "XX"
+// already (an imported review can), or several without one, has them as the
+// one note of its item: their texts go into that note one after the other,
+// so that nothing is lost and the item keeps one row.
+void giveMissingSecondSources(Database& db, const QString& revKey) {
+    for (const QVariantList& s :
+         db.rows(QStringLiteral("select distinct SOURCE from NOTE where REVKEY = :REVKEY and "
+                                "SOURCE2 is null"),
+                 {{QStringLiteral("REVKEY"), revKey}})) {
+        const Params p{{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("SOURCE"), s.value(0)}};
+        const QString ofSource = QStringLiteral(
+            " from NOTE where REVKEY = :REVKEY and SOURCE is not distinct from :SOURCE and "
+            "(SOURCE2 is null or SOURCE2 = 'XX')");
+        const QList<QVariantList> rows =
+            db.rows(QStringLiteral("select LABEL, TAG, MEMO") + ofSource +
+                        QStringLiteral(" order by SOURCE2 nulls last"),
+                    p);
+        if (rows.size() < 2) {
+            db.execute(QStringLiteral("update NOTE set SOURCE2 = 'XX' where REVKEY = :REVKEY and "
+                                      "SOURCE is not distinct from :SOURCE and SOURCE2 is null"),
+                       p);
+            continue;
+        }
+        QStringList texts;
+        for (const QVariantList& r : rows)
+            if (!texts.contains(r.value(2).toString()))
+                texts << r.value(2).toString();
+        db.execute(QStringLiteral("delete") + ofSource, p);
+        db.execute(QStringLiteral("insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, TAG, MEMO) "
+                                  "values (:REVKEY, :SOURCE, 'XX', :LABEL, :TAG, :MEMO)"),
+                   {{QStringLiteral("REVKEY"), revKey},
+                    {QStringLiteral("SOURCE"), s.value(0)},
+                    {QStringLiteral("LABEL"), rows.first().value(0)},
+                    {QStringLiteral("TAG"), rows.first().value(1)},
+                    {QStringLiteral("MEMO"), JoinedNoteTexts(texts)}});
+    }
+}
+
 }  // namespace
+
+QString JoinedNoteTexts(const QStringList& texts) {
+    bool rich = false;
+    for (const QString& t : texts) rich = rich || isRtfText(t);
+    if (!rich)
+        return texts.join(QStringLiteral("\r\n\r\n"));
+    QTextDocument doc;
+    QTextCursor end(&doc);
+    for (int i = 0; i < texts.size(); ++i) {
+        QTextDocument part;
+        rtfToDocument(texts.at(i), &part);
+        end.movePosition(QTextCursor::End);
+        if (i > 0)
+            end.insertBlock();
+        end.insertFragment(QTextDocumentFragment(&part));
+    }
+    return documentToRtf(doc);
+}
 
 void CleanNotes(Database& db, const QString& revKey) {
     const Params key{{QStringLiteral("REVKEY"), revKey}};
@@ -54,9 +115,7 @@ void CleanNotes(Database& db, const QString& revKey) {
         }
         // After the duplicates are gone, so that two notes that differ only
         // by a missing second source do not clash over "XX".
-        db.execute(QStringLiteral("update NOTE set SOURCE2 = 'XX' where REVKEY = :REVKEY and "
-                                  "SOURCE2 is null"),
-                   key);
+        giveMissingSecondSources(db, revKey);
     });
     db.commitRetaining();
 }

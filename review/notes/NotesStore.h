@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -9,9 +10,14 @@ namespace NotesStore {
 
 // Tidies the notes of one review before they are listed: empty notes go,
 // identical notes collapse into one (compared by their texts, memo included),
-// a missing second source becomes "XX". All of it succeeds or nothing changes;
+// a missing second source becomes "XX" (notes of one source that would then
+// clash become one note holding their texts). All of it succeeds or nothing changes;
 // the work is committed (retaining) and database errors reach the caller.
 void CleanNotes(Database& db, const QString& revKey);
+
+// Notes' texts one after the other in one note, a blank line between them;
+// rich text when any of them is.
+QString JoinedNoteTexts(const QStringList& texts);
 
 // The fields a note's description is made from.
 struct NoteItem {

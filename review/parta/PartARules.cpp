@@ -26,6 +26,16 @@ const QStringList& RatingInputColumns() {
     return c;
 }
 
+void KeepProgramWrites(Snapshot& stored, const Snapshot& before, const Snapshot& after) {
+    const auto keep = [](QStringList& kept, const QStringList& was, const QStringList& is) {
+        for (int i = 0; i < kept.size() && i < was.size() && i < is.size(); ++i)
+            if (was.at(i) != is.at(i) && kept.at(i) == was.at(i))
+                kept[i] = is.at(i);
+    };
+    keep(stored.tracked, before.tracked, after.tracked);
+    keep(stored.rating, before.rating, after.rating);
+}
+
 ChangeResult CompareSnapshots(Snapshot& stored, const Snapshot& now) {
     ChangeResult r;
     const QStringList& cols = TrackedColumns();

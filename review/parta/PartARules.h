@@ -37,6 +37,12 @@ struct ChangeResult {
     bool rating = false;    // a rating input
 };
 
+// After the program itself wrote REVIEW columns (a default, a count, the
+// rating), stored takes their new texts where it held the texts the write
+// replaced: such writes are not edits, while an edit made before them still is.
+// before and after hold the column texts around the write.
+void KeepProgramWrites(Snapshot& stored, const Snapshot& before, const Snapshot& after);
+
 // Compares now with the stored snapshot and renews it. An HM code that PTAHM
 // no longer holds counts as a change while its recorded pair was not empty.
 ChangeResult CompareSnapshots(Snapshot& stored, const Snapshot& now);

@@ -19,6 +19,18 @@ QString textOf(const Dataset& review, const QString& column) {
     return f ? f->asString() : QString();
 }
 
+// An empty number is the rating's 0.
+QString ratingTextOf(const Dataset& review, const QString& column) {
+    const Field* f = review.findField(column);
+    if (!f)
+        return {};
+    const ColumnType t = f->type();
+    if (f->isNull() &&
+        (t == ColumnType::Integer || t == ColumnType::BigInt || t == ColumnType::Float))
+        return QStringLiteral("0");
+    return f->asString();
+}
+
 RatingStore ratingStore(Database& db) {
     return RatingStore(db, rating::RatingSettings::load(), {});
 }
@@ -31,11 +43,16 @@ QStringList ClassCodes(Database& db) {
     return codes;
 }
 
-parta::Snapshot TakeSnapshot(Database& db, const Dataset& review, const QString& revKey,
-                             const QStringList& classCodes) {
+parta::Snapshot ColumnTexts(const Dataset& review) {
     parta::Snapshot s;
     for (const QString& c : parta::TrackedColumns()) s.tracked << textOf(review, c);
-    for (const QString& c : parta::RatingInputColumns()) s.rating << textOf(review, c);
+    for (const QString& c : parta::RatingInputColumns()) s.rating << ratingTextOf(review, c);
+    return s;
+}
+
+parta::Snapshot TakeSnapshot(Database& db, const Dataset& review, const QString& revKey,
+                             const QStringList& classCodes) {
+    parta::Snapshot s = ColumnTexts(review);
     QSet<QString> classes, cargo;
     for (const QVariantList& r :
          db.rows(QStringLiteral("select CLASSCODE from PTACLASS where REVKEY = :REVKEY"),

@@ -17,6 +17,10 @@ namespace PartAStore {
 // CLASS_TYPES keys in table order.
 parta::Snapshot TakeSnapshot(Database& db, const Dataset& review, const QString& revKey,
                              const QStringList& classCodes);
+// The texts of the tracked and rating-input columns of the REVIEW row only.
+// A numeric rating input that is empty reads "0", as the rating counts it:
+// the 0 the rating writes into an empty count changes nothing.
+parta::Snapshot ColumnTexts(const Dataset& review);
 // Compares with stored and writes what a change calls for into the REVIEW
 // row (posted); a changed rating input marks the parts changed.
 parta::ChangeResult DetectChanges(Database& db, Dataset& review, const QString& revKey,

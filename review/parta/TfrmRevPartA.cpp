@@ -163,16 +163,21 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     pgcPartA->setCurrentIndex(0);
     connect(pgcPartA, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget* page = pgcPartA->widget(index);
-        if (page == tsIdentification)
-            guarded(this, [this] { tsIdentificationShow(); });
-        else if (page == tsMisc)
-            guarded(this, [this] { tsMiscShow(); });
-        else if (page == tsCargoHM)
-            guarded(this, [this] { tsCargoHMShow(); });
-        else if (page == tsDriverVehicle)
-            guarded(this, [this] { tsDriverVehicleShow(); });
-        else if (page == tsPerformance)
-            guarded(this, [this] { tsPerformanceShow(); });
+        // What showing a page writes (defaults, totals) is not the user's edit.
+        guarded(this, [this, page] {
+            KeepProgramWrites([this, page] {
+                if (page == tsIdentification)
+                    tsIdentificationShow();
+                else if (page == tsMisc)
+                    tsMiscShow();
+                else if (page == tsCargoHM)
+                    tsCargoHMShow();
+                else if (page == tsDriverVehicle)
+                    tsDriverVehicleShow();
+                else if (page == tsPerformance)
+                    tsPerformanceShow();
+            });
+        });
     });
 
     m_cargo = new TfrmSelCargo(this);
@@ -543,6 +548,37 @@ void TfrmRevPartA::FormShow() {
         ~Restore() { QGuiApplication::restoreOverrideCursor(); }
     } restore;
     TakePartASnapshot();
+    // The defaults written here are the program's, not edits.
+    KeepProgramWrites([this] { FillShowDefaults(); });
+    const int place = IndexOfString({QStringLiteral("P"), QStringLiteral("T")},
+                                    reviewText(QStringLiteral("PLACE")));
+    if (place >= 0)
+        rgPlaceButtons->button(place)->setChecked(true);
+    if (m_firstShow) {
+        TrySetFocus(dbeName);
+        m_firstShow = false;
+    }
+    ShowClassifications();
+    KeepProgramWrites([this] { ShowFollowUp(); });
+    const QString type = reviewText(QStringLiteral("REVTYPE"));
+    if (type == QLatin1String("F") || type == QLatin1String("H") || type == QLatin1String("K")) {
+        pgcPartA->setTabVisible(pgcPartA->indexOf(tsDriverVehicle), false);
+        pgcPartA->setTabVisible(pgcPartA->indexOf(tsPerformance), false);
+        gbClass->hide();
+        gbClass->setFixedSize(0, 0);
+        cbFollowUp->hide();
+    }
+    if (type == QLatin1String("F"))
+        pgcPartA->setTabVisible(pgcPartA->indexOf(tsCargoHM), false);
+    KeepProgramWrites([this] {
+        if (pgcPartA->currentWidget() == tsIdentification)
+            tsIdentificationShow();
+        m_shown = true;
+        cboCountryChange();
+    });
+}
+
+void TfrmRevPartA::FillShowDefaults() {
     Table& r = *review();
     if (reviewText(QStringLiteral("PLACE")).isEmpty()) {
         SafeEdit(r);
@@ -557,30 +593,12 @@ void TfrmRevPartA::FormShow() {
         }
     }
     PostOrKeep(r, this);
-    const int place = IndexOfString({QStringLiteral("P"), QStringLiteral("T")},
-                                    reviewText(QStringLiteral("PLACE")));
-    if (place >= 0)
-        rgPlaceButtons->button(place)->setChecked(true);
-    if (m_firstShow) {
-        TrySetFocus(dbeName);
-        m_firstShow = false;
-    }
-    ShowClassifications();
-    ShowFollowUp();
-    const QString type = reviewText(QStringLiteral("REVTYPE"));
-    if (type == QLatin1String("F") || type == QLatin1String("H") || type == QLatin1String("K")) {
-        pgcPartA->setTabVisible(pgcPartA->indexOf(tsDriverVehicle), false);
-        pgcPartA->setTabVisible(pgcPartA->indexOf(tsPerformance), false);
-        gbClass->hide();
-        gbClass->setFixedSize(0, 0);
-        cbFollowUp->hide();
-    }
-    if (type == QLatin1String("F"))
-        pgcPartA->setTabVisible(pgcPartA->indexOf(tsCargoHM), false);
-    if (pgcPartA->currentWidget() == tsIdentification)
-        tsIdentificationShow();
-    m_shown = true;
-    cboCountryChange();
+}
+
+void TfrmRevPartA::KeepProgramWrites(const std::function<void()>& write) {
+    const parta::Snapshot before = PartAStore::ColumnTexts(*review());
+    write();
+    parta::KeepProgramWrites(m_snapshot, before, PartAStore::ColumnTexts(*review()));
 }
 
 void TfrmRevPartA::TakePartASnapshot() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 
 #include "app/forms/TbasePartForm.h"
 #include "review/parta/PartARules.h"
@@ -169,6 +170,10 @@ private:
     void writeReviewMark(const QString& column, const QString& value);
     void FormShow();
     void TakePartASnapshot();
+    void FillShowDefaults();
+    // Runs write, a write of the program's own; the snapshot takes what it
+    // changed, so that it does not count as an edit at the next save.
+    void KeepProgramWrites(const std::function<void()>& write);
     void DetectPartAChanges();
     void LoadClassCodes();
     void DefaultCountry();

@@ -620,6 +620,14 @@ void TfrmRevPartA::buildDriverVehicle() {
     tbVehicleData->afterPost = [this](Dataset&) { UpdateVehicleTotals(); };
     tbVehicleData->setParam(QStringLiteral("RevKey"), CurrentRevKey);
     dsVehicleData = new DataSource(tbVehicleData, this);
+    // The grid keeps its row open after Enter: the totals follow each count as
+    // soon as the grid accepts it, not only the row's post.
+    connect(dsVehicleData, &DataSource::recordChanged, this, [this](Field* f) {
+        static const QStringList counts = {QStringLiteral("OWNED"), QStringLiteral("TERM_LEASED"),
+                                           QStringLiteral("TRIP_LEASED")};
+        if (f && counts.contains(f->name(), Qt::CaseInsensitive))
+            guarded(this, [this] { UpdateVehicleTotals(); });
+    });
     gdVehicleData = new DbGrid(vehicles);
     gdVehicleData->setObjectName(QStringLiteral("gdVehicleData"));
     gdVehicleData->setDataSource(dsVehicleData);

@@ -48,6 +48,8 @@ private slots:
     void checkBoxValues();
     void calendarPickWritesDate();
     void lookupListFitsRowsReadLater();
+    void lookupShowsCodeTheListLacks_data();
+    void lookupShowsCodeTheListLacks();
     void imageShowsBlob();
 
 private:
@@ -534,6 +536,41 @@ void TestDbWidgets::lookupListFitsRowsReadLater() {
     QTRY_VERIFY(list->isVisible());
     QVERIFY(list->columnWidth(0) >= list->fontMetrics().horizontalAdvance(longName));
     f.state->hidePopup();
+}
+
+void TestDbWidgets::lookupShowsCodeTheListLacks_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("rows");  // of the drop-down
+    QTest::newRow("listed code: its name") << QVariant("VA") << "Virginia" << 2;
+    QTest::newRow("code the list lacks: the code") << QVariant("ZZ") << "ZZ" << 3;
+    QTest::newRow("empty: nothing") << QVariant() << "" << 2;
+}
+
+void TestDbWidgets::lookupShowsCodeTheListLacks() {
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QFETCH(int, rows);
+    EmptyDb e;
+    makeDriver(e.db());
+    e.db().execute("UPDATE DRIVER SET STATE = :S WHERE ID = 2", {{"S", stored}});
+    e.db().commitRetaining();
+    Form f(e.db());
+    f.drivers.refresh();
+    f.drivers.next();
+    QCOMPARE(f.state->value(), stored);
+    QCOMPARE(f.state->currentText(), shown);
+    QCOMPARE(f.state->count(), rows);
+    // Back on a listed code, the list is the list again; the value the
+    // list lacks comes back with its row.
+    f.drivers.first();
+    QCOMPARE(f.state->currentText(), QString("Maryland"));
+    QCOMPARE(f.state->count(), 2);
+    f.drivers.next();
+    QCOMPARE(f.state->currentText(), shown);
+    f.states.refresh();  // the list read again
+    QCOMPARE(f.state->currentText(), shown);
+    QCOMPARE(f.state->count(), rows);
 }
 
 void TestDbWidgets::imageShowsBlob() {

@@ -4,7 +4,7 @@
 --         ZARVO "1", a nine-digit SSN; two qualification violations
 --   00002 AMOS, LU      intrastate ("T"), DQ "1", an eight-digit SSN; one
 --         violation and a "not applicable" answer
---   00003 ZED, RAY      IntraState empty: listed under neither rule set
+--   00003 ZED, RAY      IntraState empty: listed under the federal rules
 -- Notes of the driver, an accident, Part A (tagged) and one whose rich text
 -- is cut off.
 INSERT INTO REVIEW (REVKEY, REVTYPE, REVDATE, NAME_, FED_NUM, COUNTRY, S_A, S_B, S_C, S_RCMD) VALUES ('3S4ZZ000AA', 'C', '2026-02-20', 'Lindenfield Movers', '3490049', 'US', 'P', 'C', 'C', 'C');

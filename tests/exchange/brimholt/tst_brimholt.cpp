@@ -563,8 +563,8 @@ void TestBrimholt::fedNumber_data() {
     QTest::addColumn<QString>("fedNum");
     QTest::newRow("blank and seven digits") << " 1234567"
                                             << "01234567";
-    QTest::newRow("eight digits lose the first") << "12345678"
-                                                 << "02345678";
+    QTest::newRow("eight digits keep the first") << "12345678"
+                                                 << "12345678";
     QTest::newRow("short") << " 12345  "
                            << "00012345";
     QTest::newRow("empty") << ""
@@ -840,7 +840,8 @@ void TestBrimholt::dialogListsAndImports() {
     QStringList listed;
     for (int i = 0; i < d->lvFiles->topLevelItemCount(); ++i)
         listed << d->lvFiles->topLevelItem(i)->text(0);
-    QCOMPARE(listed, QStringList({"escape.zip", "good.zip", "nocomplaints.zip"}));
+    // The census file's name is matched in any case, as the reader does.
+    QCOMPARE(listed, QStringList({"escape.zip", "good.zip", "lower.zip", "nocomplaints.zip"}));
 
     {
         BoxAnswerer boxes;
@@ -851,6 +852,8 @@ void TestBrimholt::dialogListsAndImports() {
         QVERIFY(!QFile::exists(
             QFileInfo(TdlgImportBrimholt::WorkFolder()).dir().filePath("COMTRN1.DAT")));
     }
+    QVERIFY(d->lvFilesClick("lower.zip"));
+    QCOMPARE(d->memPreview->recordCount(), 2);
     QVERIFY(d->lvFilesClick("good.zip"));
     QCOMPARE(d->memPreview->recordCount(), 2);
     transfer::ToggleTicked(*d->memPreview, 1);

@@ -143,7 +143,7 @@ void TestWebServiceUpload::documentGoldenBytes() {
           QByteArray("\r\n  <name->M\xd6WE &amp; S\xd6HNE &lt;FREIGHT&gt;</name->\r\n"),
           QByteArray("\r\n  <revdate>03072009</revdate>\r\n"),
           QByteArray("\r\n  <trandate></trandate>\r\n"),
-          QByteArray("\r\n  <acc-prate1></acc-prate1>\r\n"),
+          QByteArray("\r\n  <acc-prate1>1.25</acc-prate1>\r\n"),
           QByteArray("\r\n  <accident>0.1</accident>\r\n"),
           QByteArray("\r\n  <revenue>1E20</revenue>\r\n"), QByteArray("\r\n  <cdl>1E-5</cdl>\r\n"),
           QByteArray("\r\n  <violation-count>2</violation-count>\r\n"),
@@ -152,8 +152,9 @@ void TestWebServiceUpload::documentGoldenBytes() {
                      "d?</scr-comments>"),
           QByteArray("\r\n </review>\r\n</sa-reviews>\r\n\r\n")})
         QVERIFY2(bytes.contains(line), line.constData());
-    // Fixed-point columns keep their scale through the memory table: not sent.
-    QVERIFY(!bytes.contains("<acc-prate1>1"));
+    // Fixed-point columns keep their scale through the memory table and go
+    // out with it; an empty one stays an empty element.
+    QVERIFY(bytes.contains("\r\n  <acc-prate1></acc-prate1>\r\n"));
     QCOMPARE(bytes.count("  <viol>\r\n"), 2);
     QCOMPARE(bytes.count("<memodata>"), 1);  // the empty memo is not sent
     QCOMPARE(bytes.count("  <addresses>\r\n"), 3);

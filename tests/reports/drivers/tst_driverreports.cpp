@@ -29,6 +29,8 @@ private slots:
     void yesNo_data();
     void yesNo();
     void texts();
+    void memberMarks_data();
+    void memberMarks();
     void noteDescriptions_data();
     void noteDescriptions();
 
@@ -82,16 +84,30 @@ void TestDriverReports::yesNo() {
     QCOMPARE(YesNo(value), word);
 }
 
+void TestDriverReports::memberMarks_data() {
+    QTest::addColumn<QVariant>("flag");
+    QTest::addColumn<QString>("mark");
+    // Every worksheet counts "T", "1" and "Y" as set.
+    QTest::newRow("T") << QVariant("T") << "Yes";
+    QTest::newRow("1") << QVariant("1") << "Yes";
+    QTest::newRow("Y") << QVariant("Y") << "Yes";
+    QTest::newRow("F") << QVariant("F") << " ";
+    QTest::newRow("0") << QVariant("0") << " ";
+    QTest::newRow("null") << QVariant() << " ";
+}
+
+void TestDriverReports::memberMarks() {
+    QFETCH(QVariant, flag);
+    QFETCH(QString, mark);
+    QCOMPARE(Member(flag), mark);
+}
+
 void TestDriverReports::texts() {
     QCOMPARE(Ssn("123456789"), "123-45-6789");
     QCOMPARE(Ssn("12345678"), "12345678");
     QCOMPARE(Ssn("1234567890"), "1234567890");
     QCOMPARE(Fit("R-77", 6), "R-77  ");
     QCOMPARE(Fit("ABCDEFGH", 6), "ABCDEF");
-    QCOMPARE(Member("T"), "Yes");
-    QCOMPARE(Member("1"), " ");
-    QCOMPARE(ZarvoMember("1"), "Yes");
-    QCOMPARE(ZarvoMember("F"), " ");
     QCOMPARE(License({{"CDLSTATE", ""}, {"CDLNUM", QVariant()}}), " ");
     QCOMPARE(License({{"CDLSTATE", "OH"}, {"CDLNUM", "D1"}}), "OH - D1");
     QCOMPARE(EmploymentType("C"), "Multi-employer driver");
@@ -144,8 +160,11 @@ void TestDriverReports::dqGoldenText_data() {
                                                        "02/01/2026",
                                                        "File not found",
                                                        "391.45(a)",
-                                                       "02/03/2026"}
-                                        << QStringList{"AMOS", "ZED"};
+                                                       "02/03/2026",
+                                                       "ZED, RAY",
+                                                       "391.51(a)",
+                                                       "02/05/2026"}
+                                        << QStringList{"AMOS"};
     QTest::newRow("by driver, state")
         << false << false
         << QStringList{"State Violations by Driver", "AMOS, LU", "391.45(a)", "02/04/2026"}
@@ -158,8 +177,9 @@ void TestDriverReports::dqGoldenText_data() {
                                                         "Total: 1 discovered of 3 checked",
                                                         "391.51(a)",
                                                         "O'BRIEN, KIT 02/01/2026",
-                                                        "Total: 1 discovered of 2 checked"}
-                                         << QStringList{"AMOS", "ZED"};
+                                                        "ZED, RAY 02/05/2026",
+                                                        "Total: 2 discovered of 2 checked"}
+                                         << QStringList{"AMOS"};
     QTest::newRow("by section, state")
         << true << false
         << QStringList{"State Violations by Section #", "AMOS, LU 02/04/2026",

@@ -17,6 +17,8 @@ private slots:
     void hmCarrier_data();
     void hmCarrier();
     void texts();
+    void questionsHeldByMissing_data();
+    void questionsHeldByMissing();
     void statusesAfterSave();
     void scrNumbering();
     void scrAnswerTitle_data();
@@ -107,6 +109,28 @@ void TestAuditRules::texts() {
     QCOMPARE(ComplianceReviewWarning("0", "US0999"),
              QStringLiteral("If this question is answered NO\r\n\r\nchange review type to do a CR "
                             "on this carrier."));
+}
+
+void TestAuditRules::questionsHeldByMissing_data() {
+    QTest::addColumn<QStringList>("missing");  // DOCKEY=QUESTKEYS
+    QTest::addColumn<QStringList>("held");
+    QTest::newRow("none missing") << QStringList{} << QStringList{};
+    QTest::newRow("another document lists the question")
+        << QStringList{"02=012       010       "} << QStringList{"010", "012"};
+    QTest::newRow("second document missing too")
+        << QStringList{"06=014(02    ", "02=010       "} << QStringList{"010", "014"};
+    QTest::newRow("second document not missing")
+        << QStringList{"06=014(02    013       "} << QStringList{"013"};
+}
+
+void TestAuditRules::questionsHeldByMissing() {
+    QFETCH(QStringList, missing);
+    QFETCH(QStringList, held);
+    QMap<QString, QString> docs;
+    for (const QString& m : missing) docs.insert(m.section('=', 0, 0), m.section('=', 1));
+    QStringList got = QuestionsHeldByMissing(docs).values();
+    got.sort();
+    QCOMPARE(got, held);
 }
 
 void TestAuditRules::statusesAfterSave() {

@@ -32,6 +32,7 @@ private slots:
     void questionSetAndHmGroups();
     void answering();
     void documentsMarkAndUnmark();
+    void unmarkKeepsAnswerAnotherDocumentHolds();
     void saveTurnsPrintedPartBack();
     void locate();
 
@@ -210,6 +211,25 @@ void TestAuditWindow::documentsMarkAndUnmark() {
     const int asked = m_messages.size();
     w->MarkAllDocuments();
     QCOMPARE(m_messages.size(), asked);
+}
+
+void TestAuditWindow::unmarkKeepsAnswerAnotherDocumentHolds() {
+    // Question 012 is listed by two documents, both missing: unmarking one
+    // leaves the finding the other still gives grounds for.
+    db().execute("update SADOCREF set QUESTKEYS = '012       ' where DOCKEY = '02'");
+    db().commitRetaining();
+    TFrmSAQuest2004* w = open(kAudit);
+    selectDocument("02");
+    w->ToggleDocument();
+    QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
+    selectDocument("05");
+    w->ToggleDocument();
+    QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
+    QCOMPARE(answer(kAudit, "012", "SA_COMMENT"), audit::kMissingDocumentComment);
+    // With neither missing, the answer the program set goes.
+    selectDocument("02");
+    w->ToggleDocument();
+    QCOMPARE(answer(kAudit, "012"), QString());
 }
 
 void TestAuditWindow::saveTurnsPrintedPartBack() {

@@ -6,6 +6,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/Query.h"
+#include "platform/io/Rtf.h"
 #include "review/ReviewHooks.h"
 #include "review/notes/NotesStore.h"
 #include "review/notes/TfrmListAllNotes.h"
@@ -24,6 +25,8 @@ private slots:
     void combinedDescription();
     void cleanNotes();
     void failedCleanChangesNothing();
+    void clashingSecondSourcesJoin_data();
+    void clashingSecondSourcesJoin();
     void listWindow();
     void printNeedsTheReport();
     void gallery();
@@ -115,6 +118,55 @@ void TestNotesList::failedCleanChangesNothing() {
     QVERIFY_THROWS_EXCEPTION(std::exception, NotesStore::CleanNotes(db, kReview));
     db.commitRetaining();
     QCOMPARE(notes(db, kReview), before);
+}
+
+void TestNotesList::clashingSecondSourcesJoin_data() {
+    QTest::addColumn<QString>("underXX");  // the text of the note under "XX"
+    QTest::addColumn<QString>("missing");  // of the note without second source
+    QTest::addColumn<QString>("joined");   // as plain text
+    QTest::newRow("two texts") << "First"
+                               << "Second"
+                               << "First\r\n\r\nSecond";
+    QTest::newRow("the same text") << "Same"
+                                   << "Same"
+                                   << "Same";
+    QTest::newRow("rich beside plain") << "{\\rtf1\\ansi Rich {\\b one}.}"
+                                       << "Plain"
+                                       << "Rich one.\r\nPlain";
+}
+
+void TestNotesList::clashingSecondSourcesJoin() {
+    // An imported review holds a note without second source beside one of
+    // the same source under "XX": the list opens, with both texts in one note.
+    QFETCH(QString, underXX);
+    QFETCH(QString, missing);
+    QFETCH(QString, joined);
+    ReviewFixture f;
+    Database& db = f.db();
+    const Params k{{"K", kReview}, {"A", underXX}, {"B", missing}};
+    db.execute("delete from NOTE where REVKEY = :K", {{"K", kReview}});
+    db.execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, TAG, MEMO) values (:K, 'PA', 'XX', "
+        "'T', :A)",
+        k);
+    db.execute(
+        "insert into NOTE (REVKEY, SOURCE, SOURCE2, TAG, MEMO) values (:K, 'PA', null, "
+        "'F', :B)",
+        k);
+    db.execute("insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values (:K, 'PB', null, 'Own')",
+               {{"K", kReview}});
+    db.commit();
+    NotesStore::CleanNotes(db, kReview);
+    const QList<QVariantList> rows =
+        db.rows("select SOURCE, SOURCE2, TAG, MEMO from NOTE where REVKEY = :K order by SOURCE",
+                {{"K", kReview}});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].value(1).toString(), QStringLiteral("XX"));
+    QCOMPARE(rows[0].value(2).toString(), QStringLiteral("T"));
+    QCOMPARE(rtfToPlainText(rows[0].value(3).toString()).trimmed(), joined);
+    QCOMPARE(rows[1].value(0).toString() + "/" + rows[1].value(1).toString() + "/" +
+                 rows[1].value(3).toString(),
+             QStringLiteral("PB/XX/Own"));
 }
 
 TfrmListAllNotes* TestNotesList::openList(ReviewSession& s) {

@@ -98,6 +98,8 @@ private slots:
     void milesZeroForPreAuthority();
     void countsRefuseOtherText();
     void vehicleTotals();
+    void totalsFollowAcceptedCount_data();
+    void totalsFollowAcceptedCount();
     void removeVehicleType();
     void performanceTotals();
     void noInspectionsAndNoAccidents();
@@ -456,6 +458,38 @@ void TestPartAPages::vehicleTotals() {
     QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("0"));
     QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("F"));
     QVERIFY(w->dbePowerUnit->isEnabled());
+}
+
+void TestPartAPages::totalsFollowAcceptedCount_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("tickedBefore");  // "Power units only in U.S"
+    QTest::addColumn<QString>("footer");     // of the column typed into
+    // Tractors 12 + 3 + 0, straight trucks 20 + 0 + 1; the tractors' count
+    // becomes 10 more.
+    QTest::newRow("owned, box ticked after") << "OWNED" << false << "42";
+    QTest::newRow("owned, box ticked before") << "OWNED" << true << "42";
+    QTest::newRow("term leased") << "TERM_LEASED" << false << "13";
+    QTest::newRow("trip leased") << "TRIP_LEASED" << true << "11";
+}
+
+void TestPartAPages::totalsFollowAcceptedCount() {
+    QFETCH(QString, field);
+    QFETCH(bool, tickedBefore);
+    QFETCH(QString, footer);
+    setColumns(kCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4");
+    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    if (tickedBefore)
+        w->cbPowerUnit100->setChecked(true);
+    // The grid accepts the typed count (Enter) and keeps its row open.
+    DatasetModel* model = w->gdVehicleData->datasetModel();
+    const QModelIndex cell = model->index(0, model->columnOf(field));
+    QVERIFY(model->setData(cell, model->data(cell, Qt::EditRole).toInt() + 10));
+    QVERIFY(w->tbVehicleData->isEditing());
+    QCOMPARE(w->VehicleFooter(field), footer);
+    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("46"));
+    if (!tickedBefore)
+        w->cbPowerUnit100->setChecked(true);
+    QCOMPARE(w->dbePowerUnit->text(), QStringLiteral("46"));
 }
 
 void TestPartAPages::removeVehicleType() {

@@ -33,7 +33,8 @@ private slots:
     void cleanup();
     void changeTracking_data();
     void changeTracking();
-    void defaultsCountAsChanges();
+    void programWritesAreNotEdits_data();
+    void programWritesAreNotEdits();
     void saveBeforeFirstShowChangesNothing();
     void defaultCountry_data();
     void defaultCountry();
@@ -43,6 +44,7 @@ private slots:
     void refusedDateNamesCaption_data();
     void refusedDateNamesCaption();
     void addressCountryChange();
+    void investigatorCodeTheListLacks();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -119,13 +121,82 @@ void TestPartAWindow::changeTracking() {
     QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("P"));
 }
 
-void TestPartAWindow::defaultsCountAsChanges() {
-    db().execute("update REVIEW set PLACE = null where REVKEY = :K", {{"K", kCompliance}});
+void TestPartAWindow::programWritesAreNotEdits_data() {
+    QTest::addColumn<QString>("setup");     // REVIEW columns before opening
+    QTest::addColumn<QString>("page");      // shown after the window
+    QTest::addColumn<bool>("rated");        // the rating's writes while open
+    QTest::addColumn<QString>("edit");      // a column the user changes, or none
+    QTest::addColumn<QString>("written");   // column=value the program wrote
+    QTest::addColumn<QString>("statuses");  // S_A S_B after the save
+    // The compliance review starts with every part printed.
+    QTest::newRow("PLACE default on showing") << "PLACE = null"
+                                              << "" << false << ""
+                                              << "PLACE=P"
+                                              << "P P";
+    QTest::newRow("rating's 0 in empty counts") << "OOS_ZOLTA = null, INSP_ZOLTA = null"
+                                                << "" << true << ""
+                                                << "OOS_ZOLTA=0"
+                                                << "P P";
+    QTest::newRow("follow-up blank when not applicable")
+        << "CAROPER1 = null, CAROPER4 = null, UNFIT_FOLL = '0'"
+        << "" << false << ""
+        << "UNFIT_FOLL= "
+        << "P P";
+    QTest::newRow("LOCATION default on the Misc page") << "LOCATION = null"
+                                                       << "tsMisc" << false << ""
+                                                       << "LOCATION=A"
+                                                       << "P P";
+    QTest::newRow("driver total on the Driver/Vehicle page") << "DR_TOTAL = null"
+                                                             << "tsDriverVehicle" << false << ""
+                                                             << "DR_TOTAL="
+                                                             << "P P";
+    QTest::newRow("an edit before a default stays an edit") << "LOCATION = null"
+                                                            << "tsMisc" << false << "PERSON1"
+                                                            << "LOCATION=A"
+                                                            << "I P";
+    QTest::newRow("an edit of a rating input beside the rating's writes")
+        << "OOS_ZOLTA = null, INSP_ZOLTA = null"
+        << "" << true << "OOS_SITE"
+        << "OOS_ZOLTA=0"
+        << "C C";
+}
+
+void TestPartAWindow::programWritesAreNotEdits() {
+    QFETCH(QString, setup);
+    QFETCH(QString, page);
+    QFETCH(bool, rated);
+    QFETCH(QString, edit);
+    QFETCH(QString, written);
+    QFETCH(QString, statuses);
+    db().execute(QStringLiteral("update REVIEW set %1 where REVKEY = :K").arg(setup),
+                 {{"K", kCompliance}});
+    db().commitRetaining();
     TfrmRevPartA* w = open(kCompliance);
-    QCOMPARE(column(kCompliance, "PLACE"), QStringLiteral("P"));
+    Table& r = *m_s->dm().tblReview;
+    if (!edit.isEmpty()) {
+        r.edit();
+        r.setValue(edit, edit == u"PERSON1" ? QVariant("JOE") : QVariant(4));
+        r.post();
+    }
+    if (!page.isEmpty())
+        w->pgcPartA->setCurrentWidget(w->findChild<QWidget*>(page));
+    if (rated) {
+        // Printing Part B rates the review: it writes 0 into the empty counts.
+        db().execute(
+            "update REVIEW set OOS_ZOLTA = coalesce(OOS_ZOLTA, 0), INSP_ZOLTA = "
+            "coalesce(INSP_ZOLTA, 0) where REVKEY = :K",
+            {{"K", kCompliance}});
+        db().commitRetaining();
+        r.refresh();
+    }
     w->SaveData(true);
-    QCOMPARE(column(kCompliance, "S_A"), QStringLiteral("C"));  // printed Part A back to complete
-    QCOMPARE(column(kCompliance, "S_B"), QStringLiteral("C"));
+    const QString name = written.section('=', 0, 0);
+    const QString value = written.section('=', 1);
+    if (!value.isEmpty())
+        QCOMPARE(column(kCompliance, name), value);
+    else
+        QVERIFY(!column(kCompliance, name).isEmpty());
+    QCOMPARE(column(kCompliance, "S_A") + ' ' + column(kCompliance, "S_B"), statuses);
 }
 
 void TestPartAWindow::saveBeforeFirstShowChangesNothing() {
@@ -315,6 +386,20 @@ void TestPartAWindow::addressCountryChange() {
     QCOMPARE(w.qyAddresses->value("KEY_ADDRESS").toInt(), 24001);
     QCOMPARE(w.cbState->isEnabled(), !w.qyStates->isEmpty());
     QVERIFY(!w.dbeColonia->isEnabled());
+}
+
+void TestPartAWindow::investigatorCodeTheListLacks() {
+    // The public edition's investigator code is in no investigator list:
+    // Misc still shows it beside the last name.
+    db().execute("delete from SILOG where SICODE = 'ZZ0000'");
+    db().execute("update REVIEW set SINUM = 'ZZ0000', SI_LNAME = 'PUBLIC' where REVKEY = :K",
+                 {{"K", kCompliance}});
+    db().commitRetaining();
+    TfrmRevPartA* w = open(kCompliance);
+    w->pgcPartA->setCurrentWidget(w->tsMisc);
+    QCOMPARE(w->cbSiNum->currentText(), QStringLiteral("ZZ0000"));
+    QCOMPARE(w->dbeSILName->text(), QStringLiteral("PUBLIC"));
+    QCOMPARE(column(kCompliance, "SINUM"), QStringLiteral("ZZ0000"));
 }
 
 QTEST_MAIN(TestPartAWindow)

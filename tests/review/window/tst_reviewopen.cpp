@@ -241,9 +241,9 @@ void TestReviewOpen::openingReadsOnlyTheReview() {
 
 void TestReviewOpen::captionFollowsThePartStatuses() {
     // The fixture's printed review has never had its Part A shown: showing
-    // fills the defaults of its empty fields, which count as edits of a
-    // printed Part A at the save that follows the opening, so its parts are
-    // printed no more. The caption says so, not "Review Printed".
+    // fills the defaults of its empty fields, the program's own writes, not
+    // edits: at the save that follows the opening its parts stay printed,
+    // and the caption says so.
     const QString key = QStringLiteral("S44X63ZZ000AA");
     Database& db = m_s->dm().dbRavloData();
     const auto status = [&db, &key](const char* column) {
@@ -255,9 +255,9 @@ void TestReviewOpen::captionFollowsThePartStatuses() {
     };
     QCOMPARE(status("S_COMPLETE"), QStringLiteral("P"));
     QVERIFY(open(key));
-    QCOMPARE(status("S_A"), QStringLiteral("I"));
-    QCOMPARE(status("S_B"), QStringLiteral("C"));
-    QCOMPARE(frmMdiReview->lblAuth->text(), QStringLiteral("Review Incomplete"));
+    QCOMPARE(status("S_A"), QStringLiteral("P"));
+    QCOMPARE(status("S_B"), QStringLiteral("P"));
+    QCOMPARE(frmMdiReview->lblAuth->text(), QStringLiteral("Review Printed"));
 }
 
 QTEST_MAIN(TestReviewOpen)
