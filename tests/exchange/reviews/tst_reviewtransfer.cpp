@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -75,6 +76,7 @@ private slots:
     void refusedWhileOthersAreConnected();
     void fullDiskImportsNothing_data();
     void fullDiskImportsNothing();
+    void failedCommitImportsNothing();
 
 private:
     // Every row of the review in every review table, as sorted text.
@@ -540,6 +542,55 @@ void TestReviewTransfer::fullDiskImportsNothing() {
     for (const char* f : {"PDF", "Backup/Temp"})
         QVERIFY(
             QDir(m_dir.filePath(f)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    QFile::remove(pdf(kN0 + "_PartA.pdf"));
+}
+
+// An import whose last step, the commit, fails (a full disk; here a commit
+// trigger of the database that refuses the imported name): no row is kept,
+// the PDF files it had put in place go and the ones they replaced come back.
+void TestReviewTransfer::failedCommitImportsNothing() {
+    Database& b = m_b->db();
+    dmReviewTransfers()->SetDatabase(b);
+    b.executeRaw("create exception E_TEST_COMMIT 'the disk is full'");
+    b.commitRetaining();
+    b.executeRaw(
+        "create trigger TEST_FAIL_COMMIT on transaction commit as begin "
+        "if (exists(select 1 from REVIEW where NAME_ = 'COMMIT REFUSED')) then "
+        "exception E_TEST_COMMIT; end");
+    b.commitRetaining();
+    const auto dropTrigger = qScopeGuard([&b] {
+        b.executeRaw("drop trigger TEST_FAIL_COMMIT");
+        b.commitRetaining();
+        b.executeRaw("drop exception E_TEST_COMMIT");
+        b.commitRetaining();
+    });
+    const QStringList before = snapshot(b, kN0);
+    writeFile(pdf(kN0 + "_PartA.pdf"), "local part A");
+    QFile::remove(pdf(kN0 + "_PartB.pdf"));
+    const QString archive = m_dir.filePath("commit.zip");
+    writeTestZip(archive,
+                 {{"Manifest.xml", manifestXml({kN0})},
+                  {"Transfer.info", kCurrentInfo},
+                  {"REVIEW.xml", packetXml({"REVKEY", "NAME_", "COUNTRY"},
+                                           {ColumnType::Text, ColumnType::Text, ColumnType::Text},
+                                           {{kN0, "COMMIT REFUSED", "US"}})},
+                  {kN0 + "_PartA.pdf", "%PDF-1.4 part A from the archive"},
+                  {kN0 + "_PartB.pdf", "%PDF-1.4 part B from the archive"}});
+    const ReviewImportResult r = dmReviewTransfers()->ImportReviews({kN0}, archive);
+    QVERIFY(!r.imported);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains("the database and the review PDF files are as they were") &&
+                 m_messages[0].contains("the disk is full"),
+             qPrintable(m_messages[0]));
+    QCOMPARE(snapshot(b, kN0), before);
+    QCOMPARE(reviewName(*m_b->attachAgain(), kN0), reviewName(b, kN0));
+    QFile kept(pdf(kN0 + "_PartA.pdf"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("local part A"));
+    QVERIFY(!QFile::exists(pdf(kN0 + "_PartB.pdf")));
+    QVERIFY(QDir(m_dir.filePath("PDF"))
+                .entryList({".*.old", "*.part"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
     QFile::remove(pdf(kN0 + "_PartA.pdf"));
 }
 
