@@ -29,6 +29,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/GuardedApplication.h"
 #include "platform/ui/FieldLink.h"
@@ -970,7 +971,7 @@ void TbaseRavloBrowse::postCloseMessage() {
 }
 
 void TbaseRavloBrowse::closeEvent(QCloseEvent* event) {
-    guarded(this, [this] { SaveLayout(); });
+    StoreOnClosing(QStringLiteral("The list's layout"), [this] { SaveLayout(); });
     TbaseMdiChildForm::closeEvent(event);
     if (!event->isAccepted())
         return;
@@ -978,14 +979,15 @@ void TbaseRavloBrowse::closeEvent(QCloseEvent* event) {
     BrowseSource->setDataset(nullptr);
     delete BrowseDataModule;
     BrowseDataModule = nullptr;
-    if (!IsEmbedded() && BrowseIni) {
-        // Read again first: other windows write the same file.
-        BrowseIni->reload();
-        const QRect r = subWindow() ? subWindow()->geometry() : geometry();
-        BrowseIni->writeInteger(IniSection, QStringLiteral("Left"), r.left());
-        BrowseIni->writeInteger(IniSection, QStringLiteral("Top"), r.top());
-        BrowseIni->writeInteger(IniSection, QStringLiteral("Width"), r.width());
-        BrowseIni->writeInteger(IniSection, QStringLiteral("Height"), r.height());
-    }
+    if (!IsEmbedded() && BrowseIni)
+        StoreOnClosing(QStringLiteral("The list's place on the screen"), [this] {
+            // Read again first: other windows write the same file.
+            BrowseIni->reload();
+            const QRect r = subWindow() ? subWindow()->geometry() : geometry();
+            BrowseIni->writeInteger(IniSection, QStringLiteral("Left"), r.left());
+            BrowseIni->writeInteger(IniSection, QStringLiteral("Top"), r.top());
+            BrowseIni->writeInteger(IniSection, QStringLiteral("Width"), r.width());
+            BrowseIni->writeInteger(IniSection, QStringLiteral("Height"), r.height());
+        });
     postCloseMessage();
 }

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "app/forms/TbaseForm.h"
+#include "platform/io/RavloError.h"
+#include "platform/report/ReportDevice.h"
 
 TdlgHtmlPrint::TdlgHtmlPrint(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgHtmlPrint"));
@@ -53,7 +55,9 @@ QString TdlgHtmlPrint::NoPrinterText() {
 }
 
 void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
-    WebBrowser->document()->print(&printer);
+    // Lists print on US Letter, whatever paper the printer starts with.
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printTextDocument(*WebBrowser->document(), printer);
 }
 
 void TdlgHtmlPrint::btnOkClick() {
@@ -63,6 +67,12 @@ void TdlgHtmlPrint::btnOkClick() {
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    PrintTo(printer);
+    try {
+        PrintTo(printer);
+    } catch (const RavloError& e) {
+        // The dialog stays, so that the user can try again.
+        QMessageBox::warning(this, windowTitle(), e.message());
+        return;
+    }
     accept();
 }

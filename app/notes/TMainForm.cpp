@@ -14,6 +14,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPrintDialog>
@@ -40,6 +41,7 @@
 #include "platform/io/Rtf.h"
 #include "platform/io/RtfReader.h"
 #include "platform/io/SafeFile.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
 
 namespace {
@@ -897,11 +899,25 @@ void TMainForm::FilesDropped(const QStringList& files) {
 
 void TMainForm::FilePrint() {
     QPrinter printer;
+    if (printer.printerName().isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
+        return;
+    }
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     printer.setDocName(FFileName);
-    Editor->print(&printer);
+    if (const QString failure = PrintTo(printer); !failure.isEmpty())
+        QMessageBox::warning(this, windowTitle(), failure);
+}
+
+QString TMainForm::PrintTo(QPrinter& printer) const {
+    try {
+        printTextDocument(*Editor->document(), printer);
+    } catch (const RavloError& e) {
+        return e.message();
+    }
+    return {};
 }
 
 void TMainForm::EditFont() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPrinter;
 class QSpinBox;
 class QStatusBar;
 class QTextCharFormat;
@@ -76,6 +77,8 @@ public:
     void FileSave();
     void FileSaveAs();
     void FilePrint();
+    // Prints the note on printer: the failure's text, empty when it printed.
+    QString PrintTo(QPrinter& printer) const;
     void EditFont();
     // Loads or writes a file: RTF, or text for a ".txt" file or in
     // plain-text mode. Throws RavloError naming the file when it fails.

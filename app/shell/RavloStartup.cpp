@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
-#include <QTextStream>
 #include <algorithm>
 
 #include "app/data/RavloHelpers.h"
@@ -20,6 +19,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 
 const QString NoDatabaseMessage = QStringLiteral(
@@ -168,12 +168,9 @@ KeyStripResult StripCustomRecommendationPrefix(Database& db) {
 }
 
 void WriteStartupLog(const QString& text) {
-    QFile f(ProgramFolder::file(QStringLiteral("RavloStartup.log")));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&f);
-    out << QDateTime::currentDateTime().toString(Qt::ISODate) << "  "
-        << QString(text).replace('\r', ' ') << '\n';
+    AppendLogEntry(QStringLiteral("RavloStartup.log"),
+                   QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("  ") +
+                       QString(text).replace('\r', ' ') + QLatin1Char('\n'));
 }
 
 void ReportStartupError(const QString& text, bool showBox) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/data/LostConnection.h"
 #include "app/shell/CommandRegistry.h"
 #include "exchange/TZipServices.h"
 #include "exchange/XMLDataTransfer.h"
@@ -24,6 +25,7 @@
 #include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/FileNames.h"
@@ -31,6 +33,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/ZipArchive.h"
+#include "platform/services/GuardedApplication.h"
 
 using namespace backup;
 
@@ -644,15 +647,31 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
             progress.step();
         }
+        // The PDFs take their names first, the old ones kept aside: a file
+        // that cannot take its name stops the restore before the rows are
+        // kept, and a commit that fails brings the old files back.
         pdfs.commit();
         db.commitRetaining();
+        pdfs.keep();
     } catch (...) {
+        pdfs.undo();
         try {
             db.rollbackRetaining();
         } catch (...) {
             // The first error is the one to report.
         }
-        throw;
+        try {
+            throw;
+        } catch (const LostConnectionError&) {
+            throw;  // the program's own handling of a lost connection takes it
+        } catch (const OperationAborted&) {
+            throw;
+        } catch (...) {
+            throw RavloError(
+                QStringLiteral("The restore of %1 was undone as a whole: no table and no review "
+                               "PDF file changed.\n%2")
+                    .arg(file, GuardedApplication::currentExceptionText()));
+        }
     }
     bulkWrites.end();
     resetViolationGenerator();

@@ -440,6 +440,7 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                    QStringLiteral("Initializing..."));
     QString current;
     bool placingPdfs = false;
+    bool committing = false;
     try {
         db.inSavepoint(kSavepoint, [&] {
             for (int i = 0; i < packets.size(); ++i) {
@@ -470,18 +471,31 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                 progress.step();
             }
             // Inside the savepoint: a file that cannot take its name rolls
-            // the rows back.
+            // the rows back. The files they replace wait aside until the
+            // rows are committed, and come back when the commit fails.
             placingPdfs = true;
             pdfFiles.commit();
         });
+        committing = true;
         db.commitRetaining();
+        pdfFiles.keep();
     } catch (const std::exception& e) {
+        pdfFiles.undo();
+        if (committing) {
+            // The rows left the savepoint: a commit that failed leaves them
+            // pending, and the next commit must not keep them.
+            try {
+                db.rollbackRetaining();
+            } catch (...) {
+                // The first error is the one to report.
+            }
+        }
         result.tables.clear();
         result.dropped.clear();
         const QString why = QString::fromUtf8(e.what());
         message(
-            QStringLiteral("The transfer archive %1 was not imported; the database is as it "
-                           "was.\n%2")
+            QStringLiteral("The transfer archive %1 was not imported; the database and the "
+                           "review PDF files are as they were.\n%2")
                 .arg(shown, placingPdfs ? why : QStringLiteral("Table %1: %2").arg(current, why)),
             true);
         return result;

@@ -23,6 +23,7 @@
 #include "exchange/transfer/TransferSelection.h"
 #include "platform/db/DataSource.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
 
@@ -418,7 +419,7 @@ void TbaseDataTransferDialog::acOkExecute() {
 void TbaseDataTransferDialog::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !m_settingsSaved) {
         m_settingsSaved = true;
-        SaveSettings();
+        StoreOnClosing(QStringLiteral("The transfer's settings"), [this] { SaveSettings(); });
     }
     TbaseForm::closeEvent(event);
 }

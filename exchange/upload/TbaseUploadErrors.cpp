@@ -17,6 +17,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbGrid.h"
@@ -297,7 +298,9 @@ void TbaseUploadErrors::PrintErrors() {
 
 void TbaseUploadErrors::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !Splitter->sizes().isEmpty())
-        IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
-            .writeInteger(kStore, QStringLiteral("Form.TreeWidth"), Splitter->sizes().value(0));
+        StoreOnClosing(QStringLiteral("The width of the error tree"), [this] {
+            IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
+                .writeInteger(kStore, QStringLiteral("Form.TreeWidth"), Splitter->sizes().value(0));
+        });
     TbaseMdiChildForm::closeEvent(event);
 }

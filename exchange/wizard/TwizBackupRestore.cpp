@@ -35,6 +35,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
 #include "review/startpage/TfrmStartPage.h"
@@ -606,9 +607,11 @@ void TwizBackupRestore::cancelClick() {
 void TwizBackupRestore::closeEvent(QCloseEvent* event) {
     if (event->isAccepted() && !m_closing) {
         m_closing = true;
-        settings().writeString(
-            kGeneral, QStringLiteral("BackRestPath"),
-            rbBackup->isChecked() ? deBackupPath->text() : deRestorePath->text());
+        StoreOnClosing(QStringLiteral("The backup folder setting"), [this] {
+            settings().writeString(
+                kGeneral, QStringLiteral("BackRestPath"),
+                rbBackup->isChecked() ? deBackupPath->text() : deRestorePath->text());
+        });
     }
     TbaseForm::closeEvent(event);
 }

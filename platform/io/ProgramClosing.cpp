@@ -2,10 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QTextStream>
 
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 bool& closingFlag() {
@@ -36,13 +37,44 @@ bool LogIfProgramClosing(const QString& text) {
 }
 
 void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details) {
-    QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream out(&f);
+    QString entry;
+    QTextStream out(&entry);
     out << "==== " << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\n'
         << why << '\n'
         << "Error: " << message << '\n';
     for (const QString& l : details) out << l << '\n';
     out << '\n';
+    out.flush();
+    AppendLogEntry(QStringLiteral("ErrorLog.txt"), entry);
+}
+
+bool AppendLogEntry(const QString& fileName, const QString& entry) {
+    const QString failure = AppendWholeEntry(ProgramFolder::file(fileName), entry.toUtf8());
+    if (failure.isEmpty())
+        return true;
+    qWarning("%s The entry was:\n%s", qPrintable(failure), qPrintable(entry.trimmed()));
+    return false;
+}
+
+bool StoreOnClosing(const QString& what, const std::function<void()>& write) noexcept {
+    QString reason;
+    try {
+        write();
+        return true;
+    } catch (const RavloError& e) {
+        reason = e.message();
+    } catch (const std::exception& e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = QStringLiteral("Unknown error");
+    }
+    try {
+        const QString text = QStringLiteral("%1 could not be stored: %2").arg(what, reason);
+        qWarning("%s", qPrintable(text));
+        if (!ProgramFolder::path().isEmpty())
+            AppendToErrorLog(QStringLiteral("The error came while a window closed."), text);
+    } catch (...) {
+        // Nothing is left to tell it with.
+    }
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Once the main window has closed (or the application object is going), the
 // windows still open are torn down with nobody left to read what they say:
@@ -21,5 +22,18 @@ void SetProgramClosing(bool closing);
 bool LogIfProgramClosing(const QString& text);
 // Appends one entry to "ErrorLog.txt" of the program folder: the time, why it
 // was logged, the error and its detail lines. Appended, as a log is, not
-// written whole.
+// written whole; an entry the disk does not take goes to the process's own
+// log instead.
 void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details = {});
+// Appends entry (whole lines) to the log file fileName of the program folder:
+// whole or not at all; when it cannot, the entry and the reason go to the
+// process's own log. Returns whether the file took it.
+bool AppendLogEntry(const QString& fileName, const QString& entry);
+
+// Runs write, which stores something on the way out of a window (settings,
+// pending rows): when it fails, the failure is logged (the process's log and
+// "ErrorLog.txt") and goes no further, so that a destructor or a close
+// handler goes on and the failure costs only what it could not store. what
+// names what was not stored ("The hours worksheet's settings"). Returns
+// whether write succeeded.
+bool StoreOnClosing(const QString& what, const std::function<void()>& write) noexcept;

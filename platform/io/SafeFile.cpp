@@ -37,6 +37,21 @@ qint64 faultRoomFor(const QString& target, int* error) {
     return g_faultRoom;
 }
 
+// One write of up to size bytes at offset at (at the end when append), cut to
+// the room a test fault leaves (room -1: no fault); -1 with the fault's error
+// when it leaves none.
+ssize_t writeSome(int fd, const char* data, qint64 size, qint64 at, qint64 room, int faultError,
+                  bool append) {
+    qint64 chunk = size;
+    if (room >= 0)
+        chunk = std::min(chunk, std::max<qint64>(room - at, 0));
+    if (chunk == 0) {
+        errno = faultError != 0 ? faultError : ENOSPC;
+        return -1;
+    }
+    return append ? ::write(fd, data, size_t(chunk)) : ::pwrite(fd, data, size_t(chunk), off_t(at));
+}
+
 QString systemReason(int error) {
     return qt_error_string(error);
 }
@@ -169,16 +184,7 @@ bool SafeFile::writeAt(const char* data, qint64 size, qint64 at) {
     int faultError = 0;
     const qint64 room = faultRoomFor(m_target, &faultError);
     while (left > 0) {
-        qint64 chunk = left;
-        if (room >= 0)
-            chunk = std::min(chunk, std::max<qint64>(room - at, 0));
-        ssize_t n = 0;
-        if (chunk == 0) {
-            n = -1;
-            errno = faultError != 0 ? faultError : ENOSPC;
-        } else {
-            n = ::pwrite(m_fd, data, size_t(chunk), off_t(at));
-        }
+        const ssize_t n = writeSome(m_fd, data, left, at, room, faultError, false);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -288,6 +294,46 @@ void CopyWholeFile(const QString& source, const QString& target) {
             break;  // commit() names the reason
     }
     out.commit();
+}
+
+QString AppendWholeEntry(const QString& target, const QByteArray& bytes) {
+    const QString path = QFileInfo(target).absoluteFilePath();
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, kNewFileMode);
+    if (fd < 0)
+        return SafeFile::failureText(path, systemReason(errno));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return SafeFile::failureText(path, systemReason(error));
+    }
+    const off_t oldEnd = st.st_size;
+    int faultError = 0;
+    const qint64 room = faultRoomFor(path, &faultError);
+    const char* data = bytes.constData();
+    qint64 left = bytes.size();
+    qint64 at = oldEnd;
+    int error = 0;
+    while (left > 0) {
+        const ssize_t n = writeSome(fd, data, left, at, room, faultError, true);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n < 0 && errno != 0 ? errno : ENOSPC;
+            break;
+        }
+        data += n;
+        at += n;
+        left -= n;
+    }
+    // The part that went in goes again: the next entry starts on a line of its own.
+    if (error != 0 && ::ftruncate(fd, oldEnd) != 0)
+        qWarning("The file \"%s\" keeps a cut entry: %s", qPrintable(path),
+                 qPrintable(systemReason(errno)));
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error != 0 ? SafeFile::failureText(path, systemReason(error)) : QString();
 }
 
 SafeFileFault::SafeFileFault(const QString& nameMask, qint64 room, int error) {

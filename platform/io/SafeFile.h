@@ -102,10 +102,17 @@ void WriteWholeFile(const QString& target, const QByteArray& bytes,
 // read is named as such.
 void CopyWholeFile(const QString& source, const QString& target);
 
+// Appends bytes to target (made when missing) as one entry of a log: whole,
+// or not at all. A write the disk takes only in part is cut back to the
+// file's old end, so a cut entry never runs into the next one. Returns the
+// failure as failureText says it; empty when the entry was written.
+QString AppendWholeEntry(const QString& target, const QByteArray& bytes);
+
 // For tests: while it lives, every SafeFile whose target's file name matches
 // nameMask (wildcards, without regard to case) fails as a full disk makes a
 // file fail once room bytes of it are written: the write that crosses takes
-// what fits, then fails with error (ENOSPC unless given).
+// what fits, then fails with error (ENOSPC unless given). An appended file
+// (AppendWholeEntry) fails once it would grow beyond room bytes.
 class SafeFileFault {
 public:
     SafeFileFault(const QString& nameMask, qint64 room, int error = 0);

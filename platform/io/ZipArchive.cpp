@@ -1,14 +1,19 @@
 #include "platform/io/ZipArchive.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <memory>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "platform/io/RavloError.h"
@@ -472,7 +477,9 @@ ZipResult list(const QString& zipFile, QStringList* names) {
 StagedFiles::StagedFiles() = default;
 StagedFiles::StagedFiles(StagedFiles&&) noexcept = default;
 StagedFiles& StagedFiles::operator=(StagedFiles&&) noexcept = default;
-StagedFiles::~StagedFiles() = default;
+StagedFiles::~StagedFiles() {
+    keep();
+}
 
 void StagedFiles::add(const QString& name, std::unique_ptr<SafeFile> file) {
     m_names.append(name);
@@ -480,7 +487,51 @@ void StagedFiles::add(const QString& name, std::unique_ptr<SafeFile> file) {
 }
 
 void StagedFiles::commit() {
-    for (std::unique_ptr<SafeFile>& f : m_files) f->commit();
+    for (std::unique_ptr<SafeFile>& f : m_files) {
+        const QString target = f->target();
+        const QByteArray targetName = QFile::encodeName(target);
+        Placed placed{target, {}};
+        struct stat st {};
+        if (::lstat(targetName.constData(), &st) == 0) {
+            const QFileInfo info(target);
+            placed.aside = info.dir().filePath(
+                QStringLiteral(".%1.%2.old")
+                    .arg(info.fileName())
+                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
+            if (::rename(targetName.constData(), QFile::encodeName(placed.aside).constData()) !=
+                0) {
+                const int error = errno;
+                undo();
+                throw RavloError(SafeFile::failureText(target, qt_error_string(error)));
+            }
+        }
+        m_placed.append(placed);
+        try {
+            f->commit();
+        } catch (...) {
+            undo();
+            throw;
+        }
+    }
+}
+
+void StagedFiles::undo() noexcept {
+    for (auto p = m_placed.crbegin(); p != m_placed.crend(); ++p) {
+        const QByteArray target = QFile::encodeName(p->target);
+        ::unlink(target.constData());
+        if (!p->aside.isEmpty() &&
+            ::rename(QFile::encodeName(p->aside).constData(), target.constData()) != 0)
+            qWarning("The file \"%s\" could not come back from \"%s\": %s", qPrintable(p->target),
+                     qPrintable(p->aside), qPrintable(qt_error_string(errno)));
+    }
+    m_placed.clear();
+}
+
+void StagedFiles::keep() noexcept {
+    for (const Placed& p : std::as_const(m_placed))
+        if (!p.aside.isEmpty())
+            ::unlink(QFile::encodeName(p.aside).constData());
+    m_placed.clear();
 }
 
 }  // namespace ZipArchive

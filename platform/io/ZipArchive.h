@@ -45,8 +45,13 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
                   QStringList* extracted = nullptr, Written written = Written::Synced);
 
 // Extracted files not yet in place: each is whole and synced under a
-// temporary name beside its target. commit() gives them their names (throws
-// RavloError naming a file that could not take it); uncommitted, they go.
+// temporary name beside its target; uncommitted, they go.
+//
+// commit() gives them their names. A file that stood under a name is kept
+// aside (renamed beside it) until keep() or undo(), so that a caller whose
+// own commit fails after the files took their names can bring the old ones
+// back. A file that cannot take its name puts back the ones before it and
+// throws RavloError naming it. The object ending keeps what is in place.
 class StagedFiles {
 public:
     StagedFiles();
@@ -56,10 +61,19 @@ public:
     const QStringList& names() const { return m_names; }
     void add(const QString& name, std::unique_ptr<SafeFile> file);
     void commit();
+    // After commit(): the files placed go, and the ones they replaced come back.
+    void undo() noexcept;
+    // After commit(): the files they replaced go for good.
+    void keep() noexcept;
 
 private:
+    struct Placed {
+        QString target;
+        QString aside;  // where the old file waits; empty when none stood there
+    };
     QStringList m_names;
     std::vector<std::unique_ptr<SafeFile>> m_files;
+    QList<Placed> m_placed;
 };
 // extract() into staged: nothing takes its name in folder before
 // staged->commit(), so a caller can write its records first and a failure

@@ -10,7 +10,10 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTextStream>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 #include "platform/io/RavloError.h"
@@ -278,6 +281,21 @@ public:
     }
 };
 
+// The workbook's errors that come from writing its files, not from its contents.
+bool writesFiles(lxw_error rc) {
+    switch (rc) {
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return true;
+        default:
+            return false;
+    }
+}
+
 class ExcelDevice final : public ReportDevice {
 public:
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
@@ -311,9 +329,16 @@ public:
         }
         for (size_t c = 0; c < widths.size(); ++c)
             worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), widths[c], nullptr);
+        errno = 0;
         const lxw_error rc = workbook_close(book);
+        const int systemError = errno;
         if (rc != LXW_NO_ERROR) {
             QFile::remove(temp);
+            // The library names its zip step ("ZIP_ERRNO"); the user is told
+            // what the system said, as every other output does.
+            if (writesFiles(rc) && systemError != 0)
+                throw RavloError(
+                    SafeFile::failureText(settings.fileName, qt_error_string(systemError)));
             cannotWrite(settings.fileName, QString::fromUtf8(lxw_strerror(rc)));
         }
         QFile part(temp);
@@ -351,6 +376,9 @@ public:
                 throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
                                      .arg(settings.printerName));
             printer.setPrinterName(settings.printerName);
+        } else if (QPrinterInfo::defaultPrinterName().isEmpty() &&
+                   QPrinterInfo::availablePrinterNames().isEmpty()) {
+            throw RavloError(NoPrinterInstalledText());
         }
         printer.setDocName(doc.title);
         printer.setCopyCount(std::max(1, settings.copies));
@@ -365,8 +393,7 @@ public:
                 printer.setDuplex(QPrinter::DuplexLongSide);
                 break;
         }
-        printer.setFullPage(true);
-        printer.setPageLayout(pageLayoutOf(doc));
+        setReportPage(doc, printer);
         if (settings.showPrintDialog && settings.printerFile.isEmpty()) {
             QPrintDialog dialog(&printer);
             if (dialog.exec() != QDialog::Accepted)
@@ -387,13 +414,60 @@ public:
 
 }  // namespace
 
+namespace {
+
+QString printerShown(const QPrinter& printer) {
+    return printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+}
+
+}  // namespace
+
+QString NoPrinterInstalledText() {
+    return QStringLiteral(
+        "No printer is installed. Install a printer, or choose the screen or a file as the "
+        "output.");
+}
+
+void setReportPage(const ReportDocument& doc, QPrinter& printer) {
+    printer.setFullPage(true);
+    const QPageLayout edgeToEdge = pageLayoutOf(doc);
+    if (printer.setPageLayout(edgeToEdge))
+        return;
+    // The printer keeps margins of its own: the same paper within them.
+    printer.setPageSize(edgeToEdge.pageSize());
+    printer.setPageOrientation(edgeToEdge.orientation());
+    const QPageLayout current = printer.pageLayout();
+    printer.setPageMargins(current.minimumMargins(), current.units());
+}
+
+void printTextDocument(const QTextDocument& doc, QPrinter& printer) {
+    if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
+        throw RavloError(NoPrinterInstalledText());
+    doc.print(&printer);
+    if (printer.printerState() == QPrinter::Error)
+        throw RavloError(
+            QStringLiteral("The printer \"%1\" could not print it.").arg(printerShown(printer)));
+}
+
 void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages) {
-    const QString where =
-        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    const QString where = printerShown(printer);
+    if (where.isEmpty())
+        throw RavloError(NoPrinterInstalledText());
     QPainter painter;
     if (!painter.begin(&printer))
         throw RavloError(QStringLiteral("The printer \"%1\" could not be opened.").arg(where));
-    ReportDocument::beginPage(painter, printer.resolution() / ReportUnits::kPerInch);
+    // Pages are laid out edge to edge; a printer that keeps margins gets them
+    // whole inside its printable area, made smaller where they must be.
+    const double perUnit = printer.resolution() / ReportUnits::kPerInch;
+    double fit = 1;
+    if (!printer.pageLayout().margins().isNull() && doc.pageSize.width() > 0 &&
+        doc.pageSize.height() > 0) {
+        const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
+        fit = std::min({1.0, area.width() / (doc.pageSize.width() * perUnit),
+                        area.height() / (doc.pageSize.height() * perUnit)});
+        painter.translate(area.topLeft());
+    }
+    ReportDocument::beginPage(painter, perUnit * fit);
     bool first = true;
     for (int p : pages) {
         if (p < 1 || p > doc.pageCount())

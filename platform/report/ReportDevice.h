@@ -8,6 +8,7 @@
 #include "platform/report/ReportOutputSettings.h"
 
 class QPrinter;
+class QTextDocument;
 
 // Writes finished pages somewhere. Every failure to write is a RavloError
 // naming the file or printer; nothing is reported as written that was not.
@@ -26,5 +27,15 @@ public:
     static QString graphicFileName(const QString& fileName, int index, int pageCount);
 };
 
-// Paints pages (numbers from 1) on a printer that is set up already.
+// Paints pages (numbers from 1) on a printer that is set up already (see
+// setReportPage): pages larger than the printer's printable area are fitted
+// into it. Throws RavloError when the printer cannot be opened or finished.
 void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages);
+// Sets the printer to the report's paper and orientation, edge to edge; a
+// printer that refuses that gets the same paper with its own least margins.
+void setReportPage(const ReportDocument& doc, QPrinter& printer);
+// Prints a text document (a list, a note); throws RavloError naming the
+// printer when the printer could not be opened or failed.
+void printTextDocument(const QTextDocument& doc, QPrinter& printer);
+// What the user reads when printing is asked for and no printer is installed.
+QString NoPrinterInstalledText();

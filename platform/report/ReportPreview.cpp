@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/io/RavloError.h"
 #include "platform/report/ReportDevice.h"
 
 namespace {
@@ -145,7 +147,11 @@ void ReportPreview::render() {
 
 void ReportPreview::printPages() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
+    if (printer.printerName().isEmpty()) {
+        QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
+        return;
+    }
+    setReportPage(m_doc, printer);
     printer.setDocName(m_doc.title);
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
@@ -160,5 +166,9 @@ void ReportPreview::printPages() {
         from = to = m_page;
     }
     for (int p = from; p <= to; ++p) pages.push_back(p);
-    printReportPages(m_doc, printer, pages);
+    try {
+        printReportPages(m_doc, printer, pages);
+    } catch (const RavloError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
+    }
 }

@@ -9,6 +9,7 @@
 #include <QStringEncoder>
 
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 Hunspeller::Hunspeller(const QString& dictionaryBase) {
     const QString aff = dictionaryBase + QStringLiteral(".aff");
@@ -81,10 +82,10 @@ void Hunspeller::addWord(const QString& word) {
     Hunspell_add(m_handle, encode(w).constData());
     if (m_personalFile.isEmpty())
         return;
-    QFile f(m_personalFile);
-    if (!f.open(QIODevice::Append | QIODevice::Text) || f.write(w.toUtf8() + '\n') < 0)
-        throw RavloError(QStringLiteral("The word could not be saved in %1: %2")
-                             .arg(m_personalFile, f.errorString()));
+    // Whole or not at all: a cut word would run into the next one.
+    if (const QString failure = AppendWholeEntry(m_personalFile, w.toUtf8() + '\n');
+        !failure.isEmpty())
+        throw RavloError(QStringLiteral("The word could not be saved. %1").arg(failure));
 }
 
 QList<Hunspeller::Word> Hunspeller::words(const QString& text) {

@@ -25,11 +25,13 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBarCode.h"
 #include "platform/report/ReportDatasetCursor.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/report/ReportImage.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportPageList.h"
@@ -592,6 +594,11 @@ void TbaseReport::acOkExecute() {
     if (rbPrinter->isChecked()) {
         if (!ReportOutput::Attempt([this] { parsePageList(edPage->text()); }, ShowWarning))
             return;
+        // No printer to choose: OK goes nowhere, and the user is told why.
+        if (cbPrinters->count() == 0) {
+            ShowWarning(NoPrinterInstalledText());
+            return;
+        }
     }
     Report->output().showPrintDialog = rbScreen->isChecked();
     m_ran = RunReport();
@@ -619,6 +626,6 @@ void TbaseReport::showEvent(QShowEvent* event) {
 }
 
 void TbaseReport::closeEvent(QCloseEvent* event) {
-    SaveSettings();
+    StoreOnClosing(QStringLiteral("The report's settings"), [this] { SaveSettings(); });
     TbaseForm::closeEvent(event);
 }

@@ -17,6 +17,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDatasetCursor.h"
 #include "platform/report/ReportImage.h"
@@ -280,6 +281,6 @@ void TdlgBaseReport::showEvent(QShowEvent* event) {
 }
 
 void TdlgBaseReport::closeEvent(QCloseEvent* event) {
-    SaveSettings();
+    StoreOnClosing(QStringLiteral("The report's settings"), [this] { SaveSettings(); });
     TbaseForm::closeEvent(event);
 }

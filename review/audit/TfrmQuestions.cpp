@@ -17,6 +17,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/audit/ScrRules.h"
@@ -238,15 +239,16 @@ TfrmQuestions::TfrmQuestions(QWidget* owner) : TbasePartForm(owner, false, true)
 TfrmQuestions::~TfrmQuestions() {
     QuestionsLoaded = false;
     qyAnswers->afterScroll = nullptr;
-    try {
+    // Closing must not throw; the review window posts pending edits first.
+    StoreOnClosing(QStringLiteral("The answer being edited"), [this] {
         if (qyAnswers->isEditing())
             qyAnswers->post();
         if (AppDatabase)
             AppDatabase->commitRetaining();
-        qyAnswers->close();
-    } catch (...) {
-        // Closing must not throw; the review window posts pending edits first.
-    }
+    });
+    if (qyAnswers->isEditing())
+        qyAnswers->cancel();
+    qyAnswers->close();
 }
 
 QString TfrmQuestions::current(const char* field) const {

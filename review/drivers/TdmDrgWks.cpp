@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/RavloError.h"
 #include "review/drivers/DriverRules.h"
 
@@ -215,15 +216,13 @@ void TdmDrgWks::labelFields(Dataset& ds) const {
 
 TdmDrgWks::~TdmDrgWks() {
     // Pending edits are posted as the lists close; the work is kept.
-    try {
+    StoreOnClosing(QStringLiteral("The driver lists' pending rows"), [this] {
         for (Query* q : m_datasets)
             if (q->isActive())
                 q->close();
         if (m_db->isOpen() && m_db->defaultTransaction().isActive())
             m_db->commitRetaining();
-    } catch (const std::exception& e) {
-        qWarning("Driver lists could not save on closing: %s", e.what());
-    }
+    });
 }
 
 Query* TdmDrgWks::add(const char* name, const QString& sql) {

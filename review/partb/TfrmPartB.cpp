@@ -23,6 +23,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
@@ -202,11 +203,8 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
 }
 
 TfrmPartB::~TfrmPartB() {
-    try {
-        saveSelectedLayout();
-    } catch (...) {
-        // A settings file that cannot be written costs only the layout.
-    }
+    // A settings file that cannot be written costs only the layout.
+    StoreOnClosing(QStringLiteral("The layout of Part B"), [this] { saveSelectedLayout(); });
 }
 
 bool TfrmPartB::eventFilter(QObject* watched, QEvent* event) {

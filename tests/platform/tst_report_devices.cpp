@@ -1,14 +1,19 @@
 #include <zint.h>
 
 #include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <cerrno>
 
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportBarCode.h"
 #include "platform/report/ReportCursor.h"
@@ -35,6 +40,10 @@ private slots:
     void devicesWriteReadableFiles();
     void unwritableFileNamesIt_data();
     void unwritableFileNamesIt();
+    void fullDiskIsSaidSo_data();
+    void fullDiskIsSaidSo();
+    void printingFailuresAreSaid_data();
+    void printingFailuresAreSaid();
     void unknownDeviceRefused();
     void printerPrintsPageList();
     void pageList_data();
@@ -341,6 +350,88 @@ void TestReportDevices::unwritableFileNamesIt() {
             qPrintable(e.message()));
     }
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+// A disk that fills while a report file is written: every file output says
+// so in the system's words, as the write path does, never in a library's, and
+// leaves no file. The workbook library writes its own working file (here one
+// that stands on a device that is always full); the others go through the
+// write path, whose fault stands in for the disk.
+void TestReportDevices::fullDiskIsSaidSo_data() {
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("file");
+    for (const QString& d : ReportDevice::names())
+        if (d != "Screen" && d != "Printer")
+            QTest::newRow(qPrintable(d)) << d << (d == "ExcelFile" ? "out.xlsx" : "out.file");
+}
+
+void TestReportDevices::fullDiskIsSaidSo() {
+    QFETCH(QString, device);
+    QFETCH(QString, file);
+    const QString path = m_dir->filePath(file);
+    m_report->output().deviceType = device;
+    m_report->output().fileName = path;
+    std::unique_ptr<SafeFileFault> fault;
+    if (device == "ExcelFile")
+        QVERIFY(QFile::link("/dev/full", path + ".part"));
+    else
+        fault = std::make_unique<SafeFileFault>("out*", 10);
+    try {
+        m_report->print();
+        QFAIL("written onto a full disk");
+    } catch (const RavloError& e) {
+        const QString named = device == "GraphicFile" ? m_dir->filePath("out_1.file") : path;
+        QCOMPARE(e.message(), SafeFile::failureText(named, qt_error_string(ENOSPC)));
+    }
+    QVERIFY(!QFile::exists(path));
+}
+
+// Printing that fails is said, naming the printer or its file, and no printer
+// installed is said as such.
+void TestReportDevices::printingFailuresAreSaid_data() {
+    QTest::addColumn<std::function<void()>>("print");
+    QTest::addColumn<QString>("said");
+    const QString nowhere = QDir::tempPath() + "/no such folder/printed.pdf";
+    const auto toNowhere = [nowhere](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(nowhere);
+    };
+    QTest::newRow("report pages, printer cannot be opened")
+        << std::function<void()>([this, toNowhere] {
+               m_report->render();
+               QPrinter printer(QPrinter::HighResolution);
+               toNowhere(printer);
+               setReportPage(m_report->document(), printer);
+               printReportPages(m_report->document(), printer, {1});
+           })
+        << "The printer \"" + nowhere + "\" could not be opened.";
+    QTest::newRow("text document, printer cannot be opened") << std::function<void()>([toNowhere] {
+        QTextDocument doc("A list to print");
+        QPrinter printer(QPrinter::HighResolution);
+        toNowhere(printer);
+        printTextDocument(doc, printer);
+    }) << "The printer \"" + nowhere + "\" could not print it.";
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QTest::newRow("report to the printer, no printer installed")
+            << std::function<void()>([this] {
+                   m_report->output().deviceType = "Printer";
+                   m_report->output().showPrintDialog = false;
+                   m_report->print();
+               })
+            << NoPrinterInstalledText();
+    else
+        qInfo("A printer is installed here: the row without one is not run.");
+}
+
+void TestReportDevices::printingFailuresAreSaid() {
+    QFETCH(std::function<void()>, print);
+    QFETCH(QString, said);
+    try {
+        print();
+        QFAIL("no failure was said");
+    } catch (const RavloError& e) {
+        QCOMPARE(e.message(), said);
+    }
 }
 
 void TestReportDevices::unknownDeviceRefused() {

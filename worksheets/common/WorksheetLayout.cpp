@@ -15,6 +15,7 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
@@ -121,14 +122,19 @@ void ApplySelectedLook(const QList<QWidget*>& groups, bool on) {
 
 void CloseDataModule(QObject* module, Database& db) {
     const QList<Query*> queries = module->findChildren<Query*>();
-    try {
+    StoreOnClosing(QStringLiteral("The worksheet's row being edited"), [&] {
         for (Query* q : queries)
             if (q->isEditing())
                 q->post();
         db.commitRetaining();
-    } catch (const std::exception&) {
+    });
+    // A row that could not be stored is dropped here, so that closing its
+    // list does not try (and throw) again.
+    for (Query* q : queries) {
+        if (q->isEditing())
+            q->cancel();
+        q->close();
     }
-    for (Query* q : queries) q->close();
 }
 
 QString ShownCaption(const QString& caption) {

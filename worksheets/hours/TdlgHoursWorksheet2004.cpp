@@ -37,6 +37,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
@@ -156,7 +157,8 @@ TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, 
 
 TdlgHoursWorksheet2004::~TdlgHoursWorksheet2004() {
     if (m_opened)
-        writeSettings();
+        StoreOnClosing(QStringLiteral("The hours worksheet's settings"),
+                       [this] { writeSettings(); });
 }
 
 QAction* TdlgHoursWorksheet2004::addCommand(const char* name, const QString& caption,

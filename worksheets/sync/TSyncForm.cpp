@@ -3,9 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QFile>
 #include <QMessageBox>
-#include <QTextStream>
 
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
@@ -13,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
@@ -52,11 +51,9 @@ Params countParams(const TSyncObject& rule, Params more = {}) {
 }
 
 void appendErrorLog(const QString& line) {
-    QFile f(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
-    if (!f.open(QIODevice::Append | QIODevice::Text))
-        return;
-    QTextStream(&f) << QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss"))
-                    << "  " << line << '\n';
+    AppendLogEntry(QStringLiteral("ErrorLog.txt"),
+                   QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) +
+                       QStringLiteral("  ") + line + QLatin1Char('\n'));
 }
 
 // Restores the cursor however the counting ends.

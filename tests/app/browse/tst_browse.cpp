@@ -1,6 +1,7 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
@@ -786,6 +787,17 @@ void TestBrowse::printExport() {
     printer.setOutputFileName(m_t->folder() + "/preview.pdf");
     preview->PrintTo(printer);
     QVERIFY(QFileInfo(m_t->folder() + "/preview.pdf").size() > 1000);
+    // On US Letter, whatever paper the printer starts with.
+    QProcess info;
+    info.start("pdfinfo", {m_t->folder() + "/preview.pdf"});
+    QVERIFY(info.waitForFinished(30000));
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(pages.contains("612 x 792"), qPrintable(pages));
+    // A printer that cannot print it is said, and the preview stays.
+    QPrinter nowhere(QPrinter::HighResolution);
+    nowhere.setOutputFormat(QPrinter::PdfFormat);
+    nowhere.setOutputFileName(m_t->folder() + "/no/such/dir/preview.pdf");
+    QVERIFY_THROWS_EXCEPTION(RavloError, preview->PrintTo(nowhere));
     delete preview.data();
     QVERIFY_THROWS_EXCEPTION(RavloError, WriteBrowseHtml(m_t->folder() + "/no/such/dir/x.htm", "x",
                                                          *list->BrowseDataset(), {}));

@@ -2,8 +2,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,6 +48,7 @@ private slots:
     void fileRoundTrip();
     void aboutTexts();
     void grab();
+    void printFailureIsSaid();
 
 private:
     // A note window on the test database, shown outside any MDI area.
@@ -428,6 +431,20 @@ void TestNotes::grab() {
     QVERIFY(!plain->FileExitCmd->isEnabled());
     plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
     QVERIFY(host.grab().save(Gallery::picturePath("notes_plain.png")));
+}
+
+// A printer that cannot print the note is said, naming it.
+void TestNotes::printFailureIsSaid() {
+    TMainForm* form = openNote("PA", "X");
+    QTemporaryDir dir;
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("no such folder/note.pdf"));
+    QCOMPARE(form->PrintTo(printer),
+             "The printer \"" + dir.filePath("no such folder/note.pdf") + "\" could not print it.");
+    printer.setOutputFileName(dir.filePath("note.pdf"));
+    QCOMPARE(form->PrintTo(printer), QString());
+    QVERIFY(QFile::exists(dir.filePath("note.pdf")));
 }
 
 QTEST_MAIN(TestNotes)

@@ -152,6 +152,7 @@ private slots:
     void forcedWritesOffOnlyWhileRestoring();
     void fullDiskRestoresNothing_data();
     void fullDiskRestoresNothing();
+    void failedCommitRestoresNothing();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
 
 private:
@@ -1224,6 +1225,51 @@ void TestBackupRestore::fullDiskRestoresNothing() {
     for (const QString& f : {m_folder.filePath("PDF"), e->TempFolder})
         QVERIFY(QDir(f).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
     QFile::remove(one);
+}
+
+// A restore whose last step, the commit, fails (a full disk; here a commit
+// trigger of the database that refuses the restored review): no row is kept,
+// the review PDF files it had put in place go and the old ones come back,
+// and the message says that the whole restore was undone.
+void TestBackupRestore::failedCommitRestoresNothing() {
+    TestDb source;
+    source.db().execute("insert into REVIEW (REVKEY, NAME_) values ('RCOMMIT', 'Archived')");
+    source.db().commitRetaining();
+    const QString replaced = m_folder.filePath("PDF/RCOMMIT_PartA.pdf");
+    const QString added = m_folder.filePath("PDF/RCOMMIT_PartB.pdf");
+    QVERIFY(writeFile(replaced, "%PDF-1.4 archived A"));
+    QVERIFY(writeFile(added, "%PDF-1.4 archived B"));
+    const QString archive = backupOf(source.db(), {"REVIEW"}, "commit.zip");
+    QVERIFY(writeFile(replaced, "local A"));
+    QVERIFY(QFile::remove(added));
+    const auto cleanup = qScopeGuard([&] { QFile::remove(replaced); });
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('LOCAL', 'Local')");
+    db.commitRetaining();
+    db.executeRaw("create exception E_TEST_COMMIT 'the disk is full'");
+    db.commitRetaining();
+    db.executeRaw(
+        "create trigger TEST_FAIL_COMMIT on transaction commit as begin "
+        "if (exists(select 1 from REVIEW where REVKEY = 'RCOMMIT')) then "
+        "exception E_TEST_COMMIT; end");
+    db.commitRetaining();
+
+    try {
+        engine(db)->RestoreArchive(archive);
+        QFAIL("the restore was kept although its commit failed");
+    } catch (const RavloError& error) {
+        QVERIFY2(error.message().contains("was undone as a whole") &&
+                     error.message().contains("the disk is full"),
+                 qPrintable(error.message()));
+    }
+    QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("LOCAL"));
+    QCOMPARE(fileBytes(replaced), QByteArray("local A"));
+    QVERIFY(!QFile::exists(added));
+    QVERIFY(QDir(m_folder.filePath("PDF"))
+                .entryList({".*.old", "*.part"}, QDir::Files | QDir::Hidden)
+                .isEmpty());
 }
 
 QTEST_MAIN(TestBackupRestore)

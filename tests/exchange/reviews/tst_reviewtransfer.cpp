@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -75,6 +76,7 @@ private slots:
     void refusedWhileOthersAreConnected();
     void fullDiskImportsNothing_data();
     void fullDiskImportsNothing();
+    void failedCommitImportsNothing();
 
 private:
     // Every row of the review in every review table, as sorted text.
@@ -92,6 +94,34 @@ private:
     }
     QString reviewName(Database& db, const QString& key) {
         return db.value("select NAME_ from REVIEW where REVKEY = :K", {{"K", key}}).toString();
+    }
+    // An archive of kN0 named name (its REVIEW row with newName, parts A and
+    // B as PDFs) beside a local part A and no local part B.
+    QString archiveOverLocalPdfs(const QString& name, const QString& newName) {
+        writeFile(pdf(kN0 + "_PartA.pdf"), "local part A");
+        QFile::remove(pdf(kN0 + "_PartB.pdf"));
+        const QString archive = m_dir.filePath(name);
+        writeTestZip(archive, {{"Manifest.xml", manifestXml({kN0})},
+                               {"Transfer.info", kCurrentInfo},
+                               {"REVIEW.xml",
+                                packetXml({"REVKEY", "NAME_", "COUNTRY"},
+                                          {ColumnType::Text, ColumnType::Text, ColumnType::Text},
+                                          {{kN0, newName, "US"}})},
+                               {kN0 + "_PartA.pdf", "%PDF-1.4 part A from the archive"},
+                               {kN0 + "_PartB.pdf", "%PDF-1.4 part B from the archive"}});
+        return archive;
+    }
+    // The local PDFs as archiveOverLocalPdfs left them, and no working file.
+    void checkLocalPdfsKept() {
+        QFile kept(pdf(kN0 + "_PartA.pdf"));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("local part A"));
+        QVERIFY(!QFile::exists(pdf(kN0 + "_PartB.pdf")));
+        for (const char* f : {"PDF", "Backup/Temp"})
+            QVERIFY(QDir(m_dir.filePath(f))
+                        .entryList({"*.part", ".*.old"}, QDir::Files | QDir::Hidden)
+                        .isEmpty());
+        QFile::remove(pdf(kN0 + "_PartA.pdf"));
     }
 
     QTemporaryDir m_dir;
@@ -506,17 +536,7 @@ void TestReviewTransfer::fullDiskImportsNothing() {
     Database& b = m_b->db();
     dmReviewTransfers()->SetDatabase(b);
     const QStringList before = snapshot(b, kN0);
-    writeFile(pdf(kN0 + "_PartA.pdf"), "local part A");
-    QFile::remove(pdf(kN0 + "_PartB.pdf"));
-    const QString archive = m_dir.filePath("full-disk.zip");
-    writeTestZip(archive,
-                 {{"Manifest.xml", manifestXml({kN0})},
-                  {"Transfer.info", kCurrentInfo},
-                  {"REVIEW.xml", packetXml({"REVKEY", "NAME_", "COUNTRY"},
-                                           {ColumnType::Text, ColumnType::Text, ColumnType::Text},
-                                           {{kN0, "NEW NAME", "US"}})},
-                  {kN0 + "_PartA.pdf", "%PDF-1.4 part A from the archive"},
-                  {kN0 + "_PartB.pdf", "%PDF-1.4 part B from the archive"}});
+    const QString archive = archiveOverLocalPdfs("full-disk.zip", "NEW NAME");
     ReviewImportResult r;
     {
         const SafeFileFault fault(failing, 10);
@@ -533,14 +553,39 @@ void TestReviewTransfer::fullDiskImportsNothing() {
     QVERIFY2(!said.contains(kOldVersion) && !said.contains("empty"), qPrintable(said));
     QCOMPARE(snapshot(b, kN0), before);
     QCOMPARE(reviewName(*m_b->attachAgain(), kN0), reviewName(b, kN0));
-    QFile kept(pdf(kN0 + "_PartA.pdf"));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("local part A"));
-    QVERIFY(!QFile::exists(pdf(kN0 + "_PartB.pdf")));
-    for (const char* f : {"PDF", "Backup/Temp"})
-        QVERIFY(
-            QDir(m_dir.filePath(f)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
-    QFile::remove(pdf(kN0 + "_PartA.pdf"));
+    checkLocalPdfsKept();
+}
+
+// An import whose last step, the commit, fails (a full disk; here a commit
+// trigger of the database that refuses the imported name): no row is kept,
+// the PDF files it had put in place go and the ones they replaced come back.
+void TestReviewTransfer::failedCommitImportsNothing() {
+    Database& b = m_b->db();
+    dmReviewTransfers()->SetDatabase(b);
+    b.executeRaw("create exception E_TEST_COMMIT 'the disk is full'");
+    b.commitRetaining();
+    b.executeRaw(
+        "create trigger TEST_FAIL_COMMIT on transaction commit as begin "
+        "if (exists(select 1 from REVIEW where NAME_ = 'COMMIT REFUSED')) then "
+        "exception E_TEST_COMMIT; end");
+    b.commitRetaining();
+    const auto dropTrigger = qScopeGuard([&b] {
+        b.executeRaw("drop trigger TEST_FAIL_COMMIT");
+        b.commitRetaining();
+        b.executeRaw("drop exception E_TEST_COMMIT");
+        b.commitRetaining();
+    });
+    const QStringList before = snapshot(b, kN0);
+    const QString archive = archiveOverLocalPdfs("commit.zip", "COMMIT REFUSED");
+    const ReviewImportResult r = dmReviewTransfers()->ImportReviews({kN0}, archive);
+    QVERIFY(!r.imported);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains("the database and the review PDF files are as they were") &&
+                 m_messages[0].contains("the disk is full"),
+             qPrintable(m_messages[0]));
+    QCOMPARE(snapshot(b, kN0), before);
+    QCOMPARE(reviewName(*m_b->attachAgain(), kN0), reviewName(b, kN0));
+    checkLocalPdfsKept();
 }
 
 // With another user connected the import refuses, saying how many, and

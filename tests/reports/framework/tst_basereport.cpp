@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,6 +23,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportBarCode.h"
 #include "platform/report/ReportDataText.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/report/ReportImage.h"
 #include "platform/report/ReportLabel.h"
 #include "platform/report/ReportPreview.h"
@@ -558,6 +560,11 @@ void TestBaseReport::dialogRefusesIncompleteInput_data() {
         << "printer"
         << "2,x"
         << "The page list \"2,x\" is not valid: \"x\" is not a page number.";
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        QTest::newRow("printer, none installed") << "printer"
+                                                 << "" << NoPrinterInstalledText();
+    else
+        qInfo("A printer is installed here: the row without one is not run.");
 }
 
 void TestBaseReport::dialogRefusesIncompleteInput() {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
@@ -16,6 +17,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/SafeFile.h"
 #include "worksheets/sync/SyncDecision.h"
 #include "worksheets/sync/TSyncForm.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
@@ -98,6 +100,7 @@ private slots:
     void failingCountChangesNothing();
     void failingWriteChangesNothing();
     void gallery();
+    void ruleLogEntryWholeOrNotAtAll();
 
 private:
     Database& db() { return m_dm->dbRavloData(); }
@@ -807,6 +810,34 @@ void TestSync::gallery() {
     QVERIFY(right <= list->viewport()->width());
     QVERIFY(shown->width() <= Gallery::kScreenWidth);
     shown->close();
+}
+
+// The rules' own log ("ErrorLog.txt") takes an entry whole or not at all: on
+// a full disk the file stays as it was and the entry goes to the process's
+// log, so the next entry is not lost in a cut one.
+void TestSync::ruleLogEntryWholeOrNotAtAll() {
+    TSyncForm plain(nullptr, false, false, &db());
+    QVERIFY(plain.LogRuleError);
+    const QString log = ProgramFolder::file("ErrorLog.txt");
+    QFile::remove(log);
+    plain.LogRuleError("first rule");
+    const auto bytes = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    QVERIFY(before.endsWith("first rule\n"));
+    {
+        const SafeFileFault fault("ErrorLog.txt", before.size() + 4);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("No space left on device.*second rule",
+                                                QRegularExpression::DotMatchesEverythingOption));
+        plain.LogRuleError("second rule");
+    }
+    QCOMPARE(bytes(), before);
+    plain.LogRuleError("third rule");
+    QVERIFY(bytes().startsWith(before));
+    QVERIFY(bytes().endsWith("third rule\n"));
 }
 
 QTEST_MAIN(TestSync)
