@@ -275,10 +275,12 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
         auto* locate = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
         title = locate->windowTitle();
         width = locate->width();
-        // The title bar holds the icon and three buttons beside the caption:
-        // the room the program's dialogs keep for them (the report selector
-        // keeps the same).
-        wanted = locate->fontMetrics().horizontalAdvance(title) + 160;
+        // A title bar draws the caption in bold beside the window's icon and
+        // up to five buttons, which take some 200 pixels; at 274 pixels the
+        // caption was cut to "Locate Fiel… ue".
+        QFont bold = locate->font();
+        bold.setBold(true);
+        wanted = QFontMetrics(bold).horizontalAdvance(title) + 200;
         locate->btnClose->click();
     });
     QTest::mouseClick(search, Qt::LeftButton);
