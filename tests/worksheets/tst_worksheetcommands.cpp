@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -27,22 +28,9 @@
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
-namespace {
+using namespace SampleWorksheets;
 
-struct Sheet {
-    const char* cls;
-    const char* action;  // the review window's Worksheets command
-    QString revKey;
-};
-const Sheet kDrug{"TdlgDrugWorksheet", "acDrugAlcoholWorksheet", QStringLiteral("ZZ0000-04701")};
-const Sheet kDQ{"TfrmDQWorksheet", "acDriverQualificationWorksheet",
-                QStringLiteral("ZZ0000-03801")};
-const Sheet kHours{"TdlgHoursWorksheet2004", "acHoursOfServiceWorksheet",
-                   QStringLiteral("S44Z68ZZ000AA")};
-const Sheet kHHG{"TfrmHHGWorksheet", "acHouseHoldGoodsWorkSheet", QStringLiteral("ZZ0000-04201")};
-const Sheet kAccident{"TfrmAccidentWorksheet", "acAccidentWorksheet",
-                      QStringLiteral("ZZ0000-04101")};
-const Sheet kHM{"TfrmHMWorksheet", "acHMWorksheet", QStringLiteral("ZZ0000-04301")};
+namespace {
 
 const QHash<QString, Sheet>& sheets() {
     static const QHash<QString, Sheet> all = {{"drug", kDrug},         {"DQ", kDQ},
