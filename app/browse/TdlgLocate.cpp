@@ -1,6 +1,7 @@
 #include "app/browse/TdlgLocate.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,10 +79,13 @@ void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QStri
     connect(btnFirst, &QPushButton::clicked, this, [this] { search(false); });
     connect(btnNext, &QPushButton::clicked, this, [this] { search(true); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    // The title bar holds the caption beside the window's icon and buttons:
-    // the dialog is never narrower than that, so its title is never cut.
+    // The title bar draws the caption in bold beside the window's icon and
+    // buttons: the dialog is never narrower than that, so its title is never
+    // cut.
+    QFont title = font();
+    title.setBold(true);
     setMinimumWidth(
-        std::max(sizeHint().width(), fontMetrics().horizontalAdvance(windowTitle()) + 160));
+        std::max(sizeHint().width(), QFontMetrics(title).horizontalAdvance(windowTitle()) + 200));
 }
 
 void TdlgLocate::UseFindNext() {

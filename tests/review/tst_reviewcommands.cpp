@@ -127,11 +127,14 @@ TfrmMdiReview* TestReviewCommands::review(const QString& key) {
 void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     Database& db = m_shell->db();
     const QVariantMap key{{"K", kCompliance}};
-    db.execute("update REVIEW set S_A = 'I', S_COMPLETE = 'I' where REVKEY = :K", key);
+    // Stored as complete, but Part A is not: the check stores what it finds.
+    db.execute("update REVIEW set S_A = 'I', S_COMPLETE = 'C' where REVKEY = :K", key);
     TfrmMdiReview* w = review(kCompliance);
     QVERIFY(w);
-    QCOMPARE(w->lblAuth->text(), QStringLiteral("Review Incomplete"));
-    QCOMPARE(w->tpTabs->getButton(0)->imageIndex(), 0);
+    QCOMPARE(w->lblAuth->text(), QStringLiteral("Review Complete"));
+    QStringList ticksAtOpen;
+    for (int i = 0; i < w->tpTabs->buttonCount(); ++i)
+        ticksAtOpen << QString::number(w->tpTabs->getButton(i)->imageIndex());
     {
         QTimer answer;  // the check's own questions, if any
         answer.setInterval(10);
@@ -145,18 +148,19 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     dlgValidationErrors().hide();
     const QString revType =
         db.value("select REVTYPE from REVIEW where REVKEY = :K", key).toString();
+    const QVariant stored = db.value("select S_COMPLETE from REVIEW where REVKEY = :K", key);
+    QCOMPARE(stored.toString(), QStringLiteral("I"));
+    QStringList ticksStored;
     for (int i = 0; i < w->tpTabs->buttonCount(); ++i) {
         TThemedButton* tab = w->tpTabs->getButton(i);
         const QString column = ReviewPartTable::StatusColumn(tab->caption());
         const QString status =
             db.value("select " + column + " from REVIEW where REVKEY = :K", key).toString();
+        ticksStored << QString::number(status == u"C" || status == u"P" ? 3 : 0);
         QCOMPARE(tab->imageIndex() == 3, status == u"C" || status == u"P");
     }
-    QVERIFY(db.value("select S_A from REVIEW where REVKEY = :K", key).toString() != u"I");
-    QCOMPARE(
-        w->lblAuth->text(),
-        StatusCaptionFor(revType, db.value("select S_COMPLETE from REVIEW where REVKEY = :K", key))
-            .text);
+    QVERIFY(ticksStored != ticksAtOpen);  // the check changed what a tab shows
+    QCOMPARE(w->lblAuth->text(), StatusCaptionFor(revType, stored).text);
 }
 
 // Correct on a finding of another part than the one shown brings that part
@@ -240,7 +244,8 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
     selector->Prepare(kNotes, "0", "C", "Z");
     QVERIFY(selector->SelectReport(QStringLiteral("All Notes")));
     ReportWatch watch;
-    selector->ExecuteReport = [&watch](TbaseReport& r, const QString&, bool) {
+    selector->ExecuteReport = [&watch](TbaseReport& r, const QString& revKey, bool) {
+        r.RevKey = revKey;  // as Execute stores it
         watch.see(r);
         return false;
     };
@@ -270,8 +275,12 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
         auto* locate = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
         title = locate->windowTitle();
         width = locate->width();
-        // The title bar holds the icon and three buttons beside the caption.
-        wanted = locate->fontMetrics().horizontalAdvance(title) + 120;
+        // A title bar draws the caption in bold beside the window's icon and
+        // up to five buttons, which take some 200 pixels; at 274 pixels the
+        // caption was cut to "Locate Fiel… ue".
+        QFont bold = locate->font();
+        bold.setBold(true);
+        wanted = QFontMetrics(bold).horizontalAdvance(title) + 200;
         locate->btnClose->click();
     });
     QTest::mouseClick(search, Qt::LeftButton);

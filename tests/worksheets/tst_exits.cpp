@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/shell/TfrmRavlo.h"
@@ -13,27 +14,13 @@
 
 using WindowExits::Way;
 using WindowExits::Window;
+using namespace SampleWorksheets;
 
 namespace {
 const QList<Way> kAll = {Way::Cancel, Way::Escape, Way::TitleBar, Way::Ok};
 // Closing a worksheet is its save: the first close stores its header row and
 // counts; from then on every way out must leave them as they are.
 const QString kSaves = QStringLiteral("closing a worksheet saves its header and counts");
-
-struct Sheet {
-    const char* cls;
-    const char* action;
-    QString revKey;
-};
-const Sheet kDrug{"TdlgDrugWorksheet", "acDrugAlcoholWorksheet", QStringLiteral("ZZ0000-04701")};
-const Sheet kDQ{"TfrmDQWorksheet", "acDriverQualificationWorksheet",
-                QStringLiteral("ZZ0000-03801")};
-const Sheet kHours{"TdlgHoursWorksheet2004", "acHoursOfServiceWorksheet",
-                   QStringLiteral("S44Z68ZZ000AA")};
-const Sheet kHHG{"TfrmHHGWorksheet", "acHouseHoldGoodsWorkSheet", QStringLiteral("ZZ0000-04201")};
-const Sheet kAccident{"TfrmAccidentWorksheet", "acAccidentWorksheet",
-                      QStringLiteral("ZZ0000-04101")};
-const Sheet kHM{"TfrmHMWorksheet", "acHMWorksheet", QStringLiteral("ZZ0000-04301")};
 }  // namespace
 
 class TestWorksheetExits : public QObject {

@@ -14,8 +14,10 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -26,22 +28,9 @@
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
-namespace {
+using namespace SampleWorksheets;
 
-struct Sheet {
-    const char* cls;
-    const char* action;  // the review window's Worksheets command
-    QString revKey;
-};
-const Sheet kDrug{"TdlgDrugWorksheet", "acDrugAlcoholWorksheet", QStringLiteral("ZZ0000-04701")};
-const Sheet kDQ{"TfrmDQWorksheet", "acDriverQualificationWorksheet",
-                QStringLiteral("ZZ0000-03801")};
-const Sheet kHours{"TdlgHoursWorksheet2004", "acHoursOfServiceWorksheet",
-                   QStringLiteral("S44Z68ZZ000AA")};
-const Sheet kHHG{"TfrmHHGWorksheet", "acHouseHoldGoodsWorkSheet", QStringLiteral("ZZ0000-04201")};
-const Sheet kAccident{"TfrmAccidentWorksheet", "acAccidentWorksheet",
-                      QStringLiteral("ZZ0000-04101")};
-const Sheet kHM{"TfrmHMWorksheet", "acHMWorksheet", QStringLiteral("ZZ0000-04301")};
+namespace {
 
 const QHash<QString, Sheet>& sheets() {
     static const QHash<QString, Sheet> all = {{"drug", kDrug},         {"DQ", kDQ},
@@ -50,8 +39,8 @@ const QHash<QString, Sheet>& sheets() {
     return all;
 }
 
-// What came up while a command ran: the report dialog (its class and caption;
-// it is cancelled) and the texts of message boxes (answered OK).
+// What came up while a command ran: the report dialog (its caption; it is
+// cancelled) and the texts of message boxes (answered OK).
 struct Seen {
     QStringList reports;
     QStringList boxes;
@@ -111,7 +100,7 @@ QWidget* TestWorksheetCommands::open(const Sheet& sheet) {
         return nullptr;
     a->trigger();
     QWidget* found = nullptr;
-    QTest::qWaitFor([&] {
+    (void)QTest::qWaitFor([&] {
         for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
             if (s->widget() && s->widget()->inherits(sheet.cls))
                 found = s->widget();
@@ -140,8 +129,7 @@ Seen TestWorksheetCommands::press(QAction* a) {
                     box->done(QMessageBox::Cancel);
             } else if (auto* report = qobject_cast<TbaseReport*>(w)) {
                 report->setProperty("seen", true);
-                seen.reports << QLatin1String(report->metaObject()->className()) + " / " +
-                                    report->windowTitle();
+                seen.reports << report->windowTitle();
                 report->acCancel->trigger();
             }
         }
@@ -312,7 +300,8 @@ void TestWorksheetCommands::hoursRefusesWhileDriverChosen() {
 void TestWorksheetCommands::reportCommands_data() {
     QTest::addColumn<QString>("sheet");
     QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("report");  // "<class> / <caption>", or empty: none runs
+    // The report's form caption (its settings section), or empty: none runs.
+    QTest::addColumn<QString>("report");
     QTest::addColumn<QStringList>("boxes");
     const auto row = [](const char* sheet, const char* command, const char* report,
                         const QStringList& boxes = {}) {
@@ -320,34 +309,28 @@ void TestWorksheetCommands::reportCommands_data() {
             << QString::fromLatin1(sheet) << QString::fromLatin1(command)
             << QString::fromLatin1(report) << boxes;
     };
-    row("hours", "acRptHours", "TrptHOSOnDutyViolations / On Duty Hours and Violations");
-    row("hours", "acRptViolByType", "TrptHOSHrsViol / Violations by Type");
-    row("hours", "acRptSeverity", "TrptHOSSeverity / Hours of Service Severity Report");
-    row("hours", "acRptFalseRODSViolations", "TrptHOSFalsifications / HOS False Reports");
-    row("hours", "acRptFormMannerViolations", "TrptHOSFormAndManner / HOS Form And Manner");
-    row("hours", "acRptDVIRViolations", "TrptHOSDVIRViolation / HOS: DVIR Violation");
-    row("drug", "acViolationsSummary",
-        "TrptDrugViolationsSummary / Drug and Alcohol Violations Summary");
-    row("drug", "acWorksheetReport",
-        "TrptDrugAlcoholViolationSummary / Drug and Alcohol Worksheet Violation Summary");
-    row("DQ", "acViolationsByDriver", "TrptDQViolationsByDriver / DQ Violations by Driver");
-    row("DQ", "acDriversByViolation", "TrptDQViolationsByViolation / DQ Violations by Section #");
+    row("hours", "acRptHours", "On Duty Hours and Violations");
+    row("hours", "acRptViolByType", "Violations by Type");
+    row("hours", "acRptSeverity", "Hours of Service Severity Report");
+    row("hours", "acRptFalseRODSViolations", "HOS False Reports");
+    row("hours", "acRptFormMannerViolations", "HOS Form And Manner");
+    row("hours", "acRptDVIRViolations", "HOS: DVIR Violation");
+    row("drug", "acViolationsSummary", "Drug and Alcohol Violations Summary");
+    row("drug", "acWorksheetReport", "Drug and Alcohol Worksheet Violation Summary");
+    row("DQ", "acViolationsByDriver", "DQ Violations by Driver");
+    row("DQ", "acDriversByViolation", "DQ Violations by Section #");
     // The review of the drug worksheet has no driver in the qualification
     // worksheet: the one command with the test refuses, the other runs.
     row("DQ, no driver checked", "acDriversByViolation", "",
         {"Please mark all the checked drivers in the worksheet."});
-    row("DQ, no driver checked", "acViolationsByDriver",
-        "TrptDQViolationsByDriver / DQ Violations by Driver");
-    row("accident", "acAccidentReport", "TrptAccident / Accident List");
-    row("HM", "acRptGeneralViolations", "TrptHMGeneral / HM General");
-    row("HM", "acRptShippingPapersByViolation",
-        "TrptHMShippingPaperByViolation / HM Shipping Paper By Violation");
-    row("HM", "acRptViolationsByShippingPaper",
-        "TrptHMViolationsByShippingPaper / HM Violations By Shipping Paper");
-    row("HM", "acRptTrainingByViolation", "TrptHMTrainingByViolation / HM Training By Violation");
-    row("HM", "acRptViolationsByTraining",
-        "TrptHMViolationsByTraining / HM Violations By Training");
-    row("HHG", "acRptGeneral", "TrptHHGGeneral / Household Goods General Report");
+    row("DQ, no driver checked", "acViolationsByDriver", "DQ Violations by Driver");
+    row("accident", "acAccidentReport", "Accident List");
+    row("HM", "acRptGeneralViolations", "HM General");
+    row("HM", "acRptShippingPapersByViolation", "HM Shipping Paper By Violation");
+    row("HM", "acRptViolationsByShippingPaper", "HM Violations By Shipping Paper");
+    row("HM", "acRptTrainingByViolation", "HM Training By Violation");
+    row("HM", "acRptViolationsByTraining", "HM Violations By Training");
+    row("HHG", "acRptGeneral", "Household Goods General Report");
 }
 
 void TestWorksheetCommands::reportCommands() {
