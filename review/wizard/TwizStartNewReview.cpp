@@ -372,7 +372,11 @@ std::unique_ptr<ReviewHooks::EmbeddedImport> TwizStartNewReview::prepareImport(
     dialog->setWindowFlags(Qt::Widget);
     // A page of the wizard: F1 there means the wizard's topic.
     dialog->setProperty("HelpContext", 14);
-    static_cast<QVBoxLayout*>(page->layout())->insertWidget(1, dialog, 1);
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, dialog, 1);
+    // The dialog's list takes the page's free room; the stretch below only
+    // kept the note of a missing import at the top.
+    layout->setStretch(layout->count() - 1, 0);
     dialog->show();
     import->executeEmbedded();
     // The wizard's own buttons serve the page.

@@ -367,6 +367,19 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
     QVERIFY(w->ProfileImport());
     QVERIFY(w->lblProfileUnavailable->isHidden());
     QVERIFY(w->ProfileImport()->widget()->findChild<QWidget*>("btnOk")->isHidden());
+    // The import fills the page below its title: no empty room under the list.
+    w->rbCompanyProfile->setChecked(true);
+    w->show();
+    w->acNextExecute();
+    QCOMPARE(w->pcWizard->currentWidget(), w->tabProfiles);
+    QWidget* embedded = w->ProfileImport()->widget();
+    QTRY_VERIFY(embedded->height() > 0);
+    QVERIFY2(w->tabProfiles->height() - embedded->geometry().bottom() <= 24,
+             qPrintable(QString("%1 below %2")
+                            .arg(w->tabProfiles->height())
+                            .arg(embedded->geometry().bottom())));
+    w->acBackExecute();
+    w->hide();
     // From Scratch, Back, then the profile: the finish page shows the import.
     w->rbFromScratch->setChecked(true);
     w->acNextExecute();
