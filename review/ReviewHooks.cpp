@@ -17,6 +17,7 @@ struct Registry {
     QHash<QString, TargetOpener> targets;
     QHash<QString, ReportRunner> reports;
     QHash<QString, ImportFactory> imports;
+    std::function<void()> uploadErrors;
 };
 
 Registry& registry() {
@@ -118,6 +119,18 @@ QStringList registeredNames() {
     names += registry().imports.keys();
     names.sort();
     return names;
+}
+
+void registerUploadErrorsWindow(std::function<void()> open) {
+    registry().uploadErrors = std::move(open);
+    changed();
+}
+
+bool openUploadErrorsWindow() {
+    if (!registry().uploadErrors)
+        return false;
+    registry().uploadErrors();
+    return true;
 }
 
 void clear() {

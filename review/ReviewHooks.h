@@ -93,6 +93,11 @@ bool hasImportDialog(const QString& className);
 // Null when the class is not registered; the caller owns the result.
 EmbeddedImport* createImportDialog(const QString& className, QWidget* owner);
 
+// --- The start page's upload errors window (data exchange) ---------------------
+// "View Upload Errors" of the start page opens it; false when none is registered.
+void registerUploadErrorsWindow(std::function<void()> open);
+bool openUploadErrorsWindow();
+
 QStringList registeredNames();
 // Forgets every registration (tests).
 void clear();

@@ -40,6 +40,19 @@ W* bound(TbaseRavloDialog* dialog, const char* field) {
 
 }  // namespace
 
+int RecordEditWidth(const QWidget* control) {
+    // Capitals, as names and addresses are mostly typed, plus the frame.
+    return control->fontMetrics().horizontalAdvance(QString(50, QLatin1Char('N'))) + 12;
+}
+
+void FocusFirstField(const QList<QWidget*>& controls) {
+    for (QWidget* w : controls)
+        if (w->isEnabled() && w->focusPolicy() != Qt::NoFocus) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
 QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
                               std::initializer_list<TDialogRow> rows) {
     QList<QWidget*> controls;
@@ -73,7 +86,7 @@ QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
         }
         // Room for a name or an address line whole, not the layout's narrowest.
         if (row.kind == TDialogRow::Edit || row.kind == TDialogRow::ReadOnlyEdit)
-            control->setMinimumWidth(control->fontMetrics().averageCharWidth() * 30);
+            control->setMinimumWidth(RecordEditWidth(control));
         if (row.kind == TDialogRow::Check || !*row.label)
             form->addRow(control);
         else

@@ -21,3 +21,12 @@ struct TDialogRow {
 // (STATE and STATENAME). Returns the controls in row order (the tab order).
 QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
                               std::initializer_list<TDialogRow> rows);
+
+// The narrowest a text edit of a record dialog is laid out: room for a name
+// or an address line of 50 characters whole (which also leaves the dialog's
+// caption whole).
+int RecordEditWidth(const QWidget* control);
+
+// Puts the focus on the first of controls the user can type in; a dialog
+// opens ready for typing.
+void FocusFirstField(const QList<QWidget*>& controls);

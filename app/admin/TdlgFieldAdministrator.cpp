@@ -10,16 +10,17 @@ TdlgFieldAdministrator::TdlgFieldAdministrator(QWidget* owner) : TbaseRavloDialo
     setWindowTitle(QStringLiteral("Edit name and address of Field Administrator"));
     setProperty("HelpContext", 103);
     auto* form = new QFormLayout(ClientArea);
-    AddDialogRows(this, form,
-                  {{"Field Administrator:", "FA_NAME"},
-                   {"Service Center:", "SC_NAME", TDialogRow::ReadOnlyEdit},
-                   {"Street:", "SC_ADDRESS"},
-                   {"C&ity:", "SC_CITY"},
-                   {"State:", "SC_STATE", TDialogRow::UsState},
-                   {"Zip:", "SC_ZIP"}});
+    m_fields = AddDialogRows(this, form,
+                             {{"Field Administrator:", "FA_NAME"},
+                              {"Service Center:", "SC_NAME", TDialogRow::ReadOnlyEdit},
+                              {"Street:", "SC_ADDRESS"},
+                              {"C&ity:", "SC_CITY"},
+                              {"State:", "SC_STATE", TDialogRow::UsState},
+                              {"Zip:", "SC_ZIP"}});
 }
 
 void TdlgFieldAdministrator::FormShow() {
     TbaseRavloDialog::FormShow();
     acAdd->setVisible(false);
+    FocusFirstField(m_fields);
 }

@@ -11,4 +11,7 @@ public:
 
 protected:
     void FormShow() override;
+
+private:
+    QList<QWidget*> m_fields;
 };

@@ -20,13 +20,13 @@ TdlgQordaLocation::TdlgQordaLocation(QWidget* owner) : TbaseRavloDialog(owner) {
     setWindowTitle(QStringLiteral("QORDA Location"));
     setProperty("HelpContext", 165);
     auto* form = new QFormLayout(ClientArea);
-    AddDialogRows(this, form,
-                  {{"&Street:", "ADDRESS"},
-                   {"C&ity:", "CITY"},
-                   {"&State:", "STATE", TDialogRow::UsState},
-                   {"&Zip:", "ZIP"},
-                   {"&Phone:", "PHONE"},
-                   {"&Fax:", "FAX"}});
+    m_fields = AddDialogRows(this, form,
+                             {{"&Street:", "ADDRESS"},
+                              {"C&ity:", "CITY"},
+                              {"&State:", "STATE", TDialogRow::UsState},
+                              {"&Zip:", "ZIP"},
+                              {"&Phone:", "PHONE"},
+                              {"&Fax:", "FAX"}});
 }
 
 TdlgQordaLocation::~TdlgQordaLocation() {
@@ -37,6 +37,7 @@ TdlgQordaLocation::~TdlgQordaLocation() {
 
 void TdlgQordaLocation::FormShow() {
     TbaseRavloDialog::FormShow();
+    FocusFirstField(m_fields);
     // Only while the dialog is shown: the list's own edits keep their number.
     if (Dataset* ds = dataset())
         if (Field* f = ds->findField(QStringLiteral("STATE")))

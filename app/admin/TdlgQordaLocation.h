@@ -17,6 +17,7 @@ protected:
 
 private:
     void StateChange();
+    QList<QWidget*> m_fields;
 };
 
 // The office number a new or moved office of state takes: one above the

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QVBoxLayout>
 
+#include "app/admin/AdminDialogRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/rules/FieldChecks.h"
@@ -34,6 +35,7 @@ TdlgUsers::TdlgUsers(QWidget* owner) : TbaseRavloDialog(owner) {
     dbSICODE = bound("dbSICODE", "SICODE");
     dbLNAME = bound("dbLNAME", "LNAME");
     dbFNAME = bound("dbFNAME", "FNAME");
+    for (DbEdit* e : {dbSICODE, dbLNAME, dbFNAME}) e->setMinimumWidth(RecordEditWidth(e));
     identity->addRow(QStringLiteral("SI Code"), dbSICODE);
     identity->addRow(QStringLiteral("Name (Last)"), dbLNAME);
     identity->addRow(QStringLiteral("(First)"), dbFNAME);
@@ -69,6 +71,7 @@ void TdlgUsers::FormShow() {
         for (QWidget* w : std::initializer_list<QWidget*>{dbSICODE, dbLNAME, dbFNAME, edPassword})
             w->setEnabled(false);
     SetControlColor(edConfirm, InfoBackground());
+    FocusFirstField({dbSICODE, dbLNAME, dbFNAME, edPassword});
 }
 
 void TdlgUsers::PasswordChange() {

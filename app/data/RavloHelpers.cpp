@@ -417,11 +417,16 @@ VersionTexts BuildVersionStrings(const QString& version, const QString& executab
 }
 
 const VersionTexts& Versions() {
-    static const VersionTexts v = BuildVersionStrings(
-        QStringLiteral(RAVLO_VERSION_TEXT),
-        QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString(),
-        PublicEdition);
-    return v;
+    const auto build = [](bool publicEdition) {
+        return BuildVersionStrings(
+            QStringLiteral(RAVLO_VERSION_TEXT),
+            QCoreApplication::instance() ? QCoreApplication::applicationFilePath() : QString(),
+            publicEdition);
+    };
+    // Both editions' texts, as tests run the library as either.
+    static const VersionTexts publicTexts = build(true);
+    static const VersionTexts agencyTexts = build(false);
+    return PublicEdition() ? publicTexts : agencyTexts;
 }
 
 void OpenCachedIni(const QString& fileName) {

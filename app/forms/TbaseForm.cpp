@@ -84,15 +84,23 @@ void TbaseForm::BindButton(QAbstractButton* button, QAction* action) {
             button->setShortcut(QKeySequence());
     };
     auto lastText = std::make_shared<QString>(action->text());
-    QObject::connect(action, &QAction::changed, button, [button, action, lastText, oneOwnerPerKey] {
-        if (action->text() != *lastText) {
-            *lastText = action->text();
-            button->setText(action->text());
-        }
-        oneOwnerPerKey();
-        button->setEnabled(action->isEnabled());
-        button->setVisible(action->isVisible());
-    });
+    // The button follows a change of the action's visibility only: a window
+    // that hides the button itself (a dialog embedded in a wizard page) keeps
+    // it hidden when the action's text or enabled state changes.
+    auto lastVisible = std::make_shared<bool>(action->isVisible());
+    QObject::connect(action, &QAction::changed, button,
+                     [button, action, lastText, lastVisible, oneOwnerPerKey] {
+                         if (action->text() != *lastText) {
+                             *lastText = action->text();
+                             button->setText(action->text());
+                         }
+                         oneOwnerPerKey();
+                         button->setEnabled(action->isEnabled());
+                         if (action->isVisible() != *lastVisible) {
+                             *lastVisible = action->isVisible();
+                             button->setVisible(action->isVisible());
+                         }
+                     });
     oneOwnerPerKey();
     button->setEnabled(action->isEnabled());
     button->setVisible(action->isVisible());

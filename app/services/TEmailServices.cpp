@@ -1,6 +1,7 @@
 #include "app/services/TEmailServices.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 
 #include "platform/io/IniFile.h"
@@ -12,6 +13,26 @@ const QString kSection = QStringLiteral("Email");
 
 IniFile settingsFile() {
     return IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+}
+
+// A setting the mail cannot go without, named with where to set it; empty
+// when the settings will do.
+QString MissingSetting(const SmtpSettings& s) {
+    const auto where = [](const char* key, const char* example, const char* what) {
+        return QStringLiteral(
+                   "Set %1 in the [Email] section of \"Ravlo.ini\" (%2) to %3, for "
+                   "example %1=%4.")
+            .arg(QLatin1String(key),
+                 QDir::toNativeSeparators(ProgramFolder::file(QStringLiteral("Ravlo.ini"))),
+                 QLatin1String(what), QLatin1String(example));
+    };
+    if (s.host.trimmed().isEmpty())
+        return QStringLiteral("No mail server is set.\r") +
+               where("SmtpHost", "mail.example.org", "the name of your mail server");
+    if (!SmtpMailer::isPlainAddress(s.sender))
+        return QStringLiteral("The sender address \"%1\" is not valid.\r").arg(s.sender) +
+               where("Sender", "ravlo@example.org", "the address the messages come from");
+    return {};
 }
 
 // Restores the cursor however the send ends.
@@ -67,8 +88,14 @@ bool TEmailServices::Send() {
     MailAttachments.clear();
 
     QStringList skipped;
+    const SmtpSettings settings = ReadSettings();
+    if (const QString missing = MissingSetting(settings); !missing.isEmpty()) {
+        if (Notify)
+            Notify(QStringLiteral("Ravlo"), missing);
+        return false;
+    }
     try {
-        const SmtpMailer mailer(ReadSettings());
+        const SmtpMailer mailer(settings);
         WaitCursor wait;
         skipped = mailer.send(m);
     } catch (const MailError& e) {

@@ -24,7 +24,7 @@ TdlgLogoSplash::TdlgLogoSplash(QWidget* parent)
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setStyleSheet(QStringLiteral("color: navy; font-size: 24px;"));
     m_label->setAlignment(Qt::AlignCenter);
-    m_label->setVisible(PublicEdition);
+    m_label->setVisible(PublicEdition());
     resize(480, 360);
 }
 

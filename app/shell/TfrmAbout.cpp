@@ -91,7 +91,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     m_description->setPlainText(QStringLiteral(
         "RAVLO is used by investigators to carry out on-site reviews of motor carriers: compliance "
         "reviews, safety audits, cargo tank facility reviews and related reviews."));
-    if (PublicEdition)
+    if (PublicEdition())
         m_description->setPlainText(
             QStringLiteral("This version of the Review and Audit Verification Logbook (RAVLO) is "
                            "made available to members of the "

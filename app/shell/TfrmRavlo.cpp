@@ -547,7 +547,7 @@ QLabel* TfrmRavlo::statusPanel(int index) const {
 
 ShellState TfrmRavlo::currentState() const {
     ShellState s;
-    s.publicEdition = PublicEdition;
+    s.publicEdition = PublicEdition();
     s.reviewWindowOpen = shellHooks().reviewWindowOpen && shellHooks().reviewWindowOpen();
     s.revKeyEmpty = CurrentRevKey.isEmpty();
     s.userCode = UserCode;
@@ -726,7 +726,7 @@ void TfrmRavlo::finishCreation() {
     const QString logo = ProgramFolder::file(QStringLiteral("Ravlo6Logo.jpg"));
     if (QFileInfo::exists(logo))
         m_image->setPixmap(QPixmap(logo));
-    m_publicLabel->setVisible(PublicEdition);
+    m_publicLabel->setVisible(PublicEdition());
     ScaleForm(this, screen() ? screen()->geometry().width() : 0);
     QApplication::restoreOverrideCursor();
     MainWindowMenu = m_menus.value(QStringLiteral("miWindow"));
@@ -840,7 +840,7 @@ void TfrmRavlo::FormActivate() {
     // The agency edition works as the investigator its settings name; a
     // missing or invalid code leaves it empty and the new-review wizard says
     // which setting to fill.
-    if (PublicEdition)
+    if (PublicEdition())
         UserCode = QStringLiteral("ZZ0000");
     else if (dmRavloFrm && dmRavloFrm->isConnected())
         UserCode =

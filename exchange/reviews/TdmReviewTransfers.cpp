@@ -302,6 +302,9 @@ void TdmReviewTransfers::LoadManifest(MemTable& table, const QString& archive) {
     if (!table.isActive())
         table.open();
     for (const QVariantList& r : rows) table.appendRecord(r);
+    // Appended rows stand in the archive's order: a refresh puts them in the
+    // table's own (the import list's, by carrier name).
+    table.refresh();
     table.first();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -17,6 +18,19 @@ TDirectoryEdit::TDirectoryEdit(QWidget* parent)
     setFocusProxy(m_edit);
     connect(m_browse, &QToolButton::clicked, this, &TDirectoryEdit::browse);
     connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit folderChosen(text()); });
+    m_edit->installEventFilter(this);
+}
+
+bool TDirectoryEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_edit && m_enterOnlyChooses && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            emit folderChosen(text());
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString TDirectoryEdit::text() const {

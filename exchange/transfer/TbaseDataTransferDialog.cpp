@@ -335,6 +335,9 @@ void TbaseDataTransferDialog::SetPreviewSqlLine(int index, const QString& text) 
 }
 
 int TbaseDataTransferDialog::Execute() {
+    // Embedded, the owner's page has its own way forward: Enter in the folder
+    // lists that folder and goes no further.
+    DirectoryEdit->setEnterOnlyChooses(Embedded);
     Prepare();
     if (Embedded)
         return mrNone;

@@ -76,7 +76,8 @@ TbaseUploadErrors::TbaseUploadErrors(QWidget* owner, bool asMdiChild, Database* 
     grdErrors->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdErrors->setWordWrap(true);
     grdErrors->verticalHeader()->hide();
-    grdErrors->horizontalHeader()->setStretchLastSection(true);
+    // Errors are read whole: the columns share the width, rows grow with their text.
+    grdErrors->setProportionalColumns(true);
     grdErrors->setReadOnly(true);
     rightLayout->addWidget(pnlCaption);
     rightLayout->addWidget(grdErrors, 1);

@@ -3,8 +3,8 @@
 #include <QBoxLayout>
 #include <QPushButton>
 
-TdlgZoltaUploadErrors::TdlgZoltaUploadErrors(QWidget* owner, Database* db)
-    : TbaseUploadErrors(owner, false, db) {
+TdlgZoltaUploadErrors::TdlgZoltaUploadErrors(QWidget* owner, Database* db, bool asMdiChild)
+    : TbaseUploadErrors(owner, asMdiChild, db) {
     setObjectName(QStringLiteral("dlgZoltaUploadErrors"));
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);

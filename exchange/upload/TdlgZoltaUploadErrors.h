@@ -4,11 +4,13 @@
 
 class QPushButton;
 
-// "ZOLTA Upload Errors", the start page's modal twin of the MDI window.
+// "ZOLTA Upload Errors", the start page's twin of the MDI window (opened from
+// the start page as a maximised MDI child).
 class TdlgZoltaUploadErrors : public TbaseUploadErrors {
     Q_OBJECT
 public:
-    explicit TdlgZoltaUploadErrors(QWidget* owner = nullptr, Database* db = nullptr);
+    explicit TdlgZoltaUploadErrors(QWidget* owner = nullptr, Database* db = nullptr,
+                                   bool asMdiChild = false);
 
     QPushButton* SpeedButton1;  // Print
     QPushButton* SpeedButton3;  // Delete

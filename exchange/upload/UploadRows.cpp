@@ -1,9 +1,12 @@
 #include "exchange/upload/UploadRows.h"
 
 #include <QDate>
+#include <QDateTime>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
 
 namespace upload {
 
@@ -30,6 +33,12 @@ void SaveUploadErrors(Database& db, Dataset& errors) {
                     {QStringLiteral("ERRORTEXT"),
                      errors.value(QStringLiteral("ERRMSG")).toString().left(kErrorTextWidth)}});
     db.commitRetaining();
+}
+
+void RecordLastUpload() {
+    IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
+        .writeString(QStringLiteral("General"), QStringLiteral("LastUpload"),
+                     QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
 }
 
 QStringList ErrorTexts(Dataset& errors, const QString& key) {

@@ -15,6 +15,10 @@ void MarkReviewUploaded(Database& db, const QString& key);
 // today; values are cut to the table's widths. One commit at the end.
 void SaveUploadErrors(Database& db, Dataset& errors);
 
+// [General] LastUpload of "Ravlo.ini" becomes now: the service answered the
+// upload. The start page shows it and offers the upload errors after it.
+void RecordLastUpload();
+
 // The ERRMSG texts of errors (REVKEY, ERRMSG) for key, in order.
 QStringList ErrorTexts(Dataset& errors, const QString& key);
 // Appends an error row for key.

@@ -323,10 +323,7 @@ void TdmWebService::UploadReviews(const QStringList& keys, TdlgUploadStatus& sta
                 log(QStringLiteral("- ") + e.message(), mkDetail);
             }
             progress(100);
-            IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
-                .writeString(
-                    kGeneral, QStringLiteral("LastUpload"),
-                    QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
+            upload::RecordLastUpload();
         } else {
             progress(100);
         }

@@ -395,6 +395,8 @@ void TdmExportToZOLTA::ProcessResult(const TResultData& result) {
     progress(80);
 
     upload::SaveUploadErrors(*m_db, *cdsUploadErrors);
+    // As the first service does once its answer is read.
+    upload::RecordLastUpload();
     progress(100);
 }
 

@@ -23,7 +23,11 @@ DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(n
     connect(m_model, &QAbstractItemModel::rowsAboutToBeRemoved, this, hold);
     connect(m_model, &QAbstractItemModel::rowsAboutToBeInserted, this, hold);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, release);
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, release);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this, release] {
+        release();
+        fitRows();
+    });
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this] { fitRows(); });
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         followDataset();
@@ -116,7 +120,49 @@ void DbGrid::rememberFillWidth() {
     m_fillBase = c >= 0 ? columnWidth(c) : -1;
 }
 
+void DbGrid::setProportionalColumns(bool on) {
+    m_proportional = on;
+    applyWidths();
+}
+
+void DbGrid::shareWidth() {
+    const int n = m_model->columnCount();
+    int designed = 0;
+    for (int i = 0; i < n; ++i)
+        if (!isColumnHidden(i))
+            designed += designedColumnWidth(i);
+    const int room = viewport()->width();
+    if (designed <= 0 || room <= 0)
+        return;
+    const bool was = m_filling;
+    m_filling = true;
+    int last = -1, used = 0;
+    for (int i = 0; i < n; ++i) {
+        if (isColumnHidden(i))
+            continue;
+        const int w = std::max(designedColumnWidth(i) * room / designed,
+                               horizontalHeader()->sectionSizeHint(i));
+        setColumnWidth(i, w);
+        used += w;
+        last = i;
+    }
+    // Rounding leaves a few pixels: the last column takes them.
+    if (last >= 0 && used < room)
+        setColumnWidth(last, columnWidth(last) + room - used);
+    m_filling = was;
+    fitRows();
+}
+
+void DbGrid::fitRows() {
+    if (m_proportional && wordWrap())
+        resizeRowsToContents();
+}
+
 void DbGrid::fillLastColumn() {
+    if (m_proportional) {
+        shareWidth();
+        return;
+    }
     const int c = fillColumn();
     if (c < 0 || m_fillBase < 0)
         return;
@@ -143,6 +189,11 @@ void DbGrid::setColumnWidthQuietly(int column, int width) {
 void DbGrid::columnResized(int logical, int, int newSize) {
     if (m_filling)
         return;
+    if (m_proportional) {
+        // The user's width stands; the rows follow their wrapped text.
+        fitRows();
+        return;
+    }
     // The user dragged a column: the fill column keeps what it was given,
     // the others leave their space to it.
     if (logical == fillColumn())

@@ -36,6 +36,11 @@ public:
     Field* selectedField() const;
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
+    // A list of long texts read in full: the columns share the grid's width
+    // in proportion to their designed widths (never below their titles), and
+    // with word wrap each row grows to show its whole text.
+    void setProportionalColumns(bool on);
+    bool proportionalColumns() const { return m_proportional; }
 
 signals:
     void rowDoubleClicked(int row);
@@ -65,6 +70,8 @@ private:
 
     void columnResized(int logical, int oldSize, int newSize);
     int fillColumn() const;
+    void shareWidth();
+    void fitRows();
 
     DatasetModel* m_model;
     QString m_fillField;
@@ -72,5 +79,6 @@ private:
     bool m_filling = false;
     bool m_following = false;
     bool m_readOnly = false;
+    bool m_proportional = false;
     QList<QMetaObject::Connection> m_conns;
 };

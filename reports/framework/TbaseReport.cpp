@@ -266,7 +266,7 @@ void TbaseReport::buildBands() {
     PageDescription->setAlignment(Qt::AlignCenter);
     VersionLabel = addLabel<ReportLabel>(
         f, QStringLiteral("VersionLabel"),
-        Versions().ShortVersionText + (PublicEdition ? QStringLiteral(" PUBLIC") : QString()),
+        Versions().ShortVersionText + (PublicEdition() ? QStringLiteral(" PUBLIC") : QString()),
         {kPageWidth - 220, 4, 220, 14});
     VersionLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     ppBarCode1 = f.add<ReportBarCode>(QStringLiteral("ppBarCode1"));
@@ -295,6 +295,19 @@ void TbaseReport::LoadSettings() {
     const QString logo = ini.readString(QStringLiteral("Reports"), QStringLiteral("ReportLogo"));
     if (!logo.isEmpty() && QFileInfo(logo).isFile())
         NVRLogo->loadFile(logo);
+    ApplyEditionHeader();
+}
+
+void TbaseReport::ApplyEditionHeader() {
+    // Only the public edition's reports say they are not official, and they
+    // never carry the agency's logo; every way to print passes here.
+    if (PublicEdition()) {
+        NVRLogo->setVisible(false);
+        NVRLogo->clear();
+    } else {
+        NVRLogo->setVisible(true);
+    }
+    Disclaimer->setVisible(PublicEdition());
 }
 
 void TbaseReport::SaveSettings() {
@@ -444,9 +457,7 @@ bool TbaseReport::prepareRun() {
         m_pipeDataset = data;
         Report->setCursor(pipeReport.get());
     }
-    NVRLogo->setVisible(false);
-    NVRLogo->clear();
-    Disclaimer->setVisible(true);
+    ApplyEditionHeader();
     HeaderBand->setHeight(kHeaderHeight);
     return true;
 }

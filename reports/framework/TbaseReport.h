@@ -111,6 +111,9 @@ public:
     virtual void LoadSettings();
     virtual void SaveSettings();
     virtual void FillHeader();
+    // The header's edition lines: the public edition's disclaimer without a
+    // logo, or the agency's logo (when one is set) without a disclaimer.
+    void ApplyEditionHeader();
     virtual void MarkPrinted();
 
     // --- Dialog -----------------------------------------------------------

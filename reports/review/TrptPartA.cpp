@@ -1,5 +1,6 @@
 #include "reports/review/TrptPartA.h"
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Query.h"
@@ -263,8 +264,13 @@ void TrptPartA::ApplyOutput() {
 
 void TrptPartA::LoadSettings() {
     TbaseReport::LoadSettings();
-    lbNotGovernment->setCaption(QStringLiteral("NOT A GOVERNMENT DOCUMENT"));
-    NVRLogo->clear();
+    // The public edition's top line; the agency's Part A keeps its logo.
+    if (PublicEdition()) {
+        lbNotGovernment->setCaption(QStringLiteral("NOT A GOVERNMENT DOCUMENT"));
+        NVRLogo->clear();
+    } else {
+        lbNotGovernment->setCaption(QString());
+    }
 }
 
 void TrptPartA::ReportBeforePrint() {

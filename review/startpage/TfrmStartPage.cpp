@@ -415,7 +415,7 @@ void TfrmStartPage::RefreshPage() {
     if (sExtra->isVisible())
         sExtra->setFixedWidth(qMax(100, width() - 62));
     refreshLinks();
-    ApplyEdition(PublicEdition);
+    ApplyEdition(PublicEdition());
 }
 
 void TfrmStartPage::refreshLinks() {
@@ -629,7 +629,8 @@ void TfrmStartPage::Label31Click() {
 }
 
 void TfrmStartPage::lblUploadErrorsClick() {
-    CommandRegistry::runCommand(QStringLiteral("acZoltaUploadErrors"));
+    if (!ReviewHooks::openUploadErrorsWindow())
+        CommandRegistry::runCommand(QStringLiteral("acZoltaUploadErrors"));
 }
 
 void TfrmStartPage::lblGetRavloClick() {

@@ -372,7 +372,11 @@ std::unique_ptr<ReviewHooks::EmbeddedImport> TwizStartNewReview::prepareImport(
     dialog->setWindowFlags(Qt::Widget);
     // A page of the wizard: F1 there means the wizard's topic.
     dialog->setProperty("HelpContext", 14);
-    static_cast<QVBoxLayout*>(page->layout())->insertWidget(1, dialog, 1);
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->insertWidget(1, dialog, 1);
+    // The dialog's list takes the page's free room; the stretch below only
+    // kept the note of a missing import at the top.
+    layout->setStretch(layout->count() - 1, 0);
     dialog->show();
     import->executeEmbedded();
     // The wizard's own buttons serve the page.
@@ -570,14 +574,34 @@ void TwizStartNewReview::nextFromImport(ReviewHooks::EmbeddedImport* import) {
                                               : lblBrimholtUnavailable->text());
         return;
     }
+    // Imported reviews take their keys from the investigator code as typed
+    // ones do: refuse as From Scratch does, naming the setting.
+    const QString problem =
+        InvestigatorCodeProblem(UserCode, ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    if (!problem.isEmpty()) {
+        message(QMessageBox::Warning, problem);
+        return;
+    }
     acBack->setEnabled(false);
-    import->ok();
+    try {
+        import->ok();
+    } catch (const RavloError& e) {
+        // An import that refuses (a carrier whose data cannot be stored, a
+        // database error) is told; the page stays usable for another choice
+        // or the way back.
+        acBack->setEnabled(true);
+        message(QMessageBox::Warning, e.message());
+        return;
+    }
     if (import->previewRowCount() > 0 && import->selectionMade()) {
         acNext->setText(QStringLiteral("Finish"));
         pcWizard->setCurrentWidget(tabFinish);
         openReviewRow(import->newReviewKey());
         tabFinishEnter();
         import->clearSelectionMade();
+    } else {
+        // Nothing imported ("Nothing Selected"): the user may choose again or go back.
+        acBack->setEnabled(true);
     }
 }
 

@@ -48,7 +48,7 @@ void TestAppExits::command(const char* name) {
     QVERIFY2(a, name);
     // The public edition hides the agency's lists: their command runs what
     // the agency edition's menu item runs.
-    if (PublicEdition && !a->isVisible()) {
+    if (PublicEdition() && !a->isVisible()) {
         QVERIFY2(CommandRegistry::runCommand(QLatin1String(name)), name);
         return;
     }

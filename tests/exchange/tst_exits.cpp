@@ -29,7 +29,7 @@ private:
 
 void TestExchangeExits::initTestCase() {
     m_shell = std::make_unique<WindowExits::Shell>();
-    if (!PublicEdition) {
+    if (!PublicEdition()) {
         // A machine with Pelvo: its data folder named in the settings.
         QVERIFY(m_pelvo.isValid());
         ParadoxTable::create(m_pelvo.filePath("Subject.db"),
@@ -73,7 +73,7 @@ void TestExchangeExits::windows_data() {
     command("TdlgImportReviews", "acImportRavloXML");
     command("TdlgXmlProfileImport", "acImportXMLProfile");
     command("TdlgImportBrimholt", "acImportBrimholt");
-    if (PublicEdition) {
+    if (PublicEdition()) {
         for (const char* cls :
              {"TdlgWebServiceUpload", "TfrmZoltaUploadErrors", "TdlgPelvoDataImport"})
             m_windows << Window{.name = QLatin1String(cls),

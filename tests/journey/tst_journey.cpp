@@ -220,7 +220,7 @@ void TestJourney::initTestCase() {
     m_db->release();  // the program is the only user of its database
     // The agency edition works as the investigator its settings name; without
     // one its wizard refuses to start a review, as it tells the user.
-    if (!PublicEdition)
+    if (!PublicEdition())
         IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
             .writeString(QStringLiteral("General"), QStringLiteral("UserCode"),
                          QStringLiteral("VA1234"));

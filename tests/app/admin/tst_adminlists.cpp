@@ -6,6 +6,7 @@
 #include "app/admin/AdminLists.h"
 #include "app/admin/TbrwCountries.h"
 #include "app/admin/TbrwUsers.h"
+#include "app/admin/TdlgFieldAdministrator.h"
 #include "app/admin/TdlgQordaLocation.h"
 #include "app/admin/TdlgUsers.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -30,6 +31,8 @@ private slots:
     void officeNumber();
     void officeNumberFollowsStateInDialog();
     void countriesDoubleClickToggles();
+    void recordDialogsShowLongValues_data();
+    void recordDialogsShowLongValues();
     void listsSetUp();
     void commandsRegistered();
 
@@ -219,6 +222,67 @@ void TestAdminLists::officeNumberFollowsStateInDialog() {
                  .value(QStringLiteral("select OFFICE from QORDALOG where CITY = 'Norfolk'"))
                  .toInt(),
              4);
+}
+
+// A record dialog opens ready for typing in its first field, wide enough for
+// its caption and for a name or address of 50 characters.
+void TestAdminLists::recordDialogsShowLongValues_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("field");  // filled to its size
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("first");  // the control with the focus
+    QTest::newRow("User") << "TdlgUsers"
+                          << "LNAME" << 20 << "dbSICODE";
+    QTest::newRow("Location") << "TdlgQordaLocation"
+                              << "ADDRESS" << 50 << "dbADDRESS";
+    QTest::newRow("Field Administrator") << "TdlgFieldAdministrator"
+                                         << "SC_ADDRESS" << 50 << "dbFA_NAME";
+}
+
+void TestAdminLists::recordDialogsShowLongValues() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, field);
+    QFETCH(int, size);
+    QFETCH(QString, first);
+    TbaseRavloDialog* dlg = nullptr;
+    Dataset* ds = nullptr;
+    if (dialog == QLatin1String("TdlgUsers")) {
+        dlg = new TdlgUsers(nullptr);
+        ds = m_module->qyUsers;
+    } else if (dialog == QLatin1String("TdlgQordaLocation")) {
+        dlg = new TdlgQordaLocation(nullptr);
+        ds = m_module->qyQordaLocations;
+    } else {
+        dlg = new TdlgFieldAdministrator(nullptr);
+        ds = m_module->qyFieldAdministrators;
+    }
+    m_windows << dlg;
+    if (!ds->isActive())
+        ds->open();
+    QVERIFY(!ds->isEmpty());
+    if (ds == m_module->qyUsers)  // not the built-in user, whose fields are locked
+        QVERIFY(ds->locate(QStringLiteral("SICODE"), QStringLiteral("VA1234")));
+    // Wide capitals, as names and addresses are typed.
+    const QString text = QString("WAREHOUSE DISTRICT MAIN OFFICE BUILDING NUMBER 4400").left(size);
+    QCOMPARE(text.size(), size);
+    dlg->PrepareRecord(ds, TbaseRavloDialog::dmEdit, m_module.get());
+    ds->fieldByName(field)->setValue(text);
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    auto* edit = dlg->findChild<QLineEdit*>("db" + field);
+    QVERIFY(edit);
+    QCOMPARE(edit->text(), text);
+    // The whole text fits in the edit's text area, and the caption in the dialog.
+    const int room = edit->width() - edit->textMargins().left() - edit->textMargins().right() - 8;
+    QVERIFY2(
+        edit->fontMetrics().horizontalAdvance(text) <= room,
+        qPrintable(QString("%1 > %2").arg(edit->fontMetrics().horizontalAdvance(text)).arg(room)));
+    QVERIFY2(dlg->width() >= dlg->fontMetrics().horizontalAdvance(dlg->windowTitle()) + 80,
+             qPrintable(QString::number(dlg->width())));
+    QVERIFY(dlg->width() <= 1366);
+    QVERIFY(dlg->focusWidget());
+    QCOMPARE(dlg->focusWidget()->objectName(), first);
+    dlg->acCancel->trigger();
 }
 
 void TestAdminLists::countriesDoubleClickToggles() {

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Edition.h"
 #include "app/data/RavloHelpers.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
@@ -192,8 +193,12 @@ void TestHelpers::versionTexts() {
     QVERIFY(agency.AppVersionText.startsWith("RAVLO v. 6.2.0 build 41 - "));
     QVERIFY(!agency.AppVersionText.contains("PUBLIC"));
     QCOMPARE(agency.ShortVersionText, v.ShortVersionText);
-    // The program's own texts follow the edition it was built as.
-    QCOMPARE(Versions().AppVersionText.contains(" PUBLIC - "), PublicEdition);
+    // The program's own texts follow the edition it runs as.
+    for (bool publicEdition : kEditions) {
+        const EditionScope edition(publicEdition);
+        QCOMPARE(Versions().AppVersionText.contains(" PUBLIC - "), publicEdition);
+        QCOMPARE(Versions().VersionText.contains(" PUBLIC - "), publicEdition);
+    }
 }
 
 void TestHelpers::cachedIni() {

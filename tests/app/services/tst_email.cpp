@@ -29,6 +29,8 @@ private slots:
     void badAddressesAreRefused_data();
     void badAddressesAreRefused();
     void quickEmailAppendsDetails();
+    void missingSettingIsNamed_data();
+    void missingSettingIsNamed();
 
 private:
     QString messageFolder(int index);
@@ -224,6 +226,45 @@ void TestEmail::quickEmailAppendsDetails() {
     QVERIFY(body.value(7).startsWith("Application Name   : "));
     QVERIFY(body.contains("OS Info"));
     QVERIFY(body.filter(QRegularExpression("^CPU          : ")).size() == 1);
+}
+
+// A mail setting that is missing or wrong is told with the key to set and
+// where; nothing is sent.
+void TestEmail::missingSettingIsNamed_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("first");  // the message's first line
+    QTest::newRow("no mail server") << "SmtpHost"
+                                    << ""
+                                    << "No mail server is set.";
+    QTest::newRow("blank mail server") << "SmtpHost"
+                                       << "  "
+                                       << "No mail server is set.";
+    QTest::newRow("no sender") << "Sender"
+                               << ""
+                               << "The sender address \"\" is not valid.";
+    QTest::newRow("sender without domain") << "Sender"
+                                           << "ravlo"
+                                           << "The sender address \"ravlo\" is not valid.";
+}
+
+void TestEmail::missingSettingIsNamed() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, first);
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Email", key, value);
+    TEmailServices& mail = EmailServices();
+    mail.SetRecipient("reviewer@example.org");
+    mail.SetSubject("x");
+    QVERIFY(!mail.Send());
+    QCOMPARE(m_notices.size(), 1);
+    const QStringList lines = m_notices.first().split('\r');
+    QCOMPARE(lines.value(0), first);
+    QVERIFY2(
+        lines.value(1).startsWith("Set " + key + " in the [Email] section of \"Ravlo.ini\" (") &&
+            lines.value(1).contains(QDir::toNativeSeparators(ProgramFolder::file("Ravlo.ini"))),
+        qPrintable(m_notices.first()));
+    QVERIFY(!QFile::exists(QDir(m_outbox).filePath(QString::asprintf("%03d", m_sent))));
 }
 
 QTEST_MAIN(TestEmail)

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include "Edition.h"
 #include "TestDb.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -49,6 +50,7 @@ private slots:
     void qoxLookup();
     void customRecommendationKeys();
     void menuMerge();
+    void mainWindowShows_data();
     void mainWindowShows();
 
 private:
@@ -303,33 +305,43 @@ void TestMainWindow::autoStart_data() {
     QTest::addColumn<QString>("value");  // "-" leaves the key out
     QTest::addColumn<QString>("lastKey");
     QTest::addColumn<QString>("opened");
+    QTest::addColumn<bool>("publicEdition");
+    // The agency edition works as the investigator its settings name.
+    QTest::newRow("agency: 1: start page") << "1"
+                                           << ""
+                                           << "acRavloCentral" << false;
+    QTest::newRow("agency: 3: last review") << "3"
+                                            << "REV1"
+                                            << "review REV1" << false;
     QTest::newRow("missing: start page") << "-"
                                          << ""
-                                         << "acRavloCentral";
+                                         << "acRavloCentral" << true;
     QTest::newRow("1: start page") << "1"
                                    << ""
-                                   << "acRavloCentral";
+                                   << "acRavloCentral" << true;
     QTest::newRow("2: review list") << "2"
                                     << ""
-                                    << "acManageReviewsAudits";
+                                    << "acManageReviewsAudits" << true;
     QTest::newRow("3: last review") << "3"
                                     << "REV1"
-                                    << "review REV1";
+                                    << "review REV1" << true;
     QTest::newRow("3 without recent") << "3"
                                       << ""
-                                      << "";
+                                      << "" << true;
     QTest::newRow("0: nothing") << "0"
                                 << "REV1"
-                                << "";
+                                << "" << true;
     QTest::newRow("7: nothing") << "7"
                                 << "REV1"
-                                << "";
+                                << "" << true;
 }
 
 void TestMainWindow::autoStart() {
     QFETCH(QString, value);
     QFETCH(QString, lastKey);
     QFETCH(QString, opened);
+    QFETCH(bool, publicEdition);
+    const EditionScope edition(publicEdition);
     if (value != "-")
         ini().writeString("General", "AutoStart", value);
     QStringList calls;
@@ -345,9 +357,8 @@ void TestMainWindow::autoStart() {
         loggedUser = user;
     };
 
-    // The agency edition works as the investigator its settings name.
-    const QString user = PublicEdition ? QString("ZZ0000") : QString("VA1234");
-    if (!PublicEdition)
+    const QString user = publicEdition ? QString("ZZ0000") : QString("VA1234");
+    if (!publicEdition)
         ini().writeString("General", "UserCode", user);
     auto w = createWindow();
     QVERIFY(w->FormCreate());
@@ -748,7 +759,15 @@ void TestMainWindow::menuMerge() {
     QTRY_COMPARE(barTitles(), own);
 }
 
+void TestMainWindow::mainWindowShows_data() {
+    QTest::addColumn<bool>("publicEdition");
+    for (bool publicEdition : kEditions)
+        QTest::newRow(qPrintable(EditionName(publicEdition))) << publicEdition;
+}
+
 void TestMainWindow::mainWindowShows() {
+    QFETCH(bool, publicEdition);
+    const EditionScope edition(publicEdition);
     // The build draws the logo beside the programs.
     const QString logo = QCoreApplication::applicationDirPath() + "/Ravlo6Logo.jpg";
     QVERIFY2(QFile::exists(logo), qPrintable(logo));
@@ -767,9 +786,9 @@ void TestMainWindow::mainWindowShows() {
     QCOMPARE(w->statusPanel(0)->text(), QString("Welcome to RAVLO!"));
     QVERIFY(!w->statusPanel(3)->text().isEmpty());
     // "Public Version" and the agency's own commands follow the edition.
-    QCOMPARE(w->findChild<QLabel*>("Label1")->isVisible(), PublicEdition);
+    QCOMPARE(w->findChild<QLabel*>("Label1")->isVisible(), publicEdition);
     QCOMPARE(MainWindowMenu, w->menu("miWindow"));
-    QCOMPARE(w->action("acUsers")->isVisible(), !PublicEdition);
+    QCOMPARE(w->action("acUsers")->isVisible(), !publicEdition);
     QVERIFY(w->action("acCustomViolations")->isVisible());
     // Hints go to the first panel.
     QStatusTipEvent tip("Leave RAVLO.");

@@ -1,5 +1,9 @@
+#include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,6 +50,8 @@ private slots:
     void okImportsTickedProfiles();
     void noFolderListsNothing();
     void embeddedImportMakesReview();
+    void enterInTheFolder_data();
+    void enterInTheFolder();
     void quickViewPages();
     void quickViewWithoutProfile();
 
@@ -230,6 +236,58 @@ void TestProfileWindows::embeddedImportMakesReview() {
         m_app->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", key}}).toString(),
         "ALPHA NEW TEST");
     import->close();
+    ReviewHooks::clear();
+}
+
+// The stand-alone dialog takes Enter as OK; embedded in the wizard's page,
+// whose Next goes forward, Enter in the folder only lists that folder, and
+// the OK button the page hid stays hidden whatever its action does.
+void TestProfileWindows::enterInTheFolder_data() {
+    QTest::addColumn<bool>("embedded");
+    QTest::newRow("stand-alone: OK stays") << false;
+    QTest::newRow("wizard page: Enter lists the folder") << true;
+}
+
+void TestProfileWindows::enterInTheFolder() {
+    QFETCH(bool, embedded);
+    ReviewHooks::clear();
+    RegisterProfileImport();
+    QWidget page;
+    std::unique_ptr<ReviewHooks::EmbeddedImport> import;
+    TdlgXmlProfileImport* d = nullptr;
+    if (embedded) {
+        IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ProfilePath", "");
+        import.reset(ReviewHooks::createImportDialog("TdlgXmlProfileImport", &page));
+        d = qobject_cast<TdlgXmlProfileImport*>(import->widget());
+        QVERIFY(d);
+        d->setParent(&page);
+        d->setWindowFlags(Qt::Widget);
+        import->executeEmbedded();
+        d->btnOk->hide();  // as the wizard does
+        page.show();
+    } else {
+        d = openDialog(false);
+        d->show();
+    }
+    // The OK's action changes (a listing enables it): a hidden button stays so.
+    d->acOk->setEnabled(false);
+    d->acOk->setEnabled(true);
+    QCOMPARE(d->btnOk->isHidden(), embedded);
+
+    d->DirectoryEdit->setText(m_dir.path());
+    QSignalSpy chosen(d->DirectoryEdit, &TDirectoryEdit::folderChosen);
+    QSignalSpy ok(d->acOk, &QAction::triggered);
+    {
+        BoxAnswerer answerer;
+        QTest::keyClick(d->DirectoryEdit->edit(), Qt::Key_Return);
+        QTest::qWait(50);
+    }
+    // Enter lists the typed folder; in the wizard's page it goes no further.
+    QCOMPARE(chosen.size(), 1);
+    if (embedded) {
+        QCOMPARE(ok.size(), 0);
+        import->close();
+    }
     ReviewHooks::clear();
 }
 

@@ -338,6 +338,18 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
                    "fieldtype=\"string\" WIDTH=\"20\"/></FIELDS><PARAMS/>"
                    "</METADATA><ROWDATA><ROW REVKEY=\"A'B\"/></ROWDATA>"
                    "</DATAPACKET>"}});
+    // A manifest in the exporting program's order, not by name.
+    writeTestZip(folder + "/e-three.zip",
+                 {{"Transfer.info", "[Transfer]\r\nRavloVersion=6.5.0\r\n"},
+                  {"Manifest.xml",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DATAPACKET "
+                   "Version=\"2.0\"><METADATA><FIELDS><FIELD attrname=\"REVKEY\" "
+                   "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"NAME_\" "
+                   "fieldtype=\"string\" WIDTH=\"55\"/></FIELDS><PARAMS/></METADATA><ROWDATA>"
+                   "<ROW REVKEY=\"S450N1ZZ000AA\" NAME_=\"ZENITH HAULING\"/>"
+                   "<ROW REVKEY=\"S450N2ZZ000AA\" NAME_=\"ACORN CARRIERS\"/>"
+                   "<ROW REVKEY=\"S450N3ZZ000AA\" NAME_=\"MERIDIAN LINES\"/>"
+                   "</ROWDATA></DATAPACKET>"}});
     QFile cap(folder + "/d-old.cap");
     QVERIFY(cap.open(QIODevice::WriteOnly));
     cap.close();
@@ -350,7 +362,7 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     QStringList files;
     for (int i = 0; i < d.lvFiles->topLevelItemCount(); ++i)
         files << d.lvFiles->topLevelItem(i)->text(0);
-    QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "d-old.cap"}));
+    QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "e-three.zip", "d-old.cap"}));
     QVERIFY(d.acOk->isEnabled());
     // The carrier list fits its room: no horizontal scroll bar, empty or not.
     d.show();
@@ -360,6 +372,13 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     d.ChooseFile("b-transfer.zip");
     QCOMPARE(d.cdsManifest->rowCount(), 1);
     QCOMPARE(d.cdsManifest->value("NAME_").toString(), QString("GRANITE PASS FREIGHT"));
+    // The list shows the archive's reviews by carrier name.
+    d.ChooseFile("e-three.zip");
+    QStringList listed;
+    for (int r = 0; r < d.SelectionGrid->model()->rowCount(); ++r)
+        listed << d.SelectionGrid->model()->index(r, 1).data().toString();
+    QCOMPARE(listed, (QStringList{"ACORN CARRIERS", "MERIDIAN LINES", "ZENITH HAULING"}));
+    QCOMPARE(d.cdsManifest->value("NAME_").toString(), QString("ACORN CARRIERS"));
 
     BoxAnswerer boxes;
     d.ChooseFile("c-badkey.zip");

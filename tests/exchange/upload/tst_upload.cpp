@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +28,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
+#include "review/ReviewHooks.h"
 
 namespace {
 
@@ -90,6 +92,7 @@ private slots:
     void deletesRemoveWhatTheNodeShows_data();
     void deletesRemoveWhatTheNodeShows();
     void printWritesFileOrNamesIt();
+    void errorWindowOpensMaximised_data();
     void errorWindowOpensMaximised();
 
 private:
@@ -458,21 +461,67 @@ void TestUpload::printWritesFileOrNamesIt() {
     QVERIFY(f.readAll().contains("All upload errors"));
 }
 
+void TestUpload::errorWindowOpensMaximised_data() {
+    QTest::addColumn<bool>("fromStartPage");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::newRow("menu command") << false << "Company Name";
+    QTest::newRow("start page's twin") << true << "Carrier Name";
+}
+
 void TestUpload::errorWindowOpensMaximised() {
-    // As the main window's command opens it: a maximised MDI child.
+    QFETCH(bool, fromStartPage);
+    QFETCH(QString, firstTitle);
+    // An error far longer than its column's share of the width.
+    const QString longText =
+        "FATAL: the carrier's census data does not match: " + QString("word ").repeated(40);
+    AppDatabase->execute(
+        "insert into UPLOAD_ERRORS (REVKEY, ERRORDATE, ERRORTEXT) values "
+        "(:K, :D, :T)",
+        {{"K", kTwinReady}, {"D", QDate(2026, 6, 3)}, {"T", longText.trimmed()}});
+    AppDatabase->commitRetaining();
+    // As the main window's command and the start page's link open them: a
+    // maximised MDI child.
     QMdiArea area;
     area.resize(1000, 600);
     area.show();
     TbaseMdiChildForm::setMdiArea(&area);
+    ReviewHooks::clear();
     RegisterUploadCommands();
-    CommandRegistry::runCommand("acZoltaUploadErrors");
-    auto* w = area.findChild<TfrmZoltaUploadErrors*>();
+    if (fromStartPage)
+        QVERIFY(ReviewHooks::openUploadErrorsWindow());
+    else
+        CommandRegistry::runCommand("acZoltaUploadErrors");
+    QCOMPARE(area.subWindowList().size(), 1);
+    auto* w = qobject_cast<TbaseUploadErrors*>(area.subWindowList().first()->widget());
     QVERIFY(w && w->subWindow());
+    QCOMPARE(bool(qobject_cast<TdlgZoltaUploadErrors*>(w)), fromStartPage);
     QVERIFY(w->subWindow()->isMaximized());
     QCOMPARE(area.activeSubWindow(), w->subWindow());
+    QTRY_VERIFY(w->grdErrors->viewport()->width() > 0);
+    DbGrid* grid = w->grdErrors;
+    QCOMPARE(grid->columns().value(0).title, firstTitle);
+    // The columns share the width 27 : 16 : 48 and nothing scrolls sideways.
+    const int room = grid->viewport()->width();
+    QCOMPARE(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), room);
+    QVERIFY2(qAbs(grid->columnWidth(2) - room * 48 / 91) <= 2,
+             qPrintable(QString::number(grid->columnWidth(2))));
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
+    // The long error's row grows to show all of it.
+    int row = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->model()->index(r, 2).data().toString() == longText.trimmed())
+            row = r;
+    QVERIFY(row >= 0);
+    const QFontMetrics fm(grid->font());
+    const QRect needed = fm.boundingRect(QRect(0, 0, grid->columnWidth(2) - 8, 10000),
+                                         Qt::TextWordWrap, longText.trimmed());
+    QVERIFY2(grid->rowHeight(row) >= needed.height(),
+             qPrintable(QString("%1 < %2").arg(grid->rowHeight(row)).arg(needed.height())));
+    QVERIFY(grid->rowHeight(row) > 2 * fm.height());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TbaseMdiChildForm::setMdiArea(nullptr);
+    ReviewHooks::clear();
 }
 
 QTEST_MAIN(TestUpload)

@@ -155,6 +155,7 @@ void TestZoltaUpload::init() {
     db().execute(QStringLiteral("delete from UPLOAD_ERRORS where REVKEY in (:A, :B, :C)"),
                  {{"A", kMoewe}, {"B", kLarkspur}, {"C", kWren}});
     db().commitRetaining();
+    IniFile(ProgramFolder::file("Ravlo.ini")).deleteKey("General", "LastUpload");
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.eraseSection(QStringLiteral("General"));
     ini.writeString("General", "BrimholtID", "OH12345");
@@ -516,6 +517,11 @@ void TestZoltaUpload::againstThePeer() {
     for (const QString& key : {kMoewe, kLarkspur})
         QCOMPARE(status(key), marked.contains(key) ? QStringLiteral("M") : QStringLiteral("P"));
     QCOMPARE(storedErrors, int(this->storedErrors().size()));
+    // An upload the service answered is recorded for the start page, as the
+    // first service records it.
+    QCOMPARE(
+        IniFile(ProgramFolder::file("Ravlo.ini")).readString("General", "LastUpload").isEmpty(),
+        marked.isEmpty());
 
     const QList<QJsonObject> requests = p.requests();
     if (peer == QLatin1String("none"))

@@ -14,6 +14,7 @@
 #include "app/shell/RavloGlobals.h"
 
 #include "AppDataModule.h"
+#include "Edition.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewKeys.h"
@@ -161,6 +162,7 @@ private slots:
     void unwritableFileMarksNothing();
     void settingsLoadAndSave();
     void logoLoadedOnlyWhenPresent();
+    void pdfCopy_data();
     void pdfCopy();
     void pdfCopyRefusals_data();
     void pdfCopyRefusals();
@@ -649,12 +651,31 @@ void TestBaseReport::logoLoadedOnlyWhenPresent() {
     const QString file = QDir(m_t->folder()).filePath("logo.png");
     QVERIFY(logo.save(file));
     ini.writeString("Reports", "ReportLogo", file);
+    {
+        const EditionScope agency(false);
+        r->LoadSettings();
+        QVERIFY(!r->NVRLogo->image().isNull());
+        QVERIFY(r->NVRLogo->isVisible());
+        QVERIFY(!r->Disclaimer->isVisible());
+    }
+    // The public edition never shows a logo, set or not.
+    const EditionScope publicEdition(true);
     r->LoadSettings();
-    QVERIFY(!r->NVRLogo->image().isNull());
+    QVERIFY(r->NVRLogo->image().isNull());
+    QVERIFY(!r->NVRLogo->isVisible());
+    QVERIFY(r->Disclaimer->isVisible());
     QVERIFY(m_warnings.isEmpty());
 }
 
+void TestBaseReport::pdfCopy_data() {
+    QTest::addColumn<bool>("publicEdition");
+    for (bool publicEdition : kEditions)
+        QTest::newRow(qPrintable(EditionName(publicEdition))) << publicEdition;
+}
+
 void TestBaseReport::pdfCopy() {
+    QFETCH(bool, publicEdition);
+    const EditionScope edition(publicEdition);
     auto r = make<TrptProbe>();
     QString suffix = QStringLiteral("PartA");
     QVERIFY(r->SavePdfCopy(kAudit, suffix));
@@ -679,15 +700,16 @@ void TestBaseReport::pdfCopy() {
     text = text.normalized(QString::NormalizationForm_KC);  // ligatures such as "ffi"
     for (const QString& expected :
          {QStringLiteral("Drivers of the Review"),
-          QStringLiteral("This is NOT an Official Government Document"),
           QStringLiteral("Lantern Express (Prairie Lantern Freight LLC dba)"),
           QStringLiteral("3400441C"), QStringLiteral("Review Date:"), QStringLiteral("Varga"),
           QStringLiteral("Holloway"), QStringLiteral("Page 1 of 1"), kAudit})
         QVERIFY2(text.contains(expected), qPrintable(expected + " missing in:\n" + text));
-    // The footer names the edition: " PUBLIC" only in the public one.
+    // The header's disclaimer and the footer's " PUBLIC" only in the public edition.
+    QCOMPARE(text.contains(QStringLiteral("This is NOT an Official Government Document")),
+             publicEdition);
     QVERIFY2(QRegularExpression(QStringLiteral("Ravlo \\d+\\.\\d+\\.\\d+\\.\\d+ PUBLIC"))
                      .match(text)
-                     .hasMatch() == PublicEdition,
+                     .hasMatch() == publicEdition,
              qPrintable(text));
 }
 

@@ -1,10 +1,13 @@
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
+#include "Edition.h"
 #include "ReportOverlap.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -83,6 +86,8 @@ private slots:
 
     void goldenText_data();
     void goldenText();
+    void editionHeader_data();
+    void editionHeader();
     void noDataIsTold_data();
     void noDataIsTold();
     void quotesAndNonAsciiPrintAsStored();
@@ -722,6 +727,7 @@ void TestPartReports::goldenText() {
     QFETCH(QString, className);
     QFETCH(QString, key);
     QFETCH(QStringList, lines);
+    const EditionScope edition(true);  // the public edition's header lines
     std::unique_ptr<TrptReviewPart> r = makeReport(className);
     const QString text = pdfText(*r, key);
     QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
@@ -735,6 +741,53 @@ void TestPartReports::goldenText() {
                                         QString::number(at) + " in:\n" + all));
         at = found + line.size();
     }
+}
+
+void TestPartReports::editionHeader_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("publicEdition");
+    const QList<std::pair<QString, QString>> reports = {
+        {"TrptPartA", kCompliance},           {"TrptPartA_CT", kCargoTank},
+        {"TrptPartBViolations", kCompliance}, {"TrptPartBRcmd", kCompliance},
+        {"TrptPartC", kCompliance},           {"TrptTableOfViolations", kCompliance}};
+    for (bool publicEdition : kEditions)
+        for (const auto& [className, key] : reports)
+            QTest::newRow(qPrintable(EditionName(publicEdition) + ": " + className))
+                << className << key << publicEdition;
+}
+
+void TestPartReports::editionHeader() {
+    QFETCH(QString, className);
+    QFETCH(QString, key);
+    QFETCH(bool, publicEdition);
+    const EditionScope edition(publicEdition);
+    // An 8 x 8 logo, told apart from the reports' other pictures by its size.
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    const QString logoFile = QDir(m_s->folder()).filePath("logo.png");
+    QVERIFY(logo.save(logoFile));
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Reports", "ReportLogo", logoFile);
+
+    std::unique_ptr<TrptReviewPart> r = makeReport(className);
+    const QString text = pdfText(*r, key);
+    QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
+    // Only the public edition says it is not official (Part A twice) and
+    // names itself in the footer.
+    QCOMPARE(text.contains("This is NOT an Official Government Document"), publicEdition);
+    QCOMPARE(text.contains("NOT A GOVERNMENT DOCUMENT"),
+             publicEdition && className == QLatin1String("TrptPartA"));
+    QCOMPARE(QRegularExpression(QStringLiteral("Ravlo \\d+\\.\\d+\\.\\d+\\.\\d+ PUBLIC"))
+                 .match(text)
+                 .hasMatch(),
+             publicEdition);
+    // The agency's reports carry its logo; the public edition's never do.
+    QString images;
+    QVERIFY(runTool("pdfimages", {"-list", ProgramFolder::file("PDF") + "/" + key + "_probe.pdf"},
+                    &images));
+    const QRegularExpression logoRow(QStringLiteral("^\\s*\\d+\\s+\\d+\\s+\\w+\\s+8\\s+8\\s"),
+                                     QRegularExpression::MultilineOption);
+    QVERIFY2(logoRow.match(images).hasMatch() == !publicEdition, qPrintable(images));
 }
 
 void TestPartReports::noDataIsTold_data() {

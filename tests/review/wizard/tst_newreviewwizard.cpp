@@ -9,6 +9,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "platform/db/Query.h"
+#include "platform/io/RavloError.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
@@ -33,6 +34,11 @@ public:
     QWidget* widget() override { return m_widget; }
     void executeEmbedded() override { executed = true; }
     void ok() override {
+        ++oks;
+        if (!refusal.isEmpty())
+            throw RavloError(refusal);
+        if (!selects)
+            return;  // as "Nothing Selected"
         m_key = "1P9ZZ000AA";
         AppDatabase->execute(
             "insert into REVIEW (REVKEY, NAME_, REVTYPE, S_COMPLETE) values "
@@ -47,6 +53,9 @@ public:
     void close() override { closed = true; }
     static inline bool executed = false;
     static inline bool closed = false;
+    static inline int oks = 0;
+    static inline QString refusal;  // the import's error, when set
+    static inline bool selects = true;
 
 private:
     QWidget* m_widget;
@@ -71,6 +80,8 @@ private slots:
     void securityContactForcesScr();
     void importPagesWithoutImport();
     void importedReviewReachesFinishPage();
+    void importPageRefusalsKeepTheWizardUsable_data();
+    void importPageRefusalsKeepTheWizardUsable();
     void changeModeStoresUncheckedScr();
     void changeModeRefusals();
     void reviewWindowChangesType();
@@ -356,6 +367,19 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
     QVERIFY(w->ProfileImport());
     QVERIFY(w->lblProfileUnavailable->isHidden());
     QVERIFY(w->ProfileImport()->widget()->findChild<QWidget*>("btnOk")->isHidden());
+    // The import fills the page below its title: no empty room under the list.
+    w->rbCompanyProfile->setChecked(true);
+    w->show();
+    w->acNextExecute();
+    QCOMPARE(w->pcWizard->currentWidget(), w->tabProfiles);
+    QWidget* embedded = w->ProfileImport()->widget();
+    QTRY_VERIFY(embedded->height() > 0);
+    QVERIFY2(w->tabProfiles->height() - embedded->geometry().bottom() <= 24,
+             qPrintable(QString("%1 below %2")
+                            .arg(w->tabProfiles->height())
+                            .arg(embedded->geometry().bottom())));
+    w->acBackExecute();
+    w->hide();
     // From Scratch, Back, then the profile: the finish page shows the import.
     w->rbFromScratch->setChecked(true);
     w->acNextExecute();
@@ -371,6 +395,73 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
     QCOMPARE(m_opened, QStringList{"1P9ZZ000AA"});
     QCOMPARE(reviewText("REVTYPE", "1P9ZZ000AA"), QString("C"));
     QVERIFY(FakeImport::closed);
+    delete w.data();
+}
+
+// Whatever an import page refuses is told in words that name what to change,
+// never as a program error, and the page stays usable: Back leads away.
+void TestNewReviewWizard::importPageRefusalsKeepTheWizardUsable_data() {
+    QTest::addColumn<QString>("page");  // the import registered and chosen
+    QTest::addColumn<QString>("userCode");
+    QTest::addColumn<QString>("refusal");  // what the import throws
+    QTest::addColumn<bool>("selects");
+    QTest::addColumn<QString>("message");  // the start of the one message; empty: none
+    QTest::addColumn<int>("oks");          // the import's OK run
+    const QString noCode = "No valid investigator code is set, so no review can be started.";
+    QTest::newRow("profile: no investigator code") << "TdlgXmlProfileImport"
+                                                   << ""
+                                                   << "" << true << noCode << 0;
+    QTest::newRow("brimholt: no investigator code") << "TdlgImportBrimholt"
+                                                    << ""
+                                                    << "" << true << noCode << 0;
+    QTest::newRow("brimholt: code without a number")
+        << "TdlgImportBrimholt"
+        << "US0ABC"
+        << "" << true << "The investigator code \"US0ABC\" needs digits" << 0;
+    const QString tooLong =
+        "The carrier ACME (123456) cannot be imported: its PTACARGO code "
+        "\"ABC\" is longer than 2 characters.";
+    QTest::newRow("brimholt: cargo code too long") << "TdlgImportBrimholt"
+                                                   << "ZZ0000" << tooLong << true << tooLong << 1;
+    QTest::newRow("profile: nothing selected") << "TdlgXmlProfileImport"
+                                               << "ZZ0000"
+                                               << "" << false << "" << 1;
+}
+
+void TestNewReviewWizard::importPageRefusalsKeepTheWizardUsable() {
+    QFETCH(QString, page);
+    QFETCH(QString, userCode);
+    QFETCH(QString, refusal);
+    QFETCH(bool, selects);
+    QFETCH(QString, message);
+    QFETCH(int, oks);
+    ReviewHooks::registerImportDialog(page, [](QWidget* owner) { return new FakeImport(owner); });
+    FakeImport::oks = 0;
+    FakeImport::refusal = refusal;
+    FakeImport::selects = selects;
+    QPointer<TwizStartNewReview> w = wizard(userCode);
+    w->PrepareNewReview();
+    const bool profile = page == QLatin1String("TdlgXmlProfileImport");
+    (profile ? w->rbCompanyProfile : w->rbBrimholt)->setChecked(true);
+    w->acNextExecute();
+    QWidget* const importPage = profile ? w->tabProfiles : w->tabBrimholt;
+    QCOMPARE(w->pcWizard->currentWidget(), importPage);
+    w->acNextExecute();
+    FakeImport::refusal.clear();
+    FakeImport::selects = true;
+    QCOMPARE(FakeImport::oks, oks);
+    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY2(m_messages.first().startsWith(message), qPrintable(m_messages.first()));
+    if (userCode.isEmpty())
+        QVERIFY2(m_messages.first().contains("Set UserCode in the [General] section"),
+                 qPrintable(m_messages.first()));
+    QCOMPARE(w->pcWizard->currentWidget(), importPage);
+    QVERIFY(w->acBack->isEnabled());
+    QVERIFY(w->acNext->isEnabled());
+    w->acBackExecute();
+    QCOMPARE(w->pcWizard->currentWidget(), w->tabSelectType);
+    QVERIFY(m_opened.isEmpty());
     delete w.data();
 }
 
