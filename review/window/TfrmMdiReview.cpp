@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -780,6 +781,20 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
             part->SaveAndValidateQuietly();
         ClosePartForms();
     } catch (const std::exception& e) {
+        // With nothing typed a lost connection costs nothing: the review
+        // closes, and the loss is told once.
+        const bool typed = dmRavloFrm && !PendingEdits(dmRavloFrm->dbRavloData()).isEmpty();
+        if (!typed && AnswerConnectionLoss(&e) == LossAnswer::StillLost) {
+            ReviewClosing = true;
+            for (const QPointer<TbasePartForm>& part : std::as_const(PartForms)) delete part.data();
+            PartForms.clear();
+            CurrentPart = -1;
+            CurrentRevKey.clear();
+            if (frmMdiReview == this)
+                frmMdiReview = nullptr;
+            TbaseMdiChildForm::closeEvent(event);
+            return;
+        }
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
         const auto* error = dynamic_cast<const RavloError*>(&e);

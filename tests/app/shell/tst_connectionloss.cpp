@@ -201,6 +201,9 @@ void TestConnectionLoss::moments() {
         QCOMPARE(storedDba(), pending && !away ? kTyped : m_storedBefore);
         return;
     }
+    // Closing the review with nothing typed is not held up by the loss.
+    if (moment == "close review" && !pending)
+        QTRY_VERIFY(!review || !review->isVisible());
     if (pending && away) {
         // The typing stays where the user left it.
         QVERIFY(m_shell->dm().tblReview->isEditing());

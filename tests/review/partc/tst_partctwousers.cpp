@@ -7,8 +7,6 @@
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/FieldLink.h"
-#include "platform/ui/TThemedButton.h"
-#include "platform/ui/TThemedPanel.h"
 #include "review/window/TfrmMdiReview.h"
 
 // Part C with two investigators on one database: the program and a second
@@ -56,16 +54,7 @@ void TestPartCTwoUsers::cleanup() {
 }
 
 void TestPartCTwoUsers::showTab(const QString& caption) {
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
-    for (int i = 0; i < tabs->buttonCount(); ++i) {
-        TThemedButton* b = tabs->getButton(i);
-        if (b->caption() == caption) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no tab " + caption));
+    WindowExits::showReviewTab(caption);
 }
 
 // What the other user's program reads, in a transaction of its own.
