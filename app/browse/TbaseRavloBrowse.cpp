@@ -946,20 +946,15 @@ void TbaseRavloBrowse::BrowseGridDblClick() {
 
 void TbaseRavloBrowse::FormActivate() {
     TbaseMdiChildForm::FormActivate();
-    // With the connection gone every re-read fails the same way, once per
-    // activation: the program is closing and has said why.
-    if (ConnectionLost())
-        return;
+    // A lost connection keeps the list as it was: the user is told once, and
+    // a later activation reads again once the database answers.
     guarded(this, [this] {
-        try {
+        ReadAnsweringConnectionLoss([this] {
             if (BrowseDataset())
                 RefreshData();
             if (IsEmbedded())
                 LoadLayout();
-        } catch (const std::exception&) {
-            if (!NoteIfConnectionLost())
-                throw;
-        }
+        });
     });
 }
 

@@ -7,20 +7,39 @@
 
 class Database;
 
-// What the user is told when the program closes after its database
-// connection was lost: the changes that could not be written and why.
+// What the user is told when the database connection was lost: the typing
+// that could not be written yet, and what becomes of it.
 
 // The datasets of db holding an edit that was never posted, by table name (or
 // the dataset's name when it is not a table), each once.
 QStringList PendingEditNames(Database& db);
 
-// The message for a close whose save failed because the connection is gone;
-// pending names the unsaved edits (may be empty), serverText the engine's words.
-QString LostConnectionMessage(const QStringList& pending, const QString& serverText);
+// The same edits as the user knows them: "<part or window>: <field>" for
+// every changed field, by the label beside the control it was typed into
+// (the field's display label when no control shows it), each once.
+QStringList PendingEdits(Database& db);
+
+// What happens to the pending edits.
+enum class PendingFate {
+    Kept,  // the windows keep them; they are written when the database answers
+    Lost   // the program ends (or the work went with the lost transaction)
+};
+
+// The message for a step that met the lost connection; pending names the
+// edits (may be empty: then nothing is said about changes), serverText the
+// engine's words.
+QString LostConnectionMessage(const QStringList& pending, const QString& serverText,
+                              PendingFate fate = PendingFate::Kept);
 
 // A save that found the connection lost and could not write everything: its
 // message (LostConnectionMessage) already names what was not written.
 class LostConnectionError : public RavloError {
 public:
-    using RavloError::RavloError;
+    explicit LostConnectionError(const QString& message, const QString& serverText = {})
+        : RavloError(message), m_serverText(serverText) {}
+    // The engine's words for the failure.
+    const QString& serverText() const noexcept { return m_serverText; }
+
+private:
+    QString m_serverText;
 };

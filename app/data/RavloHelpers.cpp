@@ -27,6 +27,7 @@
 
 #include <shapefil.h>
 
+#include "app/data/LostConnection.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
@@ -258,7 +259,7 @@ std::unique_ptr<IniFile> g_cachedIni;
 
 namespace {
 bool g_connectionLost = false;
-std::function<void()> g_connectionLostHandler;
+std::function<void(const QString&)> g_connectionLostHandler;
 }  // namespace
 
 bool ConnectionLost() {
@@ -269,19 +270,57 @@ void SetConnectionLost(bool lost) {
     g_connectionLost = lost;
 }
 
-void SetConnectionLostHandler(std::function<void()> handler) {
+void SetConnectionLostHandler(std::function<void(const QString&)> handler) {
     g_connectionLostHandler = std::move(handler);
 }
 
-bool NoteIfConnectionLost() {
+void TellConnectionLost(const QString& text) {
     if (g_connectionLost)
-        return true;
-    if (!AppDatabase || AppDatabase->isConnectionAlive())
-        return false;
+        return;
     g_connectionLost = true;
     if (g_connectionLostHandler)
-        g_connectionLostHandler();
-    return true;
+        g_connectionLostHandler(text);
+    // A loss whose reconnect worked (only posted work was lost) is over.
+    if (AppDatabase && AppDatabase->isOpen() && !AppDatabase->isLost() &&
+        AppDatabase->isConnectionAlive())
+        g_connectionLost = false;
+}
+
+LossAnswer AnswerConnectionLoss(const std::exception* cause) {
+    Database* db = AppDatabase;
+    const auto* told = dynamic_cast<const LostConnectionError*>(cause);
+    if (!db || !dmRavloFrm || !dmRavloFrm->isConnected())
+        return LossAnswer::NotLost;
+    if (!told && !db->isLost() && db->isConnectionAlive())
+        return LossAnswer::NotLost;
+    QString text;
+    if (told) {
+        // The step met the loss and tried to attach again already.
+        text = told->message();
+    } else {
+        try {
+            dmRavloFrm->ReconnectKeepingState(true);
+            return LossAnswer::Reconnected;
+        } catch (const LostConnectionError& e) {
+            text = e.message();
+        } catch (const RavloError& e) {
+            text = LostConnectionMessage(PendingEdits(*db), e.message());
+        }
+    }
+    TellConnectionLost(text);
+    return LossAnswer::StillLost;
+}
+
+void ReadAnsweringConnectionLoss(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const std::exception& e) {
+        const LossAnswer answer = AnswerConnectionLoss(&e);
+        if (answer == LossAnswer::NotLost)
+            throw;
+        if (answer == LossAnswer::Reconnected)
+            step();
+    }
 }
 
 void SetRefreshReviewBrowsesHook(void (*hook)()) {

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -56,16 +57,30 @@ bool ConfirmOkCancel(QWidget* owner, const QString& text);
 // Hook filled by the review list: refreshes every open review list window.
 void SetRefreshReviewBrowsesHook(void (*hook)());
 
-// Once the database connection is gone nothing can be read or written: list
-// windows stop re-reading their data and the program closes, saying why once.
+// A lost database connection never ends the program: the windows keep their
+// rows and the user's typing, the user is told once, and the next step that
+// reaches the database attaches again and writes the typing.
+// True from the moment a loss was told until the database answers again.
 bool ConnectionLost();
 void SetConnectionLost(bool lost);
-// What happens when a failure turns out to be a lost connection (the main
-// window closes itself); called once per loss.
-void SetConnectionLostHandler(std::function<void()> handler);
-// After a failure: true when the program's connection is gone. The first
-// time, records the loss and runs the handler.
-bool NoteIfConnectionLost();
+// How the user is told of a loss (the main window's warning); once per loss.
+void SetConnectionLostHandler(std::function<void(const QString& text)> handler);
+// Tells text through the handler unless this loss was told already.
+void TellConnectionLost(const QString& text);
+enum class LossAnswer {
+    NotLost,      // the connection is alive: the failure is another one
+    Reconnected,  // attached again, typing written: the step may be tried again
+    StillLost     // the database does not answer; the user has been told
+};
+// After a failure (cause, when known): when the connection is gone, attaches
+// again keeping every window's datasets and writes their pending edits; when
+// the database still does not answer, tells the user once what is kept.
+LossAnswer AnswerConnectionLoss(const std::exception* cause = nullptr);
+// Runs a step that only reads (a window's re-read on activation): a lost
+// connection is answered as above and the step runs once more after a
+// reconnect; while the database does not answer the step is left undone.
+// Any other failure reaches the caller.
+void ReadAnsweringConnectionLoss(const std::function<void()>& step);
 void RefreshReviewBrowses();
 
 // Datasets. Unlike a silent helper, these let a failure through: a post that

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
 
 #include "app/data/LostConnection.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
+#include "platform/db/DbError.h"
 #include "platform/db/ServerPath.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
@@ -364,19 +366,14 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
 }
 
 void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
-    const auto notWritten = [this](QStringList names) {
-        for (const QString& n : PendingEditNames(*m_db))
-            if (!names.contains(n))
-                names.append(n);
-        return names;
-    };
     try {
         m_db->reattach();
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
-        // Nothing is closed: the datasets keep the user's edits for a save
-        // once the server answers.
-        throw LostConnectionError(LostConnectionMessage(notWritten(loss.work), e.message()));
+        // Nothing is closed: the datasets keep the user's edits for the next
+        // step once the server answers.
+        throw LostConnectionError(LostConnectionMessage(PendingEdits(*m_db), e.message()),
+                                  e.message());
     }
     EnableTableControls(false);
     try {
@@ -386,8 +383,33 @@ void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
         throw;
     }
     EnableTableControls(true);
+    // The loss is over: a later one is told again.
+    SetConnectionLost(false);
+    // The typing kept through the loss is written once the step that met the
+    // loss is done (it may be a post of one of these datasets).
+    QTimer::singleShot(0, this, [this] { WriteKeptEdits(); });
     if (loss.workLost)
-        throw LostConnectionError(LostConnectionMessage(loss.work, loss.serverText));
+        throw LostConnectionError(
+            LostConnectionMessage(loss.work, loss.serverText, PendingFate::Lost), loss.serverText);
+}
+
+void TdmRavloFrm::WriteKeptEdits() {
+    if (!m_db->isOpen() || m_db->isLost())
+        return;
+    try {
+        bool wrote = false;
+        const QList<Dataset*> all = DatasetRegistry::of(*m_db).datasets();
+        for (Dataset* ds : all)
+            if (ds->isEditing() && ds->isModified()) {
+                ds->post();
+                wrote = true;
+            }
+        if (wrote)
+            m_db->commitRetaining();
+    } catch (const RavloError&) {
+        // The edit that cannot be posted stays in its window; the user's next
+        // save reports why.
+    }
 }
 
 TdmRavloFrm::~TdmRavloFrm() {
@@ -397,6 +419,26 @@ TdmRavloFrm::~TdmRavloFrm() {
         dmRavloFrm = nullptr;
     if (AppDatabase == m_db.get())
         AppDatabase = nullptr;
+}
+
+QString CannotStartMessage(const RavloError& e) {
+    QString text = QStringLiteral(
+                       "Cannot start the RAVLO database.\rMake sure the Firebird database "
+                       "engine is installed\r") +
+                   e.message();
+    // The engine's words for a file that another process has open.
+    if (e.message().contains(QStringLiteral("already opened with engine instance"),
+                             Qt::CaseInsensitive))
+        text += QStringLiteral(
+            "\rAnother program, or another copy of RAVLO, has the database open. Close it "
+            "and start RAVLO again.");
+    // The engine is there; the text above alone would send the user looking
+    // for it.
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isLoginRefused())
+        text += QStringLiteral(
+            "\rThe database server refused the user name or password set in [Database] of "
+            "\"Ravlo.ini\".");
+    return text;
 }
 
 void TdmRavloFrm::OpenDatabase(const QString& path) {
@@ -431,17 +473,7 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
         m_db->open(name);
     } catch (const RavloError& e) {
         DatabaseFolder.clear();
-        QString text = QStringLiteral(
-                           "Cannot start the RAVLO database.\rMake sure the Firebird database "
-                           "engine is installed\r") +
-                       e.message();
-        // The engine's words for a file that another process has open.
-        if (e.message().contains(QStringLiteral("already opened with engine instance"),
-                                 Qt::CaseInsensitive))
-            text += QStringLiteral(
-                "\rAnother program, or another copy of RAVLO, has the database open. Close it "
-                "and start RAVLO again.");
-        throw RavloError(text);
+        throw RavloError(CannotStartMessage(e));
     }
     // A Firebird file of another program: said now, before the upgrade
     // scripts touch it, rather than as "Table unknown" at the first list.
@@ -516,6 +548,9 @@ bool TdmRavloFrm::ReviewExists(const QString& revKey) {
                        QStringLiteral("select count(*) as Num from Review where RevKey = :REVKEY"),
                        {{QStringLiteral("REVKEY"), revKey}})
                    .toLongLong() == 1;
+    } catch (const LostConnectionError&) {
+        // Not "no such review": the caller tells the loss.
+        throw;
     } catch (const RavloError&) {
         return false;
     }

@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 
 class QWidget;
+class RavloError;
 
 // The main data module: the program's one connection and its one long-lived
 // transaction, and the SQL helpers every window uses. Values reach SQL only as
@@ -45,6 +46,7 @@ public:
     // As GetFieldValue, with 0 in place of "nothing".
     QVariant GetFieldValueOrZero(const QString& sql, const QString& fieldName,
                                  const Params& params = {});
+    // Any error gives false, but a lost connection: LostConnectionError.
     bool ReviewExists(const QString& revKey);
     QString GetReviewName(const QString& revKey);
     // Replaces lines with the text of a DOCUMENTS row; no row leaves them.
@@ -80,6 +82,10 @@ public:
     // not written when the server does not answer (the edits stay for the
     // next save) or when posted work of the lost transaction went with it.
     void ReconnectAfterLoss(const Database::ConnectionLoss& loss);
+    // Posts every edit the user made (a modified edit of any dataset of the
+    // connection) and commits-retaining; what cannot be posted stays as it
+    // is for the next save to report. Runs after a lost connection came back.
+    void WriteKeptEdits();
 
     // The shared tables (not opened until a window opens them).
     Table *tblReview, *tblMemo, *tblViolData, *tblViolUS, *tblViolST, *tblViolCm, *tblRcmdData,
@@ -118,6 +124,10 @@ private:
 // The application's data module and database (set once at start-up).
 extern TdmRavloFrm* dmRavloFrm;
 extern Database* AppDatabase;
+
+// The start-up message for a failed connect: the fixed words, the engine's
+// text and, where the engine says why, a plain sentence of what to do.
+QString CannotStartMessage(const RavloError& e);
 
 // Runs one statement on AppDatabase and commits-retaining.
 void ExecuteSql(const QString& sql, const Params& params = {});

@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "app/data/LostConnection.h"
+#include "app/data/RavloHelpers.h"
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "platform/db/Database.h"
@@ -129,6 +131,17 @@ void TApplicationOptions::InstallCrashHook() {
                     writeRow(ExceptionKey(now), now, message, app, mem, os, stack);
                 }
                 return;
+            }
+            // A lost connection is no system error: the user is told once
+            // what is kept, and the program goes on.
+            if (const std::exception_ptr current = std::current_exception()) {
+                try {
+                    std::rethrow_exception(current);
+                } catch (const LostConnectionError& e) {
+                    TellConnectionLost(e.message());
+                    return;
+                } catch (...) {
+                }
             }
             HandleException(message, stack, handled);
         });

@@ -39,6 +39,7 @@
 #include "platform/io/ZipArchive.h"
 #include "platform/services/ShutdownSignals.h"
 #include "platform/services/SingleInstance.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/KeyboardState.h"
 #include "platform/ui/MenuMerger.h"
 #include "platform/ui/ShellMessage.h"
@@ -218,10 +219,18 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
         ReportStartupError(t);
     };
 
-    // A lost connection found anywhere closes the program: nothing can be
-    // read or saved any more. The close says what was not written.
+    // A lost connection found anywhere is told once; the program stays, the
+    // windows keep their typing and the next step connects again.
     SetConnectionLost(false);
-    SetConnectionLostHandler([this] { QTimer::singleShot(0, this, &QWidget::close); });
+    SetConnectionLostHandler([this](const QString& text) { Warn(text); });
+    // Leaving a field writes it: with the connection gone every field met
+    // tells the same, so it is said once.
+    FieldLink::setErrorFilter([](QWidget*, const RavloError& e) {
+        if (!dynamic_cast<const LostConnectionError*>(&e))
+            return false;
+        TellConnectionLost(e.message());
+        return true;
+    });
 
     auto* mdi = new RavloMdiArea(this);
     m_mdi = mdi;
@@ -292,6 +301,7 @@ TfrmRavlo::~TfrmRavlo() {
     if (m_mdi)
         m_mdi->disconnect(this);
     SetConnectionLostHandler(nullptr);
+    FieldLink::setErrorFilter({});
     CurrentRevKey.clear();
     if (MainWindowMenu && MainWindowMenu == m_menus.value(QStringLiteral("miWindow")))
         MainWindowMenu = nullptr;
@@ -944,11 +954,9 @@ void TfrmRavlo::closeTaggedWindows() {
 void TfrmRavlo::closeEvent(QCloseEvent* e) {
     // One message about a lost connection, and never a box at logout, where
     // nobody answers it and it would hold the close.
-    const auto tellLost = [this](const QString& serverText) {
-        const QString text = LostConnectionMessage(dmRavloFrm && dmRavloFrm->isConnected()
-                                                       ? PendingEditNames(dmRavloFrm->dbRavloData())
-                                                       : QStringList(),
-                                                   serverText);
+    const auto tell = [this](const QString& text) {
+        if (text.isEmpty())
+            return;
         if (m_closingOnSignal)
             qWarning("%s", qPrintable(text));
         else
@@ -960,20 +968,26 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
             return;
         }
     } catch (const std::exception& ex) {
-        // With the connection gone no retry can save anything: the user is
-        // told what was not written and the program closes.
-        if (dmRavloFrm && dmRavloFrm->isConnected() &&
-            (ConnectionLost() || !dmRavloFrm->dbRavloData().isConnectionAlive())) {
+        // With the connection gone the program still ends, as the user asked:
+        // the typing that could not be written is named, and nothing is said
+        // when there was none.
+        Database* db =
+            dmRavloFrm && dmRavloFrm->isConnected() ? &dmRavloFrm->dbRavloData() : nullptr;
+        const auto* lost = dynamic_cast<const LostConnectionError*>(&ex);
+        const bool away = db && (db->isLost() || !db->isConnectionAlive());
+        if (db && (away || lost)) {
             SetConnectionLost(true);  // no window re-reads while the rest closes
-            // A save that tried to reconnect has already named what it lost.
-            if (const auto* lost = dynamic_cast<const LostConnectionError*>(&ex)) {
-                if (m_closingOnSignal)
-                    qWarning("%s", qPrintable(lost->message()));
-                else
-                    Warn(lost->message());
+            if (!away) {
+                // Attached again, but work of the lost transaction went with it.
+                tell(lost->message());
             } else {
+                const QStringList pending = PendingEdits(*db);
                 const auto* re = dynamic_cast<const RavloError*>(&ex);
-                tellLost(re ? re->message() : QString::fromLocal8Bit(ex.what()));
+                const QString serverText = lost ? lost->serverText()
+                                           : re ? re->message()
+                                                : QString::fromLocal8Bit(ex.what());
+                if (!pending.isEmpty())
+                    tell(LostConnectionMessage(pending, serverText, PendingFate::Lost));
             }
             e->accept();
             // What the windows still open say as they go is logged, not shown.
@@ -987,10 +1001,6 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
         e->ignore();
         return;
     }
-    // A loss found elsewhere (a list that could not re-read) closed the
-    // program; it says so even when the close itself had nothing to write.
-    if (ConnectionLost())
-        tellLost(QString());
     e->accept();
     SetProgramClosing(true);
     CurrentRevKey.clear();

@@ -587,6 +587,16 @@ QVariantList Dataset::lookup(const QString& keyFields, const QVariantList& keyVa
 
 // -------------------------------------------------------------------- editing
 
+QList<Field*> Dataset::changedFields() const {
+    QList<Field*> out;
+    if (!isEditing())
+        return out;
+    for (int i = 0; i < m_changed.size() && i < m_slots.size(); ++i)
+        if (m_changed.at(i) && m_slots.at(i))
+            out.append(m_slots.at(i));
+    return out;
+}
+
 void Dataset::checkBrowseMode() {
     if (!isEditing())
         return;

@@ -135,6 +135,8 @@ public:
     void remove();                                  // deletes the current row
     void appendRecord(const QVariantList& values);  // values in field order, null skipped
     bool isModified() const { return m_modified; }
+    // The fields the pending edit changed, in slot order (empty in browse state).
+    QList<Field*> changedFields() const;
     // Posts a modified edit, drops an unmodified one.
     void checkBrowseMode();
     // Asks bound controls to write what the user typed into their fields.

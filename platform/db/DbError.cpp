@@ -34,3 +34,7 @@ bool DbError::isConnectionLost() const noexcept {
 bool DbError::isDuplicateKey() const noexcept {
     return m_code == isc_unique_key_violation || m_code == isc_no_dup;
 }
+
+bool DbError::isLoginRefused() const noexcept {
+    return m_code == isc_login;
+}

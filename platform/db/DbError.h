@@ -19,6 +19,8 @@ public:
     bool isConnectionLost() const noexcept;
     // A primary or unique key already holds the value.
     bool isDuplicateKey() const noexcept;
+    // The server refused the user name or the password of an attach.
+    bool isLoginRefused() const noexcept;
 
 private:
     long m_code;

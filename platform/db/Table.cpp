@@ -457,6 +457,26 @@ void Table::writeRow(bool inserting, const QVariantList& oldValues, QVariantList
             foundAgain(oldValues, rowId, &where, &idParams);
             bool own = false;
             const QVariantList stored = storedRow(where, idParams, &own);
+            // A row that already holds every value this edit writes (two
+            // users writing the same defaults) is no conflict: nothing is
+            // left to write.
+            if (!stored.isEmpty() && !own) {
+                QString holds = where;
+                Params holdsParams = idParams;
+                for (int c = 0; c < m_columns.size(); ++c) {
+                    if (!params.contains(QStringLiteral("V%1").arg(c)))
+                        continue;
+                    const QString p = QStringLiteral("W%1").arg(c);
+                    holds += QStringLiteral(" AND ") + stillHolds(c, p);
+                    holdsParams.insert(p, values.value(c));
+                }
+                if (m_database.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2").arg(table, holds),
+                                      holdsParams)) {
+                    if (stored.size() == values.size())
+                        values = stored;
+                    return;
+                }
+            }
             // The connection's own windows share one transaction: their
             // changes are this user's, written over as before.
             if (stored.isEmpty() || !own) {

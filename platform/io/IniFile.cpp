@@ -37,6 +37,17 @@ void IniFile::reload() {
         start = i;
     }
     parse();
+    // A password left readable by others (a copied or hand-made file) is
+    // shut away as soon as it is read, not first at the next write. A file
+    // of another owner stays as it is: only its owner may change it.
+    if (holdsPassword()) {
+        constexpr QFileDevice::Permissions kOthers =
+            QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const QFileDevice::Permissions now = f.permissions();
+        if (now & kOthers)
+            f.setPermissions(now & ~kOthers);
+    }
 }
 
 void IniFile::parse() {

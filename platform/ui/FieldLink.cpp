@@ -16,10 +16,14 @@ std::function<void(QWidget*, const RavloError&)>& errorHandler() {
     return h;
 }
 
-// How the window names a bound widget: the text of the label whose buddy it
-// is (without its mnemonic and colon), else its accessible name, else the
-// field's display label when one is set; empty when none of these is.
-QString captionOf(const QWidget* widget, const Field* f) {
+std::function<bool(QWidget*, const RavloError&)>& errorFilter() {
+    static std::function<bool(QWidget*, const RavloError&)> f;
+    return f;
+}
+
+}  // namespace
+
+QString FieldLink::captionOf(const QWidget* widget, const Field* f) {
     QString text;
     for (const QLabel* label : widget->window()->findChildren<QLabel*>())
         if (label->buddy() == widget) {
@@ -42,8 +46,6 @@ QString captionOf(const QWidget* widget, const Field* f) {
     return plain.trimmed();
 }
 
-}  // namespace
-
 FieldLink::FieldLink(QWidget* widget, bool writeOnChange)
     : QObject(widget), m_widget(widget), m_writeOnChange(writeOnChange) {
     watchFocus(widget);
@@ -58,8 +60,14 @@ void FieldLink::setErrorHandler(std::function<void(QWidget*, const RavloError&)>
     errorHandler() = std::move(handler);
 }
 
+void FieldLink::setErrorFilter(std::function<bool(QWidget*, const RavloError&)> filter) {
+    errorFilter() = std::move(filter);
+}
+
 void FieldLink::showError(QWidget* w, const RavloError& e) {
     if (LogIfProgramClosing(e.message()))
+        return;
+    if (errorFilter() && errorFilter()(w, e))
         return;
     if (errorHandler()) {
         errorHandler()(w, e);

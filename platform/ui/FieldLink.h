@@ -51,7 +51,14 @@ public:
 
     // How refusals reach the user; tests and the application may replace it.
     static void setErrorHandler(std::function<void(QWidget*, const RavloError&)> handler);
+    // Looked at before the handler: true when it dealt with the error itself
+    // (the program tells a lost connection once, however many fields meet it).
+    static void setErrorFilter(std::function<bool(QWidget*, const RavloError&)> filter);
     static void showError(QWidget* w, const RavloError& e);
+    // How the window names a bound widget: the text of the label whose buddy
+    // it is (without its mnemonic and colon), else its accessible name, else
+    // the field's display label when one is set; empty when none of these is.
+    static QString captionOf(const QWidget* widget, const Field* field);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -11,6 +11,8 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 
@@ -38,7 +40,21 @@ bool EnsureMemoRow(Dataset& memo, const QString& revKey) {
         return false;
     memo.append();
     memo.setValue(QStringLiteral("REVKEY"), revKey);
-    memo.post();
+    try {
+        memo.post();
+    } catch (const DbError& e) {
+        memo.cancel();
+        if (!e.isDuplicateKey() && !e.isLockConflict())
+            throw;
+        // Another user showed this part first and added the row: theirs is
+        // the review's row.
+        memo.refresh();
+        return false;
+    }
+    // Committed at once, so that another user showing the part meanwhile
+    // finds the row instead of waiting on an insert of ours.
+    if (Database* db = memo.database())
+        db->commitRetaining();
     return true;
 }
 

@@ -17,8 +17,9 @@ namespace partc {
 // source, with its ruler and help topic.
 TMainForm* EmbedPlainNotes(QWidget* page, DataSource* source, int helpContext);
 
-// Appends and posts the review's MEMO row when memo (open on the review)
-// has none; true when it did.
+// Appends, posts and commits the review's MEMO row when memo (open on the
+// review) has none; true when it did. When another user added the row
+// meanwhile, memo reads theirs and the result is false.
 bool EnsureMemoRow(Dataset& memo, const QString& revKey);
 
 // Puts the MEMO row into edit and turns a text stored as rich text into

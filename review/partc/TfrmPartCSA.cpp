@@ -44,8 +44,7 @@ TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
 
     // Creation: the review's MEMO row, the editor in the comments panel.
     SetReviewFilter(*AppDatabase, CurrentRevKey, {dm.tblReview, dm.tblMemo}, true);
-    if (partc::EnsureMemoRow(*dm.tblMemo, CurrentRevKey))
-        AppDatabase->commitRetaining();
+    partc::EnsureMemoRow(*dm.tblMemo, CurrentRevKey);
     frmNotes = partc::EmbedPlainNotes(CommentsPanel, dm.dsMemo, 0);
     frmNotes->Editor->installEventFilter(this);
     prepareMemo();

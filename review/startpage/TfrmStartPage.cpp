@@ -349,7 +349,9 @@ void TfrmStartPage::FormActivate() {
     TbaseMdiChildForm::FormActivate();
     if (RecentReviews)
         RecentReviews->LoadFromIni();
-    RefreshPage();
+    // The recent reviews' lines read the database: a lost connection leaves
+    // them as they were (told once) until it answers again.
+    ReadAnsweringConnectionLoss([this] { RefreshPage(); });
 }
 
 void TfrmStartPage::resizeEvent(QResizeEvent* event) {

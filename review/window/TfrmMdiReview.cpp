@@ -21,6 +21,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -428,7 +429,22 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     PartAIndex = -1;
     CtfrIndex = -1;
     const bool missing = revKey.trimmed().isEmpty();
-    if (missing || !dmRavloFrm->ReviewExists(revKey)) {
+    bool exists = false;
+    if (!missing) {
+        try {
+            exists = dmRavloFrm->ReviewExists(revKey);
+        } catch (const std::exception& e) {
+            // The server is away: said once, and the review opens at the
+            // user's next try once it answers.
+            const LossAnswer answer = AnswerConnectionLoss(&e);
+            if (answer == LossAnswer::NotLost)
+                throw;
+            if (answer == LossAnswer::StillLost)
+                return false;
+            exists = dmRavloFrm->ReviewExists(revKey);
+        }
+    }
+    if (missing || !exists) {
         message(QMessageBox::Critical,
                 missing ? QStringLiteral("Cannot open Review/Audit, RevKey is missing.")
                         : QStringLiteral("Cannot find Review/Audit. Invalid RevKey.\rRevKey = ") +
@@ -442,14 +458,20 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     try {
         if (review->isEditing())
             review->post();
+        // Another user may have saved this review since the program last
+        // read it: the shared tables that hold a review's rows read afresh
+        // before any part shows them (reference tables stay as they are).
+        for (Table* t : dmRavloFrm->tables())
+            if (t != review && t->isActive() && t->isFiltered() && !t->isEditing())
+                t->refresh();
         // Filtered before it is read, the table fetches the review's row
-        // alone; open already, it reads the row of the new key.
+        // alone; open already, it reads the row afresh.
         review->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
         review->setFiltered(true);
         if (!review->isActive())
             review->open();
-        else if (review->isEmpty())
-            review->refresh();  // made since it was read (the wizard, an import)
+        else
+            review->refresh();
     } catch (const RavloError& e) {
         message(QMessageBox::Critical,
                 QStringLiteral("An error has occurred while trying to open the Review Table.\r\r") +
@@ -530,6 +552,8 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
         if (!part)
             part = new TfrmPartNotBuilt(this, cls, name);
         PartForms[i] = part;
+        // Messages name what was typed by the part's tab caption.
+        part->setProperty("PartCaption", name);
         if (name == u"Part A")
             PartAIndex = i;
         else if (name == u"CTFR")
@@ -779,6 +803,20 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
             part->SaveAndValidateQuietly();
         ClosePartForms();
     } catch (const std::exception& e) {
+        // With nothing typed a lost connection costs nothing: the review
+        // closes, and the loss is told once.
+        const bool typed = dmRavloFrm && !PendingEdits(dmRavloFrm->dbRavloData()).isEmpty();
+        if (!typed && AnswerConnectionLoss(&e) == LossAnswer::StillLost) {
+            ReviewClosing = true;
+            for (const QPointer<TbasePartForm>& part : std::as_const(PartForms)) delete part.data();
+            PartForms.clear();
+            CurrentPart = -1;
+            CurrentRevKey.clear();
+            if (frmMdiReview == this)
+                frmMdiReview = nullptr;
+            TbaseMdiChildForm::closeEvent(event);
+            return;
+        }
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
         const auto* error = dynamic_cast<const RavloError*>(&e);

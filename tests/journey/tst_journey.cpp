@@ -23,6 +23,7 @@
 
 #include "Gallery.h"
 #include "TestDb.h"
+#include "WindowExits.h"
 #include "app/admin/AdminLists.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -37,8 +38,6 @@
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
-#include "platform/ui/TThemedButton.h"
-#include "platform/ui/TThemedPanel.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -398,16 +397,7 @@ void TestJourney::showStartPage() {
 }
 
 void TestJourney::showTab(const QString& caption) {
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
-    for (int i = 0; i < tabs->buttonCount(); ++i) {
-        TThemedButton* b = tabs->getButton(i);
-        if (b->caption() == caption) {
-            QTest::mouseClick(b, Qt::LeftButton);
-            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no tab " + caption));
+    WindowExits::showReviewTab(caption);
 }
 
 void TestJourney::newReviewThroughWizard() {

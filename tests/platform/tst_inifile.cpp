@@ -26,6 +26,8 @@ private slots:
     void translate();
     void passwordKeepsFileOwnerOnly_data();
     void passwordKeepsFileOwnerOnly();
+    void passwordShutAwayWhenRead_data();
+    void passwordShutAwayWhenRead();
     void shippedSettingsOwnerOnly();
 };
 
@@ -315,9 +317,11 @@ void TestIniFile::passwordKeepsFileOwnerOnly_data() {
     QTest::newRow("no password") << QByteArray("[General]\nA=1\n") << "General"
                                  << "Country"
                                  << "US" << false;
+    // Shut away when it was read with the password in it; emptying it later
+    // opens nothing again.
     QTest::newRow("password emptied") << QByteArray("[Database]\nPassword=old\n") << "Database"
                                       << "Password"
-                                      << "" << false;
+                                      << "" << true;
 }
 
 // A settings file holding a password must not be readable by other users,
@@ -342,6 +346,42 @@ void TestIniFile::passwordKeepsFileOwnerOnly() {
     QCOMPARE(now & owner, owner);
     QCOMPARE(bool(now & others), !ownerOnly);
     QCOMPARE(IniFile(path).readString(section, key), value);
+}
+
+void TestIniFile::passwordShutAwayWhenRead_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ownerOnly");
+    QTest::newRow("server password") << QByteArray("[Database]\nPassword=s3cret\n") << true;
+    QTest::newRow("SMTP password") << QByteArray("[Email]\nSmtpPassword=pw\n") << true;
+    QTest::newRow("empty password") << QByteArray("[Database]\nPassword=\n") << false;
+    QTest::newRow("no password") << QByteArray("[General]\nA=1\n") << false;
+}
+
+// A settings file found readable by others with a password in it (copied,
+// made by hand) is shut away by the first read, before anything is written.
+void TestIniFile::passwordShutAwayWhenRead() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ownerOnly);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, text);
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(path, open));
+    const QByteArray bytes = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    IniFile ini(path);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions now = QFileInfo(path).permissions();
+    QCOMPARE(bool(now & others), !ownerOnly);
+    QVERIFY(now & QFile::ReadOwner);
+    QVERIFY(now & QFile::WriteOwner);
+    // Reading changes nothing else.
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), bytes);
 }
 
 // The build lays the shipped settings (with the server password) beside the

@@ -18,6 +18,8 @@ private slots:
     void readValuesMatchWhatIsStored();
     void overwriteOfAnotherUsersChange_data();
     void overwriteOfAnotherUsersChange();
+    void sameValuesWrittenByBothAskNothing_data();
+    void sameValuesWrittenByBothAskNothing();
     void otherColumnsChangedMeanwhileAreKept();
     void withoutHandlerTheEditStays();
     void ownConnectionNeverConflicts_data();
@@ -163,6 +165,43 @@ void TestTwoUsers::overwriteOfAnotherUsersChange() {
     QCOMPARE(stored(column), t.value(column));
     QCOMPARE(QVariant::compare(stored(column), overwrite ? ours : theirs),
              QPartialOrdering::Equivalent);
+}
+
+void TestTwoUsers::sameValuesWrittenByBothAskNothing_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("text") << "NAME" << QVariant("Both Names");
+    QTest::newRow("padded char") << "C" << QVariant("CD");
+    QTest::newRow("null they filled") << "QTY" << QVariant(5);
+    QTest::newRow("numeric as double") << "N" << QVariant(99.5);
+    QTest::newRow("scaled numeric") << "AMT" << QVariant(10.01);
+    QTest::newRow("timestamp") << "DT" << QVariant(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 10)));
+    QTest::newRow("memo") << "MEMO" << QVariant("the same memo");
+}
+
+// Two users write the same value (defaults written when both open a review
+// for the first time): the row already holds it, so nobody is asked.
+void TestTwoUsers::sameValuesWrittenByBothAskNothing() {
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    answer(WriteConflictChoice::Reload);
+    Table t(mine(), "R");
+    t.open();
+    otherSets(column, value);
+    t.edit();
+    t.setValue(column, value);
+    t.post();
+    mine().commitRetaining();
+    QCOMPARE(m_asked.size(), 0);
+    QCOMPARE(t.state(), Dataset::State::Browse);
+    QCOMPARE(QVariant::compare(stored(column), t.value(column)), QPartialOrdering::Equivalent);
+    // A later edit of the row finds what it read.
+    t.edit();
+    t.setValue("NAME", "Later");
+    t.post();
+    mine().commitRetaining();
+    QCOMPARE(m_asked.size(), 0);
+    QCOMPARE(stored("NAME").toString(), QString("Later"));
 }
 
 void TestTwoUsers::otherColumnsChangedMeanwhileAreKept() {

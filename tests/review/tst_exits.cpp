@@ -19,8 +19,6 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbGrid.h"
-#include "platform/ui/TThemedButton.h"
-#include "platform/ui/TThemedPanel.h"
 #include "review/window/TfrmMdiReview.h"
 
 using WindowExits::Way;
@@ -41,18 +39,7 @@ TbasePartForm* partNamed(const char* objectName) {
 }
 
 void showTab(const QString& caption) {
-    QVERIFY(frmMdiReview);
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
-    for (int i = 0; i < tabs->buttonCount(); ++i) {
-        TThemedButton* b = tabs->getButton(i);
-        if (b->caption() == caption) {
-            if (frmMdiReview->CurrentTabCaption() != caption)
-                QTest::mouseClick(b, Qt::LeftButton);
-            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
-            return;
-        }
-    }
-    QFAIL(qPrintable("no tab " + caption));
+    WindowExits::showReviewTab(caption);
 }
 
 // The page of a part's page control, chosen as a click on its tab does.

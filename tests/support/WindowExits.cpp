@@ -27,6 +27,8 @@
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -559,6 +561,21 @@ void Shell::closeReview() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!QTest::qWaitFor([&review] { return !review; }, 5000))
         qWarning("the review window did not close");
+}
+
+void showReviewTab(const QString& caption) {
+    QVERIFY(frmMdiReview);
+    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    for (int i = 0; i < tabs->buttonCount(); ++i) {
+        TThemedButton* b = tabs->getButton(i);
+        if (b->caption() == caption) {
+            if (frmMdiReview->CurrentTabCaption() != caption)
+                QTest::mouseClick(b, Qt::LeftButton);
+            QTRY_COMPARE(frmMdiReview->CurrentTabCaption(), caption);
+            return;
+        }
+    }
+    QFAIL(qPrintable("no tab " + caption));
 }
 
 std::function<void()> inside(const char* outerCls, std::function<void()> openOuter,

@@ -102,6 +102,10 @@ private:
     std::unique_ptr<TfrmRavlo> m_main;
 };
 
+// Shows the tab of that caption in the open review window as a click does
+// (nothing when it is shown already); QTest failures report.
+void showReviewTab(const QString& caption);
+
 // Opens a window from inside another modal one: runs openOuter (which shows
 // a modal window of outerCls), then openInner inside it, and once the window
 // openInner showed has gone again, cancels the outer window.

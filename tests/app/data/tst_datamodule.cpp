@@ -1,3 +1,4 @@
+#include <ibase.h>
 #include <shapefil.h>
 
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -25,6 +27,10 @@ private slots:
     void startMessagesSayWhatIsWrong_data();
     void startMessagesSayWhatIsWrong();
     void serverPasswordComesFromSettings();
+    void loginRefusalIsNamed_data();
+    void loginRefusalIsNamed();
+    void serverStartMessages_data();
+    void serverStartMessages();
     void fieldValues();
     void nextKeys();
     void reviewLookups();
@@ -181,6 +187,62 @@ void TestDataModule::serverPasswordComesFromSettings() {
     // The shipped settings carry the default.
     IniFile shipped(QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/Ravlo.ini"));
     QCOMPARE(shipped.readString("Database", "Password"), QString("lumbricon"));
+}
+
+namespace {
+const char kRefused[] =
+    "\rThe database server refused the user name or password set in [Database] of "
+    "\"Ravlo.ini\".";
+}
+
+void TestDataModule::loginRefusalIsNamed_data() {
+    QTest::addColumn<long>("code");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("user name or password refused") << long(isc_login) << true;
+    QTest::newRow("server not reached") << long(isc_network_error) << false;
+}
+
+// The engine refusing the login is told as such, after the fixed start-up
+// words, which alone would send the user looking for a missing engine.
+void TestDataModule::loginRefusalIsNamed() {
+    QFETCH(long, code);
+    QFETCH(bool, named);
+    const QString text = CannotStartMessage(DbError("the engine's words", code));
+    QVERIFY2(text.startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database "
+                             "engine is installed\rthe engine's words"),
+             qPrintable(text));
+    QCOMPARE(text.endsWith(kRefused), named);
+}
+
+void TestDataModule::serverStartMessages_data() {
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("wrong password") << "not-the-password" << kRefused;
+    QTest::newRow("missing password")
+        << ""
+        << "The password of the database server is missing: set [Database] Password in "
+           "\"Ravlo.ini\".";
+}
+
+// Needs a Firebird server on this machine: RAVLO_TEST_SERVER_DB names a
+// database on it ("127.0.0.1:/path/x.fdb").
+void TestDataModule::serverStartMessages() {
+    QFETCH(QString, password);
+    QFETCH(QString, says);
+    const QString name = qEnvironmentVariable("RAVLO_TEST_SERVER_DB");
+    if (name.isEmpty())
+        QSKIP("No Firebird server to test against (set RAVLO_TEST_SERVER_DB).");
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Database", "Password", password);
+    try {
+        m_dm->OpenDatabase(name);
+        QSKIP("The server let the program in without the password.");
+    } catch (const RavloError& e) {
+        QVERIFY2(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the "
+                                        "Firebird database engine is installed\r"),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
+    }
+    QVERIFY(!m_dm->isConnected());
 }
 
 void TestDataModule::fieldValues() {
@@ -356,10 +418,12 @@ void TestDataModule::saveAfterLostConnection() {
         dm.PostTables();
         QFAIL("the save reported nothing");
     } catch (const LostConnectionError& e) {
-        QVERIFY2(
-            e.message().startsWith("The connection to the database was lost, so unsaved "
-                                   "changes could not be written.\rNot written: REVIEW, MEMO."),
-            qPrintable(e.message()));
+        // Edits that no control shows are named by their tables.
+        QVERIFY2(e.message().startsWith(
+                     "The connection to the database was lost.\rThese changes could not be "
+                     "written yet: REVIEW, MEMO.\rThey are kept, and written when the database "
+                     "answers again."),
+                 qPrintable(e.message()));
     }
     QVERIFY(dm.isConnected());
     QVERIFY(dm.tblReview->isEditing());

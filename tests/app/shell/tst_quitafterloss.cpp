@@ -11,9 +11,10 @@
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 
-// Quitting after the database connection was lost, with a review open: the
-// user is told once what was not written; what the review's windows raise
-// while they are torn down goes to the log, not to boxes on an empty screen.
+// Quitting after the database connection was lost, with a review open and
+// nothing typed: nothing is said about changes; what the review's windows
+// raise while they are torn down goes to the log, not to boxes on an empty
+// screen.
 class TestQuitAfterLoss : public QObject {
     Q_OBJECT
 private slots:
@@ -49,9 +50,12 @@ void TestQuitAfterLoss::oneMessageThenTheLog() {
     for (const QString& t : std::as_const(boxes.texts))
         if (t != QStringLiteral("Close Ravlo?"))
             shown << t;
-    QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown.first().startsWith("The connection to the database was lost"),
-             qPrintable(shown.first()));
+    // At most one message, and only about typing that could not be written
+    // (nothing was typed here).
+    QVERIFY2(shown.size() <= 1, qPrintable(shown.join(" | ")));
+    for (const QString& t : std::as_const(shown))
+        QVERIFY2(t.startsWith("The connection to the database was lost") && !t.contains("changes"),
+                 qPrintable(t));
     QFile log(logFolder.filePath("ErrorLog.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     QVERIFY(log.readAll().contains("The error came while the program was closing."));

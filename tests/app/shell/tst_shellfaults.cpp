@@ -36,7 +36,7 @@ private slots:
     void closeAfterConnectionLoss_data();
     void closeAfterConnectionLoss();
     void failedSaveOnLiveConnectionKeepsProgramOpen();
-    void listsStopRereadingAfterConnectionLoss();
+    void listsKeepProgramAfterConnectionLoss();
     void signalCloseAfterConnectionLossAsksNothing();
     void exitEndsProgramWhateverWindowsAreOpen();
     void folderWithColonIsLocal();
@@ -129,12 +129,16 @@ void TestShellFaults::closeAfterConnectionLoss() {
         return;
     }
     QVERIFY(QFile::rename(m_t->path() + ".away", m_t->path()));
+    // Quitting with nothing typed says nothing about changes.
+    if (!pendingEdit) {
+        QCOMPARE(m_warnings, QStringList());
+        return;
+    }
     QCOMPARE(m_warnings.size(), 1);
     const QString text = m_warnings.first();
-    QVERIFY2(text.startsWith("The connection to the database was lost, so unsaved changes could "
-                             "not be written."),
+    QVERIFY2(text.startsWith("The connection to the database was lost.\rThese changes could "
+                             "not be written: MEMO."),
              qPrintable(text));
-    QCOMPARE(text.contains("Not written: MEMO."), pendingEdit);
     // The engine's own words follow.
     QVERIFY2(!text.section("\r\r", 1).trimmed().isEmpty(), qPrintable(text));
 }
@@ -151,7 +155,7 @@ void TestShellFaults::failedSaveOnLiveConnectionKeepsProgramOpen() {
     QVERIFY(w->close());
 }
 
-void TestShellFaults::listsStopRereadingAfterConnectionLoss() {
+void TestShellFaults::listsKeepProgramAfterConnectionLoss() {
     QStringList errors;
     FieldLink::setErrorHandler(
         [&errors](QWidget*, const RavloError& e) { errors << QString::fromUtf8(e.what()); });
@@ -167,21 +171,35 @@ void TestShellFaults::listsStopRereadingAfterConnectionLoss() {
         lists << list;
     }
     killDataModuleAttachment();
-    // The server stays away, so no save can attach again.
+    // The server stays away, so no step can attach again.
     QVERIFY(QFile::rename(m_t->path(), m_t->path() + ".away"));
+    const auto moveAround = [&] {
+        for (int round = 0; round < 3; ++round)
+            for (const auto& list : lists)
+                if (list && list->parentWidget())
+                    w->mdiArea()->setActiveSubWindow(
+                        qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+        QTest::qWait(20);
+    };
     // Moving between the lists re-reads them: the first failure tells that
-    // the connection is gone; no list says it again, and the program closes.
-    for (int round = 0; round < 3; ++round)
-        for (const auto& list : lists)
-            if (list && list->parentWidget())
-                w->mdiArea()->setActiveSubWindow(
-                    qobject_cast<QMdiSubWindow*>(list->parentWidget()));
+    // the connection is gone, once; nothing was typed, so nothing is said
+    // about changes, and the program stays.
+    moveAround();
     QVERIFY(ConnectionLost());
     QCOMPARE(errors, QStringList{});
-    QTRY_VERIFY(!w->isVisible());
+    QVERIFY(w->isVisible());
     QCOMPARE(m_warnings.size(), 1);
-    QVERIFY2(m_warnings.first().startsWith("The connection to the database was lost"),
+    QVERIFY2(m_warnings.first().startsWith("The connection to the database was lost."),
              qPrintable(m_warnings.first()));
+    QVERIFY2(!m_warnings.first().contains("changes"), qPrintable(m_warnings.first()));
+    // The server answers again: the next activation reads through a new
+    // attachment, without a word.
+    QVERIFY(QFile::rename(m_t->path() + ".away", m_t->path()));
+    moveAround();
+    QVERIFY(!ConnectionLost());
+    QVERIFY(m_dm->dbRavloData().isConnectionAlive());
+    QCOMPARE(m_warnings.size(), 1);
+    QCOMPARE(errors, QStringList{});
     for (const auto& list : lists) delete list.data();
 }
 
