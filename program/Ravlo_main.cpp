@@ -38,8 +38,9 @@ int main(int argc, char** argv) {
     // path; the database library must not end the attachments on its own.
     Database::keepAttachmentsOnSignals();
     ShutdownSignals shutdownSignals;
+    // The name only: a display name would be added to every window title
+    // after our own "RAVLO - [...]" a second time.
     QApplication::setApplicationName(QStringLiteral("RAVLO"));
-    QApplication::setApplicationDisplayName(QStringLiteral("RAVLO"));
 
     dlgLogoSplash = new TdlgLogoSplash;
     dlgLogoSplash->show();

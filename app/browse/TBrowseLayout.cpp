@@ -15,7 +15,7 @@ TBrowseLayout TBrowseLayout::Read(const IniFile& ini, const QString& section) {
     l.Autosize = ini.readBool(kAutosize, section, true);
     for (const auto& [key, value] : ini.values(columnsSection(section)))
         l.Columns.append({key, value.trimmed().toInt()});
-    l.ShowCaptions = ini.readBool(section, QStringLiteral("ShowCaptions"), false);
+    l.ShowCaptions = ini.readBool(section, QStringLiteral("ShowCaptions"), true);
     l.List = ini.readBool(section, QStringLiteral("List"), false);
     l.EditPos = QPoint(ini.readInteger(section, QStringLiteral("EditLeft"), 9),
                        ini.readInteger(section, QStringLiteral("EditTop"), 0));

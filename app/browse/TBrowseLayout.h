@@ -17,7 +17,9 @@ class IniFile;
 struct TBrowseLayout {
     bool Autosize = true;
     QList<QPair<QString, int>> Columns;  // field name, width (0 when missing)
-    bool ShowCaptions = false;
+    // Buttons show their captions unless the user turned them off: drawn
+    // letters alone ("Y", "[]", "no") say little.
+    bool ShowCaptions = true;
     bool List = false;
     QPoint EditPos{9, 0};
     QPoint OptionPos{9, 29};

@@ -20,6 +20,6 @@ public:
     void applyStyle();
 
 private:
-    bool m_showCaptions = false;
+    bool m_showCaptions = true;
     bool m_list = false;
 };

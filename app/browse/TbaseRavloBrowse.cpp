@@ -285,14 +285,24 @@ void TbaseRavloBrowse::buildWindow() {
 }
 
 void TbaseRavloBrowse::layoutButtonbar() {
-    // The tool bars sit where the layout put them, each as large as its buttons.
+    // The tool bars sit where the layout put them, each as large as its
+    // buttons; in a window narrower than a bar, the buttons that do not fit
+    // go to the bar's extension menu rather than out of sight.
     int bottom = 0;
     for (TBrowseToolBar* bar : {EditToolbar, OptionToolbar}) {
         if (bar->layout()) {
             bar->layout()->invalidate();
             bar->layout()->activate();
         }
-        bar->resize(bar->sizeHint());
+        QSize size = bar->sizeHint();
+        if (BrowseButtonbar->width() > bar->x())
+            size.setWidth(std::max(std::min(size.width(), BrowseButtonbar->width() - bar->x()),
+                                   bar->minimumSizeHint().width()));
+        bar->resize(size);
+        // With captions the edit bar grows: an option bar it would cover
+        // goes below it.
+        if (bar == OptionToolbar && bar->geometry().intersects(EditToolbar->geometry()))
+            bar->move(bar->x(), EditToolbar->geometry().bottom() + 1);
         if (bar->isVisibleTo(BrowseButtonbar))
             bottom = std::max(bottom, bar->geometry().bottom() + 1);
     }
@@ -307,6 +317,7 @@ void TbaseRavloBrowse::placeInfoPanel() {
 void TbaseRavloBrowse::resizeEvent(QResizeEvent* event) {
     TbaseMdiChildForm::resizeEvent(event);
     placeInfoPanel();
+    layoutButtonbar();
 }
 
 Dataset* TbaseRavloBrowse::BrowseDataset() const {
@@ -749,8 +760,8 @@ void TbaseRavloBrowse::acSearchExecute() {
 }
 
 void TbaseRavloBrowse::acFilterExecute() {
-    if (Dataset* ds = BrowseDataset()) {
-        auto* dlg = new TdlgFilter(ds, this);
+    if (BrowseDataset()) {
+        auto* dlg = new TdlgFilter(BrowseGrid, this);
         dlg->exec();
         UpdateRecordCount();
     }

@@ -7,30 +7,47 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/browse/TdlgLocate.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DbGrid.h"
 
 namespace {
 const char* kFilterProperty = "browseFilterValues";
 }
 
 TdlgFilter::TdlgFilter(Dataset* dataset, QWidget* owner) : QDialog(owner), m_ds(dataset) {
+    QList<QPair<QString, QString>> fields;
+    for (int i = 0; i < m_ds->fieldCount(); ++i)
+        if (const Field* f = m_ds->field(i); f->isVisible())
+            fields.append({f->displayLabel(), f->name()});
+    build(fields);
+}
+
+TdlgFilter::TdlgFilter(DbGrid* grid, QWidget* owner)
+    : QDialog(owner), m_ds(grid->datasetModel()->dataset()) {
+    build(TdlgLocate::FieldsOf(*grid));
+}
+
+void TdlgFilter::build(const QList<QPair<QString, QString>>& fields) {
     setObjectName(QStringLiteral("dlgFilter"));
     setWindowTitle(QStringLiteral("Filter"));
     setAttribute(Qt::WA_DeleteOnClose);
     const auto current = m_ds->property(kFilterProperty).toMap();
     auto* layout = new QVBoxLayout(this);
-    tblValues = new QTableWidget(m_ds->fieldCount(), 2, this);
+    tblValues = new QTableWidget(int(fields.size()), 2, this);
     tblValues->setObjectName(QStringLiteral("tblValues"));
     tblValues->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Value")});
     tblValues->verticalHeader()->hide();
     tblValues->horizontalHeader()->setStretchLastSection(true);
-    for (int i = 0; i < m_ds->fieldCount(); ++i) {
-        const Field* f = m_ds->field(i);
-        auto* name = new QTableWidgetItem(f->displayLabel());
+    for (int i = 0; i < fields.size(); ++i) {
+        const auto& [caption, fieldName] = fields.at(i);
+        auto* name = new QTableWidgetItem(caption);
         name->setFlags(Qt::ItemIsEnabled);
-        name->setData(Qt::UserRole, f->name());
+        name->setData(Qt::UserRole, fieldName);
         tblValues->setItem(i, 0, name);
-        tblValues->setItem(i, 1, new QTableWidgetItem(current.value(f->name()).toString()));
+        tblValues->setItem(i, 1, new QTableWidgetItem(current.value(fieldName).toString()));
     }
     layout->addWidget(tblValues, 1);
     auto* buttons = new QHBoxLayout;

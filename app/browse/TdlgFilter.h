@@ -4,6 +4,7 @@
 #include <QMap>
 
 class Dataset;
+class DbGrid;
 class QPushButton;
 class QTableWidget;
 
@@ -13,7 +14,11 @@ class QTableWidget;
 class TdlgFilter : public QDialog {
     Q_OBJECT
 public:
+    // Offers every field the dataset shows.
     explicit TdlgFilter(Dataset* dataset, QWidget* owner = nullptr);
+    // Offers the columns the grid shows, by their titles: a field the list
+    // keeps out of sight (a password) is no filter.
+    explicit TdlgFilter(DbGrid* grid, QWidget* owner = nullptr);
 
     // Filters the dataset by the given field values (none: no filter).
     static void ApplyFilter(Dataset* dataset, const QMap<QString, QString>& values);
@@ -26,6 +31,8 @@ public:
     QPushButton* btnCancel;
 
 private:
+    // fields: (caption, field name) of each row.
+    void build(const QList<QPair<QString, QString>>& fields);
     void apply(bool clear);
     Dataset* m_ds;
 };

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -19,7 +20,13 @@ TdlgProgress::TdlgProgress(QWidget* parent) : QDialog(parent) {
     m_gauge = new QProgressBar(group);
     m_gauge->setRange(0, 100);
     m_gauge->setValue(0);
-    m_gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: navy; }"));
+    // A navy bar; the style writes the percentage white where it stands on
+    // the bar and black beside it (a style sheet would write it black on
+    // navy).
+    QPalette bar = m_gauge->palette();
+    bar.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    bar.setColor(QPalette::HighlightedText, Qt::white);
+    m_gauge->setPalette(bar);
     auto* row = new QHBoxLayout;
     row->addWidget(label);
     row->addWidget(m_counter, 1);

@@ -16,6 +16,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QScreen>
 #include <QStatusBar>
@@ -141,6 +143,34 @@ QString CollisionMessage(const QStringList& keys) {
         .arg(keys.join(QStringLiteral(", ")));
 }
 
+// The program's icon, the logo's shield with its check mark, drawn at the
+// sizes title bars and task bars ask for; every window without an icon of
+// its own (MDI children among them) takes it from the application.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(side / 64.0, side / 64.0);
+        QPainterPath shield;
+        shield.moveTo(32, 3);
+        shield.lineTo(58, 11);
+        shield.quadTo(58, 46, 32, 61);
+        shield.quadTo(6, 46, 6, 11);
+        shield.closeSubpath();
+        p.setPen(QPen(QColor(24, 52, 92), 4));
+        p.setBrush(QColor(34, 120, 70));
+        p.drawPath(shield);
+        p.setPen(QPen(Qt::white, 8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(19, 31), QPointF(29, 42), QPointF(46, 21)}));
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
 }  // namespace
 
 QString AdminListCommand(int code) {
@@ -200,6 +230,8 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     SetProgramClosing(false);
     setObjectName(QStringLiteral("frmRavlo"));
     setWindowTitle(QStringLiteral("RAVLO"));
+    if (QApplication::windowIcon().isNull())
+        QApplication::setWindowIcon(programIcon());
     setProperty("HelpContext", 34);
     Ask = [this](const QString& q) {
         return QMessageBox::question(this, QStringLiteral("Confirm"), DisplayText(q),
@@ -259,15 +291,17 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     const int widths[4] = {400, 100, 50, 150};
     for (int i = 0; i < 4; ++i) {
         m_panels[i] = new QLabel(bar);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         m_panels[i]->setFixedWidth(widths[i]);
         m_panels[i]->setFrameShape(QFrame::Panel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
-        // The last panel takes what is left, so the time is never cut off.
-        if (i == 3) {
+        // The hints' panel takes what is left, so that a command's hint shows
+        // whole; the time's panel grows to its text, so it is never cut off.
+        if (i == 0 || i == 3) {
             m_panels[i]->setMinimumWidth(widths[i]);
             m_panels[i]->setMaximumWidth(QWIDGETSIZE_MAX);
         }
-        bar->addWidget(m_panels[i], i == 3 ? 1 : 0);
+        bar->addWidget(m_panels[i], i == 0 ? 1 : 0);
     }
     setStatusBar(bar);
 

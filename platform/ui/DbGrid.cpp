@@ -170,7 +170,19 @@ void DbGrid::fillLastColumn() {
     for (int i = 0; i < m_model->columnCount(); ++i)
         if (i != c && !isColumnHidden(i))
             others += columnWidth(i);
-    const int w = std::max(m_fillBase, viewport()->width() - others);
+    // In a grid a little narrower than its columns, the fill column gives up
+    // the room its shown texts and its title do not need, so that every
+    // column shows; where that is not enough, the grid scrolls.
+    int base = m_fillBase;
+    if (others + base > viewport()->width() && viewport()->width() > 0) {
+        const QString title = m_model->headerData(c, Qt::Horizontal).toString();
+        int need = sizeHintForColumn(c);
+        for (const QString& line : title.split(QLatin1Char('\n')))
+            need = std::max(need, horizontalHeader()->fontMetrics().horizontalAdvance(line) + 8);
+        if (others + need <= viewport()->width())
+            base = viewport()->width() - others;
+    }
+    const int w = std::max(base, viewport()->width() - others);
     if (w == columnWidth(c))
         return;
     const bool was = m_filling;

@@ -1,6 +1,7 @@
 #include "platform/ui/TExplorerGroupLabel.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
@@ -126,6 +127,13 @@ void TExplorerGroupLabel::mousePressEvent(QMouseEvent* event) {
 void TExplorerGroupLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (m_click.release(event, this))
         click();
+}
+
+int TExplorerGroupLabel::neededWidth() const {
+    QFont f = font();
+    f.setBold(true);
+    const int textLeft = m_forceIndent || !m_glyph.isNull() ? kIndentedText : kGlyphLeft;
+    return textLeft + QFontMetrics(f).horizontalAdvance(m_caption) + 2;
 }
 
 void TExplorerGroupLabel::paintEvent(QPaintEvent*) {

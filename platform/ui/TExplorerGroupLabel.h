@@ -50,6 +50,10 @@ public:
     void setFontColor(const QColor& value);
     bool isUnderlined() const { return m_underlined; }
 
+    // The width the caption shows whole in, bold (as when selected), glyph
+    // and indent included.
+    int neededWidth() const;
+
     // The click as the mouse performs it on an enabled label.
     void click();
 

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -182,6 +183,21 @@ TfrmQuestions::TfrmQuestions(QWidget* owner) : TbasePartForm(owner, false, true)
     TbaseForm::SetControlColor(dbGuidanceMemo, TbaseForm::InfoBackground());
     split->addWidget(right);
     split->setStretchFactor(1, 2);
+    // The list is never narrower than its three columns, the question taking
+    // what the pane gives beyond them: the answer stays in sight.
+    ListGrid->setFillField(QStringLiteral("SHORT_QUESTION"));
+    const auto fitList = [this] {
+        int columns = ListGrid->verticalHeader()->sizeHint().width() + 2 * ListGrid->frameWidth() +
+                      ListGrid->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2;
+        const int count = ListGrid->model()->columnCount();
+        for (int c = 0; c < count; ++c)
+            columns += c == 1 ? ListGrid->minimumColumnWidth(c)
+                              : std::max(ListGrid->minimumColumnWidth(c), ListGrid->columnWidth(c));
+        ListGrid->setMinimumWidth(columns);
+    };
+    fitList();
+    connect(ListGrid->model(), &QAbstractItemModel::modelReset, this, fitList);
+    connect(ListGrid->model(), &QAbstractItemModel::layoutChanged, this, fitList);
     outer->addWidget(split);
 
     PopupMenu1 = new QMenu(this);

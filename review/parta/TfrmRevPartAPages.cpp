@@ -644,6 +644,9 @@ void TfrmRevPartA::buildDriverVehicle() {
         columns << col;
     }
     gdVehicleData->setColumns(columns);
+    // The vehicle type takes the free room and gives it up first, so that
+    // the counts stay in sight.
+    gdVehicleData->setFillField(QStringLiteral("DESCRIPTION"));
     connect(gdVehicleData->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
             [this] { guarded(this, [this] { gdVehicleDataColExit(); }); });
     vl->addWidget(gdVehicleData, 1);

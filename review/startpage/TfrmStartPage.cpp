@@ -147,7 +147,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     separator->setFrameShape(QFrame::HLine);
     for (int n = 1; n <= kRows; ++n) {
         QLabel* date = makeLabel(m_recentPanel, QStringLiteral("lblDate%1").arg(n), {});
-        date->setFixedWidth(116);
+        date->setMinimumWidth(116);
         QLabel* name = addLink(m_recentPanel, QStringLiteral("lblName%1").arg(n), {},
                                [this, n] { CarrierNameClick(n); });
         name->setProperty("Tag", n);
@@ -376,8 +376,15 @@ void TfrmStartPage::placeColumns() {
         if (QWidget* l = m_recentPanel->findChild<QWidget*>(name))
             l->setGeometry(x, y, qMax(width, 10), lineHeight - 4);
     };
-    place(QStringLiteral("lblHead1"), 8, 0, 116);
-    place(QStringLiteral("lblHead2"), 132, 0, type - 140);
+    // The dates take 116 pixels, more where the date and time format writes
+    // a longer text; the names move right by as much.
+    int dates = 116;
+    for (int n = 1; n <= kRows; ++n)
+        if (!Label(QStringLiteral("lblName%1").arg(n))->isHidden())
+            dates = std::max(dates, Label(QStringLiteral("lblDate%1").arg(n))->sizeHint().width());
+    const int name = 8 + dates + 8;
+    place(QStringLiteral("lblHead1"), 8, 0, dates);
+    place(QStringLiteral("lblHead2"), name, 0, type - name - 8);
     place(QStringLiteral("lblHead3"), type, 0, status - type - 8);
     place(QStringLiteral("lblHead4"), status, 0, action - status - 8);
     if (QWidget* s = m_recentPanel->findChild<QWidget*>(QStringLiteral("shSeparator")))
@@ -385,9 +392,10 @@ void TfrmStartPage::placeColumns() {
     for (int n = 1; n <= kRows; ++n) {
         const int y = n * lineHeight;
         QLabel* date = Label(QStringLiteral("lblDate%1").arg(n));
-        date->move(8, y);
-        date->resize(date->minimumWidth() == 116 ? 116 : date->sizeHint().width(), lineHeight - 4);
-        place(QStringLiteral("lblName%1").arg(n), 132, y, type - 140);
+        // Without a review, the first row's date tells that there is none.
+        const bool entry = !Label(QStringLiteral("lblName%1").arg(n))->isHidden();
+        date->setGeometry(8, y, entry ? dates : date->sizeHint().width(), lineHeight - 4);
+        place(QStringLiteral("lblName%1").arg(n), name, y, type - name - 8);
         place(QStringLiteral("lblType%1").arg(n), type, y, status - type - 8);
         place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - 8);
         QLabel* link = Label(QStringLiteral("lblAction%1").arg(n));
@@ -400,8 +408,9 @@ void TfrmStartPage::RefreshPage() {
     const QDate today = QDate::currentDate();
     lblDate->setText(c.toString(today, QStringLiteral("dddd, MMMM d, yyyy")));
     VersionPanel->setText(QStringLiteral("RAVLO ") + Versions().VersionText);
-    placeColumns();
     for (int n = 1; n <= kRows; ++n) ShowRecentEntry(n);
+    // After the entries: the dates' column is as wide as the longest.
+    placeColumns();
 
     const IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     const QDateTime upload = parseDateText(ini.readString(kGeneral, QStringLiteral("LastUpload")));
@@ -468,7 +477,6 @@ void TfrmStartPage::ShowRecentEntry(int n) {
         RecentReviews && n >= 1 && n <= kRows ? RecentReviews->Entries[n - 1] : TRecentEntry{};
     if (!entry.ReviewKey.isEmpty()) {
         date->setMinimumWidth(116);
-        date->setFixedWidth(116);
         date->setText(entry.OpenedAt);
         name->setText(ReviewNameOf(entry.ReviewKey));
         type->setText(ReviewTypeOf(entry.ReviewKey));

@@ -57,7 +57,9 @@ TdlgValidationErrors::TdlgValidationErrors(QWidget* parent)
     setWindowTitle(QStringLiteral("Incomplete/Missing Information"));
     setProperty("HelpContext", 163);
     setModal(false);
-    resize(640, 360);
+    // Wide enough for the longest finding, the case number's format hint,
+    // beside the type and the section.
+    resize(780, 360);
 
     lvList = new QTreeWidget(this);
     lvList->setObjectName(QStringLiteral("lvList"));

@@ -1,6 +1,10 @@
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QProgressBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTest>
 
@@ -54,6 +58,12 @@ private slots:
     void listTools();
     // The room the gallery gives MDI children is the main window's.
     void mdiRoomOfTheMainWindow();
+    // The status bar shows every command's hint whole.
+    void statusHintsShowWhole();
+    // A window in the main window shows the program's icon, not Qt's.
+    void mdiChildrenShowTheProgramIcon();
+    // The progress dialog's percentage reads on the filled bar.
+    void progressPercentReadable();
 
 private:
     // A record dialog over a dataset of the data module, in edit mode.
@@ -272,7 +282,7 @@ void TestAppGallery::listTools() {
             c->Fill(list->BrowseGrid, list->EditToolbar, list->OptionToolbar, list->HiddenFields);
             d = c;
         } else if (className == QLatin1String("TdlgFilter")) {
-            d = new TdlgFilter(ds, list);
+            d = new TdlgFilter(list->BrowseGrid, list);
         } else if (className == QLatin1String("TdlgLocate")) {
             d = new TdlgLocate(list->BrowseGrid, QStringLiteral("SICODE"), list);
         } else {
@@ -287,6 +297,54 @@ void TestAppGallery::listTools() {
         d->show();
         return d;
     });
+}
+
+void TestAppGallery::statusHintsShowWhole() {
+    auto* w = new TfrmRavlo;
+    m_windows << w;
+    w->Ask = [](const QString&) { return true; };
+    w->showMaximized();
+    QApplication::processEvents();
+    auto* panel = w->findChild<QLabel*>(QStringLiteral("StatusPanel0"));
+    QVERIFY(panel);
+    QString longest;
+    for (const QAction* a : w->findChildren<QAction*>())
+        if (a->statusTip().size() > longest.size())
+            longest = a->statusTip();
+    QVERIFY(!longest.isEmpty());
+    QStatusTipEvent tip(longest);
+    QApplication::sendEvent(w, &tip);
+    QApplication::processEvents();
+    QCOMPARE(panel->text(), longest);
+    const QStringList cut = Gallery::textFaults(w).filter(QStringLiteral("StatusPanel"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+void TestAppGallery::mdiChildrenShowTheProgramIcon() {
+    auto* w = new TfrmRavlo;
+    m_windows << w;
+    w->Ask = [](const QString&) { return true; };
+    QMdiSubWindow* sub = w->mdiArea()->addSubWindow(new QWidget);
+    QVERIFY(!sub->windowIcon().isNull());
+    QVERIFY(!w->windowIcon().isNull());
+}
+
+void TestAppGallery::progressPercentReadable() {
+    auto* d = new TdlgProgress;
+    m_windows << d;
+    d->setStep(12, 12);
+    d->show();
+    auto* gauge = d->findChild<QProgressBar*>();
+    QVERIFY(gauge);
+    QApplication::processEvents();
+    // Full, the bar lies under the whole text: light text pixels show on it.
+    const QImage picture = gauge->grab().toImage();
+    const QRect inner = picture.rect().adjusted(4, 4, -4, -4);
+    int light = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x)
+            light += QColor(picture.pixel(x, y)).lightness() > 160 ? 1 : 0;
+    QVERIFY2(light > 10, qPrintable(QStringLiteral("%1 light pixels on the bar").arg(light)));
 }
 
 void TestAppGallery::mdiRoomOfTheMainWindow() {

@@ -176,9 +176,12 @@ void TestDbWidgets::gridColumnsReadable_data() {
     QTest::addColumn<int>("gridWidth");
     QTest::addColumn<QString>("fillField");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("room to spare: the last text column fills") << 900 << "" << false;
-    QTest::newRow("room to spare: the chosen column fills") << 900 << "NAME" << false;
-    QTest::newRow("too narrow: every column keeps its title") << 160 << "" << true;
+    QTest::addColumn<bool>("fillGivesUp");
+    QTest::newRow("room to spare: the last text column fills") << 900 << "" << false << false;
+    QTest::newRow("room to spare: the chosen column fills") << 900 << "NAME" << false << false;
+    QTest::newRow("too narrow: every column keeps its title") << 160 << "" << true << false;
+    QTest::newRow("a little narrow: the fill column gives up what its texts do not need")
+        << 0 << "NAME" << false << true;
 }
 
 // Columns are never narrower than their titles or their fields' widths in
@@ -188,9 +191,10 @@ void TestDbWidgets::gridColumnsReadable() {
     QFETCH(int, gridWidth);
     QFETCH(QString, fillField);
     QFETCH(bool, scrolls);
+    QFETCH(bool, fillGivesUp);
     MemTable t;
     t.addField("ID", ColumnType::Integer);
-    t.addField("NAME", ColumnType::Text, 12);
+    t.addField("NAME", ColumnType::Text, fillGivesUp ? 40 : 12);
     t.addField("REVIEWDATE", ColumnType::Date);
     t.addField("FLAG", ColumnType::Text, 1);
     t.open();
@@ -205,9 +209,26 @@ void TestDbWidgets::gridColumnsReadable() {
         {{"ID", "Driver ID", 10}, {"NAME", "Name", 10}, {"REVIEWDATE", "Review Date", 10}, flag});
     if (!fillField.isEmpty())
         grid.setFillField(fillField);
+    if (gridWidth == 0)
+        grid.resize(900, 200);
     grid.show();
     QApplication::processEvents();
+    if (gridWidth == 0) {
+        // Narrower than the columns by less than NAME's room beyond its text.
+        int columns = 0;
+        for (int c = 0; c < 4; ++c) columns += grid.minimumColumnWidth(c);
+        grid.resize(columns - 40 + grid.width() - grid.viewport()->width(), 200);
+        QApplication::processEvents();
+    }
     const int zero = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    if (fillGivesUp) {
+        int total = 0;
+        for (int c = 0; c < 4; ++c) total += grid.columnWidth(c);
+        QCOMPARE(total, grid.viewport()->width());
+        QVERIFY(grid.columnWidth(1) < grid.minimumColumnWidth(1));
+        QVERIFY(Gallery::cutTexts(&grid, 1).isEmpty());
+        return;
+    }
     int total = 0;
     for (int c = 0; c < 4; ++c) {
         const QString title = grid.model()->headerData(c, Qt::Horizontal).toString();

@@ -15,22 +15,27 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QShortcutEvent>
 #include <QStackedWidget>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QWidget>
 #include <cstdio>
 
 #include "platform/db/Field.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/TExplorerGroupLabel.h"
 
 namespace {
 // Pictures show windows at the size they open in on a 1366 x 768 laptop
@@ -414,7 +419,8 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     QApplication::processEvents();
     if (!expectedCaption.isNull())
         QCOMPARE(window->windowTitle(), expectedCaption);
-    const QStringList faults = listFaults(window) + sizeFaults(window);
+    const QStringList faults =
+        listFaults(window) + sizeFaults(window) + cutTextFaults(window, className);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
         // The picture helps even when the lists fail.
@@ -440,6 +446,342 @@ void row(const QString& className, const QString& expectedCaption,
     QVERIFY2(boxes.isEmpty(), qPrintable(className + QStringLiteral(" showed: ") +
                                          boxes.join(QStringLiteral(" | "))));
     check(window, className, expectedCaption);
+}
+
+}  // namespace Gallery
+
+namespace {
+// A widget as a fault names it: its object name, or, when it has none, its
+// class in the nearest named parent.
+QString widgetName(const QWidget* w) {
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QString cls = QString::fromLatin1(w->metaObject()->className());
+    for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (!p->objectName().isEmpty() && !p->objectName().startsWith(QLatin1String("qt_")))
+            return cls + QStringLiteral(" in ") + p->objectName();
+    return cls;
+}
+
+// A caption as it shows: the underlined letter's '&' gone, "&&" one '&'.
+QString shownCaption(QString caption) {
+    caption.replace(QLatin1String("&&"), QString(QChar(0x1)));
+    caption.remove(QLatin1Char('&'));
+    caption.replace(QChar(0x1), QLatin1Char('&'));
+    return caption;
+}
+
+// The first parent (up to window) that does not hold the rectangle need of w
+// whole: a window, a panel or a scroll area's viewport (named by its scroll
+// area) that is smaller than what it holds. Empty when all hold it.
+QString clippedBy(const QWidget* w, const QWidget* window, QRect need) {
+    for (const QWidget* c = w; c != window; c = c->parentWidget()) {
+        const QWidget* p = c->parentWidget();
+        if (!p)
+            break;
+        need.translate(c->pos());
+        if (!p->rect().contains(need)) {
+            if (p->objectName() == QLatin1String("qt_scrollarea_viewport") && p->parentWidget())
+                return widgetName(p->parentWidget()) + QStringLiteral(" (scrolls)");
+            return widgetName(p);
+        }
+    }
+    return {};
+}
+
+// Whether w shows in the picture: it and its parents up to window are shown.
+bool showsIn(const QWidget* w, const QWidget* window) {
+    return w->isVisible() && (w == window || window->isAncestorOf(w));
+}
+
+QString sizeText(const QSize& s) {
+    return QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+}
+
+// One text against its room: wider or taller than it, or clipped by a parent.
+void judge(QStringList& faults, const QWidget* w, const QWidget* window, const QString& text,
+           const QSize& need, const QSize& room, const QRect& shown) {
+    QString line = QStringLiteral("%1: \"%2\"").arg(widgetName(w), text.simplified());
+    if (need.width() > room.width() || need.height() > room.height()) {
+        faults << line + QStringLiteral(" needs %1, has %2").arg(sizeText(need), sizeText(room));
+        return;
+    }
+    const QString parent = clippedBy(w, window, shown);
+    if (!parent.isEmpty())
+        faults << line + QStringLiteral(" is clipped by ") + parent;
+}
+
+void labelFaults(QStringList& faults, QWidget* window) {
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!showsIn(l, window) || l->text().trimmed().isEmpty())
+            continue;
+        QSize need;
+        if (l->wordWrap()) {
+            need = QSize(l->minimumSizeHint().width(), l->heightForWidth(l->width()));
+        } else {
+            // A line may touch the label's frame above and below: only
+            // the width counts the frame.
+            need = l->sizeHint();
+            need.rheight() -= 2 * l->frameWidth() + 2 * l->margin();
+        }
+        // The text's own rectangle: a label wider than its text may stand
+        // partly behind a neighbour with its text in sight.
+        QRect shown = l->rect();
+        if (!l->wordWrap()) {
+            shown.setWidth(std::min(shown.width(), need.width()));
+            if (l->alignment() & Qt::AlignRight)
+                shown.moveRight(l->rect().right());
+            else if (l->alignment() & Qt::AlignHCenter)
+                shown.moveCenter(QPoint(l->rect().center().x(), shown.center().y()));
+        }
+        judge(faults, l, window, l->text(), need, l->size(), shown);
+    }
+}
+
+// The links of a side bar, which draw their own captions.
+void linkFaults(QStringList& faults, QWidget* window) {
+    for (TExplorerGroupLabel* l : window->findChildren<TExplorerGroupLabel*>()) {
+        if (!showsIn(l, window) || l->caption().trimmed().isEmpty())
+            continue;
+        judge(faults, l, window, l->caption(), QSize(l->neededWidth(), 0), l->size(),
+              QRect(0, 0, std::min(l->width(), l->neededWidth()), l->height()));
+    }
+}
+
+void buttonFaults(QStringList& faults, QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        const QString text = shownCaption(b->text());
+        if (!showsIn(b, window) || text.trimmed().isEmpty())
+            continue;
+        // Buttons of Qt's own widgets (a tab bar's arrows, a scroll bar's)
+        // show no text.
+        if (b->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QSize need;
+        if (auto* tool = qobject_cast<QToolButton*>(b)) {
+            Qt::ToolButtonStyle style = tool->toolButtonStyle();
+            if (style == Qt::ToolButtonFollowStyle)
+                style = Qt::ToolButtonStyle(
+                    tool->style()->styleHint(QStyle::SH_ToolButtonStyle, nullptr, tool));
+            if (style == Qt::ToolButtonIconOnly && !tool->icon().isNull())
+                continue;
+            // Its text needs a line; the button's margins may be less.
+            need = QSize(tool->sizeHint().width(), tool->fontMetrics().height());
+        } else if (auto* push = qobject_cast<QPushButton*>(b)) {
+            // What the text and icon need, without the least width the
+            // style gives every button.
+            QStyleOptionButton option;
+            option.initFrom(push);
+            option.icon = push->icon();
+            option.iconSize = push->iconSize();
+            const QFontMetrics fm = push->fontMetrics();
+            QSize content(fm.horizontalAdvance(text), fm.height());
+            if (!push->icon().isNull())
+                content.rwidth() += push->iconSize().width() + 4;
+            if (push->menu())
+                content.rwidth() +=
+                    push->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, push);
+            need = push->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, push);
+            // Its text needs a line; the button's margins may be less.
+            need.setHeight(fm.height());
+        } else {
+            need = b->sizeHint();
+        }
+        judge(faults, b, window, text, need, b->size(), b->rect());
+    }
+}
+
+void groupFaults(QStringList& faults, QWidget* window) {
+    for (QGroupBox* g : window->findChildren<QGroupBox*>()) {
+        const QString title = shownCaption(g->title());
+        if (!showsIn(g, window) || title.trimmed().isEmpty())
+            continue;
+        // As QGroupBox measures its title.
+        int width = g->fontMetrics().horizontalAdvance(title + QLatin1Char(' '));
+        if (g->isCheckable())
+            width += g->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, g) +
+                     g->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, g);
+        QStyleOptionGroupBox option;
+        option.initFrom(g);
+        option.text = title;
+        option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        const QSize need = g->style()->sizeFromContents(QStyle::CT_GroupBox, &option,
+                                                        QSize(width, g->fontMetrics().height()), g);
+        judge(faults, g, window, title, QSize(need.width(), 0), g->size(),
+              QRect(0, 0, std::min(g->width(), need.width()), g->fontMetrics().height()));
+    }
+}
+
+void tabFaults(QStringList& faults, QWidget* window) {
+    for (QTabBar* t : window->findChildren<QTabBar*>()) {
+        if (!showsIn(t, window))
+            continue;
+        const int space = t->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, t);
+        for (int i = 0; i < t->count(); ++i) {
+            const QString text = shownCaption(t->tabText(i));
+            if (!t->isTabVisible(i) || text.isEmpty())
+                continue;
+            const QRect r = t->tabRect(i);
+            int need = t->fontMetrics().horizontalAdvance(text) + space;
+            if (!t->tabIcon(i).isNull())
+                need += t->iconSize().width() + 4;
+            const QString line =
+                QStringLiteral("%1: tab \"%2\"").arg(widgetName(t), text.simplified());
+            if (r.width() < need)
+                faults << line + QStringLiteral(" needs %1 px, has %2").arg(need).arg(r.width());
+            else if (!t->rect().contains(r))
+                faults << line + QStringLiteral(" is out of sight behind the tab bar's edge");
+            else if (const QString p = clippedBy(t, window, r); !p.isEmpty())
+                faults << line + QStringLiteral(" is clipped by ") + p;
+        }
+    }
+}
+
+// A grid's column titles and visible cells.
+void gridFaults(QStringList& faults, QWidget* window) {
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+        auto* table = qobject_cast<QTableView*>(view);
+        auto* tree = qobject_cast<QTreeView*>(view);
+        QAbstractItemModel* model = view->model();
+        if ((!table && !tree) || !model || !showsIn(view, window))
+            continue;
+        const QString grid = widgetName(view);
+        QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+        const auto hidden = [&](int c) {
+            return table ? table->isColumnHidden(c) : tree->isColumnHidden(c);
+        };
+        // Titles of trees; a table's are listFaults'.
+        int columnsWidth = 0;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            if (hidden(c))
+                continue;
+            columnsWidth += header->sectionSize(c);
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            if (!tree || header->isHidden() || title.isEmpty())
+                continue;
+            int need = 0;
+            for (const QString& line : title.split(QLatin1Char('\n')))
+                need = std::max(need, header->fontMetrics().horizontalAdvance(line));
+            if (header->sectionSize(c) < need)
+                faults << QStringLiteral("%1: column \"%2\" is %3 px, its title needs %4")
+                              .arg(grid, title)
+                              .arg(header->sectionSize(c))
+                              .arg(need);
+        }
+        // A list that opens narrower than its columns hides the last ones.
+        const int room = view->viewport()->width();
+        if (!header->isHidden() && columnsWidth > room)
+            faults << QStringLiteral("%1: its columns need %2 px, it has %3")
+                          .arg(grid)
+                          .arg(columnsWidth)
+                          .arg(room);
+        const bool wrap = (table && table->wordWrap()) || (tree && tree->wordWrap());
+        const QRect viewport = view->viewport()->rect();
+        const int rows = model->rowCount(tree ? tree->rootIndex() : table->rootIndex());
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < model->columnCount(); ++c) {
+                if (hidden(c))
+                    continue;
+                const QModelIndex index =
+                    model->index(r, c, tree ? tree->rootIndex() : table->rootIndex());
+                const QRect cell = view->visualRect(index);
+                if (!cell.isValid() || !viewport.intersects(cell) ||
+                    (table && table->rowSpan(r, c) != 1))
+                    continue;
+                const QString text = index.data().toString();
+                if (text.isEmpty() || view->indexWidget(index))
+                    continue;
+                QStyleOptionViewItem option;
+                option.initFrom(view);
+                option.widget = view;
+                option.rect = cell;
+                option.font = view->font();
+                option.decorationSize =
+                    view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
+                if (wrap)
+                    option.features |= QStyleOptionViewItem::WrapText;
+                QSize need = view->itemDelegateForIndex(index)->sizeHint(option, index);
+                // A cell that does not wrap keeps its one line: only its
+                // width counts.
+                if (!wrap)
+                    need.setHeight(0);
+                if (need.width() > cell.width() || need.height() > cell.height())
+                    faults << QStringLiteral("%1: cell \"%2\" needs %3, has %4")
+                                  .arg(grid, text.simplified().left(60), sizeText(need),
+                                       sizeText(cell.size()));
+            }
+        }
+    }
+}
+
+// The cuts a picture may show, each with its reason: a list that scrolls
+// where it is given its many columns, or a fault found and not yet mended
+// ("KNOWN FAULT", with what is wrong).
+struct AllowedCut {
+    const char* picture;
+    // The start of the fault's line.
+    const char* fault;
+    const char* reason;
+};
+
+const AllowedCut kAllowedCuts[] = {
+    {"TfrmCTFRData-tabEngineering", "BrowseGrid: its columns need",
+     "the engineering list shows every column of its record and scrolls"},
+    {"TfrmPartB-tsSelected", "wwDBGrid1: its columns need",
+     "the selected violations list shows every column of a violation and scrolls"},
+    {"TbrwWorksheetDrivers", "BrowseGrid: its columns need",
+     "the worksheet drivers list shows every column of a driver and scrolls"},
+    {"TfrmViolationTemplates", "wwDBGrid1: its columns need",
+     "the templates list shows every column of a template and scrolls"},
+    {"TfrmAccidentWorksheet", "BrowseGrid: its columns need",
+     "the accidents list shows every column of an accident and scrolls"},
+    {"TbrwDrivers", "BrowseGrid: its columns need",
+     "KNOWN FAULT: the drivers list opens 640 pixels wide, narrower than its first columns"},
+    {"TdlgDrugWorksheet_Program", "BrowseGrid: its columns need",
+     "the program questions list shows every finding column beside the question and "
+     "scrolls; its rows grow with the wrapped questions"},
+    {"TfrmHMWorksheet", "BrowseGrid: its columns need",
+     "the shipping papers list shows every column of a paper and scrolls"},
+    {"TdlgDQQuestions", "BrowseGrid: its columns need",
+     "KNOWN FAULT: the valid answers list is wider than its dialog"},
+    {"TwizBackupRestore-tabSelectTables", "SelectionGrid: its columns need",
+     "KNOWN FAULT: the raw table names take the room the description needs"},
+    {"TfrmZoltaUploadErrors", "grdErrors: its columns need",
+     "KNOWN FAULT: the error grid opens narrower than its columns"},
+    {"TdlgZoltaUploadErrors", "grdErrors: its columns need",
+     "KNOWN FAULT: the error grid opens narrower than its columns"},
+    {"TfrmListAllNotes", "Grid: its columns need",
+     "KNOWN FAULT: the notes list opens narrower than its columns"},
+    {"TbrwWorksheetPicklist", "BrowseGrid: its columns need",
+     "KNOWN FAULT: the pick list opens 640 pixels wide, narrower than its columns"},
+};
+
+}  // namespace
+
+namespace Gallery {
+
+QStringList textFaults(QWidget* window) {
+    QStringList faults;
+    if (!window)
+        return faults;
+    labelFaults(faults, window);
+    linkFaults(faults, window);
+    buttonFaults(faults, window);
+    groupFaults(faults, window);
+    tabFaults(faults, window);
+    gridFaults(faults, window);
+    return faults;
+}
+
+QStringList cutTextFaults(QWidget* window, const QString& className) {
+    QStringList faults = textFaults(window);
+    faults.removeIf([&className](const QString& fault) {
+        for (const AllowedCut& a : kAllowedCuts)
+            if (className == QLatin1String(a.picture) && fault.startsWith(QLatin1String(a.fault)))
+                return true;
+        return false;
+    });
+    return faults;
 }
 
 }  // namespace Gallery

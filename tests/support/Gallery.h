@@ -43,6 +43,17 @@ QStringList listFaults(QWidget* window);
 // line per cut text.
 QStringList cutTexts(const QAbstractItemView* view, int column);
 
+// Every text of the window that does not show whole where it stands: a
+// label, group title, button, tab, column title or visible grid cell whose
+// text is wider (or, where it wraps its words, taller) than its room, or
+// that its parent clips; and a list whose columns need more width than the
+// list has. Returns one line per cut text, "<widget>: \"<text>\" ...", the
+// widget named by its object name. check() fails on any that the table of
+// allowed cuts (Gallery.cpp) does not name for the picture.
+QStringList textFaults(QWidget* window);
+// textFaults() less the cuts the table allows for the picture className.
+QStringList cutTextFaults(QWidget* window, const QString& className);
+
 // Presses, in window, every key that one of its commands or captions claims
 // (a command's shortcut, the underlined letter of a button, label, group, tab
 // or menu) with the window active, and returns one line for each key that

@@ -39,10 +39,17 @@ TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& tit
 }
 
 void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions) {
+    // The side bar grows to its longest link: a link is a command's whole
+    // name. The bar's border and the group's margin lie on both sides.
+    constexpr int kMargins = 2 * 5 + 2 * 5;
+    auto* bar = qobject_cast<TExplorerBar*>(group->parentWidget());
     for (QAction* a : actions) {
         auto* l = new TExplorerGroupLabel(group);
         l->setObjectName(QStringLiteral("lbl") + a->objectName().mid(2));
         l->setAction(a);
+        if (bar && l->neededWidth() + kMargins > bar->minimumWidth() &&
+            bar->minimumWidth() == bar->maximumWidth())
+            bar->setFixedWidth(l->neededWidth() + kMargins);
     }
 }
 

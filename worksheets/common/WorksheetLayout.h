@@ -26,7 +26,8 @@ namespace wks {
 QAction* AddAction(QWidget* window, const char* name, const QString& text,
                    std::function<void()> handler);
 TExplorerGroup* AddGroup(TExplorerBar* bar, const char* name, const QString& title);
-// A link of the group to a command, named "lbl" + the command's name without "ac".
+// A link of the group to a command, named "lbl" + the command's name without "ac". A side
+// bar of fixed width grows to show the link whole.
 void AddLinks(TExplorerGroup* group, const QList<QAction*>& actions);
 
 // The list window embedded in page, named and captioned.

@@ -65,7 +65,9 @@ TdlgDQQuestions::TdlgDQQuestions(QWidget* owner) : TbaseRavloDialog(owner) {
     // "Add Another" reopens the question part first.
     disconnect(acAdd, nullptr, this, nullptr);
     connect(acAdd, &QAction::triggered, this, &TdlgDQQuestions::acAddAnotherQuestion);
-    resize(600, 440);
+    // Wide enough for the valid answers' columns: the answer, its section
+    // and the violation's description.
+    resize(820, 440);
 }
 
 TdmDQWorksheet* TdlgDQQuestions::dataModule() const {

@@ -464,8 +464,10 @@ TbaseRavloBrowse* TdlgDrugWorksheet::embedQuestionList(QWidget* parent, const ch
         QLatin1String(dataset));
     list->acAdd->setVisible(false);
     list->acDelete->setVisible(false);
+    // A question wraps over as many lines as it needs (a handful of rows).
     QHeaderView* rows = list->BrowseGrid->verticalHeader();
     rows->setDefaultSectionSize(2 * rows->defaultSectionSize());
+    rows->setSectionResizeMode(QHeaderView::ResizeToContents);
     wks::ShowCheckBoxColumns(list, {QStringLiteral("ANSWER")}, 10);
     list->CopyActions(list->actions(), this);
     return list;

@@ -47,7 +47,9 @@ TdlgHHGQuestion::TdlgHHGQuestion(QWidget* owner) : TbaseRavloDialog(owner) {
     l->addLayout(form);
     l->addWidget(gbValidAnswers, 1);
     Warn = [this](const QString& text) { QMessageBox::warning(this, windowTitle(), text); };
-    resize(620, 460);
+    // Wide enough for the valid answers' columns: the answer, its section
+    // and the violation's description.
+    resize(820, 460);
 }
 
 void TdlgHHGQuestion::EmbedAnswerList(Database* db) {

@@ -204,6 +204,8 @@ void TfrmHMWorksheet::BuildWorksheet() {
     brwHMGeneral->acAdd->setVisible(false);
     brwHMGeneral->acDelete->setVisible(false);
     wks::ShowCheckBoxColumns(brwHMGeneral, {QStringLiteral("ANSWER")}, 10);
+    // A question wraps over as many lines as it needs (a handful of rows).
+    brwHMGeneral->BrowseGrid->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     setProperty("HelpContext", 125);
 
     // The worksheet's employees: the HM list of the worksheet driver module; a delete there takes

@@ -274,11 +274,7 @@ void TdlgHoursWorksheet2004::buildWindow() {
         auto* g = new TExplorerGroup(ExplorerBar);
         g->setObjectName(QLatin1String(name));
         g->setTitle(title);
-        for (QAction* a : actions) {
-            auto* l = new TExplorerGroupLabel(g);
-            l->setObjectName(QStringLiteral("lbl") + a->objectName().mid(2));
-            l->setAction(a);
-        }
+        wks::AddLinks(g, actions);
         return g;
     };
     group(

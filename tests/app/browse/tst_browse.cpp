@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
 
@@ -96,6 +97,7 @@ private slots:
     void editAndAddThroughDialog();
     void addWithoutDialogUsesRecordView();
     void locateAndFilter();
+    void filterOffersShownColumnsOnly();
     void searchOffersShownFieldsByTitle();
     void columnMoveReordersFields();
     void lookupDialogPicksRow();
@@ -330,14 +332,15 @@ void TestBrowse::layoutDefaultsAndRoundTrip() {
     TBrowseLayout l = TBrowseLayout::Read(ini, "brwX");
     QCOMPARE(l.Autosize, true);
     QVERIFY(l.Columns.isEmpty());
-    QCOMPARE(l.ShowCaptions, false);
+    // Buttons say what they do unless the user turned their captions off.
+    QCOMPARE(l.ShowCaptions, true);
     QCOMPARE(l.List, false);
     QCOMPARE(l.EditPos, QPoint(9, 0));
     QCOMPARE(l.OptionPos, QPoint(9, 29));
 
     l.Autosize = false;
     l.Columns = {{"NAME", 120}, {"A", 0}, {"GONE", 50}, {"B", 40}};
-    l.ShowCaptions = true;
+    l.ShowCaptions = false;
     l.EditPos = QPoint(20, 3);
     l.Write(ini, "brwX");
     QCOMPARE(ini.readString("Autosize", "brwX"), QStringLiteral("0"));
@@ -346,7 +349,7 @@ void TestBrowse::layoutDefaultsAndRoundTrip() {
     IniFile again(ini.fileName());
     const TBrowseLayout r = TBrowseLayout::Read(again, "brwX");
     QCOMPARE(r.Autosize, false);
-    QCOMPARE(r.ShowCaptions, true);
+    QCOMPARE(r.ShowCaptions, false);
     QCOMPARE(r.EditPos, QPoint(20, 3));
 
     Query q(m_t->db(), "select A, B, NAME, CITY from BRWTEST");
@@ -571,6 +574,32 @@ void TestBrowse::searchOffersShownFieldsByTitle() {
     QCOMPARE(offer.current, QString("Home town"));
 }
 
+// The Filter offers what Search offers: the columns the grid shows, by
+// their titles; a field the list keeps out of sight is no filter.
+void TestBrowse::filterOffersShownColumnsOnly() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
+    list->HiddenFields = QStringList{"B"};
+    QList<DbGridColumn> shown(3);
+    shown[0] = {.fieldName = "NAME", .title = "Person"};
+    shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
+    shown[2] = {.fieldName = "A", .title = "Code"};
+    list->BrowseGrid->setGridColumns(shown);
+    QStringList captions, names;
+    QTimer::singleShot(0, list, [&] {
+        auto* dlg = qobject_cast<TdlgFilter*>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        for (int r = 0; r < dlg->tblValues->rowCount(); ++r) {
+            captions << dlg->tblValues->item(r, 0)->text();
+            names << dlg->tblValues->item(r, 0)->data(Qt::UserRole).toString();
+        }
+        dlg->btnCancel->click();
+    });
+    list->acFilter->trigger();
+    QCOMPARE(captions, QStringList({"Code", "Home town", "Person"}));
+    QCOMPARE(names, QStringList({"A", "CITY", "NAME"}));
+}
+
 void TestBrowse::columnMoveReordersFields() {
     TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
     list->HiddenFields = QStringList{"B"};
@@ -753,13 +782,13 @@ void TestBrowse::closeSavesLayout() {
     list->BrowseGrid->SetColumnWidth("NAME", 90);
     list->RefreshData();  // a reopen keeps the widths
     QCOMPARE(list->BrowseGrid->GetColumnWidth("NAME"), 90);
-    list->EditToolbar->setShowCaptions(true);
+    list->EditToolbar->setShowCaptions(false);
     list->close();
     IniFile ini(iniPath);
     QCOMPARE(ini.values("brwLayoutTest_Columns"),
              (QList<QPair<QString, QString>>{{"NAME", "90"}, {"A", "10"}}));
     QCOMPARE(ini.readString("Autosize", "brwLayoutTest"), QStringLiteral("0"));
-    QCOMPARE(ini.readString("brwLayoutTest", "ShowCaptions"), QStringLiteral("1"));
+    QCOMPARE(ini.readString("brwLayoutTest", "ShowCaptions"), QStringLiteral("0"));
     QVERIFY(ini.valueExists("brwLayoutTest", "Width"));
 }
 

@@ -11,6 +11,7 @@
 #include "ReportOverlap.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
+#include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/report/Report.h"
@@ -70,6 +71,7 @@ private slots:
     void registered();
 
     void partATexts();
+    void addressHeadingsNameAddressOnce();
     void addressCityLine_data();
     void addressCityLine();
     void cargoTankLists();
@@ -317,6 +319,18 @@ void TestPartReports::registered() {
 }
 
 // --- Formatters ------------------------------------------------------------------
+
+// Part A heads each address with its type and " Address:": the types the
+// program ships are worded so that the heading says "Address" once.
+void TestPartReports::addressHeadingsNameAddressOnce() {
+    Query types(db(), "select TYPE_DESCRIPTION from ADDRESS_TYPES");
+    types.open();
+    QVERIFY(!types.isEmpty());
+    for (types.first(); !types.eof(); types.next()) {
+        const QString heading = types.value("TYPE_DESCRIPTION").toString() + " Address:";
+        QVERIFY2(!heading.contains("Address Address"), qPrintable(heading));
+    }
+}
 
 void TestPartReports::partATexts() {
     QCOMPARE(TaxId("123456789", "E"), QString("12-3456789 (EIN)"));
