@@ -25,6 +25,7 @@ DbDateEdit::DbDateEdit(QWidget* parent)
     link()->watchFocus(m_edit);
     connect(m_edit, &QLineEdit::textEdited, this, &DbDateEdit::valueChanged);
     connect(m_button, &QToolButton::clicked, this, &DbDateEdit::showCalendar);
+    link()->setValueCheck([this](const QVariant& v) { return refusal(v); });
     link()->setReadOnlyApplier([this](bool ro) {
         m_edit->setReadOnly(ro);
         m_button->setEnabled(!ro);
@@ -39,8 +40,7 @@ QCalendarWidget* DbDateEdit::calendar() const {
         auto* pl = new QVBoxLayout(m_popup);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->addWidget(m_calendar);
-        if (m_max.isValid())
-            m_calendar->setMaximumDate(m_max);
+        applyLimits();
         connect(m_calendar, &QCalendarWidget::clicked, self, &DbDateEdit::pick);
         connect(m_calendar, &QCalendarWidget::activated, self, &DbDateEdit::pick);
     }
@@ -54,8 +54,6 @@ QVariant DbDateEdit::value() const {
     QDateTime dt = parseDateText(t);
     if (!dt.isValid())
         return t;
-    if (m_max.isValid() && dt.date() > m_max)
-        dt = QDateTime(m_max, QTime(0, 0));
     if (!m_showsTime && dt.time() == QTime(0, 0) && m_time.isValid())
         dt.setTime(m_time);
     return dt;
@@ -82,12 +80,36 @@ void DbDateEdit::setDisplayFormat(const QString& format) {
 
 void DbDateEdit::setMaximumDate(const QDate& date) {
     m_max = date;
+    applyLimits();
+}
+
+void DbDateEdit::setMinimumDate(const QDate& date) {
+    m_min = date;
+    applyLimits();
+}
+
+void DbDateEdit::applyLimits() const {
     if (!m_calendar)
-        return;  // the calendar takes the limit when it is built
-    if (date.isValid())
-        m_calendar->setMaximumDate(date);
-    else
-        m_calendar->setMaximumDate(QDate(9999, 12, 31));
+        return;  // the calendar takes the limits when it is built
+    m_calendar->setDateRange(m_min.isValid() ? m_min : QDate(100, 1, 1),
+                             m_max.isValid() ? m_max : QDate(9999, 12, 31));
+}
+
+QString DbDateEdit::refusal(const QVariant& value) const {
+    if (value.typeId() != QMetaType::QDateTime)
+        return {};
+    const QDate d = value.toDateTime().date();
+    const auto shown = [this](const QDate& day) {
+        return QDateTime(day, QTime(0, 0)).toString(m_format);
+    };
+    // The field's name goes in last: a caption may hold a '%'.
+    if (m_max.isValid() && d > m_max)
+        return QStringLiteral("'%1' is later than %2, the latest date for field '%3'.")
+            .arg(shown(d), shown(m_max), QStringLiteral("%1"));
+    if (m_min.isValid() && d < m_min)
+        return QStringLiteral("'%1' is earlier than %2, the earliest date for field '%3'.")
+            .arg(shown(d), shown(m_min), QStringLiteral("%1"));
+    return {};
 }
 
 void DbDateEdit::showCalendar() {

@@ -29,9 +29,17 @@ public:
     QCalendarWidget* calendar() const;
     // Opens the calendar below the edit.
     void showCalendar();
-    // The latest date the calendar offers; a later typed date reads as this
-    // one. An invalid date lifts the limit.
+    // The latest and the earliest date the field takes, picked or typed: the
+    // calendar offers no other, and a typed date outside is refused with a
+    // message naming the field and the limit (the text stays for correction).
+    // An invalid date lifts the limit.
     void setMaximumDate(const QDate& date);
+    void setMinimumDate(const QDate& date);
+    QDate maximumDate() const { return m_max; }
+    QDate minimumDate() const { return m_min; }
+    // Why value is outside the limits, with "%1" where the field's name goes;
+    // empty when it is inside them or no date.
+    QString refusal(const QVariant& value) const;
     // How the value is shown (Qt date-time format, "MM/dd/yyyy" by default).
     // A format with hours shows and takes the time as typed.
     void setDisplayFormat(const QString& format);
@@ -41,12 +49,14 @@ signals:
 
 private:
     void pick(const QDate& date);
+    void applyLimits() const;
     QLineEdit* m_edit;
     QToolButton* m_button;
     mutable QWidget* m_popup = nullptr;
     mutable QCalendarWidget* m_calendar = nullptr;
     QTime m_time;  // kept when only the date is typed
     QDate m_max;
+    QDate m_min;
     QString m_format = QStringLiteral("MM/dd/yyyy");
     bool m_showsTime = false;
 };

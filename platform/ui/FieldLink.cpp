@@ -1,9 +1,11 @@
 #include "platform/ui/FieldLink.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QWidget>
 
 #include "platform/io/ProgramClosing.h"
@@ -21,8 +23,20 @@ std::function<bool(QWidget*, const RavloError&)>& errorFilter() {
     return f;
 }
 
+int messagesUp = 0;
+
+// The message last shown, until the event loop next runs: the handlers that
+// one leaving runs (the window's own and the field's) meet the same refusal.
+QString& lastShown() {
+    static QString text;
+    return text;
+}
+
 }  // namespace
 
+// How the window names a bound widget: the text of the label whose buddy it
+// is (without its mnemonic and colon), else its accessible name, else the
+// field's display label when one is set; empty when none of these is.
 QString FieldLink::captionOf(const QWidget* widget, const Field* f) {
     QString text;
     for (const QLabel* label : widget->window()->findChildren<QLabel*>())
@@ -64,16 +78,51 @@ void FieldLink::setErrorFilter(std::function<bool(QWidget*, const RavloError&)> 
     errorFilter() = std::move(filter);
 }
 
+FieldLink::MessageScope::MessageScope() {
+    ++messagesUp;
+}
+
+FieldLink::MessageScope::~MessageScope() {
+    --messagesUp;
+}
+
+bool FieldLink::messageUp() {
+    // A message box is modal: while one is up, the user works in it alone.
+    return messagesUp > 0 || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+bool FieldLink::causedByMessage(const QEvent* event) {
+    return messageUp() && (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave);
+}
+
 void FieldLink::showError(QWidget* w, const RavloError& e) {
     if (LogIfProgramClosing(e.message()))
         return;
     if (errorFilter() && errorFilter()(w, e))
         return;
-    if (errorHandler()) {
-        errorHandler()(w, e);
+    if (messageUp()) {
+        // Raised under the message the user is reading, by what its box did to
+        // the focus or the pointer: one message at a time.
+        qWarning().noquote() << "Not shown while another message is up:" << e.message();
         return;
     }
-    QMessageBox::warning(w ? w->window() : nullptr, QApplication::applicationName(), e.message());
+    if (!lastShown().isEmpty() && lastShown() == e.message())
+        return;  // the user has just read it
+    {
+        const MessageScope up;
+        if (errorHandler())
+            errorHandler()(w, e);
+        else
+            QMessageBox::warning(w ? w->window() : nullptr, QApplication::applicationName(),
+                                 e.message());
+    }
+    lastShown() = e.message();
+    QTimer::singleShot(0, QCoreApplication::instance(), [] { lastShown().clear(); });
+}
+
+QString FieldLink::caption() const {
+    const QString shown = captionOf(m_widget, field());
+    return shown.isEmpty() ? m_fieldName : shown;
 }
 
 QMetaProperty FieldLink::property() const {
@@ -160,7 +209,7 @@ void FieldLink::watchFocus(QWidget* w) {
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
-    if (event->type() == QEvent::FocusOut && m_dirty)
+    if (event->type() == QEvent::FocusOut && m_dirty && !causedByMessage(event))
         flushShowingErrors();
     return false;
 }
@@ -223,6 +272,11 @@ void FieldLink::flush() {
     }
     const QMetaProperty p = property();
     const QVariant v = p.read(m_widget);
+    if (m_check)
+        if (const QString why = m_check(v); !why.isEmpty()) {
+            const QString shown = captionOf(m_widget, f);
+            throw RavloError(why.arg(shown.isEmpty() ? f->name() : shown));
+        }
     m_writing = true;
     try {
         if (p.metaType().id() == QMetaType::QString)

@@ -31,6 +31,12 @@ public:
     // The bound field; null while the dataset is closed or has no such field.
     Field* field() const;
     void setWriteOnChange(bool on) { m_writeOnChange = on; }
+    // A check of the widget's own before the field sees a value: it returns
+    // why the value is refused, with "%1" where the field's name goes, or an
+    // empty text.
+    void setValueCheck(std::function<QString(const QVariant&)> check) {
+        m_check = std::move(check);
+    }
 
     // The widget's own read-only setting; the field, the dataset and a missing
     // field make it read-only too.
@@ -45,11 +51,18 @@ public:
     void flush();
     // flush(), showing a refusal to the user; the typed value stays.
     bool flushShowingErrors();
+    // How the window names the widget: the text of the label whose buddy it
+    // is, else its accessible name, else the field's display label; the
+    // column's name when none is set.
+    QString caption() const;
     // Shows the field's current value (drops a pending edit).
     void load();
     bool isModified() const { return m_dirty; }
 
     // How refusals reach the user; tests and the application may replace it.
+    // The handlers that one leaving of a field runs (the window's and the
+    // field's own) may meet the same refusal: a message is not shown again
+    // before the event loop has run.
     static void setErrorHandler(std::function<void(QWidget*, const RavloError&)> handler);
     // Looked at before the handler: true when it dealt with the error itself
     // (the program tells a lost connection once, however many fields meet it).
@@ -59,6 +72,27 @@ public:
     // it is (without its mnemonic and colon), else its accessible name, else
     // the field's display label when one is set; empty when none of these is.
     static QString captionOf(const QWidget* widget, const Field* field);
+
+    // A message box takes the focus and the pointer from the field that was
+    // being left: the focus-out and pointer-leave events it causes are no
+    // leaving by the user. While a message is up (one of showError, one
+    // marked by a MessageScope, or any message box), showError shows no
+    // second one (it goes to the process log) and the handlers of those
+    // events skip their work, so a refused value gets one message and stays
+    // on screen for correction.
+    static bool messageUp();
+    // Marks a message shown in another way than by a message box (a handler
+    // of the tests, say) as such a message while it lives.
+    class MessageScope {
+    public:
+        MessageScope();
+        ~MessageScope();
+        MessageScope(const MessageScope&) = delete;
+        MessageScope& operator=(const MessageScope&) = delete;
+    };
+    // Whether event is a focus-out or pointer-leave that such a message
+    // caused: the handler leaves it alone.
+    static bool causedByMessage(const QEvent* event);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -82,6 +116,7 @@ private:
     bool m_notifyConnected = false;
     int m_flushId = 0;
     std::function<void(bool)> m_applyReadOnly;
+    std::function<QString(const QVariant&)> m_check;
     QList<QMetaObject::Connection> m_conns;
 };
 

@@ -27,6 +27,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
+#include "platform/ui/FieldLink.h"
 #include "review/RatingStore.h"
 #include "review/audit/AuditRules.h"
 #include "review/audit/AuditStore.h"
@@ -542,7 +543,8 @@ bool TFrmSAQuest2004::eventFilter(QObject* watched, QEvent* event) {
             return true;
         if (watched == DBMemo1)
             AnswersChanged = true;
-    } else if (event->type() == QEvent::FocusOut && watched == DBMemo1) {
+    } else if (event->type() == QEvent::FocusOut && watched == DBMemo1 &&
+               !FieldLink::causedByMessage(event)) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             guarded(this, [this] {

@@ -19,6 +19,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
+#include "platform/ui/FieldLink.h"
 #include "review/ReviewHooks.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/TfrmReviewAddresses.h"
@@ -181,7 +182,7 @@ void TfrmInactive::FormShow() {
 }
 
 bool TfrmInactive::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && !FieldLink::causedByMessage(event)) {
         if (watched == dbeName || watched == dbeDbaName)
             guarded(this, [this] { dbeNameExit(); });
         else if (watched == dbeVad)

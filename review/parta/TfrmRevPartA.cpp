@@ -1,7 +1,6 @@
 #include "review/parta/TfrmRevPartA.h"
 
 #include <QButtonGroup>
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCursor>
 #include <QGridLayout>
@@ -39,6 +38,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/FieldLink.h"
 #include "review/RatingStore.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/PartAPickers.h"
@@ -182,7 +182,7 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
 
     m_cargo = new TfrmSelCargo(this);
     guarded(this, [this] { tbVehicleData->open(); });
-    dpRevDate->calendar()->setMaximumDate(QDate::currentDate().addDays(7));
+    dpRevDate->setMaximumDate(QDate::currentDate().addDays(7));
     const QString type = reviewText(QStringLiteral("REVTYPE"));
     const QString subType = reviewText(QStringLiteral("REVTYPE2"));
     const bool ct = type == QLatin1String("F") || type == QLatin1String("G");
@@ -957,7 +957,7 @@ bool TfrmRevPartA::IsPickerKey(const QEvent* event) {
 }
 
 bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
-    if (m_destroying)
+    if (m_destroying || FieldLink::causedByMessage(event))
         return TbasePartForm::eventFilter(watched, event);
     if (pageEvent(watched, event))
         return true;

@@ -28,6 +28,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
+#include "platform/ui/FieldLink.h"
 #include "review/parta/AddressStore.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/PartARules.h"
@@ -295,6 +296,8 @@ bool TfrmReviewAddresses::eventFilter(QObject* watched, QEvent* event) {
     // addresses under the open list (greyed, deaf to the click, the focus
     // thrown onward), and the country would forget its value on entry.
     const auto* fe = dynamic_cast<QFocusEvent*>(event);
+    if (FieldLink::causedByMessage(event))
+        return TbasePartForm::eventFilter(watched, event);
     if (fe && (fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget()) &&
         (watched == lcCountry || watched == cbState))
         return TbasePartForm::eventFilter(watched, event);

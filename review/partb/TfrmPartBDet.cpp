@@ -28,6 +28,7 @@
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbMemo.h"
+#include "platform/ui/FieldLink.h"
 #include "review/RatingStore.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/partb/PartBRules.h"
@@ -705,7 +706,7 @@ void TfrmPartBDet::closeEvent(QCloseEvent* event) {
 bool TfrmPartBDet::eventFilter(QObject* watched, QEvent* event) {
     const bool in = event->type() == QEvent::FocusIn;
     const bool out = event->type() == QEvent::FocusOut;
-    if ((!in && !out) || m_handling)
+    if ((!in && !out) || m_handling || FieldLink::causedByMessage(event))
         return TbaseForm::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     // Message boxes and other windows take the focus for a while; that is

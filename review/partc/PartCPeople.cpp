@@ -7,6 +7,7 @@
 
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Table.h"
+#include "platform/ui/FieldLink.h"
 #include "review/parta/PartAHelpers.h"
 
 PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
@@ -31,7 +32,7 @@ Dataset* PartCPeople::review() const {
 }
 
 bool PartCPeople::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
+    if (event->type() == QEvent::FocusOut && !FieldLink::causedByMessage(event)) {
         // The box and its edit share the focus: only leaving both counts.
         const bool person = watched == m_person || watched == m_person->lineEdit();
         const bool contact = watched == m_contact || watched == m_contact->lineEdit();

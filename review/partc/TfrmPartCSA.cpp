@@ -16,6 +16,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldLink.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/partc/PartCPeople.h"
 #include "review/partc/PartCShared.h"
@@ -76,7 +77,8 @@ void TfrmPartCSA::FormShow() {
 }
 
 bool TfrmPartCSA::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == frmNotes->Editor && event->type() == QEvent::FocusOut)
+    if (watched == frmNotes->Editor && event->type() == QEvent::FocusOut &&
+        !FieldLink::causedByMessage(event))
         guarded(this, [this] { CommentsPanelExit(); });
     return TbasePartForm::eventFilter(watched, event);
 }

@@ -819,8 +819,12 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
         }
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
-        const auto* error = dynamic_cast<const RavloError*>(&e);
-        message(QMessageBox::Critical, error ? error->message() : QString::fromUtf8(e.what()));
+        // A field's refusal goes where the field told it as the close wrote
+        // it, which says it once.
+        if (const auto* error = dynamic_cast<const RavloError*>(&e))
+            FieldLink::showError(this, *error);
+        else
+            message(QMessageBox::Critical, QString::fromUtf8(e.what()));
         event->ignore();
         return;
     }

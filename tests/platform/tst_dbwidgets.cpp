@@ -1,4 +1,5 @@
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QBuffer>
 #include <QCalendarWidget>
 #include <QFormLayout>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -47,6 +49,9 @@ private slots:
     void checkBoxValues_data();
     void checkBoxValues();
     void calendarPickWritesDate();
+    void dateLimitsHoldForTyping_data();
+    void dateLimitsHoldForTyping();
+    void messageRaisesNoSecondUnderIt();
     void lookupListFitsRowsReadLater();
     void lookupShowsCodeTheListLacks_data();
     void lookupShowsCodeTheListLacks();
@@ -538,6 +543,117 @@ void TestDbWidgets::calendarPickWritesDate() {
     QCOMPARE(t.state(), Dataset::State::Edit);
     // The time of day the field held stays.
     QCOMPARE(t.fieldByName("DAY")->asDateTime(), QDateTime(QDate(2026, 2, 7), QTime(8, 30)));
+}
+
+// A limit holds for the field, not only for its calendar: a typed date
+// outside is refused naming the field and the limit, stays on screen and is
+// not stored.
+void TestDbWidgets::dateLimitsHoldForTyping_data() {
+    QTest::addColumn<QDate>("earliest");
+    QTest::addColumn<QDate>("latest");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");  // empty: stored
+    const QDate lo(2026, 3, 1), hi(2026, 6, 30);
+    QTest::newRow("after the latest") << QDate() << hi << "07/01/2026"
+                                      << "'07/01/2026' is later than 06/30/2026, the latest date "
+                                         "for field 'Signed'.";
+    QTest::newRow("the latest itself") << QDate() << hi << "06/30/2026" << QString();
+    QTest::newRow("before the earliest")
+        << lo << QDate() << "02/28/2026"
+        << "'02/28/2026' is earlier than 03/01/2026, the earliest date for field 'Signed'.";
+    QTest::newRow("the earliest itself") << lo << QDate() << "03/01/2026" << QString();
+    QTest::newRow("inside both") << lo << hi << "04/15/2026" << QString();
+    QTest::newRow("two-digit year after the latest")
+        << lo << hi << "7/4/26"
+        << "'07/04/2026' is later than 06/30/2026, the latest date for field 'Signed'.";
+}
+
+void TestDbWidgets::dateLimitsHoldForTyping() {
+    QFETCH(QDate, earliest);
+    QFETCH(QDate, latest);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    MemTable t;
+    t.addField("DAY", ColumnType::DateTime);
+    t.open();
+    const QDateTime stored(QDate(2026, 4, 1), QTime(0, 0));
+    t.appendRecord({stored});
+    DataSource ds(&t);
+    QWidget w;
+    auto* label = new QLabel("&Signed:", &w);
+    auto* day = new DbDateEdit(&w);
+    label->setBuddy(day);
+    day->setDataSource(&ds);
+    day->setDataField("DAY");
+    day->setMinimumDate(earliest);
+    day->setMaximumDate(latest);
+    QCOMPARE(day->calendar()->minimumDate(), earliest.isValid() ? earliest : QDate(100, 1, 1));
+    QCOMPARE(day->calendar()->maximumDate(), latest.isValid() ? latest : QDate(9999, 12, 31));
+    day->lineEdit()->clear();
+    QTest::keyClicks(day->lineEdit(), typed);
+    const bool written = day->link()->flushShowingErrors();
+    QCOMPARE(written, refusal.isEmpty());
+    if (refusal.isEmpty()) {
+        QVERIFY(m_errors.isEmpty());
+        QCOMPARE(t.fieldByName("DAY")->asDateTime().date(), QDate::fromString(typed, "MM/dd/yyyy"));
+        return;
+    }
+    QCOMPARE(m_errors, QStringList{refusal});
+    QCOMPARE(day->lineEdit()->text(), typed);
+    QCOMPARE(t.fieldByName("DAY")->asDateTime(), stored);
+    QVERIFY_THROWS_EXCEPTION(RavloError, t.post());  // a save meets the same refusal
+    QCOMPARE(t.fieldByName("DAY")->asDateTime(), stored);
+}
+
+// A message box takes the focus and the pointer from the field being left:
+// the leave handlers that this runs again raise no second message under the
+// first, and one leaving tells a refusal once.
+void TestDbWidgets::messageRaisesNoSecondUnderIt() {
+    MemTable t;
+    t.addField("QTY", ColumnType::Integer);
+    t.open();
+    t.appendRecord({1});
+    DataSource ds(&t);
+    DbEdit qty;
+    qty.setDataSource(&ds);
+    qty.setDataField("QTY");
+    int depth = 0, deepest = 0;
+    FieldLink::setErrorHandler([&](QWidget*, const RavloError& e) {
+        m_errors << e.message();
+        const QScopedValueRollback<int> in(depth, depth + 1);
+        deepest = std::max(deepest, depth);
+        if (depth > 1)
+            return;  // the fault: stop it here rather than at the stack's end
+        QVERIFY(FieldLink::messageUp());
+        // What the box does to the field under it, as a platform would.
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(&qty, &out);
+        QVERIFY(FieldLink::causedByMessage(&out));
+        // A handler that is not guarded shows nothing either while it is up.
+        FieldLink::showError(&qty, RavloError("another"));
+    });
+    qty.end(false);
+    QTest::keyClicks(&qty, "x");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&qty, &out);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(m_errors, QStringList{"'1x' is not a valid integer value for field 'QTY'."});
+    QVERIFY(!FieldLink::messageUp());
+    QVERIFY(!FieldLink::causedByMessage(&out));
+    // The window's own handler of the same leaving meets the same refusal.
+    QVERIFY_THROWS_EXCEPTION(RavloError, t.post());
+    try {
+        t.post();
+    } catch (const RavloError& e) {
+        FieldLink::showError(&qty, e);
+    }
+    QCOMPARE(m_errors.size(), 1);
+    // Once the event loop has run, a later leaving tells it again.
+    QCoreApplication::processEvents();
+    QApplication::sendEvent(&qty, &out);
+    QCOMPARE(m_errors.size(), 2);
+    QCOMPARE(qty.text(), QString("1x"));
+    QCOMPARE(t.fieldByName("QTY")->asInteger(), 1);
 }
 
 void TestDbWidgets::lookupListFitsRowsReadLater() {

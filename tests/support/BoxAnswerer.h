@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+#include <algorithm>
+#include <functional>
 
 // Answers the message boxes that come up while it lives: records each text
 // and presses the first of the preferred buttons the box has (else closes
@@ -21,12 +23,33 @@ public:
     void setPreferred(QList<QMessageBox::StandardButton> preferred) {
         m_preferred = std::move(preferred);
     }
+    // When set, runs once for each box when it is first seen, and the box
+    // is answered on a later tick: what a box that opens does to the window
+    // under it (the pointer leaves the field, the focus goes) can be played
+    // there, and a box it raises in turn is seen up beside the first.
+    std::function<void(QMessageBox*)> onShown;
+    // The most boxes seen up at one time.
+    int mostAtOnce = 0;
 
 private:
     void answer() {
+        int up = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible())
+                ++up;
+        mostAtOnce = std::max(mostAtOnce, up);
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (!box || !box->isVisible() || box->property("answered").toBool())
+                continue;
+            if (onShown && !box->property("seen").toBool()) {
+                box->setProperty("seen", true);
+                onShown(box);
+                return;
+            }
+            // The newest box first: an older one waits in its loop below it.
+            if (box != QApplication::activeModalWidget() && QApplication::activeModalWidget() &&
+                qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 continue;
             box->setProperty("answered", true);
             texts << box->text();

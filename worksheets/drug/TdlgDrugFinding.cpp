@@ -1,6 +1,5 @@
 #include "worksheets/drug/TdlgDrugFinding.h"
 
-#include <QCalendarWidget>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QMessageBox>
@@ -208,8 +207,5 @@ void TdlgDrugFinding::watchTested(QCheckBox* box, const QStringList& fields) {
 }
 
 void TdlgDrugFinding::setEarliest(DbDateEdit* picker, const QDate& date) {
-    if (date.isValid())
-        picker->calendar()->setMinimumDate(date);
-    else
-        picker->calendar()->setMinimumDate(QDate(100, 1, 1));
+    picker->setMinimumDate(date);  // no date lifts the limit
 }

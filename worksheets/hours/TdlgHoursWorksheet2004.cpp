@@ -39,6 +39,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
@@ -1364,7 +1365,9 @@ void TdlgHoursWorksheet2004::cbxMissingLogClick() {
 }
 
 void TdlgHoursWorksheet2004::dtNoRODSEndChange() {
-    if (m_filling || !dtNoRODSEnd->isVisible() || !currentDay())
+    // A date edit says it is finished whenever it loses the focus, to the
+    // message this handler shows too.
+    if (m_filling || FieldLink::messageUp() || !dtNoRODSEnd->isVisible() || !currentDay())
         return;
     Busy busy(this);
     const hours::RangeResult r = hours::FillFindingRange(

@@ -23,6 +23,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/FieldLink.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursStore.h"
 #include "worksheets/hours/HoursWidgets.h"
@@ -594,7 +595,7 @@ void TdlgHoursWorksheet2004::cbxNoTimeClick() {
 
 void TdlgHoursWorksheet2004::meTimeExit() {
     TDHFalseDoc* doc = selectedDoc();
-    if (!doc || meTime->text().trimmed().isEmpty())
+    if (!doc || FieldLink::messageUp() || meTime->text().trimmed().isEmpty())
         return;
     const auto time = IsValidTimeText(meTime->text());
     if (!time) {

@@ -12,6 +12,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/FieldLink.h"
 #include "worksheets/questions/TDBQuestions.h"
 
 using namespace questions;
@@ -66,7 +67,7 @@ void TDateField::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     // A menu or another program taking the focus is no leaving.
     if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason &&
-        !isBlank() && !date().isValid())
+        !FieldLink::causedByMessage(event) && !isBlank() && !date().isValid())
         emit leftWithoutDate();
 }
 
@@ -391,7 +392,7 @@ void TAnswerListQuestion::refuseNonDates(TDateField* field) {
 
 void TAnswerListQuestion::checkFutureDate(TDateField* field) {
     const QDate d = field->date();
-    if (!d.isValid() || d <= QDate::currentDate())
+    if (!d.isValid() || d <= QDate::currentDate() || FieldLink::messageUp())
         return;
     QMessageBox::warning(window(), window()->windowTitle(), QLatin1String(m_traits.futureMessage));
     field->clearDate();

@@ -17,6 +17,7 @@
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "review/ReviewHooks.h"
 #include "review/drivers/TdmDrgWks.h"
@@ -68,6 +69,8 @@ private slots:
     void positiveRefusedValidation();
     void testedBoxClears_data();
     void testedBoxClears();
+    void typedDateOutsideLimits_data();
+    void typedDateOutsideLimits();
     void twoPostAccidentRowsOfOneDriver();
     void questionDialog();
     void questionDialogWithoutDrivers();
@@ -541,6 +544,73 @@ void TestDrugWorksheet::testedBoxClears() {
                             .arg(f),
                         {{"R", kRev}}),
                  QStringList("-"));
+}
+
+// The limits of a finding's dates hold for typed dates too, not only for the
+// calendars: refused naming the field, kept on screen, not stored.
+void TestDrugWorksheet::typedDateOutsideLimits_data() {
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("trip date after today")
+        << "dtTripDate"
+        << "TRIPDATE" << QDate::currentDate().addDays(3).toString("MM/dd/yyyy")
+        << QString("is later than %1, the latest date")
+               .arg(QDate::currentDate().toString("MM/dd/yyyy"));
+    // A result may not come before its collection, stored as 02/02/2024.
+    QTest::newRow("drug result before its collection")
+        << "dtResultDrug"
+        << "RESULTDRUG"
+        << "01/15/2024"
+        << "is earlier than 02/02/2024, the earliest date";
+    QTest::newRow("drug collection before the trip")
+        << "dtCollectDrug"
+        << "COLLECTDRUG"
+        << "01/31/2024"
+        << "is earlier than 02/01/2024, the earliest date";
+}
+
+void TestDrugWorksheet::typedDateOutsideLimits() {
+    QFETCH(QString, picker);
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, why);
+    db().execute(
+        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
+        "TESTED_DRUG, COLLECTDRUG, RESULTDRUG) values (:R, '00002', 'P', '2024-02-01', 'T', "
+        "'2024-02-02', '2024-02-05')",
+        {{"R", kRev}});
+    QStringList errors;
+    FieldLink::setErrorHandler([&errors](QWidget*, const RavloError& e) { errors << e.message(); });
+    TdmDrgWks dm(nullptr, &db());
+    QVERIFY(dm.tbPositiveRefused->locate("DRKEY", "00002"));
+    const QString sql = QString(
+                            "select %1 from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
+                            "DRKEY = '00002'")
+                            .arg(column);
+    const QStringList stored = this->column(sql, {{"R", kRev}});
+    QPointer<TdlgPositiveRefused> dlg =
+        dialog<TdlgPositiveRefused>(dm, dm.tbPositiveRefused, TbaseRavloDialog::dmEdit);
+    auto* date = dlg->findChild<DbDateEdit*>(picker);
+    QVERIFY(date && date->isEnabled());
+    date->lineEdit()->selectAll();
+    QTest::keyClicks(date->lineEdit(), typed);
+    QVERIFY(!date->link()->flushShowingErrors());
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(
+                 QString("'%1' %2 for field '%3'").arg(typed, why, date->link()->caption())),
+             qPrintable(errors.first()));
+    QCOMPARE(date->lineEdit()->text(), typed);
+    // OK meets the same refusal: the dialog stays, nothing is stored.
+    dlg->acOk->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(dlg);
+    QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FieldLink::setErrorHandler({});
+    QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
 }
 
 void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
