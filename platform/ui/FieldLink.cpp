@@ -91,6 +91,10 @@ bool FieldLink::messageUp() {
     return messagesUp > 0 || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
+bool FieldLink::justShown(const QString& text) {
+    return !lastShown().isEmpty() && lastShown() == text;
+}
+
 bool FieldLink::causedByMessage(const QEvent* event) {
     return messageUp() && (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave);
 }
@@ -106,7 +110,7 @@ void FieldLink::showError(QWidget* w, const RavloError& e) {
         qWarning().noquote() << "Not shown while another message is up:" << e.message();
         return;
     }
-    if (!lastShown().isEmpty() && lastShown() == e.message())
+    if (justShown(e.message()))
         return;  // the user has just read it
     {
         const MessageScope up;

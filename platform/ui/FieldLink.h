@@ -81,6 +81,9 @@ public:
     // events skip their work, so a refused value gets one message and stays
     // on screen for correction.
     static bool messageUp();
+    // True while the message last shown is `text` and the event loop has not
+    // run since: a caller that meets the same refusal does not say it again.
+    static bool justShown(const QString& text);
     // Marks a message shown in another way than by a message box (a handler
     // of the tests, say) as such a message while it lives.
     class MessageScope {

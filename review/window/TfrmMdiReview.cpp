@@ -819,12 +819,12 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
         }
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
-        // A field's refusal goes where the field told it as the close wrote
-        // it, which says it once.
-        if (const auto* error = dynamic_cast<const RavloError*>(&e))
-            FieldLink::showError(this, *error);
-        else
-            message(QMessageBox::Critical, QString::fromUtf8(e.what()));
+        // A field that refused its value as the close wrote it has told the
+        // user already: the refusal is said once.
+        const auto* error = dynamic_cast<const RavloError*>(&e);
+        const QString text = error ? error->message() : QString::fromUtf8(e.what());
+        if (!FieldLink::justShown(text))
+            message(QMessageBox::Critical, text);
         event->ignore();
         return;
     }

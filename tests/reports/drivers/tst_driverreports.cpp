@@ -255,13 +255,20 @@ void TestDriverReports::dqSectionRowsAsTheViews() {
     }
     r->qyReport->close();
     QStringList joined;
-    for (const QVariantList& v : db().rows(
-             "select d.DRIVERNAME, d.TRIPDATE, d.SECTION1, d.VKEY, d.SHORTDSCPT, d.KEYQUESTION, "
-             "c.CHECKED, e.NOTAPPLICABLE from DQVIOLATIONS d left join DQVIOLATIONS_CHECKED c on "
-             "d.REVKEY = c.REVKEY and d.KEYQUESTION = c.KEYQUESTION left join "
-             "DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and d.KEYQUESTION = "
-             "e.KEYQUESTION where d.REVKEY = :R and d.INTRASTATE = :S and not d.VKEY is null",
-             {{"R", review}, {"S", federal ? "F" : "T"}}))
+    // An empty INTRASTATE counts as federal, as every imported driver has one.
+    const QString side = federal ? QStringLiteral("coalesce(d.INTRASTATE, '') <> 'T'")
+                                 : QStringLiteral("d.INTRASTATE = 'T'");
+    for (const QVariantList& v :
+         db().rows(QStringLiteral(
+                       "select d.DRIVERNAME, d.TRIPDATE, d.SECTION1, d.VKEY, d.SHORTDSCPT, "
+                       "d.KEYQUESTION, "
+                       "c.CHECKED, e.NOTAPPLICABLE from DQVIOLATIONS d left join "
+                       "DQVIOLATIONS_CHECKED c on "
+                       "d.REVKEY = c.REVKEY and d.KEYQUESTION = c.KEYQUESTION left join "
+                       "DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and d.KEYQUESTION = "
+                       "e.KEYQUESTION where d.REVKEY = :R and %1 and not d.VKEY is null")
+                       .arg(side),
+                   {{"R", review}}))
         joined << line(v);
     db().rollbackRetaining();
     ours.sort();
