@@ -39,7 +39,7 @@ struct Kind {
     const char* name;
     std::function<TSyncForm*(Database&)> make;
     QString rules;
-    QString change;  // :R the review; undone by running it again
+    QString change;  // :R the review, :D a driver; undone by running it again
 };
 
 QList<Kind> kinds() {
@@ -51,15 +51,15 @@ QList<Kind> kinds() {
                         "VKeyInWorksheet, null as CountTableName, null as CountViolDscFld, null "
                         "as CountViolChkFld from dqworksheet_answerlist where not vkey is null"),
          QStringLiteral("update DQWORKSHEET_ANSWERS set ANSWER = case ANSWER when '02' then "
-                        "'01' else '02' end where REVKEY = :R and DRKEY = '00001' and "
+                        "'01' else '02' end where REVKEY = :R and DRKEY = :D and "
                         "KEYQUESTION = '001'")},
         {"hours", [](Database& d) { return new TdlgHoursWorksheet2004(nullptr, false, &d); },
          QStringLiteral("Select * from HOS_Violations\nwhere revkey = :REVKEY"),
-         QStringLiteral("update DRDATA set V11F = 3 - V11F where REVKEY = :R and DRKEY = '00001'")},
+         QStringLiteral("update DRDATA set V11F = 3 - V11F where REVKEY = :R and DRKEY = :D")},
         {"drug and alcohol", [](Database& d) { return new TdlgDrugWorksheet(nullptr, false, &d); },
          drug::store::RuleQuerySql(),
          QStringLiteral("update DRUGWKS_DRIVERVIOLATIONS set USEDDRIVER = case USEDDRIVER when "
-                        "'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = '00001'")},
+                        "'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = :D")},
         {"household goods", [](Database& d) { return new TfrmHHGWorksheet(nullptr, false, &d); },
          hhg::store::RuleQuerySql(),
          QStringLiteral("update HHGWKS_ANSWERS set NUMBERDISCOVERED = 3 - NUMBERDISCOVERED where "
@@ -67,11 +67,11 @@ QList<Kind> kinds() {
         {"hazardous materials", [](Database& d) { return new TfrmHMWorksheet(nullptr, false, &d); },
          hm::store::RuleQuerySql(),
          QStringLiteral("update HMWKS_ANSWERS set ANSWER = case ANSWER when 'T' then 'F' else "
-                        "'T' end where REVKEY = :R and DRKEY = '00001'")},
+                        "'T' end where REVKEY = :R and DRKEY = :D")},
         {"accident", [](Database& d) { return new TfrmAccidentWorksheet(nullptr, false, &d); },
          QStringLiteral("Select * from accident_violations -- view\nwhere revkey = :REVKEY"),
          QStringLiteral("update ACCIDENTWKS_DATA set NOT_SENT_TO_STATE = case NOT_SENT_TO_STATE "
-                        "when 'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = '00001'")},
+                        "when 'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = :D")},
     };
 }
 
@@ -254,7 +254,8 @@ int main(int argc, char** argv) {
                 Figures& f = fig[drivers];
                 f.bare << bareCounts(db, kind, rev, checksum);
                 f.same << close(*ws, rules, rev);
-                db.execute(kind.change, {{QStringLiteral("R"), rev}});
+                db.execute(kind.change, {{QStringLiteral("R"), rev},
+                                         {QStringLiteral("D"), QStringLiteral("00001")}});
                 f.changed << close(*ws, rules, rev);
             }
         }

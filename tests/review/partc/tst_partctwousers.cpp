@@ -23,7 +23,7 @@ private slots:
 
 private:
     void showTab(const QString& caption);
-    QVariant theirs(const QString& sql);
+    QVariant theirs(const QString& sql, const Params& params = {});
 
     std::unique_ptr<WindowExits::Shell> m_shell;
     std::unique_ptr<Database> m_other;
@@ -58,9 +58,9 @@ void TestPartCTwoUsers::showTab(const QString& caption) {
 }
 
 // What the other user's program reads, in a transaction of its own.
-QVariant TestPartCTwoUsers::theirs(const QString& sql) {
+QVariant TestPartCTwoUsers::theirs(const QString& sql, const Params& params) {
     Transaction tr(*m_other);
-    const QVariant v = m_other->value(sql, {}, &tr);
+    const QVariant v = m_other->value(sql, params, &tr);
     tr.commit();
     return v;
 }
@@ -71,10 +71,8 @@ void TestPartCTwoUsers::templateRowIsCommittedAtOnce() {
     QVERIFY(m_shell->openReview(kWithoutMemo));
     showTab(QStringLiteral("Part C"));
     QCOMPARE(m_errors, QStringList());
-    QCOMPARE(
-        theirs(QStringLiteral("select count(*) from MEMO where REVKEY = '%1'").arg(kWithoutMemo))
-            .toInt(),
-        1);
+    QCOMPARE(theirs("select count(*) from MEMO where REVKEY = :K", {{"K", kWithoutMemo}}).toInt(),
+             1);
 }
 
 // The other user showed Part C first and their row is not committed yet:
