@@ -35,6 +35,12 @@ QString integerText(const QVariant& v) {
     return ok ? QString::number(static_cast<qint64>(d)) : QStringLiteral("0");
 }
 
+// A stored count as text: empty for null (a sum over no rows, a column never
+// written), as countParam writes it back.
+QString storedText(const QVariant& v) {
+    return v.isNull() ? QString() : integerText(v);
+}
+
 QVariant countParam(const QString& count) {
     return count.isEmpty() ? QVariant() : QVariant(count.toLongLong());
 }
@@ -214,15 +220,14 @@ void TSyncForm::readStoredCounts(TSyncObject& rule) {
                        .arg(expressions.join(QStringLiteral(", ")), rule.CountTableName.toUpper()),
                    {{QStringLiteral("REVKEY"), rule.RevKey}});
     const QVariantList r = rows.value(0);
-    const auto sum = [](const QVariant& v) { return v.isNull() ? QString() : integerText(v); };
     int at = 0;
     if (!rule.CountViolDscFld.isEmpty()) {
-        rule.StoredDiscovered = sum(r.value(at));
+        rule.StoredDiscovered = storedText(r.value(at));
         rule.StoredDriversInViolation = integerText(r.value(at + 1));
         at += 2;
     }
     if (!rule.CountViolChkFld.isEmpty()) {
-        rule.StoredChecked = sum(r.value(at));
+        rule.StoredChecked = storedText(r.value(at));
         rule.StoredDriversChecked = integerText(r.value(at + 1));
     }
 }
@@ -245,6 +250,12 @@ void TSyncForm::SyncViolations() {
         }
         rule->Action = DecideSyncAction(ViolationExists(rule->VKey), WorksheetHasViolation(*rule),
                                         rule->stored(), rule->fresh());
+        // The stored counts come from the worksheet's count table, which
+        // many rules lack: a row that already holds the new counts is left
+        // alone, so a worksheet closed without a change never turns a
+        // printed Part B back to incomplete.
+        if (rule->Action == saUpdate && WrittenCounts(*rule) == rule->fresh())
+            rule->Action = saNone;
         if (rule->Action != saNone)
             ++pending;
     }
@@ -325,6 +336,19 @@ bool TSyncForm::ViolationExists(const QString& key) {
                                       "  and VKey = :VKEY"),
                        {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}})
                .toLongLong() > 0;
+}
+
+SyncCounts TSyncForm::WrittenCounts(const TSyncObject& rule) {
+    const QList<QVariantList> rows =
+        m_db->rows(QStringLiteral("select VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
+                                  "where RevKey = :REVKEY and VKey = :VKEY"),
+                   {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    // Two rows of one key cannot be told apart: the update writes both.
+    if (rows.size() != 1)
+        return {};
+    const QVariantList& r = rows.first();
+    return {storedText(r.value(0)), storedText(r.value(1)), storedText(r.value(2)),
+            storedText(r.value(3))};
 }
 
 bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {

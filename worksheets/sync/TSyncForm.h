@@ -118,6 +118,9 @@ protected:
 
 private:
     void readStoredCounts(TSyncObject& rule);
+    // The counts the rule's VIOLDATA row holds now; empty unless exactly one
+    // row has the key.
+    SyncCounts WrittenCounts(const TSyncObject& rule);
     void checkNames(TSyncObject& rule);
     bool knownTable(const QString& table);
     bool knownColumn(const QString& table, const QString& column);

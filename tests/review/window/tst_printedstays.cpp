@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "BoxAnswerer.h"
+#include "PrintedReview.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -21,7 +22,6 @@
 #include "reports/framework/TReportRegistry.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/review/TrptReviewPart.h"
-#include "review/RatingStore.h"
 #include "review/audit/AuditRegistration.h"
 #include "review/audit/TFrmSAQuest2004.h"
 #include "review/ctfr/CtfrRegistration.h"
@@ -32,13 +32,9 @@
 #include "review/partc/PartCRegistration.h"
 #include "review/partc/TfrmPartC.h"
 #include "review/rcmd/RcmdRegistration.h"
-#include "review/validation/TdmValidateReviews.h"
 #include "review/window/TfrmMdiReview.h"
 
 namespace {
-
-const QStringList kStatuses = {"S_COMPLETE", "S_A",   "S_B",    "S_C",   "S_RCMD",
-                               "S_CTFR",     "S_SCR", "S_EXPL", "S_TOV", "S_RECEIPT"};
 
 // Presses the report dialog's OK with a PDF file as its output once it shows.
 void printToFileWhenShown(TbaseReport* r, const QString& file) {
@@ -72,13 +68,15 @@ private slots:
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
-    QString statuses(const QString& key);
+    QString statuses(const QString& key) { return ReviewStatuses(db(), key); }
     QString column(const QString& key, const QString& name);
     void open(const QString& key);
     void close();
     void walk();
     QStringList printRequired(const QString& key);
-    static QString moved(const QString& printed, const QString& now);
+    static QString moved(const QString& printed, const QString& now) {
+        return MovedStatuses(printed, now);
+    }
     void settle();
     std::unique_ptr<ReviewSession> m_s;
     QStringList m_messages;
@@ -122,12 +120,6 @@ QString TestPrintedStays::column(const QString& key, const QString& name) {
         .value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(name), {{"K", key}})
         .toString()
         .trimmed();
-}
-
-QString TestPrintedStays::statuses(const QString& key) {
-    QStringList out;
-    for (const QString& s : kStatuses) out << s + u'=' + column(key, s);
-    return out.join(u' ');
 }
 
 void TestPrintedStays::open(const QString& key) {
@@ -197,47 +189,8 @@ QStringList TestPrintedStays::printRequired(const QString& key) {
         if (r->Execute(key, true, false, true))
             printed << item.Title;
     }
-    // The sample reviews are not all complete enough for every report to
-    // run. What a printing leaves behind is made up for the rest: the rating
-    // that printing Part B runs (it writes 0 into empty counts), then each
-    // required part's printed mark.
-    RatingStore(
-        db(), rating::RatingSettings::load(),
-        [](const QString&, const QString&, rating::MessageIcon, const QStringList&) { return 0; })
-        .RateReviewAlways(key);
-    // What the rating writes into empty counts also where a sample review is
-    // not complete enough to be rated.
-    db().execute(
-        "update REVIEW set OOS_SITE = coalesce(OOS_SITE, 0), OOS_ZOLTA = "
-        "coalesce(OOS_ZOLTA, 0), INSP_SITE = coalesce(INSP_SITE, 0), INSP_ZOLTA = "
-        "coalesce(INSP_ZOLTA, 0) where REVKEY = :K",
-        {{"K", key}});
-    for (int i = 0; i < ReportRegistry().Count(); ++i) {
-        const TReportItem& item = ReportRegistry().Items(i);
-        if (!item.Required || !item.AppliesTo(type, sub) || item.StatusField.isEmpty())
-            continue;
-        db().execute(QStringLiteral("update REVIEW set %1 = 'P' where REVKEY = :K")
-                         .arg(db().checkedColumn(QStringLiteral("REVIEW"), item.StatusField)),
-                     {{"K", key}});
-    }
-    db().execute("update REVIEW set S_COMPLETE = 'P' where REVKEY = :K", {{"K", key}});
-    db().commitRetaining();
-    // A printed part whose check fails on the sample's data is incomplete
-    // again at any check: that is where the walk starts from.
-    dmValidateReviews().ValidateQuiet(key, false, 95);
-    db().commitRetaining();
-    m_s->dm().tblReview->refresh();
+    LeaveRequiredPrinted(db(), *m_s->dm().tblReview, key);
     return printed;
-}
-
-// The columns that moved, as "S_X=before -> S_X=now"; empty when none did.
-QString TestPrintedStays::moved(const QString& printed, const QString& now) {
-    const QStringList a = printed.split(u' '), b = now.split(u' ');
-    QStringList out;
-    for (int i = 0; i < a.size(); ++i)
-        if (a.value(i) != b.value(i))
-            out << a.value(i) + QStringLiteral(" -> ") + b.value(i);
-    return out.join(QStringLiteral(", "));
 }
 
 void TestPrintedStays::printedReviewStaysPrinted_data() {

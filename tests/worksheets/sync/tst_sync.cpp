@@ -228,6 +228,10 @@ void TestSync::actions_data() {
     // new counts leave the row alone.
     QTest::newRow("zero counts stay")
         << QVariantList{0, 0, 0, 0} << QVariantList{7, 7, 7, 7} << QVariantList{7, 7, 7, 7} << "C";
+    // Whatever the stored counts say, a row that holds the new counts
+    // already is not written again, and Part B keeps its status.
+    QTest::newRow("row holds the new counts already")
+        << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3} << "C";
     QTest::newRow("delete") << none << QVariantList{1, 1, 1, 1} << none << "I";
     QTest::newRow("nothing either side") << none << none << none << "C";
 }
