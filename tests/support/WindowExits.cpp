@@ -563,6 +563,21 @@ void Shell::closeReview() {
         qWarning("the review window did not close");
 }
 
+QWidget* Shell::openWorksheet(const char* action, const char* cls) {
+    QAction* a = frmMdiReview ? frmMdiReview->action(QLatin1String(action)) : nullptr;
+    if (!a || !a->isEnabled())
+        return nullptr;
+    a->trigger();
+    QWidget* found = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QMdiSubWindow* s : m_main->mdiArea()->subWindowList())
+            if (s->widget() && s->widget()->inherits(cls))
+                found = s->widget();
+        return found != nullptr;
+    });
+    return found;
+}
+
 void showReviewTab(const QString& caption) {
     QVERIFY(frmMdiReview);
     TThemedPanel* tabs = frmMdiReview->tpTabs;

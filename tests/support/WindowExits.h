@@ -95,6 +95,10 @@ public:
     QWidget* openReview(const QString& revKey);
     // Closes the review window, if one is open.
     void closeReview();
+    // Presses the open review window's command action (when it is enabled)
+    // and waits for the worksheet window of class cls it opens; null when
+    // none opens.
+    QWidget* openWorksheet(const char* action, const char* cls);
 
 private:
     std::unique_ptr<ReviewFixture> m_fixture;

@@ -4,15 +4,13 @@
 // printed, and the review is opened again with every worksheet opened and
 // closed once more without an edit. The synchroniser writes only what
 // changed, so no status may move.
-#include <QMdiArea>
-#include <QMdiSubWindow>
+#include <QAction>
 #include <QTest>
 
 #include "PrintedReview.h"
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/TfrmRavlo.h"
 #include "review/window/TfrmMdiReview.h"
 
 using namespace SampleWorksheets;
@@ -36,17 +34,10 @@ private:
 QStringList TestPrintedWorksheets::visitWorksheets() {
     QStringList visited;
     for (const Sheet& sheet : {kDrug, kDQ, kHours, kHHG, kAccident, kHM}) {
-        QAction* a = frmMdiReview ? frmMdiReview->action(QLatin1String(sheet.action)) : nullptr;
-        if (!a || !a->isEnabled())
+        const QAction* offered = frmMdiReview->action(QLatin1String(sheet.action));
+        if (!offered || !offered->isEnabled())
             continue;
-        a->trigger();
-        QWidget* found = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
-                if (s->widget() && s->widget()->inherits(sheet.cls))
-                    found = s->widget();
-            return found != nullptr;
-        });
+        QWidget* found = m_shell->openWorksheet(sheet.action, sheet.cls);
         if (!found) {
             visited << QStringLiteral("%1 did not open").arg(QLatin1String(sheet.cls));
             continue;

@@ -95,18 +95,7 @@ QWidget* TestWorksheetCommands::open(const Sheet& sheet) {
     closeSheets();
     if (!m_shell->openReview(sheet.revKey))
         return nullptr;
-    QAction* a = frmMdiReview->action(QLatin1String(sheet.action));
-    if (!a || !a->isEnabled())
-        return nullptr;
-    a->trigger();
-    QWidget* found = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
-            if (s->widget() && s->widget()->inherits(sheet.cls))
-                found = s->widget();
-        return found != nullptr;
-    });
-    return found;
+    return m_shell->openWorksheet(sheet.action, sheet.cls);
 }
 
 Seen TestWorksheetCommands::press(QAction* a) {
