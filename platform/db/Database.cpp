@@ -747,6 +747,16 @@ QList<QVariantList> Database::rows(const QString& sql, const Params& params, Tra
     });
 }
 
+QList<QVariantList> Database::rowsAndColumns(const QString& sql, const Params& params,
+                                             QList<ColumnInfo>& columns, Transaction* tr) {
+    Statement& s = executed(cached(sql), params, tr);
+    const auto close = qScopeGuard([&] { s.closeCursor(); });
+    columns = s.columns();
+    QList<QVariantList> out;
+    while (s.next()) out.append(s.row());
+    return out;
+}
+
 void Database::eachRow(const QString& sql, const Params& params,
                        const std::function<void(const QVariantList&)>& visit, Transaction* tr) {
     bool handed = false;

@@ -122,6 +122,11 @@ public:
     bool exists(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
     QList<QVariantList> rows(const QString& sql, const Params& params = {},
                              Transaction* tr = nullptr);
+    // The rows of a select and its columns, through the prepared statements
+    // of rows(), but without a reconnect: a dataset's open reports a lost
+    // connection to its caller.
+    QList<QVariantList> rowsAndColumns(const QString& sql, const Params& params,
+                                       QList<ColumnInfo>& columns, Transaction* tr = nullptr);
     // Hands each row to visit as the statement holds it (valid during the
     // call), without collecting them; visit runs no statement of its own. A
     // lost connection is recovered from only before the first row was handed on.

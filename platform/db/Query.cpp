@@ -129,11 +129,9 @@ void Query::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
     if (m_sql.trimmed().isEmpty())
         fail(QStringLiteral("%1: No SQL statement given.").arg(displayName()));
     m_params = boundParams();
-    Statement s(m_database, m_sql);
-    s.bind(m_params);
-    s.execute();
-    columns = s.columns();
-    while (s.next()) rows.append(s.row());
+    // A query opened again (a list refreshed, a worksheet's rules reloaded)
+    // reuses its prepared statement.
+    rows = m_database.rowsAndColumns(m_sql, m_params, columns);
 }
 
 bool Query::defaultCanModify() const {

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
@@ -236,6 +237,11 @@ void TSyncForm::readStoredCounts(TSyncObject& rule) {
 
 void TSyncForm::SyncViolations() {
     int pending = 0;
+    m_written = readWrittenRows();
+    const auto decided = qScopeGuard([this] {
+        m_written.reset();
+        m_accidentKeys.reset();
+    });
     for (const auto& rule : m_syncObjects) {
         rule->Action = saNone;
         if (!rule->Refusal.isEmpty())
@@ -259,6 +265,8 @@ void TSyncForm::SyncViolations() {
         if (rule->Action != saNone)
             ++pending;
     }
+    m_written.reset();
+    m_accidentKeys.reset();
     if (pending > 0 || HasFurtherActions()) {
         if (ConfirmSync && !ConfirmActions())
             return;
@@ -332,23 +340,40 @@ void TSyncForm::reopenViolData() {
 bool TSyncForm::ViolationExists(const QString& key) {
     if (key.isEmpty())
         return true;
+    if (m_written)
+        return m_written->contains(keyText(key));
     return m_db->value(QStringLiteral("Select count(*) as Num from ViolData  where RevKey = :REVKEY"
                                       "  and VKey = :VKEY"),
                        {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}})
                .toLongLong() > 0;
 }
 
+// SQL compares keys without their trailing blanks.
+QString TSyncForm::keyText(const QString& key) {
+    qsizetype n = key.size();
+    while (n > 0 && key.at(n - 1) == u' ') --n;
+    return key.left(n);
+}
+
+QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
+    QHash<QString, WrittenRow> out;
+    m_db->eachRow(
+        QStringLiteral("select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
+                       "where RevKey = :REVKEY and VKEY is not null"),
+        {{QStringLiteral("REVKEY"), CurrentRevKey}}, [&out](const QVariantList& r) {
+            WrittenRow& row = out[keyText(r.value(0).toString())];
+            ++row.rows;
+            row.counts = {storedText(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
+                          storedText(r.value(4))};
+        });
+    return out;
+}
+
 SyncCounts TSyncForm::WrittenCounts(const TSyncObject& rule) {
-    const QList<QVariantList> rows =
-        m_db->rows(QStringLiteral("select VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
-                                  "where RevKey = :REVKEY and VKey = :VKEY"),
-                   {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    const QHash<QString, WrittenRow> rows = m_written ? *m_written : readWrittenRows();
+    const WrittenRow row = rows.value(keyText(rule.VKey));
     // Two rows of one key cannot be told apart: the update writes both.
-    if (rows.size() != 1)
-        return {};
-    const QVariantList& r = rows.first();
-    return {storedText(r.value(0)), storedText(r.value(1)), storedText(r.value(2)),
-            storedText(r.value(3))};
+    return row.rows == 1 ? row.counts : SyncCounts{};
 }
 
 bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
@@ -616,13 +641,38 @@ void TSyncForm::countAccident(TSyncObject& rule) {
     const QString column = AccidentFindingColumn(rule.VKey);
     if (!column.isEmpty())
         further = QStringLiteral(" and %1 = 'T'").arg(column);
-    const QString discovered = CountValue(
-        QStringLiteral("COUNT(*)"),
-        QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd, ACCIDENT_VIOLATIONS av "
-                       "WHERE ac.REVKEY = :REVKEY  AND ac.revkey = cwd.revkey and ac.revkey = "
-                       "av.revkey   AND av.vkey = :VKEY ") +
-            further,
-        {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    // ACCIDENT_VIOLATIONS holds one row per review and key: joined, it
+    // multiplies the count by one or by none. Its keys are read once per
+    // synchronisation, so its three DISTINCT branches are not grouped again
+    // for every rule.
+    const auto readKeys = [&] {
+        QSet<QString> keys;
+        for (const QString& k :
+             m_db->strings(QStringLiteral("select VKEY from ACCIDENT_VIOLATIONS where REVKEY = "
+                                          ":REVKEY"),
+                           {{QStringLiteral("REVKEY"), rule.RevKey}}))
+            keys.insert(keyText(k));
+        return keys;
+    };
+    QSet<QString> keysNow;
+    const QSet<QString>* keys = &keysNow;
+    if (m_written) {
+        if (!m_accidentKeys || m_accidentKeysOf != rule.RevKey) {
+            m_accidentKeys = readKeys();
+            m_accidentKeysOf = rule.RevKey;
+        }
+        keys = &*m_accidentKeys;
+    } else {
+        keysNow = readKeys();
+    }
+    const QString discovered =
+        keys->contains(keyText(rule.VKey))
+            ? CountValue(QStringLiteral("COUNT(*)"),
+                         QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd "
+                                        "WHERE ac.REVKEY = :REVKEY  AND ac.revkey = cwd.revkey ") +
+                             further,
+                         {{QStringLiteral("REVKEY"), rule.RevKey}})
+            : QStringLiteral("0");
     const QString zero = QStringLiteral("0");
     rule.setFresh({discovered, checked, zero, zero});
 }

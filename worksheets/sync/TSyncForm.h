@@ -5,6 +5,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/forms/TbaseMdiChildForm.h"
@@ -119,8 +120,15 @@ protected:
 private:
     void readStoredCounts(TSyncObject& rule);
     // The counts the rule's VIOLDATA row holds now; empty unless exactly one
-    // row has the key.
+    // row has the key. Read with the review's other rows while a
+    // synchronisation decides.
     SyncCounts WrittenCounts(const TSyncObject& rule);
+    struct WrittenRow {
+        int rows = 0;
+        SyncCounts counts;
+    };
+    static QString keyText(const QString& key);
+    QHash<QString, WrittenRow> readWrittenRows();
     void checkNames(TSyncObject& rule);
     bool knownTable(const QString& table);
     bool knownColumn(const QString& table, const QString& column);
@@ -137,5 +145,12 @@ private:
     QString m_worksheetCode;
     TSyncObjectList m_syncObjects;
     QSet<QString> m_tables;  // filled once, upper-case
+    // The review's VIOLDATA rows by key while SyncViolations decides (one
+    // read instead of an existence test per rule); empty otherwise.
+    std::optional<QHash<QString, WrittenRow>> m_written;
+    // The keys ACCIDENT_VIOLATIONS gives the review, while SyncViolations
+    // counts.
+    std::optional<QSet<QString>> m_accidentKeys;
+    QString m_accidentKeysOf;
     QHash<QString, QSet<QString>> m_columns;
 };
