@@ -1,6 +1,8 @@
 // Backs up and restores a generated database of about 300,000 review-table rows
 // (notes with text blobs among them) with the backup engine, against a gbak
-// backup and restore of the same database in the same run.
+// backup and restore of the same database in the same run. Then backs up
+// databases of years (5,000 and 20,000 reviews) as vaultsave does (the users'
+// data and their reference data), against gbak -b of the same file.
 //
 // gbak restores with forced writes off and turns them on at the end; our
 // restore target (a fresh copy of the shipped database) is treated the same,
@@ -13,10 +15,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 #include "bench/BenchTools.h"
 #include "bench/ReviewTables.h"
+#include "bench/YearsOfReviews.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"
@@ -24,6 +28,53 @@
 namespace {
 
 const int kReviews = 10000;  // about 300,000 rows
+
+// vaultsave's backup of a database of years against gbak -b, each run twice
+// (ours, gbak, gbak, ours; the faster run of each counts, as a slow spell of
+// a shared machine would otherwise decide); ours over gbak's, or -1.
+double vaultsaveShape(const QString& folder, int reviews) {
+    const QDir dir(folder);
+    const QString path = dir.filePath(QStringLiteral("years%1.fdb").arg(reviews));
+    if (bench::buildYearsOfReviews(path, reviews) != reviews)
+        return -1;
+    const auto ours = [&](int round, double* ms) {
+        const QString archive = dir.filePath(QStringLiteral("Backup/years%1.zip").arg(round));
+        Database db;
+        db.setIdleCommitInterval(0);
+        db.open(path);
+        TdmBackupRestore engine;
+        engine.SetDatabase(db);
+        engine.ShowMessages = true;
+        QElapsedTimer t;
+        t.start();
+        if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive))
+            return false;
+        *ms = double(t.elapsed());
+        QFile::remove(archive);
+        return true;
+    };
+    const auto gbak = [&](int round, double* ms) {
+        const QString fbk = dir.filePath(QStringLiteral("years%1.fbk").arg(round));
+        QElapsedTimer t;
+        t.start();
+        if (!runTool("gbak", {"-b", "-user", "SYSDBA", path, fbk}))
+            return false;
+        *ms = double(t.elapsed());
+        QFile::remove(fbk);
+        return true;
+    };
+    double o[2] = {0, 0}, g[2] = {0, 0};
+    if (!ours(0, &o[0]) || !gbak(0, &g[0]) || !gbak(1, &g[1]) || !ours(1, &o[1]))
+        return -1;
+    const double bestOurs = std::min(o[0], o[1]), bestGbak = std::min(g[0], g[1]);
+    std::printf(
+        "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f), "
+        "gbak -b %.0f ms (runs %.0f, %.0f), ours / gbak -b = %.3f\n",
+        reviews, QFileInfo(path).size() / 1e6, bestOurs, o[0], o[1], bestGbak, g[0], g[1],
+        bestOurs / bestGbak);
+    QFile::remove(path);
+    return bestOurs / bestGbak;
+}
 
 }  // namespace
 
@@ -116,5 +167,14 @@ int main(int argc, char** argv) {
     std::printf("gbak: backup %.0f ms, restore %.0f ms\n", gbakBackup, gbakRestore);
     std::printf("backup alone: ours / gbak -b = %.3f\n", backup / gbakBackup);
     std::printf("ratio backup = %.3f\n", (backup + restore) / (gbakBackup + gbakRestore));
+
+    double vaultsave = 0;
+    for (const int reviews : {5000, 20000}) {
+        const double r = vaultsaveShape(dir.path(), reviews);
+        if (r < 0)
+            return 1;
+        vaultsave = std::max(vaultsave, r);
+    }
+    std::printf("ratio vaultsave = %.3f (goal <= 1.0)\n", vaultsave);
     return 0;
 }
