@@ -237,11 +237,9 @@ void TSyncForm::readStoredCounts(TSyncObject& rule) {
 
 void TSyncForm::SyncViolations() {
     int pending = 0;
-    m_written = readWrittenRows();
-    const auto decided = qScopeGuard([this] {
-        m_written.reset();
-        m_accidentKeys.reset();
-    });
+    m_pass.emplace();
+    m_pass->written = readWrittenRows();
+    const auto decided = qScopeGuard([this] { m_pass.reset(); });
     for (const auto& rule : m_syncObjects) {
         rule->Action = saNone;
         if (!rule->Refusal.isEmpty())
@@ -265,8 +263,7 @@ void TSyncForm::SyncViolations() {
         if (rule->Action != saNone)
             ++pending;
     }
-    m_written.reset();
-    m_accidentKeys.reset();
+    m_pass.reset();
     if (pending > 0 || HasFurtherActions()) {
         if (ConfirmSync && !ConfirmActions())
             return;
@@ -340,8 +337,8 @@ void TSyncForm::reopenViolData() {
 bool TSyncForm::ViolationExists(const QString& key) {
     if (key.isEmpty())
         return true;
-    if (m_written)
-        return m_written->contains(keyText(key));
+    if (m_pass)
+        return m_pass->written.contains(keyText(key));
     return m_db->value(QStringLiteral("Select count(*) as Num from ViolData  where RevKey = :REVKEY"
                                       "  and VKey = :VKEY"),
                        {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}})
@@ -370,7 +367,7 @@ QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
 }
 
 SyncCounts TSyncForm::WrittenCounts(const TSyncObject& rule) {
-    const QHash<QString, WrittenRow> rows = m_written ? *m_written : readWrittenRows();
+    const QHash<QString, WrittenRow> rows = m_pass ? m_pass->written : readWrittenRows();
     const WrittenRow row = rows.value(keyText(rule.VKey));
     // Two rows of one key cannot be told apart: the update writes both.
     return row.rows == 1 ? row.counts : SyncCounts{};
@@ -450,8 +447,16 @@ void TSyncForm::MarkPartBIncomplete(const TSyncObject& rule) {
 
 QString TSyncForm::CountValue(const QString& expression, const QString& from,
                               const Params& params) {
-    return integerText(m_db->value(
-        QStringLiteral("SELECT ") + expression + QStringLiteral(" AS cnt ") + from, params));
+    const QString sql = QStringLiteral("SELECT ") + expression + QStringLiteral(" AS cnt ") + from;
+    if (!m_pass)
+        return integerText(m_db->value(sql, params));
+    QString key = sql;
+    for (auto it = params.begin(); it != params.end(); ++it)
+        key += u'\n' + it.key() + u'=' + it.value().toString();
+    auto found = m_pass->counts.constFind(key);
+    if (found == m_pass->counts.constEnd())
+        found = m_pass->counts.insert(key, integerText(m_db->value(sql, params)));
+    return *found;
 }
 
 void TSyncForm::ComputeNewCounts(TSyncObject& rule) {
@@ -656,12 +661,11 @@ void TSyncForm::countAccident(TSyncObject& rule) {
     };
     QSet<QString> keysNow;
     const QSet<QString>* keys = &keysNow;
-    if (m_written) {
-        if (!m_accidentKeys || m_accidentKeysOf != rule.RevKey) {
-            m_accidentKeys = readKeys();
-            m_accidentKeysOf = rule.RevKey;
-        }
-        keys = &*m_accidentKeys;
+    if (m_pass) {
+        auto it = m_pass->accidentKeys.find(rule.RevKey);
+        if (it == m_pass->accidentKeys.end())
+            it = m_pass->accidentKeys.insert(rule.RevKey, readKeys());
+        keys = &*it;
     } else {
         keysNow = readKeys();
     }

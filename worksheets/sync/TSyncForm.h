@@ -145,12 +145,18 @@ private:
     QString m_worksheetCode;
     TSyncObjectList m_syncObjects;
     QSet<QString> m_tables;  // filled once, upper-case
-    // The review's VIOLDATA rows by key while SyncViolations decides (one
-    // read instead of an existence test per rule); empty otherwise.
-    std::optional<QHash<QString, WrittenRow>> m_written;
-    // The keys ACCIDENT_VIOLATIONS gives the review, while SyncViolations
-    // counts.
-    std::optional<QSet<QString>> m_accidentKeys;
-    QString m_accidentKeysOf;
+    // What SyncViolations reads once while it decides: nothing is written
+    // until then, so a second read would give the same.
+    struct Pass {
+        // The review's VIOLDATA rows by key (one read instead of an
+        // existence test per rule).
+        QHash<QString, WrittenRow> written;
+        // CountValue's results by statement and parameters (many rules of a
+        // worksheet share their checked count).
+        QHash<QString, QString> counts;
+        // The keys ACCIDENT_VIOLATIONS gives a review, by review.
+        QHash<QString, QSet<QString>> accidentKeys;
+    };
+    std::optional<Pass> m_pass;
     QHash<QString, QSet<QString>> m_columns;
 };
