@@ -411,6 +411,9 @@ public:
             QPrintDialog dialog(&printer);
             if (dialog.exec() != QDialog::Accepted)
                 return;
+            // The dialog sets the chosen printer's own paper: the report
+            // keeps its own (on that printer's margins).
+            setReportPage(doc, printer);
         }
         printReportPages(doc, printer, pages);
     }

@@ -163,6 +163,9 @@ void ReportPreview::printPages() {
     dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The dialog sets the chosen printer's own paper: the report keeps its
+    // own (on that printer's margins).
+    setReportPage(m_doc, printer);
     std::vector<int> pages;
     int from = 1, to = m_doc.pageCount();
     if (printer.printRange() == QPrinter::PageRange) {

@@ -11,8 +11,19 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTextDocument>
+#include <QThread>
 #include <QTimer>
 
+#include <cups/cups.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <QPrintDialog>
+#include <atomic>
+#include <thread>
+
+#include "BoxAnswerer.h"
 #include "CupsPeer.h"
 #include "ReportSession.h"
 #include "app/browse/TdlgHtmlPrint.h"
@@ -20,6 +31,7 @@
 #include "platform/io/RavloError.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/report/ReportPreview.h"
 #include "platform/ui/TQelPrinterComboBox.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/review/TrptPartA.h"
@@ -80,7 +92,10 @@ private slots:
     void partAToQueue();
     void textToQueue_data();
     void textToQueue();
+    void previewPrint_data();
+    void previewPrint();
     void silentServerKeepsWindowsPainting();
+    void printerListUnderWaitCursor();
     void noPrinterInstalled();
 
 private:
@@ -253,6 +268,49 @@ void TestPrintQueue::textToQueue() {
         QVERIFY2(pageSizes(job).startsWith("1: "), qPrintable(pageSizes(job)));
 }
 
+void TestPrintQueue::previewPrint_data() {
+    QTest::addColumn<QString>("queue");  // the default printer
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("to a queue that takes it") << "accepts" << true;
+    QTest::newRow("to a queue that rejects jobs") << "rejects" << false;
+}
+
+// The report preview's Print… on the default printer, its dialog accepted.
+void TestPrintQueue::previewPrint() {
+    QFETCH(QString, queue);
+    QFETCH(bool, taken);
+    QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", queue}));
+    QFile::remove(m_cups.output(queue));
+    ReportDocument doc;
+    doc.title = "Preview";
+    doc.pageSize = QSizeF(816, 1056);
+    doc.pages.resize(2);
+    ReportPreview preview(doc);
+    BoxAnswerer boxes;
+    QTimer accept;
+    accept.setInterval(20);
+    connect(&accept, &QTimer::timeout, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
+                d->accept();
+    });
+    accept.start();
+    preview.printPages();
+    accept.stop();
+    QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", "accepts"}));
+    if (!taken) {
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith("The printer \"rejects\" did not take the job: "),
+                 qPrintable(boxes.texts.first()));
+        QVERIFY(!QFileInfo::exists(m_cups.output(queue)));
+        return;
+    }
+    QCOMPARE(boxes.texts, QStringList());
+    const QString job = m_cups.finishedOutput(queue);
+    QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
+    QCOMPARE(pageSizes(job), QStringLiteral("2: 612 x 792, 612 x 792"));
+}
+
 // The job goes to a server that takes the connection and never answers: the
 // windows keep painting under the wait cursor, a note offers to cancel, and
 // cancelling ends the wait with the job not printed.
@@ -322,6 +380,43 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
     QVERIFY(!serverClosed);
     QCOMPARE(failure, "The printer \"accepts\" did not take the job: printing was cancelled.");
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// The printer list is read from a print server that takes the connection
+// and answers nothing until it goes: the wait cursor shows meanwhile.
+void TestPrintQueue::printerListUnderWaitCursor() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    QVERIFY(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    QVERIFY(listen(listener, 8) == 0);
+    QVERIFY(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
+    // The list is read on the GUI thread, which waits meanwhile; the peer
+    // looks at the cursor then, and goes.
+    std::atomic<int> shape = -1;
+    std::thread peer([&] {
+        pollfd waiting{listener, POLLIN, 0};
+        if (poll(&waiting, 1, 10000) == 1) {
+            const int connection = accept(listener, nullptr, nullptr);
+            QThread::msleep(300);
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shape = cursor ? int(cursor->shape()) : -2;
+            close(connection);
+        }
+        close(listener);
+    });
+    cupsSetServer(qPrintable(QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port))));
+    {
+        TQelPrinterComboBox box;
+        QCOMPARE(box.count(), 0);
+    }
+    peer.join();
+    cupsSetServer(qPrintable(m_cups.server));
+    QCOMPARE(shape.load(), int(Qt::WaitCursor));
+    QVERIFY(!QApplication::overrideCursor());
+    QTRY_COMPARE(QPrinterInfo::availablePrinterNames().size(), 3);
 }
 
 // Last, as it removes every queue.
