@@ -25,6 +25,7 @@
 
 #include "BoxAnswerer.h"
 #include "CupsPeer.h"
+#include "Gallery.h"
 #include "ReportSession.h"
 #include "app/browse/TdlgHtmlPrint.h"
 #include "app/notes/TMainForm.h"
@@ -200,6 +201,8 @@ void TestPrintQueue::partAToQueue() {
     const QRect ink = inkOfFirstPage(job, m_s->folder());
     QVERIFY(!ink.isEmpty());
     if (queue == QLatin1String("margins")) {
+        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", job,
+                         Gallery::picturePath("printed_within_margins")});
         // Every mark within the printable area.
         const QRect area = QRect(0, 0, 612, 792) - kHardwareMargins.toMargins();
         QVERIFY2(area.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4")
@@ -352,6 +355,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
                 if (w->objectName() == "dlgPrintJobProgress" && w->isVisible())
                     if (auto* cancel = w->findChild<QPushButton*>()) {
                         cancelOffered = true;
+                        w->grab().save(Gallery::picturePath("print_job_note.png"));
                         QTest::mouseClick(cancel, Qt::LeftButton);
                     }
         }
