@@ -13,6 +13,7 @@
 #include "app/forms/TbaseForm.h"
 #include "platform/io/RavloError.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/ui/WaitCursor.h"
 
 TdlgHtmlPrint::TdlgHtmlPrint(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgHtmlPrint"));
@@ -61,12 +62,17 @@ void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
 }
 
 void TdlgHtmlPrint::btnOkClick() {
+    // The default printer comes from the print server, which may take its
+    // time.
+    auto wait = std::make_unique<WaitCursor>();
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
+        wait.reset();
         QMessageBox::warning(this, windowTitle(), NoPrinterText());
         return;
     }
     QPrinter printer(info, QPrinter::HighResolution);
+    wait.reset();
     try {
         PrintTo(printer);
     } catch (const RavloError& e) {

@@ -43,6 +43,7 @@
 #include "platform/io/SafeFile.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -898,7 +899,11 @@ void TMainForm::FilesDropped(const QStringList& files) {
 }
 
 void TMainForm::FilePrint() {
+    // The default printer comes from the print server, which may take its
+    // time.
+    auto wait = std::make_unique<WaitCursor>();
     QPrinter printer;
+    wait.reset();
     if (printer.printerName().isEmpty()) {
         QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
         return;

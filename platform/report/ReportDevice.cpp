@@ -1,26 +1,34 @@
 #include "platform/report/ReportDevice.h"
 
+#include <cups/cups.h>
 #include <xlsxwriter.h>
 
 #include <QBuffer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <thread>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTextGrid.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -368,17 +376,23 @@ public:
             for (int p = 1; p <= doc.pageCount(); ++p) pages.push_back(p);
         }
         QPrinter printer(QPrinter::HighResolution);
-        if (!settings.printerFile.isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(settings.printerFile);
-        } else if (!settings.printerName.isEmpty()) {
-            if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
-                throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
-                                     .arg(settings.printerName));
-            printer.setPrinterName(settings.printerName);
-        } else if (QPrinterInfo::defaultPrinterName().isEmpty() &&
-                   QPrinterInfo::availablePrinterNames().isEmpty()) {
-            throw RavloError(NoPrinterInstalledText());
+        {
+            // The printer list and the printer's paper come from the print
+            // server, which may take its time.
+            const WaitCursor wait;
+            if (!settings.printerFile.isEmpty()) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(settings.printerFile);
+            } else if (!settings.printerName.isEmpty()) {
+                if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
+                    throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
+                                         .arg(settings.printerName));
+                printer.setPrinterName(settings.printerName);
+            } else if (QPrinterInfo::defaultPrinterName().isEmpty() &&
+                       QPrinterInfo::availablePrinterNames().isEmpty()) {
+                throw RavloError(NoPrinterInstalledText());
+            }
+            setReportPage(doc, printer);
         }
         printer.setDocName(doc.title);
         printer.setCopyCount(std::max(1, settings.copies));
@@ -393,11 +407,13 @@ public:
                 printer.setDuplex(QPrinter::DuplexLongSide);
                 break;
         }
-        setReportPage(doc, printer);
         if (settings.showPrintDialog && settings.printerFile.isEmpty()) {
             QPrintDialog dialog(&printer);
             if (dialog.exec() != QDialog::Accepted)
                 return;
+            // The dialog sets the chosen printer's own paper: the report
+            // keeps its own (on that printer's margins).
+            setReportPage(doc, printer);
         }
         printReportPages(doc, printer, pages);
     }
@@ -418,6 +434,244 @@ namespace {
 
 QString printerShown(const QPrinter& printer) {
     return printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+}
+
+// What the print system answered to a job: its number, or 0 and the reason.
+struct JobAnswer {
+    int job = 0;
+    QString reason;
+};
+
+struct JobOption {
+    QByteArray name, value;
+};
+
+// Asked by libcups whenever the server has kept it waiting a second: go on
+// waiting unless the user cancelled.
+int keepWaiting(http_t*, void* cancelled) {
+    return static_cast<std::atomic<bool>*>(cancelled)->load() ? 0 : 1;
+}
+
+// Sends one Print-Job request for file to the queue at resource
+// ("/printers/<name>" or "/classes/<name>") over http alone (libcups's own
+// helpers look the queue up over a second connection that the user could not
+// cancel). The job's number, 0 when refused.
+int printJobRequest(http_t* http, const QByteArray& resource, const QByteArray& file,
+                    const QByteArray& title, const std::vector<JobOption>& options) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    resource.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 "application/pdf");
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (const JobOption& o : options)
+        count = cupsAddOption(o.name.constData(), o.value.constData(), count, &list);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
+    cupsFreeOptions(count, list);
+    // The request is freed by the call.
+    ipp_t* response = cupsDoFileRequest(http, request, resource.constData(), file.constData());
+    int job = 0;
+    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            job = ippGetInteger(id, 0);
+    ippDelete(response);
+    return job;
+}
+
+// Hands a finished file to a queue with libcups alone (no Qt object), so
+// that it may run on any thread; the reason is read on the same thread, as
+// libcups keeps it per thread.
+JobAnswer submitFile(const QByteArray& queue, const QByteArray& file, const QByteArray& title,
+                     const std::vector<JobOption>& options, std::atomic<bool>& cancelled) {
+    JobAnswer answer;
+    const QString server = QString::fromUtf8(cupsServer());
+    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                30000, nullptr);
+    if (!http) {
+        answer.reason = QStringLiteral("the print server (%1) cannot be reached: %2")
+                            .arg(server, qt_error_string(errno));
+        return answer;
+    }
+    httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
+    answer.job = printJobRequest(http, "/printers/" + queue, file, title, options);
+    if (answer.job == 0 && !cancelled && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+        answer.job = printJobRequest(http, "/classes/" + queue, file, title, options);
+    if (answer.job == 0)
+        answer.reason = cancelled ? QStringLiteral("printing was cancelled.")
+                                  : QString::fromUtf8(cupsLastErrorString());
+    httpClose(http);
+    return answer;
+}
+
+// Runs work on a thread of its own while the windows go on painting, under
+// the wait cursor. The user's input waits for a moment; then a note says what
+// the program waits for, offers to cancel (work reads the flag) and keeps the
+// other windows from input until work ends.
+JobAnswer whileWindowsPaint(const QString& note,
+                            const std::function<JobAnswer(std::atomic<bool>&)>& work) {
+    std::atomic<bool> cancelled = false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return work(cancelled);
+    const WaitCursor wait;
+    JobAnswer answer;
+    std::atomic<bool> done = false;
+    QEventLoop loop;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+    later.start(400);
+    std::thread worker([&] {
+        answer = work(cancelled);
+        done = true;
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
+        QProgressDialog progress(note, QStringLiteral("Cancel"), 0, 0,
+                                 QApplication::activeWindow());
+        progress.setObjectName(QStringLiteral("dlgPrintJobProgress"));
+        progress.setWindowTitle(QStringLiteral("Printing"));
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+            cancelled = true;
+            progress.setLabelText(QStringLiteral("Cancelling..."));
+        });
+        progress.show();
+        if (!done)
+            loop.exec();
+    }
+    worker.join();
+    return answer;
+}
+
+// The paper's name in the print system's words (portrait), or empty.
+QByteArray mediaOf(const QPageLayout& layout) {
+    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
+    const pwg_media_t* media =
+        pwgMediaForSize(int(std::lround(mm.width() * 100)), int(std::lround(mm.height() * 100)));
+    return media && media->pwg ? QByteArray(media->pwg) : QByteArray();
+}
+
+// Paints with paint onto printer. A printer that writes a file (the print
+// dialog's "print to file", tests) gets the pages directly. A printer of the
+// print system gets them as a PDF file of the same paper, margins and page
+// range, which is then handed to its queue with libcups off the GUI thread:
+// Qt's own hand-over does not look at the print system's answer, so a queue
+// that refuses the job would pass for printed, and it waits for the server on
+// the GUI thread.
+void printThrough(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        paint(printer);
+        return;
+    }
+    const QString queue = printer.printerName();
+    if (queue.isEmpty())
+        throw RavloError(NoPrinterInstalledText());
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw RavloError(QStringLiteral("The job for the printer \"%1\" could not be prepared: %2")
+                             .arg(queue, folder.errorString()));
+    const QString file = folder.filePath(QStringLiteral("job.pdf"));
+    {
+        QPrinter pdf(QPrinter::HighResolution);
+        pdf.setOutputFormat(QPrinter::PdfFormat);
+        pdf.setOutputFileName(file);
+        pdf.setDocName(printer.docName());
+        pdf.setCreator(QStringLiteral("Ravlo"));
+        pdf.setFullPage(printer.fullPage());
+        pdf.setPageLayout(printer.pageLayout());
+        pdf.setPrintRange(printer.printRange());
+        pdf.setFromTo(printer.fromPage(), printer.toPage());
+        paint(pdf);
+    }
+    if (QFileInfo(file).size() <= 0)
+        throw RavloError(
+            QStringLiteral("The job for the printer \"%1\" could not be prepared.").arg(queue));
+    std::vector<JobOption> options{
+        {"copies", QByteArray::number(std::max(1, printer.copyCount()))}};
+    if (printer.copyCount() > 1)
+        options.push_back({"collate", printer.collateCopies() ? "true" : "false"});
+    switch (printer.duplex()) {
+        case QPrinter::DuplexNone:
+            options.push_back({"sides", "one-sided"});
+            break;
+        case QPrinter::DuplexLongSide:
+            options.push_back({"sides", "two-sided-long-edge"});
+            break;
+        case QPrinter::DuplexShortSide:
+            options.push_back({"sides", "two-sided-short-edge"});
+            break;
+        case QPrinter::DuplexAuto:
+            break;
+    }
+    if (const QByteArray media = mediaOf(printer.pageLayout()); !media.isEmpty())
+        options.push_back({"media", media});
+    const QString title = printer.docName().isEmpty() ? QStringLiteral("Ravlo") : printer.docName();
+    // "name/instance" names a queue with options of its own; the job goes to
+    // the queue.
+    const QByteArray queueName = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray fileName = QFile::encodeName(file);
+    const QByteArray titleText = title.toUtf8();
+    const JobAnswer answer = whileWindowsPaint(
+        QStringLiteral("Sending \"%1\" to the printer \"%2\"...").arg(title, queue),
+        [&](std::atomic<bool>& cancelled) {
+            return submitFile(queueName, fileName, titleText, options, cancelled);
+        });
+    if (answer.job == 0)
+        throw RavloError(QStringLiteral("The printer \"%1\" did not take the job: %2")
+                             .arg(queue, answer.reason));
+}
+
+void paintTextDocument(const QTextDocument& doc, QPrinter& target, const QString& where) {
+    doc.print(&target);
+    if (target.printerState() == QPrinter::Error)
+        throw RavloError(QStringLiteral("The printer \"%1\" could not print it.").arg(where));
+}
+
+void paintReportPages(const ReportDocument& doc, QPrinter& target, const QString& where,
+                      const std::vector<int>& pages) {
+    QPainter painter;
+    if (!painter.begin(&target))
+        throw RavloError(QStringLiteral("The printer \"%1\" could not be opened.").arg(where));
+    // Pages are laid out edge to edge; a printer that keeps margins gets them
+    // whole inside its printable area, made smaller where they must be.
+    const double perUnit = target.resolution() / ReportUnits::kPerInch;
+    double fit = 1;
+    if (!target.pageLayout().margins().isNull() && doc.pageSize.width() > 0 &&
+        doc.pageSize.height() > 0) {
+        // The printer's paint rectangle is the whole sheet (full page): the
+        // printable area is the sheet within the margins.
+        const QPageLayout layout = target.pageLayout();
+        const QRectF area =
+            QRectF(layout.fullRectPixels(target.resolution()))
+                .marginsRemoved(QMarginsF(layout.marginsPixels(target.resolution())));
+        fit = std::min({1.0, area.width() / (doc.pageSize.width() * perUnit),
+                        area.height() / (doc.pageSize.height() * perUnit)});
+        painter.translate(area.topLeft());
+    }
+    ReportDocument::beginPage(painter, perUnit * fit);
+    bool first = true;
+    for (int p : pages) {
+        if (p < 1 || p > doc.pageCount())
+            continue;
+        if (!first && !target.newPage())
+            throw RavloError(
+                QStringLiteral("The printer \"%1\" stopped after page %2.").arg(where).arg(p - 1));
+        doc.paintPage(painter, p - 1);
+        first = false;
+    }
+    if (!painter.end())
+        throw RavloError(
+            QStringLiteral("The printer \"%1\" could not finish the report.").arg(where));
 }
 
 }  // namespace
@@ -441,46 +695,17 @@ void setReportPage(const ReportDocument& doc, QPrinter& printer) {
 }
 
 void printTextDocument(const QTextDocument& doc, QPrinter& printer) {
-    if (printer.outputFileName().isEmpty() && printer.printerName().isEmpty())
+    const QString where = printerShown(printer);
+    if (where.isEmpty())
         throw RavloError(NoPrinterInstalledText());
-    doc.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
-        throw RavloError(
-            QStringLiteral("The printer \"%1\" could not print it.").arg(printerShown(printer)));
+    printThrough(printer, [&](QPrinter& target) { paintTextDocument(doc, target, where); });
 }
 
 void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages) {
     const QString where = printerShown(printer);
     if (where.isEmpty())
         throw RavloError(NoPrinterInstalledText());
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw RavloError(QStringLiteral("The printer \"%1\" could not be opened.").arg(where));
-    // Pages are laid out edge to edge; a printer that keeps margins gets them
-    // whole inside its printable area, made smaller where they must be.
-    const double perUnit = printer.resolution() / ReportUnits::kPerInch;
-    double fit = 1;
-    if (!printer.pageLayout().margins().isNull() && doc.pageSize.width() > 0 &&
-        doc.pageSize.height() > 0) {
-        const QRectF area = printer.pageLayout().paintRectPixels(printer.resolution());
-        fit = std::min({1.0, area.width() / (doc.pageSize.width() * perUnit),
-                        area.height() / (doc.pageSize.height() * perUnit)});
-        painter.translate(area.topLeft());
-    }
-    ReportDocument::beginPage(painter, perUnit * fit);
-    bool first = true;
-    for (int p : pages) {
-        if (p < 1 || p > doc.pageCount())
-            continue;
-        if (!first && !printer.newPage())
-            throw RavloError(
-                QStringLiteral("The printer \"%1\" stopped after page %2.").arg(where).arg(p - 1));
-        doc.paintPage(painter, p - 1);
-        first = false;
-    }
-    if (!painter.end())
-        throw RavloError(
-            QStringLiteral("The printer \"%1\" could not finish the report.").arg(where));
+    printThrough(printer, [&](QPrinter& target) { paintReportPages(doc, target, where, pages); });
 }
 
 QStringList ReportDevice::names() {

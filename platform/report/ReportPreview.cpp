@@ -17,6 +17,7 @@
 
 #include "platform/io/RavloError.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
@@ -146,17 +147,25 @@ void ReportPreview::render() {
 }
 
 void ReportPreview::printPages() {
+    // The default printer and its paper come from the print server, which
+    // may take its time.
+    auto wait = std::make_unique<WaitCursor>();
     QPrinter printer(QPrinter::HighResolution);
     if (printer.printerName().isEmpty()) {
+        wait.reset();
         QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
         return;
     }
     setReportPage(m_doc, printer);
     printer.setDocName(m_doc.title);
+    wait.reset();
     QPrintDialog dialog(&printer, this);
     dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The dialog sets the chosen printer's own paper: the report keeps its
+    // own (on that printer's margins).
+    setReportPage(m_doc, printer);
     std::vector<int> pages;
     int from = 1, to = m_doc.pageCount();
     if (printer.printRange() == QPrinter::PageRange) {

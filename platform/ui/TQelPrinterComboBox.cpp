@@ -8,6 +8,7 @@
 
 #include "platform/io/RavloError.h"
 #include "platform/ui/ThemePainting.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 constexpr int kIconLeft = 2;
@@ -102,8 +103,14 @@ const TPrinterInfo& TQelPrinterComboBox::printerInfo(int index) const {
 }
 
 void TQelPrinterComboBox::fillPrinters() {
-    const QList<QPrinterInfo> available = QPrinterInfo::availablePrinters();
-    const QString defaultName = QPrinterInfo::defaultPrinterName();
+    QList<QPrinterInfo> available;
+    QString defaultName;
+    {
+        // The list comes from the print server, which may be slow to answer.
+        const WaitCursor wait;
+        available = QPrinterInfo::availablePrinters();
+        defaultName = QPrinterInfo::defaultPrinterName();
+    }
     QList<TPrinterInfo> printers;
     int current = -1;
     for (int i = 0; i < available.size(); ++i) {
