@@ -29,6 +29,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/notes/TRulerBar.h"
@@ -524,9 +525,11 @@ void TMainForm::OpenNote(const QString& revKey, const QString& source, const QSt
     Editor->setDataSource(dsNotes);
     Editor->setDataField(QStringLiteral("MEMO"));
     tbNotes->open();
+    // The note's row is written on every close: added now, it is committed
+    // at once, so that another user opening the same note reads it.
     if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
+        AddCommittedRow(*tbNotes);
+    if (!tbNotes->isEmpty())
         tbNotes->edit();
     SetupRuler();
     ShowForm();

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
+#include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
 #include "app/shell/RavloGlobals.h"
@@ -13,10 +14,23 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/FieldLink.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
 namespace {
+
+// What the user typed in the worksheet and has not written yet: an edit of
+// one of its datasets, or a field's typed value.
+bool holdsTyping(const QWidget* worksheet) {
+    for (const Dataset* ds : worksheet->findChildren<Dataset*>())
+        if (ds->isEditing() && ds->isModified())
+            return true;
+    for (const FieldLink* link : worksheet->findChildren<FieldLink*>())
+        if (link->isModified())
+            return true;
+    return false;
+}
 
 const QString kWorksheetTemplates =
     QStringLiteral("select * from ViolationTemplates\nwhere WorkSheet = :WorkSheet");
@@ -610,14 +624,35 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    try {
-        WorksheetClosing();
-    } catch (const std::exception& e) {
+    const bool typed = holdsTyping(this);
+    const auto fail = [this, event](const std::exception& e) {
         const auto* re = dynamic_cast<const RavloError*>(&e);
         if (ShowError)
             ShowError(re ? re->message() : QString::fromUtf8(e.what()));
         event->ignore();
-        return;
+    };
+    try {
+        WorksheetClosing();
+    } catch (const std::exception& e) {
+        // A lost connection is told once. Without typing of its own the
+        // worksheet closes (it loses nothing); with typing it stays, and the
+        // typing is written when the database answers.
+        const LossAnswer loss = AnswerConnectionLoss(&e);
+        if (loss == LossAnswer::NotLost)
+            return fail(e);
+        if (loss == LossAnswer::StillLost) {
+            if (typed) {
+                event->ignore();
+                return;
+            }
+            TbaseMdiChildForm::closeEvent(event);
+            return;
+        }
+        try {
+            WorksheetClosing();
+        } catch (const std::exception& again) {
+            return fail(again);
+        }
     }
     if (SyncEnabled)
         SyncShowingErrors();

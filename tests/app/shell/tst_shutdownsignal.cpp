@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <csignal>
 
 #include "TestDb.h"
@@ -22,6 +23,7 @@ private slots:
     void initTestCase();
     void signalSavesAndCloses_data();
     void signalSavesAndCloses();
+    void signalEndsOverAFailedSave();
     void sigtermEndsRunningProgram();
 
 private:
@@ -84,6 +86,51 @@ void TestShutdownSignal::signalSavesAndCloses() {
     auto other = t.attachAgain();
     QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
              QString("pending at signal %1").arg(signalNumber));
+}
+
+// A save at logout that the database refuses (here a key another user took)
+// does not keep the program running: nobody is there to answer a message,
+// so the failure is logged and the program ends.
+void TestShutdownSignal::signalEndsOverAFailedSave() {
+    TestDb t;
+    ProgramFolder::setPath(t.folder());
+    CommandRegistry::clear();
+    shellHooks() = ShellHooks{};
+    t.db().execute("insert into MEMO (REVKEY, MEMO) values ('TAKENKEY', 'theirs')");
+    t.db().commit();
+    QStringList messages;
+    {
+        TdmRavloFrm dm;
+        dm.ShowScriptUi = false;
+        dmRavloFrm = &dm;
+        AppDatabase = &dm.dbRavloData();
+        TfrmRavlo w;
+        w.StartupError = w.Warn = w.Inform = [&messages](const QString& m) { messages << m; };
+        w.Ask = [&messages](const QString& q) {
+            messages << q;
+            return true;
+        };
+        QVERIFY(w.FormCreate());
+        shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
+        w.show();
+        w.WatchShutdownSignals(*m_signals);
+        dm.tblMemo->open();
+        dm.tblMemo->append();
+        dm.tblMemo->setValue("REVKEY", "TAKENKEY");
+        dm.tblMemo->setValue("MEMO", "mine");
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Not written when the program was ended: "));
+        ::raise(SIGTERM);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
+        shellHooks() = ShellHooks{};
+        dmRavloFrm = nullptr;
+        AppDatabase = nullptr;
+    }
+    auto other = t.attachAgain();
+    QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'TAKENKEY'").toString(),
+             QString("theirs"));
 }
 
 // The real program on a program folder of its own, offscreen: SIGTERM ends it
