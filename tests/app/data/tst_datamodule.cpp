@@ -17,6 +17,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/RatingStore.h"
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -453,13 +454,14 @@ void TestDataModule::saveAfterLostConnection() {
 // typing; the first save once it runs again writes it, whatever statement
 // the save starts with.
 void TestDataModule::firstSaveAfterServerRestart_data() {
-    QTest::addColumn<bool>("savepointFirst");
-    QTest::newRow("a dataset's write first") << false;
-    QTest::newRow("a savepoint first") << true;
+    QTest::addColumn<QString>("first");
+    QTest::newRow("a dataset's write first") << "dataset";
+    QTest::newRow("a savepoint first") << "savepoint";
+    QTest::newRow("the rating's read first") << "rating";
 }
 
 void TestDataModule::firstSaveAfterServerRestart() {
-    QFETCH(bool, savepointFirst);
+    QFETCH(QString, first);
     const QString name = qEnvironmentVariable("RAVLO_TEST_SERVER_DB");
     const QString stop = qEnvironmentVariable("RAVLO_TEST_SERVER_STOP");
     const QString start = qEnvironmentVariable("RAVLO_TEST_SERVER_START");
@@ -485,9 +487,12 @@ void TestDataModule::firstSaveAfterServerRestart() {
     dm.tblReview->edit();
     dm.tblReview->setValue("NAME_DBA", "TYPED WHILE AWAY");
     const auto save = [&] {
-        if (savepointFirst)
+        if (first == "rating")
+            RatingStore(dm.dbRavloData(), rating::RatingSettings{}, {}).loadReview(key);
+        if (first == "savepoint")
             dm.dbRavloData().inSavepoint("RESTART_TEST", [&] {
-                dm.ExecSQL("update Review set Name_ = 'Two' where RevKey = :K", {{"K", key}});
+                dm.dbRavloData().execute("update Review set Name_ = 'Two' where RevKey = :K",
+                                         {{"K", key}});
             });
         dm.PostTables();
         dm.dbRavloData().commitRetaining();
