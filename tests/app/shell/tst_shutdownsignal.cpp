@@ -23,7 +23,6 @@ private slots:
     void initTestCase();
     void signalSavesAndCloses_data();
     void signalSavesAndCloses();
-    void signalEndsOverAFailedSave();
     void sigtermEndsRunningProgram();
 
 private:
@@ -40,14 +39,24 @@ void TestShutdownSignal::initTestCase() {
 
 void TestShutdownSignal::signalSavesAndCloses_data() {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    // The pending row's key was taken by another user meanwhile: the save
+    // fails, and with nobody there to answer a message the failure is
+    // logged and the program still ends.
+    QTest::addColumn<bool>("keyTaken");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM over a save that fails") << int(SIGTERM) << true;
 }
 
 void TestShutdownSignal::signalSavesAndCloses() {
     QFETCH(int, signalNumber);
+    QFETCH(bool, keyTaken);
     TestDb t;
+    if (keyTaken) {
+        t.db().execute("insert into MEMO (REVKEY, MEMO) values ('SIGNALKEY', 'theirs')");
+        t.db().commit();
+    }
     ProgramFolder::setPath(t.folder());
     // Nobody is there to answer "Close Ravlo?" at logout.
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExitWarning", "1");
@@ -75,6 +84,9 @@ void TestShutdownSignal::signalSavesAndCloses() {
         dm.tblMemo->setValue("MEMO", QString("pending at signal %1").arg(signalNumber));
         QVERIFY(dm.tblMemo->isEditing());
 
+        if (keyTaken)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Not written when the program was ended: "));
         ::raise(signalNumber);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
@@ -85,52 +97,7 @@ void TestShutdownSignal::signalSavesAndCloses() {
     }
     auto other = t.attachAgain();
     QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
-             QString("pending at signal %1").arg(signalNumber));
-}
-
-// A save at logout that the database refuses (here a key another user took)
-// does not keep the program running: nobody is there to answer a message,
-// so the failure is logged and the program ends.
-void TestShutdownSignal::signalEndsOverAFailedSave() {
-    TestDb t;
-    ProgramFolder::setPath(t.folder());
-    CommandRegistry::clear();
-    shellHooks() = ShellHooks{};
-    t.db().execute("insert into MEMO (REVKEY, MEMO) values ('TAKENKEY', 'theirs')");
-    t.db().commit();
-    QStringList messages;
-    {
-        TdmRavloFrm dm;
-        dm.ShowScriptUi = false;
-        dmRavloFrm = &dm;
-        AppDatabase = &dm.dbRavloData();
-        TfrmRavlo w;
-        w.StartupError = w.Warn = w.Inform = [&messages](const QString& m) { messages << m; };
-        w.Ask = [&messages](const QString& q) {
-            messages << q;
-            return true;
-        };
-        QVERIFY(w.FormCreate());
-        shellHooks().postPendingEdits = [] { dmRavloFrm->PostTables(); };
-        w.show();
-        w.WatchShutdownSignals(*m_signals);
-        dm.tblMemo->open();
-        dm.tblMemo->append();
-        dm.tblMemo->setValue("REVKEY", "TAKENKEY");
-        dm.tblMemo->setValue("MEMO", "mine");
-
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression("^Not written when the program was ended: "));
-        ::raise(SIGTERM);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
-        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
-        shellHooks() = ShellHooks{};
-        dmRavloFrm = nullptr;
-        AppDatabase = nullptr;
-    }
-    auto other = t.attachAgain();
-    QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'TAKENKEY'").toString(),
-             QString("theirs"));
+             keyTaken ? QString("theirs") : QString("pending at signal %1").arg(signalNumber));
 }
 
 // The real program on a program folder of its own, offscreen: SIGTERM ends it
