@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
@@ -14,23 +15,10 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
-#include "platform/ui/FieldLink.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
 namespace {
-
-// What the user typed in the worksheet and has not written yet: an edit of
-// one of its datasets, or a field's typed value.
-bool holdsTyping(const QWidget* worksheet) {
-    for (const Dataset* ds : worksheet->findChildren<Dataset*>())
-        if (ds->isEditing() && ds->isModified())
-            return true;
-    for (const FieldLink* link : worksheet->findChildren<FieldLink*>())
-        if (link->isModified())
-            return true;
-    return false;
-}
 
 const QString kWorksheetTemplates =
     QStringLiteral("select * from ViolationTemplates\nwhere WorkSheet = :WorkSheet");
@@ -624,7 +612,7 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    const bool typed = holdsTyping(this);
+    const bool typed = HoldsTyping(this);
     const auto fail = [this, event](const std::exception& e) {
         const auto* re = dynamic_cast<const RavloError*>(&e);
         if (ShowError)

@@ -28,7 +28,7 @@
 // investigator has typed a DBA Name that is not written yet (or has typed
 // nothing), the server goes away, and then the investigator saves, brings
 // another window to the front, closes the review, opens a review, a
-// worksheet or the report list, closes a worksheet or quits, or the
+// worksheet or the report list, closes a worksheet or a note or quits, or the
 // connection goes while the report list is open over the review. The server then
 // answers again, or stays away. Whatever the moment, the program does not
 // end by itself, one message says what is kept, and once the database
@@ -163,8 +163,9 @@ void TestConnectionLoss::moments_data() {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("pending");
     QTest::addColumn<bool>("away");
-    for (const char* moment : {"save", "activate", "close review", "open review", "open worksheet",
-                               "open report", "close worksheet", "report dialog", "quit"})
+    for (const char* moment :
+         {"save", "activate", "close review", "open review", "open worksheet", "open report",
+          "close worksheet", "close note", "report dialog", "quit"})
         for (const bool pending : {true, false})
             for (const bool away : {true, false}) {
                 // Another review opens once the one with the typing closed.
@@ -214,6 +215,13 @@ void TestConnectionLoss::moments() {
         QVERIFY(sheet);
         QCOMPARE(m_raised, QStringList());
     }
+    if (moment == "close note") {
+        // The section's note, opened and left without typing.
+        command([] { frmMdiReview->action("acNotesCurrentSection")->trigger(); });
+        sheet = WindowExits::find("TMainForm");
+        QVERIFY(sheet);
+        QCOMPARE(m_raised, QStringList());
+    }
     if (pending)
         typeDba(kTyped);
     if (moment == "open review")
@@ -239,7 +247,7 @@ void TestConnectionLoss::moments() {
     } else if (moment == "open report" || moment == "report dialog") {
         command([&] { review->action("acReports")->trigger(); });
         QVERIFY(lost);
-    } else if (moment == "close worksheet") {
+    } else if (moment == "close worksheet" || moment == "close note") {
         command([&] { qobject_cast<QMdiSubWindow*>(sheet->parentWidget())->close(); });
     } else if (moment == "quit") {
         main.close();
@@ -252,7 +260,7 @@ void TestConnectionLoss::moments() {
     // it is away is not half there.
     if (moment == "open worksheet" && !away)
         QVERIFY(sheet);
-    if (moment == "close worksheet")
+    if (moment == "close worksheet" || moment == "close note")
         QTRY_VERIFY(!sheet || !sheet->isVisible());
 
     // Only the user's quit ends the program.
