@@ -25,3 +25,15 @@ bool AddCommittedRow(Dataset& ds, const std::function<void(Dataset&)>& fill) {
         db->commitRetaining();
     return true;
 }
+
+bool AddMissingRows(Database& db, const std::function<void()>& insert) {
+    try {
+        db.inSavepoint(QStringLiteral("SHARED_ROWS"), insert);
+    } catch (const DbError& e) {
+        if (!e.isDuplicateKey() && !e.isLockConflict())
+            throw;
+        return false;
+    }
+    db.commitRetaining();
+    return true;
+}

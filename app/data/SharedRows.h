@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class Database;
 class Dataset;
 
 // A row a window adds on its own when it shows (a template or a default row
@@ -14,3 +15,10 @@ class Dataset;
 // error and ds reads the stored rows again: false. Any other failure
 // reaches the caller with nothing left in insert.
 bool AddCommittedRow(Dataset& ds, const std::function<void(Dataset&)>& fill = {});
+
+// Runs insert, the statements that add the rows a window needs when they are
+// missing (an insert ... select ... where not exists), under a savepoint, and
+// commits. When another user adds the same rows meanwhile (a key held
+// already, committed or not), their rows are the ones: nothing of insert
+// stays, nothing is said, and the result is false.
+bool AddMissingRows(Database& db, const std::function<void()>& insert);

@@ -152,8 +152,7 @@ void TfrmCTFRData::OpenCTFR(const QString& revKey) {
 
 void TfrmCTFRData::OpenPartData() {
     Database& db = *AppDatabase;
-    db.execute(sqlInitCtfrAct, {{QStringLiteral("REVKEY"), RevKey}});
-    db.commitRetaining();
+    AddMissingRows(db, [&] { db.execute(sqlInitCtfrAct, {{QStringLiteral("REVKEY"), RevKey}}); });
 
     for (Query* q : {qyCTFR, qyCTFRAct, qyCtfrDtl_Insp1, qyCtfrDTL_Insp2, qyCtfrDtl_Repair,
                      qyCtfrDTL_Manu1, qyCTFRDTL_Manu2}) {

@@ -64,17 +64,25 @@ const QList<Window>& windows() {
         {"CTFR",
          kCtfr,
          "select (select count(*) from CTFR where REVKEY = :K) + (select count(*) from "
-         "CTFRDTL where REVKEY = :K) from RDB$DATABASE",
+         "CTFRDTL where REVKEY = :K) + (select count(*) from TANKREF) - (select count(*) from "
+         "CTFRACT where REVKEY = :K) from RDB$DATABASE",
          1 + 14,
          {QStringLiteral("insert into CTFR (REVKEY) values (:K)"),
+          QStringLiteral("insert into CTFRACT (REVKEY, TANKTYPE) select :K, TANKTYPE from TANKREF"),
           QStringLiteral("insert into CTFRDTL (REVKEY, MODULE, TYPE_) values (:K, 'M', 'A')"),
           QStringLiteral("insert into CTFRDTL (REVKEY, MODULE, TYPE_) values (:K, 'I', 'R')")}},
         {"drug worksheet",
          kDrug,
          "select (select count(*) from DRUGWKS_DATA where REVKEY = :K) + (select count(*) from "
-         "NOTE where REVKEY = :K and SOURCE = 'DR' and SOURCE2 = 'X') from RDB$DATABASE",
+         "NOTE where REVKEY = :K and SOURCE = 'DR' and SOURCE2 = 'X') + (select count(*) from "
+         "DRUGWKS_QUESTIONS) - (select count(*) from DRUGWKS_ANSWERS where REVKEY = :K) from "
+         "RDB$DATABASE",
          2,
          {QStringLiteral("insert into DRUGWKS_DATA (REVKEY) values (:K)"),
+          QStringLiteral("insert into DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER) select :K, "
+                         "q.KEYQUESTION, 'F' from DRUGWKS_QUESTIONS q where not exists (select 1 "
+                         "from DRUGWKS_ANSWERS a where a.REVKEY = :K and a.KEYQUESTION = "
+                         "q.KEYQUESTION)"),
           QStringLiteral("insert into NOTE (REVKEY, SOURCE, SOURCE2) values (:K, 'DR', 'X')")}},
         {"note",
          kDrug,

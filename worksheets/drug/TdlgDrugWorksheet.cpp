@@ -335,8 +335,7 @@ void TdlgDrugWorksheet::BuildWorksheet() {
     Database& db = database();
     // 1. 2. The answers of every question the review has none for.
     grpSystemMessage->hide();
-    if (drug::store::SeedAnswers(db, m_revKey) > 0)
-        db.commitRetaining();
+    AddMissingRows(db, [&] { drug::store::SeedAnswers(db, m_revKey); });
     // 3. The drivers, the worksheet's row and the note.
     qyDrivers->close();
     qyDrivers->setParam(QStringLiteral("REVKEY"), m_revKey);
