@@ -75,14 +75,16 @@ const QList<Window>& windows() {
          kDrug,
          "select (select count(*) from DRUGWKS_DATA where REVKEY = :K) + (select count(*) from "
          "NOTE where REVKEY = :K and SOURCE = 'DR' and SOURCE2 = 'X') + (select count(*) from "
-         "DRUGWKS_QUESTIONS) - (select count(*) from DRUGWKS_ANSWERS where REVKEY = :K) from "
-         "RDB$DATABASE",
-         2,
+         "DRUGWKS_QUESTIONS) - (select count(*) from DRUGWKS_ANSWERS where REVKEY = :K) + "
+         "(select sign(count(*)) from DRUGWKS_TESTING where REVKEY = :K) from RDB$DATABASE",
+         3,
          {QStringLiteral("insert into DRUGWKS_DATA (REVKEY) values (:K)"),
           QStringLiteral("insert into DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER) select :K, "
                          "q.KEYQUESTION, 'F' from DRUGWKS_QUESTIONS q where not exists (select 1 "
                          "from DRUGWKS_ANSWERS a where a.REVKEY = :K and a.KEYQUESTION = "
                          "q.KEYQUESTION)"),
+          QStringLiteral("insert into DRUGWKS_TESTING (REVKEY, TESTINGPERIOD) values (:K, "
+                         "'Status')"),
           QStringLiteral("insert into NOTE (REVKEY, SOURCE, SOURCE2) values (:K, 'DR', 'X')")}},
         {"note",
          kDrug,
