@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "platform/db/Database.h"
+#include "platform/db/Reconnecting.h"
 #include "platform/io/RavloError.h"
 
 using namespace rating;
@@ -73,18 +74,25 @@ RatingStore::RatingStore(Database& db, const RatingSettings& settings, MessageDi
     : m_db(db), m_settings(settings), m_dialog(std::move(dialog)) {}
 
 RatingReview RatingStore::loadReview(const QString& revKey) {
-    Statement st(
-        m_db,
-        QStringLiteral(
-            "SELECT REVTYPE, REVTYPE2, PLACE, CAROPER1, CAROPER2, CAROPER3, CAROPER4, SHPOPER1, "
-            "COUNTRY, PERMIT_REQUIRED, UNFIT_OVR15, UNFIT_PLAC, UNFIT_FOLL, NOINSPECTION, "
-            "NOACCIDENT, ACCIDENT, MILETOT, DRFOVER, DRSOVER, INSP_SITE, INSP_ZOLTA, OOS_SITE, "
-            "OOS_ZOLTA, FACTOR1, FACTOR1_A, FACTOR1_C, FACTOR2, FACTOR2_A, FACTOR2_C, FACTOR3, "
-            "FACTOR3_A, FACTOR3_C, FACTOR4, FACTOR4_A, FACTOR4_C, FACTOR5, FACTOR5_A, FACTOR5_C, "
-            "FACTOR6, P_RATING, ACC_PRATE1, DATE_TIME, UNFIT_RULE, S_A, S_B, S_EXPL "
-            "FROM REVIEW WHERE REVKEY = :REVKEY"));
-    st.bind(QStringLiteral("REVKEY"), revKey);
-    st.execute();
+    // The first read of a save: a connection lost since the last step is
+    // taken up again here, as by every statement of the database.
+    std::unique_ptr<Statement> held;
+    Reconnecting(m_db, [&] {
+        held = std::make_unique<Statement>(
+            m_db,
+            QStringLiteral(
+                "SELECT REVTYPE, REVTYPE2, PLACE, CAROPER1, CAROPER2, CAROPER3, CAROPER4, "
+                "SHPOPER1, COUNTRY, PERMIT_REQUIRED, UNFIT_OVR15, UNFIT_PLAC, UNFIT_FOLL, "
+                "NOINSPECTION, "
+                "NOACCIDENT, ACCIDENT, MILETOT, DRFOVER, DRSOVER, INSP_SITE, INSP_ZOLTA, OOS_SITE, "
+                "OOS_ZOLTA, FACTOR1, FACTOR1_A, FACTOR1_C, FACTOR2, FACTOR2_A, FACTOR2_C, FACTOR3, "
+                "FACTOR3_A, FACTOR3_C, FACTOR4, FACTOR4_A, FACTOR4_C, FACTOR5, FACTOR5_A, "
+                "FACTOR5_C, FACTOR6, P_RATING, ACC_PRATE1, DATE_TIME, UNFIT_RULE, S_A, S_B, S_EXPL "
+                "FROM REVIEW WHERE REVKEY = :REVKEY"));
+        held->bind(QStringLiteral("REVKEY"), revKey);
+        held->execute();
+    });
+    Statement& st = *held;
     if (!st.next())
         throw RavloError(QStringLiteral("The review %1 was not found.").arg(revKey));
     const auto t = [&st](const char* column) { return text(st.value(QLatin1String(column))); };

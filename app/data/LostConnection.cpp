@@ -10,6 +10,16 @@
 #include "platform/db/Table.h"
 #include "platform/ui/FieldLink.h"
 
+bool HoldsTyping(const QWidget* window) {
+    for (const Dataset* ds : window->findChildren<Dataset*>())
+        if (ds->isEditing() && ds->isModified())
+            return true;
+    for (const FieldLink* link : window->findChildren<FieldLink*>())
+        if (link->isModified())
+            return true;
+    return false;
+}
+
 QStringList PendingEditNames(Database& db) {
     QStringList names;
     for (Dataset* ds : DatasetRegistry::of(db).datasets()) {

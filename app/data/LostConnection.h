@@ -6,6 +6,7 @@
 #include "platform/io/RavloError.h"
 
 class Database;
+class QWidget;
 
 // What the user is told when the database connection was lost: the typing
 // that could not be written yet, and what becomes of it.
@@ -18,6 +19,11 @@ QStringList PendingEditNames(Database& db);
 // every changed field, by the label beside the control it was typed into
 // (the field's display label when no control shows it), each once.
 QStringList PendingEdits(Database& db);
+
+// Whether window holds typing of its own that is not written yet: an edit of
+// one of its datasets, or a field's typed value. A window without any loses
+// nothing when it closes over a lost connection.
+bool HoldsTyping(const QWidget* window);
 
 // What happens to the pending edits.
 enum class PendingFate {

@@ -14,6 +14,7 @@
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Reconnecting.h"
 #include "platform/db/ServerPath.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
@@ -519,9 +520,15 @@ void ExecuteSql(const QString& sql, const Params& params) {
 
 QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName,
                                     const Params& params) {
-    Statement s(*m_db, sql);
-    s.bind(params);
-    s.execute();
+    // A read on a connection that was lost reconnects as every statement of
+    // the database does.
+    std::unique_ptr<Statement> held;
+    Reconnecting(*m_db, [&] {
+        held = std::make_unique<Statement>(*m_db, sql);
+        held->bind(params);
+        held->execute();
+    });
+    Statement& s = *held;
     const int col = s.columnIndex(fieldName);
     if (col < 0)
         throw DbError(

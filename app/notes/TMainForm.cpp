@@ -29,6 +29,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/data/LostConnection.h"
+#include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/notes/TRulerBar.h"
@@ -525,9 +528,11 @@ void TMainForm::OpenNote(const QString& revKey, const QString& source, const QSt
     Editor->setDataSource(dsNotes);
     Editor->setDataField(QStringLiteral("MEMO"));
     tbNotes->open();
+    // The note's row is written on every close: added now, it is committed
+    // at once, so that another user opening the same note reads it.
     if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
+        AddCommittedRow(*tbNotes);
+    if (!tbNotes->isEmpty())
         tbNotes->edit();
     SetupRuler();
     ShowForm();
@@ -548,10 +553,22 @@ void TMainForm::tbNotesBeforeClose() {
 
 void TMainForm::closeEvent(QCloseEvent* event) {
     if (tbNotes && tbNotes->isActive()) {
+        const bool typed = HoldsTyping(this);
         try {
             tbNotes->close();
+        } catch (const std::exception& e) {
+            // A lost connection is told once: a note without typing closes
+            // (it loses nothing), one with typing stays and is written when
+            // the database answers.
+            const LossAnswer loss = AnswerConnectionLoss(&e);
+            if (loss == LossAnswer::StillLost && !typed)
+                return TbaseMdiChildForm::closeEvent(event);
+            event->ignore();
+            if (loss == LossAnswer::NotLost)
+                // The note could not be written: the window stays with its text.
+                GuardedApplication::reportCurrentException(false);
+            return;
         } catch (...) {
-            // The note could not be written: the window stays with its text.
             event->ignore();
             GuardedApplication::reportCurrentException(false);
             return;

@@ -1030,10 +1030,18 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
             emit closed();
             return;
         }
-        // A failed save keeps the program open, so that nothing is lost unseen.
-        reportError(ex);
-        e->ignore();
-        return;
+        // A failed save keeps the program open, so that nothing is lost
+        // unseen; at logout or shutdown nobody is there to read it, and the
+        // program must end: the failure is logged and costs only what it
+        // could not write.
+        if (!m_closingOnSignal) {
+            reportError(ex);
+            e->ignore();
+            return;
+        }
+        const auto* re = dynamic_cast<const RavloError*>(&ex);
+        qWarning("Not written when the program was ended: %s",
+                 qPrintable(re ? re->message() : QString::fromLocal8Bit(ex.what())));
     }
     e->accept();
     SetProgramClosing(true);

@@ -712,9 +712,13 @@ qint64 Database::execute(const QString& sql, const Params& params, Transaction* 
 }
 
 qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
-    Statement s(*this, sql, tr, Statement::Parsing::Raw);
-    s.execute();
-    return s.rowsAffected();
+    // A savepoint opens a save's writes: it meets a lost connection first
+    // and reconnects as every other statement does.
+    return recovering(tr, [&] {
+        Statement s(*this, sql, tr, Statement::Parsing::Raw);
+        s.execute();
+        return s.rowsAffected();
+    });
 }
 
 QVariant Database::value(const QString& sql, const Params& params, Transaction* tr) {

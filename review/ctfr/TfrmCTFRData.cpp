@@ -11,6 +11,7 @@
 
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
@@ -151,8 +152,7 @@ void TfrmCTFRData::OpenCTFR(const QString& revKey) {
 
 void TfrmCTFRData::OpenPartData() {
     Database& db = *AppDatabase;
-    db.execute(sqlInitCtfrAct, {{QStringLiteral("REVKEY"), RevKey}});
-    db.commitRetaining();
+    AddMissingRows(db, [&] { db.execute(sqlInitCtfrAct, {{QStringLiteral("REVKEY"), RevKey}}); });
 
     for (Query* q : {qyCTFR, qyCTFRAct, qyCtfrDtl_Insp1, qyCtfrDTL_Insp2, qyCtfrDtl_Repair,
                      qyCtfrDTL_Manu1, qyCTFRDTL_Manu2}) {
@@ -160,25 +160,23 @@ void TfrmCTFRData::OpenPartData() {
         q->setParam(QStringLiteral("REVKEY"), RevKey);
         q->open();
     }
-    // Posted by the part's first save.
+    // The rows the part adds on its own are committed at once: a second
+    // user showing the part meanwhile reads them, and a row another user
+    // added first is theirs (no error, nothing added).
     for (Query* q : {qyCTFR, qyCtfrDtl_Insp1, qyCtfrDtl_Repair, qyCtfrDTL_Manu1})
         if (q->isEmpty())
-            q->append();
-    bool added = false;
+            AddCommittedRow(*q);
     for (const ctfr::DetailRow& r : ctfr::FixedDetailRows()) {
         Query* q =
             QLatin1String(r.module) == QLatin1String("M") ? qyCTFRDTL_Manu2 : qyCtfrDTL_Insp2;
         const QVariantList key{QLatin1String(r.module), QLatin1String(r.type)};
         if (q->locate(QStringLiteral("MODULE;TYPE_"), key))
             continue;
-        q->append();
-        q->setValue(QStringLiteral("MODULE"), key[0]);
-        q->setValue(QStringLiteral("TYPE_"), key[1]);
-        q->post();
-        added = true;
+        AddCommittedRow(*q, [&key](Dataset& row) {
+            row.setValue(QStringLiteral("MODULE"), key[0]);
+            row.setValue(QStringLiteral("TYPE_"), key[1]);
+        });
     }
-    if (added)
-        db.commitRetaining();
     qyCTFRDTL_Manu2->first();
     qyCtfrDTL_Insp2->first();
 }

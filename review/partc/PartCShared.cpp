@@ -8,11 +8,10 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 
@@ -38,24 +37,8 @@ TMainForm* EmbedPlainNotes(QWidget* page, DataSource* source, int helpContext) {
 bool EnsureMemoRow(Dataset& memo, const QString& revKey) {
     if (!memo.isActive() || !memo.isEmpty() || revKey.isEmpty())
         return false;
-    memo.append();
-    memo.setValue(QStringLiteral("REVKEY"), revKey);
-    try {
-        memo.post();
-    } catch (const DbError& e) {
-        memo.cancel();
-        if (!e.isDuplicateKey() && !e.isLockConflict())
-            throw;
-        // Another user showed this part first and added the row: theirs is
-        // the review's row.
-        memo.refresh();
-        return false;
-    }
-    // Committed at once, so that another user showing the part meanwhile
-    // finds the row instead of waiting on an insert of ours.
-    if (Database* db = memo.database())
-        db->commitRetaining();
-    return true;
+    return AddCommittedRow(
+        memo, [&revKey](Dataset& row) { row.setValue(QStringLiteral("REVKEY"), revKey); });
 }
 
 void EditMemoAsPlainText(Dataset& memo, const QString& templateText) {

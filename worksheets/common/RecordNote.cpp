@@ -1,5 +1,6 @@
 #include "worksheets/common/RecordNote.h"
 
+#include "app/data/SharedRows.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -35,9 +36,11 @@ void RecordNote::Open(const QString& revKey, const QString& recordKey) {
     qyNote->setParam(QStringLiteral("SOURCE"), m_source);
     qyNote->setParam(QStringLiteral("SOURCE2"), recordKey);
     qyNote->open();
+    // Written on every close: added now, it is committed at once, so that
+    // another user opening the same note reads it.
     if (qyNote->isEmpty())
-        qyNote->append();
-    else
+        AddCommittedRow(*qyNote);
+    if (!qyNote->isEmpty())
         qyNote->edit();
 }
 

@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/data/SharedRows.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -94,9 +95,11 @@ TMainForm* EmbedNotesEditor(QWidget* owner, QWidget* page, DataSource* source, c
 void EditWorksheetNote(Query* notes) {
     if (notes->state() == Dataset::State::Insert)
         notes->post();
+    // Written on every close: added now, it is committed at once, so that
+    // another user opening the same note reads it.
     if (notes->isEmpty())
-        notes->append();
-    else
+        AddCommittedRow(*notes);
+    if (!notes->isEmpty())
         notes->edit();
 }
 

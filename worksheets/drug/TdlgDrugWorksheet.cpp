@@ -15,6 +15,7 @@
 
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
@@ -334,8 +335,7 @@ void TdlgDrugWorksheet::BuildWorksheet() {
     Database& db = database();
     // 1. 2. The answers of every question the review has none for.
     grpSystemMessage->hide();
-    if (drug::store::SeedAnswers(db, m_revKey) > 0)
-        db.commitRetaining();
+    AddMissingRows(db, [&] { drug::store::SeedAnswers(db, m_revKey); });
     // 3. The drivers, the worksheet's row and the note.
     qyDrivers->close();
     qyDrivers->setParam(QStringLiteral("REVKEY"), m_revKey);
@@ -379,9 +379,12 @@ void TdlgDrugWorksheet::openDataRow() {
     tbDrugData->close();
     tbDrugData->setParam(QStringLiteral("REVKEY"), m_revKey);
     tbDrugData->open();
+    // The worksheet's row is committed when it is added, so that another
+    // user opening the worksheet meanwhile reads it rather than adding a
+    // second one with the same key.
     if (tbDrugData->isEmpty())
-        tbDrugData->append();
-    else
+        AddCommittedRow(*tbDrugData);
+    if (!tbDrugData->isEmpty())
         tbDrugData->edit();
 }
 

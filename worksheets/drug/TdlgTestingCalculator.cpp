@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "app/data/SharedRows.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -169,14 +170,26 @@ void TdlgTestingCalculator::BuildTestingPeriods(bool rebuild) {
     QStringList labels = drug::PeriodLabels(PeriodCount, Today().year());
     labels << drug::kYearlyAvg << drug::kStatus;
     qyTesting->disableControls();
-    for (const QString& label : labels) {
-        qyTesting->append();
-        qyTesting->setValue(QStringLiteral("REVKEY"), m_revKey);
-        qyTesting->setValue(QStringLiteral("TESTINGPERIOD"), label);
-        qyTesting->post();
+    // Committed at once; when another user adds the periods meanwhile,
+    // theirs are the rows.
+    const bool added = AddMissingRows(m_db, [&] {
+        for (const QString& label : labels) {
+            qyTesting->append();
+            qyTesting->setValue(QStringLiteral("REVKEY"), m_revKey);
+            qyTesting->setValue(QStringLiteral("TESTINGPERIOD"), label);
+            try {
+                qyTesting->post();
+            } catch (...) {
+                qyTesting->cancel();
+                throw;
+            }
+        }
+    });
+    if (!added) {
+        qyTesting->close();
+        qyTesting->open();
     }
     qyTesting->enableControls();
-    m_db.commitRetaining();
     qyTesting->first();
 }
 

@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "app/shell/RavloGlobals.h"
@@ -1076,9 +1077,11 @@ void TdlgHoursWorksheet2004::acNotesExecute() {
         return;
     if (tbNotes->state() == Dataset::State::Insert)
         tbNotes->post();
+    // Written on every close: added now, it is committed at once, so that
+    // another user opening the same note reads it.
     if (tbNotes->isEmpty())
-        tbNotes->append();
-    else
+        AddCommittedRow(*tbNotes);
+    if (!tbNotes->isEmpty())
         tbNotes->edit();
 }
 

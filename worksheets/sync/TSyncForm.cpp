@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 
+#include "app/data/LostConnection.h"
+#include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
 #include "app/shell/RavloGlobals.h"
@@ -688,14 +690,35 @@ void TSyncForm::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    try {
-        WorksheetClosing();
-    } catch (const std::exception& e) {
+    const bool typed = HoldsTyping(this);
+    const auto fail = [this, event](const std::exception& e) {
         const auto* re = dynamic_cast<const RavloError*>(&e);
         if (ShowError)
             ShowError(re ? re->message() : QString::fromUtf8(e.what()));
         event->ignore();
-        return;
+    };
+    try {
+        WorksheetClosing();
+    } catch (const std::exception& e) {
+        // A lost connection is told once. Without typing of its own the
+        // worksheet closes (it loses nothing); with typing it stays, and the
+        // typing is written when the database answers.
+        const LossAnswer loss = AnswerConnectionLoss(&e);
+        if (loss == LossAnswer::NotLost)
+            return fail(e);
+        if (loss == LossAnswer::StillLost) {
+            if (typed) {
+                event->ignore();
+                return;
+            }
+            TbaseMdiChildForm::closeEvent(event);
+            return;
+        }
+        try {
+            WorksheetClosing();
+        } catch (const std::exception& again) {
+            return fail(again);
+        }
     }
     if (SyncEnabled)
         SyncShowingErrors();

@@ -17,6 +17,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/RatingStore.h"
 
 class TestDataModule : public QObject {
     Q_OBJECT
@@ -39,6 +40,8 @@ private slots:
     void postTablesReportsFailure();
     void reconnectRestoresParameters();
     void saveAfterLostConnection();
+    void firstSaveAfterServerRestart_data();
+    void firstSaveAfterServerRestart();
     void listDatasetsOpen();
     void passwordsAreHashed();
     void safeHelpersReportFailures();
@@ -441,6 +444,75 @@ void TestDataModule::saveAfterLostConnection() {
     QCOMPARE(dm.tblReview->recordCount(), 1);
     dm.tblReview->refresh();
     QCOMPARE(dm.tblReview->value("NAME_").toString(), QString("One"));
+}
+
+// Needs a Firebird server on this machine that the test may stop and start:
+// RAVLO_TEST_SERVER_DB names a database on it ("127.0.0.1:/path/x.fdb"),
+// RAVLO_TEST_SERVER_PASSWORD the administrator's password, and
+// RAVLO_TEST_SERVER_STOP / RAVLO_TEST_SERVER_START the shell commands that
+// stop and start it. A save while the server is stopped fails and keeps the
+// typing; the first save once it runs again writes it, whatever statement
+// the save starts with.
+void TestDataModule::firstSaveAfterServerRestart_data() {
+    QTest::addColumn<QString>("first");
+    QTest::newRow("a dataset's write first") << "dataset";
+    QTest::newRow("a savepoint first") << "savepoint";
+    QTest::newRow("the rating's read first") << "rating";
+}
+
+void TestDataModule::firstSaveAfterServerRestart() {
+    QFETCH(QString, first);
+    const QString name = qEnvironmentVariable("RAVLO_TEST_SERVER_DB");
+    const QString stop = qEnvironmentVariable("RAVLO_TEST_SERVER_STOP");
+    const QString start = qEnvironmentVariable("RAVLO_TEST_SERVER_START");
+    if (name.isEmpty() || stop.isEmpty() || start.isEmpty())
+        QSKIP(
+            "No Firebird server to stop and start (set RAVLO_TEST_SERVER_DB, "
+            "RAVLO_TEST_SERVER_PASSWORD, RAVLO_TEST_SERVER_STOP and RAVLO_TEST_SERVER_START).");
+    IniFile(ProgramFolder::file("Ravlo.ini"))
+        .writeString("Database", "Password", qEnvironmentVariable("RAVLO_TEST_SERVER_PASSWORD"));
+    try {
+        m_dm->OpenDatabase(name);
+    } catch (const RavloError& e) {
+        QSKIP(qPrintable("The Firebird server cannot be reached: " + e.message()));
+    }
+    TdmRavloFrm& dm = *m_dm;
+    const QString key = QStringLiteral("RESTART");
+    dm.ExecSQL("delete from Review where RevKey = :K", {{"K", key}});
+    dm.ExecSQL("insert into Review (RevKey, Name_) values (:K, 'One')", {{"K", key}});
+    dm.dbRavloData().commitRetaining();
+    dm.tblReview->setFilterValues({{"REVKEY", key}});
+    dm.tblReview->setFiltered(true);
+    dm.tblReview->open();
+    dm.tblReview->edit();
+    dm.tblReview->setValue("NAME_DBA", "TYPED WHILE AWAY");
+    const auto save = [&] {
+        if (first == "rating")
+            RatingStore(dm.dbRavloData(), rating::RatingSettings{}, {}).loadReview(key);
+        if (first == "savepoint")
+            dm.dbRavloData().inSavepoint("RESTART_TEST", [&] {
+                dm.dbRavloData().execute("update Review set Name_ = 'Two' where RevKey = :K",
+                                         {{"K", key}});
+            });
+        dm.PostTables();
+        dm.dbRavloData().commitRetaining();
+    };
+    QCOMPARE(QProcess::execute("/bin/sh", {"-c", stop}), 0);
+    QTest::qWait(500);
+    QVERIFY_THROWS_EXCEPTION(LostConnectionError, save());
+    QVERIFY(dm.tblReview->isEditing());
+    QCOMPARE(QProcess::execute("/bin/sh", {"-c", start}), 0);
+    QTest::qWait(3000);
+    try {
+        save();
+    } catch (const RavloError& e) {
+        QFAIL(qPrintable("the first save after the restart failed: " + e.message()));
+    }
+    Database other;
+    other.setServerPassword(qEnvironmentVariable("RAVLO_TEST_SERVER_PASSWORD"));
+    other.open(name);
+    QCOMPARE(other.value("select NAME_DBA from REVIEW where REVKEY = :K", {{"K", key}}).toString(),
+             QString("TYPED WHILE AWAY"));
 }
 
 void TestDataModule::listDatasetsOpen() {

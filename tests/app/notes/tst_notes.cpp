@@ -116,7 +116,9 @@ void TestNotes::openNote() {
             "'DL', '17', 'Driver', 'Old text')");
     TMainForm* f = openNote("DL", source2);
     QVERIFY(f->windowTitle().startsWith("Note for "));
-    QCOMPARE(f->tbNotes->state(), existing ? Dataset::State::Edit : Dataset::State::Insert);
+    // A new note's row is there at once, for other users of the database.
+    QCOMPARE(f->tbNotes->state(), Dataset::State::Edit);
+    QCOMPARE(noteRow("DL", storedSource2).isEmpty(), false);
     QCOMPARE(f->NoteSource2(), source2.isEmpty() ? QString("X") : source2);
     QCOMPARE(f->Editor->toPlainText(), existing ? QString("Old text") : QString());
     QTest::keyClicks(f->Editor, "New words ");
@@ -220,7 +222,8 @@ void TestNotes::plainTextStoredWithCrLf() {
 void TestNotes::closePostsAndCommits() {
     TMainForm* f = openNote("PA", "");
     QTest::keyClicks(f->Editor, "Seen elsewhere");
-    QVERIFY(noteRow("PA", "X").isEmpty());  // nothing written before the close
+    // The row is there from the opening, the typing is written by the close.
+    QCOMPARE(noteRow("PA", "X").value(2).toString(), QString());
     f->close();
     QCOMPARE(rtfToPlainText(noteRow("PA", "X").value(2).toString()), QString("Seen elsewhere"));
 }
@@ -228,17 +231,18 @@ void TestNotes::closePostsAndCommits() {
 void TestNotes::failedWriteKeepsWindowAndText() {
     TMainForm* f = openNote("PA", "");
     QTest::keyClicks(f->Editor, "Mine");
-    // Another installation's copy took the note's key meanwhile.
+    // Another installation's copy is writing the same note and has not
+    // committed yet.
     const auto other = m_t->attachAgain();
     other->execute(
-        "insert into NOTE (REVKEY, SOURCE, SOURCE2, MEMO) values ('ZZ0000-00001', 'PA', 'X', "
-        "'theirs')");
-    other->defaultTransaction().commit();
+        "update NOTE set MEMO = 'theirs' where REVKEY = 'ZZ0000-00001' and SOURCE = 'PA' and "
+        "SOURCE2 = 'X'");
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("Unhandled error:.*"));
     QVERIFY(!f->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_form);
     QCOMPARE(m_form->Editor->toPlainText(), QString("Mine"));
+    other->rollback();
     m_form->tbNotes->cancel();
 }
 

@@ -1,14 +1,18 @@
 #include <QTest>
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 
 #include "BoxAnswerer.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -17,12 +21,15 @@
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/FieldLink.h"
+#include "review/RatingStore.h"
 #include "review/window/TfrmMdiReview.h"
 
 // Every moment the database connection can be lost, with a review open: the
 // investigator has typed a DBA Name that is not written yet (or has typed
 // nothing), the server goes away, and then the investigator saves, brings
-// another window to the front, closes the review or quits. The server then
+// another window to the front, closes the review, opens a review, a
+// worksheet or the report list, closes a worksheet or a note or quits, or the
+// connection goes while the report list is open over the review. The server then
 // answers again, or stays away. Whatever the moment, the program does not
 // end by itself, one message says what is kept, and once the database
 // answers the next step writes the typing; with nothing typed, nothing is
@@ -35,6 +42,8 @@ private slots:
     void moments_data();
     void moments();
     void firstSaveAfterServerIsBack();
+    void writesOutsideDatasets_data();
+    void writesOutsideDatasets();
 
 private:
     QString storedDba();
@@ -44,6 +53,11 @@ private:
     // Check Data, the review window's save; what it raises is what the
     // program's error handler shows.
     void save(TfrmMdiReview* review);
+    // A command of a menu: what it raises goes where the program's error
+    // handler sends it (a lost connection is told once; anything else would
+    // be a System Error, recorded in m_raised).
+    void command(const std::function<void()>& step);
+    QWidget* worksheet();
 
     QStringList m_raised;
 
@@ -129,11 +143,29 @@ void TestConnectionLoss::save(TfrmMdiReview* review) {
     }
 }
 
+void TestConnectionLoss::command(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const LostConnectionError& e) {
+        TellConnectionLost(e.message());
+    } catch (const RavloError& e) {
+        m_raised << e.message();
+    } catch (const std::exception& e) {
+        m_raised << QString::fromUtf8(e.what());
+    }
+}
+
+QWidget* TestConnectionLoss::worksheet() {
+    return WindowExits::find("TfrmDQWorksheet");
+}
+
 void TestConnectionLoss::moments_data() {
     QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("pending");
     QTest::addColumn<bool>("away");
-    for (const char* moment : {"save", "activate", "close review", "open review", "quit"})
+    for (const char* moment :
+         {"save", "activate", "close review", "open review", "open worksheet", "open report",
+          "close worksheet", "close note", "report dialog", "quit"})
         for (const bool pending : {true, false})
             for (const bool away : {true, false}) {
                 // Another review opens once the one with the typing closed.
@@ -158,11 +190,46 @@ void TestConnectionLoss::moments() {
         if (w->widget() != frmMdiReview)
             other = w;
     QVERIFY2(other, "no window beside the review");
+    // The report list is a modal window of its own: closed once it is up;
+    // at the moment "report dialog" the connection goes while it is up.
+    // (Opening it writes the typing first.)
+    const bool pendingAtLoss = pending && moment != "report dialog";
+    bool lost = false;
+    QTimer dialogs;
+    dialogs.setInterval(20);
+    QObject::connect(&dialogs, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || qobject_cast<QMessageBox*>(modal) || !modal->isVisible())
+            return;
+        if (moment == "report dialog" && !lost) {
+            lost = true;
+            loseConnection(away);
+        }
+        modal->close();
+    });
+    dialogs.start();
+    QPointer<QWidget> sheet;
+    if (moment == "close worksheet") {
+        command([] { frmMdiReview->action("acDriverQualificationWorksheet")->trigger(); });
+        sheet = worksheet();
+        QVERIFY(sheet);
+        QCOMPARE(m_raised, QStringList());
+    }
+    if (moment == "close note") {
+        // The section's note, opened and left without typing.
+        command([] { frmMdiReview->action("acNotesCurrentSection")->trigger(); });
+        sheet = WindowExits::find("TMainForm");
+        QVERIFY(sheet);
+        QCOMPARE(m_raised, QStringList());
+    }
     if (pending)
         typeDba(kTyped);
     if (moment == "open review")
         m_shell->closeReview();
-    loseConnection(away);
+    if (moment != "report dialog") {
+        lost = true;
+        loseConnection(away);
+    }
 
     QPointer<TfrmMdiReview> review = frmMdiReview;
     if (moment == "save") {
@@ -174,15 +241,32 @@ void TestConnectionLoss::moments() {
     } else if (moment == "open review") {
         shellHooks().openReview(kReview);
         review = frmMdiReview;
+    } else if (moment == "open worksheet") {
+        command([&] { review->action("acDriverQualificationWorksheet")->trigger(); });
+        sheet = worksheet();
+    } else if (moment == "open report" || moment == "report dialog") {
+        command([&] { review->action("acReports")->trigger(); });
+        QVERIFY(lost);
+    } else if (moment == "close worksheet" || moment == "close note") {
+        command([&] { qobject_cast<QMdiSubWindow*>(sheet->parentWidget())->close(); });
     } else if (moment == "quit") {
         main.close();
     }
     QTest::qWait(50);
+    // Nothing reached the program's error handler as a System Error.
+    QVERIFY2(m_raised.size() == (moment == "save" ? lossMessages(m_raised).size() : 0),
+             qPrintable(m_raised.join(" | ")));
+    // A worksheet opened while the server answers is there; one opened while
+    // it is away is not half there.
+    if (moment == "open worksheet" && !away)
+        QVERIFY(sheet);
+    if (moment == "close worksheet" || moment == "close note")
+        QTRY_VERIFY(!sheet || !sheet->isVisible());
 
     // Only the user's quit ends the program.
     QCOMPARE(main.isVisible(), moment != "quit");
     const QStringList told = lossMessages(boxes.texts + m_raised);
-    if (!away || !pending) {
+    if (!away || !pendingAtLoss) {
         // A server that answers takes the typing without a word; with
         // nothing typed nothing is said about changes.
         for (const QString& t : told) QVERIFY2(!t.contains("changes"), qPrintable(t));
@@ -204,7 +288,7 @@ void TestConnectionLoss::moments() {
     // Closing the review with nothing typed is not held up by the loss.
     if (moment == "close review" && !pending)
         QTRY_VERIFY(!review || !review->isVisible());
-    if (pending && away) {
+    if (pendingAtLoss && away) {
         // The typing stays where the user left it.
         QVERIFY(m_shell->dm().tblReview->isEditing());
         QCOMPARE(m_shell->dm().tblReview->value("NAME_DBA").toString(), kTyped);
@@ -249,6 +333,58 @@ void TestConnectionLoss::firstSaveAfterServerIsBack() {
     QCOMPARE(lossMessages(boxes.texts + m_raised).size(), 1);
     QCOMPARE(m_raised.size(), 1);
     QCOMPARE(storedDba(), kTyped);
+}
+
+// Steps of a save that go past the datasets (a rating's or a worksheet's
+// writes under a savepoint, a statement run as it stands, the reads of the
+// data module and of the rating with statements of their own) reach the
+// database again by themselves, right after the loss and once the server is back after a
+// step that could not reconnect.
+void TestConnectionLoss::writesOutsideDatasets_data() {
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("failedReconnect");
+    for (const char* road :
+         {"savepoint", "statement as it stands", "the data module's read", "the rating's read"})
+        for (const bool failed : {false, true})
+            QTest::addRow("%s, %s", road,
+                          failed ? "after a reconnect that failed" : "right after the loss")
+                << QString::fromLatin1(road) << failed;
+}
+
+void TestConnectionLoss::writesOutsideDatasets() {
+    QFETCH(QString, road);
+    QFETCH(bool, failedReconnect);
+    BoxAnswerer boxes({QMessageBox::Ok});
+    Database& db = m_shell->db();
+    loseConnection(failedReconnect);
+    if (failedReconnect) {
+        command([&] { db.value("select 1 from RDB$DATABASE"); });
+        QVERIFY(db.isLost());
+        serverBack();
+    }
+    const Params params{{"K", kReview}};
+    command([&] {
+        if (road == "the data module's read")
+            QCOMPARE(
+                m_shell->dm()
+                    .GetFieldValue("select NAME_ from REVIEW where REVKEY = :K", "NAME_", params)
+                    .isValid(),
+                true);
+        else if (road == "the rating's read")
+            RatingStore(db, rating::RatingSettings{}, {}).loadReview(kReview);
+        if (road != "savepoint" && road != "statement as it stands")
+            db.execute("update REVIEW set NAME_DBA = 'WRITTEN' where REVKEY = :K", params);
+        else if (road == "savepoint")
+            db.inSavepoint("LOSS_TEST", [&] {
+                db.execute("update REVIEW set NAME_DBA = 'WRITTEN' where REVKEY = :K", params);
+            });
+        else
+            db.executeRaw("update REVIEW set NAME_DBA = 'WRITTEN' where REVKEY = 'S44X63ZZ000AA'");
+        db.commitRetaining();
+    });
+    QCOMPARE(m_raised, QStringList());
+    QCOMPARE(storedDba(), QString("WRITTEN"));
+    QCOMPARE(lossMessages(boxes.texts).size(), failedReconnect ? 1 : 0);
 }
 
 QTEST_MAIN(TestConnectionLoss)

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <csignal>
 
 #include "TestDb.h"
@@ -38,14 +39,24 @@ void TestShutdownSignal::initTestCase() {
 
 void TestShutdownSignal::signalSavesAndCloses_data() {
     QTest::addColumn<int>("signalNumber");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    // The pending row's key was taken by another user meanwhile: the save
+    // fails, and with nobody there to answer a message the failure is
+    // logged and the program still ends.
+    QTest::addColumn<bool>("keyTaken");
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::newRow("SIGINT") << int(SIGINT) << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+    QTest::newRow("SIGTERM over a save that fails") << int(SIGTERM) << true;
 }
 
 void TestShutdownSignal::signalSavesAndCloses() {
     QFETCH(int, signalNumber);
+    QFETCH(bool, keyTaken);
     TestDb t;
+    if (keyTaken) {
+        t.db().execute("insert into MEMO (REVKEY, MEMO) values ('SIGNALKEY', 'theirs')");
+        t.db().commit();
+    }
     ProgramFolder::setPath(t.folder());
     // Nobody is there to answer "Close Ravlo?" at logout.
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ExitWarning", "1");
@@ -73,6 +84,9 @@ void TestShutdownSignal::signalSavesAndCloses() {
         dm.tblMemo->setValue("MEMO", QString("pending at signal %1").arg(signalNumber));
         QVERIFY(dm.tblMemo->isEditing());
 
+        if (keyTaken)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Not written when the program was ended: "));
         ::raise(signalNumber);
         QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 10000);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(" | ")));
@@ -83,7 +97,7 @@ void TestShutdownSignal::signalSavesAndCloses() {
     }
     auto other = t.attachAgain();
     QCOMPARE(other->value("select MEMO from MEMO where REVKEY = 'SIGNALKEY'").toString(),
-             QString("pending at signal %1").arg(signalNumber));
+             keyTaken ? QString("theirs") : QString("pending at signal %1").arg(signalNumber));
 }
 
 // The real program on a program folder of its own, offscreen: SIGTERM ends it

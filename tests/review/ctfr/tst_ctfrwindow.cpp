@@ -80,11 +80,14 @@ void TestCtfrWindow::firstOpenMakesRowsOnce() {
     const int tanks = db().value("select count(*) from TANKREF").toInt();
     open(kG);
     QCOMPARE(count("CTFRACT", kG), tanks);
-    // The eleven fixed rows are posted at once; CTFR, I/R, R/P, M/R with the first save.
-    QCOMPARE(count("CTFRDTL", kG), 11);
+    // Every row the part adds is written and committed at once (another user
+    // showing the part meanwhile reads them): the eleven fixed rows, CTFR,
+    // I/R, R/P and M/R.
+    QCOMPARE(count("CTFRDTL", kG), 14);
     QCOMPARE(count("CTFRDTL", kG, "and MODULE = 'M' and TYPE_ in ('A','B','C','D','E')"), 5);
     QCOMPARE(count("CTFRDTL", kG, "and MODULE = 'I' and TYPE_ in ('V','I','K','L','T','P')"), 6);
-    QCOMPARE(count("CTFR", kG), 0);
+    QCOMPARE(count("CTFR", kG), 1);
+    QVERIFY(!db().hasUncommittedWork());
     QCOMPARE(m_w->qyCTFR->value("MFG_TYPE1").toString(), QString("0"));
     QCOMPARE(m_w->qyCtfrDtl_Insp1->value("ANSW11").toString(), QString("0"));
     m_w->SaveAndValidate();
