@@ -715,8 +715,7 @@ void gridFaults(QStringList& faults, QWidget* window) {
 }
 
 // The cuts a picture may show, each with its reason: a list that scrolls
-// where it is given its many columns, or a fault found and not yet mended
-// ("KNOWN FAULT", with what is wrong).
+// where it is given its many columns.
 struct AllowedCut {
     const char* picture;
     // The start of the fault's line.
@@ -740,6 +739,9 @@ const AllowedCut kAllowedCuts[] = {
      "scrolls; its rows grow with the wrapped questions"},
     {"TfrmHMWorksheet", "BrowseGrid: its columns need",
      "the shipping papers list shows every column of a paper and scrolls"},
+    {"TbrwHHGShipments", "BrowseGrid: its columns need",
+     "the shipments list shows every column of a shipment (names, numbers, dates, both "
+     "locations) beside the side bar and scrolls"},
     {"TbrwDrivers", "BrowseGrid: its columns need",
      "the review driver list opens maximized and shows every column of a driver (licence, "
      "address, dates, worksheet flags) and scrolls"},
