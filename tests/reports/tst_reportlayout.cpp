@@ -1,12 +1,8 @@
-#include <QDir>
-#include <QFile>
 #include <QSet>
 #include <QTest>
 
-#include "ReportOverlap.h"
+#include "PdfText.h"
 #include "ReportSession.h"
-#include "platform/io/ProgramFolder.h"
-#include "platform/report/Report.h"
 #include "reports/ReportRegistration.h"
 #include "reports/drivers/TrptAccident.h"
 #include "reports/framework/ReportRegistrationTable.h"
@@ -137,17 +133,11 @@ void TestReportLayout::everyReportKind() {
     if (option == QLatin1String("detail"))
         static_cast<TrptAccident*>(r.get())->rbDetail->setChecked(true);
     m_s->messages.clear();
-    QString suffix = QStringLiteral("layout");
-    QVERIFY2(r->SavePdfCopy(key, suffix), qPrintable(m_s->messages.join(QStringLiteral("; "))));
+    // Fails the row on any fault of the layout check; keeps the PDF in
+    // RAVLO_SHOTS.
     const QString name = option.isEmpty() ? className : className + QLatin1Char('-') + option;
-    if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
-        QDir().mkpath(shots);
-        const QString file = ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + suffix;
-        QFile::remove(QDir(shots).filePath(name + QStringLiteral(".pdf")));
-        QFile::copy(file, QDir(shots).filePath(name + QStringLiteral(".pdf")));
-    }
-    const QStringList faults = ReportOverlap::Faults(r->Report->document());
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("\n"))));
+    QVERIFY2(!PdfText::OfReport(*r, key, name).isEmpty(),
+             qPrintable(m_s->messages.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestReportLayout)
