@@ -15,12 +15,12 @@ set(_runs
   "tst_partbgallery|partB:tsFederal"
   "tst_partcgallery|pages:tsStandard|pages:tsGeneral"
   "tst_dqworksheet|gallery"
-  "tst_gallery_reports|reportSelector|ratingReportDialogs"
+  "tst_gallery_reports|reportSelector|ratingExplanationPreview"
   "tst_gallery_exchange|wizardPages:tabBackupType")
 set(_pictures TfrmStartPage TwizStartNewReview-tabSelectType TwizStartNewReview-tabFinish
     TfrmMdiReview-C TfrmRevPartA-Identification-C TdlgValidationErrors TfrmPartB-tsFederal
     TfrmRcmd-tsStandard TfrmPartC-tsGeneral TfrmDQWorksheet TdlgReportSelector
-    TrptSafetyFitnessRating TwizBackupRestore-tabBackupType)
+    ReportPreview TwizBackupRestore-tabBackupType)
 
 foreach(_run IN LISTS _runs)
   string(REPLACE "|" ";" _args "${_run}")

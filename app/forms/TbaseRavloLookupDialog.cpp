@@ -3,7 +3,10 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/forms/TbaseMdiChildForm.h"
@@ -88,6 +91,24 @@ int TbaseRavloLookupDialog::Execute(const ListFactory& makeList, const ListOpene
         move(main->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     exec();
     return m_modalResult;
+}
+
+void TbaseRavloLookupDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    auto* grid =
+        LookupBrowse ? LookupBrowse->findChild<QTableView*>(QStringLiteral("BrowseGrid")) : nullptr;
+    if (!grid)
+        return;
+    if (QLayout* l = layout())
+        l->activate();
+    // The columns' widths beyond the viewport: the list would hide its last
+    // columns behind the scroll bar (a driver's licence number).
+    const int missing = grid->horizontalHeader()->length() - grid->viewport()->width();
+    if (missing <= 0)
+        return;
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() - 20 : width() + missing;
+    resize(std::min(width() + missing + 2, room), height());
 }
 
 void TbaseRavloLookupDialog::done(int r) {

@@ -68,6 +68,8 @@ public:
 
 protected:
     void done(int r) override;
+    // Opens as wide as the list's columns need, within the screen.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void hideListItems(const QStringList& names);

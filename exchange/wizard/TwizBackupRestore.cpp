@@ -251,7 +251,9 @@ TwizBackupRestore::TwizBackupRestore(QWidget* owner, Database* db) : TbaseForm(o
         BackupsPopup->popup(lvBackupFiles->viewport()->mapToGlobal(p));
     });
 
-    resize(520, 380);
+    // Wide enough for the tables page: a table's name (up to 31 characters)
+    // and its whole description beside it.
+    resize(640, 400);
 }
 
 TwizBackupRestore::~TwizBackupRestore() {

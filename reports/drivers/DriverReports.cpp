@@ -79,8 +79,8 @@ TrptDQViolationsByDriver::TrptDQViolationsByDriver(QWidget* owner)
     auto* trip = Label(d, QString(), 550, 0, 90, 16);
     auto* info = Label(d, QString(), 145, 18, 200, 16);
     auto* answer = Label(d, QString(), 350, 18, 200, 16);
-    Label(d, QStringLiteral("Comments: "), 145, 34, 70, 16, 8, true);
-    auto* comments = Memo(d, 215, 34, 545, 16, 8);
+    Label(d, QStringLiteral("Comments: "), 145, 34, 76, 16, 8, true);
+    auto* comments = Memo(d, 225, 34, 535, 16, 8);
     d.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
         const auto s = [&](const char* c) { return r.value(QLatin1String(c)).toString(); };

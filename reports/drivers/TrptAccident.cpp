@@ -140,10 +140,11 @@ TrptAccident::TrptAccident(QWidget* owner)
                             "   No.  of Deaths",
                             "No. of Non-Fatal Injuries",
                             "H/M"};
-    const double lefts[8] = {0, 90, 250, 375, 410, 590, 640, 720};
-    const double widths[8] = {88, 158, 123, 33, 178, 48, 78, 40};
+    // The date's heading wraps in its column and keeps a gap to the next.
+    const double lefts[8] = {0, 100, 255, 378, 412, 590, 640, 720};
+    const double widths[8] = {92, 150, 118, 32, 176, 48, 78, 40};
     // The headings belong to the summary: the detail pages print none of them.
-    m_headings << Label(*HeaderBand, QStringLiteral("Location of Accident"), 90, 146, 316, 12, 7,
+    m_headings << Label(*HeaderBand, QStringLiteral("Location of Accident"), 100, 146, 310, 12, 7,
                         true);
     m_headings.last()->setAlignment(Qt::AlignCenter);
     for (int i = 0; i < 8; ++i) {

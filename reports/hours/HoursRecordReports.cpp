@@ -307,13 +307,15 @@ TrptHOSDVIRViolation::TrptHOSDVIRViolation(QWidget* owner)
             s,
             t == 0 ? QStringLiteral("Violations - Federal") : QStringLiteral("Violations - State"),
             0, y, 400, 16, 10, true);
+        // "Drivers in Violation" is the widest heading: each column is wider
+        // than it, so that the centred headings keep a gap between them.
         for (int c = 0; c < 4; ++c)
-            Label(s, heads.at(c), 300 + c * 115, y + 18, 113, 14, 8, true)
+            Label(s, heads.at(c), 280 + c * 122, y + 18, 120, 14, 8, true)
                 ->setAlignment(Qt::AlignCenter);
         for (int r = 0; r < 5; ++r) {
-            Label(s, QLatin1String(rows[r]), 0, y + 34 + r * 16, 295, 16);
+            Label(s, QLatin1String(rows[r]), 0, y + 34 + r * 16, 275, 16);
             for (int c = 0; c < 4; ++c) {
-                m_totals[t][r][c] = Label(s, QString(), 300 + c * 115, y + 34 + r * 16, 113, 16);
+                m_totals[t][r][c] = Label(s, QString(), 280 + c * 122, y + 34 + r * 16, 120, 16);
                 m_totals[t][r][c]->setAlignment(Qt::AlignCenter);
             }
         }

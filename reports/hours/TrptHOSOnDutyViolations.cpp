@@ -25,17 +25,19 @@ struct Column {
     const char* group;
     double left, width;
 };
-const Column kColumns[12] = {{"Date", "", 0, 70},
-                             {"Fed/State", "", 70, 60},
-                             {"Duty Hours", "", 136, 62},
-                             {"7 Day", "Totals", 198, 55},
-                             {"8 Day", "Totals", 255, 55},
-                             {"10/11 Hr", "Hours Violations", 314, 60},
-                             {"14/15 Hr", "Hours Violations", 376, 60},
-                             {"7/8 Day", "Hours Violations", 438, 60},
-                             {"No RODS", "", 502, 55},
-                             {"DVIR", "", 560, 45},
-                             {"F&M", "", 608, 45},
+// Each heading is narrower than its column, so that centred headings keep
+// a gap between them.
+const Column kColumns[12] = {{"Date", "", 0, 66},
+                             {"Fed/State", "", 68, 64},
+                             {"Duty Hours", "", 136, 74},
+                             {"7 Day", "Totals", 214, 50},
+                             {"8 Day", "Totals", 266, 50},
+                             {"10/11 Hr", "Hours Violations", 320, 58},
+                             {"14/15 Hr", "Hours Violations", 380, 58},
+                             {"7/8 Day", "Hours Violations", 440, 58},
+                             {"No RODS", "", 502, 58},
+                             {"DVIR", "", 562, 44},
+                             {"F&M", "", 608, 44},
                              {"False Logs", "", 656, 80}};
 
 // A worksheet's driver key names one driver only when it is a whole key (5 or
@@ -67,7 +69,7 @@ TrptHOSOnDutyViolations::TrptHOSOnDutyViolations(QWidget* owner)
         if (*c.group && (QLatin1String(c.heading) == QLatin1String("7 Day") ||
                          QLatin1String(c.heading) == QLatin1String("10/11 Hr")))
             Label(h, QLatin1String(c.group), c.left, 146,
-                  QLatin1String(c.group) == "Totals" ? 112 : 184, 14, 8, true)
+                  QLatin1String(c.group) == "Totals" ? 102 : 178, 14, 8, true)
                 ->setAlignment(Qt::AlignCenter);
         Label(h, QLatin1String(c.heading), c.left, 162, c.width, 14, 8, true)
             ->setAlignment(Qt::AlignCenter);

@@ -19,7 +19,10 @@ namespace RX = RatingExplanation;
 namespace {
 
 constexpr double kWidth = 768;
-constexpr double kGap = 10;
+// Each block starts kBlockTop above its grey bar, so that a block that opens
+// a page keeps its bar clear of the header's box; kGap more separates blocks.
+constexpr double kBlockTop = 4;
+constexpr double kGap = 6;
 // Right-hand column of a factor block: "POINTS" and the range boxes.
 constexpr double kBoxColumn = 480;
 
@@ -41,6 +44,28 @@ ReportLabel* CheckBox(ReportElementOwner& owner, double left, double top) {
     return mark;
 }
 
+// A block of the explanation: the region placed in the band (kept on one
+// page when asked) and, kBlockTop below its top, the region that holds the
+// block's elements.
+struct Block {
+    ReportRegion* outer;
+    ReportRegion* inner;
+};
+
+Block AddBlock(ReportBand& band, bool keepTogether) {
+    auto* outer = band.add<ReportRegion>();
+    outer->setKeepTogether(keepTogether);
+    auto* inner = outer->add<ReportRegion>();
+    return {outer, inner};
+}
+
+// Places a block of height (its elements') at top; returns where the block ends.
+double Place(const Block& b, double top, double height) {
+    b.inner->setGeometry(0, kBlockTop, kWidth, height);
+    b.outer->setGeometry(0, top, kWidth, kBlockTop + height);
+    return top + kBlockTop + height;
+}
+
 QString Mark(bool on) {
     return on ? RX::CheckMark() : QString();
 }
@@ -53,7 +78,7 @@ TrptSafetyFitnessRating::TrptSafetyFitnessRating(QWidget* owner)
     ReportTitle->setCaption(QStringLiteral("Safety Fitness Rating Explanation"));
     ReportBand& d = Report->detailBand();
     mmExplanation = Memo(d, 0, 0, kWidth, 14, 9);
-    double top = 30;
+    double top = 30 - kBlockTop;
     for (int factor = 1; factor <= 5; ++factor) top = buildFactor(factor, top) + kGap;
     top = buildAccident(top) + kGap;
     top = buildOverall(top);
@@ -69,10 +94,10 @@ Query* TrptSafetyFitnessRating::qyReportF(int factor) const {
 
 double TrptSafetyFitnessRating::buildFactor(int factor, double top) {
     FactorBlock& b = block(factor);
-    b.region = Report->detailBand().add<ReportRegion>();
-    ReportRegion& r = *b.region;
     // The vehicle block with its chart may be cut; the others stay whole.
-    r.setKeepTogether(factor != 4);
+    const Block block = AddBlock(Report->detailBand(), factor != 4);
+    b.region = block.inner;
+    ReportRegion& r = *b.region;
     Bar(r, QStringLiteral("FACTOR %1:").arg(factor), RX::FactorHeading(factor), 0);
     b.lbViolations =
         Label(r, QStringLiteral("VIOLATIONS AFFECTING RATING"), 6, 26, 460, 14, 8, true);
@@ -114,8 +139,7 @@ double TrptSafetyFitnessRating::buildFactor(int factor, double top) {
     double height = 118;
     if (factor == 4)
         height = buildVehicleChart(r, height);
-    r.setGeometry(0, top, kWidth, height);
-    return top + height;
+    return Place(block, top, height);
 }
 
 double TrptSafetyFitnessRating::buildVehicleChart(ReportRegion& r, double top) {
@@ -165,9 +189,8 @@ double TrptSafetyFitnessRating::buildVehicleChart(ReportRegion& r, double top) {
 }
 
 double TrptSafetyFitnessRating::buildAccident(double top) {
-    auto* region = Report->detailBand().add<ReportRegion>();
-    region->setKeepTogether(true);
-    ReportRegion& r = *region;
+    const Block block = AddBlock(Report->detailBand(), true);
+    ReportRegion& r = *block.inner;
     Bar(r, QStringLiteral("FACTOR 6:"), RX::FactorHeading(6), 0);
     lbRateLine = Label(r, QString(), 6, 30, kBoxColumn - 12, 14, 9, true);
     lbExtraLine = Label(r, QString(), 6, 50, kWidth - 6, 14, 8, true);
@@ -179,14 +202,12 @@ double TrptSafetyFitnessRating::buildAccident(double top) {
     }
     lbFootnote = Label(r, QStringLiteral("*Accident rates over 999.99 are converted to 999.99."), 6,
                        70, kWidth - 6, 14, 7);
-    r.setGeometry(0, top, kWidth, 88);
-    return top + 88;
+    return Place(block, top, 88);
 }
 
 double TrptSafetyFitnessRating::buildOverall(double top) {
-    auto* overall = Report->detailBand().add<ReportRegion>();
-    overall->setKeepTogether(true);
-    ReportRegion& o = *overall;
+    const Block overall = AddBlock(Report->detailBand(), true);
+    ReportRegion& o = *overall.inner;
     auto* bar = o.add<ReportShape>();
     bar->setGeometry(0, 0, kWidth, 22);
     bar->setBrush(QColor(225, 225, 225));
@@ -194,12 +215,10 @@ double TrptSafetyFitnessRating::buildOverall(double top) {
     lbOverall = Label(o, QString(), 320, 3, 300, 16, 10, true);
     lbUnsatCount = Captioned(o, QStringLiteral("Factors rated Unsatisfactory:"), 6, 28, 190, 60);
     lbCondCount = Captioned(o, QStringLiteral("Factors rated Conditional:"), 6, 44, 190, 60);
-    o.setGeometry(0, top, kWidth, 64);
-    top += 64 + kGap;
+    top = Place(overall, top, 64) + kGap;
 
-    auto* formula = Report->detailBand().add<ReportRegion>();
-    formula->setKeepTogether(true);
-    ReportRegion& f = *formula;
+    const Block formula = AddBlock(Report->detailBand(), true);
+    ReportRegion& f = *formula.inner;
     auto* head = f.add<ReportShape>();
     head->setGeometry(0, 0, kWidth, 20);
     head->setBrush(QColor(225, 225, 225));
@@ -217,8 +236,7 @@ double TrptSafetyFitnessRating::buildOverall(double top) {
         Label(f, rows[i].overall, 440, y - 1, 260);
     }
     const double height = 46 + 18 * rows.size() + 6;
-    f.setGeometry(0, top, kWidth, height);
-    return top + height;
+    return Place(formula, top, height);
 }
 
 // --- The run ----------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
@@ -122,7 +123,10 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
     DbGridColumn described;
     described.fieldName = QStringLiteral("COMBINED_DESCRIPTION");
     described.title = QStringLiteral("Note List");
-    described.width = 28 * ch + 8;
+    // Room for the longest kind of note: "Loss and Damage Claim - " and the
+    // claim's number.
+    const int digit = Grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    described.width = 36 * digit + 8;
     Grid->setColumns({tick, described});
     Grid->setDataSource(dsNotes);
     Grid->viewport()->installEventFilter(this);
@@ -131,7 +135,10 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
     auto* editorLayout = new QVBoxLayout(pnlEditor);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({30 * ch + 40, 600});
+    // The list's pane shows its two columns whole, beside the scroll bar.
+    const int listWidth = tick.width + described.width + 2 * Grid->frameWidth() +
+                          Grid->verticalScrollBar()->sizeHint().width();
+    Splitter->setSizes({listWidth, 600});
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar1"));
@@ -141,7 +148,8 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
     layout->addWidget(ToolBar);
     layout->addWidget(Splitter, 1);
     layout->addWidget(StatusBar);
-    resize(900, 600);
+    // The list pane beside an editor whose tool bar shows every button.
+    resize(1000, 600);
 
     updatePrintEnabled();
     connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::changed, this,

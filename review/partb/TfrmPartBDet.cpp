@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -291,6 +293,16 @@ void TfrmPartBDet::fillCfrChoices() {
     }
     cbCfrEquiv->setCurrentIndex(chosen);
     cbCfrEquiv->blockSignals(false);
+    // The chosen equivalent reads whole (section, critical mark and
+    // description): the box, and so the editor, widens to it.
+    QStyleOptionComboBox option;
+    option.initFrom(cbCfrEquiv);
+    const QSize text(cbCfrEquiv->fontMetrics().horizontalAdvance(cbCfrEquiv->currentText()),
+                     cbCfrEquiv->fontMetrics().height());
+    const int need = cbCfrEquiv->style()
+                         ->sizeFromContents(QStyle::CT_ComboBox, &option, text, cbCfrEquiv)
+                         .width();
+    cbCfrEquiv->setMinimumWidth(std::max(220, need));
 }
 
 void TfrmPartBDet::FormShow() {

@@ -34,6 +34,7 @@
 #include "app/forms/TfrmProgress.h"
 #include "app/prefs/TfrmPref.h"
 #include "app/shell/TAboutBox.h"
+#include "app/shell/TdlgLogoSplash.h"
 #include "app/shell/TdlgQuickEmail.h"
 #include "app/shell/TfrmAbout.h"
 #include "app/shell/TfrmRavlo.h"
@@ -237,6 +238,8 @@ void TestAppGallery::shellWindows_data() {
         d->setVariables({QStringLiteral("Carrier Name"), QStringLiteral("Review Date")});
         return d;
     });
+    QTest::newRow("TdlgLogoSplash")
+        << "TdlgLogoSplash" << QString() << Open([] { return new TdlgLogoSplash; });
     QTest::newRow("TfrmShowLog") << "TfrmShowLog" << QString() << Open([] {
         auto* d = new TfrmShowLog;
         d->setLog({QStringLiteral("Upgrade script 6.5.0.1 applied."),

@@ -13,6 +13,7 @@
 #include "platform/report/ReportMemo.h"
 #include "platform/report/ReportRegion.h"
 #include "platform/report/ReportRichText.h"
+#include "platform/report/ReportShape.h"
 #include "platform/report/ReportSubReport.h"
 #include "platform/report/ReportSystemVariable.h"
 
@@ -32,6 +33,8 @@ private slots:
     void noCursorPrintsDetailOnce();
     void overlappingTextsAreFound_data();
     void overlappingTextsAreFound();
+    void headingsAndBarsKeepApart_data();
+    void headingsAndBarsKeepApart();
     void groupsBreakCountAndStartPages();
     void groupsKeepTogether_data();
     void groupsKeepTogether();
@@ -589,6 +592,52 @@ void TestReport::overlappingTextsAreFound() {
     b->setAlignment(Qt::Alignment(alignment));
     const QStringList faults = ReportOverlap::Faults(report.render());
     QVERIFY2(faults.isEmpty() != overlap, qPrintable(faults.join("; ")));
+}
+
+void TestReport::headingsAndBarsKeepApart_data() {
+    // Two bold headings side by side, or a grey bar below a box: how far
+    // apart they stand, and whether the check finds them run together.
+    QTest::addColumn<bool>("bar");
+    QTest::addColumn<double>("gap");
+    QTest::addColumn<bool>("fault");
+    QTest::newRow("headings 2 pt apart") << false << 2.7 << true;
+    QTest::newRow("headings touching") << false << 0.0 << true;
+    QTest::newRow("headings 4 pt apart") << false << 5.4 << false;
+    QTest::newRow("bar against the box above") << true << 0.0 << true;
+    QTest::newRow("bar 4 pt below the box") << true << 5.4 << false;
+    QTest::newRow("bar inside its box") << true << -30.0 << false;
+}
+
+void TestReport::headingsAndBarsKeepApart() {
+    QFETCH(bool, bar);
+    QFETCH(double, gap);
+    QFETCH(bool, fault);
+    Report report;
+    ReportBand& band = report.detailBand();
+    band.setHeight(200);
+    QFont bold(QStringLiteral("DejaVu Sans"));
+    bold.setPointSizeF(7);
+    bold.setBold(true);
+    if (bar) {
+        auto* box = band.add<ReportShape>();
+        box->setGeometry(0, 0, 700, 60);
+        auto* grey = band.add<ReportShape>();
+        grey->setBrush(QColor(225, 225, 225));
+        grey->setGeometry(gap < 0 ? 10 : 0, 60 + gap, gap < 0 ? 680 : 700, 20);
+    } else {
+        auto* a = band.add<ReportLabel>("A", QStringLiteral("Date and Time of"));
+        a->setGeometry(0, 0, 88, 14);
+        a->setFont(bold);
+        // Where the first heading's ink ends, measured as the check does.
+        const ReportDocument alone = report.render();
+        const ReportItem first = alone.textItems(0).at(0);
+        const double right = ReportOverlap::DrawnBox(first).right() - first.rect.left();
+        auto* b = band.add<ReportLabel>("B", QStringLiteral("Street Address"));
+        b->setGeometry(right + gap, 0, 150, 14);
+        b->setFont(bold);
+    }
+    const QStringList faults = ReportOverlap::Faults(report.render());
+    QVERIFY2(faults.isEmpty() != fault, qPrintable(faults.join("; ")));
 }
 
 QTEST_MAIN(TestReport)

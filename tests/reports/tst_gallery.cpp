@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -5,6 +6,8 @@
 #include "AppDataModule.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportPreview.h"
 #include "reports/ReportRegistration.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSCRAnswers.h"
@@ -22,7 +25,12 @@
 #include "reports/hours/HoursSummaryReports.h"
 #include "reports/hours/TrptHOSOnDutyViolations.h"
 #include "reports/rating/TrptSafetyFitnessRating.h"
+#include "reports/review/TrptInactivationReq.h"
+#include "reports/review/TrptPartA.h"
+#include "reports/review/TrptPartA_CT.h"
+#include "reports/review/TrptPartBRcmd.h"
 #include "reports/review/TrptPartBViolations.h"
+#include "reports/review/TrptReviewPart.h"
 #include "reports/selector/TdlgReportSelector.h"
 
 // Every window of the reports folder, opened on the shared review fixture.
@@ -40,6 +48,9 @@ private slots:
     void hoursReportDialogs_data();
     void hoursReportDialogs();
     void ratingReportDialogs();
+    void ratingExplanationPreview();
+    void partReportDialogs_data();
+    void partReportDialogs();
 
 private:
     std::unique_ptr<ReviewFixture> m_t;
@@ -256,6 +267,70 @@ void TestReportsGallery::ratingReportDialogs() {
         d->LoadSettings();
         d->PageControl1->setCurrentWidget(d->tabOptions);
         return d;
+    });
+}
+
+void TestReportsGallery::ratingExplanationPreview() {
+    // The screen's preview of a report, on the rating explanation of a rated
+    // review: the help shows how each factor was rated with this picture.
+    TrptSafetyFitnessRating report;
+    report.ShowWarning = [](const QString& text) { QWARN(qPrintable(text)); };
+    Gallery::row("ReportPreview", "Print Preview", [this, &report]() -> QWidget* {
+        QString suffix = QStringLiteral("preview");
+        if (!report.SavePdfCopy(QStringLiteral("3U4ZZ000AA"), suffix))
+            return nullptr;
+        auto* preview = new ReportPreview(report.Report->document());
+        m_window.reset(preview);
+        preview->resize(900, 700);
+        // The page fits the width the window has once it is shown.
+        preview->show();
+        QApplication::processEvents();
+        preview->fitPageWidth();
+        return preview;
+    });
+    m_window.reset();
+}
+
+void TestReportsGallery::partReportDialogs_data() {
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("Part A") << "TrptPartA"
+                            << "3E9ZZ000AA";
+    QTest::newRow("Part A cargo tank") << "TrptPartA_CT"
+                                       << "3EAZZ000AA";
+    QTest::newRow("recommendations") << "TrptPartBRcmd"
+                                     << "3E9ZZ000AA";
+    QTest::newRow("Part C") << "TrptPartC"
+                            << "3E9ZZ000AA";
+    QTest::newRow("table of violations") << "TrptTableOfViolations"
+                                         << "3E9ZZ000AA";
+    QTest::newRow("inactivation") << "TrptInactivationReq"
+                                  << "3ECZZ000AA";
+}
+
+void TestReportsGallery::partReportDialogs() {
+    // The output dialogs of the review's part reports, as the selector opens them.
+    QFETCH(QString, className);
+    QFETCH(QString, key);
+    Gallery::row(className, ReportCaption(className), [this, className, key]() -> QWidget* {
+        TrptReviewPart* r = nullptr;
+        if (className == "TrptPartA")
+            r = new TrptPartA;
+        else if (className == "TrptPartA_CT")
+            r = new TrptPartA_CT;
+        else if (className == "TrptPartBRcmd")
+            r = new TrptPartBRcmd;
+        else if (className == "TrptPartC")
+            r = new TrptPartC;
+        else if (className == "TrptTableOfViolations")
+            r = new TrptTableOfViolations;
+        else
+            r = new TrptInactivationReq;
+        m_window.reset(r);
+        r->RevKey = key;
+        r->LoadSettings();
+        r->ResetSettingsPage();
+        return r;
     });
 }
 

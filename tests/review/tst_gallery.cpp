@@ -6,6 +6,7 @@
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
+#include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "exchange/brimholt/BrimholtRegistration.h"
 #include "exchange/profile/ProfileRegistration.h"
@@ -340,6 +341,17 @@ void TestReviewGallery::startPage() {
     recent.AddReview("S44X6AZZ000AA");
     recent.AddReview("S44X63ZZ000AA");
     recent.AddReview("S44X61ZZ000AA");
+    // The page as the main window shows it: the commands its task links run
+    // are there (the help's picture shows the links live).
+    const QStringList commands{
+        "acNew",          "acManageReviewsAudits", "acExportEmail",      "acQuickBackup",
+        "acQuickRestore", "acExportZOLTA",         "acZoltaUploadErrors"};
+    QStringList added;
+    for (const QString& c : commands)
+        if (!CommandRegistry::hasCommand(c)) {
+            CommandRegistry::registerCommand(c, [] {});
+            added << c;
+        }
     QPointer<TfrmStartPage> page;
     Gallery::row("TfrmStartPage", "Start Page", [&page] {
         page = new TfrmStartPage(nullptr, true, true);
@@ -347,7 +359,11 @@ void TestReviewGallery::startPage() {
         page->ShowForm();
         return static_cast<QWidget*>(page.data());
     });
+    if (page)
+        QVERIFY2(page->Label(QStringLiteral("Label29"))->isEnabled(),
+                 "the start page's task links are greyed");
     delete page.data();
+    for (const QString& c : added) CommandRegistry::unregisterCommand(c);
     RecentReviews = nullptr;
 }
 

@@ -715,8 +715,7 @@ void gridFaults(QStringList& faults, QWidget* window) {
 }
 
 // The cuts a picture may show, each with its reason: a list that scrolls
-// where it is given its many columns, or a fault found and not yet mended
-// ("KNOWN FAULT", with what is wrong).
+// where it is given its many columns.
 struct AllowedCut {
     const char* picture;
     // The start of the fault's line.
@@ -735,25 +734,17 @@ const AllowedCut kAllowedCuts[] = {
      "the templates list shows every column of a template and scrolls"},
     {"TfrmAccidentWorksheet", "BrowseGrid: its columns need",
      "the accidents list shows every column of an accident and scrolls"},
-    {"TbrwDrivers", "BrowseGrid: its columns need",
-     "KNOWN FAULT: the drivers list opens 640 pixels wide, narrower than its first columns"},
     {"TdlgDrugWorksheet_Program", "BrowseGrid: its columns need",
      "the program questions list shows every finding column beside the question and "
      "scrolls; its rows grow with the wrapped questions"},
     {"TfrmHMWorksheet", "BrowseGrid: its columns need",
      "the shipping papers list shows every column of a paper and scrolls"},
-    {"TdlgDQQuestions", "BrowseGrid: its columns need",
-     "KNOWN FAULT: the valid answers list is wider than its dialog"},
-    {"TwizBackupRestore-tabSelectTables", "SelectionGrid: its columns need",
-     "KNOWN FAULT: the raw table names take the room the description needs"},
-    {"TfrmZoltaUploadErrors", "grdErrors: its columns need",
-     "KNOWN FAULT: the error grid opens narrower than its columns"},
-    {"TdlgZoltaUploadErrors", "grdErrors: its columns need",
-     "KNOWN FAULT: the error grid opens narrower than its columns"},
-    {"TfrmListAllNotes", "Grid: its columns need",
-     "KNOWN FAULT: the notes list opens narrower than its columns"},
-    {"TbrwWorksheetPicklist", "BrowseGrid: its columns need",
-     "KNOWN FAULT: the pick list opens 640 pixels wide, narrower than its columns"},
+    {"TbrwHHGShipments", "BrowseGrid: its columns need",
+     "the shipments list shows every column of a shipment (names, numbers, dates, both "
+     "locations) beside the side bar and scrolls"},
+    {"TbrwDrivers", "BrowseGrid: its columns need",
+     "the review driver list opens maximized and shows every column of a driver (licence, "
+     "address, dates, worksheet flags) and scrolls"},
 };
 
 }  // namespace

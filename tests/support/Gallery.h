@@ -14,6 +14,16 @@ class QWidget;
 // window does not fit a 1366 x 768 screen (sizeFaults), and, when
 // RAVLO_SHOTS names a folder, saves the window's picture there as
 // "<ClassName>.png" so that a person can look at it.
+//
+// Every window class of the program has a picture of its own, named after
+// it, except the classes that only ever show inside another window and are
+// pictured there:
+//   TbrwCtfrEngineers      the engineers list of the CTFR window's Personnel
+//                          page (TfrmCTFRData-tabPersonnel);
+//   TdlgTestingCalculator  the calculator the drug worksheet embeds on its
+//                          Calculator page (TdlgDrugWorksheet).
+// The shipments list of the household goods worksheet is pictured on its page
+// as TbrwHHGShipments, the screen's report preview as ReportPreview.
 namespace Gallery {
 
 // Runs open() while watching for message boxes; every box that appears is

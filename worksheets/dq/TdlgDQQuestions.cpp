@@ -65,9 +65,9 @@ TdlgDQQuestions::TdlgDQQuestions(QWidget* owner) : TbaseRavloDialog(owner) {
     // "Add Another" reopens the question part first.
     disconnect(acAdd, nullptr, this, nullptr);
     connect(acAdd, &QAction::triggered, this, &TdlgDQQuestions::acAddAnotherQuestion);
-    // Wide enough for the valid answers' columns: the answer, its section
-    // and the violation's description.
-    resize(820, 440);
+    // Wide enough for the valid answers' nine columns: the answer, its
+    // section and the violation's description among them.
+    resize(1340, 460);
 }
 
 TdmDQWorksheet* TdlgDQQuestions::dataModule() const {

@@ -91,7 +91,18 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
         "a.vKey, v.Section1, v.ShortDscpt, a.OptionFilter, a.Is_Default, a.Is_NotApplicable from "
         "DQWorksheet_AnswerList a left join ViolUS v on a.vkey = v.vkey where a.KeyAnswerList = "
         ":KEYANSWERLIST"));
-    qyDQWorksheet_AnswerList->afterOpen = label;
+    // The answer list shows nine columns in its dialog: the short codes and
+    // flags are as wide as their values, so the answer and the violation's
+    // description keep the room.
+    qyDQWorksheet_AnswerList->afterOpen = [label](Dataset& d) {
+        label(d);
+        static const std::pair<const char*, int> widths[] = {
+            {"ANSWERCODE", 4},    {"EMPLOYMENTTYPE", 12},    {"VKEY", 18},      {"SECTION1", 10},
+            {"OPTIONFILTER", 10}, {"ANSWERDESCRIPTION", 24}, {"SHORTDSCPT", 56}};
+        for (const auto& [name, chars] : widths)
+            if (Field* f = d.findField(QLatin1String(name)))
+                f->setDisplayWidth(chars);
+    };
     qyDQWorksheet_AnswerList->onNewRecord = [this](Dataset& d) {
         const QString question = CurrentQuestionKey;
         d.setValue(QStringLiteral("KEYANSWERLIST"), NewAnswerListKey());

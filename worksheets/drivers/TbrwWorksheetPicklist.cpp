@@ -149,6 +149,7 @@ TbrwWorksheetPicklist::TbrwWorksheetPicklist(QWidget* owner, bool asMdiChild, bo
     // The vehicles move with their row.
     connect(BrowseGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { placeVehicles(); });
+    BrowseGrid->viewport()->installEventFilter(this);
 
     TbrwDrivers::DisableAuditStatusWhileActive(this);
 }
@@ -254,9 +255,10 @@ int TbrwWorksheetPicklist::ExpandedRow() const {
     return m_expandedRow;
 }
 
-void TbrwWorksheetPicklist::resizeEvent(QResizeEvent* event) {
-    TbaseRavloBrowse::resizeEvent(event);
-    placeVehicles();
+bool TbrwWorksheetPicklist::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && BrowseGrid && watched == BrowseGrid->viewport())
+        placeVehicles();
+    return TbaseRavloBrowse::eventFilter(watched, event);
 }
 
 void TbrwWorksheetPicklist::titleClicked(const QString& fieldName) {

@@ -47,7 +47,9 @@ public:
     ZarvoStarter StartProgram;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // The vehicles follow the list's viewport: it takes its new size only
+    // after the window's (a maximized window lays the list out later).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QAction* optionAction(const char* name, const QString& caption, const QString& hint,

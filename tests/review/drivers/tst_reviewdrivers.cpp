@@ -42,7 +42,8 @@ private slots:
 
 private:
     Database& db() { return m_app->db(); }
-    TbrwDrivers* openList();
+    // maximized: as the review window opens it.
+    TbrwDrivers* openList(bool maximized = false);
     void select(const QStringList& keys);
     QString flag(const QString& rev, const QString& key, const QString& column);
 
@@ -76,8 +77,8 @@ void TestReviewDrivers::cleanup() {
     CurrentRevKey.clear();
 }
 
-TbrwDrivers* TestReviewDrivers::openList() {
-    m_list = new TbrwDrivers(nullptr, true, false);
+TbrwDrivers* TestReviewDrivers::openList(bool maximized) {
+    m_list = new TbrwDrivers(nullptr, true, maximized);
     m_list->AskUser = [this](const QString& text, bool) {
         m_messages << text;
         return true;
@@ -294,9 +295,11 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
 }
 
 void TestReviewDrivers::gallery() {
+    // The list as the review window opens it: maximized in the main window's
+    // MDI area.
+    m_area->resize(Gallery::mdiRoom());
     Gallery::row("TbrwDrivers", "Review Driver List", [this]() -> QWidget* {
-        openList();
-        m_list->resize(1000, 420);
+        openList(true);
         return m_list;
     });
     TdmDrgWks dm;

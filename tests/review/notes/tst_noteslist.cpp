@@ -257,9 +257,8 @@ void TestNotesList::printNeedsTheReport() {
 void TestNotesList::gallery() {
     ReviewSession s;
     Gallery::row("TfrmListAllNotes", "List all Notes", [this, &s]() -> QWidget* {
-        TfrmListAllNotes* w = openList(s);
-        w->resize(900, 560);
-        return w;
+        // At the size it opens with.
+        return static_cast<QWidget*>(openList(s));
     });
 }
 

@@ -1,4 +1,7 @@
+#include <QComboBox>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 
@@ -81,6 +84,18 @@ void TestPartBGallery::editor() {
         d->FormShow();
         return d;
     });
+    // The chosen CFR equivalent (a state violation's) reads whole in its box.
+    auto* d = qobject_cast<TfrmPartBDet*>(m_window.data());
+    QVERIFY(d);
+    QComboBox* box = d->cbCfrEquiv;
+    if (!box->isVisible() || box->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    QVERIFY2(box->fontMetrics().horizontalAdvance(box->currentText()) <= field.width(),
+             qPrintable(box->currentText()));
 }
 
 QTEST_MAIN(TestPartBGallery)

@@ -1,4 +1,7 @@
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -530,6 +533,25 @@ void TestAccidentWorksheet::gallery() {
     });
     QVERIFY(dlg);
     QCOMPARE(dlg->dtAccidentDate->lineEdit()->text(), QString("02/03/2025 02:30 PM"));
+    // The review's drivers to pick from, pictured while the pick list runs.
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("baseRavloLookupDialog") || !w->isVisible() ||
+                seen)
+                continue;
+            seen = true;
+            poll.stop();
+            // A failed check returns from its own function, so the list still closes.
+            [w] { Gallery::check(w, QStringLiteral("TbaseRavloLookupDialog"), "Select Driver"); }();
+            static_cast<QDialog*>(w)->reject();
+        }
+    });
+    poll.start();
+    QVERIFY(dlg->PickDriver().isEmpty());
+    QVERIFY(seen);
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -43,7 +43,8 @@ private:
     Database& db() { return m_app->db(); }
     int count(const QString& sql) { return db().value(sql, {{"R", kRev}}).toInt(); }
     TbrwWorksheetDrivers* openList(const QString& name);
-    TbrwWorksheetPicklist* openPicklist();
+    // maximized: as the review window opens it.
+    TbrwWorksheetPicklist* openPicklist(bool maximized = false);
     void selectRows(TbaseRavloBrowse* list, const QString& field, const QStringList& values);
 
     std::unique_ptr<ReviewFixture> m_fx;
@@ -91,9 +92,9 @@ TbrwWorksheetDrivers* TestWorksheetDrivers::openList(const QString& name) {
     return list;
 }
 
-TbrwWorksheetPicklist* TestWorksheetDrivers::openPicklist() {
+TbrwWorksheetPicklist* TestWorksheetDrivers::openPicklist(bool maximized) {
     CurrentRevKey = kProfileRev;
-    auto* list = new TbrwWorksheetPicklist(nullptr, true, false);
+    auto* list = new TbrwWorksheetPicklist(nullptr, true, maximized);
     m_list = list;
     list->Inform = [this](const QString& t, bool) { m_messages << t; };
     list->Confirm = [this](const QString& t) {
@@ -346,9 +347,11 @@ void TestWorksheetDrivers::gallery() {
         return m_host;
     });
     delete m_host;
+    // The pick list as the review window opens it: maximized in the main
+    // window's MDI area.
+    m_area->resize(Gallery::mdiRoom());
     Gallery::row("TbrwWorksheetPicklist", "Profile Driver Picklist", [this]() -> QWidget* {
-        auto* list = openPicklist();
-        list->resize(1000, 420);
+        auto* list = openPicklist(true);
         Dataset* ds = list->BrowseDataset();
         ds->locate("REPORT_NUMBER", "IN0001");
         list->show();

@@ -805,6 +805,9 @@ void TestHHGWorksheet::gallery() {
             return;
         r.ds->cancel();
     }
+    // The shipments list (TbrwHHGShipments) on its own page.
+    m_ws->acShipmentsExecute();
+    Gallery::check(m_ws, "TbrwHHGShipments", "Household Goods Worksheet");
 }
 
 QTEST_MAIN(TestHHGWorksheet)
