@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "AppDataModule.h"
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -39,6 +40,7 @@ private slots:
     void dialogRefusesAndStoresDigits();
     void dialogAddAnotherAndNote();
     void gallery();
+    void fieldsNet();
 
 private:
     Database& db() { return m_app->db(); }
@@ -312,6 +314,25 @@ void TestReviewDrivers::gallery() {
         dlg->acCancel->trigger();
         delete dlg;
     }
+}
+
+// The driver record's date and number fields, each given a value it must
+// refuse and left: one message naming it, nothing stored.
+void TestReviewDrivers::fieldsNet() {
+    TdmDrgWks dm;
+    QVERIFY(dm.tbDrivers->locate("DRKEY", "00001"));
+    auto* dlg = new TdlgDrivers;
+    dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    const FieldsNet::Result net = FieldsNet::run(dlg);
+    qInfo().noquote() << "reached:" << net.reached.join(", ")
+                      << "| not reached:" << net.skipped.join("; ");
+    QVERIFY2(net.failures.isEmpty(), qPrintable(net.failures.join("\n")));
+    QVERIFY(!net.reached.isEmpty());
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestReviewDrivers)

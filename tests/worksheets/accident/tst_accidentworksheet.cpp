@@ -8,6 +8,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -63,6 +64,7 @@ private slots:
     void registerRulesThroughSynchroniser();
     void postAccidentDeleteTakesOneTest();
     void gallery();
+    void fieldsNet();
 
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
@@ -530,6 +532,25 @@ void TestAccidentWorksheet::gallery() {
     });
     QVERIFY(dlg);
     QCOMPARE(dlg->dtAccidentDate->lineEdit()->text(), QString("02/03/2025 02:30 PM"));
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The accident record's date and number fields, each given a value it must
+// refuse and left: one message naming it, nothing stored.
+void TestAccidentWorksheet::fieldsNet() {
+    TdmACCWks dm(nullptr, &db(), kRev);
+    auto* dlg = new TdlgAccident(nullptr);
+    QVERIFY(dm.tbAccidents->locate("KEY_ACCIDENT", 1));
+    dlg->PrepareRecord(dm.tbAccidents, TbaseRavloDialog::dmEdit, &dm);
+    dlg->show();
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    const FieldsNet::Result net = FieldsNet::run(dlg);
+    qInfo().noquote() << "reached:" << net.reached.join(", ")
+                      << "| not reached:" << net.skipped.join("; ");
+    QVERIFY2(net.failures.isEmpty(), qPrintable(net.failures.join("\n")));
+    QVERIFY(!net.reached.isEmpty());
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "RecordDialogGallery.h"
 #include "ReviewSession.h"
@@ -71,6 +72,8 @@ private slots:
     void testedBoxClears();
     void typedDateOutsideLimits_data();
     void typedDateOutsideLimits();
+    void fieldsNet_data();
+    void fieldsNet();
     void twoPostAccidentRowsOfOneDriver();
     void questionDialog();
     void questionDialogWithoutDrivers();
@@ -611,6 +614,47 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FieldLink::setErrorHandler({});
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
+}
+
+// Every date and number field of each finding's dialog, given a value it
+// must refuse and left: one message naming it, nothing stored.
+void TestDrugWorksheet::fieldsNet_data() {
+    QTest::addColumn<QString>("type");
+    QTest::newRow("positive or refused") << "P";
+    QTest::newRow("post-accident") << "A";
+    QTest::newRow("reasonable suspicion") << "S";
+}
+
+void TestDrugWorksheet::fieldsNet() {
+    QFETCH(QString, type);
+    db().execute(
+        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
+        "ACCIDENTDATE, TESTED, TESTED_DRUG, TESTEDALCOHOL, COLLECTDRUG, RESULTDRUG, "
+        "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
+        "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
+        "'2024-02-03')",
+        {{"R", kRev}, {"T", type}});
+    TdmDrgWks dm(nullptr, &db());
+    Query* ds = type == "P"   ? dm.tbPositiveRefused
+                : type == "A" ? dm.tbPostAccident
+                              : dm.tbSuspicion;
+    QVERIFY(ds->locate("DRKEY", "00002"));
+    QPointer<TdlgDrugFinding> dlg =
+        type == "P" ? static_cast<TdlgDrugFinding*>(
+                          dialog<TdlgPositiveRefused>(dm, ds, TbaseRavloDialog::dmEdit))
+        : type == "A" ? static_cast<TdlgDrugFinding*>(
+                            dialog<TdlgPostAccident>(dm, ds, TbaseRavloDialog::dmEdit))
+                      : static_cast<TdlgDrugFinding*>(
+                            dialog<TdlgReasonableSuspicion>(dm, ds, TbaseRavloDialog::dmEdit));
+    dlg->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    const FieldsNet::Result net = FieldsNet::run(dlg);
+    qInfo().noquote() << "reached:" << net.reached.join(", ")
+                      << "| not reached:" << net.skipped.join("; ");
+    QVERIFY2(net.failures.isEmpty(), qPrintable(net.failures.join("\n")));
+    QVERIFY(!net.reached.isEmpty());
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
