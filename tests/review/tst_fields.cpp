@@ -34,6 +34,7 @@
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -240,6 +241,8 @@ private slots:
     void gridCells_data();
     void gridCells();
     void gridCellKeptOnEnter();
+    void memoTooLong_data();
+    void memoTooLong();
     void typedTooLong_data();
     void typedTooLong();
     void captions_data();
@@ -681,6 +684,78 @@ void TestFields::gridCellKeptOnEnter() {
             row = r;
     QVERIFY(row >= 0);
     QCOMPARE(m->data(m->index(row, 0)).toString(), QStringLiteral("77"));
+}
+
+// Every memo of the part windows over a text field of a fixed size, given
+// more than the field takes and left: one message naming it and the reason,
+// the text still on screen, nothing stored.
+void TestFields::memoTooLong_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("memo");
+    QSet<QString> seen;
+    for (const QString& key : kReviews) {
+        QVERIFY(m_shell->openReview(key));
+        for (const QString& tab : tabCaptions()) {
+            QVERIFY2(showTab(tab), qPrintable(tab));
+            TbasePartForm* part = shownPart();
+            if (!part)
+                continue;
+            for (DbMemo* m : part->findChildren<DbMemo*>()) {
+                Field* f = m->link()->field();
+                const QString tag = QStringLiteral("%1 %2").arg(
+                    QString::fromLatin1(part->metaObject()->className()), m->objectName());
+                if (!f || m->link()->isReadOnly() || f->type() != ColumnType::Text ||
+                    f->size() <= 0 || m->objectName().isEmpty() || seen.contains(tag))
+                    continue;  // a memo of any length
+                seen.insert(tag);
+                QTest::newRow(qPrintable(tag)) << key << tab << m->objectName();
+            }
+        }
+    }
+    m_shell->closeReview();
+}
+
+void TestFields::memoTooLong() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, memo);
+    QVERIFY(m_shell->openReview(revKey));
+    activate();
+    QVERIFY(showTab(tab));
+    TbasePartForm* part = shownPart();
+    QVERIFY(part);
+    auto* m = part->findChild<DbMemo*>(memo);
+    QVERIFY(m);
+    showPagesOf(m, part);
+    if (!m->isVisible() || !m->isEnabled()) {
+        qInfo().noquote() << QTest::currentDataTag() << "not reachable: disabled or hidden";
+        return;
+    }
+    Field* f = m->link()->field();
+    const QVariant stored = f->value();
+    const QString typed(f->size() + 5, QLatin1Char('w'));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    m->setFocus(Qt::OtherFocusReason);
+    m->selectAll();
+    m->insertPlainText(typed);
+    QVERIFY(m->link()->isModified());
+    // Left for another control of the window.
+    QWidget* other = nullptr;
+    for (QWidget* w : part->findChildren<QLineEdit*>())
+        if (w->isVisible() && w->isEnabled() && !m->isAncestorOf(w))
+            other = w;
+    if (other)
+        QTest::mouseClick(other, Qt::LeftButton);
+    else
+        part->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(m->link()->caption()) &&
+                 boxes.texts.first().contains(QStringLiteral("too long")),
+             qPrintable(boxes.texts.first()));
+    QCOMPARE(m->value(), typed);
+    QCOMPARE(f->value(), stored);
 }
 
 // Typed entries that are no bound edit and write a text field themselves
