@@ -9,6 +9,8 @@
 // the user's other typing still there and stored by the next save.
 #include <QTest>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -253,6 +255,12 @@ private slots:
 
 private:
     void activate();
+    // Runs visit on every part window of every sample review (each review
+    // opened in turn, each tab shown), then closes the review.
+    void forEachPart(const std::function<void(const QString& key, const QString& tab,
+                                              TbasePartForm* part)>& visit);
+    // Opens revKey and shows its part window of class cls; null when none.
+    TbasePartForm* showPart(const QString& revKey, const QString& cls);
     std::unique_ptr<WindowExits::Shell> m_shell;
 };
 
@@ -275,6 +283,33 @@ void TestFields::cleanup() {
     m_shell->closeReview();
 }
 
+void TestFields::forEachPart(
+    const std::function<void(const QString& key, const QString& tab, TbasePartForm* part)>& visit) {
+    for (const QString& key : kReviews) {
+        QVERIFY(m_shell->openReview(key));
+        for (const QString& tab : tabCaptions()) {
+            QVERIFY2(showTab(tab), qPrintable(tab));
+            if (TbasePartForm* part = shownPart())
+                visit(key, tab, part);
+        }
+    }
+    m_shell->closeReview();
+}
+
+TbasePartForm* TestFields::showPart(const QString& revKey, const QString& cls) {
+    if (!m_shell->openReview(revKey))
+        return nullptr;
+    activate();
+    for (const QString& tab : tabCaptions()) {
+        if (!showTab(tab))
+            return nullptr;
+        TbasePartForm* part = shownPart();
+        if (part && QLatin1String(part->metaObject()->className()) == cls)
+            return part;
+    }
+    return nullptr;
+}
+
 void TestFields::activate() {
     // The keys and the focus go where a user's would.
     m_shell->main().activateWindow();
@@ -294,40 +329,31 @@ void TestFields::fields_data() {
     QTest::addColumn<QString>("reason");  // a part of the message
     // Every covered field of every part window of the sample reviews.
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
-                continue;
-            for (QWidget* w : fieldsOf(part)) {
-                const QString name = QStringLiteral("%1 %2").arg(
-                    QString::fromLatin1(part->metaObject()->className()), w->objectName());
-                if (seen.contains(name))
-                    continue;  // the same window of another review
-                seen.insert(name);
-                Kind kind = Kind::Date;
-                covered(w, &kind);
-                if (kind == Kind::Number) {
-                    QTest::newRow(qPrintable(name + " / text in a number"))
-                        << key << tab << w->objectName() << "12x4"
-                        << "is not a valid";
-                    continue;
-                }
-                QTest::newRow(qPrintable(name + " / impossible date"))
-                    << key << tab << w->objectName() << "13/45/2026"
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (QWidget* w : fieldsOf(part)) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), w->objectName());
+            if (seen.contains(name))
+                continue;  // the same window of another review
+            seen.insert(name);
+            Kind kind = Kind::Date;
+            covered(w, &kind);
+            if (kind == Kind::Number) {
+                QTest::newRow(qPrintable(name + " / text in a number"))
+                    << key << tab << w->objectName() << "12x4"
                     << "is not a valid";
-                auto* date = qobject_cast<DbDateEdit*>(w);
-                if (date && date->maximumDate().isValid())
-                    QTest::newRow(qPrintable(name + " / after the latest date"))
-                        << key << tab << w->objectName()
-                        << date->maximumDate().addDays(30).toString("MM/dd/yyyy")
-                        << "the latest date";
+                continue;
             }
+            QTest::newRow(qPrintable(name + " / impossible date"))
+                << key << tab << w->objectName() << "13/45/2026"
+                << "is not a valid";
+            auto* date = qobject_cast<DbDateEdit*>(w);
+            if (date && date->maximumDate().isValid())
+                QTest::newRow(qPrintable(name + " / after the latest date"))
+                    << key << tab << w->objectName()
+                    << date->maximumDate().addDays(30).toString("MM/dd/yyyy") << "the latest date";
         }
-    }
-    m_shell->closeReview();
+    });
 }
 
 void TestFields::fields() {
@@ -486,64 +512,56 @@ void TestFields::gridCells_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("reason");
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (DbGrid* g : part->findChildren<DbGrid*>()) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), g->objectName());
+            DatasetModel* m = g->datasetModel();
+            Dataset* ds = m->dataset();
+            if (g->objectName().isEmpty() || seen.contains(name) || !ds || !ds->isActive() ||
+                g->isReadOnly())
+                continue;  // a list to read
+            seen.insert(name);
+            if (m->rowCount() == 0) {
+                QTest::newRow(qPrintable(name + " / no row"))
+                    << key << tab << g->objectName() << -1 << QString() << QString();
                 continue;
-            for (DbGrid* g : part->findChildren<DbGrid*>()) {
-                const QString name = QStringLiteral("%1 %2").arg(
-                    QString::fromLatin1(part->metaObject()->className()), g->objectName());
-                DatasetModel* m = g->datasetModel();
-                Dataset* ds = m->dataset();
-                if (g->objectName().isEmpty() || seen.contains(name) || !ds || !ds->isActive() ||
-                    g->isReadOnly())
-                    continue;  // a list to read
-                seen.insert(name);
-                if (m->rowCount() == 0) {
-                    QTest::newRow(qPrintable(name + " / no row"))
-                        << key << tab << g->objectName() << -1 << QString() << QString();
+            }
+            for (int c = 0; c < m->columnCount(); ++c) {
+                Field* f = m->fieldAt(c);
+                if (!f || m->columns().at(c).checkBox ||
+                    !(m->flags(m->index(0, c)) & Qt::ItemIsEditable))
                     continue;
-                }
-                for (int c = 0; c < m->columnCount(); ++c) {
-                    Field* f = m->fieldAt(c);
-                    if (!f || m->columns().at(c).checkBox ||
-                        !(m->flags(m->index(0, c)) & Qt::ItemIsEditable))
-                        continue;
-                    const QString at = QStringLiteral("%1 / %2").arg(
-                        name, m->headerData(c, Qt::Horizontal).toString());
-                    switch (f->type()) {
-                        case ColumnType::Integer:
-                        case ColumnType::BigInt:
-                        case ColumnType::Float:
-                            if (!f->onSetText)
-                                QTest::newRow(qPrintable(at + " / text in a number"))
-                                    << key << tab << g->objectName() << c << "12x4"
-                                    << "is not a valid";
-                            break;
-                        case ColumnType::Date:
-                        case ColumnType::DateTime:
-                            if (!f->onSetText)
-                                QTest::newRow(qPrintable(at + " / impossible date"))
-                                    << key << tab << g->objectName() << c << "13/45/2026"
-                                    << "is not a valid";
-                            break;
-                        case ColumnType::Text:
-                            if (f->size() > 0 && !f->onSetText)
-                                QTest::newRow(qPrintable(at + " / too long"))
-                                    << key << tab << g->objectName() << c
-                                    << QString(f->size() + 3, QLatin1Char('W')) << "too long";
-                            break;
-                        default:
-                            break;
-                    }
+                const QString at = QStringLiteral("%1 / %2").arg(
+                    name, m->headerData(c, Qt::Horizontal).toString());
+                switch (f->type()) {
+                    case ColumnType::Integer:
+                    case ColumnType::BigInt:
+                    case ColumnType::Float:
+                        if (!f->onSetText)
+                            QTest::newRow(qPrintable(at + " / text in a number"))
+                                << key << tab << g->objectName() << c << "12x4"
+                                << "is not a valid";
+                        break;
+                    case ColumnType::Date:
+                    case ColumnType::DateTime:
+                        if (!f->onSetText)
+                            QTest::newRow(qPrintable(at + " / impossible date"))
+                                << key << tab << g->objectName() << c << "13/45/2026"
+                                << "is not a valid";
+                        break;
+                    case ColumnType::Text:
+                        if (f->size() > 0 && !f->onSetText)
+                            QTest::newRow(qPrintable(at + " / too long"))
+                                << key << tab << g->objectName() << c
+                                << QString(f->size() + 3, QLatin1Char('W')) << "too long";
+                        break;
+                    default:
+                        break;
                 }
             }
         }
-    }
-    m_shell->closeReview();
+    });
 }
 
 void TestFields::gridCells() {
@@ -649,16 +667,7 @@ void TestFields::gridCells() {
 // The recommendations chosen for the review: Enter in the order cell saves
 // the row and shows the list in its new order, with the order just typed.
 void TestFields::gridCellKeptOnEnter() {
-    QVERIFY(m_shell->openReview(kReviews.at(0)));
-    activate();
-    TbasePartForm* part = nullptr;
-    for (const QString& tab : tabCaptions()) {
-        QVERIFY(showTab(tab));
-        part = shownPart();
-        if (part && QLatin1String(part->metaObject()->className()) == "TfrmRcmd")
-            break;
-        part = nullptr;
-    }
+    TbasePartForm* part = showPart(kReviews.at(0), QStringLiteral("TfrmRcmd"));
     QVERIFY(part);
     auto* g = part->findChild<DbGrid*>(QStringLiteral("dbgSelRcmd"));
     QVERIFY(g);
@@ -694,26 +703,18 @@ void TestFields::memoTooLong_data() {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("memo");
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
-                continue;
-            for (DbMemo* m : part->findChildren<DbMemo*>()) {
-                Field* f = m->link()->field();
-                const QString tag = QStringLiteral("%1 %2").arg(
-                    QString::fromLatin1(part->metaObject()->className()), m->objectName());
-                if (!f || m->link()->isReadOnly() || f->type() != ColumnType::Text ||
-                    f->size() <= 0 || m->objectName().isEmpty() || seen.contains(tag))
-                    continue;  // a memo of any length
-                seen.insert(tag);
-                QTest::newRow(qPrintable(tag)) << key << tab << m->objectName();
-            }
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (DbMemo* m : part->findChildren<DbMemo*>()) {
+            Field* f = m->link()->field();
+            const QString tag = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), m->objectName());
+            if (!f || m->link()->isReadOnly() || f->type() != ColumnType::Text || f->size() <= 0 ||
+                m->objectName().isEmpty() || seen.contains(tag))
+                continue;  // a memo of any length
+            seen.insert(tag);
+            QTest::newRow(qPrintable(tag)) << key << tab << m->objectName();
         }
-    }
-    m_shell->closeReview();
+    });
 }
 
 void TestFields::memoTooLong() {
@@ -767,23 +768,15 @@ void TestFields::typedTooLong_data() {
     QTest::addColumn<QString>("tab");
     QTest::addColumn<QString>("control");
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
-                continue;
-            for (const char* name : {"cbPerson", "cbCorpContact"}) {
-                const QString tag = QStringLiteral("%1 %2").arg(
-                    QString::fromLatin1(part->metaObject()->className()), QLatin1String(name));
-                if (!seen.contains(tag) && part->findChild<QComboBox*>(QLatin1String(name)))
-                    QTest::newRow(qPrintable(tag)) << key << tab << name;
-                seen.insert(tag);
-            }
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (const char* name : {"cbPerson", "cbCorpContact"}) {
+            const QString tag = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), QLatin1String(name));
+            if (!seen.contains(tag) && part->findChild<QComboBox*>(QLatin1String(name)))
+                QTest::newRow(qPrintable(tag)) << key << tab << name;
+            seen.insert(tag);
         }
-    }
-    m_shell->closeReview();
+    });
 }
 
 void TestFields::typedTooLong() {
@@ -818,21 +811,13 @@ void TestFields::captions_data() {
     QTest::addColumn<QString>("revKey");
     QTest::addColumn<QString>("tab");
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
-                continue;
-            const QString name = QString::fromLatin1(part->metaObject()->className());
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
-            QTest::newRow(qPrintable(name)) << key << tab;
-        }
-    }
-    m_shell->closeReview();
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        const QString name = QString::fromLatin1(part->metaObject()->className());
+        if (seen.contains(name))
+            return;  // the same window of another review
+        seen.insert(name);
+        QTest::newRow(qPrintable(name)) << key << tab;
+    });
 }
 
 void TestFields::captions() {
@@ -884,16 +869,7 @@ void TestFields::refusedByItsCheck() {
     QFETCH(QString, revKey);
     QFETCH(QString, partClass);
     QFETCH(QString, control);
-    QVERIFY(m_shell->openReview(revKey));
-    activate();
-    TbasePartForm* part = nullptr;
-    for (const QString& tab : tabCaptions()) {
-        QVERIFY(showTab(tab));
-        part = shownPart();
-        if (part && QLatin1String(part->metaObject()->className()) == partClass)
-            break;
-        part = nullptr;
-    }
+    TbasePartForm* part = showPart(revKey, partClass);
     QVERIFY2(part, qPrintable(partClass + " not shown"));
     auto* w = part->findChild<QWidget*>(control);
     QVERIFY2(w, qPrintable(control + " not found"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QDebug>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -103,6 +104,29 @@ inline Result run(QWidget* window) {
         link->load();
     }
     return out;
+}
+
+// Shows window, makes it active and runs the net over it; what failed is
+// reported as the current test's failure. False when anything failed.
+inline bool verify(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        QTest::qFail("the window cannot be made active", __FILE__, __LINE__);
+        return false;
+    }
+    const Result net = run(window);
+    qInfo().noquote() << "reached:" << net.reached.join(QStringLiteral(", "))
+                      << "| not reached:" << net.skipped.join(QStringLiteral("; "));
+    if (!net.failures.isEmpty()) {
+        QTest::qFail(qPrintable(net.failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+        return false;
+    }
+    if (net.reached.isEmpty()) {
+        QTest::qFail("no field of the window was reached", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace FieldsNet

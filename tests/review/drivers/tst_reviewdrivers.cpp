@@ -323,14 +323,8 @@ void TestReviewDrivers::fieldsNet() {
     QVERIFY(dm.tbDrivers->locate("DRKEY", "00001"));
     auto* dlg = new TdlgDrivers;
     dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
-    dlg->show();
-    dlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dlg));
-    const FieldsNet::Result net = FieldsNet::run(dlg);
-    qInfo().noquote() << "reached:" << net.reached.join(", ")
-                      << "| not reached:" << net.skipped.join("; ");
-    QVERIFY2(net.failures.isEmpty(), qPrintable(net.failures.join("\n")));
-    QVERIFY(!net.reached.isEmpty());
+    if (!FieldsNet::verify(dlg))
+        return;
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -543,14 +543,8 @@ void TestAccidentWorksheet::fieldsNet() {
     auto* dlg = new TdlgAccident(nullptr);
     QVERIFY(dm.tbAccidents->locate("KEY_ACCIDENT", 1));
     dlg->PrepareRecord(dm.tbAccidents, TbaseRavloDialog::dmEdit, &dm);
-    dlg->show();
-    dlg->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dlg));
-    const FieldsNet::Result net = FieldsNet::run(dlg);
-    qInfo().noquote() << "reached:" << net.reached.join(", ")
-                      << "| not reached:" << net.skipped.join("; ");
-    QVERIFY2(net.failures.isEmpty(), qPrintable(net.failures.join("\n")));
-    QVERIFY(!net.reached.isEmpty());
+    if (!FieldsNet::verify(dlg))
+        return;
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
