@@ -1,6 +1,10 @@
 #include "platform/ui/DatasetModel.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/TextLimit.h"
 
 DatasetModel::DatasetModel(DataSource* source, QObject* parent) : QAbstractTableModel(parent) {
     setDataSource(source);
@@ -169,10 +173,24 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
             else
                 f->setValue((on ? c.checkedValue : c.uncheckedValue).section(';', 0, 0).trimmed());
         } else {
+            if (const QString why = TextTooLong(f, value.toString()); !why.isEmpty())
+                throw RavloError(why);
             f->setText(value.toString());
         }
     } catch (const RavloError& e) {
-        FieldLink::showError(nullptr, e);
+        // The user knows the cell by its column's title, not by its column.
+        const QString column = QStringLiteral("for field '%1'").arg(f->name());
+        const QString title = headerData(index.column(), Qt::Horizontal).toString();
+        const RavloError told =
+            title.isEmpty() || !e.message().contains(column)
+                ? e
+                : RavloError(QString(e.message())
+                                 .replace(column, QStringLiteral("for field '%1'").arg(title)));
+        // Told once the view has done with the editor: a box opened here, in
+        // the middle of the editor's commit, would run the event loop while
+        // the view closes and frees that editor.
+        QTimer::singleShot(0, QCoreApplication::instance(),
+                           [told] { FieldLink::showError(nullptr, told); });
         return false;
     }
     return true;

@@ -1,15 +1,18 @@
 #include "platform/ui/FieldLink.h"
 
+#include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTimer>
 #include <QWidget>
 
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/TextLimit.h"
 
 namespace {
 
@@ -25,18 +28,63 @@ std::function<bool(QWidget*, const RavloError&)>& errorFilter() {
 
 int messagesUp = 0;
 
-// The message last shown, until the event loop next runs: the handlers that
-// one leaving runs (the window's own and the field's) meet the same refusal.
+// The message last shown, until the program next waits for the user (its
+// event loop is about to block) or a key is pressed: what one action of the
+// user runs (the window's leave handler and the field's own, a close or save
+// that writes the field, runs the event loop and then reports its failed
+// post) meets the same refusal. A mouse press cannot end it: the focus moves
+// on the press, and so the field's refusal is told, before the press itself
+// is seen.
 QString& lastShown() {
     static QString text;
     return text;
+}
+
+class UntilUserActs : public QObject {
+public:
+    void watch() {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (m_app != app && app) {
+            app->installEventFilter(this);
+            if (auto* dispatcher = QAbstractEventDispatcher::instance())
+                m_waits = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
+                                  &UntilUserActs::stop);
+        }
+        m_app = app;
+    }
+    void stop() {
+        if (m_app)
+            m_app->removeEventFilter(this);
+        disconnect(m_waits);
+        m_app = nullptr;
+        lastShown().clear();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A shortcut is tried before its key is delivered: the override
+        // request comes first.
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
+            stop();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QCoreApplication> m_app;
+    QMetaObject::Connection m_waits;
+};
+
+UntilUserActs& untilUserActs() {
+    static auto* watcher = new UntilUserActs;
+    return *watcher;
 }
 
 }  // namespace
 
 // How the window names a bound widget: the text of the label whose buddy it
 // is (without its mnemonic and colon), else its accessible name, else the
-// field's display label when one is set; empty when none of these is.
+// text of a check box or the title of a group of choices, else the field's
+// display label when one is set; empty when none of these is.
 QString FieldLink::captionOf(const QWidget* widget, const Field* f) {
     QString text;
     for (const QLabel* label : widget->window()->findChildren<QLabel*>())
@@ -46,6 +94,11 @@ QString FieldLink::captionOf(const QWidget* widget, const Field* f) {
         }
     if (text.isEmpty())
         text = widget->accessibleName();
+    // A check box or a group of choices carries its caption itself.
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget); text.isEmpty() && button)
+        text = button->text();
+    if (const auto* group = qobject_cast<const QGroupBox*>(widget); text.isEmpty() && group)
+        text = group->title();
     if (text.isEmpty())
         return f && f->displayLabel() != f->name() ? f->displayLabel() : QString();
     // "&Fiscal Year Ending:" reads "Fiscal Year Ending" ("&&" is one "&").
@@ -58,6 +111,18 @@ QString FieldLink::captionOf(const QWidget* widget, const Field* f) {
     plain = plain.trimmed();
     while (plain.endsWith(QLatin1Char(':'))) plain.chop(1);
     return plain.trimmed();
+}
+
+QString TextTooLong(const Field* f, const QString& text) {
+    if (!f || f->type() != ColumnType::Text || f->size() <= 0 || f->onSetText ||
+        text.size() <= f->size())
+        return {};
+    return QStringLiteral(
+               "The text is too long for field '%1': it takes at most %2 characters, "
+               "not %3.")
+        .arg(f->name())
+        .arg(f->size())
+        .arg(text.size());
 }
 
 FieldLink::FieldLink(QWidget* widget, bool writeOnChange)
@@ -121,7 +186,7 @@ void FieldLink::showError(QWidget* w, const RavloError& e) {
                                  e.message());
     }
     lastShown() = e.message();
-    QTimer::singleShot(0, QCoreApplication::instance(), [] { lastShown().clear(); });
+    untilUserActs().watch();
 }
 
 QString FieldLink::caption() const {
@@ -283,10 +348,13 @@ void FieldLink::flush() {
         }
     m_writing = true;
     try {
-        if (p.metaType().id() == QMetaType::QString)
+        if (p.metaType().id() == QMetaType::QString) {
+            if (const QString why = TextTooLong(f, v.toString()); !why.isEmpty())
+                throw RavloError(why);
             f->setText(v.toString());
-        else
+        } else {
             f->setValue(v);
+        }
     } catch (const RavloError& e) {
         m_writing = false;
         // The user knows the field by the caption beside it, not by its column.

@@ -213,6 +213,7 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     pnlComment->setObjectName(QStringLiteral("pnlComment"));
     l2->addWidget(pnlComment);
     DBMemo1 = memo(TabSheet2, "DBMemo1", dsSAData, "SA_COMMENT", false);
+    pnlComment->setBuddy(DBMemo1);  // the caption a refusal names
     l2->addWidget(DBMemo1);
     auto* nav2 = new QHBoxLayout;
     BtnPrev2 = button(TabSheet2, nav2, "BtnPrev2", QStringLiteral("Previous Group"),

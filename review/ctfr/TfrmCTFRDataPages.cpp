@@ -74,16 +74,24 @@ QLabel* label(QWidget* parent, const QString& text) {
     return l;
 }
 
+// A caption beside a bound control: a value the control refuses is told by
+// this caption.
+QLabel* label(QWidget* parent, const QString& text, QWidget* buddy) {
+    QLabel* l = label(parent, text);
+    l->setBuddy(buddy);
+    return l;
+}
+
 // Question rows: the question's label and its answer, named prefix + answer number.
 void questionRows(QGroupBox* box, DataSource* source, const QStringList& questions, int firstAnswer,
                   const QString& prefix) {
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < questions.size(); ++i) {
         const int n = firstAnswer + i;
-        grid->addWidget(label(box, questions[i]), i, 0);
-        grid->addWidget(
-            answer(box, prefix + QString::number(n), source, QStringLiteral("ANSW%1").arg(n)), i,
-            1);
+        QWidget* a =
+            answer(box, prefix + QString::number(n), source, QStringLiteral("ANSW%1").arg(n));
+        grid->addWidget(label(box, questions[i], a), i, 0);
+        grid->addWidget(a, i, 1);
     }
     grid->setColumnStretch(0, 1);
 }
@@ -172,9 +180,9 @@ void TfrmCTFRData::buildStart() {
     dbeCTNum = edit(tabStart, "dbeCTNum", dsCTFR, "CT_NUM", 10);
     dpRevDate =
         bound<DbDateEdit>(tabStart, QStringLiteral("dpRevDate"), dsCTFR, QStringLiteral("CT_DATE"));
-    top->addWidget(label(tabStart, QStringLiteral("CT #:")));
+    top->addWidget(label(tabStart, QStringLiteral("CT #:"), dbeCTNum));
     top->addWidget(dbeCTNum);
-    top->addWidget(label(tabStart, QStringLiteral("Effective:")));
+    top->addWidget(label(tabStart, QStringLiteral("Effective:"), dpRevDate));
     top->addWidget(dpRevDate);
     top->addStretch();
     grid->addLayout(top, 0, 0, 1, 2);
@@ -193,8 +201,9 @@ void TfrmCTFRData::buildStart() {
              QStringLiteral("Large")},
             {QStringLiteral("X"), QStringLiteral("S"), QStringLiteral("M"), QStringLiteral("L")});
         connect(rg, &DbRadioGroup::valueChanged, this, [this, rg] {
-            rg->link()->flush();
-            FaciltyTypeClick();
+            // A refused value is told by the link and stays to be corrected.
+            if (rg->link()->flushShowingErrors())
+                FaciltyTypeClick();
         });
         rgTypes << rg;
         typeGrid->addWidget(rg, 0, t);
@@ -208,18 +217,21 @@ void TfrmCTFRData::buildStart() {
     auto* stampGrid = new QGridLayout(stamps);
     dbeRStamp = edit(stamps, "dbeRStamp", dsCTFR, "STAMP_R", 20);
     dbeUStamp = edit(stamps, "dbeUStamp", dsCTFR, "STAMP_U", 20);
-    stampGrid->addWidget(label(stamps, QStringLiteral("R Stamp #:")), 0, 0);
+    auto* rExpires = bound<DbDateEdit>(stamps, QStringLiteral("dpRStampExp"), dsCTFR,
+                                       QStringLiteral("STAMP_RDAT"));
+    auto* uExpires = bound<DbDateEdit>(stamps, QStringLiteral("dpUStampExp"), dsCTFR,
+                                       QStringLiteral("STAMP_UDAT"));
+    // Both dates read "Expires:" on screen; the message says which stamp.
+    rExpires->setAccessibleName(QStringLiteral("R Stamp Expires"));
+    uExpires->setAccessibleName(QStringLiteral("U Stamp Expires"));
+    stampGrid->addWidget(label(stamps, QStringLiteral("R Stamp #:"), dbeRStamp), 0, 0);
     stampGrid->addWidget(dbeRStamp, 0, 1);
     stampGrid->addWidget(label(stamps, QStringLiteral("Expires:")), 0, 2);
-    stampGrid->addWidget(bound<DbDateEdit>(stamps, QStringLiteral("dpRStampExp"), dsCTFR,
-                                           QStringLiteral("STAMP_RDAT")),
-                         0, 3);
-    stampGrid->addWidget(label(stamps, QStringLiteral("U Stamp #:")), 1, 0);
+    stampGrid->addWidget(rExpires, 0, 3);
+    stampGrid->addWidget(label(stamps, QStringLiteral("U Stamp #:"), dbeUStamp), 1, 0);
     stampGrid->addWidget(dbeUStamp, 1, 1);
     stampGrid->addWidget(label(stamps, QStringLiteral("Expires:")), 1, 2);
-    stampGrid->addWidget(bound<DbDateEdit>(stamps, QStringLiteral("dpUStampExp"), dsCTFR,
-                                           QStringLiteral("STAMP_UDAT")),
-                         1, 3);
+    stampGrid->addWidget(uExpires, 1, 3);
     grid->addWidget(stamps, 2, 0, 1, 2);
 
     gbMfgType = group(tabStart, "gbMfgType", QStringLiteral("Manfacturing/Assembly Types "));
@@ -284,20 +296,20 @@ void TfrmCTFRData::buildGeneral() {
     dbeEngVer =
         bound<DbDateEdit>(eng, QStringLiteral("dbeEngVer"), dsCTFR, QStringLiteral("ENGVERD"));
     engGrid->addWidget(dbcbEngAnal, 0, 0);
-    engGrid->addWidget(label(eng, QStringLiteral("Date Started:")), 0, 1);
+    engGrid->addWidget(label(eng, QStringLiteral("Date Started:"), dbeEngBeg), 0, 1);
     engGrid->addWidget(dbeEngBeg, 0, 2);
-    engGrid->addWidget(label(eng, QStringLiteral("Date Completed:")), 0, 3);
+    engGrid->addWidget(label(eng, QStringLiteral("Date Completed:"), dbeEngEnd), 0, 3);
     engGrid->addWidget(dbeEngEnd, 0, 4);
     engGrid->addWidget(dbcbEngVer, 1, 0);
-    engGrid->addWidget(label(eng, QStringLiteral("Date Verified:")), 1, 1);
+    engGrid->addWidget(label(eng, QStringLiteral("Date Verified:"), dbeEngVer), 1, 1);
     engGrid->addWidget(dbeEngVer, 1, 2);
     connect(dbcbEngAnal, &DbCheckBox::valueChanged, this, [this] {
-        dbcbEngAnal->link()->flush();
-        dbcbEngAnalClick();
+        if (dbcbEngAnal->link()->flushShowingErrors())
+            dbcbEngAnalClick();
     });
     connect(dbcbEngVer, &DbCheckBox::valueChanged, this, [this] {
-        dbcbEngVer->link()->flush();
-        dbcbEngVerClick();
+        if (dbcbEngVer->link()->flushShowingErrors())
+            dbcbEngVerClick();
     });
     grid->addWidget(eng, 0, 0, 1, 2);
 
@@ -312,12 +324,12 @@ void TfrmCTFRData::buildGeneral() {
 
     QGroupBox* reg = group(tabGeneral, "gbRegistration", QStringLiteral("Registration "));
     auto* regGrid = new QGridLayout(reg);
-    regGrid->addWidget(label(reg, QStringLiteral("Letter submitted on file?")), 0, 0);
-    regGrid->addWidget(answer(reg, QStringLiteral("rgRegSub"), dsCTFR, QStringLiteral("REG_SUB")),
-                       0, 1);
-    regGrid->addWidget(label(reg, QStringLiteral("Information Updated?")), 1, 0);
-    regGrid->addWidget(answer(reg, QStringLiteral("rgRegUpd"), dsCTFR, QStringLiteral("REG_UPD")),
-                       1, 1);
+    QWidget* submitted = answer(reg, QStringLiteral("rgRegSub"), dsCTFR, QStringLiteral("REG_SUB"));
+    QWidget* updated = answer(reg, QStringLiteral("rgRegUpd"), dsCTFR, QStringLiteral("REG_UPD"));
+    regGrid->addWidget(label(reg, QStringLiteral("Letter submitted on file?"), submitted), 0, 0);
+    regGrid->addWidget(submitted, 0, 1);
+    regGrid->addWidget(label(reg, QStringLiteral("Information Updated?"), updated), 1, 0);
+    regGrid->addWidget(updated, 1, 1);
     grid->addWidget(reg, 2, 0, 1, 2);
 
     gbPENDRELEngineer = group(tabGeneral, "gbPENDRELEngineer", QStringLiteral("PENDREL Engineer "));
@@ -330,18 +342,21 @@ void TfrmCTFRData::buildGeneral() {
         {"E-mail Address:", "dbeAssEngMail", "ENG_EMAIL", 80}};
     int row = 0;
     for (const auto& [text, name, field, length] : engineer) {
-        form->addWidget(label(gbPENDRELEngineer, QLatin1String(text)), row, 0);
-        form->addWidget(edit(gbPENDRELEngineer, name, dsCTFR, field, length), row++, 1);
+        DbEdit* e = edit(gbPENDRELEngineer, name, dsCTFR, field, length);
+        form->addWidget(label(gbPENDRELEngineer, QLatin1String(text), e), row, 0);
+        form->addWidget(e, row++, 1);
     }
     grid->addWidget(gbPENDRELEngineer, 3, 0);
 
     QGroupBox* person =
         group(tabGeneral, "gbPerRes", QStringLiteral(" Person responsible for compliance "));
     auto* personGrid = new QGridLayout(person);
-    personGrid->addWidget(label(person, QStringLiteral("Name:")), 0, 0);
-    personGrid->addWidget(edit(person, "dbePerRes", dsCTFR, "PERRESPN", 50), 0, 1);
-    personGrid->addWidget(label(person, QStringLiteral("Title:")), 1, 0);
-    personGrid->addWidget(edit(person, "dbePerResTitle", dsCTFR, "PERRESPT", 30), 1, 1);
+    DbEdit* name = edit(person, "dbePerRes", dsCTFR, "PERRESPN", 50);
+    DbEdit* title = edit(person, "dbePerResTitle", dsCTFR, "PERRESPT", 30);
+    personGrid->addWidget(label(person, QStringLiteral("Name:"), name), 0, 0);
+    personGrid->addWidget(name, 0, 1);
+    personGrid->addWidget(label(person, QStringLiteral("Title:"), title), 1, 0);
+    personGrid->addWidget(title, 1, 1);
     grid->addWidget(person, 3, 1, Qt::AlignTop);
     grid->setRowStretch(4, 1);
 }
@@ -410,6 +425,10 @@ void TfrmCTFRData::buildInspections() {
                                      QStringLiteral("INSP_") + l),
                                answer(tabInspPart1, QStringLiteral("rgEqpt_") + l, dsCTFR,
                                       QStringLiteral("EQPT_") + l)};
+        // The row's test under each column's caption.
+        controls[1]->setAccessibleName(QStringLiteral("%1, Registered").arg(caption));
+        controls[2]->setAccessibleName(QStringLiteral("%1, Performed").arg(caption));
+        controls[3]->setAccessibleName(QStringLiteral("%1, All Required Equipment").arg(caption));
         for (int c = 0; c < 4; ++c) {
             controls[c]->setToolTip(QLatin1String(hint));
             grid->addWidget(controls[c], r, c);
@@ -418,10 +437,14 @@ void TfrmCTFRData::buildInspections() {
     }
     QGroupBox* reports = group(tabInspPart1, "gbInspReports", QStringLiteral("Inspection Reports"));
     auto* reportGrid = new QGridLayout(reports);
-    reportGrid->addWidget(label(reports, QStringLiteral("Number of Reports Checked:")), 0, 0);
-    reportGrid->addWidget(edit(reports, "dbeRep", dsCTFR, "RPT_CKD", 9), 0, 1);
-    reportGrid->addWidget(label(reports, QStringLiteral("Number of Violations Discovered:")), 1, 0);
-    reportGrid->addWidget(edit(reports, "dbeViol", dsCTFR, "RPT_VIOL", 9), 1, 1);
+    DbEdit* checked = edit(reports, "dbeRep", dsCTFR, "RPT_CKD", 9);
+    DbEdit* violations = edit(reports, "dbeViol", dsCTFR, "RPT_VIOL", 9);
+    reportGrid->addWidget(label(reports, QStringLiteral("Number of Reports Checked:"), checked), 0,
+                          0);
+    reportGrid->addWidget(checked, 0, 1);
+    reportGrid->addWidget(
+        label(reports, QStringLiteral("Number of Violations Discovered:"), violations), 1, 0);
+    reportGrid->addWidget(violations, 1, 1);
     grid->addWidget(reports, r, 0, 1, 2);
     QGroupBox* content =
         group(tabInspPart1, "gbContentViolation", QStringLiteral("Content Violation "));
@@ -468,6 +491,7 @@ void TfrmCTFRData::buildInspections() {
         LInsp << l;
         rgQuestions << answer(questions, QStringLiteral("rg%1").arg(n), dsCtfrDTL_Insp2,
                               QStringLiteral("ANSW%1").arg(n));
+        l->setBuddy(rgQuestions.last());  // the question a refusal names
         qGrid->addWidget(l, 2 * n - 2, 0);
         qGrid->addWidget(rgQuestions.last(), 2 * n - 2, 1);
         if (n < ctfr::kQuestionSlots) {
@@ -487,13 +511,15 @@ void TfrmCTFRData::buildInspections() {
 void TfrmCTFRData::buildRepairs() {
     auto* column = new QVBoxLayout(tabRepairs);
     auto* repMod = new QHBoxLayout;
+    QWidget* repairs =
+        answer(tabRepairs, QStringLiteral("rgRepMod"), dsCTFR, QStringLiteral("REP_MOD"));
     repMod->addWidget(
-        label(tabRepairs, QStringLiteral("Is facility performing stretchings, modifications, "
-                                         "rebarrellings or repairs that required welding on "
-                                         "tanks?")),
+        label(tabRepairs,
+              QStringLiteral("Is facility performing stretchings, modifications, "
+                             "rebarrellings or repairs that required welding on tanks?"),
+              repairs),
         1);
-    repMod->addWidget(
-        answer(tabRepairs, QStringLiteral("rgRepMod"), dsCTFR, QStringLiteral("REP_MOD")));
+    repMod->addWidget(repairs);
     column->addLayout(repMod);
     QGroupBox* quality =
         group(tabRepairs, "gbRepQuality", QStringLiteral("Quality Control Procedures "));
@@ -545,10 +571,9 @@ void TfrmCTFRData::buildManufacturing() {
          {std::tuple{"Welder Performance Test", "dpWeldPerf", "WELDPERF"},
           std::tuple{"Impact Test on Steel Plate", "dpImpact", "IMPACT"},
           std::tuple{"Welding Procedure Test", "dpWeldProc", "WELDPROC"}}) {
-        recordGrid->addWidget(label(records, QLatin1String(text)), row, 0);
-        recordGrid->addWidget(
-            bound<DbDateEdit>(records, QLatin1String(name), dsCTFR, QLatin1String(field)), row++,
-            1);
+        auto* date = bound<DbDateEdit>(records, QLatin1String(name), dsCTFR, QLatin1String(field));
+        recordGrid->addWidget(label(records, QLatin1String(text), date), row, 0);
+        recordGrid->addWidget(date, row++, 1);
     }
     part1->addWidget(records, 0, 0);
     QGroupBox* company =

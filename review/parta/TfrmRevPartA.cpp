@@ -266,6 +266,7 @@ void TfrmRevPartA::buildIdentification() {
     cboCountry->setDataField(QStringLiteral("COUNTRY"));
     cboCountry->setListSource(dsCountries, QStringLiteral("ISO_CODE_ALPHA2"),
                               QStringLiteral("COUNTRY_NAME"));
+    Label20->setBuddy(cboCountry);
     grid->addWidget(Label20, 4, 0);
     grid->addWidget(cboCountry, 4, 1);
     connect(cboCountry, &DbLookupComboBox::valueChanged, this,
@@ -318,6 +319,7 @@ void TfrmRevPartA::buildIdentification() {
         {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral(" ")});
     cbOrg->setDataSource(dm.dsReview);
     cbOrg->setDataField(QStringLiteral("ORG"));
+    orgLabel->setBuddy(cbOrg);
     grid->addWidget(orgLabel, 7, 0);
     grid->addWidget(cbOrg, 7, 1);
 
@@ -345,6 +347,7 @@ void TfrmRevPartA::buildIdentification() {
     // The number is stored as its digits alone.
     dbeTaxid->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), dbeTaxid));
+    lblTaxID->setBuddy(dbeTaxid);
     grid->addWidget(lblTaxID, 8, 2);
     grid->addWidget(dbeTaxid, 8, 3);
 
@@ -374,6 +377,7 @@ void TfrmRevPartA::buildIdentification() {
     dbeICC->setMaxLength(6);
     dbeICC->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,6}")), dbeICC));
+    lblICC->setBuddy(dbeICC);
     cl->addWidget(lblICC, 1, 2);
     cl->addWidget(dbeICC, 1, 3);
     grid->addWidget(gbClass, 9, 0, 1, 4);
@@ -412,11 +416,18 @@ void TfrmRevPartA::buildMisc() {
     dbeSILName->setDataSource(dm.dsReview);
     dbeSILName->setDataField(QStringLiteral("SI_LNAME"));
     dbeSILName->installEventFilter(this);
-    si->addWidget(new QLabel(QStringLiteral("Principal SI Code:"), gbSIInfo), 0, 0);
+    const auto caption = [&](const char* text, QWidget* buddy) {
+        auto* l = new QLabel(QLatin1String(text), gbSIInfo);
+        l->setBuddy(buddy);  // the caption a refusal names
+        return l;
+    };
+    si->addWidget(caption("Principal SI Code:", cbSiNum), 0, 0);
     si->addWidget(cbSiNum, 0, 1);
-    si->addWidget(new QLabel(QStringLiteral("Principal SI Last Name:"), gbSIInfo), 0, 2);
+    si->addWidget(caption("Principal SI Last Name:", dbeSILName), 0, 2);
     si->addWidget(dbeSILName, 0, 3);
-    si->addWidget(new QLabel(QStringLiteral("Assistant SI Code(s):"), gbSIInfo), 1, 0);
+    si->addWidget(caption("Assistant SI Code(s):", cbAsi1), 1, 0);
+    // The second code shares the row's caption.
+    cbAsi2->setAccessibleName(QStringLiteral("Second Assistant SI Code"));
     si->addWidget(cbAsi1, 1, 1);
     si->addWidget(cbAsi2, 1, 2);
     grid->addWidget(gbSIInfo, 0, 0, 1, 4);
@@ -431,6 +442,7 @@ void TfrmRevPartA::buildMisc() {
         e->setUpperCase(s.upper);
         auto* label = new QLabel(QLatin1String(s.label), this);
         label->setObjectName(QLatin1String(s.labelName));
+        label->setBuddy(e);  // a refused value names this caption
         people->addWidget(label, s.row, s.col);
         people->addWidget(e, s.row, s.col + 1);
         this->*(s.member) = e;
@@ -474,6 +486,7 @@ void TfrmRevPartA::buildMisc() {
     cbxLocation->setItems(texts, codes);
     cbxLocation->setDataSource(dm.dsReview);
     cbxLocation->setDataField(QStringLiteral("LOCATION"));
+    cbxLocation->setAccessibleName(location->title());
     ll->addWidget(cbxLocation);
     grid->addWidget(location, 3, 2, 1, 2);
     // Territory and revenue rows came from the table above (rows 4 and 5 of it).
@@ -973,8 +986,10 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
         if (w == edClassOther) {
             edClassOtherExit();
         } else if (w == dbeName || w == dbeDBAName) {
-            if (dbeName->link()->isModified() || dbeDBAName->link()->isModified()) {
-                static_cast<DbEdit*>(w)->link()->flush();
+            // A refusal is told and the typed name stays; nothing leaves the
+            // event handler.
+            if ((dbeName->link()->isModified() || dbeDBAName->link()->isModified()) &&
+                guarded(this, [w] { static_cast<DbEdit*>(w)->link()->flush(); })) {
                 StampTranDate(review());
                 if (PostOrKeep(*review(), this) && frmMdiReview)
                     frmMdiReview->setWindowTitle(GetReviewCaption(
@@ -983,8 +998,8 @@ bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (w == dbeVAD || w == dbeStNum) {
             auto* e = static_cast<DbEdit*>(w);
-            if (e->link()->isModified() && (w == dbeVAD || !e->text().isEmpty())) {
-                e->link()->flush();
+            if (e->link()->isModified() && (w == dbeVAD || !e->text().isEmpty()) &&
+                guarded(this, [e] { e->link()->flush(); })) {
                 StampTranDate(review());
                 PostOrKeep(*review(), this);
             }

@@ -527,6 +527,11 @@ void TfrmRevPartA::buildDriverVehicle() {
         e->installEventFilter(this);
         this->*(s.member) = e;
     }
+    // A cell of the table is named by its row and its column.
+    dbeDrfLocl->setAccessibleName(QStringLiteral("Inter, 100 Air Mile Radius"));
+    dbeDrfOver->setAccessibleName(QStringLiteral("Inter, Beyond 100 Miles"));
+    dbeDrslocl->setAccessibleName(QStringLiteral("Intra, 100 Air Mile Radius"));
+    dbeDrsOver->setAccessibleName(QStringLiteral("Intra, Beyond 100 Miles"));
     dg->addWidget(dbeDrfLocl, 1, 1);
     dg->addWidget(dbeDrfOver, 1, 2);
     dg->addWidget(dbeDrslocl, 2, 1);
@@ -903,6 +908,11 @@ void TfrmRevPartA::buildPerformance() {
         this->*(s.member) = e;
     }
     dbeInspSite->installEventFilter(this);
+    // A cell of the table is named by its row and its column.
+    dbeOOSite->setAccessibleName(QStringLiteral("OOS, This Review/Audit"));
+    dbeOOSZOLTA->setAccessibleName(QStringLiteral("OOS, Carrier Profile"));
+    dbeInspSite->setAccessibleName(QStringLiteral("Inspected, This Review/Audit"));
+    dbeInspZolta->setAccessibleName(QStringLiteral("Inspected, Carrier Profile"));
     og->addWidget(dbeOOSite, 1, 1);
     og->addWidget(dbeOOSZOLTA, 1, 2);
     og->addWidget(dbeInspSite, 2, 1);

@@ -173,6 +173,7 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     dbeColonia->setMaxLength(100);
     auto* lblColonia = new QLabel(QStringLiteral("Mexican Neighborhood (Colonia):"), this);
     lblColonia->setObjectName(QStringLiteral("lblPhyColonia"));
+    lblColonia->setBuddy(dbeColonia);
     fa->addRow(lblColonia, dbeColonia);
     lcCountry = new DbLookupComboBox(this);
     lcCountry->setObjectName(QStringLiteral("lcCountry"));
@@ -189,6 +190,7 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     note->setObjectName(QStringLiteral("Label7"));
     cl->addWidget(note);
     fa->addRow(QStringLiteral("Country/Territory"), countryRow);
+    lcCountry->setAccessibleName(QStringLiteral("Country/Territory"));
     dbePhone = makeEdit(fc, contactRows[0]);
     dbeTollFree = makeEdit(fc, contactRows[1]);
     dbeFax = makeEdit(fc, contactRows[2]);

@@ -47,8 +47,13 @@ bool PartCPeople::eventFilter(QObject* watched, QEvent* event) {
 void PartCPeople::fill(QComboBox* box, Dataset& review, const char* column) {
     QSignalBlocker block(box);
     box->clear();
-    const QString stored = review.fieldByName(QLatin1String(column))->asString();
-    if (!review.fieldByName(QLatin1String(column))->isNull())
+    Field* field = review.fieldByName(QLatin1String(column));
+    // A name takes no more than the column holds, as a bound edit does: the
+    // database would refuse a longer one only when the review is saved.
+    if (box->lineEdit() && field->type() == ColumnType::Text && field->size() > 0)
+        box->lineEdit()->setMaxLength(field->size());
+    const QString stored = field->asString();
+    if (!field->isNull())
         box->addItem(stored);
     for (const char* official : {"PERSON1", "PERSON2"}) {
         const QString name = review.fieldByName(QLatin1String(official))->asString();

@@ -28,6 +28,7 @@ TMainForm* EmbedPlainNotes(QWidget* page, DataSource* source, int helpContext) {
     notes->MakePlainTextEditor();
     notes->Editor->setDataSource(source);
     notes->Editor->setDataField(QStringLiteral("MEMO"));
+    notes->Editor->setAccessibleName(QStringLiteral("Notes"));  // what a refusal names
     notes->SetupRuler();
     notes->setProperty("HelpContext", helpContext);
     notes->Editor->setProperty("HelpContext", helpContext);
@@ -91,6 +92,9 @@ QGroupBox* StudyCodesBox(QWidget* parent, const char* box, DbEdit*& study1, DbEd
     auto* row = new QHBoxLayout(g);
     study1 = ReviewEdit(g, "dbeStudy1", "STUDY1");
     study2 = ReviewEdit(g, "dbeStudy2", "STUDY2");
+    // Two codes under one caption: a refusal names which.
+    study1->setAccessibleName(QStringLiteral("Special Study Code 1"));
+    study2->setAccessibleName(QStringLiteral("Special Study Code 2"));
     row->addWidget(study1);
     row->addWidget(study2);
     return g;

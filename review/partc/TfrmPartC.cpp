@@ -148,6 +148,11 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
             d->setObjectName(QLatin1String(dateNames[col][i]));
             d->setDataSource(dm.dsReview);
             d->setDataField(QLatin1String(kPriorColumns[col][i]));
+            // Three dates under each caption: a refusal names which.
+            d->setAccessibleName(QStringLiteral("%1 %2")
+                                     .arg(col == 0 ? QStringLiteral("Prior Reviews")
+                                                   : QStringLiteral("Prior Enforcement"))
+                                     .arg(i + 1));
             prior->addWidget(d, i + 1, col);
             PriorDates.append(d);
         }

@@ -1,5 +1,7 @@
 #include "review/rcmd/TfrmRcmd.h"
 
+#include <QAbstractItemDelegate>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -164,8 +166,16 @@ void TfrmRcmd::closeEvent(QCloseEvent* event) {
 bool TfrmRcmd::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dbgSelRcmd && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in a cell being edited reaches the grid before the cell
+            // has written its text (the editor would from the event loop,
+            // after the rows were read again): it writes it first, or the
+            // order typed would go without a word.
+            QWidget* editor = QApplication::focusWidget();
+            if (editor && editor != dbgSelRcmd && dbgSelRcmd->isAncestorOf(editor))
+                emit dbgSelRcmd->itemDelegate()->commitData(editor);
             guarded(this, [this] { dbgSelRcmdKeyPress(); });
+        }
     }
     return TbasePartForm::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCalendarWidget>
+#include <QEventLoop>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "Gallery.h"
 
@@ -52,6 +54,8 @@ private slots:
     void dateLimitsHoldForTyping_data();
     void dateLimitsHoldForTyping();
     void messageRaisesNoSecondUnderIt();
+    void textTooLongRefused_data();
+    void textTooLongRefused();
     void lookupListFitsRowsReadLater();
     void lookupShowsCodeTheListLacks_data();
     void lookupShowsCodeTheListLacks();
@@ -648,12 +652,74 @@ void TestDbWidgets::messageRaisesNoSecondUnderIt() {
         FieldLink::showError(&qty, e);
     }
     QCOMPARE(m_errors.size(), 1);
-    // Once the event loop has run, a later leaving tells it again.
+    // The event loop run between is still the same action of the user: a
+    // close writes the field, runs it and then reports the failed post.
     QCoreApplication::processEvents();
+    try {
+        t.post();
+    } catch (const RavloError& e) {
+        FieldLink::showError(&qty, e);
+    }
+    QCOMPARE(m_errors.size(), 1);
+    // Once the user presses a key, a later leaving tells it again.
+    QTest::keyClick(&qty, Qt::Key_End);
     QApplication::sendEvent(&qty, &out);
     QCOMPARE(m_errors.size(), 2);
+    // And once the program has waited for the user.
+    QEventLoop waiting;
+    QTimer::singleShot(0, &waiting, &QEventLoop::quit);
+    waiting.exec();
+    QApplication::sendEvent(&qty, &out);
+    QCOMPARE(m_errors.size(), 3);
     QCOMPARE(qty.text(), QString("1x"));
     QCOMPARE(t.fieldByName("QTY")->asInteger(), 1);
+}
+
+// A text field of a fixed size, typed into where nothing caps the length (a
+// memo, a grid cell): the text is refused at once, naming the field, not by
+// the database when the row is posted.
+void TestDbWidgets::textTooLongRefused_data() {
+    QTest::addColumn<bool>("cell");
+    QTest::addColumn<int>("length");
+    QTest::newRow("memo left") << false << 14;
+    QTest::newRow("grid cell") << true << 15;
+    QTest::newRow("memo, as long as the field takes") << false << 10;
+}
+
+void TestDbWidgets::textTooLongRefused() {
+    QFETCH(bool, cell);
+    QFETCH(int, length);
+    MemTable t;
+    t.addField("NOTE", ColumnType::Text, 10);
+    t.open();
+    t.appendRecord({"short"});
+    DataSource ds(&t);
+    const QString typed(length, QLatin1Char('w'));
+    const QStringList told =
+        length > 10 ? QStringList{QStringLiteral("The text is too long for field 'NOTE': it takes "
+                                                 "at most 10 characters, not %1.")
+                                      .arg(length)}
+                    : QStringList{};
+    if (cell) {
+        DbGrid grid;
+        grid.setDataSource(&ds);
+        DatasetModel* model = grid.datasetModel();
+        QCOMPARE(model->setData(model->index(0, 0), typed), told.isEmpty());
+        QCoreApplication::processEvents();  // told once the editor is done
+        QCOMPARE(m_errors, told);
+    } else {
+        DbMemo memo;
+        memo.setDataSource(&ds);
+        memo.setDataField("NOTE");
+        memo.setValue(typed);
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(&memo, &out);
+        QCOMPARE(m_errors, told);
+        QCOMPARE(memo.value(), typed);  // on screen for correction
+    }
+    QCOMPARE(t.fieldByName("NOTE")->asString(), told.isEmpty() ? typed : QStringLiteral("short"));
+    if (t.isEditing())
+        t.cancel();
 }
 
 void TestDbWidgets::lookupListFitsRowsReadLater() {

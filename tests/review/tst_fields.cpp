@@ -9,11 +9,16 @@
 // the user's other typing still there and stored by the next save.
 #include <QTest>
 
+#include <functional>
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDebug>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
@@ -27,8 +32,11 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/ui/DatasetModel.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -42,13 +50,10 @@ namespace {
 const QStringList kReviews = {QStringLiteral("S44X63ZZ000AA"), QStringLiteral("S44X60ZZ000AA"),
                               QStringLiteral("S44X64ZZ000AA"), QStringLiteral("S44X67ZZ000AA")};
 
-// Known: closing the review with a refused number in these fields tells the
-// refusal twice (the close writes the field and reports the failed post
-// after the event loop ran between).
-const QStringList kClosingTellsTwice = {
-    QStringLiteral("TfrmRevPartA dbeRevenue / text in a number"),
-    QStringLiteral("TfrmCTFRData dbeRep / text in a number"),
-    QStringLiteral("TfrmCTFRData dbeViol / text in a number")};
+// Bound controls a message may name by their column, each with why: none.
+// A control without a label of its own gets its label as buddy or an
+// accessible name.
+const QMap<QString, QString> kColumnCaptions = {};
 
 enum class Way { Tab, BackTab, PointerLeave, Click, PageChange, Close };
 const QList<Way> kWays = {Way::Tab,   Way::BackTab,    Way::PointerLeave,
@@ -208,6 +213,15 @@ DbEdit* otherEdit(QWidget* field, QWidget* part) {
     return nullptr;
 }
 
+// Hidden in part other than by being on a page not in front: a question
+// the review does not ask, say.
+bool hiddenIn(QWidget* w, QWidget* part) {
+    for (QWidget* x = w; x && x != part; x = x->parentWidget())
+        if (x->isHidden() && !qobject_cast<QStackedWidget*>(x->parentWidget()))
+            return true;
+    return false;
+}
+
 void typeInto(QLineEdit* line, const QString& text) {
     line->setFocus(Qt::OtherFocusReason);
     line->selectAll();
@@ -226,10 +240,27 @@ private slots:
     void cleanupTestCase();
     void fields_data();
     void fields();
+    void gridCells_data();
+    void gridCells();
+    void gridCellKeptOnEnter();
+    void memoTooLong_data();
+    void memoTooLong();
+    void typedTooLong_data();
+    void typedTooLong();
+    void captions_data();
+    void captions();
+    void refusedByItsCheck_data();
+    void refusedByItsCheck();
     void cleanup();
 
 private:
     void activate();
+    // Runs visit on every part window of every sample review (each review
+    // opened in turn, each tab shown), then closes the review.
+    void forEachPart(const std::function<void(const QString& key, const QString& tab,
+                                              TbasePartForm* part)>& visit);
+    // Opens revKey and shows its part window of class cls; null when none.
+    TbasePartForm* showPart(const QString& revKey, const QString& cls);
     std::unique_ptr<WindowExits::Shell> m_shell;
 };
 
@@ -252,6 +283,33 @@ void TestFields::cleanup() {
     m_shell->closeReview();
 }
 
+void TestFields::forEachPart(
+    const std::function<void(const QString& key, const QString& tab, TbasePartForm* part)>& visit) {
+    for (const QString& key : kReviews) {
+        QVERIFY(m_shell->openReview(key));
+        for (const QString& tab : tabCaptions()) {
+            QVERIFY2(showTab(tab), qPrintable(tab));
+            if (TbasePartForm* part = shownPart())
+                visit(key, tab, part);
+        }
+    }
+    m_shell->closeReview();
+}
+
+TbasePartForm* TestFields::showPart(const QString& revKey, const QString& cls) {
+    if (!m_shell->openReview(revKey))
+        return nullptr;
+    activate();
+    for (const QString& tab : tabCaptions()) {
+        if (!showTab(tab))
+            return nullptr;
+        TbasePartForm* part = shownPart();
+        if (part && QLatin1String(part->metaObject()->className()) == cls)
+            return part;
+    }
+    return nullptr;
+}
+
 void TestFields::activate() {
     // The keys and the focus go where a user's would.
     m_shell->main().activateWindow();
@@ -271,40 +329,31 @@ void TestFields::fields_data() {
     QTest::addColumn<QString>("reason");  // a part of the message
     // Every covered field of every part window of the sample reviews.
     QSet<QString> seen;
-    for (const QString& key : kReviews) {
-        QVERIFY(m_shell->openReview(key));
-        for (const QString& tab : tabCaptions()) {
-            QVERIFY2(showTab(tab), qPrintable(tab));
-            TbasePartForm* part = shownPart();
-            if (!part)
-                continue;
-            for (QWidget* w : fieldsOf(part)) {
-                const QString name = QStringLiteral("%1 %2").arg(
-                    QString::fromLatin1(part->metaObject()->className()), w->objectName());
-                if (seen.contains(name))
-                    continue;  // the same window of another review
-                seen.insert(name);
-                Kind kind = Kind::Date;
-                covered(w, &kind);
-                if (kind == Kind::Number) {
-                    QTest::newRow(qPrintable(name + " / text in a number"))
-                        << key << tab << w->objectName() << "12x4"
-                        << "is not a valid";
-                    continue;
-                }
-                QTest::newRow(qPrintable(name + " / impossible date"))
-                    << key << tab << w->objectName() << "13/45/2026"
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (QWidget* w : fieldsOf(part)) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), w->objectName());
+            if (seen.contains(name))
+                continue;  // the same window of another review
+            seen.insert(name);
+            Kind kind = Kind::Date;
+            covered(w, &kind);
+            if (kind == Kind::Number) {
+                QTest::newRow(qPrintable(name + " / text in a number"))
+                    << key << tab << w->objectName() << "12x4"
                     << "is not a valid";
-                auto* date = qobject_cast<DbDateEdit*>(w);
-                if (date && date->maximumDate().isValid())
-                    QTest::newRow(qPrintable(name + " / after the latest date"))
-                        << key << tab << w->objectName()
-                        << date->maximumDate().addDays(30).toString("MM/dd/yyyy")
-                        << "the latest date";
+                continue;
             }
+            QTest::newRow(qPrintable(name + " / impossible date"))
+                << key << tab << w->objectName() << "13/45/2026"
+                << "is not a valid";
+            auto* date = qobject_cast<DbDateEdit*>(w);
+            if (date && date->maximumDate().isValid())
+                QTest::newRow(qPrintable(name + " / after the latest date"))
+                    << key << tab << w->objectName()
+                    << date->maximumDate().addDays(30).toString("MM/dd/yyyy") << "the latest date";
         }
-    }
-    m_shell->closeReview();
+    });
 }
 
 void TestFields::fields() {
@@ -401,9 +450,6 @@ void TestFields::fields() {
         }
         QCoreApplication::processEvents();
         QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
-        if (way == Way::Close &&
-            kClosingTellsTwice.contains(QLatin1String(QTest::currentDataTag())))
-            QEXPECT_FAIL("", "closing the review tells this refusal twice", Abort);
         QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
         // Leaving it for another control says why the value stays.
         const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
@@ -449,6 +495,414 @@ void TestFields::fields() {
         }
         QCOMPARE(linkOf(w)->field()->value(), stored);
     }
+}
+
+// Every editable cell of every grid of the part windows that posts into its
+// row (the first row of the sample review), given a value its field must
+// refuse, left by Tab, Enter, a click on another cell and closing the review:
+// at most one message (one when the cell was left), naming the column by its
+// title and the reason; the refused value not stored.
+enum class CellWay { Tab, Enter, Click, Close };
+
+void TestFields::gridCells_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    QSet<QString> seen;
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (DbGrid* g : part->findChildren<DbGrid*>()) {
+            const QString name = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), g->objectName());
+            DatasetModel* m = g->datasetModel();
+            Dataset* ds = m->dataset();
+            if (g->objectName().isEmpty() || seen.contains(name) || !ds || !ds->isActive() ||
+                g->isReadOnly())
+                continue;  // a list to read
+            seen.insert(name);
+            if (m->rowCount() == 0) {
+                QTest::newRow(qPrintable(name + " / no row"))
+                    << key << tab << g->objectName() << -1 << QString() << QString();
+                continue;
+            }
+            for (int c = 0; c < m->columnCount(); ++c) {
+                Field* f = m->fieldAt(c);
+                if (!f || m->columns().at(c).checkBox ||
+                    !(m->flags(m->index(0, c)) & Qt::ItemIsEditable))
+                    continue;
+                const QString at = QStringLiteral("%1 / %2").arg(
+                    name, m->headerData(c, Qt::Horizontal).toString());
+                switch (f->type()) {
+                    case ColumnType::Integer:
+                    case ColumnType::BigInt:
+                    case ColumnType::Float:
+                        if (!f->onSetText)
+                            QTest::newRow(qPrintable(at + " / text in a number"))
+                                << key << tab << g->objectName() << c << "12x4"
+                                << "is not a valid";
+                        break;
+                    case ColumnType::Date:
+                    case ColumnType::DateTime:
+                        if (!f->onSetText)
+                            QTest::newRow(qPrintable(at + " / impossible date"))
+                                << key << tab << g->objectName() << c << "13/45/2026"
+                                << "is not a valid";
+                        break;
+                    case ColumnType::Text:
+                        if (f->size() > 0 && !f->onSetText)
+                            QTest::newRow(qPrintable(at + " / too long"))
+                                << key << tab << g->objectName() << c
+                                << QString(f->size() + 3, QLatin1Char('W')) << "too long";
+                        break;
+                    default:
+                        break;
+                }
+            }
+        }
+    });
+}
+
+void TestFields::gridCells() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    if (column < 0) {
+        qInfo().noquote() << QTest::currentDataTag()
+                          << "not reachable: the sample review has no row in it";
+        return;
+    }
+    for (CellWay way : {CellWay::Tab, CellWay::Enter, CellWay::Click, CellWay::Close}) {
+        const QString at = QStringLiteral("way %1: ").arg(int(way));
+        QVERIFY(m_shell->openReview(revKey));
+        activate();
+        QVERIFY(showTab(tab));
+        TbasePartForm* part = shownPart();
+        QVERIFY(part);
+        QPointer<DbGrid> g = part->findChild<DbGrid*>(grid);
+        QVERIFY(g);
+        showPagesOf(g, part);
+        if (!g->isVisible() || !g->isEnabled()) {
+            qInfo().noquote() << QTest::currentDataTag() << "not reachable: disabled or hidden";
+            return;
+        }
+        DatasetModel* m = g->datasetModel();
+        const QModelIndex cell = m->index(0, column);
+        const QString title = m->headerData(column, Qt::Horizontal).toString();
+        const QString shown = m->data(cell).toString();
+        g->setFocus(Qt::OtherFocusReason);
+        g->setCurrentIndex(cell);
+        g->edit(cell);
+        QCoreApplication::processEvents();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
+            editor = list->lineEdit();
+        if (!editor) {
+            qInfo().noquote() << QTest::currentDataTag()
+                              << "not reachable: the cell is edited by a list";
+            return;
+        }
+        BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+        boxes.onShown = [g, &boxes](QMessageBox*) {
+            if (g && boxes.mostAtOnce <= 1)
+                QCoreApplication::postEvent(g->viewport(), new QEvent(QEvent::Leave));
+        };
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (editor->text() != typed) {
+            QVERIFY(boxes.texts.isEmpty());  // the cell takes no such keys
+            return;
+        }
+        switch (way) {
+            case CellWay::Tab:
+                QTest::keyClick(editor, Qt::Key_Tab);
+                break;
+            case CellWay::Enter:
+                QTest::keyClick(editor, Qt::Key_Return);
+                break;
+            case CellWay::Click: {
+                const QModelIndex next =
+                    m->index(m->rowCount() > 1 ? 1 : 0, column > 0 ? 0 : m->columnCount() - 1);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(next).center());
+                break;
+            }
+            case CellWay::Close: {
+                frmMdiReview->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            }
+        }
+        // The editor commits from the event loop, and a refused cell is
+        // told once the editor is done: a few passes of it.
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
+        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        if (way != CellWay::Close)
+            QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
+        for (const QString& text : std::as_const(boxes.texts)) {
+            QVERIFY2(text.contains(title, Qt::CaseInsensitive),
+                     qPrintable(at + title + " not in: " + text));
+            QVERIFY2(text.contains(reason), qPrintable(at + text));
+        }
+        if (way == CellWay::Close && !frmMdiReview) {
+            QVERIFY(m_shell->openReview(revKey));
+            QVERIFY(showTab(tab));
+            part = shownPart();
+            g = part->findChild<DbGrid*>(grid);
+            QVERIFY(g);
+            QCOMPARE(g->datasetModel()->data(g->datasetModel()->index(0, column)).toString(),
+                     shown);
+            continue;
+        }
+        QVERIFY2(g, qPrintable(at + "the grid is gone"));
+        QCOMPARE(m->data(m->index(0, column)).toString(), shown);
+        cleanup();
+    }
+}
+
+// The recommendations chosen for the review: Enter in the order cell saves
+// the row and shows the list in its new order, with the order just typed.
+void TestFields::gridCellKeptOnEnter() {
+    TbasePartForm* part = showPart(kReviews.at(0), QStringLiteral("TfrmRcmd"));
+    QVERIFY(part);
+    auto* g = part->findChild<DbGrid*>(QStringLiteral("dbgSelRcmd"));
+    QVERIFY(g);
+    showPagesOf(g, part);
+    DatasetModel* m = g->datasetModel();
+    QVERIFY2(m->rowCount() > 0, "no recommendation chosen in the sample review");
+    const QString text = m->data(m->index(0, 1)).toString();
+    g->setFocus(Qt::OtherFocusReason);
+    g->setCurrentIndex(m->index(0, 0));
+    g->edit(m->index(0, 0));
+    QCoreApplication::processEvents();
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    const BoxAnswerer boxes({QMessageBox::Ok});
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("77"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts, QStringList());
+    int row = -1;
+    for (int r = 0; r < m->rowCount() && row < 0; ++r)
+        if (m->data(m->index(r, 1)).toString() == text)
+            row = r;
+    QVERIFY(row >= 0);
+    QCOMPARE(m->data(m->index(row, 0)).toString(), QStringLiteral("77"));
+}
+
+// Every memo of the part windows over a text field of a fixed size, given
+// more than the field takes and left: one message naming it and the reason,
+// the text still on screen, nothing stored.
+void TestFields::memoTooLong_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("memo");
+    QSet<QString> seen;
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (DbMemo* m : part->findChildren<DbMemo*>()) {
+            Field* f = m->link()->field();
+            const QString tag = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), m->objectName());
+            if (!f || m->link()->isReadOnly() || f->type() != ColumnType::Text || f->size() <= 0 ||
+                m->objectName().isEmpty() || seen.contains(tag))
+                continue;  // a memo of any length
+            seen.insert(tag);
+            QTest::newRow(qPrintable(tag)) << key << tab << m->objectName();
+        }
+    });
+}
+
+void TestFields::memoTooLong() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, memo);
+    QVERIFY(m_shell->openReview(revKey));
+    activate();
+    QVERIFY(showTab(tab));
+    TbasePartForm* part = shownPart();
+    QVERIFY(part);
+    auto* m = part->findChild<DbMemo*>(memo);
+    QVERIFY(m);
+    showPagesOf(m, part);
+    if (!m->isVisible() || !m->isEnabled()) {
+        qInfo().noquote() << QTest::currentDataTag() << "not reachable: disabled or hidden";
+        return;
+    }
+    Field* f = m->link()->field();
+    const QVariant stored = f->value();
+    const QString typed(f->size() + 5, QLatin1Char('w'));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    m->setFocus(Qt::OtherFocusReason);
+    m->selectAll();
+    m->insertPlainText(typed);
+    QVERIFY(m->link()->isModified());
+    // Left for another control of the window.
+    QWidget* other = nullptr;
+    for (QWidget* w : part->findChildren<QLineEdit*>())
+        if (w->isVisible() && w->isEnabled() && !m->isAncestorOf(w))
+            other = w;
+    if (other)
+        QTest::mouseClick(other, Qt::LeftButton);
+    else
+        part->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(m->link()->caption()) &&
+                 boxes.texts.first().contains(QStringLiteral("too long")),
+             qPrintable(boxes.texts.first()));
+    QCOMPARE(m->value(), typed);
+    QCOMPARE(f->value(), stored);
+}
+
+// Typed entries that are no bound edit and write a text field themselves
+// (the Part C people: a name typed or chosen): far more than the column
+// holds, typed and left, then saved: no message, the text cut to what the
+// column takes, as a bound edit does.
+void TestFields::typedTooLong_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("control");
+    QSet<QString> seen;
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        for (const char* name : {"cbPerson", "cbCorpContact"}) {
+            const QString tag = QStringLiteral("%1 %2").arg(
+                QString::fromLatin1(part->metaObject()->className()), QLatin1String(name));
+            if (!seen.contains(tag) && part->findChild<QComboBox*>(QLatin1String(name)))
+                QTest::newRow(qPrintable(tag)) << key << tab << name;
+            seen.insert(tag);
+        }
+    });
+}
+
+void TestFields::typedTooLong() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, control);
+    QVERIFY(m_shell->openReview(revKey));
+    activate();
+    QVERIFY(showTab(tab));
+    TbasePartForm* part = shownPart();
+    QVERIFY(part);
+    auto* box = part->findChild<QComboBox*>(control);
+    QVERIFY(box && box->lineEdit());
+    showPagesOf(box, part);
+    QVERIFY2(box->isVisible() && box->isEnabled(), "cannot be reached");
+    BoxAnswerer boxes({QMessageBox::Ok});
+    const QString typed(300, QLatin1Char('W'));
+    typeInto(box->lineEdit(), typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    part->SaveData(true);
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts, QStringList());
+    const QString kept = box->currentText();
+    QVERIFY2(!kept.isEmpty() && typed.startsWith(kept) && kept.size() < typed.size(),
+             qPrintable(kept));
+}
+
+// Every window of the sample reviews: a bound control the user can change is
+// named in messages as the user sees it, never by its column.
+void TestFields::captions_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QSet<QString> seen;
+    forEachPart([&](const QString& key, const QString& tab, TbasePartForm* part) {
+        const QString name = QString::fromLatin1(part->metaObject()->className());
+        if (seen.contains(name))
+            return;  // the same window of another review
+        seen.insert(name);
+        QTest::newRow(qPrintable(name)) << key << tab;
+    });
+}
+
+void TestFields::captions() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QVERIFY(m_shell->openReview(revKey));
+    QVERIFY(showTab(tab));
+    TbasePartForm* part = shownPart();
+    QVERIFY(part);
+    const QString cls = QString::fromLatin1(part->metaObject()->className());
+    QStringList columns;
+    int seen = 0;
+    for (FieldLink* link : part->findChildren<FieldLink*>()) {
+        auto* w = qobject_cast<QWidget*>(link->parent());
+        Field* f = link->field();
+        if (!w || !f || link->isReadOnly() || qobject_cast<QLabel*>(w) || hiddenIn(w, part))
+            continue;  // shown only, or not on the window in this review
+        ++seen;
+        const QString caption = FieldLink::captionOf(w, f);
+        const QString tag = QStringLiteral("%1 %2").arg(cls, w->objectName());
+        if (caption.isEmpty() && !kColumnCaptions.contains(tag))
+            columns << QStringLiteral("%1 (%2)").arg(w->objectName(), f->name());
+    }
+    if (seen == 0)
+        qInfo().noquote() << cls << "has no bound control the user changes (lists only)";
+    QVERIFY2(columns.isEmpty(), qPrintable("named by their column: " + columns.join(", ")));
+}
+
+// A value the field refuses where the window's own handler writes it (its
+// leave handler, a click that runs the window's follow-up): one message
+// naming the field, nothing thrown out of the event handler, the value not
+// stored and still on screen. The refusal is the field's own check, which
+// these controls never meet with the values they hold.
+void TestFields::refusedByItsCheck_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("partClass");
+    QTest::addColumn<QString>("control");
+    const QString compliance = kReviews.at(0);
+    const QString cargoTank = kReviews.at(2);
+    for (const char* name : {"dbeName", "dbeDBAName", "dbeVAD", "dbeStNum"})
+        QTest::newRow(qPrintable(QStringLiteral("TfrmRevPartA %1 typed, Tab").arg(name)))
+            << compliance << "TfrmRevPartA" << name;
+    for (const char* name : {"dbcbEngAnal", "dbcbEngVer", "rgType1"})
+        QTest::newRow(qPrintable(QStringLiteral("TfrmCTFRData %1 clicked").arg(name)))
+            << cargoTank << "TfrmCTFRData" << name;
+}
+
+void TestFields::refusedByItsCheck() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, partClass);
+    QFETCH(QString, control);
+    TbasePartForm* part = showPart(revKey, partClass);
+    QVERIFY2(part, qPrintable(partClass + " not shown"));
+    auto* w = part->findChild<QWidget*>(control);
+    QVERIFY2(w, qPrintable(control + " not found"));
+    FieldLink* link = w->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(link && link->field());
+    showPagesOf(w, part);
+    QVERIFY2(w->isVisible() && w->isEnabled(), qPrintable(control + " cannot be reached"));
+    const QVariant stored = link->field()->value();
+    link->setValueCheck([](const QVariant&) {
+        return QStringLiteral("The test refuses this value for field '%1'.");
+    });
+    BoxAnswerer boxes({QMessageBox::Ok});
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        typeInto(edit, QStringLiteral("REFUSED"));
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(edit->text(), QStringLiteral("REFUSED"));
+    } else if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(4, box->height() / 2));
+    } else {
+        QAbstractButton* choice = nullptr;
+        for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (!b->isChecked() && b->isVisible())
+                choice = b;
+        QVERIFY(choice);
+        QTest::mouseClick(choice, Qt::LeftButton, {}, QPoint(4, choice->height() / 2));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains(link->caption()) && link->caption() != link->fieldName(),
+             qPrintable(boxes.texts.first()));
+    QCOMPARE(link->field()->value(), stored);
+    link->setValueCheck(nullptr);
 }
 
 QTEST_MAIN(TestFields)

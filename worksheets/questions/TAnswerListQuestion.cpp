@@ -129,6 +129,7 @@ void TAnswerListQuestion::BuildControls() {
         DateTime = new TDateField(GroupBox);
         named(DateTime, "_DateTime");
         DateTime->setGeometry(TripLabel->geometry().right() + 10, 14, 100, 21);
+        TripLabel->setBuddy(DateTime);  // the date a refusal names
         refuseNonDates(DateTime);
     }
     Memo = new QPlainTextEdit(GroupBox);
@@ -145,6 +146,7 @@ void TAnswerListQuestion::BuildControls() {
     ViolDate = new TDateField(ViolGroupBox);
     named(ViolDate, "_ViolDate");
     ViolDate->setGeometry(ViolLabel->geometry().right() + 10, 14, 100, 21);
+    ViolLabel->setBuddy(ViolDate);
     connect(ViolDate, &QLineEdit::editingFinished, this, [this] { checkFutureDate(ViolDate); });
     refuseNonDates(ViolDate);
     AddQuestion = new QLabel(q->value(QStringLiteral("ADDITIONALINFO")).toString(), ViolGroupBox);
@@ -154,6 +156,7 @@ void TAnswerListQuestion::BuildControls() {
     AddAnswer = new TDateField(ViolGroupBox);
     named(AddAnswer, "_AddAnswer");
     AddAnswer->setGeometry(AddQuestion->geometry().right() + 10, 14, 86, 21);
+    AddQuestion->setBuddy(AddAnswer);
     refuseNonDates(AddAnswer);
     if (AddQuestion->text().isEmpty()) {
         AddQuestion->hide();
@@ -382,9 +385,14 @@ void TAnswerListQuestion::SaveAnswer() {
 void TAnswerListQuestion::refuseNonDates(TDateField* field) {
     // A text that is no date would be stored as no date without a word.
     connect(field, &TDateField::leftWithoutDate, this, [this, field] {
+        // Named as the label beside it reads.
+        const QString caption = FieldLink::captionOf(field, nullptr);
+        const QString typed = field->displayText().trimmed();
         QMessageBox::warning(
             window(), window()->windowTitle(),
-            QStringLiteral("'%1' is not a valid date.").arg(field->displayText().trimmed()));
+            caption.isEmpty()
+                ? QStringLiteral("'%1' is not a valid date.").arg(typed)
+                : QStringLiteral("'%1' is not a valid date for field '%2'.").arg(typed, caption));
         field->clearDate();
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
     });

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "AppDataModule.h"
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -39,6 +40,7 @@ private slots:
     void dialogRefusesAndStoresDigits();
     void dialogAddAnotherAndNote();
     void gallery();
+    void fieldsNet();
 
 private:
     Database& db() { return m_app->db(); }
@@ -315,6 +317,19 @@ void TestReviewDrivers::gallery() {
         dlg->acCancel->trigger();
         delete dlg;
     }
+}
+
+// The driver record's date and number fields, each given a value it must
+// refuse and left: one message naming it, nothing stored.
+void TestReviewDrivers::fieldsNet() {
+    TdmDrgWks dm;
+    QVERIFY(dm.tbDrivers->locate("DRKEY", "00001"));
+    auto* dlg = new TdlgDrivers;
+    dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
+    if (!FieldsNet::verify(dlg))
+        return;
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QTEST_MAIN(TestReviewDrivers)

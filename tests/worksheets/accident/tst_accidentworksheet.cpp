@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -66,6 +67,7 @@ private slots:
     void registerRulesThroughSynchroniser();
     void postAccidentDeleteTakesOneTest();
     void gallery();
+    void fieldsNet();
 
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
@@ -552,6 +554,19 @@ void TestAccidentWorksheet::gallery() {
     poll.start();
     QVERIFY(dlg->PickDriver().isEmpty());
     QVERIFY(seen);
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The accident record's date and number fields, each given a value it must
+// refuse and left: one message naming it, nothing stored.
+void TestAccidentWorksheet::fieldsNet() {
+    TdmACCWks dm(nullptr, &db(), kRev);
+    auto* dlg = new TdlgAccident(nullptr);
+    QVERIFY(dm.tbAccidents->locate("KEY_ACCIDENT", 1));
+    dlg->PrepareRecord(dm.tbAccidents, TbaseRavloDialog::dmEdit, &dm);
+    if (!FieldsNet::verify(dlg))
+        return;
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

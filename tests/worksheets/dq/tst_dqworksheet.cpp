@@ -505,7 +505,8 @@ void TestDQWorksheet::dateTypedAfterClick() {
         QCOMPARE(boxes, QStringList());
     } else {
         QCOMPARE(boxes.size(), 1);
-        QVERIFY2(boxes[0].endsWith("' is not a valid date."), qPrintable(boxes[0]));
+        QVERIFY2(boxes[0].endsWith("' is not a valid date for field 'Trip Date'."),
+                 qPrintable(boxes[0]));
         QVERIFY(field->isBlank());
     }
 }

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "RecordDialogGallery.h"
 #include "ReviewSession.h"
@@ -71,6 +72,8 @@ private slots:
     void testedBoxClears();
     void typedDateOutsideLimits_data();
     void typedDateOutsideLimits();
+    void fieldsNet_data();
+    void fieldsNet();
     void twoPostAccidentRowsOfOneDriver();
     void questionDialog();
     void questionDialogWithoutDrivers();
@@ -85,6 +88,10 @@ private:
     // Sets up a finding dialog over ds with the test's answers and warnings.
     template <class D>
     D* dialog(TdmDrgWks& dm, Query* ds, int mode);
+    // A tested finding of driver 00002 of the type ("P", "A", "S"), and the
+    // dialog that edits it.
+    void insertTestedFinding(const QString& type);
+    TdlgDrugFinding* findingDialog(const QString& type, TdmDrgWks& dm, Query* ds);
 
     std::unique_ptr<ReviewSession> m_session;
     QPointer<TdlgDrugWorksheet> m_ws;
@@ -153,6 +160,24 @@ D* TestDrugWorksheet::dialog(TdmDrgWks& dm, Query* ds, int mode) {
     dlg->PrepareRecord(ds, mode, &dm);
     dlg->show();
     return dlg;
+}
+
+void TestDrugWorksheet::insertTestedFinding(const QString& type) {
+    db().execute(
+        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
+        "ACCIDENTDATE, TESTED, TESTED_DRUG, TESTEDALCOHOL, COLLECTDRUG, RESULTDRUG, "
+        "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
+        "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
+        "'2024-02-03')",
+        {{"R", kRev}, {"T", type}});
+}
+
+TdlgDrugFinding* TestDrugWorksheet::findingDialog(const QString& type, TdmDrgWks& dm, Query* ds) {
+    if (type == "P")
+        return dialog<TdlgPositiveRefused>(dm, ds, TbaseRavloDialog::dmEdit);
+    if (type == "A")
+        return dialog<TdlgPostAccident>(dm, ds, TbaseRavloDialog::dmEdit);
+    return dialog<TdlgReasonableSuspicion>(dm, ds, TbaseRavloDialog::dmEdit);
 }
 
 // --- Opening and the field reactions ---------------------------------------------------------
@@ -511,25 +536,13 @@ void TestDrugWorksheet::testedBoxClears() {
     QFETCH(QString, box);
     QFETCH(QStringList, cleared);
     QFETCH(QStringList, kept);
-    db().execute(
-        "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
-        "ACCIDENTDATE, TESTED, TESTED_DRUG, TESTEDALCOHOL, COLLECTDRUG, RESULTDRUG, "
-        "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
-        "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
-        "'2024-02-03')",
-        {{"R", kRev}, {"T", type}});
+    insertTestedFinding(type);
     TdmDrgWks dm(nullptr, &db());
     Query* ds = type == "P"   ? dm.tbPositiveRefused
                 : type == "A" ? dm.tbPostAccident
                               : dm.tbSuspicion;
     QVERIFY(ds->locate("DRKEY", "00002"));
-    TdlgDrugFinding* dlg = type == "P" ? static_cast<TdlgDrugFinding*>(dialog<TdlgPositiveRefused>(
-                                             dm, ds, TbaseRavloDialog::dmEdit))
-                           : type == "A"
-                               ? static_cast<TdlgDrugFinding*>(
-                                     dialog<TdlgPostAccident>(dm, ds, TbaseRavloDialog::dmEdit))
-                               : static_cast<TdlgDrugFinding*>(dialog<TdlgReasonableSuspicion>(
-                                     dm, ds, TbaseRavloDialog::dmEdit));
+    TdlgDrugFinding* dlg = findingDialog(type, dm, ds);
     auto* check = dlg->findChild<DbCheckBox*>(box);
     QVERIFY(check && check->isChecked());
     check->click();
@@ -611,6 +624,30 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FieldLink::setErrorHandler({});
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
+}
+
+// Every date and number field of each finding's dialog, given a value it
+// must refuse and left: one message naming it, nothing stored.
+void TestDrugWorksheet::fieldsNet_data() {
+    QTest::addColumn<QString>("type");
+    QTest::newRow("positive or refused") << "P";
+    QTest::newRow("post-accident") << "A";
+    QTest::newRow("reasonable suspicion") << "S";
+}
+
+void TestDrugWorksheet::fieldsNet() {
+    QFETCH(QString, type);
+    insertTestedFinding(type);
+    TdmDrgWks dm(nullptr, &db());
+    Query* ds = type == "P"   ? dm.tbPositiveRefused
+                : type == "A" ? dm.tbPostAccident
+                              : dm.tbSuspicion;
+    QVERIFY(ds->locate("DRKEY", "00002"));
+    QPointer<TdlgDrugFinding> dlg = findingDialog(type, dm, ds);
+    if (!FieldsNet::verify(dlg))
+        return;
+    dlg->acCancel->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QApplication>
+#include <QDebug>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include "BoxAnswerer.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldLink.h"
+
+// The fields net for a window of its own (a record dialog): every editable
+// date and number field of window, given a value it must refuse and left by
+// Tab, must tell one message naming the field by its caption and the reason,
+// keep the text on screen and store nothing. The window must be shown and
+// active. What failed comes back one line each; a field the net could not
+// reach, with why, in skipped.
+namespace FieldsNet {
+
+struct Result {
+    QStringList failures;
+    QStringList reached;
+    QStringList skipped;
+};
+
+inline Result run(QWidget* window) {
+    Result out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        FieldLink* link = nullptr;
+        QLineEdit* line = nullptr;
+        QString typed;
+        if (auto* d = qobject_cast<DbDateEdit*>(w)) {
+            link = d->link();
+            line = d->lineEdit();
+            typed = QStringLiteral("13/45/2026");
+        } else if (auto* e = qobject_cast<DbEdit*>(w)) {
+            Field* f = e->link()->field();
+            if (!f || f->onSetText || f->onGetText)
+                continue;
+            switch (f->type()) {
+                case ColumnType::Integer:
+                case ColumnType::BigInt:
+                case ColumnType::Float:
+                    typed = QStringLiteral("12x4");
+                    break;
+                case ColumnType::Date:
+                case ColumnType::DateTime:
+                    typed = QStringLiteral("13/45/2026");
+                    break;
+                default:
+                    continue;
+            }
+            link = e->link();
+            line = e;
+        }
+        if (!link || !link->field() || link->isReadOnly())
+            continue;
+        const QString name = w->objectName();
+        // Its pages to the front, as clicks on their tabs do.
+        for (QWidget* x = w; x && x != window; x = x->parentWidget())
+            if (auto* stack = qobject_cast<QStackedWidget*>(x->parentWidget()))
+                if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                    tabs->setCurrentWidget(x);
+        QCoreApplication::processEvents();
+        if (!w->isVisible() || !w->isEnabled()) {
+            out.skipped << name + QStringLiteral(": disabled or hidden in this record");
+            continue;
+        }
+        const QVariant stored = link->field()->value();
+        // A closed message box leaves no window active on every platform.
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window)) {
+            out.failures << name + QStringLiteral(": the window cannot be made active");
+            break;
+        }
+        BoxAnswerer boxes({QMessageBox::Ok});
+        line->setFocus(Qt::OtherFocusReason);
+        line->selectAll();
+        QTest::keyClicks(line, typed);
+        if (line->text() != typed) {
+            out.skipped << name + QStringLiteral(": takes no such keys");
+            link->load();
+            continue;
+        }
+        out.reached << name;
+        QTest::keyClick(line, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const QString caption = link->caption();
+        if (boxes.texts.size() != 1)
+            out.failures << name + QStringLiteral(": %1 messages: ").arg(boxes.texts.size()) +
+                                boxes.texts.join(QStringLiteral(" | "));
+        else if (caption == link->fieldName() || !boxes.texts.first().contains(caption) ||
+                 !boxes.texts.first().contains(QStringLiteral("is not a valid")))
+            out.failures << name + QStringLiteral(": named '%1' in: ").arg(caption) +
+                                boxes.texts.first();
+        if (line->text() != typed)
+            out.failures << name + QStringLiteral(": the typed text is gone");
+        if (link->field()->value() != stored)
+            out.failures << name + QStringLiteral(": the refused value was stored");
+        link->load();
+    }
+    return out;
+}
+
+// Shows window, makes it active and runs the net over it; what failed is
+// reported as the current test's failure. False when anything failed.
+inline bool verify(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window)) {
+        QTest::qFail("the window cannot be made active", __FILE__, __LINE__);
+        return false;
+    }
+    const Result net = run(window);
+    qInfo().noquote() << "reached:" << net.reached.join(QStringLiteral(", "))
+                      << "| not reached:" << net.skipped.join(QStringLiteral("; "));
+    if (!net.failures.isEmpty()) {
+        QTest::qFail(qPrintable(net.failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
+        return false;
+    }
+    if (net.reached.isEmpty()) {
+        QTest::qFail("no field of the window was reached", __FILE__, __LINE__);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace FieldsNet
