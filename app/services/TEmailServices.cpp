@@ -6,6 +6,7 @@
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ QString MissingSetting(const SmtpSettings& s) {
                where("Sender", "ravlo@example.org", "the address the messages come from");
     return {};
 }
-
-// Restores the cursor however the send ends.
-struct WaitCursor {
-    WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursor() {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
-    }
-};
 
 }  // namespace
 
