@@ -18,11 +18,16 @@
 #include "app/forms/TbasePartForm.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/DbMemo.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
+#include "review/audit/TFrmSAQuest2004.h"
+#include "review/audit/TfrmQuestions.h"
 #include "review/notes/TfrmListAllNotes.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/window/ReviewPartTable.h"
@@ -35,6 +40,9 @@ const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
 const QString kPartB = QStringLiteral("S44YEGZZ000AA");
 const QString kNotes = QStringLiteral("ZZ0000-06001");
 const QString kDrivers = QStringLiteral("ZZ0000-03201");
+// A safety audit and a review with SCR questions.
+const QString kAudit = QStringLiteral("S44X60ZZ000AA");
+const QString kScr = QStringLiteral("S44X68ZZ000AA");
 
 void showTab(const QString& caption) {
     QVERIFY(frmMdiReview);
@@ -97,6 +105,8 @@ private slots:
     void twoManageReviewsWindows();
     void notesPrintTheTickedNotes();
     void locateShowsItsWholeTitle();
+    void questionKeys_data();
+    void questionKeys();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -286,6 +296,118 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
     QTest::mouseClick(search, Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Locate Field Value"));
     QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
+    m_shell->closeReview();
+}
+
+// The keys of the two question windows, typed in the comment box as a user
+// types them: the answer they give is stored, the moves they make are made.
+void TestReviewCommands::questionKeys_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // "answer <code>", "next", "prior", "next group", "list hidden".
+    QTest::addColumn<QString>("effect");
+    const int ctrl = Qt::ControlModifier;
+    const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    QTest::newRow("audit: Ctrl+Y") << "audit" << int(Qt::Key_Y) << ctrl << "answer 1";
+    QTest::newRow("audit: Ctrl+N") << "audit" << int(Qt::Key_N) << ctrl << "answer 0";
+    QTest::newRow("audit: Ctrl+B") << "audit" << int(Qt::Key_B) << ctrl << "answer 2";
+    QTest::newRow("audit: Ctrl+Right") << "audit" << int(Qt::Key_Right) << ctrl << "next";
+    QTest::newRow("audit: Ctrl+Left") << "audit" << int(Qt::Key_Left) << ctrl << "prior";
+    QTest::newRow("audit: Ctrl+Page Down")
+        << "audit" << int(Qt::Key_PageDown) << ctrl << "next group";
+    QTest::newRow("SCR: Ctrl+Alt+Y") << "SCR" << int(Qt::Key_Y) << ctrlAlt << "answer 1";
+    QTest::newRow("SCR: Ctrl+Alt+O") << "SCR" << int(Qt::Key_O) << ctrlAlt << "answer 0";
+    QTest::newRow("SCR: Ctrl+Alt+A") << "SCR" << int(Qt::Key_A) << ctrlAlt << "answer 2";
+    QTest::newRow("SCR: Ctrl+Alt+N") << "SCR" << int(Qt::Key_N) << ctrlAlt << "next";
+    QTest::newRow("SCR: Ctrl+Alt+P") << "SCR" << int(Qt::Key_P) << ctrlAlt << "prior";
+    QTest::newRow("SCR: Ctrl+Alt+E") << "SCR" << int(Qt::Key_E) << ctrlAlt << "next group";
+    QTest::newRow("SCR: Ctrl+Alt+Q") << "SCR" << int(Qt::Key_Q) << ctrlAlt << "list hidden";
+}
+
+void TestReviewCommands::questionKeys() {
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, effect);
+    const bool audit = window == u"audit";
+    TfrmMdiReview* w = review(audit ? kAudit : kScr);
+    QVERIFY(w);
+    showTab(audit ? QStringLiteral("Part B") : QStringLiteral("SCR"));
+    TbasePartForm* part = nullptr;
+    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+        if (p && p->inherits(audit ? "TFrmSAQuest2004" : "TfrmQuestions"))
+            part = p;
+    QVERIFY(part);
+    // The window's data: its current row's key, answer and group.
+    Dataset* rows = nullptr;
+    QWidget* comment = nullptr;
+    QString keyField, table;
+    const auto group = [&]() -> QString {
+        if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part))
+            return sa->cbFactors->currentText();
+        return rows->value(QStringLiteral("KEY_QUESTION_CATEGORY")).toString();
+    };
+    if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part)) {
+        rows = sa->qySaData;
+        comment = sa->DBMemo1;
+        keyField = QStringLiteral("SAKEY");
+        table = QStringLiteral("SADATA");
+    } else {
+        auto* scr = static_cast<TfrmQuestions*>(part);
+        rows = scr->qyAnswers;
+        comment = scr->dbCommentsMemo;
+        keyField = QStringLiteral("KEY_QUESTION");
+        table = QStringLiteral("ANSWERS");
+    }
+    QVERIFY(rows && rows->recordCount() > 1);
+    // From the first question, or the second for a move back.
+    rows->first();
+    if (effect == u"prior")
+        rows->next();
+    // The answer page, opened on the question chosen in the list.
+    if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part))
+        sa->PageControl1->setCurrentWidget(sa->TabSheet2);
+    QApplication::setActiveWindow(&m_shell->main());
+    comment->setFocus();
+    QTRY_VERIFY(comment->hasFocus());
+    const QString before = rows->value(keyField).toString();
+    const QString groupBefore = group();
+    const int rowBefore = rows->recNo();
+    // Whatever the answer asks (a comment, a change of review type) is answered.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start();
+    QTest::keyClick(comment, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    answer.stop();
+    if (effect.startsWith(u"answer ")) {
+        // The answer stays on its question and is stored, at the latest
+        // when the review closes.
+        QCOMPARE(rows->value(keyField).toString(), before);
+        QCOMPARE(rows->value(QStringLiteral("ANSWER")).toString(), effect.mid(7));
+        const QString revKey = w->RevKey;
+        m_shell->closeReview();
+        QCOMPARE(m_shell->db()
+                     .value("select ANSWER from " + table + " where REVKEY = :R and " + keyField +
+                                " = :Q",
+                            QVariantMap{{"R", revKey}, {"Q", before}})
+                     .toString(),
+                 effect.mid(7));
+        return;
+    } else if (effect == u"next") {
+        QCOMPARE(rows->recNo(), rowBefore + 1);
+    } else if (effect == u"prior") {
+        QCOMPARE(rows->recNo(), rowBefore - 1);
+    } else if (effect == u"next group") {
+        QVERIFY2(group() != groupBefore, qPrintable(group()));
+    } else if (effect == u"list hidden") {
+        QVERIFY(!static_cast<TfrmQuestions*>(part)->ListGrid->isVisible());
+        static_cast<TfrmQuestions*>(part)->acShowQuestions->trigger();
+    }
     m_shell->closeReview();
 }
 
