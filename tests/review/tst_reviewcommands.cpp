@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "CommandWatch.h"
 #include "WindowExits.h"
 #include "app/browse/TdlgLocate.h"
 #include "app/forms/TbasePartForm.h"
@@ -43,6 +44,8 @@ const QString kDrivers = QStringLiteral("ZZ0000-03201");
 // A safety audit and a review with SCR questions.
 const QString kAudit = QStringLiteral("S44X60ZZ000AA");
 const QString kScr = QStringLiteral("S44X68ZZ000AA");
+// An inactivation request.
+const QString kInactivation = QStringLiteral("S44X67ZZ000AA");
 
 void showTab(const QString& caption) {
     QVERIFY(frmMdiReview);
@@ -107,6 +110,8 @@ private slots:
     void locateShowsItsWholeTitle();
     void questionKeys_data();
     void questionKeys();
+    void reviewKeys_data();
+    void reviewKeys();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -408,6 +413,83 @@ void TestReviewCommands::questionKeys() {
         QVERIFY(!static_cast<TfrmQuestions*>(part)->ListGrid->isVisible());
         static_cast<TfrmQuestions*>(part)->acShowQuestions->trigger();
     }
+    m_shell->closeReview();
+}
+
+// The review window's keys, pressed while a part shows, as a user presses
+// them: the window each opens, or nothing where the review's type has no
+// such command.
+void TestReviewCommands::reviewKeys_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<int>("key");
+    // What comes up (see CommandWatch), or "closed": the review window goes.
+    QTest::addColumn<QStringList>("comesUp");
+    const auto row = [](const char* review, const QString& revKey, const char* key, int k,
+                        const QStringList& comesUp) {
+        QTest::addRow("%s: %s", review, key) << revKey << k << comesUp;
+    };
+    const int ctrl = Qt::CTRL;
+    row("compliance", kCompliance, "Ctrl+E", ctrl | Qt::Key_E,
+        {"mdi TbrwDrivers: Review Driver List"});
+    row("compliance", kCompliance, "Ctrl+T", ctrl | Qt::Key_T,
+        {"mdi TbrwViolationsDiscovered: Table of Violations"});
+    row("compliance", kCompliance, "Ctrl+D", ctrl | Qt::Key_D,
+        {"mdi TdlgDrugWorksheet: Drug & Alcohol Worksheet"});
+    row("compliance", kCompliance, "Ctrl+Q", ctrl | Qt::Key_Q,
+        {"mdi TfrmDQWorksheet: Driver Qualification Worksheet"});
+    row("compliance", kCompliance, "Ctrl+H", ctrl | Qt::Key_H,
+        {"mdi TdlgHoursWorksheet2004: Hours of Service Worksheet"});
+    row("compliance", kCompliance, "Ctrl+G", ctrl | Qt::Key_G,
+        {"mdi TfrmHHGWorksheet: Household Goods Worksheet"});
+    row("compliance", kCompliance, "Ctrl+A", ctrl | Qt::Key_A,
+        {"mdi TfrmAccidentWorksheet: Accident Worksheet"});
+    row("compliance", kCompliance, "Ctrl+M", ctrl | Qt::Key_M,
+        {"mdi TfrmHMWorksheet: Hazardous Materials Worksheet"});
+    row("compliance", kCompliance, "Ctrl+P", ctrl | Qt::Key_P,
+        {"mdi TbrwWorksheetPicklist: Profile Driver Picklist"});
+    row("compliance", kCompliance, "Esc", Qt::Key_Escape, {"closed"});
+    // A safety audit has no table of violations; an inactivation request no
+    // worksheets.
+    row("safety audit", kAudit, "Ctrl+T", ctrl | Qt::Key_T, {});
+    row("safety audit", kAudit, "Ctrl+D", ctrl | Qt::Key_D,
+        {"mdi TdlgDrugWorksheet: Drug & Alcohol Worksheet"});
+    row("inactivation", kInactivation, "Ctrl+D", ctrl | Qt::Key_D, {});
+    row("inactivation", kInactivation, "Ctrl+M", ctrl | Qt::Key_M, {});
+    row("inactivation", kInactivation, "Ctrl+T", ctrl | Qt::Key_T, {});
+}
+
+void TestReviewCommands::reviewKeys() {
+    QFETCH(QString, revKey);
+    QFETCH(int, key);
+    QFETCH(QStringList, comesUp);
+    QPointer<TfrmMdiReview> w = review(revKey);
+    QVERIFY(w);
+    // The focus on the part tab in front, a control that takes no typing.
+    TThemedButton* tab = w->tpTabs->getButton(0);
+    QVERIFY(tab);
+    tab->setFocus();
+    QTRY_VERIFY(tab->hasFocus());
+    QMdiArea* area = m_shell->main().mdiArea();
+    QStringList seen;
+    QList<QPointer<QWidget>> opened;
+    {
+        CommandWatch watch(area);
+        seen = watch.press([&] {
+            QTest::keyClick(tab, Qt::Key(key & ~Qt::KeyboardModifierMask),
+                            Qt::KeyboardModifiers(key & Qt::KeyboardModifierMask));
+        });
+        opened = watch.mdiChildren;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (comesUp == QStringList("closed")) {
+        QTRY_VERIFY(!w);
+        return;
+    }
+    QCOMPARE(seen, comesUp);
+    for (const QPointer<QWidget>& child : opened)
+        if (child)
+            WindowExits::closeAnswering(child, {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell->closeReview();
 }
 
