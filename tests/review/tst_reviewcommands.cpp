@@ -9,6 +9,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -112,6 +113,10 @@ private slots:
     void questionKeys();
     void reviewKeys_data();
     void reviewKeys();
+    void partTools_data();
+    void partTools();
+    void partDeletes_data();
+    void partDeletes();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -490,6 +495,134 @@ void TestReviewCommands::reviewKeys() {
         if (child)
             WindowExits::closeAnswering(child, {QStringLiteral("TdlgConfirmSync.btnOk")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_shell->closeReview();
+}
+
+namespace {
+// Shows the page of a part window's page control as a click on its tab does.
+QWidget* showPartPage(TbasePartForm* part, const QString& pageName) {
+    auto* page = part->findChild<QWidget*>(pageName);
+    if (!page)
+        return nullptr;
+    for (QTabWidget* tabs : part->findChildren<QTabWidget*>())
+        if (const int i = tabs->indexOf(page); i >= 0) {
+            QTabBar* bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+            return tabs->currentWidget() == page ? page : nullptr;
+        }
+    return nullptr;
+}
+
+TbasePartForm* partForm(TfrmMdiReview* w, const char* cls) {
+    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+        if (p && p->inherits(cls))
+            return p;
+    return nullptr;
+}
+}  // namespace
+
+// The tool buttons of the part windows with list pages: which are enabled on
+// each page.
+void TestReviewCommands::partTools_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    const auto b = [](const char* page, const QStringList& on, const QStringList& off) {
+        QTest::addRow("Part B, %s", page) << kPartB << "Part B"
+                                          << "TfrmPartB" << page << on << off;
+    };
+    b("tsFederal", {"btnAdd", "cbGroupsFilter"}, {"btnDelete", "bbFedSt"});
+    b("tsState", {"btnAdd", "cbGroupsFilter"}, {"btnDelete", "bbFedSt"});
+    b("tsCustom", {"btnAdd", "btnDelete", "cbGroupsFilter"}, {"bbFedSt"});
+    b("tsSelected", {"btnAdd", "btnDelete", "bbFedSt"}, {"cbGroupsFilter"});
+    const auto r = [](const char* page, const QStringList& on, const QStringList& off) {
+        QTest::addRow("RCMD, %s", page) << kCompliance << "RCMD"
+                                        << "TfrmRcmd" << page << on << off;
+    };
+    r("tsStandard", {"cbGroupsFilter"}, {"btnAdd", "btnDelete"});
+    r("tsCustom", {"btnAdd", "btnDelete", "cbGroupsFilter"}, {});
+    r("tsSelected", {"btnAdd", "btnDelete"}, {"cbGroupsFilter"});
+}
+
+void TestReviewCommands::partTools() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, cls);
+    QFETCH(QString, page);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    TfrmMdiReview* w = review(revKey);
+    QVERIFY(w);
+    showTab(tab);
+    TbasePartForm* part = partForm(w, qPrintable(cls));
+    QVERIFY(part);
+    QVERIFY(showPartPage(part, page));
+    for (const QString& name : enabled + disabled) {
+        auto* control = part->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QVERIFY2(control->isEnabled() == enabled.contains(name), qPrintable(name));
+    }
+    m_shell->closeReview();
+}
+
+// Delete on a part's Selected page asks, and on OK takes the chosen row off
+// the review.
+void TestReviewCommands::partDeletes_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("Part B") << kPartB << "Part B"
+                            << "TfrmPartB"
+                            << "tsSelected"
+                            << "Delete selected violation?"
+                            << "VIOLDATA";
+    QTest::newRow("RCMD") << kCompliance << "RCMD"
+                          << "TfrmRcmd"
+                          << "tsSelected"
+                          << "Delete the selected Recommendation?"
+                          << "RCMDDATA";
+}
+
+void TestReviewCommands::partDeletes() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, cls);
+    QFETCH(QString, page);
+    QFETCH(QString, question);
+    QFETCH(QString, table);
+    Database& db = m_shell->db();
+    const QString count = "select count(*) from " + table + " where REVKEY = :K";
+    const int before = db.value(count, QVariantMap{{"K", revKey}}).toInt();
+    QVERIFY2(before > 0, qPrintable(table));
+    TfrmMdiReview* w = review(revKey);
+    QVERIFY(w);
+    showTab(tab);
+    TbasePartForm* part = partForm(w, qPrintable(cls));
+    QVERIFY(part);
+    QVERIFY(showPartPage(part, page));
+    auto* del = part->findChild<QAbstractButton*>(QStringLiteral("btnDelete"));
+    QVERIFY(del && del->isEnabled());
+    CommandWatch watch;
+    watch.onWindow = [](QWidget* box) {
+        if (auto* b = qobject_cast<QMessageBox*>(box)) {
+            QAbstractButton* ok = b->button(QMessageBox::Ok);
+            if (!ok)
+                ok = b->button(QMessageBox::Yes);
+            if (ok)
+                ok->click();
+            return ok != nullptr;
+        }
+        return false;
+    };
+    QCOMPARE(watch.press([del] { QTest::mouseClick(del, Qt::LeftButton); }),
+             QStringList("box: " + question));
+    QCOMPARE(db.value(count, QVariantMap{{"K", revKey}}).toInt(), before - 1);
     m_shell->closeReview();
 }
 
