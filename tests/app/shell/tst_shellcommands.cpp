@@ -44,6 +44,8 @@ private slots:
     void startPageRecentReview();
     void recordDialogs_data();
     void recordDialogs();
+    void recordDialogKeys_data();
+    void recordDialogKeys();
     void transferKeys_data();
     void transferKeys();
 
@@ -471,6 +473,70 @@ void TestShellCommands::transferKeys() {
     } else {
         QCOMPARE(result, effect);
     }
+}
+
+// The record dialog's keys in edit mode: F11 saves and closes, Esc cancels
+// and closes; F12 (Add Another) is not offered there. The rows stay as they
+// were (nothing was changed).
+void TestShellCommands::recordDialogKeys_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    for (const char* command : {"acCountries", "acDocuments", "acLocations"}) {
+        QTest::addRow("%s, F11", command)
+            << QString::fromLatin1(command) << int(Qt::Key_F11) << true;
+        QTest::addRow("%s, Esc", command)
+            << QString::fromLatin1(command) << int(Qt::Key_Escape) << true;
+        QTest::addRow("%s, F12", command)
+            << QString::fromLatin1(command) << int(Qt::Key_F12) << false;
+    }
+}
+
+void TestShellCommands::recordDialogKeys() {
+    QFETCH(QString, command);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    EditionScope edition(false);
+    TfrmRavlo& main = m_shell->main();
+    main.UpdateCommandStates();
+    QTRY_VERIFY(main.action(command)->isEnabled());
+    CommandWatch lists(main.mdiArea());
+    lists.press([&] { main.action(command)->trigger(); });
+    lists.stop();
+    QCOMPARE(lists.mdiChildren.size(), 1);
+    auto* edit = lists.mdiChildren.first()->findChild<QAction*>(QStringLiteral("acEdit"));
+    QVERIFY(edit && edit->isEnabled());
+    const QStringList rowsBefore = WindowExits::dump(
+        m_shell->db(), QString(),
+        {QStringLiteral("ISO_COUNTRIES"), QStringLiteral("DOCUMENTS"), QStringLiteral("QORDALOG")});
+    bool closed = false;
+    QStringList boxes;
+    CommandWatch watch(main.mdiArea());
+    watch.onWindow = [&](QWidget* w) {
+        if (qobject_cast<QMessageBox*>(w)) {
+            boxes << w->windowTitle();
+            return false;
+        }
+        QPointer<QWidget> dialog(w);
+        QTimer::singleShot(0, w, [&, dialog] {
+            QWidget* focus = dialog->focusWidget() ? dialog->focusWidget() : dialog.data();
+            QTest::keyClick(focus, Qt::Key(key));
+            QTest::qWait(30);
+            closed = !dialog || !dialog->isVisible();
+            if (dialog && dialog->isVisible())
+                dialog->findChild<QAction*>(QStringLiteral("acCancel"))->trigger();
+        });
+        return true;
+    };
+    watch.press([edit] { edit->trigger(); });
+    QTRY_VERIFY(watch.seen.size() >= 1);
+    QCOMPARE(closed, closes);
+    QCOMPARE(boxes, QStringList());
+    QCOMPARE(WindowExits::dump(m_shell->db(), QString(),
+                               {QStringLiteral("ISO_COUNTRIES"), QStringLiteral("DOCUMENTS"),
+                                QStringLiteral("QORDALOG")}),
+             rowsBefore);
+    closeChildren(lists.mdiChildren);
 }
 
 QTEST_MAIN(TestShellCommands)
