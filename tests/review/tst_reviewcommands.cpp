@@ -69,32 +69,12 @@ QList<QWidget*> mdiChildren(const char* cls) {
     return found;
 }
 
-// A report dialog that comes up while it lives: its caption and the rows its
-// query gives for the review, then Cancel.
-struct ReportWatch {
-    QStringList captions;
-    QList<int> rows;
-    QTimer poll;
-    ReportWatch() {
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [this] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* r = qobject_cast<TbaseReport*>(w);
-                    r && r->isVisible() && !r->property("seen").toBool()) {
-                    r->setProperty("seen", true);
-                    see(*r);
-                    r->acCancel->trigger();
-                }
-        });
-        poll.start();
-    }
-    void see(TbaseReport& r) {
-        captions << r.windowTitle();
-        r.PrepareData();
-        r.qyReport->open();
-        rows << r.qyReport->recordCount();
-    }
-};
+// The rows a report's query gives for its review.
+int reportRows(TbaseReport& r) {
+    r.PrepareData();
+    r.qyReport->open();
+    return r.qyReport->recordCount();
+}
 
 }  // namespace
 
@@ -250,28 +230,36 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
     const int all = db.value("select count(*) from NOTE where REVKEY = :K", key).toInt();
     QVERIFY(all > 1);
     {
-        ReportWatch watch;
-        list->acPrintAll->trigger();
-        QTRY_COMPARE(watch.captions, QStringList("Print Selected Notes"));
+        QList<int> rows;
+        CommandWatch watch;
+        watch.onWindow = [&rows](QWidget* w) {
+            if (auto* r = qobject_cast<TbaseReport*>(w))
+                rows << reportRows(*r);
+            return false;  // the watch cancels it
+        };
+        watch.press([list] { list->acPrintAll->trigger(); });
+        QTRY_COMPARE(watch.seenAs(QStringLiteral("report: ")), QStringList("Print Selected Notes"));
         // Print stored the ticks first: one note ticked, one printed.
         QCOMPARE(db.value("select count(*) from NOTE where REVKEY = :K and TAG = 'T'", key).toInt(),
                  1);
-        QCOMPARE(watch.rows, QList<int>{1});
+        QCOMPARE(rows, QList<int>{1});
     }
     list->close();
 
     auto* selector = new TdlgReportSelector(w);
     selector->Prepare(kNotes, "0", "C", "Z");
     QVERIFY(selector->SelectReport(QStringLiteral("All Notes")));
-    ReportWatch watch;
-    selector->ExecuteReport = [&watch](TbaseReport& r, const QString& revKey, bool) {
+    QStringList captions;
+    QList<int> rows;
+    selector->ExecuteReport = [&](TbaseReport& r, const QString& revKey, bool) {
         r.RevKey = revKey;  // as Execute stores it
-        watch.see(r);
+        captions << r.windowTitle();
+        rows << reportRows(r);
         return false;
     };
     selector->btnRunClick();
-    QCOMPARE(watch.captions, QStringList("List All Notes"));
-    QCOMPARE(watch.rows, QList<int>{all});
+    QCOMPARE(captions, QStringList("List All Notes"));
+    QCOMPARE(rows, QList<int>{all});
     delete selector;
     m_shell->closeReview();
 }
@@ -609,17 +597,7 @@ void TestReviewCommands::partDeletes() {
     auto* del = part->findChild<QAbstractButton*>(QStringLiteral("btnDelete"));
     QVERIFY(del && del->isEnabled());
     CommandWatch watch;
-    watch.onWindow = [](QWidget* box) {
-        if (auto* b = qobject_cast<QMessageBox*>(box)) {
-            QAbstractButton* ok = b->button(QMessageBox::Ok);
-            if (!ok)
-                ok = b->button(QMessageBox::Yes);
-            if (ok)
-                ok->click();
-            return ok != nullptr;
-        }
-        return false;
-    };
+    watch.answers = {QStringLiteral("OK"), QStringLiteral("Yes")};
     QCOMPARE(watch.press([del] { QTest::mouseClick(del, Qt::LeftButton); }),
              QStringList("box: " + question));
     QCOMPARE(db.value(count, QVariantMap{{"K", revKey}}).toInt(), before - 1);

@@ -52,7 +52,20 @@ public:
     // Called for each window that came up, before it is left; a report is
     // left by the caller when it returns true.
     std::function<bool(QWidget* window)> onWindow;
+    // The captions a message box is answered with, first found first, in
+    // place of No, Cancel, OK (e.g. {"OK", "Yes"} to go on with what a
+    // command asks).
+    QStringList answers;
     QStringList seen;
+
+    // What came up of one kind ("report: ", "box: "), without the prefix.
+    QStringList seenAs(const QString& prefix) const {
+        QStringList found;
+        for (const QString& s : seen)
+            if (s.startsWith(prefix))
+                found << s.mid(prefix.size());
+        return found;
+    }
     QList<QPointer<QWidget>> mdiChildren;
 
 private:
@@ -83,7 +96,9 @@ private:
                 // by the caption of a button of the box's own.
                 const bool leaving = m_leaving && m_leaving->isVisible();
                 const QStringList order = leaving ? QStringList{"Yes", "OK", "Ok"}
-                                                  : QStringList{"No", "Cancel", "OK", "Ok"};
+                                          : !answers.isEmpty()
+                                              ? answers
+                                              : QStringList{"No", "Cancel", "OK", "Ok"};
                 QAbstractButton* choice = nullptr;
                 for (const QString& caption : order)
                     for (QAbstractButton* b : box->buttons())

@@ -41,7 +41,7 @@ const QHash<QString, Sheet>& sheets() {
 }
 
 // What came up while a command ran: the report dialog (its caption; it is
-// cancelled) and the texts of message boxes (answered OK).
+// cancelled) and the texts of message boxes (answered OK, else No).
 struct Seen {
     QStringList reports;
     QStringList boxes;
@@ -113,34 +113,11 @@ QWidget* TestWorksheetCommands::open(const Sheet& sheet) {
 }
 
 Seen TestWorksheetCommands::press(QAction* a) {
-    Seen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&seen] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->property("seen").toBool())
-                continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                box->setProperty("seen", true);
-                seen.boxes << box->text();
-                QAbstractButton* ok = box->button(QMessageBox::Ok);
-                if (!ok)
-                    ok = box->button(QMessageBox::No);
-                if (ok)
-                    ok->click();
-                else
-                    box->done(QMessageBox::Cancel);
-            } else if (auto* report = qobject_cast<TbaseReport*>(w)) {
-                report->setProperty("seen", true);
-                seen.reports << report->windowTitle();
-                report->acCancel->trigger();
-            }
-        }
-    });
-    poll.start();
-    a->trigger();
-    QTest::qWait(50);
-    return seen;
+    CommandWatch watch;
+    watch.answers = {QStringLiteral("OK"), QStringLiteral("Ok"), QStringLiteral("No"),
+                     QStringLiteral("Cancel")};
+    watch.press([a] { a->trigger(); });
+    return {watch.seenAs(QStringLiteral("report: ")), watch.seenAs(QStringLiteral("box: "))};
 }
 
 TbrwWorksheetDrivers* TestWorksheetCommands::driversPage(QWidget* sheet) {
@@ -245,25 +222,10 @@ void TestWorksheetCommands::driversComeOff() {
     QApplication::setActiveWindow(&m_shell->main());
     list->BrowseGrid->setFocus();
     QTRY_VERIFY(list->BrowseGrid->hasFocus());
-    Seen seen;
-    {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&seen] {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(t);
-                    box && box->isVisible() && !box->property("seen").toBool()) {
-                    box->setProperty("seen", true);
-                    seen.boxes << box->text();
-                    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                        ok->click();
-                    else
-                        box->done(QMessageBox::Cancel);
-                }
-        });
-        poll.start();
-        QTest::keyClick(list->BrowseGrid, Qt::Key_F6);
-    }
+    CommandWatch watch;
+    watch.answers = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    watch.press([list] { QTest::keyClick(list->BrowseGrid, Qt::Key_F6); });
+    const Seen seen{{}, watch.seenAs(QStringLiteral("box: "))};
     QVERIFY2(!seen.boxes.isEmpty(), "F6 asked nothing");
     QCOMPARE(seen.boxes.first(), question);
     QCOMPARE(db.value("select " + flag + " from DRDATA where REVKEY = :R and DRKEY = :D", key)
