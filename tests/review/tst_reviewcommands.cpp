@@ -4,11 +4,15 @@
 #include <QTest>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -16,7 +20,9 @@
 
 #include "CommandWatch.h"
 #include "WindowExits.h"
+#include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TdlgLocate.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
@@ -47,6 +53,8 @@ const QString kAudit = QStringLiteral("S44X60ZZ000AA");
 const QString kScr = QStringLiteral("S44X68ZZ000AA");
 // An inactivation request.
 const QString kInactivation = QStringLiteral("S44X67ZZ000AA");
+// A cargo tank facility review with every personnel list filled.
+const QString kCtfr = QStringLiteral("S44X64ZZ000AA");
 
 void showTab(const QString& caption) {
     QVERIFY(frmMdiReview);
@@ -97,6 +105,8 @@ private slots:
     void partTools();
     void partDeletes_data();
     void partDeletes();
+    void partCommands_data();
+    void partCommands();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -602,6 +612,179 @@ void TestReviewCommands::partDeletes() {
              QStringList("box: " + question));
     QCOMPARE(db.value(count, QVariantMap{{"K", revKey}}).toInt(), before - 1);
     m_shell->closeReview();
+}
+
+// The commands of the part windows whose pages hold their buttons, pickers
+// and address tools: each shown and enabled on its page, pressed as a user
+// presses it (an action triggered, a button or a list clicked), with what
+// comes up (see CommandWatch), the list it shows and its effect on the
+// database once the review is closed.
+void TestReviewCommands::partCommands_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("page");
+    // An object name, "<parent>.<child>" for one inside another, or
+    // "<group>/<caption>" for a group's button.
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QStringList>("answers");  // a question's answer (see CommandWatch)
+    QTest::addColumn<QStringList>("comesUp");
+    QTest::addColumn<QString>("shows");   // a widget shown afterwards
+    QTest::addColumn<QString>("sql");     // a value of the review (:K)
+    QTest::addColumn<QString>("effect");  // "=" unchanged, "+N"/"-N" for a count, else the value
+    const QStringList ok{"OK", "Yes"};
+    const QStringList cancel{"Cancel", "No"};
+    const auto a = [](const char* tag, const char* page, const char* control,
+                      const QStringList& answers, const QStringList& comesUp,
+                      const QString& sql = {}, const QString& effect = {}) {
+        QTest::addRow("Part A, %s", tag) << kCompliance << "Part A"
+                                         << "TfrmRevPartA" << page << control << answers << comesUp
+                                         << QString() << sql << effect;
+    };
+    const QString vehicles = QStringLiteral("select count(*) from VEHICLE_DATA where REVKEY = :K");
+    const QString addresses = QStringLiteral("select count(*) from ADDRESSES where REVKEY = :K");
+    const QString classes = QStringLiteral("select count(*) from PTACLASS where REVKEY = :K");
+    a("classifications", "tsIdentification", "memClass", {},
+      {"TfrmCarrClass: Select Carrier Classifications"}, classes, "=");
+    a("cargo", "tsCargoHM", "memCargo", {}, {"TfrmSelCargo: Select Cargo"});
+    a("vehicle types: Add", "tsDriverVehicle", "SpeedButton1", {},
+      {"TdlgSelectItems: Select Vehicle Types to Add"}, vehicles, "=");
+    a("vehicle types: Remove, Cancel", "tsDriverVehicle", "SpeedButton2", cancel,
+      {"box: Remove Truck Tractors?"}, vehicles, "=");
+    a("vehicle types: Remove, OK", "tsDriverVehicle", "SpeedButton2", ok,
+      {"box: Remove Truck Tractors?"}, vehicles, "-1");
+    // The note on what the numbers then cover comes first (its own window).
+    a("scope: Terminal or Division", "tsMisc", "rgPlace/Terminal or Division", {},
+      {"TfrmMsgBtns: Information"}, "select PLACE from REVIEW where REVKEY = :K", "T");
+    a("Address: Copy Address", "tsAddress", "acCopyAddress", {}, {"TbaseForm: Address Types"},
+      addresses, "=");
+    a("Address: Delete Address, Cancel", "tsAddress", "acDeleteAddress", cancel,
+      {"box: Delete Address?"}, addresses, "=");
+    // The principal address is required: it comes back empty.
+    a("Address: Delete Address, OK", "tsAddress", "acDeleteAddress", ok, {"box: Delete Address?"},
+      "select count(*) from ADDRESSES where REVKEY = :K and STREET is null", "+1");
+    const auto c = [](const char* tag, const char* page, const char* control,
+                      const QStringList& answers, const QStringList& comesUp, const char* shows,
+                      const QString& sql = {}, const QString& effect = {}) {
+        QTest::addRow("CTFR, %s", tag) << kCtfr << "CTFR"
+                                       << "TfrmCTFRData" << page << control << answers << comesUp
+                                       << QString::fromLatin1(shows) << sql << effect;
+    };
+    c("Registered Inspectors", "tabPersonnel", "btnRegistered", {}, {}, "brwRegistered");
+    c("Authorized Inspectors", "tabPersonnel", "btnAuthorized", {}, {}, "brwAuthorized");
+    c("Engineers", "tabPersonnel", "btnEngineers", {}, {}, "brwEngineers");
+    c("Other Personnel", "tabPersonnel", "btnOtherPers", {}, {}, "brwOtherPers");
+    const QString ri = QStringLiteral("select count(*) from CTFR_RI where REVKEY = :K");
+    c("Registered Inspectors: Add", "tabPersonnel", "brwRegistered.acAdd", {},
+      {"TdlgCtfrRegistered: Add Registered Inspector Record"}, "", ri, "=");
+    c("Registered Inspectors: Delete", "tabPersonnel", "brwRegistered.acDelete", ok,
+      {"box: Delete the selected records?"}, "", ri, "-1");
+    const QString eng = QStringLiteral("select count(*) from CTFRENG where REVKEY = :K");
+    c("Engineering Info: Add", "tabEngineering", "brwEngInfo.acAdd", {},
+      {"TdlgCtfrEngInfo: Add Engineering Info Record"}, "", eng, "=");
+    c("Engineering Info: Delete", "tabEngineering", "brwEngInfo.acDelete", ok,
+      {"box: Delete the selected records?"}, "", eng, "-1");
+    const auto i = [](const char* tag, const char* page, const char* control,
+                      const QStringList& answers, const QStringList& comesUp,
+                      const QString& sql = {}, const QString& effect = {}) {
+        QTest::addRow("inactivation, %s", tag) << kInactivation << "Inactivation Request"
+                                               << "TfrmInactive" << page << control << answers
+                                               << comesUp << QString() << sql << effect;
+    };
+    i("reason: Merger", "tsIdentification", "rgReasInact/Merger", {}, {},
+      "select INACTREAS from REVIEW where REVKEY = :K", "2");
+    i("Address: Copy Address", "tsAddress", "acCopyAddress", {}, {"TbaseForm: Address Types"},
+      addresses, "=");
+    i("Address: Delete Address, Cancel", "tsAddress", "acDeleteAddress", cancel,
+      {"box: Delete Address?"}, addresses, "=");
+}
+
+namespace {
+// The control a row names inside a part window.
+QObject* partControl(QWidget* part, const QString& path) {
+    if (path.contains(u'/')) {
+        auto* group = part->findChild<QWidget*>(path.section(u'/', 0, 0));
+        if (!group)
+            return nullptr;
+        for (QAbstractButton* b : group->findChildren<QAbstractButton*>())
+            if (b->text().remove(u'&') == path.section(u'/', 1))
+                return b;
+        return nullptr;
+    }
+    QObject* found = part;
+    for (const QString& name : path.split(u'.'))
+        if (found = found ? found->findChild<QObject*>(name) : nullptr; !found)
+            return nullptr;
+    return found;
+}
+}  // namespace
+
+void TestReviewCommands::partCommands() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, cls);
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, comesUp);
+    QFETCH(QString, shows);
+    QFETCH(QString, sql);
+    QFETCH(QString, effect);
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", revKey}};
+    const QString before = sql.isEmpty() ? QString() : db.value(sql, key).toString();
+    TfrmMdiReview* w = review(revKey);
+    QVERIFY(w);
+    showTab(tab);
+    TbasePartForm* part = partForm(w, qPrintable(cls));
+    QVERIFY(part);
+    QVERIFY(showPartPage(part, page));
+    QObject* target = partControl(part, control);
+    QVERIFY2(target, qPrintable(control));
+    // A list's Delete takes the rows chosen in it: the first one.
+    if (auto* list = qobject_cast<TbaseRavloBrowse*>(target->parent());
+        list && target->objectName() == u"acDelete") {
+        list->BrowseGrid->unselectAll();
+        list->BrowseGrid->selectRowNumber(0);
+    }
+    std::function<void()> press;
+    if (auto* action = qobject_cast<QAction*>(target)) {
+        QVERIFY(action->isVisible());
+        QVERIFY(action->isEnabled());
+        press = [action] { action->trigger(); };
+    } else {
+        auto* widget = qobject_cast<QWidget*>(target);
+        QVERIFY(widget);
+        QVERIFY(widget->isVisible());
+        QVERIFY(widget->isEnabled());
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            widget = area->viewport();
+        // A radio button or a check box takes a click on its mark.
+        const QPoint at = qobject_cast<QRadioButton*>(widget) || qobject_cast<QCheckBox*>(widget)
+                              ? QPoint(8, widget->height() / 2)
+                              : widget->rect().center();
+        press = [widget, at] { QTest::mouseClick(widget, Qt::LeftButton, {}, at); };
+    }
+    {
+        CommandWatch watch;
+        watch.answers = answers;
+        QCOMPARE(watch.press(press), comesUp);
+    }
+    if (!shows.isEmpty()) {
+        auto* shown = part->findChild<QWidget*>(shows);
+        QVERIFY(shown);
+        QVERIFY(shown->isVisible());
+    }
+    m_shell->closeReview();
+    if (sql.isEmpty())
+        return;
+    const QString after = db.value(sql, key).toString();
+    if (effect == u"=")
+        QCOMPARE(after, before);
+    else if (effect.startsWith(u'+') || effect.startsWith(u'-'))
+        QCOMPARE(after.toInt() - before.toInt(), effect.toInt());
+    else
+        QCOMPARE(after, effect);
 }
 
 QTEST_MAIN(TestReviewCommands)
