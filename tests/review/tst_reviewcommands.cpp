@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +17,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -24,10 +27,13 @@
 #include "app/browse/TdlgLocate.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/forms/TbasePartForm.h"
+#include "app/services/THtmlHelp.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/services/HelpWindow.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/TThemedButton.h"
@@ -111,13 +117,24 @@ private slots:
 private:
     TfrmMdiReview* review(const QString& key);
     std::unique_ptr<WindowExits::Shell> m_shell;
+    std::unique_ptr<THtmlHelp> m_help;
 };
 
 void TestReviewCommands::initTestCase() {
     m_shell = std::make_unique<WindowExits::Shell>();
+    // The program's help, for the commands that open a topic.
+    const QString shipped = QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help");
+    const QString help = ProgramFolder::file(QStringLiteral("Help"));
+    QDir().mkpath(help);
+    for (const QString& name : QDir(shipped).entryList({"*.htm", "*.css"}, QDir::Files))
+        QFile::copy(shipped + "/" + name, help + "/" + name);
+    QFile::copy(shipped + "/HelpIds.dat", ProgramFolder::file("HelpIds.dat"));
+    m_help = std::make_unique<THtmlHelp>();
+    QVERIFY(m_help->isConnected());
 }
 
 void TestReviewCommands::cleanupTestCase() {
+    m_help.reset();
     m_shell.reset();
 }
 
@@ -450,6 +467,8 @@ void TestReviewCommands::reviewKeys_data() {
         {"mdi TfrmHMWorksheet: Hazardous Materials Worksheet"});
     row("compliance", kCompliance, "Ctrl+P", ctrl | Qt::Key_P,
         {"mdi TbrwWorksheetPicklist: Profile Driver Picklist"});
+    row("compliance", kCompliance, "Ctrl+L", ctrl | Qt::Key_L,
+        {"TdlgValidationErrors: Incomplete/Missing Information"});
     row("compliance", kCompliance, "Esc", Qt::Key_Escape, {"closed"});
     // A safety audit has no table of violations; an inactivation request no
     // worksheets.
@@ -647,6 +666,14 @@ void TestReviewCommands::partCommands_data() {
     a("classifications", "tsIdentification", "memClass", {},
       {"TfrmCarrClass: Select Carrier Classifications"}, classes, "=");
     a("cargo", "tsCargoHM", "memCargo", {}, {"TfrmSelCargo: Select Cargo"});
+    a("HM categories", "tsCargoHM", "sgHM", {}, {"TfrmHMEdit: Edit HM Information"});
+    QTest::addRow("Part A, HM Permitting Info.")
+        << kCompliance << "Part A"
+        << "TfrmRevPartA"
+        << "tsCargoHM"
+        << "BtnPermit" << QStringList() << QStringList{"HelpWindow: Ravlo Help - Part A"}
+        << "help PartA.htm#hmpermit" << QString() << QString();
+    a("Sample Size", "tsPerformance", "btnSampSize", {}, {"hidden"});
     a("vehicle types: Add", "tsDriverVehicle", "SpeedButton1", {},
       {"TdlgSelectItems: Select Vehicle Types to Add"}, vehicles, "=");
     a("vehicle types: Remove, Cancel", "tsDriverVehicle", "SpeedButton2", cancel,
@@ -674,6 +701,9 @@ void TestReviewCommands::partCommands_data() {
     c("Authorized Inspectors", "tabPersonnel", "btnAuthorized", {}, {}, "brwAuthorized");
     c("Engineers", "tabPersonnel", "btnEngineers", {}, {}, "brwEngineers");
     c("Other Personnel", "tabPersonnel", "btnOtherPers", {}, {}, "brwOtherPers");
+    c("Inspections/Testing Part 1", "tabInspections", "ThemedButton5", {}, {}, "tabInspPart1");
+    c("Inspections/Testing Part 2", "tabInspections", "ThemedButton6", {}, {}, "tabInspPart2");
+    c("Manufacturing/Assembly Part 2", "tabManufacturing", "ThemedButton8", {}, {}, "tabManAssem2");
     const QString ri = QStringLiteral("select count(*) from CTFR_RI where REVKEY = :K");
     c("Registered Inspectors: Add", "tabPersonnel", "brwRegistered.acAdd", {},
       {"TdlgCtfrRegistered: Add Registered Inspector Record"}, "", ri, "=");
@@ -747,6 +777,13 @@ void TestReviewCommands::partCommands() {
         list->BrowseGrid->unselectAll();
         list->BrowseGrid->selectRowNumber(0);
     }
+    QString topic;  // of a help window that came up
+    if (comesUp == QStringList("hidden")) {
+        auto* widget = qobject_cast<QWidget*>(target);
+        QVERIFY(widget && !widget->isVisible());
+        m_shell->closeReview();
+        return;
+    }
     std::function<void()> press;
     if (auto* action = qobject_cast<QAction*>(target)) {
         QVERIFY(action->isVisible());
@@ -768,9 +805,16 @@ void TestReviewCommands::partCommands() {
     {
         CommandWatch watch;
         watch.answers = answers;
+        watch.onWindow = [&topic](QWidget* window) {
+            if (auto* help = dynamic_cast<HelpWindow*>(window))
+                topic = help->currentTopic() + u'#' + help->browser()->source().fragment();
+            return false;
+        };
         QCOMPARE(watch.press(press), comesUp);
     }
-    if (!shows.isEmpty()) {
+    if (shows.startsWith(u"help ")) {
+        QCOMPARE(topic, shows.mid(5));
+    } else if (!shows.isEmpty()) {
         auto* shown = part->findChild<QWidget*>(shows);
         QVERIFY(shown);
         QVERIFY(shown->isVisible());
