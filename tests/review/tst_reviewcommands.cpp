@@ -690,6 +690,14 @@ void TestReviewCommands::partCommands_data() {
     // The principal address is required: it comes back empty.
     a("Address: Delete Address, OK", "tsAddress", "acDeleteAddress", ok, {"box: Delete Address?"},
       "select count(*) from ADDRESSES where REVKEY = :K and STREET is null", "+1");
+    // A part reviewed is ticked by a click on its box.
+    QTest::addRow("Part C, Parts Reviewed: 395")
+        << kCompliance << "Part C"
+        << "TfrmPartC"
+        << "tsPartsReviewed"
+        << "ck395" << QStringList() << QStringList() << QString()
+        << "select CK395 from REVIEW where REVKEY = :K"
+        << "C";
     const auto c = [](const char* tag, const char* page, const char* control,
                       const QStringList& answers, const QStringList& comesUp, const char* shows,
                       const QString& sql = {}, const QString& effect = {}) {
