@@ -729,8 +729,11 @@ void TestReviewCommands::partCommands_data() {
                                                << "TfrmInactive" << page << control << answers
                                                << comesUp << QString() << sql << effect;
     };
-    i("reason: Merger", "tsIdentification", "rgReasInact/Merger", {}, {},
-      "select INACTREAS from REVIEW where REVKEY = :K", "2");
+    // The sample request gives "Merger".
+    i("reason: Letter", "tsIdentification", "rgReasInact/Letter", {}, {},
+      "select INACTREAS from REVIEW where REVKEY = :K", "3");
+    i("area: Intrastate", "tsIdentification", "rgInterstate/Intrastate", {}, {},
+      "select INTERSTATE from REVIEW where REVKEY = :K", "N");
     i("Address: Copy Address", "tsAddress", "acCopyAddress", {}, {"TbaseForm: Address Types"},
       addresses, "=");
     i("Address: Delete Address, Cancel", "tsAddress", "acDeleteAddress", cancel,
