@@ -325,29 +325,53 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
 }
 
 // The keys of the two question windows, typed in the comment box as a user
-// types them: the answer they give is stored, the moves they make are made.
+// types them, and their answer and move buttons: the answer they give is
+// stored, the moves they make are made.
 void TestReviewCommands::questionKeys_data() {
     QTest::addColumn<QString>("window");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     // "answer <code>", "next", "prior", "next group", "list hidden".
     QTest::addColumn<QString>("effect");
+    QTest::addColumn<QString>("button");  // clicked in place of the key
     const int ctrl = Qt::ControlModifier;
     const int ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
-    QTest::newRow("audit: Ctrl+Y") << "audit" << int(Qt::Key_Y) << ctrl << "answer 1";
-    QTest::newRow("audit: Ctrl+N") << "audit" << int(Qt::Key_N) << ctrl << "answer 0";
-    QTest::newRow("audit: Ctrl+B") << "audit" << int(Qt::Key_B) << ctrl << "answer 2";
-    QTest::newRow("audit: Ctrl+Right") << "audit" << int(Qt::Key_Right) << ctrl << "next";
-    QTest::newRow("audit: Ctrl+Left") << "audit" << int(Qt::Key_Left) << ctrl << "prior";
+    QTest::newRow("audit: Ctrl+Y") << "audit" << int(Qt::Key_Y) << ctrl << "answer 1" << QString();
+    QTest::newRow("audit: Ctrl+N") << "audit" << int(Qt::Key_N) << ctrl << "answer 0" << QString();
+    QTest::newRow("audit: Ctrl+B") << "audit" << int(Qt::Key_B) << ctrl << "answer 2" << QString();
+    QTest::newRow("audit: Ctrl+Right")
+        << "audit" << int(Qt::Key_Right) << ctrl << "next" << QString();
+    QTest::newRow("audit: Ctrl+Left")
+        << "audit" << int(Qt::Key_Left) << ctrl << "prior" << QString();
     QTest::newRow("audit: Ctrl+Page Down")
-        << "audit" << int(Qt::Key_PageDown) << ctrl << "next group";
-    QTest::newRow("SCR: Ctrl+Alt+Y") << "SCR" << int(Qt::Key_Y) << ctrlAlt << "answer 1";
-    QTest::newRow("SCR: Ctrl+Alt+O") << "SCR" << int(Qt::Key_O) << ctrlAlt << "answer 0";
-    QTest::newRow("SCR: Ctrl+Alt+A") << "SCR" << int(Qt::Key_A) << ctrlAlt << "answer 2";
-    QTest::newRow("SCR: Ctrl+Alt+N") << "SCR" << int(Qt::Key_N) << ctrlAlt << "next";
-    QTest::newRow("SCR: Ctrl+Alt+P") << "SCR" << int(Qt::Key_P) << ctrlAlt << "prior";
-    QTest::newRow("SCR: Ctrl+Alt+E") << "SCR" << int(Qt::Key_E) << ctrlAlt << "next group";
-    QTest::newRow("SCR: Ctrl+Alt+Q") << "SCR" << int(Qt::Key_Q) << ctrlAlt << "list hidden";
+        << "audit" << int(Qt::Key_PageDown) << ctrl << "next group" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+Y")
+        << "SCR" << int(Qt::Key_Y) << ctrlAlt << "answer 1" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+O")
+        << "SCR" << int(Qt::Key_O) << ctrlAlt << "answer 0" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+A")
+        << "SCR" << int(Qt::Key_A) << ctrlAlt << "answer 2" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+N") << "SCR" << int(Qt::Key_N) << ctrlAlt << "next" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+P") << "SCR" << int(Qt::Key_P) << ctrlAlt << "prior" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+E")
+        << "SCR" << int(Qt::Key_E) << ctrlAlt << "next group" << QString();
+    QTest::newRow("SCR: Ctrl+Alt+Q")
+        << "SCR" << int(Qt::Key_Q) << ctrlAlt << "list hidden" << QString();
+    // The same answers and moves by the windows' buttons.
+    const auto click = [](const char* window, const char* button, const char* effect) {
+        QTest::addRow("%s: %s", window, button)
+            << QString::fromLatin1(window) << 0 << 0 << QString::fromLatin1(effect)
+            << QString::fromLatin1(button);
+    };
+    click("audit", "btnYes", "answer 1");
+    click("audit", "btnNo", "answer 0");
+    click("audit", "btnNA", "answer 2");
+    click("audit", "BtnNextQ", "next");
+    click("audit", "BtnPrevQ", "prior");
+    click("audit", "BtnNext2", "next group");
+    click("SCR", "YesPanel", "answer 1");
+    click("SCR", "NoPanel", "answer 0");
+    click("SCR", "NaPanel", "answer 2");
 }
 
 void TestReviewCommands::questionKeys() {
@@ -355,6 +379,7 @@ void TestReviewCommands::questionKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, effect);
+    QFETCH(QString, button);
     const bool audit = window == u"audit";
     TfrmMdiReview* w = review(audit ? kAudit : kScr);
     QVERIFY(w);
@@ -407,7 +432,13 @@ void TestReviewCommands::questionKeys() {
             box->done(QMessageBox::Ok);
     });
     answer.start();
-    QTest::keyClick(comment, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (button.isEmpty()) {
+        QTest::keyClick(comment, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    } else {
+        auto* b = part->findChild<QAbstractButton*>(button);
+        QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(button));
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
     answer.stop();
     if (effect.startsWith(u"answer ")) {
         // The answer stays on its question and is stored, at the latest
