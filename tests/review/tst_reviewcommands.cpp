@@ -696,6 +696,14 @@ void TestReviewCommands::partCommands_data() {
     const QString classes = QStringLiteral("select count(*) from PTACLASS where REVKEY = :K");
     a("classifications", "tsIdentification", "memClass", {},
       {"TfrmCarrClass: Select Carrier Classifications"}, classes, "=");
+    // The carrier number's mask is for audits of a new applicant only.
+    a("Show/hide NVR #", "tsIdentification", "Button1", {}, {"hidden"});
+    QTest::addRow("Part A, Show/hide NVR # (applicant audit)")
+        << QStringLiteral("S44X61ZZ000AA") << "Part A"
+        << "TfrmRevPartA"
+        << "tsIdentification"
+        << "Button1" << QStringList() << QStringList() << "unmasked dbeVAD" << QString()
+        << QString();
     a("cargo", "tsCargoHM", "memCargo", {}, {"TfrmSelCargo: Select Cargo"});
     a("HM categories", "tsCargoHM", "sgHM", {}, {"TfrmHMEdit: Edit HM Information"});
     QTest::addRow("Part A, HM Permitting Info.")
@@ -819,6 +827,10 @@ void TestReviewCommands::partCommands() {
         list->BrowseGrid->unselectAll();
         list->BrowseGrid->selectRowNumber(0);
     }
+    if (shows.startsWith(u"unmasked ")) {  // masked before
+        auto* edit = part->findChild<QLineEdit*>(shows.mid(9));
+        QVERIFY(edit && edit->echoMode() != QLineEdit::Normal);
+    }
     QString topic;  // of a help window that came up
     if (comesUp == QStringList("hidden")) {
         auto* widget = qobject_cast<QWidget*>(target);
@@ -856,6 +868,10 @@ void TestReviewCommands::partCommands() {
     }
     if (shows.startsWith(u"help ")) {
         QCOMPARE(topic, shows.mid(5));
+    } else if (shows.startsWith(u"unmasked ")) {
+        auto* edit = part->findChild<QLineEdit*>(shows.mid(9));
+        QVERIFY(edit);
+        QCOMPARE(edit->echoMode(), QLineEdit::Normal);
     } else if (!shows.isEmpty()) {
         auto* shown = part->findChild<QWidget*>(shows);
         QVERIFY(shown);
