@@ -119,6 +119,9 @@ TbaseRavloBrowse* OpenFieldAdministratorsList(QWidget* owner, QObject* notifyWin
 TbaseRavloBrowse* OpenDocumentsList(QWidget* owner, QObject* notifyWindow) {
     auto* list = new TbaseRavloBrowse(owner, true, true);
     list->setWindowTitle(QStringLiteral("Documents"));
+    // The list is the three rating letters, which are edited, never added:
+    // its dataset has no insert, and the dialog has no field for a name.
+    hide(list->acAdd);
     return showList(list,
                     {"brwDocuments",
                      300,
@@ -139,7 +142,7 @@ TbaseRavloBrowse* OpenCountriesList(QWidget* owner, QObject* notifyWindow) {
     hide(list->acDelete);
     return showList(list,
                     {"brwCountries",
-                     0,
+                     319,
                      "qyCountries",
                      "iso_countries",
                      {QStringLiteral("COUNTRY_ID")},

@@ -9,6 +9,7 @@
 TdlgCountries::TdlgCountries(QWidget* owner) : TbaseRavloDialog(owner) {
     setObjectName(QStringLiteral("dlgCountries"));
     setWindowTitle(QStringLiteral("Country Commonality"));
+    setProperty("HelpContext", 319);
     const QList<QWidget*> controls =
         AddDialogRows(this, new QFormLayout(ClientArea),
                       {{"Country Name", "COUNTRY_NAME", TDialogRow::ReadOnlyEdit},

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include "CommandWatch.h"
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -40,7 +41,7 @@ const QHash<QString, Sheet>& sheets() {
 }
 
 // What came up while a command ran: the report dialog (its caption; it is
-// cancelled) and the texts of message boxes (answered OK).
+// cancelled) and the texts of message boxes (answered OK, else No).
 struct Seen {
     QStringList reports;
     QStringList boxes;
@@ -61,6 +62,8 @@ private slots:
     void hoursRefusesWhileDriverChosen();
     void reportCommands_data();
     void reportCommands();
+    void recordDialogs_data();
+    void recordDialogs();
 
 private:
     QWidget* open(const Sheet& sheet);
@@ -99,34 +102,11 @@ QWidget* TestWorksheetCommands::open(const Sheet& sheet) {
 }
 
 Seen TestWorksheetCommands::press(QAction* a) {
-    Seen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&seen] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (!w->isVisible() || w->property("seen").toBool())
-                continue;
-            if (auto* box = qobject_cast<QMessageBox*>(w)) {
-                box->setProperty("seen", true);
-                seen.boxes << box->text();
-                QAbstractButton* ok = box->button(QMessageBox::Ok);
-                if (!ok)
-                    ok = box->button(QMessageBox::No);
-                if (ok)
-                    ok->click();
-                else
-                    box->done(QMessageBox::Cancel);
-            } else if (auto* report = qobject_cast<TbaseReport*>(w)) {
-                report->setProperty("seen", true);
-                seen.reports << report->windowTitle();
-                report->acCancel->trigger();
-            }
-        }
-    });
-    poll.start();
-    a->trigger();
-    QTest::qWait(50);
-    return seen;
+    CommandWatch watch;
+    watch.answers = {QStringLiteral("OK"), QStringLiteral("Ok"), QStringLiteral("No"),
+                     QStringLiteral("Cancel")};
+    watch.press([a] { a->trigger(); });
+    return {watch.seenAs(QStringLiteral("report: ")), watch.seenAs(QStringLiteral("box: "))};
 }
 
 TbrwWorksheetDrivers* TestWorksheetCommands::driversPage(QWidget* sheet) {
@@ -231,25 +211,10 @@ void TestWorksheetCommands::driversComeOff() {
     QApplication::setActiveWindow(&m_shell->main());
     list->BrowseGrid->setFocus();
     QTRY_VERIFY(list->BrowseGrid->hasFocus());
-    Seen seen;
-    {
-        QTimer poll;
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [&seen] {
-            for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(t);
-                    box && box->isVisible() && !box->property("seen").toBool()) {
-                    box->setProperty("seen", true);
-                    seen.boxes << box->text();
-                    if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-                        ok->click();
-                    else
-                        box->done(QMessageBox::Cancel);
-                }
-        });
-        poll.start();
-        QTest::keyClick(list->BrowseGrid, Qt::Key_F6);
-    }
+    CommandWatch watch;
+    watch.answers = {QStringLiteral("OK"), QStringLiteral("Cancel")};
+    watch.press([list] { QTest::keyClick(list->BrowseGrid, Qt::Key_F6); });
+    const Seen seen{{}, watch.seenAs(QStringLiteral("box: "))};
     QVERIFY2(!seen.boxes.isEmpty(), "F6 asked nothing");
     QCOMPARE(seen.boxes.first(), question);
     QCOMPARE(db.value("select " + flag + " from DRDATA where REVKEY = :R and DRKEY = :D", key)
@@ -340,6 +305,86 @@ void TestWorksheetCommands::reportCommands() {
     const Seen seen = press(a);
     QCOMPARE(seen.reports, report.isEmpty() ? QStringList() : QStringList(report));
     QCOMPARE(seen.boxes, boxes);
+}
+
+// The record dialogs of every worksheet's embedded lists, opened by the
+// list's Add: the caption of Add mode and "Add Another" shown; Cancel leaves
+// no row.
+void TestWorksheetCommands::recordDialogs_data() {
+    QTest::addColumn<QString>("sheet");
+    // By list name: what Add brings up, and whether "Add Another" shows.
+    QTest::addColumn<QStringList>("dialogs");
+    const QString another = QStringLiteral(" (Add Another)");
+    QTest::newRow("HHG") << "HHG"
+                         << QStringList{
+                                "brwHHGQuestionsAnswers -> TdlgHHGQuestion: Add Household "
+                                "Goods Question Record" +
+                                    another,
+                                "brwHHGLossDamage -> TdlgLossDamage: Add Loss & Damage "
+                                "Record" +
+                                    another,
+                                "brwHHGShipments -> TdlgShipment: Add Shipment Record" + another};
+    // The shipping paper and training lists refuse while their number
+    // checked is zero.
+    QTest::newRow("HM") << "HM"
+                        << QStringList{
+                               "brwHMDriverList -> TdlgDrivers: Add Driver Record" + another,
+                               "brwHMWorksheetDrivers -> TdlgDrivers: Add Driver Record" + another,
+                               "brwTraining -> box: Number of Training Records Checked is "
+                               "Zero.\r\nPlease change the number checked.",
+                               "brwShippingPapers -> box: Number of Shippping Papers "
+                               "Checked is Zero.\r\nPlease change the number checked."};
+    QTest::newRow("drug")
+        << "drug"
+        << QStringList{
+               "brwDrugDriverList -> TdlgDrivers: Add Driver Record" + another,
+               "brwPositiveRefused -> TdlgPositiveRefused: Add Positive/Refused Record" + another,
+               "brwPostAccident -> TdlgPostAccident: Add Post Accident Record" + another,
+               "brwSuspicion -> TdlgReasonableSuspicion: Add Reasonable Suspicion Record" + another,
+               "brwPreEmployment -> TdlgPreEmployment: Add Pre-Employment Record" + another};
+    QTest::newRow("DQ") << "DQ"
+                        << QStringList{
+                               "brwQuestionsAnswers -> TdlgDQQuestions: Add DQ Worksheet "
+                               "Question Record" +
+                                   another,
+                               "frmDriverList -> TdlgDrivers: Add Driver Record" + another,
+                               "brwDQWorksheetDrivers -> TdlgDrivers: Add Driver Record" + another};
+    QTest::newRow("hours") << "hours"
+                           << QStringList{"frmDriverList -> TdlgDrivers: Add Driver Record" +
+                                          another};
+    // The accident worksheet shows the drug worksheet's post-accident tests.
+    QTest::newRow("accident")
+        << "accident"
+        << QStringList{"brwDrugDriverList -> TdlgDrivers: Add Driver Record" + another,
+                       "brwPostAccident -> TdlgPostAccident: Add Post Accident Record" + another,
+                       "brwACCWorksheetDrivers -> TdlgDrivers: Add Driver Record" + another,
+                       "brwAccidents -> TdlgAccident: Add Accident Record" + another};
+}
+
+void TestWorksheetCommands::recordDialogs() {
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, dialogs);
+    const Sheet& s = sheets()[sheet];
+    QWidget* w = open(s);
+    QVERIFY(w);
+    const QStringList before = WindowExits::dump(m_shell->db(), s.revKey, {});
+    QStringList seen;
+    for (TbaseRavloBrowse* list : w->findChildren<TbaseRavloBrowse*>()) {
+        if (!list->acAdd->isVisible() || !list->acAdd->isEnabled())
+            continue;
+        CommandWatch watch(m_shell->main().mdiArea());
+        bool shown = false;
+        watch.onWindow = [&shown](QWidget* d) {
+            if (auto* b = d->findChild<QAbstractButton*>(QStringLiteral("btnAdd")))
+                shown = b->isVisible();
+            return false;
+        };
+        const QStringList up = watch.press([list] { list->acAdd->trigger(); });
+        seen << list->objectName() + " -> " + up.join(QStringLiteral(" | ")) +
+                    (shown ? QStringLiteral(" (Add Another)") : QString());
+    }
+    QCOMPARE(seen, dialogs);
+    QCOMPARE(WindowExits::dump(m_shell->db(), s.revKey, {}), before);
 }
 
 QTEST_MAIN(TestWorksheetCommands)

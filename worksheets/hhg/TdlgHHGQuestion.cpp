@@ -19,7 +19,7 @@
 TdlgHHGQuestion::TdlgHHGQuestion(QWidget* owner) : TbaseRavloDialog(owner) {
     setObjectName(QStringLiteral("dlgHHGQuestion"));
     setWindowTitle(QStringLiteral("Household Goods Question"));
-    setProperty("HelpContext", 118);
+    setProperty("HelpContext", 119);
     auto* form = new QFormLayout;
     const QList<QWidget*> c = AddBoundRows(
         ClientArea, form, DialogDatasource,

@@ -9,7 +9,7 @@
 TdlgHHGQuestionAnswer::TdlgHHGQuestionAnswer(QWidget* owner) : TdlgDQQuestionAnswers(owner) {
     setObjectName(QStringLiteral("dlgHHGQuestionAnswer"));
     setWindowTitle(QStringLiteral("Household Goods Questions Answer"));
-    setProperty("HelpContext", 118);
+    setProperty("HelpContext", 119);
     cbNotApplicable->hide();
     if (auto* form = qobject_cast<QFormLayout*>(ClientArea->layout())) {
         form->setRowVisible(cbNotApplicable, false);

@@ -313,7 +313,8 @@ void TestAdminLists::listsSetUp() {
         {OpenUsersList(nullptr, nullptr), "brwUsers", true, true},
         {OpenLocationsList(nullptr, nullptr), "brwLocations", true, false},
         {OpenFieldAdministratorsList(nullptr, nullptr), "brwAdministrators", false, false},
-        {OpenDocumentsList(nullptr, nullptr), "brwDocuments", true, true},
+        // The rating letters are edited, never added (the dialog has no name).
+        {OpenDocumentsList(nullptr, nullptr), "brwDocuments", false, true},
         {OpenCountriesList(nullptr, nullptr), "brwCountries", false, false}};
     for (const Expected& e : all) {
         m_windows << e.list;

@@ -18,6 +18,9 @@
 #include <QWindow>
 
 #include "ReviewSession.h"
+#include "app/admin/AdminLists.h"
+#include "app/admin/TdlgCountries.h"
+#include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/prefs/TfrmPref.h"
@@ -47,6 +50,8 @@
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/wizard/TwizStartNewReview.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/hhg/TdlgHHGQuestion.h"
+#include "worksheets/hhg/TdlgHHGQuestionAnswer.h"
 
 // F1 in the program's windows: the help connection watches the keys of the
 // whole program, so a modal dialog and a part window inside the review show
@@ -311,6 +316,25 @@ void TestHelpKeys::f1InWindow_data() {
         return static_cast<QWidget*>(v);
     }) << "Transfers.htm"
                                                  << "uploaderrors";
+    // The countries list and its dialog, and the household goods question
+    // editor with its answer dialog, each have a topic of their own rather
+    // than the main window's or the worksheet page's.
+    const auto shown = [](QWidget* w) {
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        return w;
+    };
+    QTest::newRow("Countries list")
+        << Open([shown] { return shown(OpenCountriesList(nullptr, nullptr)); }) << "Countries.htm"
+        << "";
+    QTest::newRow("Country Commonality")
+        << Open([shown] { return shown(new TdlgCountries(nullptr)); }) << "Countries.htm"
+        << "";
+    QTest::newRow("household goods question editor")
+        << Open([shown] { return shown(new TdlgHHGQuestion(nullptr)); }) << "HHGWorksheet.htm"
+        << "questioneditor";
+    QTest::newRow("household goods answer")
+        << Open([shown] { return shown(new TdlgHHGQuestionAnswer(nullptr)); }) << "HHGWorksheet.htm"
+        << "questioneditor";
 }
 
 // F1 on a control of each window opens its own topic, never the contents.
