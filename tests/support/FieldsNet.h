@@ -107,8 +107,9 @@ inline Result run(QWidget* window) {
 }
 
 // Shows window, makes it active and runs the net over it; what failed is
-// reported as the current test's failure. False when anything failed.
-inline bool verify(QWidget* window) {
+// reported as the current test's failure. False when anything failed. A
+// window that may hold no date or number field passes mayHaveNone.
+inline bool verify(QWidget* window, bool mayHaveNone = false) {
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window)) {
@@ -122,7 +123,7 @@ inline bool verify(QWidget* window) {
         QTest::qFail(qPrintable(net.failures.join(QLatin1Char('\n'))), __FILE__, __LINE__);
         return false;
     }
-    if (net.reached.isEmpty()) {
+    if (net.reached.isEmpty() && !mayHaveNone) {
         QTest::qFail("no field of the window was reached", __FILE__, __LINE__);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "FieldsNet.h"
 #include "Gallery.h"
 #include "app/forms/TbaseRavloDialog.h"
 
@@ -22,8 +23,9 @@ struct RecordDialogRow {
     int mode = TbaseRavloDialog::dmEdit;
 };
 
-// The rows in order, each dialog cancelled once its picture is taken; stops
-// at the first failure.
+// The rows in order, each dialog cancelled once its picture is taken and its
+// date and number fields have been through the fields net; stops at the
+// first failure.
 inline void RecordDialogRows(const QList<RecordDialogRow>& rows, QObject* dataModule) {
     for (const RecordDialogRow& r : rows) {
         QPointer<TbaseRavloDialog> dlg;
@@ -33,6 +35,8 @@ inline void RecordDialogRows(const QList<RecordDialogRow>& rows, QObject* dataMo
             return dlg;
         });
         if (QTest::currentTestFailed())
+            return;
+        if (dlg && (!FieldsNet::verify(dlg, true) || QTest::currentTestFailed()))
             return;
         if (dlg)
             dlg->acCancel->trigger();
