@@ -33,6 +33,8 @@
 #include <QWidget>
 #include <cstdio>
 
+#include "FieldsNet.h"
+#include "app/forms/TbaseRavloDialog.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DatasetModel.h"
 #include "platform/ui/TExplorerGroupLabel.h"
@@ -446,6 +448,10 @@ void row(const QString& className, const QString& expectedCaption,
     QVERIFY2(boxes.isEmpty(), qPrintable(className + QStringLiteral(" showed: ") +
                                          boxes.join(QStringLiteral(" | "))));
     check(window, className, expectedCaption);
+    // A record dialog's date and number fields refuse what they must, once
+    // each, and keep the text for correction.
+    if (!QTest::currentTestFailed() && qobject_cast<TbaseRavloDialog*>(window.data()))
+        FieldsNet::verify(window, true);
 }
 
 }  // namespace Gallery
