@@ -89,9 +89,9 @@ private:
     template <class D>
     D* dialog(TdmDrgWks& dm, Query* ds, int mode);
     // A tested finding of driver 00002 of the type ("P", "A", "S"), and the
-    // dialog that edits it.
+    // dialog that edits it (null when the finding's row is not found).
     void insertTestedFinding(const QString& type);
-    TdlgDrugFinding* findingDialog(const QString& type, TdmDrgWks& dm, Query* ds);
+    TdlgDrugFinding* findingDialog(const QString& type, TdmDrgWks& dm);
 
     std::unique_ptr<ReviewSession> m_session;
     QPointer<TdlgDrugWorksheet> m_ws;
@@ -172,7 +172,15 @@ void TestDrugWorksheet::insertTestedFinding(const QString& type) {
         {{"R", kRev}, {"T", type}});
 }
 
-TdlgDrugFinding* TestDrugWorksheet::findingDialog(const QString& type, TdmDrgWks& dm, Query* ds) {
+// The finding rows of the type ("P", "A", "S").
+static Query* findingRows(TdmDrgWks& dm, const QString& type) {
+    return type == "P" ? dm.tbPositiveRefused : type == "A" ? dm.tbPostAccident : dm.tbSuspicion;
+}
+
+TdlgDrugFinding* TestDrugWorksheet::findingDialog(const QString& type, TdmDrgWks& dm) {
+    Query* ds = findingRows(dm, type);
+    if (!ds->locate("DRKEY", "00002"))
+        return nullptr;
     if (type == "P")
         return dialog<TdlgPositiveRefused>(dm, ds, TbaseRavloDialog::dmEdit);
     if (type == "A")
@@ -538,11 +546,9 @@ void TestDrugWorksheet::testedBoxClears() {
     QFETCH(QStringList, kept);
     insertTestedFinding(type);
     TdmDrgWks dm(nullptr, &db());
-    Query* ds = type == "P"   ? dm.tbPositiveRefused
-                : type == "A" ? dm.tbPostAccident
-                              : dm.tbSuspicion;
-    QVERIFY(ds->locate("DRKEY", "00002"));
-    TdlgDrugFinding* dlg = findingDialog(type, dm, ds);
+    TdlgDrugFinding* dlg = findingDialog(type, dm);
+    QVERIFY(dlg);
+    Query* ds = findingRows(dm, type);
     auto* check = dlg->findChild<DbCheckBox*>(box);
     QVERIFY(check && check->isChecked());
     check->click();
@@ -639,11 +645,8 @@ void TestDrugWorksheet::fieldsNet() {
     QFETCH(QString, type);
     insertTestedFinding(type);
     TdmDrgWks dm(nullptr, &db());
-    Query* ds = type == "P"   ? dm.tbPositiveRefused
-                : type == "A" ? dm.tbPostAccident
-                              : dm.tbSuspicion;
-    QVERIFY(ds->locate("DRKEY", "00002"));
-    QPointer<TdlgDrugFinding> dlg = findingDialog(type, dm, ds);
+    QPointer<TdlgDrugFinding> dlg = findingDialog(type, dm);
+    QVERIFY(dlg);
     if (!FieldsNet::verify(dlg))
         return;
     dlg->acCancel->trigger();
