@@ -40,7 +40,13 @@ struct Kind {
     std::function<TSyncForm*(Database&)> make;
     QString rules;
     QString change;  // :R the review, :D a driver; undone by running it again
+    Params values;   // the two values the change swaps, :ON and :OFF, if any
 };
+
+// The values a change swaps: ON becomes OFF, anything else ON.
+Params swapping(const char* on, const char* off) {
+    return {{QStringLiteral("ON"), QLatin1String(on)}, {QStringLiteral("OFF"), QLatin1String(off)}};
+}
 
 QList<Kind> kinds() {
     return {
@@ -50,28 +56,40 @@ QList<Kind> kinds() {
                         "null as WorksheetFieldName, null as WorksheetFieldValue, 'T' as "
                         "VKeyInWorksheet, null as CountTableName, null as CountViolDscFld, null "
                         "as CountViolChkFld from dqworksheet_answerlist where not vkey is null"),
-         QStringLiteral("update DQWORKSHEET_ANSWERS set ANSWER = case ANSWER when '02' then "
-                        "'01' else '02' end where REVKEY = :R and DRKEY = :D and "
-                        "KEYQUESTION = '001'")},
-        {"hours", [](Database& d) { return new TdlgHoursWorksheet2004(nullptr, false, &d); },
+         QStringLiteral("update DQWORKSHEET_ANSWERS set ANSWER = case ANSWER when :ON then "
+                        ":OFF else :ON end where REVKEY = :R and DRKEY = :D and "
+                        "KEYQUESTION = :Q"),
+         [] {
+             Params p = swapping("02", "01");
+             p.insert(QStringLiteral("Q"), QStringLiteral("001"));
+             return p;
+         }()},
+        {"hours",
+         [](Database& d) { return new TdlgHoursWorksheet2004(nullptr, false, &d); },
          QStringLiteral("Select * from HOS_Violations\nwhere revkey = :REVKEY"),
-         QStringLiteral("update DRDATA set V11F = 3 - V11F where REVKEY = :R and DRKEY = :D")},
+         QStringLiteral("update DRDATA set V11F = 3 - V11F where REVKEY = :R and DRKEY = :D"),
+         {}},
         {"drug and alcohol", [](Database& d) { return new TdlgDrugWorksheet(nullptr, false, &d); },
          drug::store::RuleQuerySql(),
          QStringLiteral("update DRUGWKS_DRIVERVIOLATIONS set USEDDRIVER = case USEDDRIVER when "
-                        "'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = :D")},
-        {"household goods", [](Database& d) { return new TfrmHHGWorksheet(nullptr, false, &d); },
+                        ":ON then :OFF else :ON end where REVKEY = :R and DRKEY = :D"),
+         swapping("T", "F")},
+        {"household goods",
+         [](Database& d) { return new TfrmHHGWorksheet(nullptr, false, &d); },
          hhg::store::RuleQuerySql(),
          QStringLiteral("update HHGWKS_ANSWERS set NUMBERDISCOVERED = 3 - NUMBERDISCOVERED where "
-                        "REVKEY = :R")},
+                        "REVKEY = :R"),
+         {}},
         {"hazardous materials", [](Database& d) { return new TfrmHMWorksheet(nullptr, false, &d); },
          hm::store::RuleQuerySql(),
-         QStringLiteral("update HMWKS_ANSWERS set ANSWER = case ANSWER when 'T' then 'F' else "
-                        "'T' end where REVKEY = :R and DRKEY = :D")},
+         QStringLiteral("update HMWKS_ANSWERS set ANSWER = case ANSWER when :ON then :OFF else "
+                        ":ON end where REVKEY = :R and DRKEY = :D"),
+         swapping("T", "F")},
         {"accident", [](Database& d) { return new TfrmAccidentWorksheet(nullptr, false, &d); },
          QStringLiteral("Select * from accident_violations -- view\nwhere revkey = :REVKEY"),
          QStringLiteral("update ACCIDENTWKS_DATA set NOT_SENT_TO_STATE = case NOT_SENT_TO_STATE "
-                        "when 'T' then 'F' else 'T' end where REVKEY = :R and DRKEY = :D")},
+                        "when :ON then :OFF else :ON end where REVKEY = :R and DRKEY = :D"),
+         swapping("T", "F")},
     };
 }
 
@@ -254,8 +272,10 @@ int main(int argc, char** argv) {
                 Figures& f = fig[drivers];
                 f.bare << bareCounts(db, kind, rev, checksum);
                 f.same << close(*ws, rules, rev);
-                db.execute(kind.change, {{QStringLiteral("R"), rev},
-                                         {QStringLiteral("D"), QStringLiteral("00001")}});
+                Params change = kind.values;
+                change.insert(QStringLiteral("R"), rev);
+                change.insert(QStringLiteral("D"), QStringLiteral("00001"));
+                db.execute(kind.change, change);
                 f.changed << close(*ws, rules, rev);
             }
         }
