@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "platform/db/Database.h"
-#include "platform/db/Reconnecting.h"
 #include "platform/io/RavloError.h"
 
 using namespace rating;
@@ -77,7 +76,7 @@ RatingReview RatingStore::loadReview(const QString& revKey) {
     // The first read of a save: a connection lost since the last step is
     // taken up again here, as by every statement of the database.
     std::unique_ptr<Statement> held;
-    Reconnecting(m_db, [&] {
+    m_db.recovering(nullptr, [&] {
         held = std::make_unique<Statement>(
             m_db,
             QStringLiteral(

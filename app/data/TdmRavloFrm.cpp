@@ -14,7 +14,6 @@
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
-#include "platform/db/Reconnecting.h"
 #include "platform/db/ServerPath.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
@@ -523,7 +522,7 @@ QVariant TdmRavloFrm::GetFieldValue(const QString& sql, const QString& fieldName
     // A read on a connection that was lost reconnects as every statement of
     // the database does.
     std::unique_ptr<Statement> held;
-    Reconnecting(*m_db, [&] {
+    m_db->recovering(nullptr, [&] {
         held = std::make_unique<Statement>(*m_db, sql);
         held->bind(params);
         held->execute();

@@ -680,17 +680,6 @@ void Database::inSavepoint(const QString& name, const std::function<void()>& wor
     executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
-template <class Work>
-auto Database::recovering(Transaction* tr, Work work) -> decltype(work()) {
-    try {
-        return work();
-    } catch (const DbError& e) {
-        if ((tr && tr != m_default.get()) || !recoverConnection(e))
-            throw;
-    }
-    return work();
-}
-
 namespace {
 // A cached statement run afresh: in tr, with only these values bound.
 Statement& executed(Statement& s, const Params& params, Transaction* tr) {

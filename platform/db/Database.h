@@ -173,6 +173,21 @@ public:
     // the error is another one (or nobody reconnects). Throws the handler's
     // message.
     bool recoverConnection(const DbError& error);
+    // Runs work; when it fails because the connection was lost and the
+    // default transaction held nothing, reconnects and runs it once more.
+    // Statements a caller makes itself (a Statement of its own) take the
+    // same road as execute, value and rows: work must be safe to run twice
+    // (it makes its statements afresh and writes nothing before its last step).
+    template <class Work>
+    auto recovering(Transaction* tr, Work work) -> decltype(work()) {
+        try {
+            return work();
+        } catch (const DbError& e) {
+            if ((tr && tr != m_default.get()) || !recoverConnection(e))
+                throw;
+        }
+        return work();
+    }
     // Drops the attachment without asking the engine (it is gone) and
     // attaches to the same database again. Statements prepared before are
     // released; a failure to attach leaves the database closed.
@@ -226,10 +241,6 @@ private:
     Statement& cached(const QString& sql);
     void releaseStatements();
     void noteTransaction(Firebird::ITransaction* handle);
-    // Runs work; when it fails because the connection was lost and the
-    // default transaction held nothing, reconnects and runs it once more.
-    template <class Work>
-    auto recovering(Transaction* tr, Work work) -> decltype(work());
 
     QString m_path;
     QString m_password;

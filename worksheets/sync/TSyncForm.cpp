@@ -369,8 +369,7 @@ QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
 }
 
 SyncCounts TSyncForm::WrittenCounts(const TSyncObject& rule) {
-    const QHash<QString, WrittenRow> rows = m_pass ? m_pass->written : readWrittenRows();
-    const WrittenRow row = rows.value(keyText(rule.VKey));
+    const WrittenRow row = (m_pass ? m_pass->written : readWrittenRows()).value(keyText(rule.VKey));
     // Two rows of one key cannot be told apart: the update writes both.
     return row.rows == 1 ? row.counts : SyncCounts{};
 }

@@ -112,6 +112,9 @@ private slots:
 private:
     TbaseRavloBrowse* openList(const QString& sql,
                                const QString& caption = QStringLiteral("Test List"));
+    // A list whose grid shows three columns under titles of their own and
+    // keeps a fourth (B) out of sight.
+    TbaseRavloBrowse* openTitledList();
     std::unique_ptr<TestDb> m_t;
     QList<QPointer<QWidget>> m_windows;
 };
@@ -156,6 +159,17 @@ TbaseRavloBrowse* TestBrowse::openList(const QString& sql, const QString& captio
             return module;
         },
         QStringLiteral("qyList"), sql);
+    return list;
+}
+
+TbaseRavloBrowse* TestBrowse::openTitledList() {
+    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
+    list->HiddenFields = QStringList{"B"};
+    QList<DbGridColumn> shown(3);
+    shown[0] = {.fieldName = "NAME", .title = "Person"};
+    shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
+    shown[2] = {.fieldName = "A", .title = "Code"};
+    list->BrowseGrid->setGridColumns(shown);
     return list;
 }
 
@@ -559,13 +573,7 @@ void TestBrowse::locateAndFilter() {
 // A list's Search offers what the grid shows, by the column titles the user
 // reads, sorted; a hidden column is not offered.
 void TestBrowse::searchOffersShownFieldsByTitle() {
-    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
-    list->HiddenFields = QStringList{"B"};
-    QList<DbGridColumn> shown(3);
-    shown[0] = {.fieldName = "NAME", .title = "Person"};
-    shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
-    shown[2] = {.fieldName = "A", .title = "Code"};
-    list->BrowseGrid->setGridColumns(shown);
+    TbaseRavloBrowse* list = openTitledList();
     list->SortField = "CITY";
     const SearchOffer offer = OfferedBySearch(list->acSearch);
     QCOMPARE(offer.captions, QStringList({"Code", "Home town", "Person"}));
@@ -577,13 +585,7 @@ void TestBrowse::searchOffersShownFieldsByTitle() {
 // The Filter offers what Search offers: the columns the grid shows, by
 // their titles; a field the list keeps out of sight is no filter.
 void TestBrowse::filterOffersShownColumnsOnly() {
-    TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
-    list->HiddenFields = QStringList{"B"};
-    QList<DbGridColumn> shown(3);
-    shown[0] = {.fieldName = "NAME", .title = "Person"};
-    shown[1] = {.fieldName = "CITY", .title = "Home\ntown"};
-    shown[2] = {.fieldName = "A", .title = "Code"};
-    list->BrowseGrid->setGridColumns(shown);
+    TbaseRavloBrowse* list = openTitledList();
     QStringList captions, names;
     QTimer::singleShot(0, list, [&] {
         auto* dlg = qobject_cast<TdlgFilter*>(QApplication::activeModalWidget());
