@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QByteArray>
+#include <QLineEdit>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+// Reaching a window's controls the way a user does: by the name the control
+// carries, not through the window's header. A missing or mistyped name fails
+// the test where it is asked for, naming the window and the control, instead
+// of a null pointer crashing later.
+namespace Controls {
+
+// The names of a window's controls of type T (for the failure message).
+template <typename T>
+QStringList namesOf(const QObject* window) {
+    QStringList names;
+    for (T* c : window->findChildren<T*>())
+        if (!c->objectName().isEmpty())
+            names << c->objectName();
+    names.sort();
+    return names;
+}
+
+// The control of type T named `name` inside `window`, or a failed check.
+// Use through the NAMED macro below, which returns from the test on failure;
+// a helper that calls it directly checks for null itself.
+template <typename T>
+T* find(const QObject* window, const QString& name, const char* file, int line) {
+    T* c = window ? window->findChild<T*>(name) : nullptr;
+    if (!c) {
+        const QString what = window
+                                 ? QString("%1 has no %2 named \"%3\" (it has: %4)")
+                                       .arg(QString::fromLatin1(window->metaObject()->className()),
+                                            QString::fromLatin1(T::staticMetaObject.className()),
+                                            name, namesOf<T>(window).join(", "))
+                                 : QString("no window to look for \"%1\" in").arg(name);
+        QTest::qFail(what.toUtf8().constData(), file, line);
+    }
+    return c;
+}
+
+// Types `text` into a line edit (or a control holding one) as a user does:
+// select what is there, type over it.
+inline void typeInto(QWidget* control, const QString& text) {
+    QLineEdit* edit = qobject_cast<QLineEdit*>(control);
+    if (!edit)
+        edit = control->findChild<QLineEdit*>();
+    QWidget* target = edit ? static_cast<QWidget*>(edit) : control;
+    target->setFocus(Qt::OtherFocusReason);
+    if (edit)
+        edit->selectAll();
+    QTest::keyClicks(target, text);
+}
+
+}  // namespace Controls
+
+// NAMED(x, T, window, "name"): declares `T* x`, the control, at a test
+// function's top level; the test ends there, failed, when it is missing.
+#define NAMED(var, T, window, name)                                                 \
+    T* var = Controls::find<T>((window), QStringLiteral(name), __FILE__, __LINE__); \
+    if (!var)                                                                       \
+    return
