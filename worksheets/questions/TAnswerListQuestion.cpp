@@ -51,16 +51,28 @@ void TDateField::setDate(const QDate& d) {
         setText(d.toString(QStringLiteral("MM/dd/yyyy")));
     else
         clear();
+    m_beforeEdit = text();
 }
 
 void TDateField::clearDate() {
     clear();
+    m_beforeEdit = text();
 }
 
 void TDateField::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     if (isBlank())
         setCursorPosition(0);
+}
+
+void TDateField::restoreBeforeEdit() {
+    setText(m_beforeEdit);
+}
+
+void TDateField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!holdsNoDate())
+        m_beforeEdit = text();
 }
 
 void TDateField::focusOutEvent(QFocusEvent* event) {
@@ -367,16 +379,19 @@ void TAnswerListQuestion::SaveAnswer() {
     const TKeyData* key = SelectedKeyData();
     const QString code = key ? key->AnswerCode : QString();
     a.setValue(QStringLiteral("ANSWER"), code);
+    // A date field holding text that is no date (refused, not corrected
+    // yet: the worksheet is closing, say) keeps the stored date.
     const QDate d = source ? source->date() : QDate();
-    a.setValue(QLatin1String(m_traits.dateColumn),
-               d.isValid() ? QVariant(d.startOfDay()) : QVariant());
+    if (!source || !source->holdsNoDate())
+        a.setValue(QLatin1String(m_traits.dateColumn),
+                   d.isValid() ? QVariant(d.startOfDay()) : QVariant());
     a.setValue(QStringLiteral("OTHERSECTIONNUMBER"), SectionEdit->text());
     a.setValue(QStringLiteral("OTHERDESCRIPTION"), Memo->toPlainText());
     if (code == QLatin1String(m_traits.plainCode))
         a.setValue(QLatin1String(m_traits.dateColumn), QVariant());
     else
         a.setValue(QStringLiteral("COMMENTS"), ViolMemo->toPlainText());
-    if (!AddAnswer->isHidden())
+    if (!AddAnswer->isHidden() && !AddAnswer->holdsNoDate())
         a.setValue(QStringLiteral("ADDITIONALANSWER"), AdditionalAnswerText(AddAnswer->date()));
     SaveExtra(a);
     a.post();
@@ -393,7 +408,7 @@ void TAnswerListQuestion::refuseNonDates(TDateField* field) {
             caption.isEmpty()
                 ? QStringLiteral("'%1' is not a valid date.").arg(typed)
                 : QStringLiteral("'%1' is not a valid date for field '%2'.").arg(typed, caption));
-        field->clearDate();
+        field->restoreBeforeEdit();
         QTimer::singleShot(0, field, [field] { field->setFocus(); });
     });
 }

@@ -24,6 +24,11 @@ public:
     bool isBlank() const;
     void setDate(const QDate& d);
     void clearDate();
+    // Puts back the text the field held when it took the focus: a refused
+    // text does not cost the date that was there.
+    void restoreBeforeEdit();
+    // Holds text that is no date (refused, not yet corrected).
+    bool holdsNoDate() const { return !isBlank() && !date().isValid(); }
 
 signals:
     // Focus left the field holding text that is no date.
@@ -31,7 +36,11 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QString m_beforeEdit;
 };
 
 // The answer of an answer-list item.

@@ -1,0 +1,635 @@
+// Every editable field and grid cell of the worksheet windows (drug and
+// alcohol, driver qualification, household goods, accident, hazardous
+// materials), on their sample reviews, given a value it must refuse and left
+// every way a user can: Tab, Shift+Tab, the pointer leaving it, a click on
+// another control, a change of page and closing the worksheet (a grid cell:
+// Tab, Enter, a click on another cell, a change of page, closing). After
+// each way: at most one message, naming the field (a cell: its column's
+// title) and the reason; no box raised under another; the refused value not
+// stored. A field or grid the net cannot reach says why in its row.
+#include <QTest>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSet>
+#include <QStackedWidget>
+
+#include "BoxAnswerer.h"
+#include "Controls.h"
+#include "ReviewSession.h"
+#include "SampleWorksheets.h"
+#include "app/forms/TbaseMdiChildForm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
+#include "platform/ui/DatasetModel.h"
+#include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
+#include "platform/ui/FieldLink.h"
+#include "platform/ui/TExplorerGroup.h"
+#include "platform/ui/TExplorerGroupLabel.h"
+#include "worksheets/accident/TfrmAccidentWorksheet.h"
+#include "worksheets/dq/TfrmDQWorksheet.h"
+#include "worksheets/drug/TdlgDrugWorksheet.h"
+#include "worksheets/hhg/TfrmHHGWorksheet.h"
+#include "worksheets/hm/TfrmHMWorksheet.h"
+#include "worksheets/questions/TAnswerListQuestion.h"
+
+namespace {
+
+template <class W>
+TSyncForm* openSheet(const QString& rev) {
+    auto* w = new W(nullptr, true);
+    w->ConfirmSync = false;
+    w->OpenWorksheet(rev);
+    return w;
+}
+
+// Each worksheet window (the hours worksheet has tests of its own) on the
+// sample review that fills it.
+struct Sheet {
+    const SampleWorksheets::Sheet& sample;
+    TSyncForm* (*open)(const QString&);
+};
+const Sheet kSheets[] = {
+    {SampleWorksheets::kDrug, &openSheet<TdlgDrugWorksheet>},
+    {SampleWorksheets::kDQ, &openSheet<TfrmDQWorksheet>},
+    {SampleWorksheets::kHHG, &openSheet<TfrmHHGWorksheet>},
+    {SampleWorksheets::kAccident, &openSheet<TfrmAccidentWorksheet>},
+    {SampleWorksheets::kHM, &openSheet<TfrmHMWorksheet>},
+};
+
+// Controls the net cannot give a refused value, each with why.
+const QMap<QString, QString> kUnreachable = {
+    {"edNumAccidentsChecked", "digits only: a refused value cannot be typed"},
+    {"edNumShipmentsChecked", "digits only: a refused value cannot be typed"},
+    {"edNumLossDmgChecked", "digits only: a refused value cannot be typed"},
+    {"edNumShippingPapersChecked", "digits only: a refused value cannot be typed"},
+    {"edNumTrainingRecordsChecked", "digits only: a refused value cannot be typed"},
+};
+
+enum class Way { Tab, BackTab, PointerLeave, Click, PageChange, Close };
+const QList<Way> kFieldWays = {Way::Tab,   Way::BackTab,    Way::PointerLeave,
+                               Way::Click, Way::PageChange, Way::Close};
+const QList<Way> kCellWays = {Way::Tab, Way::Click, Way::PageChange, Way::Close};
+
+QString wayName(Way way) {
+    switch (way) {
+        case Way::Tab:
+            return QStringLiteral("Tab");
+        case Way::BackTab:
+            return QStringLiteral("Shift+Tab");
+        case Way::PointerLeave:
+            return QStringLiteral("pointer leaves");
+        case Way::Click:
+            return QStringLiteral("click on another control");
+        case Way::PageChange:
+            return QStringLiteral("change of page");
+        case Way::Close:
+            return QStringLiteral("closing the worksheet");
+    }
+    return {};
+}
+
+// The links of the worksheet's "Sections" group: each shows a page.
+QList<TExplorerGroupLabel*> sectionLinks(QWidget* sheet) {
+    auto* group = sheet->findChild<TExplorerGroup*>(QStringLiteral("grpSections"));
+    return group ? group->findChildren<TExplorerGroupLabel*>() : QList<TExplorerGroupLabel*>();
+}
+
+// Clicks the section link named link, as a user does; false when it is gone.
+bool showSection(QWidget* sheet, const QString& link) {
+    auto* l = sheet->findChild<TExplorerGroupLabel*>(link);
+    if (!l || !l->isVisible() || !l->isEnabled())
+        return false;
+    const BoxAnswerer boxes({QMessageBox::Ok});
+    QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
+    QCoreApplication::processEvents();
+    return true;
+}
+
+QWidget* currentPage(QWidget* sheet) {
+    auto* stack = sheet->findChild<QStackedWidget*>(QStringLiteral("pcWorksheet"));
+    return stack ? stack->currentWidget() : nullptr;
+}
+
+FieldLink* linkOf(QWidget* w) {
+    if (auto* d = qobject_cast<DbDateEdit*>(w))
+        return d->link();
+    if (auto* e = qobject_cast<DbEdit*>(w))
+        return e->link();
+    return nullptr;
+}
+
+QLineEdit* lineOf(QWidget* w) {
+    if (auto* d = qobject_cast<DbDateEdit*>(w))
+        return d->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// The refused values of a bound field: (typed, part of the message).
+QList<std::pair<QString, QString>> refusedFor(QWidget* w) {
+    QList<std::pair<QString, QString>> out;
+    if (auto* t = qobject_cast<TDateField*>(w)) {
+        Q_UNUSED(t);
+        out.append({QStringLiteral("13/45/2026"), QStringLiteral("is not a valid date")});
+        return out;
+    }
+    FieldLink* link = linkOf(w);
+    Field* f = link ? link->field() : nullptr;
+    if (!f || link->isReadOnly() || f->onGetText || f->onSetText)
+        return out;
+    switch (f->type()) {
+        case ColumnType::Integer:
+        case ColumnType::BigInt:
+        case ColumnType::Float:
+            out.append({QStringLiteral("12x4"), QStringLiteral("is not a valid")});
+            break;
+        case ColumnType::Date:
+        case ColumnType::DateTime: {
+            out.append({QStringLiteral("13/45/2026"), QStringLiteral("is not a valid")});
+            if (auto* d = qobject_cast<DbDateEdit*>(w)) {
+                if (d->maximumDate().isValid())
+                    out.append({d->maximumDate().addDays(30).toString(QStringLiteral("MM/dd/yyyy")),
+                                QStringLiteral("the latest date")});
+                if (d->minimumDate().isValid())
+                    out.append(
+                        {d->minimumDate().addDays(-30).toString(QStringLiteral("MM/dd/yyyy")),
+                         QStringLiteral("the earliest date")});
+            }
+            break;
+        }
+        default:
+            break;
+    }
+    return out;
+}
+
+// The caption a message names a field by.
+QString captionOf(QWidget* w) {
+    if (FieldLink* link = linkOf(w))
+        return link->caption();
+    return FieldLink::captionOf(w, nullptr);
+}
+
+void typeInto(QLineEdit* line, const QString& text) {
+    line->setFocus(Qt::OtherFocusReason);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+}
+
+// Another control of the page to click: a button or a box the user can
+// press without changing anything, else the page itself.
+QWidget* elsewhere(QWidget* page, QWidget* field) {
+    for (QLineEdit* e : page->findChildren<QLineEdit*>())
+        if (e != field && e->isVisible() && e->isEnabled() && !field->isAncestorOf(e) &&
+            !e->isReadOnly())
+            return e;
+    return page;
+}
+
+}  // namespace
+
+class TestWorksheetFields : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void cleanupTestCase();
+    void fields_data();
+    void fields();
+    void gridCells_data();
+    void gridCells();
+
+private:
+    // Opens the worksheet of kSheets[sheet] shown in the MDI area, active.
+    TSyncForm* open(int sheet);
+    void closeSheet();
+    // Finds the rows of both tables on each page of every worksheet (each
+    // section link clicked in turn).
+    void findRows();
+    void fieldRowsOf(int sheet, const QString& link, QWidget* page);
+    void cellRowsOf(int sheet, const QString& link, QWidget* page);
+
+    // A row of a table: the control on the section's page (a grid's column,
+    // -1 for a field), what is typed and a part of the message.
+    struct Row {
+        QString tag;
+        int sheet;
+        QString link;
+        QString control;
+        int column;
+        QString typed;
+        QString reason;
+    };
+    QList<Row> m_fieldRows, m_cellRows;
+    QSet<QString> m_seen;
+    // One copy of the sample reviews for every row: a refused value is
+    // stored nowhere, and each row closes what it opened.
+    std::unique_ptr<ReviewSession> m_session;
+    QPointer<TSyncForm> m_ws;
+    QMdiArea* m_area = nullptr;
+};
+
+void TestWorksheetFields::initTestCase() {
+    m_area = new QMdiArea;
+    m_area->resize(1200, 800);
+    TbaseMdiChildForm::setMdiArea(m_area);
+    m_area->show();
+    m_area->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_area));
+    m_session = std::make_unique<ReviewSession>();
+    findRows();
+}
+
+void TestWorksheetFields::cleanupTestCase() {
+    closeSheet();
+    m_session.reset();
+    delete m_area;
+}
+
+void TestWorksheetFields::closeSheet() {
+    const BoxAnswerer boxes({QMessageBox::No, QMessageBox::Ok});
+    if (m_ws) {
+        for (FieldLink* link : m_ws->findChildren<FieldLink*>()) link->load();
+        m_ws->SyncEnabled = false;
+        m_ws->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWorksheetFields::cleanup() {
+    closeSheet();
+}
+
+TSyncForm* TestWorksheetFields::open(int sheet) {
+    const Sheet& s = kSheets[sheet];
+    CurrentRevKey = s.sample.revKey;
+    const BoxAnswerer boxes({QMessageBox::Ok});
+    m_ws = s.open(s.sample.revKey);
+    if (m_ws->subWindow())
+        m_ws->subWindow()->resize(1150, 720);
+    m_area->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_area))
+        qWarning("the worksheet area is not active");
+    QCoreApplication::processEvents();
+    return m_ws;
+}
+
+void TestWorksheetFields::findRows() {
+    const BoxAnswerer boxes({QMessageBox::Ok});
+    for (int s = 0; s < int(std::size(kSheets)); ++s) {
+        QWidget* ws = open(s);
+        QVERIFY(ws);
+        QSet<QWidget*> visited;
+        for (TExplorerGroupLabel* l : sectionLinks(ws)) {
+            const QString link = l->objectName();
+            if (!showSection(ws, link))
+                continue;
+            // A section that does not open (nothing to show yet) leaves the page.
+            QWidget* page = currentPage(ws);
+            if (page && !visited.contains(page)) {
+                fieldRowsOf(s, link, page);
+                cellRowsOf(s, link, page);
+            }
+            visited.insert(page);
+        }
+        closeSheet();
+    }
+}
+
+// --- Fields ------------------------------------------------------------------------------------
+
+void TestWorksheetFields::fieldRowsOf(int sheet, const QString& link, QWidget* page) {
+    for (QLineEdit* line : page->findChildren<QLineEdit*>()) {
+        // A date edit's line is reached through its date edit.
+        QWidget* w = line;
+        if (auto* d = qobject_cast<DbDateEdit*>(line->parentWidget()))
+            w = d;
+        const QString name =
+            QStringLiteral("%1 %2").arg(QLatin1String(kSheets[sheet].sample.cls), w->objectName());
+        if (w->objectName().isEmpty() || !w->isVisible() || m_seen.contains(name))
+            continue;
+        if (kUnreachable.contains(w->objectName())) {
+            qInfo().noquote() << name << "not reached:" << kUnreachable.value(w->objectName());
+            continue;
+        }
+        const auto refused = refusedFor(w);
+        if (refused.isEmpty())
+            continue;  // text, or shown as words: nothing to refuse here
+        m_seen.insert(name);
+        for (const auto& [typed, reason] : refused)
+            m_fieldRows.append({QStringLiteral("%1 / %2").arg(name, typed), sheet, link,
+                                w->objectName(), -1, typed, reason});
+    }
+}
+
+void TestWorksheetFields::fields_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");  // a part of the message
+    for (const Row& r : std::as_const(m_fieldRows))
+        QTest::newRow(qPrintable(r.tag)) << r.sheet << r.link << r.control << r.typed << r.reason;
+}
+
+void TestWorksheetFields::fields() {
+    QFETCH(int, sheet);
+    QFETCH(QString, link);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QWidget* ws = open(sheet);
+    QVERIFY(ws);
+    QString shown;
+    for (Way way : kFieldWays) {
+        const QString at = QStringLiteral("%1: ").arg(wayName(way));
+        // A closed message box leaves no window active.
+        m_area->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_area));
+        QVERIFY2(showSection(ws, link), qPrintable(at + link));
+        QWidget* page = currentPage(ws);
+        QVERIFY(page);
+        auto* w = Controls::find<QWidget>(page, field, __FILE__, __LINE__);
+        if (!w)
+            return;
+        QPointer<QLineEdit> line = lineOf(w);
+        QVERIFY(line);
+        if (!w->isVisible() || !w->isEnabled()) {
+            qInfo().noquote() << QTest::currentDataTag() << "not reachable: disabled or hidden";
+            return;
+        }
+        auto* dateField = qobject_cast<TDateField*>(w);
+        Field* f = linkOf(w) ? linkOf(w)->field() : nullptr;
+        const QVariant stored = f ? f->value() : QVariant();
+        if (way == kFieldWays.first())
+            shown = line->text();
+        const QString caption = captionOf(w);
+        QVERIFY2(!caption.isEmpty(), "the field has no caption to be named by");
+        QPointer<QWidget> other = elsewhere(page, w);
+
+        BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+        // What a box that opens does to the window under it: the pointer,
+        // over the field, leaves it. Under a second box (the fault) nothing
+        // more is played.
+        QPointer<QWidget> target = w;
+        boxes.onShown = [target, &boxes](QMessageBox*) {
+            if (target && boxes.mostAtOnce <= 1)
+                QCoreApplication::postEvent(target, new QEvent(QEvent::Leave));
+        };
+        typeInto(line, typed);
+        if (line->text() != typed && line->displayText() != typed) {
+            QVERIFY(boxes.texts.isEmpty());  // takes no such keys: nothing to refuse
+            return;
+        }
+        switch (way) {
+            case Way::Tab:
+                QTest::keyClick(line, Qt::Key_Tab);
+                break;
+            case Way::BackTab:
+                QTest::keyClick(line, Qt::Key_Backtab, Qt::ShiftModifier);
+                break;
+            case Way::PointerLeave: {
+                QEvent leave(QEvent::Leave);
+                QApplication::sendEvent(w, &leave);
+                break;
+            }
+            case Way::Click:
+                QTest::mouseClick(other, Qt::LeftButton);
+                break;
+            case Way::PageChange: {
+                const auto links = sectionLinks(ws);
+                for (TExplorerGroupLabel* l : links)
+                    if (l->objectName() != link && l->isVisible() && l->isEnabled()) {
+                        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
+                        break;
+                    }
+                break;
+            }
+            case Way::Close:
+                m_ws->SyncEnabled = false;
+                m_ws->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+        }
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
+        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
+                                (way == Way::Click && other != page);
+        if (movesFocus && QApplication::focusWidget() != line)
+            QVERIFY2(
+                boxes.texts.size() == 1,
+                qPrintable(at + "no message; focus on " +
+                           (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QStringLiteral("nothing")) +
+                           ", text " + (line ? line->text() : QString())));
+        for (const QString& text : std::as_const(boxes.texts)) {
+            QVERIFY2(text.contains(caption, Qt::CaseInsensitive),
+                     qPrintable(at + caption + " not in: " + text));
+            QVERIFY2(text.contains(reason), qPrintable(at + text));
+        }
+        if (way == Way::Close && !m_ws) {
+            // Gone: what was stored is what was there before.
+            ws = open(sheet);
+            QVERIFY(showSection(ws, link));
+            auto* again = Controls::find<QWidget>(currentPage(ws), field, __FILE__, __LINE__);
+            if (!again)
+                return;
+            QCOMPARE(lineOf(again)->text(), shown);
+            continue;
+        }
+        QVERIFY2(line, qPrintable(at + "the field is gone"));
+        if (dateField) {
+            // A question's date, once refused, shows again the date it
+            // held (the answer is stored when the worksheet saves); until
+            // then the text waits for correction.
+            QCOMPARE(line->text(), boxes.texts.isEmpty() ? typed : shown);
+            dateField->setDate(QDate::fromString(shown, QStringLiteral("MM/dd/yyyy")));
+        } else {
+            // Refused: still on screen for correction, not in the field.
+            QCOMPARE(line->text(), typed);
+            QCOMPARE(f->value(), stored);
+            linkOf(w)->load();
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// --- Grid cells --------------------------------------------------------------------------------
+
+void TestWorksheetFields::cellRowsOf(int sheet, const QString& link, QWidget* page) {
+    for (DbGrid* g : page->findChildren<DbGrid*>()) {
+        const QString name =
+            QStringLiteral("%1 %2").arg(QLatin1String(kSheets[sheet].sample.cls), g->objectName());
+        if (g->objectName().isEmpty() || !g->isVisible() || m_seen.contains(name))
+            continue;
+        m_seen.insert(name);
+        DatasetModel* m = g->datasetModel();
+        Dataset* ds = m ? m->dataset() : nullptr;
+        if (!ds || !ds->isActive() || g->isReadOnly()) {
+            qInfo().noquote() << name << "not reached: a list to read";
+            continue;
+        }
+        if (m->rowCount() == 0) {
+            qInfo().noquote() << name << "not reached: the sample review has no row in it";
+            continue;
+        }
+        for (int c = 0; c < m->columnCount(); ++c) {
+            Field* f = m->fieldAt(c);
+            if (!f || m->columns().at(c).checkBox ||
+                !(m->flags(m->index(0, c)) & Qt::ItemIsEditable))
+                continue;
+            const QString at =
+                QStringLiteral("%1 / %2").arg(name, m->headerData(c, Qt::Horizontal).toString());
+            switch (f->type()) {
+                case ColumnType::Integer:
+                case ColumnType::BigInt:
+                case ColumnType::Float:
+                    if (!f->onSetText)
+                        m_cellRows.append({at + " / text in a number", sheet, link, g->objectName(),
+                                           c, "12x4", "is not a valid"});
+                    break;
+                case ColumnType::Date:
+                case ColumnType::DateTime:
+                    if (!f->onSetText)
+                        m_cellRows.append({at + " / impossible date", sheet, link, g->objectName(),
+                                           c, "13/45/2026", "is not a valid"});
+                    break;
+                case ColumnType::Text:
+                    if (f->size() > 0 && !f->onSetText)
+                        m_cellRows.append({at + " / too long", sheet, link, g->objectName(), c,
+                                           QString(f->size() + 3, QLatin1Char('W')), "too long"});
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+void TestWorksheetFields::gridCells_data() {
+    QTest::addColumn<int>("sheet");
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("reason");
+    for (const Row& r : std::as_const(m_cellRows))
+        QTest::newRow(qPrintable(r.tag))
+            << r.sheet << r.link << r.control << r.column << r.typed << r.reason;
+}
+
+void TestWorksheetFields::gridCells() {
+    QFETCH(int, sheet);
+    QFETCH(QString, link);
+    QFETCH(QString, grid);
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, reason);
+    QWidget* ws = open(sheet);
+    QVERIFY(ws);
+    QString shown;
+    for (Way way : kCellWays) {
+        const QString at = QStringLiteral("%1: ").arg(wayName(way));
+        // A closed message box leaves no window active.
+        m_area->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_area));
+        QVERIFY2(showSection(ws, link), qPrintable(at + link));
+        auto* g = Controls::find<DbGrid>(currentPage(ws), grid, __FILE__, __LINE__);
+        if (!g)
+            return;
+        DatasetModel* m = g->datasetModel();
+        const QString title = m->headerData(column, Qt::Horizontal).toString();
+        g->setFocus(Qt::OtherFocusReason);
+        // Coming to a cell may work the grid's rows over (the testing
+        // calculator recalculates): what is shown is read after.
+        g->setCurrentIndex(m->index(0, column));
+        QCoreApplication::processEvents();
+        const QModelIndex cell = m->index(0, column);
+        if (way == kCellWays.first())
+            shown = m->data(cell).toString();
+        g->edit(cell);
+        QCoreApplication::processEvents();
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
+            editor = list->lineEdit();
+        if (!editor) {
+            qInfo().noquote() << QTest::currentDataTag()
+                              << "not reachable: the cell is edited by a list";
+            return;
+        }
+        BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QPointer<DbGrid> target = g;
+        boxes.onShown = [target, &boxes](QMessageBox*) {
+            if (target && boxes.mostAtOnce <= 1)
+                QCoreApplication::postEvent(target->viewport(), new QEvent(QEvent::Leave));
+        };
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+        if (editor->text() != typed) {
+            QVERIFY(boxes.texts.isEmpty());  // the cell takes no such keys
+            return;
+        }
+        switch (way) {
+            case Way::Tab:
+                QTest::keyClick(editor, Qt::Key_Tab);
+                break;
+            case Way::Click: {
+                const QModelIndex next = m->index(m->rowCount() > 1 ? 1 : 0, column);
+                QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(next).center());
+                break;
+            }
+            case Way::PageChange:
+                for (TExplorerGroupLabel* l : sectionLinks(ws))
+                    if (l->objectName() != link && l->isVisible() && l->isEnabled()) {
+                        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
+                        break;
+                    }
+                break;
+            case Way::Close:
+                m_ws->SyncEnabled = false;
+                m_ws->close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                break;
+            default:
+                break;
+        }
+        // The editor commits from the event loop, and a refused cell is told
+        // once the editor is done: a few passes of it.
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
+        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        if (way != Way::Close)
+            QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
+        for (const QString& text : std::as_const(boxes.texts)) {
+            QVERIFY2(text.contains(title, Qt::CaseInsensitive),
+                     qPrintable(at + title + " not in: " + text));
+            QVERIFY2(text.contains(reason), qPrintable(at + text));
+        }
+        if (way == Way::Close && !m_ws) {
+            ws = open(sheet);
+            QVERIFY(showSection(ws, link));
+            auto* again = Controls::find<DbGrid>(currentPage(ws), grid, __FILE__, __LINE__);
+            if (!again)
+                return;
+            QCOMPARE(
+                again->datasetModel()->data(again->datasetModel()->index(0, column)).toString(),
+                shown);
+            continue;
+        }
+        QVERIFY2(g, qPrintable(at + "the grid is gone"));
+        QCOMPARE(m->data(m->index(0, column)).toString(), shown);
+    }
+}
+
+QTEST_MAIN(TestWorksheetFields)
+#include "tst_worksheetfields.moc"
