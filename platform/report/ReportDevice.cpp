@@ -4,30 +4,27 @@
 #include <xlsxwriter.h>
 
 #include <QBuffer>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <thread>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTextGrid.h"
+#include "platform/ui/PrintServer.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
@@ -509,50 +506,6 @@ JobAnswer submitFile(const QByteArray& queue, const QByteArray& file, const QByt
     return answer;
 }
 
-// Runs work on a thread of its own while the windows go on painting, under
-// the wait cursor. The user's input waits for a moment; then a note says what
-// the program waits for, offers to cancel (work reads the flag) and keeps the
-// other windows from input until work ends.
-JobAnswer whileWindowsPaint(const QString& note,
-                            const std::function<JobAnswer(std::atomic<bool>&)>& work) {
-    std::atomic<bool> cancelled = false;
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return work(cancelled);
-    const WaitCursor wait;
-    JobAnswer answer;
-    std::atomic<bool> done = false;
-    QEventLoop loop;
-    QTimer later;
-    later.setSingleShot(true);
-    QObject::connect(&later, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    later.start(400);
-    std::thread worker([&] {
-        answer = work(cancelled);
-        done = true;
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
-        QProgressDialog progress(note, QStringLiteral("Cancel"), 0, 0,
-                                 QApplication::activeWindow());
-        progress.setObjectName(QStringLiteral("dlgPrintJobProgress"));
-        progress.setWindowTitle(QStringLiteral("Printing"));
-        progress.setWindowModality(Qt::ApplicationModal);
-        progress.setAutoClose(false);
-        progress.setAutoReset(false);
-        progress.setMinimumDuration(0);
-        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
-            cancelled = true;
-            progress.setLabelText(QStringLiteral("Cancelling..."));
-        });
-        progress.show();
-        if (!done)
-            loop.exec();
-    }
-    worker.join();
-    return answer;
-}
-
 // The paper's name in the print system's words (portrait), or empty.
 QByteArray mediaOf(const QPageLayout& layout) {
     const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
@@ -621,10 +574,12 @@ void printThrough(QPrinter& printer, const std::function<void(QPrinter&)>& paint
     const QByteArray queueName = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
     const QByteArray fileName = QFile::encodeName(file);
     const QByteArray titleText = title.toUtf8();
-    const JobAnswer answer = whileWindowsPaint(
+    JobAnswer answer;
+    PrintServer::whileWindowsPaint(
         QStringLiteral("Sending \"%1\" to the printer \"%2\"...").arg(title, queue),
+        QStringLiteral("Printing"), QStringLiteral("dlgPrintJobProgress"),
         [&](std::atomic<bool>& cancelled) {
-            return submitFile(queueName, fileName, titleText, options, cancelled);
+            answer = submitFile(queueName, fileName, titleText, options, cancelled);
         });
     if (answer.job == 0)
         throw RavloError(QStringLiteral("The printer \"%1\" did not take the job: %2")

@@ -2,13 +2,12 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
 #include "platform/io/RavloError.h"
+#include "platform/ui/PrintServer.h"
 #include "platform/ui/ThemePainting.h"
-#include "platform/ui/WaitCursor.h"
 
 namespace {
 constexpr int kIconLeft = 2;
@@ -103,30 +102,30 @@ const TPrinterInfo& TQelPrinterComboBox::printerInfo(int index) const {
 }
 
 void TQelPrinterComboBox::fillPrinters() {
-    QList<QPrinterInfo> available;
-    QString defaultName;
-    {
-        // The list comes from the print server, which may be slow to answer.
-        const WaitCursor wait;
-        available = QPrinterInfo::availablePrinters();
-        defaultName = QPrinterInfo::defaultPrinterName();
-    }
+    // Read off the GUI thread: a print server that does not answer keeps
+    // the windows painting, and the user may cancel.
+    const PrintServer::Printers read = PrintServer::readPrinters();
     QList<TPrinterInfo> printers;
     int current = -1;
-    for (int i = 0; i < available.size(); ++i) {
-        const QPrinterInfo& info = available.at(i);
+    for (int i = 0; i < read.list.size(); ++i) {
+        const PrintServer::Printer& p = read.list.at(i);
         TPrinterInfo entry;
-        entry.printerName = info.printerName();
-        entry.driverName = info.makeAndModel();
-        entry.comment = info.description();
-        entry.location = info.location();
-        entry.status = info.state();
-        entry.remote = info.isRemote();
+        entry.printerName = p.name;
+        entry.driverName = p.makeAndModel;
+        entry.comment = p.description;
+        entry.location = p.location;
+        entry.status = p.state;
+        entry.remote = p.remote;
         entry.printerIndex = i;
-        if (entry.printerName == defaultName)
+        if (p.isDefault)
             current = i;
         printers.append(entry);
     }
+    // An empty list says why instead of passing for no printer installed.
+    m_failure = read.failure.isEmpty()
+                    ? QString()
+                    : QStringLiteral("The printers could not be read: %1").arg(read.failure);
+    setPlaceholderText(m_failure);
     loadPrinters(printers, current);
 }
 

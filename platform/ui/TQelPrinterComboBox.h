@@ -30,8 +30,12 @@ public:
     // Keeps the selected item where it still exists, else selects the first.
     void setIconSize(TIconSize value);
 
-    // Reloads the printers from the system.
+    // Reloads the printers from the system (off the GUI thread, see
+    // PrintServer::readPrinters).
     void fillPrinters();
+    // Why the last fill read no list (the user cancelled the wait for the
+    // print server), as the user reads it; empty when the list was read.
+    QString listFailure() const { return m_failure; }
     // Reloads from the given printers; the entry whose printerIndex is currentIndex is selected.
     void loadPrinters(const QList<TPrinterInfo>& printers, int currentIndex);
 
@@ -59,6 +63,7 @@ private:
     void loadIcons();
 
     TIconSize m_iconSize = tiSmallIcon;
+    QString m_failure;
     QList<TPrinterInfo> m_printers;
     QPixmap m_localIcon;
     QPixmap m_networkIcon;

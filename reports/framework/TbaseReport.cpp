@@ -607,7 +607,8 @@ void TbaseReport::acOkExecute() {
             return;
         // No printer to choose: OK goes nowhere, and the user is told why.
         if (cbPrinters->count() == 0) {
-            ShowWarning(NoPrinterInstalledText());
+            ShowWarning(cbPrinters->listFailure().isEmpty() ? NoPrinterInstalledText()
+                                                            : cbPrinters->listFailure());
             return;
         }
     }

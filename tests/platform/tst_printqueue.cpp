@@ -35,7 +35,9 @@
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/TQelPrinterComboBox.h"
 #include "reports/framework/TbaseReport.h"
+#include "reports/rating/TrptSafetyFitnessRating.h"
 #include "reports/review/TrptPartA.h"
+#include "reports/review/TrptPartBViolations.h"
 
 // Printing to a print server of the test's own (tests/support/CupsPeer.h):
 // what the print system refuses is said and nothing is marked printed; what
@@ -45,9 +47,26 @@
 namespace {
 
 const QString kCompliance = QStringLiteral("3E9ZZ000AA");
+// A rated review whose Part B is printed: the rating explanation runs.
+const QString kRated = QStringLiteral("3U4ZZ000AA");
 // The printer with hardware margins: its printable area, in points from the
 // paper's edges (left, top, right, bottom).
 const QMarginsF kHardwareMargins(18, 36, 18, 36);
+
+// The reports that a printed review is made of: Part A (marks S_A), Part B
+// (marks S_B once Part A is printed) and the rating explanation (marks
+// nothing, on a rated review whose Part B is printed). Each through the same
+// printer output as the others.
+struct PrintedReport {
+    QString revKey;
+    QString status;  // the REVIEW column marked "P" when printed, or empty
+    QString ready;   // the REVIEW columns set before, for the report to run
+};
+const QMap<QString, PrintedReport> kPrintedReports = {
+    {"TrptPartA", {kCompliance, "S_A", "S_A = 'C'"}},
+    {"TrptPartBViolations", {kCompliance, "S_B", "S_A = 'P', S_B = 'C'"}},
+    {"TrptSafetyFitnessRating", {kRated, "", ""}},
+};
 
 QString run(const QString& program, const QStringList& args) {
     QProcess p;
@@ -89,38 +108,35 @@ class TestPrintQueue : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void partAToQueue_data();
-    void partAToQueue();
+    void reportToQueue_data();
+    void reportToQueue();
     void textToQueue_data();
     void textToQueue();
     void previewPrint_data();
     void previewPrint();
     void silentServerKeepsWindowsPainting();
+    void printerListKeepsWindowsPainting();
     void printerListUnderWaitCursor();
     void noPrinterInstalled();
 
 private:
-    std::unique_ptr<TrptPartA> partAFor(const QString& queue);
-    QString status() {
+    // The report of class cls on its review, the review made ready for it.
+    std::unique_ptr<TbaseReport> report(const QString& cls);
+    // The program's own PDF of the report, which the printed pages must match.
+    QString ownPdf(const QString& cls);
+    QString status(const QString& revKey, const QString& column) {
         return m_s->db()
-            .value("select S_A from REVIEW where REVKEY = :K", {{"K", kCompliance}})
+            .value("select " + column + " from REVIEW where REVKEY = :K", {{"K", revKey}})
             .toString();
     }
-    int pageCountRows() {
+    int pageCountRows(const QString& revKey) {
         return m_s->db()
-            .value("select count(*) from REPORTPAGECOUNTS where REVKEY = :K", {{"K", kCompliance}})
+            .value("select count(*) from REPORTPAGECOUNTS where REVKEY = :K", {{"K", revKey}})
             .toInt();
-    }
-    void reset() {
-        m_s->db().execute("update REVIEW set S_A = 'C' where REVKEY = :K", {{"K", kCompliance}});
-        m_s->db().execute("delete from REPORTPAGECOUNTS");
-        m_s->db().commitRetaining();
-        m_s->messages.clear();
     }
 
     CupsPeer m_cups;
     std::unique_ptr<ReportSession> m_s;
-    QString m_ownPdf;
 };
 
 void TestPrintQueue::initTestCase() {
@@ -135,44 +151,69 @@ void TestPrintQueue::initTestCase() {
     QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", "accepts"}));
     QTRY_COMPARE(QPrinterInfo::availablePrinterNames().size(), 3);
     m_s = std::make_unique<ReportSession>();
-    // The program's own PDF of Part A, which the printed pages must match.
-    reset();
-    auto own = m_s->make<TrptPartA>();
-    own->RevKey = kCompliance;
-    own->rbFile->setChecked(true);
-    own->cbFileType->setCurrentIndex(0);
-    m_ownPdf = QDir(m_s->folder()).filePath("own.pdf");
-    own->edFilename->setText(m_ownPdf);
-    QVERIFY2(own->RunReport(), qPrintable(m_s->messages.join('\n')));
-    QVERIFY(QFileInfo::exists(m_ownPdf));
 }
 
-std::unique_ptr<TrptPartA> TestPrintQueue::partAFor(const QString& queue) {
-    auto r = m_s->make<TrptPartA>();
-    r->RevKey = kCompliance;
-    r->rbPrinter->setChecked(true);
-    r->cbPrinters->setCurrentIndex(r->cbPrinters->findText(queue));
-    r->Report->output().showPrintDialog = false;
+std::unique_ptr<TbaseReport> TestPrintQueue::report(const QString& cls) {
+    const PrintedReport& p = kPrintedReports[cls];
+    m_s->db().execute("delete from REPORTPAGECOUNTS");
+    if (!p.ready.isEmpty())
+        m_s->db().execute("update REVIEW set " + p.ready + " where REVKEY = :K", {{"K", p.revKey}});
+    m_s->db().commitRetaining();
+    m_s->messages.clear();
+    std::unique_ptr<TbaseReport> r;
+    if (cls == QLatin1String("TrptPartA"))
+        r = m_s->make<TrptPartA>();
+    else if (cls == QLatin1String("TrptPartBViolations"))
+        r = m_s->make<TrptPartBViolations>();
+    else
+        r = m_s->make<TrptSafetyFitnessRating>();
+    r->RevKey = p.revKey;
     return r;
 }
 
-void TestPrintQueue::partAToQueue_data() {
-    QTest::addColumn<QString>("queue");
-    QTest::addColumn<QString>("message");  // empty: printed
-    QTest::newRow("a queue that takes the job") << "accepts"
-                                                << "";
-    QTest::newRow("a queue that rejects jobs") << "rejects"
-                                               << "The printer \"rejects\" did not take the job: ";
-    QTest::newRow("a printer with hardware margins") << "margins"
-                                                     << "";
+QString TestPrintQueue::ownPdf(const QString& cls) {
+    const QString pdf = QDir(m_s->folder()).filePath(cls + ".pdf");
+    if (QFileInfo::exists(pdf))
+        return pdf;
+    auto own = report(cls);
+    own->rbFile->setChecked(true);
+    own->cbFileType->setCurrentIndex(0);
+    own->edFilename->setText(pdf);
+    if (!own->RunReport())
+        QTest::qFail(qPrintable(m_s->messages.join('\n')), __FILE__, __LINE__);
+    return pdf;
 }
 
-void TestPrintQueue::partAToQueue() {
+void TestPrintQueue::reportToQueue_data() {
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("queue");
+    QTest::addColumn<QString>("message");  // empty: printed
+    for (const char* cls : {"TrptPartA", "TrptPartBViolations", "TrptSafetyFitnessRating"}) {
+        QTest::addRow("%s, a queue that takes the job", cls) << cls << "accepts"
+                                                             << "";
+        QTest::addRow("%s, a queue that rejects jobs", cls)
+            << cls << "rejects"
+            << "The printer \"rejects\" did not take the job: ";
+    }
+    QTest::newRow("TrptPartA, a printer with hardware margins") << "TrptPartA"
+                                                                << "margins"
+                                                                << "";
+}
+
+void TestPrintQueue::reportToQueue() {
+    QFETCH(QString, cls);
     QFETCH(QString, queue);
     QFETCH(QString, message);
-    reset();
+    const QString own = ownPdf(cls);
+    if (QTest::currentTestFailed())
+        return;
     QFile::remove(m_cups.output(queue));
-    auto r = partAFor(queue);
+    const PrintedReport& p = kPrintedReports[cls];
+    auto r = report(cls);
+    const QString statusBefore = p.status.isEmpty() ? QString() : status(p.revKey, p.status);
+    r->rbPrinter->setChecked(true);
+    r->cbPrinters->setCurrentIndex(r->cbPrinters->findText(queue));
+    r->Report->output().showPrintDialog = false;
     QCOMPARE(r->cbPrinters->currentText(), queue);
     const bool printed = r->RunReport();
     if (!message.isEmpty()) {
@@ -182,22 +223,24 @@ void TestPrintQueue::partAToQueue() {
         QVERIFY2(m_s->messages.first().startsWith(message), qPrintable(m_s->messages.first()));
         QVERIFY2(m_s->messages.first().contains("not accepting jobs"),
                  qPrintable(m_s->messages.first()));
-        QCOMPARE(status(), QStringLiteral("C"));
-        QCOMPARE(pageCountRows(), 0);
+        if (!p.status.isEmpty())
+            QCOMPARE(status(p.revKey, p.status), statusBefore);
+        QCOMPARE(pageCountRows(p.revKey), 0);
         QVERIFY(!QFileInfo::exists(m_cups.output(queue)));
         return;
     }
     QVERIFY2(printed, qPrintable(m_s->messages.join('\n')));
-    QCOMPARE(status(), QStringLiteral("P"));
-    QCOMPARE(pageCountRows(), 1);
+    if (!p.status.isEmpty())
+        QCOMPARE(status(p.revKey, p.status), QStringLiteral("P"));
+    QCOMPARE(pageCountRows(p.revKey), 1);
     const QString job = m_cups.finishedOutput(queue);
     QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
     // Page for page the program's own PDF: as many pages, each US Letter
     // (the queue's own paper is A4).
-    const QString own = pageSizes(m_ownPdf);
-    QVERIFY2(own.startsWith(QString::number(r->Report->pageCount()) + ": 612 x 792"),
-             qPrintable(own));
-    QCOMPARE(pageSizes(job), own);
+    const QString sizes = pageSizes(own);
+    QVERIFY2(sizes.startsWith(QString::number(r->Report->pageCount()) + ": 612 x 792"),
+             qPrintable(sizes));
+    QCOMPARE(pageSizes(job), sizes);
     const QRect ink = inkOfFirstPage(job, m_s->folder());
     QVERIFY(!ink.isEmpty());
     if (queue == QLatin1String("margins")) {
@@ -212,7 +255,7 @@ void TestPrintQueue::partAToQueue() {
                                                     .arg(ink.height())));
     } else {
         // Edge to edge, as the own PDF.
-        QCOMPARE(ink, inkOfFirstPage(m_ownPdf, m_s->folder()));
+        QCOMPARE(ink, inkOfFirstPage(own, m_s->folder()));
     }
 }
 
@@ -314,61 +357,94 @@ void TestPrintQueue::previewPrint() {
     QCOMPARE(pageSizes(job), QStringLiteral("2: 612 x 792, 612 x 792"));
 }
 
-// The job goes to a server that takes the connection and never answers: the
-// windows keep painting under the wait cursor, a note offers to cancel, and
-// cancelling ends the wait with the job not printed.
-void TestPrintQueue::silentServerKeepsWindowsPainting() {
-    QTcpServer silent;
-    QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+// A print server that takes connections and never answers; it goes when
+// it is deleted.
+struct SilentServer {
+    QTcpServer server;
     QList<QTcpSocket*> held;
-    connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection()) held << s;
-    });
-    // The printer is set up against the real server; the job's thread reads
-    // where its server is when it starts.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName("accepts");
-    qputenv("CUPS_SERVER", QStringLiteral("127.0.0.1:%1").arg(silent.serverPort()).toLatin1());
+    SilentServer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = server.nextPendingConnection()) held << s;
+        });
+    }
+    ~SilentServer() { close(); }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+    void close() {
+        server.close();
+        qDeleteAll(held);
+        held.clear();
+    }
+};
 
+// Watches the windows while the program waits for a silent server: after a
+// second of waiting, whether a window went on painting, the wait cursor was
+// up and the note named note offered to cancel (then pressed). Should the
+// cancel not end the wait, the server goes after 10 s.
+struct WaitWatch {
     struct Painted : QWidget {
         int count = 0;
         void paintEvent(QPaintEvent*) override { ++count; }
     } window;
-    window.resize(200, 100);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    int paintedBefore = -1, paintedWhileWaiting = -1;
-    bool waitCursor = false, cancelOffered = false, serverClosed = false;
     QTimer observer;
-    observer.setInterval(50);
-    int ticks = 0;
-    connect(&observer, &QTimer::timeout, [&] {
-        ++ticks;
-        window.update();
-        if (ticks == 2)
-            paintedBefore = window.count;
-        if (ticks == 20 && !held.isEmpty()) {
-            waitCursor = QApplication::overrideCursor() &&
-                         QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            paintedWhileWaiting = window.count - paintedBefore;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->objectName() == "dlgPrintJobProgress" && w->isVisible())
-                    if (auto* cancel = w->findChild<QPushButton*>()) {
-                        cancelOffered = true;
-                        w->grab().save(Gallery::picturePath("print_job_note.png"));
-                        QTest::mouseClick(cancel, Qt::LeftButton);
-                    }
-        }
-        // Should the cancel not end the wait, the server goes.
-        if (ticks == 200) {
-            serverClosed = true;
-            silent.close();
-            qDeleteAll(held);
-            held.clear();
-            observer.stop();
-        }
-    });
-    observer.start();
+    int ticks = 0, paintedBefore = -1, paintedWhileWaiting = -1;
+    bool waitCursor = false, cancelOffered = false, serverClosed = false;
+
+    WaitWatch(SilentServer& silent, const QString& note, const QString& picture) {
+        window.resize(200, 100);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("the watched window is not shown");
+        observer.setInterval(50);
+        QObject::connect(&observer, &QTimer::timeout, [this, &silent, note, picture] {
+            ++ticks;
+            window.update();
+            if (ticks == 2)
+                paintedBefore = window.count;
+            if (ticks == 20 && !silent.held.isEmpty()) {
+                waitCursor = QApplication::overrideCursor() &&
+                             QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+                paintedWhileWaiting = window.count - paintedBefore;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w->objectName() == note && w->isVisible())
+                        if (auto* cancel = w->findChild<QPushButton*>()) {
+                            cancelOffered = true;
+                            w->grab().save(Gallery::picturePath(picture));
+                            QTest::mouseClick(cancel, Qt::LeftButton);
+                        }
+            }
+            if (ticks == 200) {
+                serverClosed = true;
+                silent.close();
+                observer.stop();
+            }
+        });
+        observer.start();
+    }
+    // Fails the running test unless the windows painted, under the wait
+    // cursor, and the cancel on the note ended the wait.
+    void verify() {
+        observer.stop();
+        QVERIFY(waitCursor);
+        QVERIFY2(paintedWhileWaiting > 5, qPrintable(QString::number(paintedWhileWaiting)));
+        QVERIFY(cancelOffered);
+        QVERIFY(!serverClosed);
+        QVERIFY(!QApplication::overrideCursor());
+    }
+};
+
+// The job goes to a server that takes the connection and never answers: the
+// windows keep painting under the wait cursor, a note offers to cancel, and
+// cancelling ends the wait with the job not printed.
+void TestPrintQueue::silentServerKeepsWindowsPainting() {
+    SilentServer silent;
+    QVERIFY(silent.server.isListening());
+    // The printer is set up against the real server; the job's thread reads
+    // where its server is when it starts.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPrinterName("accepts");
+    qputenv("CUPS_SERVER", silent.address().toLatin1());
+    WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note.png");
     QTextDocument doc("A page.");
     QString failure;
     try {
@@ -376,14 +452,38 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
     } catch (const RavloError& e) {
         failure = e.message();
     }
-    observer.stop();
     qputenv("CUPS_SERVER", m_cups.server.toLatin1());
-    QVERIFY(waitCursor);
-    QVERIFY2(paintedWhileWaiting > 5, qPrintable(QString::number(paintedWhileWaiting)));
-    QVERIFY(cancelOffered);
-    QVERIFY(!serverClosed);
+    watch.verify();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(failure, "The printer \"accepts\" did not take the job: printing was cancelled.");
-    QVERIFY(!QApplication::overrideCursor());
+}
+
+// The printer list is read from a server that takes the connection and
+// never answers: the windows keep painting under the wait cursor, a note
+// offers to cancel, and cancelling leaves the list empty, saying why. Read
+// again from the real server, the list holds its printers, the default chosen.
+void TestPrintQueue::printerListKeepsWindowsPainting() {
+    SilentServer silent;
+    QVERIFY(silent.server.isListening());
+    cupsSetServer(qPrintable(silent.address()));
+    std::unique_ptr<TQelPrinterComboBox> box;
+    {
+        WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note.png");
+        box = std::make_unique<TQelPrinterComboBox>();
+        cupsSetServer(qPrintable(m_cups.server));
+        watch.verify();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QCOMPARE(box->count(), 0);
+    QCOMPARE(box->listFailure(),
+             QStringLiteral("The printers could not be read: reading was cancelled."));
+    QCOMPARE(box->placeholderText(), box->listFailure());
+    TQelPrinterComboBox again;
+    QCOMPARE(again.count(), 3);
+    QCOMPARE(again.currentText(), QStringLiteral("accepts"));
+    QCOMPARE(again.listFailure(), QString());
 }
 
 // The printer list is read from a print server that takes the connection
@@ -397,8 +497,8 @@ void TestPrintQueue::printerListUnderWaitCursor() {
     QVERIFY(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
     QVERIFY(listen(listener, 8) == 0);
     QVERIFY(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) == 0);
-    // The list is read on the GUI thread, which waits meanwhile; the peer
-    // looks at the cursor then, and goes.
+    // The peer looks at the cursor while the program waits for the list,
+    // and goes.
     std::atomic<int> shape = -1;
     std::thread peer([&] {
         pollfd waiting{listener, POLLIN, 0};
@@ -428,13 +528,14 @@ void TestPrintQueue::noPrinterInstalled() {
     for (const char* queue : {"accepts", "rejects", "margins"})
         QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-x", queue}));
     QTRY_VERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
-    reset();
-    auto r = partAFor("accepts");
+    auto r = report("TrptPartA");
+    r->rbPrinter->setChecked(true);
+    r->Report->output().showPrintDialog = false;
     QCOMPARE(r->cbPrinters->count(), 0);
     QVERIFY(!r->RunReport());
     QCOMPARE(m_s->messages, QStringList{NoPrinterInstalledText()});
-    QCOMPARE(status(), QStringLiteral("C"));
-    QCOMPARE(pageCountRows(), 0);
+    QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("C"));
+    QCOMPARE(pageCountRows(kCompliance), 0);
 }
 
 QTEST_MAIN(TestPrintQueue)

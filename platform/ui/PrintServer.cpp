@@ -1,0 +1,117 @@
+#include "platform/ui/PrintServer.h"
+
+#include <cups/cups.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QProgressDialog>
+#include <QTimer>
+#include <thread>
+
+#include "platform/ui/WaitCursor.h"
+
+namespace PrintServer {
+
+namespace {
+
+// Asked by libcups whenever the server has kept it waiting a second: go on
+// waiting unless the user cancelled.
+int keepWaiting(http_t*, void* cancelled) {
+    return static_cast<std::atomic<bool>*>(cancelled)->load() ? 0 : 1;
+}
+
+QString destOption(const cups_dest_t& dest, const char* name) {
+    return QString::fromUtf8(cupsGetOption(name, dest.num_options, dest.options));
+}
+
+}  // namespace
+
+void whileWindowsPaint(const QString& note, const QString& title, const QString& name,
+                       const std::function<void(std::atomic<bool>&)>& work) {
+    std::atomic<bool> cancelled = false;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        work(cancelled);
+        return;
+    }
+    const WaitCursor wait;
+    std::atomic<bool> done = false;
+    QEventLoop loop;
+    QTimer later;
+    later.setSingleShot(true);
+    QObject::connect(&later, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+    later.start(400);
+    std::thread worker([&] {
+        work(cancelled);
+        done = true;
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
+        QProgressDialog progress(note, QStringLiteral("Cancel"), 0, 0,
+                                 QApplication::activeWindow());
+        progress.setObjectName(name);
+        progress.setWindowTitle(title);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        progress.setMinimumDuration(0);
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&] {
+            cancelled = true;
+            progress.setLabelText(QStringLiteral("Cancelling..."));
+        });
+        progress.show();
+        if (!done)
+            loop.exec();
+    }
+    worker.join();
+}
+
+Printers readPrinters() {
+    // Where the calling thread's client looks (a test or the user's setting
+    // may have changed it for this thread only).
+    const QByteArray server = cupsServer();
+    const int port = ippPort();
+    const http_encryption_t encryption = cupsEncryption();
+    Printers out;
+    whileWindowsPaint(
+        QStringLiteral("Reading the printers of the print server (%1)...")
+            .arg(QString::fromUtf8(server)),
+        QStringLiteral("Printers"), QStringLiteral("dlgPrinterListProgress"),
+        [&](std::atomic<bool>& cancelled) {
+            http_t* http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
+                                        30000, nullptr);
+            // No print server running is no printer installed, as the
+            // print system's own list says.
+            if (!http)
+                return;
+            httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
+            cups_dest_t* dests = nullptr;
+            const int count = cupsGetDests2(http, &dests);
+            if (cancelled)
+                out.failure = QStringLiteral("reading was cancelled.");
+            else if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
+                     cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+                out.failure = QString::fromUtf8(cupsLastErrorString());
+            for (int i = 0; i < count && out.failure.isEmpty(); ++i) {
+                const cups_dest_t& d = dests[i];
+                Printer p;
+                p.name = QString::fromUtf8(d.name);
+                if (d.instance)
+                    p.name += QLatin1Char('/') + QString::fromUtf8(d.instance);
+                p.makeAndModel = destOption(d, "printer-make-and-model");
+                p.description = destOption(d, "printer-info");
+                p.location = destOption(d, "printer-location");
+                // As Qt names a queue's state: idle, printing, stopped.
+                const int state = destOption(d, "printer-state").toInt();
+                p.state = state == IPP_PSTATE_PROCESSING ? 1 : state == IPP_PSTATE_STOPPED ? 3 : 0;
+                p.remote = destOption(d, "printer-type").toUInt() & CUPS_PRINTER_REMOTE;
+                p.isDefault = d.is_default;
+                out.list.append(p);
+            }
+            cupsFreeDests(count, dests);
+            httpClose(http);
+        });
+    return out;
+}
+
+}  // namespace PrintServer
