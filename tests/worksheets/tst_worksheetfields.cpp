@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
 #include <QStackedWidget>
@@ -41,6 +42,7 @@
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/TfrmHMWorksheet.h"
 #include "worksheets/questions/TAnswerListQuestion.h"
+#include "worksheets/questions/TDBQuestion.h"
 
 namespace {
 
@@ -65,6 +67,9 @@ const Sheet kSheets[] = {
     {SampleWorksheets::kAccident, &openSheet<TfrmAccidentWorksheet>},
     {SampleWorksheets::kHM, &openSheet<TfrmHMWorksheet>},
 };
+
+// What the user types elsewhere before leaving a refused value.
+const QString kMark = QStringLiteral("Netted");
 
 // Controls the net cannot give a refused value, each with why.
 const QMap<QString, QString> kUnreachable = {
@@ -193,6 +198,17 @@ QWidget* elsewhere(QWidget* page, QWidget* field) {
             !e->isReadOnly())
             return e;
     return page;
+}
+
+// The comments of the field's question panel, the user's other typing
+// there; null when the field is on no question panel.
+QPlainTextEdit* questionMemo(QWidget* field, QWidget* page) {
+    for (QWidget* p = field->parentWidget(); p && p != page; p = p->parentWidget())
+        if (qobject_cast<TDBQuestion*>(p))
+            for (QPlainTextEdit* memo : p->findChildren<QPlainTextEdit*>())
+                if (memo->isVisible() && memo->isEnabled() && !memo->isReadOnly())
+                    return memo;
+    return nullptr;
 }
 
 }  // namespace
@@ -375,6 +391,15 @@ void TestWorksheetFields::fields() {
         const QString caption = captionOf(w);
         QVERIFY2(!caption.isEmpty(), "the field has no caption to be named by");
         QPointer<QWidget> other = elsewhere(page, w);
+        // Before closing, the user's other typing on the same question,
+        // which the close must store.
+        QString memoName;
+        if (QPlainTextEdit* memo = way == Way::Close ? questionMemo(w, page) : nullptr) {
+            memoName = memo->objectName();
+            memo->setFocus(Qt::OtherFocusReason);
+            memo->selectAll();
+            QTest::keyClicks(memo, kMark);
+        }
 
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
         // What a box that opens does to the window under it: the pointer,
@@ -445,6 +470,13 @@ void TestWorksheetFields::fields() {
             if (!again)
                 return;
             QCOMPARE(lineOf(again)->text(), shown);
+            if (!memoName.isEmpty()) {
+                auto* memo =
+                    Controls::find<QPlainTextEdit>(currentPage(ws), memoName, __FILE__, __LINE__);
+                if (!memo)
+                    return;
+                QCOMPARE(memo->toPlainText(), kMark);
+            }
             continue;
         }
         QVERIFY2(line, qPrintable(at + "the field is gone"));
