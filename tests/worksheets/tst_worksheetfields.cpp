@@ -200,6 +200,20 @@ QWidget* elsewhere(QWidget* page, QWidget* field) {
     return page;
 }
 
+// What is wrong with the messages a leaving brought: more than one, one
+// raised under another, or one that does not name the control by caption
+// and say the reason; empty when nothing is.
+QString messageFault(const BoxAnswerer& boxes, const QString& caption, const QString& reason) {
+    if (boxes.mostAtOnce > 1)
+        return QStringLiteral("a message raised under another");
+    if (boxes.texts.size() > 1)
+        return boxes.texts.join(QStringLiteral(" | "));
+    for (const QString& text : boxes.texts)
+        if (!text.contains(caption, Qt::CaseInsensitive) || !text.contains(reason))
+            return QStringLiteral("'%1' and '%2' not in: %3").arg(caption, reason, text);
+    return {};
+}
+
 // The comments of the field's question panel, the user's other typing
 // there; null when the field is on no question panel.
 QPlainTextEdit* questionMemo(QWidget* field, QWidget* page) {
@@ -228,6 +242,9 @@ private:
     // Opens the worksheet of kSheets[sheet] shown in the MDI area, active.
     TSyncForm* open(int sheet);
     void closeSheet();
+    // Leaves the worksheet's section link for another section, or closes
+    // the worksheet, as way says.
+    void leaveSheet(Way way, const QString& link);
     // Finds the rows of both tables on each page of every worksheet (each
     // section link clicked in turn).
     void findRows();
@@ -279,6 +296,20 @@ void TestWorksheetFields::closeSheet() {
         m_ws->close();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWorksheetFields::leaveSheet(Way way, const QString& link) {
+    if (way == Way::Close) {
+        m_ws->SyncEnabled = false;
+        m_ws->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return;
+    }
+    for (TExplorerGroupLabel* l : sectionLinks(m_ws))
+        if (l->objectName() != link && l->isVisible() && l->isEnabled()) {
+            QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
+            return;
+        }
 }
 
 void TestWorksheetFields::cleanup() {
@@ -430,24 +461,14 @@ void TestWorksheetFields::fields() {
             case Way::Click:
                 QTest::mouseClick(other, Qt::LeftButton);
                 break;
-            case Way::PageChange: {
-                const auto links = sectionLinks(ws);
-                for (TExplorerGroupLabel* l : links)
-                    if (l->objectName() != link && l->isVisible() && l->isEnabled()) {
-                        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
-                        break;
-                    }
-                break;
-            }
+            case Way::PageChange:
             case Way::Close:
-                m_ws->SyncEnabled = false;
-                m_ws->close();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                leaveSheet(way, link);
                 break;
         }
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
-        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        const QString fault = messageFault(boxes, caption, reason);
+        QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
                                 (way == Way::Click && other != page);
         if (movesFocus && QApplication::focusWidget() != line)
@@ -457,11 +478,6 @@ void TestWorksheetFields::fields() {
                            (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                         : QStringLiteral("nothing")) +
                            ", text " + (line ? line->text() : QString())));
-        for (const QString& text : std::as_const(boxes.texts)) {
-            QVERIFY2(text.contains(caption, Qt::CaseInsensitive),
-                     qPrintable(at + caption + " not in: " + text));
-            QVERIFY2(text.contains(reason), qPrintable(at + text));
-        }
         if (way == Way::Close && !m_ws) {
             // Gone: what was stored is what was there before.
             ws = open(sheet);
@@ -621,16 +637,8 @@ void TestWorksheetFields::gridCells() {
                 break;
             }
             case Way::PageChange:
-                for (TExplorerGroupLabel* l : sectionLinks(ws))
-                    if (l->objectName() != link && l->isVisible() && l->isEnabled()) {
-                        QTest::mouseClick(l, Qt::LeftButton, {}, QPoint(8, l->height() / 2));
-                        break;
-                    }
-                break;
             case Way::Close:
-                m_ws->SyncEnabled = false;
-                m_ws->close();
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                leaveSheet(way, link);
                 break;
             default:
                 break;
@@ -638,15 +646,10 @@ void TestWorksheetFields::gridCells() {
         // The editor commits from the event loop, and a refused cell is told
         // once the editor is done: a few passes of it.
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
-        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        const QString fault = messageFault(boxes, title, reason);
+        QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         if (way != Way::Close)
             QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
-        for (const QString& text : std::as_const(boxes.texts)) {
-            QVERIFY2(text.contains(title, Qt::CaseInsensitive),
-                     qPrintable(at + title + " not in: " + text));
-            QVERIFY2(text.contains(reason), qPrintable(at + text));
-        }
         if (way == Way::Close && !m_ws) {
             ws = open(sheet);
             QVERIFY(showSection(ws, link));
