@@ -68,6 +68,27 @@ const Sheet kSheets[] = {
     {SampleWorksheets::kHM, &openSheet<TfrmHMWorksheet>},
 };
 
+// Limits of a field that another field of the page sets: typed there
+// first, then a value beyond it in the field.
+struct Limit {
+    const char* sheet;
+    QStringList fields;
+    const char* setBy;
+    const char* setTo;
+    const char* typed;
+    const char* what;
+    const char* reason;
+};
+const Limit kLimits[] = {
+    {"TdlgDrugWorksheet",
+     {"edMarijuana", "edCocaine", "edOpiates", "edPhencyclidine", "edAmphetamines"},
+     "edTotalPositive",
+     "2",
+     "5",
+     "more than the total positive",
+     "The allowed range is 0 to 2."},
+};
+
 // What the user types elsewhere before leaving a refused value.
 const QString kMark = QStringLiteral("Netted");
 
@@ -261,6 +282,10 @@ private:
         int column;
         QString typed;
         QString reason;
+        // The user's other typing before, which must be stored: a control
+        // of the page and its text.
+        QString before = {};
+        QString beforeText = {};
     };
     QList<Row> m_fieldRows, m_cellRows;
     QSet<QString> m_seen;
@@ -375,6 +400,13 @@ void TestWorksheetFields::fieldRowsOf(int sheet, const QString& link, QWidget* p
         for (const auto& [typed, reason] : refused)
             m_fieldRows.append({QStringLiteral("%1 / %2").arg(name, typed), sheet, link,
                                 w->objectName(), -1, typed, reason});
+        // A limit that another field sets, typed there first.
+        for (const Limit& l : kLimits)
+            if (l.sheet == kSheets[sheet].sample.cls && l.fields.contains(w->objectName()))
+                m_fieldRows.append({QStringLiteral("%1 / %2").arg(name, QLatin1String(l.what)),
+                                    sheet, link, w->objectName(), -1, QLatin1String(l.typed),
+                                    QLatin1String(l.reason), QLatin1String(l.setBy),
+                                    QLatin1String(l.setTo)});
     }
 }
 
@@ -384,8 +416,11 @@ void TestWorksheetFields::fields_data() {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("reason");  // a part of the message
+    QTest::addColumn<QString>("before");  // the other typing first: a control
+    QTest::addColumn<QString>("beforeText");
     for (const Row& r : std::as_const(m_fieldRows))
-        QTest::newRow(qPrintable(r.tag)) << r.sheet << r.link << r.control << r.typed << r.reason;
+        QTest::newRow(qPrintable(r.tag))
+            << r.sheet << r.link << r.control << r.typed << r.reason << r.before << r.beforeText;
 }
 
 void TestWorksheetFields::fields() {
@@ -394,6 +429,8 @@ void TestWorksheetFields::fields() {
     QFETCH(QString, field);
     QFETCH(QString, typed);
     QFETCH(QString, reason);
+    QFETCH(QString, before);
+    QFETCH(QString, beforeText);
     QWidget* ws = open(sheet);
     QVERIFY(ws);
     QString shown;
@@ -430,6 +467,15 @@ void TestWorksheetFields::fields() {
             memo->setFocus(Qt::OtherFocusReason);
             memo->selectAll();
             QTest::keyClicks(memo, kMark);
+        }
+        // The other typing the row asks for, left as usual.
+        if (!before.isEmpty()) {
+            auto* b = Controls::find<QLineEdit>(page, before, __FILE__, __LINE__);
+            if (!b)
+                return;
+            typeInto(b, beforeText);
+            QTest::keyClick(b, Qt::Key_Tab);
+            QCoreApplication::processEvents();
         }
 
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
@@ -492,6 +538,12 @@ void TestWorksheetFields::fields() {
                 if (!memo)
                     return;
                 QCOMPARE(memo->toPlainText(), kMark);
+            }
+            if (!before.isEmpty()) {
+                auto* b = Controls::find<QLineEdit>(currentPage(ws), before, __FILE__, __LINE__);
+                if (!b)
+                    return;
+                QCOMPARE(b->text(), beforeText);
             }
             continue;
         }
