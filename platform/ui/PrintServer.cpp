@@ -6,6 +6,9 @@
 #include <QEventLoop>
 #include <QProgressDialog>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "platform/ui/WaitCursor.h"
@@ -35,18 +38,31 @@ void whileWindowsPaint(const QString& note, const QString& title, const QString&
     }
     const WaitCursor wait;
     std::atomic<bool> done = false;
+    std::mutex lock;
+    std::condition_variable finished;
     QEventLoop loop;
     QTimer later;
     later.setSingleShot(true);
     QObject::connect(&later, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    later.start(400);
     std::thread worker([&] {
         work(cancelled);
-        done = true;
+        {
+            const std::lock_guard<std::mutex> held(lock);
+            done = true;
+        }
+        finished.notify_all();
         QMetaObject::invokeMethod(
             &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
-    if (loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
+    {
+        // A server that answers at once is waited for without the event
+        // loop, so that nothing else pending runs in the middle of the
+        // caller (a window being built, say).
+        std::unique_lock<std::mutex> held(lock);
+        finished.wait_for(held, std::chrono::milliseconds(150), [&done] { return done.load(); });
+    }
+    later.start(250);
+    if (!done && loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
         QProgressDialog progress(note, QStringLiteral("Cancel"), 0, 0,
                                  QApplication::activeWindow());
         progress.setObjectName(name);

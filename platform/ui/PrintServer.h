@@ -11,7 +11,8 @@
 namespace PrintServer {
 
 // Runs work on a thread of its own while the windows go on painting, under
-// the wait cursor. The user's input waits for a moment; then a note (text
+// the wait cursor (work that ends within 0.15 s is waited for without
+// running the event loop). The user's input waits for a moment; then a note (text
 // note, window title and object name name) says what the program waits for,
 // offers to cancel (work reads the flag) and keeps the other windows from
 // input until work ends. In a program without windows work runs here.
