@@ -114,6 +114,10 @@ private slots:
     void partTools();
     void partBConvert_data();
     void partBConvert();
+    void rcmdEditor_data();
+    void rcmdEditor();
+    void partBEditor_data();
+    void partBEditor();
     void partDeletes_data();
     void partDeletes();
     void partCommands_data();
@@ -701,6 +705,219 @@ void TestReviewCommands::partBConvert() {
     QStringList texts;
     for (const QVariant& v : after) texts << v.toString().trimmed();
     QCOMPARE(texts.join(QStringLiteral(", ")), stored);
+}
+
+// RCMD's recommendation editor, opened by a double click as the Part gives
+// it: its caption and OK caption by the list and whether the recommendation
+// is in the review, and what OK or Cancel leaves in the review's list.
+void TestReviewCommands::rcmdEditor_data() {
+    QTest::addColumn<QString>("list");    // where the double click is
+    QTest::addColumn<bool>("selected");   // the recommendation is in the review
+    QTest::addColumn<QString>("button");  // pressed in the editor
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("okCaption");
+    QTest::addColumn<bool>("addToCustom");  // "Add to Custom Recommendations" shown
+    QTest::addColumn<int>("change");        // of the review's recommendations
+    QTest::newRow("standard: Use in Review") << "dbgStdRcmd" << false << "btnOk"
+                                             << "Edit Standard Recommendation"
+                                             << "&Use in Review" << false << 1;
+    QTest::newRow("standard: Cancel") << "dbgStdRcmd" << false << "btnCancel"
+                                      << "Edit Standard Recommendation"
+                                      << "&Use in Review" << false << 0;
+    QTest::newRow("standard in the review: Remove from Review")
+        << "dbgStdRcmd" << true << "btnOk"
+        << "Delete Standard Recommendation"
+        << "&Remove from Review" << false << -1;
+    QTest::newRow("selected: Cancel") << "dbgSelRcmd" << true << "btnCancel"
+                                      << "Edit Selected Recommendation"
+                                      << "&Use in Review" << true << 0;
+}
+
+void TestReviewCommands::rcmdEditor() {
+    QFETCH(QString, list);
+    QFETCH(bool, selected);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, okCaption);
+    QFETCH(bool, addToCustom);
+    QFETCH(int, change);
+    Database& db = m_shell->db();
+    const auto grid = [this](const QString& name) -> DbGrid* {
+        TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
+        return part ? Controls::find<DbGrid>(part, name, __FILE__, __LINE__) : nullptr;
+    };
+    // The first standard recommendation listed is the one the row works on.
+    QVERIFY(review(kCompliance));
+    showTab(QStringLiteral("RCMD"));
+    DbGrid* standard = grid(QStringLiteral("dbgStdRcmd"));
+    QVERIFY(standard);
+    Dataset* standardRows = standard->dataSource()->dataset();
+    QVERIFY(standardRows->recordCount() > 0);
+    const QString rcmd =
+        standardRows->valueAt(0, standardRows->findField(QStringLiteral("RCMDKEY")))
+            .toString()
+            .trimmed();
+    m_shell->closeReview();
+    const QVariantMap key{{"K", kCompliance}, {"R", rcmd}};
+    const QVariantList stored =
+        db.rows("select RCMDTEXT, ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key)
+            .value(0);
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        db.execute("delete from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key);
+        if (!stored.isEmpty())
+            db.execute(
+                "insert into RCMDDATA (REVKEY, RCMDKEY, RCMDTEXT, ORDER_) values (:K, :R, "
+                ":T, :O)",
+                QVariantMap{{"K", kCompliance},
+                            {"R", rcmd},
+                            {"T", stored.value(0)},
+                            {"O", stored.value(1)}});
+        db.commitRetaining();
+    });
+    db.execute("delete from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key);
+    if (selected)
+        db.execute(
+            "insert into RCMDDATA (REVKEY, RCMDKEY, RCMDTEXT, ORDER_) values (:K, :R, "
+            "'Chosen for the row.', 90)",
+            key);
+    db.commitRetaining();
+    const QString count = QStringLiteral("select count(*) from RCMDDATA where REVKEY = :K");
+    const int before = db.value(count, key).toInt();
+
+    QVERIFY(review(kCompliance));
+    showTab(QStringLiteral("RCMD"));
+    TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
+    QVERIFY(part);
+    QVERIFY(showPartPage(
+        part, list == u"dbgStdRcmd" ? QStringLiteral("tsStandard") : QStringLiteral("tsSelected")));
+    DbGrid* g = grid(list);
+    QVERIFY(g);
+    Dataset* ds = g->dataSource()->dataset();
+    int row = -1;
+    for (int r = 0; r < ds->recordCount() && row < 0; ++r)
+        if (ds->valueAt(r, ds->findField(QStringLiteral("RCMDKEY"))).toString().trimmed() == rcmd)
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(rcmd));
+    const QModelIndex at = g->model()->index(row, 1);
+    g->scrollTo(at);
+    QString seenCaption, seenOk;
+    bool seenPerm = false;
+    CommandWatch watch;
+    watch.onWindow = [&](QWidget* w) {
+        if (!w->inherits("TdlgRcmdEdit"))
+            return false;
+        seenCaption = w->windowTitle();
+        auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("btnOk"));
+        auto* perm = w->findChild<QWidget*>(QStringLiteral("cbxPerm"));
+        seenOk = ok ? ok->text() : QString();
+        seenPerm = perm && perm->isVisible();
+        if (auto* b = w->findChild<QAbstractButton*>(button))
+            b->click();
+        return true;
+    };
+    watch.press([g, at] {
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+    });
+    QTRY_VERIFY(!seenCaption.isEmpty());
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenOk, okCaption);
+    QCOMPARE(seenPerm, addToCustom);
+    m_shell->closeReview();
+    QCOMPARE(db.value(count, key).toInt() - before, change);
+}
+
+// Part B's violation editor, opened by a double click: on a list row not in
+// the review it adds the violation and Cancel takes it off again; on a chosen
+// violation it opens that one, which only OK leaves (no Cancel).
+void TestReviewCommands::partBEditor_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("button");  // pressed in the editor
+    QTest::addColumn<bool>("cancelOffered");
+    QTest::addColumn<QStringList>("comesUp");  // after the button
+    QTest::addColumn<int>("change");           // of the review's violations
+    QTest::newRow("chosen violation: OK") << "tsSelected"
+                                          << "wwDBGrid1"
+                                          << "btnOK" << false << QStringList() << 0;
+    QTest::newRow("federal list row: Cancel") << "tsFederal"
+                                              << "dbGridF"
+                                              << "btnCancel" << true << QStringList() << 0;
+}
+
+void TestReviewCommands::partBEditor() {
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    QFETCH(QString, button);
+    QFETCH(bool, cancelOffered);
+    QFETCH(QStringList, comesUp);
+    QFETCH(int, change);
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", kPartB}};
+    const QString count = QStringLiteral("select count(*) from VIOLDATA where REVKEY = :K");
+    const int before = db.value(count, key).toInt();
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const QVariantList& r : db.rows("select VKEY2 from VIOLDATA where REVKEY = :K", key))
+            k << r.value(0).toString();
+        return k;
+    }();
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        // A violation the row added goes again.
+        for (const QVariantList& r : db.rows("select VKEY2 from VIOLDATA where REVKEY = :K", key))
+            if (!keys.contains(r.value(0).toString()))
+                db.execute("delete from VIOLDATA where REVKEY = :K and VKEY2 = :V",
+                           QVariantMap{{"K", kPartB}, {"V", r.value(0)}});
+        db.commitRetaining();
+    });
+    TfrmMdiReview* w = review(kPartB);
+    QVERIFY(w);
+    showTab(QStringLiteral("Part B"));
+    TbasePartForm* part = partForm(w, "TfrmPartB");
+    QVERIFY(part);
+    QVERIFY(showPartPage(part, page));
+    auto* list = Controls::find<DbGrid>(part, grid, __FILE__, __LINE__);
+    QVERIFY(list);
+    // The list's first row that is not in the review yet, or the first
+    // violation chosen.
+    Dataset* ds = list->dataSource()->dataset();
+    const Field* vkey = ds->findField(QStringLiteral("VKEY"));
+    int row = 0;
+    if (page != u"tsSelected") {
+        QStringList inReview;
+        for (const QVariantList& r : db.rows("select VKEY from VIOLDATA where REVKEY = :K", key))
+            inReview << r.value(0).toString();
+        while (row < ds->recordCount() && inReview.contains(ds->valueAt(row, vkey).toString()))
+            ++row;
+    }
+    QVERIFY(row < ds->recordCount());
+    const QModelIndex at = list->model()->index(row, 1);
+    list->scrollTo(at);
+    QString caption;
+    bool cancel = false;
+    CommandWatch watch;
+    watch.onWindow = [&](QWidget* dialog) {
+        if (!dialog->inherits("TfrmPartBDet"))
+            return false;
+        caption = dialog->windowTitle();
+        auto* c = dialog->findChild<QAbstractButton*>(QStringLiteral("btnCancel"));
+        cancel = c && c->isVisible() && c->isEnabled();
+        auto* b = dialog->findChild<QAbstractButton*>(button);
+        if (b && b->isEnabled())
+            b->click();
+        return true;
+    };
+    const QStringList seen = watch.press([list, at] {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    });
+    QTRY_VERIFY(!caption.isEmpty());
+    QVERIFY2(caption.startsWith(QStringLiteral("CR Part B - Add/Edit Violation Details")),
+             qPrintable(caption));
+    QCOMPARE(cancel, cancelOffered);
+    QCOMPARE(seen.mid(1), comesUp);
+    m_shell->closeReview();
+    QCOMPARE(db.value(count, key).toInt() - before, change);
 }
 
 // Delete on a part's Selected page asks, and on OK takes the chosen row off
