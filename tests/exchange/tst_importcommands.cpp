@@ -207,8 +207,9 @@ QStringList TestImportCommands::run(const QString& command, const QStringList& s
             }
             seen << (open() ? QStringLiteral("stays open") : QStringLiteral("closes"));
             if (open())
-                Controls::find<QPushButton>(w, QStringLiteral("btnCancel"), __FILE__, __LINE__)
-                    ->click();
+                if (auto* cancel = Controls::find<QPushButton>(w, QStringLiteral("btnCancel"),
+                                                               __FILE__, __LINE__))
+                    cancel->click();
             done = true;
         });
         return true;

@@ -116,6 +116,8 @@ private slots:
     void partBConvert();
     void rcmdEditor_data();
     void rcmdEditor();
+    void rcmdLanguage_data();
+    void rcmdLanguage();
     void partBEditor_data();
     void partBEditor();
     void partDeletes_data();
@@ -131,6 +133,10 @@ private slots:
 
 private:
     TfrmMdiReview* review(const QString& key);
+    // Opens the review on the part's tab and shows the page of its part
+    // window (none: the window as it opens); null when one is missing.
+    TbasePartForm* openPart(const QString& revKey, const QString& tab, const QString& cls,
+                            const QString& page = {});
     std::unique_ptr<WindowExits::Shell> m_shell;
     std::unique_ptr<THtmlHelp> m_help;
 };
@@ -584,6 +590,20 @@ TbasePartForm* partForm(TfrmMdiReview* w, const char* cls) {
 }
 }  // namespace
 
+TbasePartForm* TestReviewCommands::openPart(const QString& revKey, const QString& tab,
+                                            const QString& cls, const QString& page) {
+    TfrmMdiReview* w = review(revKey);
+    if (!w)
+        return nullptr;
+    showTab(tab);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    TbasePartForm* part = partForm(w, qPrintable(cls));
+    if (!part || (!page.isEmpty() && !showPartPage(part, page)))
+        return nullptr;
+    return part;
+}
+
 // The tool buttons of the part windows with list pages: which are enabled on
 // each page.
 void TestReviewCommands::partTools_data() {
@@ -617,12 +637,8 @@ void TestReviewCommands::partTools() {
     QFETCH(QString, page);
     QFETCH(QStringList, enabled);
     QFETCH(QStringList, disabled);
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     for (const QString& name : enabled + disabled) {
         auto* control = part->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
@@ -674,12 +690,9 @@ void TestReviewCommands::partBConvert() {
                    QVariantMap{{"S", partB}, {"K", kPartB}});
         db.commitRetaining();
     });
-    TfrmMdiReview* w = review(kPartB);
-    QVERIFY(w);
-    showTab(QStringLiteral("Part B"));
-    TbasePartForm* part = partForm(w, "TfrmPartB");
+    TbasePartForm* part =
+        openPart(kPartB, QStringLiteral("Part B"), "TfrmPartB", QStringLiteral("tsSelected"));
     QVERIFY(part);
-    QVERIFY(showPartPage(part, QStringLiteral("tsSelected")));
     NAMED(list, DbGrid, part, "wwDBGrid1");
     NAMED(convert, QAbstractButton, part, "bbFedSt");
     // The violation is chosen by a click on its row.
@@ -871,12 +884,8 @@ void TestReviewCommands::partBEditor() {
                            QVariantMap{{"K", kPartB}, {"V", r.value(0)}});
         db.commitRetaining();
     });
-    TfrmMdiReview* w = review(kPartB);
-    QVERIFY(w);
-    showTab(QStringLiteral("Part B"));
-    TbasePartForm* part = partForm(w, "TfrmPartB");
+    TbasePartForm* part = openPart(kPartB, QStringLiteral("Part B"), "TfrmPartB", page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     auto* list = Controls::find<DbGrid>(part, grid, __FILE__, __LINE__);
     QVERIFY(list);
     // The list's first row that is not in the review yet, or the first
@@ -920,6 +929,37 @@ void TestReviewCommands::partBEditor() {
     QCOMPARE(db.value(count, key).toInt() - before, change);
 }
 
+// RCMD's language choice: the standard list shows the recommendations of
+// that language only (English: those without a language too).
+void TestReviewCommands::rcmdLanguage_data() {
+    QTest::addColumn<int>("downs");  // Down keys typed in the choice
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Spanish") << 1 << "Spanish"
+                             << "LANGUAGE = 'S'";
+    QTest::newRow("Spanish, then English") << 2 << "English"
+                                           << "(LANGUAGE is null or LANGUAGE = 'E')";
+}
+
+void TestReviewCommands::rcmdLanguage() {
+    QFETCH(int, downs);
+    QFETCH(QString, language);
+    QFETCH(QString, where);
+    TbasePartForm* part =
+        openPart(kCompliance, QStringLiteral("RCMD"), "TfrmRcmd", QStringLiteral("tsStandard"));
+    QVERIFY(part);
+    NAMED(choice, QComboBox, part, "cbLanguage");
+    NAMED(list, DbGrid, part, "dbgStdRcmd");
+    choice->setFocus();
+    // Down, then Up for the second row: back to the first choice.
+    for (int i = 0; i < downs; ++i) QTest::keyClick(choice, i == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(choice->currentText(), language);
+    const int expected = m_shell->db().value("select count(*) from RCMDSTD where " + where).toInt();
+    QVERIFY(expected > 0);
+    QCOMPARE(list->dataSource()->dataset()->recordCount(), expected);
+    m_shell->closeReview();
+}
+
 // Delete on a part's Selected page asks, and on OK takes the chosen row off
 // the review.
 void TestReviewCommands::partDeletes_data() {
@@ -952,12 +992,8 @@ void TestReviewCommands::partDeletes() {
     const QString count = "select count(*) from " + table + " where REVKEY = :K";
     const int before = db.value(count, QVariantMap{{"K", revKey}}).toInt();
     QVERIFY2(before > 0, qPrintable(table));
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     auto* del = part->findChild<QAbstractButton*>(QStringLiteral("btnDelete"));
     QVERIFY(del && del->isEnabled());
     CommandWatch watch;
@@ -1136,12 +1172,8 @@ void TestReviewCommands::partCommands() {
     Database& db = m_shell->db();
     const QVariantMap key{{"K", revKey}};
     const QString before = sql.isEmpty() ? QString() : db.value(sql, key).toString();
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     QObject* target = partControl(part, control);
     QVERIFY2(target, qPrintable(control));
     // A list's Delete takes the rows chosen in it: the first one.
@@ -1240,12 +1272,8 @@ void TestReviewCommands::partRowMoves() {
     QFETCH(QString, cls);
     QFETCH(QString, page);
     QFETCH(QString, grid);
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     auto* list = Controls::find<DbGrid>(part, grid, __FILE__, __LINE__);
     QVERIFY(list);
     NAMED(top, QAbstractButton, part, "btnTop");
@@ -1304,12 +1332,8 @@ void TestReviewCommands::ctfrPartTwoChoices() {
     QFETCH(QStringList, enabled);
     QFETCH(QStringList, disabled);
     const bool inspections = page == u"tabInspections";
-    TfrmMdiReview* w = review(kCtfr);
-    QVERIFY(w);
-    showTab(QStringLiteral("CTFR"));
-    TbasePartForm* part = partForm(w, "TfrmCTFRData");
+    TbasePartForm* part = openPart(kCtfr, QStringLiteral("CTFR"), "TfrmCTFRData", page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     // A click on a box's or a button's mark, as the user ticks it.
     const auto click = [part](const QString& name) {
         auto* b = part->findChild<QAbstractButton*>(name);
@@ -1433,10 +1457,7 @@ void TestReviewCommands::auditPartCPeople() {
         "REVKEY = :K",
         key);
     db.commitRetaining();
-    TfrmMdiReview* w = review(kAudit);
-    QVERIFY(w);
-    showTab(QStringLiteral("Part C"));
-    TbasePartForm* part = partForm(w, "TfrmPartCSA");
+    TbasePartForm* part = openPart(kAudit, QStringLiteral("Part C"), "TfrmPartCSA");
     QVERIFY(part);
     auto* combo = Controls::find<QComboBox>(part, box, __FILE__, __LINE__);
     QVERIFY(combo);
