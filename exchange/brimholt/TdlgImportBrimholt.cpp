@@ -34,13 +34,9 @@ TdlgImportBrimholt::TdlgImportBrimholt(QWidget* owner, Database* db)
     // No views: the filter buttons are hidden.
     for (QToolButton* b : {sbAvailable, sbUnavailable, sbPrevious, sbAll}) b->hide();
 
-    lvFiles = new QTreeWidget(this);
-    lvFiles->setObjectName(QStringLiteral("lvFiles"));
-    lvFiles->setHeaderLabels({QStringLiteral("Files")});
-    lvFiles->setRootIsDecorated(false);
-    ContentLayout()->insertWidget(0, lvFiles, 1);
-    setTabOrder(DirectoryEdit, lvFiles);
-    setTabOrder(lvFiles, SelectionGrid);
+    // Clicking an extract, or moving to it with the keys, lists its carriers.
+    lvFiles =
+        AddFileList(QStringLiteral("Files"), [this](const QString& name) { lvFilesClick(name); });
 
     memPreview = new MemTable(this);
     memPreview->setObjectName(QStringLiteral("memPreview"));
@@ -60,8 +56,6 @@ TdlgImportBrimholt::TdlgImportBrimholt(QWidget* owner, Database* db)
     // Any change of the folder text enables the list again.
     connect(DirectoryEdit->edit(), &QLineEdit::textChanged, this,
             [this] { lvFiles->setEnabled(true); });
-    connect(lvFiles, &QTreeWidget::itemClicked, this,
-            [this](QTreeWidgetItem* item) { lvFilesClick(item->text(0)); });
     resize(700, 440);
 }
 

@@ -295,6 +295,12 @@ void TbaseDataTransferDialog::CheckView(int view) {
 }
 
 void TbaseDataTransferDialog::chooseView(int view) {
+    // A view the dialog does not offer (its button or the whole panel hidden)
+    // is not chosen by its key either: it would turn OK off with no button
+    // left to turn it on again.
+    const QToolButton* buttons[] = {sbAvailable, sbUnavailable, sbPrevious, sbAll};
+    if (ButtonPanel->isHidden() || buttons[view]->isHidden())
+        return;
     CheckView(view);
     // OK transfers the Available rows only.
     acOk->setEnabled(view == tvAvailable);

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 
 #include "CommandWatch.h"
+#include "Controls.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TdlgLocate.h"
@@ -109,13 +112,31 @@ private slots:
     void reviewKeys();
     void partTools_data();
     void partTools();
+    void partBConvert_data();
+    void partBConvert();
+    void rcmdEditor_data();
+    void rcmdEditor();
+    void rcmdLanguage_data();
+    void rcmdLanguage();
+    void partBEditor_data();
+    void partBEditor();
     void partDeletes_data();
     void partDeletes();
     void partCommands_data();
     void partCommands();
+    void partRowMoves_data();
+    void partRowMoves();
+    void ctfrPartTwoChoices_data();
+    void ctfrPartTwoChoices();
+    void auditPartCPeople_data();
+    void auditPartCPeople();
 
 private:
     TfrmMdiReview* review(const QString& key);
+    // Opens the review on the part's tab and shows the page of its part
+    // window (none: the window as it opens); null when one is missing.
+    TbasePartForm* openPart(const QString& revKey, const QString& tab, const QString& cls,
+                            const QString& page = {});
     std::unique_ptr<WindowExits::Shell> m_shell;
     std::unique_ptr<THtmlHelp> m_help;
 };
@@ -569,6 +590,20 @@ TbasePartForm* partForm(TfrmMdiReview* w, const char* cls) {
 }
 }  // namespace
 
+TbasePartForm* TestReviewCommands::openPart(const QString& revKey, const QString& tab,
+                                            const QString& cls, const QString& page) {
+    TfrmMdiReview* w = review(revKey);
+    if (!w)
+        return nullptr;
+    showTab(tab);
+    if (QTest::currentTestFailed())
+        return nullptr;
+    TbasePartForm* part = partForm(w, qPrintable(cls));
+    if (!part || (!page.isEmpty() && !showPartPage(part, page)))
+        return nullptr;
+    return part;
+}
+
 // The tool buttons of the part windows with list pages: which are enabled on
 // each page.
 void TestReviewCommands::partTools_data() {
@@ -602,17 +637,326 @@ void TestReviewCommands::partTools() {
     QFETCH(QString, page);
     QFETCH(QStringList, enabled);
     QFETCH(QStringList, disabled);
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     for (const QString& name : enabled + disabled) {
         auto* control = part->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
         QVERIFY2(control->isEnabled() == enabled.contains(name), qPrintable(name));
     }
+    m_shell->closeReview();
+}
+
+// Part B's "Convert Violation's Type" on the violation chosen in the
+// Selected list: a state violation becomes the federal one it stands for, a
+// federal one without a state row naming it stays and says so.
+void TestReviewCommands::partBConvert_data() {
+    QTest::addColumn<QString>("section");  // the violation's key VKEY2
+    QTest::addColumn<QStringList>("comesUp");
+    QTest::addColumn<QString>("stored");  // FEDSTATE, SECTION1_F, SECTION1_S after
+    QTest::newRow("state to federal")
+        << "MD 25-210                1" << QStringList() << "F, 395.8(a), ";
+    QTest::newRow("federal without a state equivalent")
+        << "390. 99(a)               1" << QStringList{"box: No State equivalent to 390.99(a)."}
+        << "F, 390.99(a), ";
+}
+
+void TestReviewCommands::partBConvert() {
+    QFETCH(QString, section);
+    QFETCH(QStringList, comesUp);
+    QFETCH(QString, stored);
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", kPartB}, {"V", section}};
+    const QString columns =
+        QStringLiteral("FEDSTATE, VKEY, SECTION1_F, SECTION2_F, SECTION1_S, SECTION2_S");
+    const QVariantList before =
+        db.rows("select " + columns + " from VIOLDATA where REVKEY = :K and VKEY2 = :V", key)
+            .value(0);
+    QVERIFY2(!before.isEmpty(), qPrintable(section));
+    const QVariant partB = db.value("select S_B from REVIEW where REVKEY = :K", key);
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        QVariantMap values = key;
+        QStringList sets;
+        const QStringList names = columns.split(QStringLiteral(", "));
+        for (int i = 0; i < names.size(); ++i) {
+            sets << names[i] + QStringLiteral(" = :C%1").arg(i);
+            values.insert(QStringLiteral("C%1").arg(i), before.value(i));
+        }
+        db.execute("update VIOLDATA set " + sets.join(QStringLiteral(", ")) +
+                       " where REVKEY = :K and VKEY2 = :V",
+                   values);
+        db.execute("update REVIEW set S_B = :S where REVKEY = :K",
+                   QVariantMap{{"S", partB}, {"K", kPartB}});
+        db.commitRetaining();
+    });
+    TbasePartForm* part =
+        openPart(kPartB, QStringLiteral("Part B"), "TfrmPartB", QStringLiteral("tsSelected"));
+    QVERIFY(part);
+    NAMED(list, DbGrid, part, "wwDBGrid1");
+    NAMED(convert, QAbstractButton, part, "bbFedSt");
+    // The violation is chosen by a click on its row.
+    Dataset* ds = list->dataSource()->dataset();
+    int row = -1;
+    for (int r = 0; r < ds->recordCount() && row < 0; ++r)
+        if (ds->valueAt(r, ds->findField(QStringLiteral("VKEY2"))).toString() == section)
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(section));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(row, 1)).center());
+    QCOMPARE(ds->recNo() - 1, row);
+    QVERIFY(convert->isVisible() && convert->isEnabled());
+    CommandWatch watch;
+    QCOMPARE(watch.press([convert] { QTest::mouseClick(convert, Qt::LeftButton); }), comesUp);
+    m_shell->closeReview();
+    const QVariantList after =
+        db.rows(
+              "select FEDSTATE, SECTION1_F, SECTION1_S from VIOLDATA where REVKEY = :K and "
+              "VKEY2 = :V",
+              key)
+            .value(0);
+    QStringList texts;
+    for (const QVariant& v : after) texts << v.toString().trimmed();
+    QCOMPARE(texts.join(QStringLiteral(", ")), stored);
+}
+
+// RCMD's recommendation editor, opened by a double click as the Part gives
+// it: its caption and OK caption by the list and whether the recommendation
+// is in the review, and what OK or Cancel leaves in the review's list.
+void TestReviewCommands::rcmdEditor_data() {
+    QTest::addColumn<QString>("list");    // where the double click is
+    QTest::addColumn<bool>("selected");   // the recommendation is in the review
+    QTest::addColumn<QString>("button");  // pressed in the editor
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("okCaption");
+    QTest::addColumn<bool>("addToCustom");  // "Add to Custom Recommendations" shown
+    QTest::addColumn<int>("change");        // of the review's recommendations
+    QTest::newRow("standard: Use in Review") << "dbgStdRcmd" << false << "btnOk"
+                                             << "Edit Standard Recommendation"
+                                             << "&Use in Review" << false << 1;
+    QTest::newRow("standard: Cancel") << "dbgStdRcmd" << false << "btnCancel"
+                                      << "Edit Standard Recommendation"
+                                      << "&Use in Review" << false << 0;
+    QTest::newRow("standard in the review: Remove from Review")
+        << "dbgStdRcmd" << true << "btnOk"
+        << "Delete Standard Recommendation"
+        << "&Remove from Review" << false << -1;
+    QTest::newRow("selected: Cancel") << "dbgSelRcmd" << true << "btnCancel"
+                                      << "Edit Selected Recommendation"
+                                      << "&Use in Review" << true << 0;
+}
+
+void TestReviewCommands::rcmdEditor() {
+    QFETCH(QString, list);
+    QFETCH(bool, selected);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    QFETCH(QString, okCaption);
+    QFETCH(bool, addToCustom);
+    QFETCH(int, change);
+    Database& db = m_shell->db();
+    const auto grid = [this](const QString& name) -> DbGrid* {
+        TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
+        return part ? Controls::find<DbGrid>(part, name, __FILE__, __LINE__) : nullptr;
+    };
+    // The first standard recommendation listed is the one the row works on.
+    QVERIFY(review(kCompliance));
+    showTab(QStringLiteral("RCMD"));
+    DbGrid* standard = grid(QStringLiteral("dbgStdRcmd"));
+    QVERIFY(standard);
+    Dataset* standardRows = standard->dataSource()->dataset();
+    QVERIFY(standardRows->recordCount() > 0);
+    const QString rcmd =
+        standardRows->valueAt(0, standardRows->findField(QStringLiteral("RCMDKEY")))
+            .toString()
+            .trimmed();
+    m_shell->closeReview();
+    const QVariantMap key{{"K", kCompliance}, {"R", rcmd}};
+    const QVariantList stored =
+        db.rows("select RCMDTEXT, ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key)
+            .value(0);
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        db.execute("delete from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key);
+        if (!stored.isEmpty())
+            db.execute(
+                "insert into RCMDDATA (REVKEY, RCMDKEY, RCMDTEXT, ORDER_) values (:K, :R, "
+                ":T, :O)",
+                QVariantMap{{"K", kCompliance},
+                            {"R", rcmd},
+                            {"T", stored.value(0)},
+                            {"O", stored.value(1)}});
+        db.commitRetaining();
+    });
+    db.execute("delete from RCMDDATA where REVKEY = :K and RCMDKEY = :R", key);
+    if (selected)
+        db.execute(
+            "insert into RCMDDATA (REVKEY, RCMDKEY, RCMDTEXT, ORDER_) values (:K, :R, "
+            "'Chosen for the row.', 90)",
+            key);
+    db.commitRetaining();
+    const QString count = QStringLiteral("select count(*) from RCMDDATA where REVKEY = :K");
+    const int before = db.value(count, key).toInt();
+
+    QVERIFY(review(kCompliance));
+    showTab(QStringLiteral("RCMD"));
+    TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
+    QVERIFY(part);
+    QVERIFY(showPartPage(
+        part, list == u"dbgStdRcmd" ? QStringLiteral("tsStandard") : QStringLiteral("tsSelected")));
+    DbGrid* g = grid(list);
+    QVERIFY(g);
+    Dataset* ds = g->dataSource()->dataset();
+    int row = -1;
+    for (int r = 0; r < ds->recordCount() && row < 0; ++r)
+        if (ds->valueAt(r, ds->findField(QStringLiteral("RCMDKEY"))).toString().trimmed() == rcmd)
+            row = r;
+    QVERIFY2(row >= 0, qPrintable(rcmd));
+    const QModelIndex at = g->model()->index(row, 1);
+    g->scrollTo(at);
+    QString seenCaption, seenOk;
+    bool seenPerm = false;
+    CommandWatch watch;
+    watch.onWindow = [&](QWidget* w) {
+        if (!w->inherits("TdlgRcmdEdit"))
+            return false;
+        seenCaption = w->windowTitle();
+        auto* ok = w->findChild<QAbstractButton*>(QStringLiteral("btnOk"));
+        auto* perm = w->findChild<QWidget*>(QStringLiteral("cbxPerm"));
+        seenOk = ok ? ok->text() : QString();
+        seenPerm = perm && perm->isVisible();
+        if (auto* b = w->findChild<QAbstractButton*>(button))
+            b->click();
+        return true;
+    };
+    watch.press([g, at] {
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(at).center());
+    });
+    QTRY_VERIFY(!seenCaption.isEmpty());
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seenOk, okCaption);
+    QCOMPARE(seenPerm, addToCustom);
+    m_shell->closeReview();
+    QCOMPARE(db.value(count, key).toInt() - before, change);
+}
+
+// Part B's violation editor, opened by a double click: on a list row not in
+// the review it adds the violation and Cancel takes it off again; on a chosen
+// violation it opens that one, which only OK leaves (no Cancel).
+void TestReviewCommands::partBEditor_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("button");  // pressed in the editor
+    QTest::addColumn<bool>("cancelOffered");
+    QTest::addColumn<QStringList>("comesUp");  // after the button
+    QTest::addColumn<int>("change");           // of the review's violations
+    QTest::newRow("chosen violation: OK") << "tsSelected"
+                                          << "wwDBGrid1"
+                                          << "btnOK" << false << QStringList() << 0;
+    QTest::newRow("federal list row: Cancel") << "tsFederal"
+                                              << "dbGridF"
+                                              << "btnCancel" << true << QStringList() << 0;
+}
+
+void TestReviewCommands::partBEditor() {
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    QFETCH(QString, button);
+    QFETCH(bool, cancelOffered);
+    QFETCH(QStringList, comesUp);
+    QFETCH(int, change);
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", kPartB}};
+    const QString count = QStringLiteral("select count(*) from VIOLDATA where REVKEY = :K");
+    const int before = db.value(count, key).toInt();
+    const QStringList keys = [&] {
+        QStringList k;
+        for (const QVariantList& r : db.rows("select VKEY2 from VIOLDATA where REVKEY = :K", key))
+            k << r.value(0).toString();
+        return k;
+    }();
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        // A violation the row added goes again.
+        for (const QVariantList& r : db.rows("select VKEY2 from VIOLDATA where REVKEY = :K", key))
+            if (!keys.contains(r.value(0).toString()))
+                db.execute("delete from VIOLDATA where REVKEY = :K and VKEY2 = :V",
+                           QVariantMap{{"K", kPartB}, {"V", r.value(0)}});
+        db.commitRetaining();
+    });
+    TbasePartForm* part = openPart(kPartB, QStringLiteral("Part B"), "TfrmPartB", page);
+    QVERIFY(part);
+    auto* list = Controls::find<DbGrid>(part, grid, __FILE__, __LINE__);
+    QVERIFY(list);
+    // The list's first row that is not in the review yet, or the first
+    // violation chosen.
+    Dataset* ds = list->dataSource()->dataset();
+    const Field* vkey = ds->findField(QStringLiteral("VKEY"));
+    int row = 0;
+    if (page != u"tsSelected") {
+        QStringList inReview;
+        for (const QVariantList& r : db.rows("select VKEY from VIOLDATA where REVKEY = :K", key))
+            inReview << r.value(0).toString();
+        while (row < ds->recordCount() && inReview.contains(ds->valueAt(row, vkey).toString()))
+            ++row;
+    }
+    QVERIFY(row < ds->recordCount());
+    const QModelIndex at = list->model()->index(row, 1);
+    list->scrollTo(at);
+    QString caption;
+    bool cancel = false;
+    CommandWatch watch;
+    watch.onWindow = [&](QWidget* dialog) {
+        if (!dialog->inherits("TfrmPartBDet"))
+            return false;
+        caption = dialog->windowTitle();
+        auto* c = dialog->findChild<QAbstractButton*>(QStringLiteral("btnCancel"));
+        cancel = c && c->isVisible() && c->isEnabled();
+        auto* b = dialog->findChild<QAbstractButton*>(button);
+        if (b && b->isEnabled())
+            b->click();
+        return true;
+    };
+    const QStringList seen = watch.press([list, at] {
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(at).center());
+    });
+    QTRY_VERIFY(!caption.isEmpty());
+    QVERIFY2(caption.startsWith(QStringLiteral("CR Part B - Add/Edit Violation Details")),
+             qPrintable(caption));
+    QCOMPARE(cancel, cancelOffered);
+    QCOMPARE(seen.mid(1), comesUp);
+    m_shell->closeReview();
+    QCOMPARE(db.value(count, key).toInt() - before, change);
+}
+
+// RCMD's language choice: the standard list shows the recommendations of
+// that language only (English: those without a language too).
+void TestReviewCommands::rcmdLanguage_data() {
+    QTest::addColumn<int>("downs");  // Down keys typed in the choice
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("where");
+    QTest::newRow("Spanish") << 1 << "Spanish"
+                             << "LANGUAGE = 'S'";
+    QTest::newRow("Spanish, then English") << 2 << "English"
+                                           << "(LANGUAGE is null or LANGUAGE = 'E')";
+}
+
+void TestReviewCommands::rcmdLanguage() {
+    QFETCH(int, downs);
+    QFETCH(QString, language);
+    QFETCH(QString, where);
+    TbasePartForm* part =
+        openPart(kCompliance, QStringLiteral("RCMD"), "TfrmRcmd", QStringLiteral("tsStandard"));
+    QVERIFY(part);
+    NAMED(choice, QComboBox, part, "cbLanguage");
+    NAMED(list, DbGrid, part, "dbgStdRcmd");
+    choice->setFocus();
+    // Down, then Up for the second row: back to the first choice.
+    for (int i = 0; i < downs; ++i) QTest::keyClick(choice, i == 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(choice->currentText(), language);
+    const int expected = m_shell->db().value("select count(*) from RCMDSTD where " + where).toInt();
+    QVERIFY(expected > 0);
+    QCOMPARE(list->dataSource()->dataset()->recordCount(), expected);
     m_shell->closeReview();
 }
 
@@ -648,12 +992,8 @@ void TestReviewCommands::partDeletes() {
     const QString count = "select count(*) from " + table + " where REVKEY = :K";
     const int before = db.value(count, QVariantMap{{"K", revKey}}).toInt();
     QVERIFY2(before > 0, qPrintable(table));
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     auto* del = part->findChild<QAbstractButton*>(QStringLiteral("btnDelete"));
     QVERIFY(del && del->isEnabled());
     CommandWatch watch;
@@ -729,6 +1069,25 @@ void TestReviewCommands::partCommands_data() {
     // The principal address is required: it comes back empty.
     a("Address: Delete Address, OK", "tsAddress", "acDeleteAddress", ok, {"box: Delete Address?"},
       "select count(*) from ADDRESSES where REVKEY = :K and STREET is null", "+1");
+    // Part B's and RCMD's tools beyond Add and Delete (Go First and Go Last:
+    // partRowMoves).
+    const auto b = [](const char* tag, const char* page, const char* control,
+                      const QStringList& comesUp, const QString& sql = {},
+                      const QString& effect = {}) {
+        QTest::addRow("Part B, %s", tag) << kPartB << "Part B"
+                                         << "TfrmPartB" << page << control << QStringList()
+                                         << comesUp << QString() << sql << effect;
+    };
+    b("Search", "tsFederal", "btnSearch", {"TdlgLocate: Locate Field Value"});
+    b("Search (Selected)", "tsSelected", "btnSearch", {"TdlgLocate: Locate Field Value"});
+    // Shown only while the review has no violation.
+    b("No violation discovered", "tsFederal", "cbNoViolation", {"hidden"});
+    QTest::addRow("RCMD, Search") << kCompliance << "RCMD"
+                                  << "TfrmRcmd"
+                                  << "tsStandard"
+                                  << "btnSearch" << QStringList()
+                                  << QStringList{"TdlgLocate: Locate Field Value"} << QString()
+                                  << QString() << QString();
     // A part reviewed is ticked by a click on its box.
     QTest::addRow("Part C, Parts Reviewed: 395")
         << kCompliance << "Part C"
@@ -813,12 +1172,8 @@ void TestReviewCommands::partCommands() {
     Database& db = m_shell->db();
     const QVariantMap key{{"K", revKey}};
     const QString before = sql.isEmpty() ? QString() : db.value(sql, key).toString();
-    TfrmMdiReview* w = review(revKey);
-    QVERIFY(w);
-    showTab(tab);
-    TbasePartForm* part = partForm(w, qPrintable(cls));
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
     QVERIFY(part);
-    QVERIFY(showPartPage(part, page));
     QObject* target = partControl(part, control);
     QVERIFY2(target, qPrintable(control));
     // A list's Delete takes the rows chosen in it: the first one.
@@ -887,6 +1242,244 @@ void TestReviewCommands::partCommands() {
         QCOMPARE(after.toInt() - before.toInt(), effect.toInt());
     else
         QCOMPARE(after, effect);
+}
+
+// Go First and Go Last of the part windows with lists: the current list's
+// first and last row become current.
+void TestReviewCommands::partRowMoves_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("Part B, Federal") << kPartB << "Part B"
+                                     << "TfrmPartB"
+                                     << "tsFederal"
+                                     << "dbGridF";
+    QTest::newRow("Part B, Selected") << kPartB << "Part B"
+                                      << "TfrmPartB"
+                                      << "tsSelected"
+                                      << "wwDBGrid1";
+    QTest::newRow("RCMD, Standard") << kCompliance << "RCMD"
+                                    << "TfrmRcmd"
+                                    << "tsStandard"
+                                    << "dbgStdRcmd";
+}
+
+void TestReviewCommands::partRowMoves() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, cls);
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    TbasePartForm* part = openPart(revKey, tab, cls, page);
+    QVERIFY(part);
+    auto* list = Controls::find<DbGrid>(part, grid, __FILE__, __LINE__);
+    QVERIFY(list);
+    NAMED(top, QAbstractButton, part, "btnTop");
+    NAMED(bottom, QAbstractButton, part, "btnBottom");
+    Dataset* ds = list->dataSource()->dataset();
+    QVERIFY(ds && ds->recordCount() > 1);
+    const auto row = [ds] { return ds->recNo() - 1; };
+    QVERIFY(bottom->isVisible() && bottom->isEnabled());
+    QTest::mouseClick(bottom, Qt::LeftButton);
+    QCOMPARE(row(), ds->recordCount() - 1);
+    QVERIFY(top->isVisible() && top->isEnabled());
+    QTest::mouseClick(top, Qt::LeftButton);
+    QCOMPARE(row(), 0);
+    m_shell->closeReview();
+}
+
+// The choices of the cargo tank facility review's second pages: on
+// Inspections/Testing Part 2 an inspection type can be chosen exactly when it
+// is marked performed on Part 1 (a change there counts at once); on
+// Manufacturing/Assembly Part 2 a tank type exactly when the facility makes
+// it (the activity grid's Mfg), and the questions open once one is chosen.
+void TestReviewCommands::ctfrPartTwoChoices_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("clicks");  // on the first page, before its Part 2
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList inspections{"rbExternal", "rbInternal",  "rbLeakage",
+                                  "rbLining",   "rbThickness", "rbPressure"};
+    const auto insp = [&](const char* tag, const QStringList& clicks, const QStringList& on) {
+        QStringList off = inspections;
+        for (const QString& o : on) off.removeAll(o);
+        QTest::addRow("Inspections: %s", tag) << "tabInspections" << clicks << on << off;
+    };
+    // The sample performs the external and the internal visual inspection.
+    insp("as stored", {}, {"rbExternal", "rbInternal"});
+    insp("Leakage performed", {"cbInsp_K"}, {"rbExternal", "rbInternal", "rbLeakage"});
+    insp("External Visual not performed", {"cbInsp_V"}, {"rbInternal"});
+    insp("Lining, Thickness, Pressure performed", {"cbInsp_L", "cbInsp_T", "cbInsp_P"},
+         {"rbExternal", "rbInternal", "rbLining", "rbThickness", "rbPressure"});
+    // The magnetic particle test has no Part 2 row.
+    insp("Magnetic Particle performed", {"cbInsp_M"}, {"rbExternal", "rbInternal"});
+    insp("registered only", {"cbInspReg_K"}, {"rbExternal", "rbInternal"});
+    // The sample makes MC331 and NVR406 tanks.
+    QTest::newRow("Manufacturing: the tank types made")
+        << "tabManufacturing" << QStringList{} << QStringList{"rbMc331", "rbNvr406"}
+        << QStringList{"rbMc338", "rbNvr407", "rbNvr412", "gbMfg2A", "gbMfg2B"};
+    QTest::newRow("Manufacturing: a type chosen opens the questions")
+        << "tabManufacturing" << QStringList{"rbMc331"}
+        << QStringList{"rbMc331", "rbNvr406", "gbMfg2A", "gbMfg2B"}
+        << QStringList{"rbMc338", "rbNvr407", "rbNvr412"};
+}
+
+void TestReviewCommands::ctfrPartTwoChoices() {
+    QFETCH(QString, page);
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, enabled);
+    QFETCH(QStringList, disabled);
+    const bool inspections = page == u"tabInspections";
+    TbasePartForm* part = openPart(kCtfr, QStringLiteral("CTFR"), "TfrmCTFRData", page);
+    QVERIFY(part);
+    // A click on a box's or a button's mark, as the user ticks it.
+    const auto click = [part](const QString& name) {
+        auto* b = part->findChild<QAbstractButton*>(name);
+        QVERIFY2(b && b->isVisible() && b->isEnabled(), qPrintable(name));
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+    };
+    // "Inspections/Testing Part 2" or "Manufacturing/Assembly Part 2".
+    auto* partTwo = Controls::find<QWidget>(
+        part, inspections ? QStringLiteral("ThemedButton6") : QStringLiteral("ThemedButton8"),
+        __FILE__, __LINE__);
+    QVERIFY(partTwo);
+    if (inspections) {
+        for (const QString& c : clicks) click(c);
+        QTest::mouseClick(partTwo, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(partTwo, Qt::LeftButton);
+        for (const QString& c : clicks) click(c);
+    }
+    for (const QString& name : enabled + disabled) {
+        auto* control = part->findChild<QWidget*>(name);
+        QVERIFY2(control && control->isVisible(), qPrintable(name));
+        QVERIFY2(control->isEnabled() == enabled.contains(name), qPrintable(name));
+    }
+    if (inspections) {
+        // Choosing a type shows its questions (as many as the type has).
+        NAMED(internal, QRadioButton, part, "rbInternal");
+        QTest::mouseClick(internal, Qt::LeftButton, {}, QPoint(8, internal->height() / 2));
+        const int questions =
+            m_shell->db()
+                .value(
+                    "select count(*) from CTFR_QUESTIONS where KEY_MODULE = 'I' and KEY_TYPE = "
+                    "'I'")
+                .toInt();
+        int shown = 0;
+        for (int n = 1; n <= 12; ++n)
+            if (auto* rg = part->findChild<QWidget*>(QStringLiteral("rg%1").arg(n));
+                rg && rg->isVisible())
+                ++shown;
+        QCOMPARE(shown, std::min(questions, 12));
+    }
+    m_shell->closeReview();
+    // The boxes clicked are put back for the next row.
+    m_shell->db().execute(
+        "update CTFR set INSP_V = '1', INSP_I = '1', INSP_K = '0', INSP_L = '0', INSP_T = '0', "
+        "INSP_P = '0', INSP_M = '0', INSP_K_REG = '0' where REVKEY = :K",
+        QVariantMap{{"K", kCtfr}});
+    m_shell->db().commitRetaining();
+}
+
+// The audit's Part C: the signer and the corporate contact are chosen from
+// the officials of Part A (the one stored first); a choice fills the title of
+// that official, both are stored when the review closes, and the part's
+// status stays as it was.
+void TestReviewCommands::auditPartCPeople_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("downs");  // Down keys typed in the box
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("nameColumn");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("titleColumn");
+    QTest::addColumn<QString>("title");
+    const QStringList officials{"ANA ORTEGA", "BO LINDQVIST"};
+    // The stored signer is the first official: listed once.
+    QTest::newRow("who signed: the stored one first")
+        << "cbPerson" << 0 << officials << "RECEIVEDBY"
+        << "ANA ORTEGA"
+        << "RECTITLE"
+        << "OWNER";
+    QTest::newRow("who signed: the second official") << "cbPerson" << 1 << officials << "RECEIVEDBY"
+                                                     << "BO LINDQVIST"
+                                                     << "RECTITLE"
+                                                     << "SAFETY DIRECTOR";
+    QTest::newRow("corporate contact: the stored one first")
+        << "cbCorpContact" << 0 << QStringList{"CY STORED", "ANA ORTEGA", "BO LINDQVIST"}
+        << "CORPORATECONTACT"
+        << "CY STORED"
+        << "CORPORATECONTACTTITLE"
+        << "CHAIR";
+    QTest::newRow("corporate contact: the second official")
+        << "cbCorpContact" << 2 << QStringList{"CY STORED", "ANA ORTEGA", "BO LINDQVIST"}
+        << "CORPORATECONTACT"
+        << "BO LINDQVIST"
+        << "CORPORATECONTACTTITLE"
+        << "SAFETY DIRECTOR";
+}
+
+void TestReviewCommands::auditPartCPeople() {
+    QFETCH(QString, box);
+    QFETCH(int, downs);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, nameColumn);
+    QFETCH(QString, name);
+    QFETCH(QString, titleColumn);
+    QFETCH(QString, title);
+    Database& db = m_shell->db();
+    const QVariantMap key{{"K", kAudit}};
+    const QString columns = QStringLiteral(
+        "PERSON1, TITLE1, PERSON2, TITLE2, RECEIVEDBY, RECTITLE, CORPORATECONTACT, "
+        "CORPORATECONTACTTITLE, S_C");
+    const QVariantList before =
+        db.rows("select " + columns + " from REVIEW where REVKEY = :K", key).value(0);
+    // The sample's own values come back whatever the row finds.
+    const auto restore = qScopeGuard([this, &db, &columns, before] {
+        m_shell->closeReview();
+        QVariantMap values{{"K", kAudit}};
+        QStringList sets;
+        const QStringList names = columns.split(QStringLiteral(", "));
+        for (int i = 0; i < names.size(); ++i) {
+            sets << names[i] + QStringLiteral(" = :V%1").arg(i);
+            values.insert(QStringLiteral("V%1").arg(i), before.value(i));
+        }
+        db.execute("update REVIEW set " + sets.join(QStringLiteral(", ")) + " where REVKEY = :K",
+                   values);
+        db.commitRetaining();
+    });
+    // Printed: an edit of the audit's Part C leaves that as it is.
+    db.execute(
+        "update REVIEW set PERSON1 = 'ANA ORTEGA', TITLE1 = 'OWNER', PERSON2 = 'BO "
+        "LINDQVIST', TITLE2 = 'SAFETY DIRECTOR', RECEIVEDBY = 'ANA ORTEGA', RECTITLE = 'OWNER', "
+        "CORPORATECONTACT = 'CY STORED', CORPORATECONTACTTITLE = 'CHAIR', S_C = 'P' where "
+        "REVKEY = :K",
+        key);
+    db.commitRetaining();
+    TbasePartForm* part = openPart(kAudit, QStringLiteral("Part C"), "TfrmPartCSA");
+    QVERIFY(part);
+    auto* combo = Controls::find<QComboBox>(part, box, __FILE__, __LINE__);
+    QVERIFY(combo);
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    QCOMPARE(items, listed);
+    combo->setFocus();
+    for (int i = 0; i < downs; ++i) QTest::keyClick(combo, Qt::Key_Down);
+    QCOMPARE(combo->currentText(), name);
+    // Leaving the box stores the name.
+    NAMED(study, QWidget, part, "dbeStudy1");
+    study->setFocus();
+    QApplication::processEvents();
+    m_shell->closeReview();
+    const QVariantList after =
+        db.rows(QStringLiteral("select %1, %2, S_C from REVIEW where REVKEY = :K")
+                    .arg(nameColumn, titleColumn),
+                key)
+            .value(0);
+    QCOMPARE(after.value(0).toString(), name);
+    QCOMPARE(after.value(1).toString(), title);
+    QCOMPARE(after.value(2).toString(), QStringLiteral("P"));
 }
 
 QTEST_MAIN(TestReviewCommands)

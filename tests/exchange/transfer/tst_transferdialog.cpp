@@ -96,6 +96,8 @@ private slots:
     void selection();
     void okOnlyAfterSelectionInAvailable_data();
     void okOnlyAfterSelectionInAvailable();
+    void hiddenViewsKeyDoesNothing_data();
+    void hiddenViewsKeyDoesNothing();
     void emptyPreviewShowsNoData();
     void tickZoneClick();
     void previousViewDoubleClickRefreshes_data();
@@ -214,6 +216,36 @@ void TestTransferDialog::okOnlyAfterSelectionInAvailable() {
     d.btnOk->click();
     QCOMPARE(d.transfers, transfers);
     QCOMPARE(boxes.texts, messages);
+}
+
+// A view the dialog does not offer keeps its key from turning OK off: the
+// imports of reviews and of Brimholt extracts hide every view button, the
+// upload hides the panel while its log runs.
+void TestTransferDialog::hiddenViewsKeyDoesNothing_data() {
+    QTest::addColumn<QString>("hidden");
+    QTest::addColumn<QString>("view");
+    QTest::newRow("its button hidden: Shift+F2") << "sbUnavailable"
+                                                 << "acUnavailable";
+    QTest::newRow("its button hidden: Shift+F4") << "sbAll"
+                                                 << "acAll";
+    QTest::newRow("the panel hidden: Shift+F3") << "ButtonPanel"
+                                                << "acPrevious";
+}
+
+void TestTransferDialog::hiddenViewsKeyDoesNothing() {
+    QFETCH(QString, hidden);
+    QFETCH(QString, view);
+    ProbeDialog d;
+    d.rows->appendRecord({"T", "A"});
+    d.Prepare();
+    d.findChild<QWidget*>(hidden)->hide();
+    d.findChild<QAction*>(view)->trigger();
+    QCOMPARE(d.CurrentView(), int(tvAvailable));
+    QVERIFY(d.acOk->isEnabled());
+    // A view that is offered still works.
+    d.findChild<QWidget*>(hidden)->show();
+    d.findChild<QAction*>(view)->trigger();
+    QVERIFY(!d.acOk->isEnabled());
 }
 
 void TestTransferDialog::emptyPreviewShowsNoData() {
