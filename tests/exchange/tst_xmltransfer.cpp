@@ -8,6 +8,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 class TestXmlTransfer : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void exactValuesReachColumns();
     void streamedPacketIsTheDatasetPacket_data();
     void streamedPacketIsTheDatasetPacket();
+    void fullDiskFailsAStreamedPacket_data();
+    void fullDiskFailsAStreamedPacket();
 
 private:
     void insertSample();
@@ -303,6 +307,12 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket_data() {
     QTest::newRow("unknown width, plain") << unknownWidth << int(DataPacket::Variant::Plain);
     QTest::newRow("no rows") << "select * from PKT_WIDE where ID < 0"
                              << int(DataPacket::Variant::Utf8);
+    // Rows are fetched in batches of 1,000 and written on a thread of their
+    // own beyond the first batch.
+    QTest::newRow("one batch") << "select * from PKT_WIDE where ID < 1000 order by ID"
+                               << int(DataPacket::Variant::Utf8);
+    QTest::newRow("one row more than a batch")
+        << "select * from PKT_WIDE where ID < 1001 order by ID" << int(DataPacket::Variant::Utf8);
 }
 
 void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
@@ -374,6 +384,45 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY(a.readAll() == b.readAll());
     }
+}
+
+void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
+    QTest::addColumn<bool>("working");
+    QTest::newRow("packet file") << false;
+    QTest::newRow("working file of a backup") << true;
+}
+
+// A write that fails on the thread that writes a streamed packet fails the
+// packet on the caller's thread: no file, and the database goes on.
+void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
+    QFETCH(bool, working);
+    Database& db = m_db->db();
+    Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
+    for (int i = 0; i < 5000; ++i) {
+        ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
+        ins.execute();
+    }
+    db.commitRetaining();
+    const QString sql = "select * from PKT_ALL order by ID";
+    const QString file = m_dir->filePath("full.xml");
+    const auto save = [&] {
+        if (working) {
+            SaveSelectAsWorkingXml(db, sql, file);
+        } else {
+            Statement s(db, sql);
+            s.execute();
+            DataPacket::saveStatement(s, file, {}, DataPacket::Variant::Utf8);
+        }
+    };
+    {
+        // Room for less than the first of the 256 KB writes, which comes
+        // beyond the first batch of rows.
+        const SafeFileFault fault("full.xml", 1000);
+        QVERIFY_THROWS_EXCEPTION(RavloError, save());
+    }
+    QVERIFY(!QFile::exists(file));
+    save();
+    QCOMPARE(DataPacket::load(file).rows.size(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestXmlTransfer)
