@@ -1632,63 +1632,6 @@ void appendRow(QByteArray& out, const QList<PacketField>& fields, const QList<QB
     out += "/>";
 }
 
-// Batches handed from the thread that reads (a packet, a statement) to the
-// thread that takes them, in order, with room for a few: the reader waits when they are not
-// taken, the taker when none is ready. A fault of the reader reaches the taker
-// after the batches before it; the taker can call the reading off.
-class BatchQueue {
-public:
-    struct Cancelled {};
-
-    explicit BatchQueue(std::size_t room) : m_room(room) {}
-
-    // Reader: waits for room; throws Cancelled once the taker gave up.
-    void push(DataPacket&& batch) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
-        if (m_cancelled)
-            throw Cancelled{};
-        m_batches.push_back(std::move(batch));
-        m_changed.notify_all();
-    }
-    void finish(std::exception_ptr fault) {
-        std::lock_guard lock(m_mutex);
-        m_fault = std::move(fault);
-        m_done = true;
-        m_changed.notify_all();
-    }
-    // Taker: the next batch; false when there are no more (a fault of the
-    // reader is thrown then).
-    bool pop(DataPacket* batch) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_done || !m_batches.empty(); });
-        if (m_batches.empty()) {
-            if (m_fault)
-                std::rethrow_exception(m_fault);
-            return false;
-        }
-        *batch = std::move(m_batches.front());
-        m_batches.pop_front();
-        m_changed.notify_all();
-        return true;
-    }
-    void cancel() {
-        std::lock_guard lock(m_mutex);
-        m_cancelled = true;
-        m_batches.clear();
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<DataPacket> m_batches;
-    std::size_t m_room;
-    bool m_done = false;
-    bool m_cancelled = false;
-    std::exception_ptr m_fault;
-};
-
 // A packet written into its file as it is made, through one buffer that is
 // handed to the file whenever it fills: the text is never held whole. The
 // file (through the program's write path) replaces fileName only when
@@ -1800,59 +1743,10 @@ void writeStatement(Statement& s, const QList<std::pair<QString, QString>>& para
         return;
     }
     PacketFile file = makeFile(p);
-    // Rows are fetched here and written on a thread of their own, a batch at
-    // a time, so that the engine's fetching and the making of the text
-    // overlap. A statement whose rows fit in one batch is written here.
-    constexpr qsizetype kBatch = 1000;
-    DataPacket batch;
-    const auto fill = [&] {  // false when the statement has no more rows
-        batch.rows.reserve(kBatch);
-        while (batch.rows.size() < kBatch) {
-            if (!s.next())
-                return false;
-            batch.rows.append(s.row());
-        }
-        return true;
-    };
-    bool more = fill();
-    if (!more) {
-        for (const QVariantList& row : batch.rows) file.row(valuesOf(row));
-        file.commit();
-        return;
+    while (s.next()) {
+        const QVariantList row = s.row();  // shares the statement's list
+        file.row(valuesOf(row));
     }
-    BatchQueue queue(4);
-    std::exception_ptr writeFault;
-    std::thread writer([&queue, &file, &writeFault] {
-        try {
-            DataPacket taken;
-            while (queue.pop(&taken))
-                for (const QVariantList& row : taken.rows) file.row(valuesOf(row));
-        } catch (...) {
-            writeFault = std::current_exception();
-            queue.cancel();
-        }
-    });
-    try {
-        for (;;) {
-            queue.push(std::move(batch));
-            if (!more)
-                break;
-            batch = DataPacket();
-            more = fill();
-        }
-        queue.finish(nullptr);
-    } catch (const BatchQueue::Cancelled&) {
-        // The writer failed: its fault is thrown below.
-    } catch (...) {
-        // The fetch failed: the writer stops without the batches still waiting.
-        queue.cancel();
-        queue.finish(nullptr);
-        writer.join();
-        throw;
-    }
-    writer.join();
-    if (writeFault)
-        std::rethrow_exception(writeFault);
     file.commit();
 }
 
@@ -1940,6 +1834,67 @@ DataPacket DataPacket::fromXml(const QByteArray& xml, const QString& sourceName)
 DataPacket DataPacket::load(const QString& fileName) {
     return fromXml(packetFile(fileName), fileName);
 }
+
+namespace {
+
+// Batches handed from the thread that reads a packet to the thread that takes
+// them, in order, with room for a few: the reader waits when they are not
+// taken, the taker when none is ready. A fault of the reader reaches the taker
+// after the batches before it; the taker can call the reading off.
+class BatchQueue {
+public:
+    struct Cancelled {};
+
+    explicit BatchQueue(std::size_t room) : m_room(room) {}
+
+    // Reader: waits for room; throws Cancelled once the taker gave up.
+    void push(DataPacket&& batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
+        if (m_cancelled)
+            throw Cancelled{};
+        m_batches.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    void finish(std::exception_ptr fault) {
+        std::lock_guard lock(m_mutex);
+        m_fault = std::move(fault);
+        m_done = true;
+        m_changed.notify_all();
+    }
+    // Taker: the next batch; false when there are no more (a fault of the
+    // reader is thrown then).
+    bool pop(DataPacket* batch) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_done || !m_batches.empty(); });
+        if (m_batches.empty()) {
+            if (m_fault)
+                std::rethrow_exception(m_fault);
+            return false;
+        }
+        *batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+    void cancel() {
+        std::lock_guard lock(m_mutex);
+        m_cancelled = true;
+        m_batches.clear();
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<DataPacket> m_batches;
+    std::size_t m_room;
+    bool m_done = false;
+    bool m_cancelled = false;
+    std::exception_ptr m_fault;
+};
+
+}  // namespace
 
 struct DataPacket::BatchReader::Impl {
     BatchQueue queue{3};

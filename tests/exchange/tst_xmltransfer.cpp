@@ -307,12 +307,6 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket_data() {
     QTest::newRow("unknown width, plain") << unknownWidth << int(DataPacket::Variant::Plain);
     QTest::newRow("no rows") << "select * from PKT_WIDE where ID < 0"
                              << int(DataPacket::Variant::Utf8);
-    // Rows are fetched in batches of 1,000 and written on a thread of their
-    // own beyond the first batch.
-    QTest::newRow("one batch") << "select * from PKT_WIDE where ID < 1000 order by ID"
-                               << int(DataPacket::Variant::Utf8);
-    QTest::newRow("one row more than a batch")
-        << "select * from PKT_WIDE where ID < 1001 order by ID" << int(DataPacket::Variant::Utf8);
 }
 
 void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
@@ -392,8 +386,8 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
     QTest::newRow("working file of a backup") << true;
 }
 
-// A write that fails on the thread that writes a streamed packet fails the
-// packet on the caller's thread: no file, and the database goes on.
+// A streamed packet that the disk cannot take fails whole: no file, and the
+// database goes on.
 void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
     QFETCH(bool, working);
     Database& db = m_db->db();
@@ -415,8 +409,7 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
         }
     };
     {
-        // Room for less than the first of the 256 KB writes, which comes
-        // beyond the first batch of rows.
+        // Room for less than the first of the 256 KB writes.
         const SafeFileFault fault("full.xml", 1000);
         QVERIFY_THROWS_EXCEPTION(RavloError, save());
     }
