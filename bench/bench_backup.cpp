@@ -33,6 +33,7 @@ const int kReviews = 10000;  // about 300,000 rows
 // (ours, gbak, gbak, ours; the faster run of each counts, as a slow spell of
 // a shared machine would otherwise decide); ours over gbak's, or -1.
 double vaultsaveShape(const QString& folder, int reviews) {
+    double packets[2] = {0, 0};  // of each of our runs: until every packet was written
     const QDir dir(folder);
     const QString path = dir.filePath(QStringLiteral("years%1.fdb").arg(reviews));
     if (bench::buildYearsOfReviews(path, reviews) != reviews)
@@ -46,6 +47,10 @@ double vaultsaveShape(const QString& folder, int reviews) {
         engine.SetDatabase(db);
         engine.ShowMessages = true;
         QElapsedTimer t;
+        engine.OnProgress = [&](int percent, const QString& table) {
+            if (percent == 100 && table == QLatin1String("NoTable"))
+                packets[round] = double(t.elapsed());
+        };
         t.start();
         if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive))
             return false;
@@ -68,10 +73,10 @@ double vaultsaveShape(const QString& folder, int reviews) {
         return -1;
     const double bestOurs = std::min(o[0], o[1]), bestGbak = std::min(g[0], g[1]);
     std::printf(
-        "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f), "
-        "gbak -b %.0f ms (runs %.0f, %.0f), ours / gbak -b = %.3f\n",
-        reviews, QFileInfo(path).size() / 1e6, bestOurs, o[0], o[1], bestGbak, g[0], g[1],
-        bestOurs / bestGbak);
+        "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f; every packet "
+        "written after %.0f, %.0f), gbak -b %.0f ms (runs %.0f, %.0f), ours / gbak -b = %.3f\n",
+        reviews, QFileInfo(path).size() / 1e6, bestOurs, o[0], o[1], packets[0], packets[1],
+        bestGbak, g[0], g[1], bestOurs / bestGbak);
     QFile::remove(path);
     return bestOurs / bestGbak;
 }

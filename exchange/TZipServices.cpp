@@ -72,12 +72,19 @@ bool TZipServices::finish(int code, const QString& text) {
 }
 
 bool TZipServices::Zip(const QString& fileSpec) {
+    return Zip(QStringList{fileSpec});
+}
+
+bool TZipServices::Zip(const QStringList& fileSpecs, ZipArchive::DeflatedFiles* deflated) {
     if (ZipProvider != zpXceed || !m_open)
         return false;
     begin();
-    const QString spec = ProgramFolder::translate(fileSpec);
-    const QFileInfo fi(spec);
-    const ZipResult r = ZipArchive::add(m_archive, fi.path(), fi.fileName());
+    QList<ZipArchive::FileSpec> specs;
+    for (const QString& fileSpec : fileSpecs) {
+        const QFileInfo fi(ProgramFolder::translate(fileSpec));
+        specs.append({fi.path(), fi.fileName()});
+    }
+    const ZipResult r = ZipArchive::add(m_archive, specs, nullptr, deflated);
     return finish(r.code, r.text);
 }
 

@@ -3,6 +3,10 @@
 #include <QObject>
 #include <QStringList>
 
+namespace ZipArchive {
+class DeflatedFiles;
+}
+
 // The program's one zip service: open an archive, add files by mask, extract
 // entries by mask, ask for an entry, close. Archives are flat (no folders).
 // Errors are collected as lines "Zip Error <code>: <text>", returned to the
@@ -24,6 +28,9 @@ public:
     void SetUnzipFolder(const QString& folder);
     // fileSpec: a folder path with a file mask ("/x/Temp/*.xml").
     bool Zip(const QString& fileSpec);
+    // Several specs in one writing of the archive, entries in their order;
+    // files deflated ahead in deflated are copied as they stand.
+    bool Zip(const QStringList& fileSpecs, ZipArchive::DeflatedFiles* deflated = nullptr);
     // entrySpec: an entry name or mask ("*.xml", "Manifest.xml"); working:
     // files only read again at once and then deleted, written unsynced.
     bool Unzip(const QString& entrySpec, bool working = false);

@@ -129,8 +129,10 @@ public:
     // The zip service's own text when it could not open the archive.
     QString openError() const { return m_zip.Errors().join(QLatin1Char('\n')); }
 
-    bool zip(const QString& spec, QString* error) {
-        return run([&] { return m_zip.Zip(spec); }, error);
+    // Every spec in one writing of the archive; see TZipServices::Zip.
+    bool zip(const QStringList& specs, QString* error,
+             ZipArchive::DeflatedFiles* deflated = nullptr) {
+        return run([&] { return m_zip.Zip(specs, deflated); }, error);
     }
     // working: into the work folder, files read once and deleted (unsynced).
     bool unzip(const QString& folder, const QString& spec, QString* error, bool working = false) {
@@ -363,13 +365,18 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
     progress.start(names.size(), QStringLiteral("Exporting data..."),
                    QStringLiteral("Initializing..."));
     bool withReview = false;
+    // Each packet is deflated on a thread of its own while the next one is
+    // written; the archive then takes the deflated data as it stands. Gone
+    // (its thread ended) before the working files are removed.
+    ZipArchive::DeflatedFiles deflated;
     for (int i = 0; i < names.size(); ++i) {
         const QString& name = names[i];
         progress.message(name);
         // The name is a TABLEINFO name of plain identifier characters.
         // Written straight from the statement: a table is never held whole.
-        SaveSelectAsWorkingXml(db, QStringLiteral("select * from ") + name,
-                               TempFolder + name + QStringLiteral(".xml"));
+        const QString packet = TempFolder + name + QStringLiteral(".xml");
+        SaveSelectAsWorkingXml(db, QStringLiteral("select * from ") + name, packet);
+        deflated.deflate(packet);
         withReview = withReview || name == QLatin1String("REVIEW");
         if (OnProgress)
             OnProgress((i + 1) * 100 / int(names.size()), name);
@@ -396,10 +403,15 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
         ZipSession zip(partial);
         if (!zip.isOpen())
             error = zip.openError();
-        else
-            ok = zip.zip(TempFolder + QStringLiteral("*.xml"), &error) &&
-                 zip.zip(TempFolder + QStringLiteral("*.info"), &error) &&
-                 (!withReview || zip.zip(pdfFolder() + QStringLiteral("/*.pdf"), &error));
+        else {
+            // One writing of the archive: each further add would copy the
+            // archive so far into a new file and sync it again.
+            QStringList specs{TempFolder + QStringLiteral("*.xml"),
+                              TempFolder + QStringLiteral("*.info")};
+            if (withReview)
+                specs << pdfFolder() + QStringLiteral("/*.pdf");
+            ok = zip.zip(specs, &error, &deflated);
+        }
     }
     if (ok) {
         std::error_code ec;

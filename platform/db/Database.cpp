@@ -664,20 +664,24 @@ Statement& Database::cached(const QString& sql) {
 }
 
 void Database::inSavepoint(const QString& name, const std::function<void()>& work) {
-    executeRaw(QStringLiteral("SAVEPOINT ") + name);
+    // The savepoint's statements are prepared once, as every cached
+    // statement (the name is a plain identifier of the caller's, so the text
+    // holds no parameter); a save that writes one row would otherwise pay
+    // for preparing two statements more than for its row.
+    execute(QStringLiteral("SAVEPOINT ") + name);
     ++m_savepoints;
     const auto leave = qScopeGuard([this] { --m_savepoints; });
     try {
         work();
     } catch (...) {
         try {
-            executeRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
         } catch (...) {
             // The first failure is the one to report.
         }
         throw;
     }
-    executeRaw(QStringLiteral("RELEASE SAVEPOINT ") + name);
+    execute(QStringLiteral("RELEASE SAVEPOINT ") + name);
 }
 
 namespace {

@@ -6,13 +6,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
@@ -182,14 +187,141 @@ zip_int64_t archiveTargetCommand(void* state, void* data, zip_uint64_t len, zip_
 
 }  // namespace
 
+namespace {
+
+// The name a file is known by in DeflatedFiles.
+QString deflatedKey(const QString& path) {
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
+
+// The single-entry archives in memory of the files deflated ahead, and the
+// thread that makes them.
+struct DeflatedFiles::State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QString> waiting;
+    QString working;  // being deflated
+    bool stop = false;
+    // Done, by key: open for reading, or null when deflating failed.
+    QHash<QString, zip_t*> done;
+    std::thread worker;
+
+    ~State() {
+        for (zip_t* z : std::as_const(done))
+            if (z)
+                zip_discard(z);
+    }
+
+    // The file deflated into an archive of one entry in memory, open for
+    // reading; null when anything failed.
+    static zip_t* deflateOne(const QString& path) {
+        zip_error_t err;
+        zip_error_init(&err);
+        const auto end = [&err](zip_t* result) {
+            zip_error_fini(&err);
+            return result;
+        };
+        zip_source_t* memory = zip_source_buffer_create(nullptr, 0, 0, &err);
+        if (!memory)
+            return end(nullptr);
+        // The writer takes one reference and gives it back when closed.
+        zip_source_keep(memory);
+        zip_t* writer = zip_open_from_source(memory, ZIP_TRUNCATE, &err);
+        if (!writer) {
+            zip_source_free(memory);
+            zip_source_free(memory);
+            return end(nullptr);
+        }
+        zip_source_t* file = zip_source_file(writer, QFile::encodeName(path).constData(), 0, -1);
+        const zip_int64_t index = file ? zip_file_add(writer, "entry", file, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0 ||
+            zip_set_file_compression(writer, zip_uint64_t(index), ZIP_CM_DEFLATE, 1) < 0 ||
+            zip_close(writer) < 0) {
+            if (index < 0 && file)
+                zip_source_free(file);
+            zip_discard(writer);
+            zip_source_free(memory);
+            return end(nullptr);
+        }
+        // The reader takes the last reference.
+        zip_t* reader = zip_open_from_source(memory, ZIP_RDONLY, &err);
+        if (!reader)
+            zip_source_free(memory);
+        return end(reader);
+    }
+
+    void run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            changed.wait(lock, [this] { return stop || !waiting.empty(); });
+            if (stop)
+                return;
+            working = waiting.front();
+            waiting.pop_front();
+            lock.unlock();
+            zip_t* z = deflateOne(working);
+            lock.lock();
+            done.insert(working, z);
+            working.clear();
+            changed.notify_all();
+        }
+    }
+
+    // The archive of key once deflated (waiting for it when handed on and
+    // not yet done); null when it was never handed on or failed. It stays
+    // open (and owned here) until the object goes.
+    zip_t* take(const QString& key) {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+            return working != key &&
+                   std::find(waiting.begin(), waiting.end(), key) == waiting.end();
+        });
+        return done.value(key);
+    }
+};
+
+DeflatedFiles::DeflatedFiles() : m_state(std::make_shared<State>()) {}
+
+DeflatedFiles::~DeflatedFiles() {
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->stop = true;
+        m_state->waiting.clear();
+    }
+    m_state->changed.notify_all();
+    if (m_state->worker.joinable())
+        m_state->worker.join();
+}
+
+void DeflatedFiles::deflate(const QString& path) {
+    State& s = *m_state;
+    {
+        const std::lock_guard lock(s.mutex);
+        s.waiting.push_back(deflatedKey(path));
+        if (!s.worker.joinable())
+            s.worker = std::thread([&s] { s.run(); });
+    }
+    s.changed.notify_all();
+}
+
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added) {
-    QDir dir(folder);
-    QStringList files;
-    if (dir.exists())
-        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name))
-            if (matchesMask(fi.fileName(), mask))
-                files.append(fi.fileName());
+    return add(zipFile, QList<FileSpec>{{folder, mask}}, added);
+}
+
+ZipResult add(const QString& zipFile, const QList<FileSpec>& specs, QStringList* added,
+              DeflatedFiles* deflated) {
+    // Each file as its entry name and its path.
+    QList<std::pair<QString, QString>> files;
+    for (const FileSpec& spec : specs) {
+        const QDir dir(spec.folder);
+        if (dir.exists())
+            for (const QFileInfo& fi : dir.entryInfoList(QDir::Files, QDir::Name))
+                if (matchesMask(fi.fileName(), spec.mask))
+                    files.append({fi.fileName(), dir.filePath(fi.fileName())});
+    }
     if (files.isEmpty())
         return fail(ZipResult::NothingToDo, QStringLiteral("No files were found to process."));
     ArchiveTarget target;
@@ -221,15 +353,20 @@ ZipResult add(const QString& zipFile, const QString& folder, const QString& mask
         zip_source_free(source);
         return done(cannotOpen(&err));
     }
-    for (const QString& f : files) {
-        const QByteArray path = QFile::encodeName(dir.filePath(f));
-        zip_source_t* src = zip_source_file(z, path.constData(), 0, -1);
+    for (const auto& [f, filePath] : files) {
+        const QByteArray path = QFile::encodeName(filePath);
+        // Deflated ahead: its deflated data is copied as it stands.
+        zip_t* ahead = deflated ? deflated->m_state->take(deflatedKey(filePath)) : nullptr;
+        zip_source_t* src = ahead ? zip_source_zip(z, ahead, 0, 0, 0, -1) : nullptr;
+        const bool copied = src != nullptr;
+        if (!src)
+            src = zip_source_file(z, path.constData(), 0, -1);
         const zip_int64_t index =
             src ? zip_file_add(z, f.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8)
                 : -1;
         // The fastest deflate level: packets are repetitive text, and the
         // better levels cost several times the time for a few per cent.
-        if (index >= 0)
+        if (index >= 0 && !copied)
             zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
         if (index < 0) {
             if (src)

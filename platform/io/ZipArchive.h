@@ -31,6 +31,38 @@ namespace ZipArchive {
 // path's text naming the file and the reason).
 ZipResult add(const QString& zipFile, const QString& folder, const QString& mask,
               QStringList* added = nullptr);
+// Files of a folder matching a mask, for the add below.
+struct FileSpec {
+    QString folder;
+    QString mask;
+};
+class DeflatedFiles;
+// The same for several folders and masks in one writing of the archive (each
+// add writes the whole archive anew and syncs it): entries in the order of
+// specs; NothingToDo only when no spec matches a file. A file that deflated
+// holds (by its path) goes in as deflated there, the others are deflated now.
+ZipResult add(const QString& zipFile, const QList<FileSpec>& specs, QStringList* added = nullptr,
+              DeflatedFiles* deflated = nullptr);
+
+// Files deflated ahead, on a thread of their own, while their writer goes on
+// with the next one; add() then copies their deflated data into the archive
+// instead of deflating them itself. A file handed on must not change any
+// more. Whatever fails here is simply deflated again by add(), which reports
+// it. Held in memory (deflated) until the object goes.
+class DeflatedFiles {
+public:
+    DeflatedFiles();
+    ~DeflatedFiles();  // waits for the file being deflated
+    DeflatedFiles(const DeflatedFiles&) = delete;
+    DeflatedFiles& operator=(const DeflatedFiles&) = delete;
+    void deflate(const QString& path);
+
+    struct State;
+
+private:
+    friend ZipResult add(const QString&, const QList<FileSpec>&, QStringList*, DeflatedFiles*);
+    std::shared_ptr<State> m_state;
+};
 // How extracted files are written, both through SafeFile (each replaces its
 // target only once whole): Synced files are synced to disk first; Working
 // files (read again at once and then deleted, such as a restore's manifest)

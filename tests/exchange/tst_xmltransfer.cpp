@@ -8,6 +8,8 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 
 class TestXmlTransfer : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ private slots:
     void exactValuesReachColumns();
     void streamedPacketIsTheDatasetPacket_data();
     void streamedPacketIsTheDatasetPacket();
+    void fullDiskFailsAStreamedPacket_data();
+    void fullDiskFailsAStreamedPacket();
 
 private:
     void insertSample();
@@ -374,6 +378,44 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QVERIFY(a.readAll() == b.readAll());
     }
+}
+
+void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
+    QTest::addColumn<bool>("working");
+    QTest::newRow("packet file") << false;
+    QTest::newRow("working file of a backup") << true;
+}
+
+// A streamed packet that the disk cannot take fails whole: no file, and the
+// database goes on.
+void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
+    QFETCH(bool, working);
+    Database& db = m_db->db();
+    Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
+    for (int i = 0; i < 5000; ++i) {
+        ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
+        ins.execute();
+    }
+    db.commitRetaining();
+    const QString sql = "select * from PKT_ALL order by ID";
+    const QString file = m_dir->filePath("full.xml");
+    const auto save = [&] {
+        if (working) {
+            SaveSelectAsWorkingXml(db, sql, file);
+        } else {
+            Statement s(db, sql);
+            s.execute();
+            DataPacket::saveStatement(s, file, {}, DataPacket::Variant::Utf8);
+        }
+    };
+    {
+        // Room for less than the first of the 256 KB writes.
+        const SafeFileFault fault("full.xml", 1000);
+        QVERIFY_THROWS_EXCEPTION(RavloError, save());
+    }
+    QVERIFY(!QFile::exists(file));
+    save();
+    QCOMPARE(DataPacket::load(file).rows.size(), 5000);
 }
 
 QTEST_GUILESS_MAIN(TestXmlTransfer)

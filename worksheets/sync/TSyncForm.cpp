@@ -44,6 +44,11 @@ QString storedText(const QVariant& v) {
     return v.isNull() ? QString() : integerText(v);
 }
 
+// Four counts read together, in the order of SyncCounts.
+SyncCounts fourOf(const QStringList& c) {
+    return {c.value(0), c.value(1), c.value(2), c.value(3)};
+}
+
 QVariant countParam(const QString& count) {
     return count.isEmpty() ? QVariant() : QVariant(count.toLongLong());
 }
@@ -150,13 +155,11 @@ void TSyncForm::LoadSyncObjects() {
                     .arg(rule->WorksheetTable);
         else
             checkNames(*rule);
-        if (rule->Refusal.isEmpty()) {
-            readStoredCounts(*rule);
-        } else if (LogRuleError) {
+        if (!rule->Refusal.isEmpty() && LogRuleError)
             LogRuleError(rule->Refusal);
-        }
         m_syncObjects.push_back(std::move(rule));
     }
+    readStoredCounts();
 }
 
 // --- Names from rule rows ----------------------------------------------------
@@ -202,36 +205,54 @@ void TSyncForm::checkNames(TSyncObject& rule) {
 
 // --- Stored counts -----------------------------------------------------------
 
-// The sums of the rule's discovered and checked columns over the review's
-// rows of its count table, and the rows above 0 of each, read in one
-// statement ("0" for a rule without the column, empty for a sum over no rows).
-void TSyncForm::readStoredCounts(TSyncObject& rule) {
+// The sums of each rule's discovered and checked columns over the review's
+// rows of its count table, and the rows above 0 of each ("0" for a rule
+// without the column, empty for a sum over no rows): one statement per count
+// table, whatever the number of rules that count in it.
+void TSyncForm::readStoredCounts() {
     const QString zero = QStringLiteral("0");
-    rule.StoredDiscovered = rule.StoredChecked = zero;
-    rule.StoredDriversInViolation = rule.StoredDriversChecked = zero;
-    // Both names were checked against the metadata when the rule was loaded.
-    QStringList expressions;
-    for (const QString& column : {rule.CountViolDscFld, rule.CountViolChkFld})
-        if (!column.isEmpty())
-            expressions
-                << QStringLiteral("sum(%1)").arg(column.toUpper())
-                << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column.toUpper());
-    if (expressions.isEmpty())
-        return;
-    const QList<QVariantList> rows =
-        m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
-                       .arg(expressions.join(QStringLiteral(", ")), rule.CountTableName.toUpper()),
-                   {{QStringLiteral("REVKEY"), rule.RevKey}});
-    const QVariantList r = rows.value(0);
-    int at = 0;
-    if (!rule.CountViolDscFld.isEmpty()) {
-        rule.StoredDiscovered = storedText(r.value(at));
-        rule.StoredDriversInViolation = integerText(r.value(at + 1));
-        at += 2;
+    // The columns of each count table, upper-case, each once.
+    QMap<QString, QStringList> columnsOf;
+    for (const auto& rule : m_syncObjects) {
+        if (!rule->Refusal.isEmpty())
+            continue;
+        rule->StoredDiscovered = rule->StoredChecked = zero;
+        rule->StoredDriversInViolation = rule->StoredDriversChecked = zero;
+        for (const QString& column : {rule->CountViolDscFld, rule->CountViolChkFld}) {
+            if (column.isEmpty())
+                continue;
+            QStringList& columns = columnsOf[rule->CountTableName.toUpper()];
+            if (!columns.contains(column.toUpper()))
+                columns << column.toUpper();
+        }
     }
-    if (!rule.CountViolChkFld.isEmpty()) {
-        rule.StoredChecked = storedText(r.value(at));
-        rule.StoredDriversChecked = integerText(r.value(at + 1));
+    // Sum and rows above 0 by table and column.
+    QHash<QString, std::pair<QString, QString>> read;
+    for (auto t = columnsOf.cbegin(); t != columnsOf.cend(); ++t) {
+        // Every name was checked against the metadata when its rule was loaded.
+        QStringList expressions;
+        for (const QString& column : *t)
+            expressions << QStringLiteral("sum(%1)").arg(column)
+                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column);
+        const QVariantList r =
+            m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
+                           .arg(expressions.join(QStringLiteral(", ")), t.key()),
+                       {{QStringLiteral("REVKEY"), CurrentRevKey}})
+                .value(0);
+        for (qsizetype i = 0; i < t->size(); ++i)
+            read.insert(t.key() + u'.' + t->at(i),
+                        {storedText(r.value(2 * i)), integerText(r.value(2 * i + 1))});
+    }
+    for (const auto& rule : m_syncObjects) {
+        if (!rule->Refusal.isEmpty())
+            continue;
+        const QString table = rule->CountTableName.toUpper() + u'.';
+        if (!rule->CountViolDscFld.isEmpty())
+            std::tie(rule->StoredDiscovered, rule->StoredDriversInViolation) =
+                read.value(table + rule->CountViolDscFld.toUpper());
+        if (!rule->CountViolChkFld.isEmpty())
+            std::tie(rule->StoredChecked, rule->StoredDriversChecked) =
+                read.value(table + rule->CountViolChkFld.toUpper());
     }
 }
 
@@ -296,6 +317,8 @@ bool TSyncForm::ConfirmActions() {
 void TSyncForm::ApplyActions() {
     // One savepoint keeps the other pending work of the default transaction
     // (the worksheet's own saved data) out of the rollback.
+    m_marked.emplace();
+    const auto written = qScopeGuard([this] { m_marked.reset(); });
     try {
         m_db->inSavepoint(QStringLiteral("SYNC_WRITE"), [&] {
             for (const auto& rule : m_syncObjects) {
@@ -377,8 +400,29 @@ SyncCounts TSyncForm::WrittenCounts(const TSyncObject& rule) {
 bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
     if (rule.VKey.isEmpty())
         return false;
-    // Names were checked against the metadata when the rule was loaded.
-    QString sql = QStringLiteral("Select count(*) as Num from ") + rule.WorksheetTable.toUpper();
+    // Rules that look for their key in the review's rows of a worksheet
+    // table: while deciding, the table's keys are read once for all of them
+    // instead of a probe per rule (each probe may scan the review's rows).
+    const QString table = rule.WorksheetTable.toUpper();
+    if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
+        table != QLatin1String("DQTMP")) {
+        auto keys = m_pass->worksheetKeys.constFind(table);
+        if (keys == m_pass->worksheetKeys.constEnd()) {
+            QSet<QString> read;
+            // The name was checked against the metadata when the rule was loaded.
+            m_db->eachRow(QStringLiteral("select VKEY from %1 where RevKey = :REVKEY").arg(table),
+                          {{QStringLiteral("REVKEY"), CurrentRevKey}},
+                          [&read](const QVariantList& r) {
+                              if (!r.value(0).isNull())
+                                  read.insert(keyText(r.value(0).toString()));
+                          });
+            keys = m_pass->worksheetKeys.insert(table, read);
+        }
+        return keys->contains(keyText(rule.VKey));
+    }
+    // Names were checked against the metadata when the rule was loaded. The
+    // first row answers: nothing counts the rest.
+    QString sql = QStringLiteral("Select 1 from ") + rule.WorksheetTable.toUpper();
     Params p{{QStringLiteral("VKEY"), rule.VKey}};
     if (rule.WorksheetTable.compare(QLatin1String("DQTmp"), Qt::CaseInsensitive) == 0) {
         sql += QStringLiteral("\nwhere VKey = :VKEY");
@@ -394,7 +438,7 @@ bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
     }
     if (!sql.contains(QLatin1String(":VKEY")))
         p.remove(QStringLiteral("VKEY"));
-    return m_db->value(sql, p).toLongLong() > 0;
+    return m_db->exists(sql, p);
 }
 
 void TSyncForm::InsertViolation(const TSyncObject& rule) {
@@ -438,6 +482,12 @@ void TSyncForm::DeleteViolation(const TSyncObject& rule) {
 }
 
 void TSyncForm::MarkPartBIncomplete(const TSyncObject& rule) {
+    // Once per review while the actions are written: nothing else there
+    // sets the status back.
+    if (m_marked && m_marked->contains(rule.RevKey))
+        return;
+    if (m_marked)
+        m_marked->insert(rule.RevKey);
     // A null status is not "I" either.
     m_db->execute(QStringLiteral("update REVIEW set \n  S_B = 'I'\nwhere RevKey = :REVKEY\n"
                                  "  and S_B IS DISTINCT FROM 'I'"),
@@ -448,15 +498,35 @@ void TSyncForm::MarkPartBIncomplete(const TSyncObject& rule) {
 
 QString TSyncForm::CountValue(const QString& expression, const QString& from,
                               const Params& params) {
-    const QString sql = QStringLiteral("SELECT ") + expression + QStringLiteral(" AS cnt ") + from;
+    return CountValues({expression}, from, params).value(0);
+}
+
+QStringList TSyncForm::CountValues(const QStringList& expressions, const QString& from,
+                                   const Params& params) {
+    QStringList columns;
+    for (qsizetype i = 0; i < expressions.size(); ++i)
+        columns << expressions[i] +
+                       (i == 0 ? QStringLiteral(" AS cnt") : QStringLiteral(" AS cnt%1").arg(i));
+    const QString sql =
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + u' ' + from;
+    const auto read = [&] {
+        // One expression: the first row's value, the rest not fetched.
+        // Several are aggregates, or of a from of one row.
+        if (expressions.size() == 1)
+            return QStringList{integerText(m_db->value(sql, params))};
+        const QVariantList first = m_db->rows(sql, params).value(0);
+        QStringList out;
+        for (qsizetype i = 0; i < expressions.size(); ++i) out << integerText(first.value(i));
+        return out;
+    };
     if (!m_pass)
-        return integerText(m_db->value(sql, params));
+        return read();
     QString key = sql;
     for (auto it = params.begin(); it != params.end(); ++it)
         key += u'\n' + it.key() + u'=' + it.value().toString();
     auto found = m_pass->counts.constFind(key);
     if (found == m_pass->counts.constEnd())
-        found = m_pass->counts.insert(key, integerText(m_db->value(sql, params)));
+        found = m_pass->counts.insert(key, read());
     return *found;
 }
 
@@ -480,10 +550,10 @@ void TSyncForm::countDrug(TSyncObject& rule) {
         const QString from = QStringLiteral(
             "from DRUGWKS_ANSWERS a, DRUGWKS_QUESTIONS b  where a.REVKEY = :REVKEY"
             " and a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY");
-        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
-                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
-                       CountValue(QStringLiteral("DRIVERSINVIOLATION"), from, p),
-                       CountValue(QStringLiteral("DRIVERSCHECKED"), from, p)});
+        rule.setFresh(fourOf(
+            CountValues({QStringLiteral("NUMBERDISCOVERED"), QStringLiteral("NUMBERCHECKED"),
+                         QStringLiteral("DRIVERSINVIOLATION"), QStringLiteral("DRIVERSCHECKED")},
+                        from, p)));
         return;
     }
     // The finding's row type and violation key come from DRUGWKS_FINDINGS; a
@@ -500,9 +570,9 @@ void TSyncForm::countDrug(TSyncObject& rule) {
             "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and ViolationType = :TYPE");
         const Params tp{{QStringLiteral("REVKEY"), rule.RevKey},
                         {QStringLiteral("TYPE"), finding[0].value(0)}};
-        const QString n = CountValue(QStringLiteral("count(*)"), base, tp);
-        const QString d = CountValue(QStringLiteral("count(distinct DRKEY)"), base, tp);
-        rule.setFresh({n, n, d, d});
+        const QStringList nd = CountValues(
+            {QStringLiteral("count(*)"), QStringLiteral("count(distinct DRKEY)")}, base, tp);
+        rule.setFresh({nd[0], nd[0], nd[1], nd[1]});
         return;
     }
     // Discovered are the records that show the finding's key: those of the
@@ -518,10 +588,12 @@ void TSyncForm::countDrug(TSyncObject& rule) {
         "f.VKEY where f.FINDING = :FINDING)");
     const Params fp{{QStringLiteral("REVKEY"), rule.RevKey},
                     {QStringLiteral("FINDING"), rule.WorksheetFieldValue}};
-    rule.setFresh({CountValue(QStringLiteral("count(distinct r.REC_ID)"), found, fp),
-                   CountValue(QStringLiteral("count(d.DRKEY)"), checked, fp),
-                   CountValue(QStringLiteral("count(distinct r.DRKEY)"), found, fp),
-                   CountValue(QStringLiteral("count(distinct d.DRKEY)"), checked, fp)});
+    const QStringList f = CountValues(
+        {QStringLiteral("count(distinct r.REC_ID)"), QStringLiteral("count(distinct r.DRKEY)")},
+        found, fp);
+    const QStringList c = CountValues(
+        {QStringLiteral("count(d.DRKEY)"), QStringLiteral("count(distinct d.DRKEY)")}, checked, fp);
+    rule.setFresh({f[0], c[0], f[1], c[1]});
 }
 
 void TSyncForm::countDq(TSyncObject& rule) {
@@ -553,22 +625,15 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     // The type of the question that carries the key; shipment and claim keys
     // usually sit only on the answer list, so without a question row of that
     // key the type of the question whose answer carries it counts.
-    const bool onQuestion =
-        m_db->exists(QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = :VKEY"),
-                     {{QStringLiteral("VKEY"), rule.VKey}});
-    auto hasType = [&](const char* type) {
-        const Params tp{{QStringLiteral("VKEY"), rule.VKey},
-                        {QStringLiteral("T"), QLatin1String(type)}};
-        if (onQuestion)
-            return m_db->exists(QStringLiteral("select 1 from HHGWKS_QUESTIONS where VKEY = "
-                                               ":VKEY and HHG_TYPE = :T"),
-                                tp);
-        return m_db->exists(
-            QStringLiteral(
-                "select 1 from HHGWKS_ANSWERLIST l join HHGWKS_QUESTIONS q on "
-                "q.KEYQUESTION = l.KEYQUESTION where l.VKEY = :VKEY and q.HHG_TYPE = :T"),
-            tp);
-    };
+    const Params vk{{QStringLiteral("VKEY"), rule.VKey}};
+    QStringList types = m_db->strings(
+        QStringLiteral("select HHG_TYPE from HHGWKS_QUESTIONS where VKEY = :VKEY"), vk);
+    if (types.isEmpty())
+        types = m_db->strings(
+            QStringLiteral("select q.HHG_TYPE from HHGWKS_ANSWERLIST l join HHGWKS_QUESTIONS q on "
+                           "q.KEYQUESTION = l.KEYQUESTION where l.VKEY = :VKEY"),
+            vk);
+    auto hasType = [&types](const char* type) { return types.contains(QLatin1String(type)); };
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
     const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};
     auto answerListDiscovered = [&] {
@@ -584,10 +649,10 @@ void TSyncForm::countHhg(TSyncObject& rule) {
         const QString from = QStringLiteral(
             "FROM HHGWKS_ANSWERS a, HHGWKS_QUESTIONS b  WHERE a.REVKEY = :REVKEY AND "
             "a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY");
-        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
-                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
-                       CountValue(QStringLiteral("SHIPMENTINVIOLATION"), from, p),
-                       CountValue(QStringLiteral("SHIPMENTCHECKED"), from, p)});
+        rule.setFresh(fourOf(
+            CountValues({QStringLiteral("NUMBERDISCOVERED"), QStringLiteral("NUMBERCHECKED"),
+                         QStringLiteral("SHIPMENTINVIOLATION"), QStringLiteral("SHIPMENTCHECKED")},
+                        from, p)));
     } else if (hasType("S")) {
         const QString checked = CountValue(
             QStringLiteral("HHG_SHIPMENT_CHKD"),
@@ -616,10 +681,10 @@ void TSyncForm::countHm(TSyncObject& rule) {
         const QString from = QStringLiteral(
             "FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS b WHERE a.REVKEY = :REVKEY  AND b.VKEY = :VKEY"
             "  AND a.KEYQUESTION = b.KEYQUESTION");
-        rule.setFresh({CountValue(QStringLiteral("NUMBERDISCOVERED"), from, p),
-                       CountValue(QStringLiteral("NUMBERCHECKED"), from, p),
-                       CountValue(QStringLiteral("DRIVERSINVIOLATION"), from, p),
-                       CountValue(QStringLiteral("DRIVERSCHECKED"), from, p)});
+        rule.setFresh(fourOf(
+            CountValues({QStringLiteral("NUMBERDISCOVERED"), QStringLiteral("NUMBERCHECKED"),
+                         QStringLiteral("DRIVERSINVIOLATION"), QStringLiteral("DRIVERSCHECKED")},
+                        from, p)));
         return;
     }
     QString checkedColumn;
@@ -629,56 +694,64 @@ void TSyncForm::countHm(TSyncObject& rule) {
         checkedColumn = QStringLiteral("HM_TRAIN_RCRD_CHKD");
     else
         return;
-    const QString from = QStringLiteral(
-        "FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q, COMPANY_WKS_DATA c WHERE a.REVKEY = :REVKEY"
-        "  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION  AND c.REVKEY = a.REVKEY"
-        "  AND a.ANSWER = 'T' ");
-    rule.setFresh({CountValue(QStringLiteral("COUNT(*)"), from, p),
-                   CountValue(checkedColumn, from, p), zero, zero});
+    // The answers "T" of the key's questions, each joined with the review's
+    // one COMPANY_WKS_DATA row (its key): none counts without that row, and
+    // the checked number is the row's once any answer holds. The row is read
+    // once, not joined with every answer.
+    const CompanyCounts company = companyCounts(rule.RevKey);
+    if (!company.exists) {
+        rule.setFresh({zero, zero, zero, zero});
+        return;
+    }
+    const QString answered =
+        CountValue(QStringLiteral("COUNT(*)"),
+                   QStringLiteral("FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = :REVKEY"
+                                  "  AND q.VKEY = :VKEY  AND a.KEYQUESTION = q.KEYQUESTION"
+                                  "  AND a.ANSWER = 'T' "),
+                   p);
+    const QString& checked = category == QLatin1Char('T') ? company.trainingRecordsChecked
+                                                          : company.shippingPapersChecked;
+    rule.setFresh({answered, answered == zero ? zero : checked, zero, zero});
+}
+
+TSyncForm::CompanyCounts TSyncForm::companyCounts(const QString& revKey) {
+    const QStringList c = CountValues(
+        {QStringLiteral("count(*)"), QStringLiteral("max(ACC_ACCIDENT_CHKD)"),
+         QStringLiteral("count(case when ACC_NO_ACCIDENT_REGISTER = 'T' then 1 end)"),
+         QStringLiteral("max(HM_SHIP_PAPER_CHKD)"), QStringLiteral("max(HM_TRAIN_RCRD_CHKD)")},
+        QStringLiteral("from COMPANY_WKS_DATA where REVKEY = :REVKEY"),
+        {{QStringLiteral("REVKEY"), revKey}});
+    return {c[0] != QLatin1String("0"), c[1], c[2] != QLatin1String("0"), c[3], c[4]};
 }
 
 void TSyncForm::countAccident(TSyncObject& rule) {
-    const QString checked = CountValue(
-        QStringLiteral("DISTINCT ACC_ACCIDENT_CHKD"),
-        QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd WHERE ac.REVKEY = :REVKEY"
-                       "  AND ac.revkey = cwd.revkey "),
-        {{QStringLiteral("REVKEY"), rule.RevKey}});
-    QString further;
-    const QString column = AccidentFindingColumn(rule.VKey);
-    if (!column.isEmpty())
-        further = QStringLiteral(" and %1 = 'T'").arg(column);
-    // ACCIDENT_VIOLATIONS holds one row per review and key: joined, it
-    // multiplies the count by one or by none. Its keys are read once per
-    // synchronisation, so its three DISTINCT branches are not grouped again
-    // for every rule.
-    const auto readKeys = [&] {
-        QSet<QString> keys;
-        for (const QString& k :
-             m_db->strings(QStringLiteral("select VKEY from ACCIDENT_VIOLATIONS where REVKEY = "
-                                          ":REVKEY"),
-                           {{QStringLiteral("REVKEY"), rule.RevKey}}))
-            keys.insert(keyText(k));
-        return keys;
-    };
-    QSet<QString> keysNow;
-    const QSet<QString>* keys = &keysNow;
-    if (m_pass) {
-        auto it = m_pass->accidentKeys.find(rule.RevKey);
-        if (it == m_pass->accidentKeys.end())
-            it = m_pass->accidentKeys.insert(rule.RevKey, readKeys());
-        keys = &*it;
-    } else {
-        keysNow = readKeys();
-    }
-    const QString discovered =
-        keys->contains(keyText(rule.VKey))
-            ? CountValue(QStringLiteral("COUNT(*)"),
-                         QStringLiteral("FROM accidentwks_data ac, company_wks_data cwd "
-                                        "WHERE ac.REVKEY = :REVKEY  AND ac.revkey = cwd.revkey ") +
-                             further,
-                         {{QStringLiteral("REVKEY"), rule.RevKey}})
-            : QStringLiteral("0");
+    // Every count joins the review's accidents with its one COMPANY_WKS_DATA
+    // row (its key): without that row nothing counts; with it, checked is
+    // the row's number once the review has an accident. The row and the
+    // number of accidents are read once for all rules.
     const QString zero = QStringLiteral("0");
+    const CompanyCounts company = companyCounts(rule.RevKey);
+    const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};
+    const QString accidents =
+        company.exists
+            ? CountValue(QStringLiteral("COUNT(*)"),
+                         QStringLiteral("FROM ACCIDENTWKS_DATA WHERE REVKEY = :REVKEY"), rk)
+            : zero;
+    const QString checked = accidents == zero ? zero : company.accidentsChecked;
+    // ACCIDENT_VIOLATIONS gives a review with accidents a row for each of the
+    // three keys AccidentFindingColumn knows, and nothing else: a rule of
+    // another key finds nothing, and a review without accidents counts none
+    // anyway. So the view (three DISTINCT branches) is not read to learn it.
+    // The missing register is the company row's answer: all accidents or none.
+    const QString column = AccidentFindingColumn(rule.VKey);
+    QString discovered = zero;
+    if (column == QLatin1String("ACC_NO_ACCIDENT_REGISTER"))
+        discovered = company.noAccidentRegister ? accidents : zero;
+    else if (!column.isEmpty() && accidents != zero)
+        discovered = CountValue(
+            QStringLiteral("COUNT(*)"),
+            QStringLiteral("FROM ACCIDENTWKS_DATA WHERE REVKEY = :REVKEY AND %1 = 'T'").arg(column),
+            rk);
     rule.setFresh({discovered, checked, zero, zero});
 }
 

@@ -114,11 +114,14 @@ protected:
     // "SELECT expression AS cnt from": the integer text of the first row's
     // value ("0" for no row, null or not a number). Errors propagate.
     QString CountValue(const QString& expression, const QString& from, const Params& params = {});
+    // The same for several expressions over one from, read in one statement.
+    QStringList CountValues(const QStringList& expressions, const QString& from,
+                            const Params& params = {});
 
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void readStoredCounts(TSyncObject& rule);
+    void readStoredCounts();
     // The counts the rule's VIOLDATA row holds now; empty unless exactly one
     // row has the key. Read with the review's other rows while a
     // synchronisation decides.
@@ -137,6 +140,16 @@ private:
     void countHhg(TSyncObject& rule);
     void countHm(TSyncObject& rule);
     void countAccident(TSyncObject& rule);
+    // The review's COMPANY_WKS_DATA row (one at most, by its key), read once
+    // while deciding.
+    struct CompanyCounts {
+        bool exists = false;
+        QString accidentsChecked;
+        bool noAccidentRegister = false;
+        QString shippingPapersChecked;
+        QString trainingRecordsChecked;
+    };
+    CompanyCounts companyCounts(const QString& revKey);
     void reopenViolData();
 
     Database* m_db;
@@ -151,12 +164,14 @@ private:
         // The review's VIOLDATA rows by key (one read instead of an
         // existence test per rule).
         QHash<QString, WrittenRow> written;
-        // CountValue's results by statement and parameters (many rules of a
-        // worksheet share their checked count).
-        QHash<QString, QString> counts;
-        // The keys ACCIDENT_VIOLATIONS gives a review, by review.
-        QHash<QString, QSet<QString>> accidentKeys;
+        // CountValue's and CountValues' results by statement and parameters
+        // (many rules of a worksheet share their checked count).
+        QHash<QString, QStringList> counts;
+        // The keys of the review's rows of a worksheet table, by table.
+        QHash<QString, QSet<QString>> worksheetKeys;
     };
     std::optional<Pass> m_pass;
+    // The reviews whose Part B the actions being written marked incomplete.
+    std::optional<QSet<QString>> m_marked;
     QHash<QString, QSet<QString>> m_columns;
 };

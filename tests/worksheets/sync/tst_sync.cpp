@@ -97,6 +97,7 @@ private slots:
     void catalogueTexts();
     void unknownNamesAreSkipped();
     void templatesGiveStoredCounts();
+    void storedCountsOfRulesSharingATable();
     void failingCountChangesNothing();
     void failingWriteChangesNothing();
     void gallery();
@@ -578,41 +579,58 @@ void TestSync::hazmatCategories() {
     QCOMPARE(m_ws->counts(rule("177.817(e)               1")),
              (SyncCounts{"0", "0", "0", "0"}));                           // answered "F"
     QVERIFY(m_ws->counts(rule("392.  2                  1")).isEmpty());  // unknown category
+    // The training and shipping counts join the answers with the company row.
+    db().execute("DELETE FROM COMPANY_WKS_DATA WHERE REVKEY = :R", {{"R", kRev}});
+    QCOMPARE(m_ws->counts(rule("172.704(a)               1")), (SyncCounts{"0", "0", "0", "0"}));
+    QCOMPARE(m_ws->counts(rule("107.608(a)               1")),
+             (SyncCounts{"3", "4", "1", "2"}));  // the general count does not
     QCOMPARE(HmCountCategory(QVariant()), QChar('G'));
     QCOMPARE(HmCountCategory(QString("Missing")), QChar('M'));
 }
 
 void TestSync::accidentCondition_data() {
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QString>("discovered");
-    QTest::newRow("not sent to state") << "390. 15(b)(  2)          1"
-                                       << "1";
-    QTest::newRow("not in register") << "390. 15(b)(  1)          1"
-                                     << "2";
-    QTest::newRow("no register") << "390. 15(b)               1"
-                                 << "3";
+    QTest::addColumn<bool>("accidents");  // the review has its three accidents
+    QTest::addColumn<bool>("company");    // and its COMPANY_WKS_DATA row
+    QTest::addColumn<QStringList>("counts");
+    const QString sent = "390. 15(b)(  2)          1", recorded = "390. 15(b)(  1)          1",
+                  noRegister = "390. 15(b)               1";
+    QTest::newRow("not sent to state") << sent << true << true << QStringList{"1", "9"};
+    QTest::newRow("not in register") << recorded << true << true << QStringList{"2", "9"};
+    QTest::newRow("no register") << noRegister << true << true << QStringList{"3", "9"};
     // Only the exact 26-character key carries a condition.
-    QTest::newRow("short form of the key") << "390. 15(b)(  1)"
-                                           << "0";
+    QTest::newRow("short form of the key")
+        << "390. 15(b)(  1)" << true << true << QStringList{"0", "9"};
+    // Every count joins the accidents with the company row.
+    QTest::newRow("no accidents") << sent << false << true << QStringList{"0", "0"};
+    QTest::newRow("no accidents, no register")
+        << noRegister << false << true << QStringList{"0", "0"};
+    QTest::newRow("no company row") << recorded << true << false << QStringList{"0", "0"};
+    QTest::newRow("no company row, no register")
+        << noRegister << true << false << QStringList{"0", "0"};
 }
 
 void TestSync::accidentCondition() {
     QFETCH(QString, key);
-    QFETCH(QString, discovered);
-    const QList<QVariantList> accidents{{1, "T", "T"}, {2, "F", "T"}, {3, "F", "F"}};
-    for (const QVariantList& a : accidents)
+    QFETCH(bool, accidents);
+    QFETCH(bool, company);
+    QFETCH(QStringList, counts);
+    const QList<QVariantList> rows{{1, "T", "T"}, {2, "F", "T"}, {3, "F", "F"}};
+    if (accidents)
+        for (const QVariantList& a : rows)
+            db().execute(
+                "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, NOT_SENT_TO_STATE, "
+                "NOT_RECORED_IN_REGISTER) VALUES ('ZZ0000-03401', :K, :S, :N)",
+                {{"K", a[0]}, {"S", a[1]}, {"N", a[2]}});
+    if (company)
         db().execute(
-            "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, NOT_SENT_TO_STATE, "
-            "NOT_RECORED_IN_REGISTER) VALUES ('ZZ0000-03401', :K, :S, :N)",
-            {{"K", a[0]}, {"S", a[1]}, {"N", a[2]}});
-    db().execute(
-        "INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_ACCIDENT_CHKD, ACC_NO_ACCIDENT_REGISTER) "
-        "VALUES ('ZZ0000-03401', 9, 'T')");
+            "INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_ACCIDENT_CHKD, ACC_NO_ACCIDENT_REGISTER) "
+            "VALUES ('ZZ0000-03401', 9, 'T')");
     // The view gives rules for the three keys only; a rule of another key
     // finds no view rows and counts 0.
     const SyncCounts c = m_ws->counts(
         {key, "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F", QVariant(), QVariant(), QVariant()});
-    QCOMPARE(c, (SyncCounts{discovered, "9", "0", "0"}));
+    QCOMPARE(c, (SyncCounts{counts[0], counts[1], "0", "0"}));
     QCOMPARE(AccidentFindingColumn(key).isEmpty(), key.size() != 26);
 }
 
@@ -727,29 +745,47 @@ void TestSync::templatesGiveStoredCounts() {
     QVERIFY(m_ws->logged.isEmpty());
 }
 
+// The stored counts of rules that count in one table are read together: a
+// column one rule counts as discovered and another as checked, one rule
+// counting a column twice, the table named in another case, and a rule
+// without a count table.
+void TestSync::storedCountsOfRulesSharingATable() {
+    // Driver 1 holds 2 of 5, driver 2 0 of 3 (fixture).
+    auto rule = [](const char* key, QVariant table, QVariant discovered, QVariant checked) {
+        return QVariantList{key, "DRDATA", QVariant(), QVariant(), "F", table, discovered, checked};
+    };
+    m_ws->install({rule("K1", "DRDATA", "V11F", "C11F"), rule("K2", "DRDATA", "C11F", QVariant()),
+                   rule("K3", "drdata", "V11F", "V11F"),
+                   rule("K4", QVariant(), QVariant(), QVariant()),
+                   rule("K5", "DRDATA", QVariant(), "V11F")});
+    const QList<SyncCounts> expected{{"2", "8", "1", "2"},
+                                     {"8", "0", "2", "0"},
+                                     {"2", "2", "1", "1"},
+                                     {"0", "0", "0", "0"},
+                                     {"0", "2", "0", "1"}};
+    QCOMPARE(m_ws->SyncObjects().size(), std::size_t(expected.size()));
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QCOMPARE(m_ws->SyncObjects()[std::size_t(i)]->stored(), expected[i]);
+    QVERIFY(m_ws->logged.isEmpty());
+}
+
 void TestSync::failingCountChangesNothing() {
     answerDrug(12, {1, 1, 1, 1});
     db().execute(
-        "INSERT INTO ACCIDENTWKS_DATA (REVKEY, KEY_ACCIDENT, REPORT_NUMBER) VALUES (:R, 1, 'x')",
+        "INSERT INTO HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, NUMBERCHECKED, "
+        "DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, 1, 'T', 1, 1, 1, 1)",
         {{"R", kRev}});
-    // The register answer is ticked, so the count has to read the view.
-    db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY, ACC_NO_ACCIDENT_REGISTER) VALUES (:R, 'T')",
-                 {{"R", kRev}});
-    // The accident view now fails when read.
+    // The hazardous materials view, which tells whether the worksheet shows
+    // the finding, now fails when read.
     db().executeRaw(
-        "CREATE OR ALTER VIEW ACCIDENT_VIOLATIONS (REVKEY, VKEY, WORKSHEETTABLE, "
-        "WORKSHEETFIELDNAME, "
-        "WORKSHEETFIELDVALUE, VKEYINWORKSHEET, COUNTTABLENAME, COUNTVIOLDSCFLD, COUNTVIOLCHKFLD) "
-        "AS "
-        "SELECT A.REVKEY, CAST(CAST(A.REPORT_NUMBER AS INTEGER) AS VARCHAR(26)), CAST(NULL AS "
-        "VARCHAR(31)), "
-        "CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(20)), CAST(NULL AS VARCHAR(1)), "
-        "CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)), CAST(NULL AS VARCHAR(31)) FROM "
-        "ACCIDENTWKS_DATA A");
+        "CREATE OR ALTER VIEW HMWKS_VIOLATIONS (REVKEY, VKEY, CATEGORY, KEYQUESTION, DRKEY, "
+        "KEY_SHIPPING_PAPER, KEY_TRAINING) AS SELECT A.REVKEY, CAST(CAST(A.ANSWER AS INTEGER) AS "
+        "VARCHAR(26)), CAST(NULL AS VARCHAR(20)), A.KEYQUESTION, A.DRKEY, A.KEY_SHIPPING_PAPER, "
+        "A.KEY_TRAINING FROM HMWKS_ANSWERS A");
     db().commitRetaining();
     m_ws->install({drugRule(kRandom),
                    drugRule(kProgram),
-                   {"390. 15(b)               1", "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F",
+                   {"107.608(a)               1", "HMWKS_VIOLATIONS", QVariant(), QVariant(), "T",
                     QVariant(), QVariant(), QVariant()}});
     QVERIFY(!m_ws->SyncShowingErrors());
     QCOMPARE(m_ws->shown.size(), 1);
