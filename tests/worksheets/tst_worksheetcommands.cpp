@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "CommandWatch.h"
+#include "Controls.h"
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -228,8 +230,9 @@ void TestWorksheetCommands::driversComeOff() {
 void TestWorksheetCommands::hoursRefusesWhileDriverChosen() {
     auto* w = qobject_cast<TdlgHoursWorksheet2004*>(open(kHours));
     QVERIFY(w);
-    QVERIFY(w->cbDrivers->count() > 0);
-    w->cbDrivers->setCurrentIndex(w->cbDrivers->count() > 1 ? 1 : 0);
+    NAMED(drivers, QComboBox, w, "cbDrivers");
+    QVERIFY(drivers->count() > 0);
+    drivers->setCurrentIndex(drivers->count() > 1 ? 1 : 0);
     QVERIFY(w->DriverChosen);
     TbrwWorksheetDrivers* list = driversPage(w);
     QVERIFY(list && list->acDelete->isVisible() && list->acDelete->isEnabled());

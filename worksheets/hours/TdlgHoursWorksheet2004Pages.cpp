@@ -332,11 +332,7 @@ void TdlgHoursWorksheet2004::buildNumCheckedPage() {
                 g->addWidget(c, r, 3 + side);
                 for (int kind = 0; kind < 2; ++kind) {
                     auto* dflt = new QToolButton(box);
-                    const char* kinds[2][2] = {{"fsp", "ssp"}, {"fde", "sde"}};
-                    dflt->setObjectName(QStringLiteral("edDefault") +
-                                        CheckedName(row, fed).mid(5).replace(QStringLiteral("c"),
-                                                                             QStringLiteral("C")) +
-                                        QLatin1String(kinds[kind][side]));
+                    dflt->setObjectName(DefaultName(row, fed, kind));
                     dflt->setAutoRaise(true);
                     dflt->setText(QStringLiteral("0"));
                     dflt->setProperty("Tag", tag);
