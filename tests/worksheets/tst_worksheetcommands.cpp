@@ -29,6 +29,7 @@
 #include "reports/framework/TbaseReport.h"
 #include "review/window/TfrmMdiReview.h"
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 using namespace SampleWorksheets;
@@ -233,7 +234,7 @@ void TestWorksheetCommands::hoursRefusesWhileDriverChosen() {
     NAMED(drivers, QComboBox, w, "cbDrivers");
     QVERIFY(drivers->count() > 0);
     drivers->setCurrentIndex(drivers->count() > 1 ? 1 : 0);
-    QVERIFY(w->DriverChosen);
+    QVERIFY(w->state().DriverChosen);
     TbrwWorksheetDrivers* list = driversPage(w);
     QVERIFY(list && list->acDelete->isVisible() && list->acDelete->isEnabled());
     const int before = m_shell->db()

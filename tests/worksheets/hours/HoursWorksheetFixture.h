@@ -13,6 +13,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
@@ -112,9 +113,9 @@ public:
     }
 
     // The loaded driver's data, which the assertions read.
-    TDriverHours& hours() { return *ws->Hours; }
-    TFalseHours& falseHours() { return *ws->FalseHours; }
-    float roundStep() { return ws->RoundStep; }
+    TDriverHours& hours() { return *ws->state().Hours; }
+    TFalseHours& falseHours() { return *ws->state().FalseHours; }
+    float roundStep() { return ws->state().RoundStep; }
 
     Database& db() { return m_dm->dbRavloData(); }
     QVariant stored(const QString& sql) { return db().value(sql, {{"R", kRev}}); }
