@@ -101,6 +101,8 @@ TdlgHoursWorksheet2004::~TdlgHoursWorksheet2004() {
     if (m_opened)
         StoreOnClosing(QStringLiteral("The hours worksheet's settings"),
                        [this] { writeSettings(); });
+    // The pages go while the state they refer to is still there.
+    delete PageControl1;
 }
 
 QAction* TdlgHoursWorksheet2004::addCommand(const char* name, const QString& caption,
