@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "WarningLog.h"
 #include "app/forms/TbaseForm.h"
@@ -103,7 +104,9 @@ void TestClosingWrites::failedStoreCostsOnlyItself_data() {
         };
         ws->OpenWorksheet(CurrentRevKey);
         // A value the file does not hold yet, so that it must be written.
-        ws->bgFalseOrd->button(1)->setChecked(true);
+        if (auto* descending = Controls::find<QAbstractButton>(ws, QStringLiteral("rgFalseOrd_1"),
+                                                               __FILE__, __LINE__))
+            descending->setChecked(true);
         return Leaving{ws, [ws] {
                            ws->close();
                            delete ws;

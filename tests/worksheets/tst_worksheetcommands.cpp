@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QTimer>
 
 #include "CommandWatch.h"
+#include "Controls.h"
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -27,6 +29,7 @@
 #include "reports/framework/TbaseReport.h"
 #include "review/window/TfrmMdiReview.h"
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 using namespace SampleWorksheets;
@@ -228,9 +231,10 @@ void TestWorksheetCommands::driversComeOff() {
 void TestWorksheetCommands::hoursRefusesWhileDriverChosen() {
     auto* w = qobject_cast<TdlgHoursWorksheet2004*>(open(kHours));
     QVERIFY(w);
-    QVERIFY(w->cbDrivers->count() > 0);
-    w->cbDrivers->setCurrentIndex(w->cbDrivers->count() > 1 ? 1 : 0);
-    QVERIFY(w->DriverChosen);
+    NAMED(drivers, QComboBox, w, "cbDrivers");
+    QVERIFY(drivers->count() > 0);
+    drivers->setCurrentIndex(drivers->count() > 1 ? 1 : 0);
+    QVERIFY(w->state().DriverChosen);
     TbrwWorksheetDrivers* list = driversPage(w);
     QVERIFY(list && list->acDelete->isVisible() && list->acDelete->isEnabled());
     const int before = m_shell->db()

@@ -269,6 +269,13 @@ QString CheckedName(int row, bool fed) {
     return QStringLiteral("edSumC%1%2").arg(QLatin1String(kRows[row].suffix), fed ? "F" : "S");
 }
 
+QString DefaultName(int row, bool fed, int kind) {
+    const char* const kinds[2][2] = {{"fsp", "ssp"}, {"fde", "sde"}};
+    return QStringLiteral("edDefault") +
+           CheckedName(row, fed).mid(5).replace(QStringLiteral("c"), QStringLiteral("C")) +
+           QLatin1String(kinds[kind][fed ? 0 : 1]);
+}
+
 CheckedDefaults ComputeCheckedDefaults(const TDriverHours& h, const TFalseHours& logs) {
     int period[2]{}, duty[2]{}, falseDays[2]{}, recentPeriod[2]{}, recentDuty[2]{};
     const DayNumber recentAfter = dayOf(h.Today()) - 91;

@@ -100,6 +100,9 @@ QString RowLabel(const TDriverHours& h, int row);
 // checked edit of the 15/14 row is spelled "edsumC15S").
 QString DiscoveredName(int row, bool fed);
 QString CheckedName(int row, bool fed);
+// The name of a default button beside a checked edit; kind 0 is the selected
+// period, 1 the days on duty.
+QString DefaultName(int row, bool fed, int kind);
 
 struct CheckedDefaults {
     // Per row and side: selected period and days on duty.

@@ -7,8 +7,12 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpressionValidator>
 
 namespace hours {
 
@@ -31,6 +35,26 @@ inline QGroupBox* radioGroup(QWidget* parent, const char* name, const QString& t
     return box;
 }
 
+// A line edit that takes at most maxLength characters of pattern, width
+// pixels wide.
+inline QLineEdit* maskedEdit(QWidget* parent, const QString& name, int maxLength, int width,
+                             const QString& pattern) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setMaxLength(maxLength);
+    e->setFixedWidth(width);
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), e));
+    return e;
+}
+
+inline QPushButton* pushButton(QWidget* parent, const char* name, const QString& caption,
+                               const QString& hint) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    return b;
+}
+
 inline void setRadio(QButtonGroup* group, int id) {
     const QSignalBlocker block(group);
     if (QAbstractButton* b = group->button(id))
@@ -41,6 +65,15 @@ inline QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& 
     auto* c = new QCheckBox(caption, parent);
     c->setObjectName(name);
     return c;
+}
+
+// A line edit of the worksheet selects its text when it takes the focus, so
+// that typing replaces it (for an event filter on the edit).
+inline void SelectAllOnFocus(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusIn)
+        return;
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
 // Runs a piece of work with the window's input blocked and the hourglass up.

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QRegularExpressionValidator>
+#include <QTimer>
 
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/TDriverHours.h"
@@ -134,8 +135,13 @@ bool THoursGridModel::setData(const QModelIndex& index, const QVariant& value, i
     } else if (index.column() == colDuty) {
         const auto v = hours::AcceptDutyText(value.toString(), e->OnDuty, RoundStep);
         if (!v) {
-            if (DutyRefused)
-                DutyRefused();
+            // Told once the grid has done with the editor: a box opened here,
+            // inside the editor's commit, takes the focus from that editor,
+            // whose leaving commits the same text again.
+            QTimer::singleShot(0, this, [this] {
+                if (DutyRefused)
+                    DutyRefused();
+            });
             return false;
         }
         e->OnDuty = *v;

@@ -10,7 +10,8 @@ class TDriverHours;
 // calendar, the columns Date, Duty, Restart and the 7-day and 8-day on-duty
 // sums held against the Federal and State limits. Only the Duty and Restart
 // cells of days of the review period can be edited; a Duty text that the
-// rules refuse is not stored (setData gives false) and DutyRefused is told.
+// rules refuse is not stored (setData gives false) and DutyRefused is told
+// after the editor has closed.
 class THoursGridModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,7 +23,8 @@ public:
 
     // The rounding step of typed hours (the worksheet's RoundStep).
     float RoundStep = 0.25f;
-    // Told when a typed Duty text is refused (the cell keeps its hours).
+    // Told when a typed Duty text is refused (the cell keeps its hours), from
+    // the event loop once the edit is over.
     std::function<void()> DutyRefused;
     // Told after a Duty or Restart edit was stored, with the row.
     std::function<void(int)> DayEdited;

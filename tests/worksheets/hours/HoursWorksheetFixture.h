@@ -2,15 +2,20 @@
 
 #include <QTest>
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QMdiArea>
+#include <QTableView>
 
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TDriverHours.h"
+#include "worksheets/hours/TFalseHours.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 // The hours worksheet on a copy of the shared review fixture: message boxes
@@ -71,13 +76,46 @@ public:
         return ws;
     }
 
+    // Chooses a driver in the start page's list as a user does.
     bool chooseDriver(const QString& text) {
-        const int i = ws->cbDrivers->findText(text);
+        auto* drivers =
+            Controls::find<QComboBox>(ws, QStringLiteral("cbDrivers"), __FILE__, __LINE__);
+        const int i = drivers ? drivers->findText(text) : -1;
         if (i < 0)
             return false;
-        ws->cbDrivers->setCurrentIndex(i);
+        drivers->setCurrentIndex(i);
         return true;
     }
+
+    // Types into a field and finishes with Return, as a user leaves it.
+    static void enter(QWidget* field, const QString& text) {
+        Controls::typeInto(field, text);
+        QTest::keyClick(field, Qt::Key_Return);
+    }
+
+    // The index of the checked button of a group of buttons named
+    // "<group>_<index>", or -1.
+    static int checkedOf(const QObject* window, const QString& group) {
+        for (int i = 0;; ++i) {
+            auto* b = window->findChild<QAbstractButton*>(group + QStringLiteral("_%1").arg(i));
+            if (!b)
+                return -1;
+            if (b->isChecked())
+                return i;
+        }
+    }
+
+    // Clicks a cell of a grid, brought into view first.
+    static void clickCell(QTableView* grid, int row, int column) {
+        const QModelIndex cell = grid->model()->index(row, column);
+        grid->scrollTo(cell);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    }
+
+    // The loaded driver's data, which the assertions read.
+    TDriverHours& hours() { return *ws->state().Hours; }
+    TFalseHours& falseHours() { return *ws->state().FalseHours; }
+    float roundStep() { return ws->state().RoundStep; }
 
     Database& db() { return m_dm->dbRavloData(); }
     QVariant stored(const QString& sql) { return db().value(sql, {{"R", kRev}}); }

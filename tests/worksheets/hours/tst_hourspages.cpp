@@ -16,8 +16,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "HoursWorksheetFixture.h"
+#include "platform/db/Query.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/TFalseDatesModel.h"
 #include "worksheets/hours/TFalseHours.h"
@@ -47,14 +49,42 @@ private slots:
 private:
     TdlgHoursWorksheet2004* ws() { return m_f.ws; }
     Database& db() { return m_f.db(); }
-    int falseRow(int y, int m, int d) { return ws()->FalseDates->RowOf(dayOf(QDate(y, m, d))); }
+    // The False page's dates, as its grid shows them.
+    TFalseDatesModel* dates() {
+        auto* grid = ws()->findChild<QTableView*>(QStringLiteral("dbgFalseDates"));
+        return grid ? qobject_cast<TFalseDatesModel*>(grid->model()) : nullptr;
+    }
+    int falseRow(int y, int m, int d) { return dates()->RowOf(dayOf(QDate(y, m, d))); }
     void openAdams() {
         m_f.open();
         QVERIFY(m_f.chooseDriver("ADAMS, LEE"));
     }
+    // Chooses a violation type for a date in the grid's type box, as a user does.
     void chooseType(int row, int item) {
-        ws()->SelectFalseRow(row);
-        QVERIFY(ws()->FalseDates->setData(ws()->FalseDates->index(row, 1), item, Qt::EditRole));
+        auto* grid = ws()->findChild<QTableView*>(QStringLiteral("dbgFalseDates"));
+        QVERIFY(grid);
+        // Moving to the cell opens its type box.
+        grid->setCurrentIndex(dates()->index(row, 1));
+        QPointer<QComboBox> box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+        if (!box) {
+            grid->edit(grid->currentIndex());
+            box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+        }
+        QVERIFY(box);
+        box->setCurrentIndex(item);
+        QTest::keyClick(box, Qt::Key_Return);
+        QTRY_VERIFY(!box || !box->isVisible());
+        QCOMPARE(dates()->Type(row), WorkTypeOfItem(item));
+    }
+    // The Number Checked page's edits and buttons of a row and side.
+    QLineEdit* checked(int row, bool fed) {
+        return Controls::find<QLineEdit>(ws(), CheckedName(row, fed), __FILE__, __LINE__);
+    }
+    QLabel* discovered(int row, bool fed) {
+        return Controls::find<QLabel>(ws(), DiscoveredName(row, fed), __FILE__, __LINE__);
+    }
+    QToolButton* byDefault(int row, bool fed, int kind) {
+        return Controls::find<QToolButton>(ws(), DefaultName(row, fed, kind), __FILE__, __LINE__);
     }
 
     HoursWorksheetFixture m_f;
@@ -62,11 +92,18 @@ private:
 
 void tst_HoursPages::falsePageTypes() {
     openAdams();
-    ws()->acFalse->trigger();
-    QCOMPARE(ws()->PageControl1->currentWidget(), ws()->tsFalse);
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(pages, QStackedWidget, ws(), "PageControl1");
+    NAMED(panel, QWidget, ws(), "pnlFalse");
+    NAMED(docs, QTreeWidget, ws(), "lvSelectedDocs");
+    NAMED(document, QPlainTextEdit, ws(), "memDocument");
+    NAMED(months, QComboBox, ws(), "cbFalseMonths");
+    NAMED(descending, QAbstractButton, ws(), "rgFalseOrd_1");
+    acFalse->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsFalse"));
     // Stored records show their types; the blank side reads as Federal.
     auto shown = [this](int row) {
-        return ws()->FalseDates->data(ws()->FalseDates->index(row, 1), Qt::DisplayRole).toString();
+        return dates()->data(dates()->index(row, 1), Qt::DisplayRole).toString();
     };
     QCOMPARE(shown(falseRow(2026, 3, 3)), QStringLiteral("Critical (Fed)"));
     QCOMPARE(shown(falseRow(2026, 3, 12)), QStringLiteral("Checked (Fed)"));
@@ -76,25 +113,25 @@ void tst_HoursPages::falsePageTypes() {
     const int row = falseRow(2026, 3, 3);
     chooseType(row, 7);
     TDHFalseRec* r =
-        ws()->FalseHours->RecordAt(ws()->FalseHours->IndexOfDate(dayOf(QDate(2026, 3, 3))));
+        m_f.falseHours().RecordAt(m_f.falseHours().IndexOfDate(dayOf(QDate(2026, 3, 3))));
     QCOMPARE(r->ViolType, QStringLiteral("C"));
     QCOMPARE(r->SF, QStringLiteral("S"));
     QCOMPARE(r->Docs.size(), 2);
-    QVERIFY(ws()->pnlFalse->isVisibleTo(ws()));
-    QCOMPARE(ws()->lvSelectedDocs->topLevelItemCount(), 2);
-    QCOMPARE(ws()->memDocument->toPlainText(), QStringLiteral("Fuel bought in Dayton at 08:15"));
-    QCOMPARE(ws()->cbFalseMonths->currentText(), QStringLiteral("March 2026"));
+    QVERIFY(panel->isVisibleTo(ws()));
+    QCOMPARE(docs->topLevelItemCount(), 2);
+    QCOMPARE(document->toPlainText(), QStringLiteral("Fuel bought in Dayton at 08:15"));
+    QCOMPARE(months->currentText(), QStringLiteral("March 2026"));
     // The separator clears the type and the record.
     chooseType(falseRow(2026, 3, 12), 4);
-    QCOMPARE(ws()->FalseHours->IndexOfDate(dayOf(QDate(2026, 3, 12))), -1);
-    QVERIFY(!ws()->pnlFalse->isVisibleTo(ws()));
+    QCOMPARE(m_f.falseHours().IndexOfDate(dayOf(QDate(2026, 3, 12))), -1);
+    QVERIFY(!panel->isVisibleTo(ws()));
     // A new date: Nominal (State).
     chooseType(falseRow(2026, 3, 11), 6);
     // The date order puts today's month first and keeps the records.
-    ws()->bgFalseOrd->button(1)->click();
-    const QDate today = ws()->Hours->Today();
-    QCOMPARE(ws()->cbFalseMonths->itemText(0), QLocale::c().toString(today, "MMMM yyyy"));
-    QCOMPARE(ws()->FalseDates->Day(0), dayOf(today));
+    descending->click();
+    const QDate today = m_f.hours().Today();
+    QCOMPARE(months->itemText(0), QLocale::c().toString(today, "MMMM yyyy"));
+    QCOMPARE(dates()->Day(0), dayOf(today));
     QCOMPARE(shown(falseRow(2026, 3, 11)), QStringLiteral("Nominal (State)"));
     // Saved with the driver.
     QVERIFY(ws()->SaveAll());
@@ -110,54 +147,62 @@ void tst_HoursPages::falsePageTypes() {
 
 void tst_HoursPages::falseDocuments() {
     openAdams();
-    ws()->acFalse->trigger();
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(grid, QTableView, ws(), "dbgFalseDates");
+    NAMED(docs, QTreeWidget, ws(), "lvSelectedDocs");
+    NAMED(addDoc, QPushButton, ws(), "btnAddDoc");
+    NAMED(deleteDoc, QPushButton, ws(), "btnDeleteDoc");
+    NAMED(time, QLineEdit, ws(), "meTime");
+    NAMED(noTime, QCheckBox, ws(), "cbxNoTime");
+    NAMED(offDuty, QPushButton, ws(), "btnOffDuty");
+    NAMED(example, QCheckBox, ws(), "cbxExample");
+    acFalse->trigger();
     const int row = falseRow(2026, 3, 3);
-    ws()->SelectFalseRow(row);
+    HoursWorksheetFixture::clickCell(grid, row, 0);
     // The dialog is answered by choosing a title and a time.
     QString title = QStringLiteral("Bill of Lading");
-    QTime time(9, 30);
+    QTime chosen(9, 30);
     ws()->RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) {
         dlg.SelectedTitle = title;
-        dlg.dtpTime->setTime(time);
+        dlg.dtpTime->setTime(chosen);
         return true;
     };
-    ws()->btnAddDocClick();
-    ws()->btnAddDocClick();  // the same title and time again: added once
+    addDoc->click();
+    addDoc->click();  // the same title and time again: added once
     TDHFalseRec* r =
-        ws()->FalseHours->RecordAt(ws()->FalseHours->IndexOfDate(dayOf(QDate(2026, 3, 3))));
+        m_f.falseHours().RecordAt(m_f.falseHours().IndexOfDate(dayOf(QDate(2026, 3, 3))));
     QCOMPARE(r->Docs.size(), 3);
-    QCOMPARE(ws()->lvSelectedDocs->currentItem()->text(1), QStringLiteral("09:30"));
+    QCOMPARE(docs->currentItem()->text(1), QStringLiteral("09:30"));
     // A time outside 00:00-23:59 is refused and the old one stays.
-    ws()->meTime->setText("25:10");
-    ws()->meTimeExit();
+    HoursWorksheetFixture::enter(time, "25:10");
     QCOMPARE(m_f.messages.last(), QStringLiteral("Invalid time will not be saved."));
     QCOMPARE(r->Docs[2].Time, std::optional<QTime>(QTime(9, 30)));
-    ws()->meTime->setText("7:05");
-    ws()->meTimeExit();
+    HoursWorksheetFixture::enter(time, "7:05");
     QCOMPARE(r->Docs[2].Time, std::optional<QTime>(QTime(7, 5)));
     // No time on doc.
-    ws()->cbxNoTime->click();
+    noTime->click();
     QVERIFY(!r->Docs[2].Time);
-    QCOMPARE(ws()->lvSelectedDocs->currentItem()->text(1), QString());
-    // Delete: the selected one, or a warning without a selection.
-    ws()->btnDeleteDocClick();
+    QCOMPARE(docs->currentItem()->text(1), QString());
+    // Delete: the selected one; without a selection the button cannot be pressed.
+    deleteDoc->click();
     QCOMPARE(r->Docs.size(), 2);
-    ws()->btnDeleteDocClick();
-    QCOMPARE(m_f.messages.last(), QStringLiteral("No documents selected to delete."));
+    QVERIFY(!deleteDoc->isEnabled());
     // Off-Duty and the marks.
-    ws()->btnOffDutyClick();
+    offDuty->click();
     QCOMPARE(r->LogShows, QStringLiteral("Off duty in Columbus\nOff-Duty all day"));
-    ws()->cbxExample->click();
+    example->click();
     QVERIFY(!r->Example);
 }
 
 void tst_HoursPages::deleteAllDropsEveryRecord() {
     openAdams();
-    ws()->acFalse->trigger();
-    QCOMPARE(ws()->FalseHours->Count(), 3);
-    ws()->BitBtn1Click();
-    QCOMPARE(ws()->FalseHours->Count(), 0);
-    QCOMPARE(ws()->FalseDates->Type(falseRow(2026, 3, 3)), QString());
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(deleteAll, QPushButton, ws(), "BitBtn1");
+    acFalse->trigger();
+    QCOMPARE(m_f.falseHours().Count(), 3);
+    deleteAll->click();
+    QCOMPARE(m_f.falseHours().Count(), 0);
+    QCOMPARE(dates()->Type(falseRow(2026, 3, 3)), QString());
     QVERIFY(ws()->SaveAll());
     QCOMPARE(
         m_f.stored("SELECT COUNT(*) FROM HRSFALSE WHERE REVKEY = :R AND DRKEY = '00001'").toInt(),
@@ -207,95 +252,116 @@ void tst_HoursPages::documentDialog() {
 
 void tst_HoursPages::formAndManner() {
     openAdams();
-    ws()->acFormManner->trigger();
+    NAMED(acFormManner, QAction, ws(), "acFormManner");
+    NAMED(acDQViolDates, QAction, ws(), "acDQViolDates");
+    NAMED(signature, QCheckBox, ws(), "cbxFMSignature");
+    NAMED(locations, QCheckBox, ws(), "cbxFMLCDS");
+    NAMED(vehicle, QCheckBox, ws(), "cbxVehNum");
+    NAMED(days, QLineEdit, ws(), "meFMViolDays");
+    NAMED(date, QDateEdit, ws(), "dtpFMDate");
+    NAMED(violation, QGroupBox, ws(), "gbFMViolation");
+    NAMED(tripDates, Query, ws(), "qyDQTripDates");
+    acFormManner->trigger();
     // The fixture: Signature, Locations, 3 days, 3 March.
-    QVERIFY(ws()->cbxFM[0]->isChecked());
-    QVERIFY(ws()->cbxFM[3]->isChecked());
-    QCOMPARE(ws()->meFMViolDays->text(), QStringLiteral("3"));
-    QCOMPARE(ws()->dtpFMDate->date(), QDate(2026, 3, 3));
-    QVERIFY(ws()->gbFMViolation->isEnabled());
+    QVERIFY(signature->isChecked());
+    QVERIFY(locations->isChecked());
+    QCOMPARE(days->text(), QStringLiteral("3"));
+    QCOMPARE(date->date(), QDate(2026, 3, 3));
+    QVERIFY(violation->isEnabled());
     // Clearing all resets the days and the date.
-    ws()->cbxFM[0]->click();
-    ws()->cbxFM[3]->click();
-    QCOMPARE(ws()->Hours->FormManner.VTotal, 0);
-    QVERIFY(!ws()->Hours->FormManner.ViolDate);
-    QVERIFY(!ws()->gbFMViolation->isEnabled());
+    signature->click();
+    locations->click();
+    TDHFormManner& fm = m_f.hours().FormManner;
+    QCOMPARE(fm.VTotal, 0);
+    QVERIFY(!fm.ViolDate);
+    QVERIFY(!violation->isEnabled());
     // A tick takes the picker's date and one day.
-    ws()->cbxFM[7]->click();
-    QVERIFY(ws()->Hours->FormManner.VehicleNum);
-    QCOMPARE(ws()->Hours->FormManner.VTotal, 1);
-    QCOMPARE(ws()->Hours->FormManner.ViolDate, OptionalDay(dayOf(ws()->dtpFMDate->date())));
-    ws()->meFMViolDays->setText("12");
-    ws()->meFMViolDaysExit();
-    QCOMPARE(ws()->Hours->FormManner.VTotal, 12);
+    vehicle->click();
+    QVERIFY(fm.VehicleNum);
+    QCOMPARE(fm.VTotal, 1);
+    QCOMPARE(fm.ViolDate, OptionalDay(dayOf(date->date())));
+    HoursWorksheetFixture::enter(days, "12");
+    QCOMPARE(fm.VTotal, 12);
     // The trip dates page opens on the driver.
-    ws()->acDQViolDates->trigger();
-    QVERIFY(ws()->qyDQTripDates->isActive());
+    acDQViolDates->trigger();
+    QVERIFY(tripDates->isActive());
 }
 
 void tst_HoursPages::numberChecked() {
     openAdams();
-    ws()->acNumChecked->trigger();
-    QCOMPARE(ws()->PageControl1->currentWidget(), ws()->tsNumChecked);
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    NAMED(pages, QStackedWidget, ws(), "PageControl1");
+    NAMED(sum10, QLabel, ws(), "lblSum10hr");
+    NAMED(sum6070, QLabel, ws(), "lblSum6070");
+    NAMED(selectedHours, QPushButton, ws(), "btnSelectedHours");
+    NAMED(hoursCancel, QPushButton, ws(), "btnHoursCancel");
+    NAMED(falseLog, QPushButton, ws(), "btnFalseLog");
+    NAMED(falseLogCancel, QPushButton, ws(), "btnFalseLogCancel");
+    NAMED(falseInfo, QLabel, ws(), "lblFalseInfo");
+    acNumChecked->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsNumChecked"));
     // ADAMS (property, 7 days): counts from the model and DRDATA.
-    QCOMPARE(ws()->lblSum10hr->text(), QStringLiteral("11 Hr"));
-    QCOMPARE(ws()->lblSum6070->text(), QStringLiteral("70 Hr"));
-    QCOMPARE(ws()->edSumC[crDriving][0]->text(), QStringLiteral("10"));
-    QCOMPARE(ws()->edSumV[crOnDuty][1]->text(), QStringLiteral("1"));
-    QCOMPARE(ws()->edSumV[crFalse][0]->text(), QStringLiteral("1"));
-    QCOMPARE(ws()->edSumC[crFalse][0]->text(), QStringLiteral("5"));
-    QCOMPARE(ws()->edSumV[crFormManner][0]->text(), QStringLiteral("3"));
+    QCOMPARE(sum10->text(), QStringLiteral("11 Hr"));
+    QCOMPARE(sum6070->text(), QStringLiteral("70 Hr"));
+    QCOMPARE(checked(crDriving, true)->text(), QStringLiteral("10"));
+    QCOMPARE(discovered(crOnDuty, false)->text(), QStringLiteral("1"));
+    QCOMPARE(discovered(crFalse, true)->text(), QStringLiteral("1"));
+    QCOMPARE(checked(crFalse, true)->text(), QStringLiteral("5"));
+    QCOMPARE(discovered(crFormManner, true)->text(), QStringLiteral("3"));
     // Defaults: 4 Federal days and 1 State day in the period.
-    QCOMPARE(ws()->edDefault[crDriving][0][0]->text(), QStringLiteral("4"));
-    QCOMPARE(ws()->edDefault[crDriving][1][0]->text(), QStringLiteral("1"));
-    QCOMPARE(ws()->edDefault[crCumulative][0][0]->text(), QStringLiteral("0"));
-    ws()->btnSelectedHours->click();
-    QCOMPARE(ws()->edSumC[crOnDuty][1]->text(), QStringLiteral("1"));
-    ws()->edDefault[crMissing][0][1]->click();
-    QCOMPARE(ws()->edSumC[crMissing][0]->text(), ws()->edDefault[crMissing][0][1]->text());
-    ws()->btnHoursCancel->click();
-    QCOMPARE(ws()->edSumC[crOnDuty][1]->text(), QStringLiteral("0"));
+    QCOMPARE(byDefault(crDriving, true, 0)->text(), QStringLiteral("4"));
+    QCOMPARE(byDefault(crDriving, false, 0)->text(), QStringLiteral("1"));
+    QCOMPARE(byDefault(crCumulative, true, 0)->text(), QStringLiteral("0"));
+    selectedHours->click();
+    QCOMPARE(checked(crOnDuty, false)->text(), QStringLiteral("1"));
+    byDefault(crMissing, true, 1)->click();
+    QCOMPARE(checked(crMissing, true)->text(), byDefault(crMissing, true, 1)->text());
+    hoursCancel->click();
+    QCOMPARE(checked(crOnDuty, false)->text(), QStringLiteral("0"));
     // All False Logs: checked + critical + nominal, per side.
-    ws()->btnFalseLog->click();
-    QCOMPARE(ws()->edSumC[crFalse][0]->text(),
+    falseLog->click();
+    QCOMPARE(checked(crFalse, true)->text(),
              QStringLiteral("2"));  // the blank-side nominal counts nowhere
-    ws()->btnFalseLogCancel->click();
-    QCOMPARE(ws()->edSumC[crFalse][0]->text(), QStringLiteral("5"));
+    falseLogCancel->click();
+    QCOMPARE(checked(crFalse, true)->text(), QStringLiteral("5"));
     // The tip over the false-log edit.
     QEvent enter(QEvent::Enter);
-    QCoreApplication::sendEvent(ws()->edSumC[crFalse][0], &enter);
-    QVERIFY(ws()->lblFalseInfo->isVisibleTo(ws()));
+    QCoreApplication::sendEvent(checked(crFalse, true), &enter);
+    QVERIFY(falseInfo->isVisibleTo(ws()));
     QCOMPARE(
-        ws()->lblFalseInfo->text(),
+        falseInfo->text(),
         QStringLiteral("Total False Logs:\r\n  Checked  - 1\r\n  Critical - 1\r\n  Nominal  - 0"));
     QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(ws()->edSumC[crFalse][0], &leave);
-    QVERIFY(!ws()->lblFalseInfo->isVisibleTo(ws()));
+    QCoreApplication::sendEvent(checked(crFalse, true), &leave);
+    QVERIFY(!falseInfo->isVisibleTo(ws()));
 }
 
 void tst_HoursPages::checkedEditsStoredInOrder() {
     openAdams();
-    ws()->acNumChecked->trigger();
-    ws()->edSumC[crDriving][1]->setText("");   // blank stores 0
-    ws()->edSumC[crNoRods][0]->setText("7");   // before the refused edit: stored
-    ws()->edSumC[crFalse][0]->setText("x1");   // refused
-    ws()->edSumC[crMissing][0]->setText("9");  // after it: not reached
-    QVERIFY(!ws()->StoreCheckedEdits());
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    NAMED(acHours, QAction, ws(), "acHours");
+    NAMED(pages, QStackedWidget, ws(), "PageControl1");
+    acNumChecked->trigger();
+    Controls::typeInto(checked(crDriving, false), "");  // blank stores 0
+    QTest::keyClick(checked(crDriving, false), Qt::Key_Delete);
+    Controls::typeInto(checked(crNoRods, true), "7");   // before the refused edit: stored
+    Controls::typeInto(checked(crFalse, true), "x1");   // refused
+    Controls::typeInto(checked(crMissing, true), "9");  // after it: not reached
+    // Leaving the page with it refused stays; closing refuses too.
+    acHours->trigger();
     QCOMPARE(m_f.messages.last(), QStringLiteral("Number or blank required."));
-    TDriverHours& h = *ws()->Hours;
+    TDriverHours& h = m_f.hours();
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("11", 'S'))], quint16(0));
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("ML", 'F'))], quint16(7));
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("FL", 'F'))], quint16(5));
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("DM", 'F'))], quint16(4));
-    // Leaving the page with it refused stays; closing refuses too.
-    ws()->acHours->trigger();
-    QCOMPARE(ws()->PageControl1->currentWidget(), ws()->tsNumChecked);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsNumChecked"));
     ws()->close();
     QVERIFY(ws() && ws()->isVisible());
     // A driver change goes on (the edits are not stored there).
     m_f.answers = {QMessageBox::No};
     QVERIFY(m_f.chooseDriver("BAKER, ANN"));
-    QCOMPARE(ws()->Hours->DrKey, QStringLiteral("00002"));
+    QCOMPARE(m_f.hours().DrKey, QStringLiteral("00002"));
 }
 
 void tst_HoursPages::synchronisesHoursRules() {
@@ -333,15 +399,18 @@ void tst_HoursPages::gallery() {
                  "Hours of Service Worksheet - [ADAMS, LEE]", [this]() -> QWidget* {
                      m_f.open();
                      m_f.chooseDriver("ADAMS, LEE");
-                     ws()->acNumChecked->trigger();
+                     ws()->findChild<QAction*>("acNumChecked")->trigger();
                      return ws();
                  });
     if (QTest::currentTestFailed())
         return;
-    ws()->acFalse->trigger();
-    ws()->SelectFalseRow(falseRow(2026, 3, 3));
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(acFormManner, QAction, ws(), "acFormManner");
+    NAMED(grid, QTableView, ws(), "dbgFalseDates");
+    acFalse->trigger();
+    HoursWorksheetFixture::clickCell(grid, falseRow(2026, 3, 3), 0);
     QVERIFY(ws()->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-false.png")));
-    ws()->acFormManner->trigger();
+    acFormManner->trigger();
     QVERIFY(ws()->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-formmanner.png")));
     Gallery::row("TfrmFalseDocDlg", "False Documents", [this]() -> QWidget* {
         auto* dlg = new TfrmFalseDocDlg(nullptr, db());

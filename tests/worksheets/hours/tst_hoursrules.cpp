@@ -250,7 +250,9 @@ void tst_HoursRules::gridRefusesAndKeeps() {
     const QModelIndex duty = m.index(h.DayIndex(day(2026, 3, 2)), THoursGridModel::colDuty);
     for (const char* bad : {"25", "-3", "abc"})
         QVERIFY(!m.setData(duty, QString(bad), Qt::EditRole));
-    QCOMPARE(refused, 3);
+    // Told from the event loop, once the edit is over.
+    QCOMPARE(refused, 0);
+    QTRY_COMPARE(refused, 3);
     QCOMPARE(m.data(duty, Qt::DisplayRole).toString(), QStringLiteral(" 6.00"));
     QVERIFY(m.setData(duty, QStringLiteral("9.3"), Qt::EditRole));
     QCOMPARE(h.DayOf(day(2026, 3, 2))->OnDuty, 9.25f);

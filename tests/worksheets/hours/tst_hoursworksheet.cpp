@@ -31,7 +31,12 @@
 
 namespace {
 const QString kRev = HoursWorksheetFixture::kRev;
-}
+// The report commands, in the order of the Reports group.
+const char* const kReportCommands[] = {
+    "acRptHours",         "acRptViolationsSummary",   "acRptViolByType",
+    "acRptSeverity",      "acRptFalseRODSViolations", "acRptFormMannerViolations",
+    "acRptDVIRViolations"};
+}  // namespace
 
 class tst_HoursWorksheet : public QObject {
     Q_OBJECT
@@ -41,6 +46,8 @@ private slots:
     void opensWithTheReviewsHoursDrivers();
     void greyedStartPageSaysWhy();
     void startPageAndHoursPage();
+    void refusedDutyTypedInTheGrid_data();
+    void refusedDutyTypedInTheGrid();
     void driverSwitchSavesAndWarningVetoes_data();
     void driverSwitchSavesAndWarningVetoes();
     void failedSaveKeepsDriverAndWindow();
@@ -54,7 +61,17 @@ private:
     Database& db() { return m_f.db(); }
     TdlgHoursWorksheet2004* open() { return m_f.open(); }
     void chooseDriver(const QString& text) { QVERIFY2(m_f.chooseDriver(text), qPrintable(text)); }
-    int rowOf(int y, int m, int d) { return m_ws->Hours->DayIndex(dayOf(QDate(y, m, d))); }
+    int rowOf(int y, int m, int d) { return m_f.hours().DayIndex(dayOf(QDate(y, m, d))); }
+    // Types hours into a day's Duty cell through the grid's editor and leaves it.
+    void typeDuty(QTableView* grid, int row, const QString& text) {
+        HoursWorksheetFixture::clickCell(grid, row, THoursGridModel::colDuty);
+        QTest::keyClick(grid, Qt::Key_F2);
+        QPointer<QLineEdit> editor = grid->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+        QVERIFY(editor);
+        Controls::typeInto(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(!editor || !editor->isVisible());
+    }
     QVariant stored(const QString& sql) { return m_f.stored(sql); }
 
     HoursWorksheetFixture m_f;
@@ -73,31 +90,45 @@ void tst_HoursWorksheet::cleanup() {
 
 void tst_HoursWorksheet::opensWithTheReviewsHoursDrivers() {
     open();
+    NAMED(drivers, QComboBox, m_ws, "cbDrivers");
+    NAMED(panel6, QWidget, m_ws, "Panel6");
+    NAMED(panel1, QWidget, m_ws, "Panel1");
+    NAMED(pages, QStackedWidget, m_ws, "PageControl1");
+    NAMED(title, QLabel, m_ws, "SectionTitlePanel");
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(tsHours, QWidget, m_ws, "tsHours");
+    NAMED(meHr1, QLineEdit, m_ws, "meHr1");
     QCOMPARE(m_ws->windowTitle(), QStringLiteral("Hours of Service Worksheet"));
     QStringList items;
-    for (int i = 0; i < m_ws->cbDrivers->count(); ++i) items << m_ws->cbDrivers->itemText(i);
+    for (int i = 0; i < drivers->count(); ++i) items << drivers->itemText(i);
     // Only drivers flagged for the worksheet, by name.
     QCOMPARE(items, QStringList({"ABBOTT, ZED", "ADAMS, LEE", "BAKER, ANN"}));
-    QCOMPARE(m_ws->cbDrivers->currentIndex(), -1);
-    QVERIFY(!m_ws->Panel6->isEnabled());
-    QVERIFY(!m_ws->Panel1->isEnabled());
-    QCOMPARE(m_ws->PageControl1->currentWidget(), m_ws->tsStart);
-    QCOMPARE(m_ws->SectionTitlePanel->text(), QStringLiteral("   Start"));
-    QCOMPARE(m_ws->acHours->shortcut(), QKeySequence("Ctrl+H"));
-    QCOMPARE(m_ws->tsHours->property("HelpContext").toInt(), 139);
-    QCOMPARE(m_ws->meHr[0]->property("HelpContext").toInt(), 139);
+    QCOMPARE(drivers->currentIndex(), -1);
+    QVERIFY(!panel6->isEnabled());
+    QVERIFY(!panel1->isEnabled());
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsStart"));
+    QCOMPARE(title->text(), QStringLiteral("   Start"));
+    QCOMPARE(acHours->shortcut(), QKeySequence("Ctrl+H"));
+    QCOMPARE(tsHours->property("HelpContext").toInt(), 139);
+    QCOMPARE(meHr1->property("HelpContext").toInt(), 139);
     // Report commands wait for their reports.
-    for (QAction* a : m_ws->ReportActions) QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (const char* name : kReportCommands) {
+        auto* a = Controls::find<QAction>(m_ws, QLatin1String(name), __FILE__, __LINE__);
+        QVERIFY2(a && !a->isEnabled(), name);
+    }
     QVERIFY(m_messages.isEmpty());
 }
 
 void tst_HoursWorksheet::greyedStartPageSaysWhy() {
     // Drivers in the list but none chosen: the greyed page says what to do.
     open();
-    QVERIFY(m_ws->lblNoDrivers->isVisibleTo(m_ws));
-    QCOMPARE(m_ws->lblNoDrivers->text(), QStringLiteral("Choose a driver to begin."));
-    chooseDriver("BAKER, ANN");
-    QVERIFY(!m_ws->lblNoDrivers->isVisibleTo(m_ws));
+    {
+        NAMED(note, QLabel, m_ws, "lblNoDrivers");
+        QVERIFY(note->isVisibleTo(m_ws));
+        QCOMPARE(note->text(), QStringLiteral("Choose a driver to begin."));
+        chooseDriver("BAKER, ANN");
+        QVERIFY(!note->isVisibleTo(m_ws));
+    }
     m_f.tearDown();
 
     // No driver marked for the worksheet: the page says how drivers are marked.
@@ -105,60 +136,123 @@ void tst_HoursWorksheet::greyedStartPageSaysWhy() {
     db().execute("update DRDATA set HRS = 'F' where REVKEY = :R", {{"R", m_f.kRev}});
     db().commitRetaining();
     open();
-    QCOMPARE(m_ws->cbDrivers->count(), 0);
-    QVERIFY(!m_ws->Panel6->isEnabled());
-    QVERIFY(m_ws->lblNoDrivers->isVisibleTo(m_ws));
-    QVERIFY2(m_ws->lblNoDrivers->text().contains("All Drivers") &&
-                 m_ws->lblNoDrivers->text().contains("Add To HOS"),
-             qPrintable(m_ws->lblNoDrivers->text()));
+    NAMED(note, QLabel, m_ws, "lblNoDrivers");
+    NAMED(drivers, QComboBox, m_ws, "cbDrivers");
+    NAMED(panel6, QWidget, m_ws, "Panel6");
+    QCOMPARE(drivers->count(), 0);
+    QVERIFY(!panel6->isEnabled());
+    QVERIFY(note->isVisibleTo(m_ws));
+    QVERIFY2(note->text().contains("All Drivers") && note->text().contains("Add To HOS"),
+             qPrintable(note->text()));
 }
 
 void tst_HoursWorksheet::startPageAndHoursPage() {
     open();
+    NAMED(panel6, QWidget, m_ws, "Panel6");
+    NAMED(sevenDays, QCheckBox, m_ws, "cbx7DaysPerWeek");
+    NAMED(alaska, QCheckBox, m_ws, "cbxAlaskaRules");
+    NAMED(custom7, QLineEdit, m_ws, "meCustom7Day");
+    NAMED(custom8, QLineEdit, m_ws, "meCustom8Day");
+    NAMED(periods, QListWidget, m_ws, "clbSelPeriods");
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(pages, QStackedWidget, m_ws, "PageControl1");
+    NAMED(onDuty, QGroupBox, m_ws, "gbHoursOnDuty");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(monthJump, QComboBox, m_ws, "cbMonthJump");
+    NAMED(lblHr1, QLabel, m_ws, "lblHr1");
+    NAMED(lblHr3, QLabel, m_ws, "lblHr3");
+    NAMED(findings, QGroupBox, m_ws, "gbHoursViolations");
+    NAMED(missingDvir, QCheckBox, m_ws, "cbxMissing");
+    NAMED(meHr2, QLineEdit, m_ws, "meHr2");
     chooseDriver("BAKER, ANN");
-    QVERIFY(m_ws->Panel6->isEnabled());
+    QVERIFY(panel6->isEnabled());
     QCOMPARE(m_ws->windowTitle(), QStringLiteral("Hours of Service Worksheet - [BAKER, ANN]"));
-    QVERIFY(!m_ws->cbx7DaysPerWeek->isChecked());
-    QVERIFY(m_ws->cbxAlaskaRules->isChecked());
-    QCOMPARE(m_ws->bgIntraInter->checkedId(), 1);
-    QCOMPARE(m_ws->bgPropertyPassenger->checkedId(), 1);
-    QCOMPARE(m_ws->meCustom7Day->text(), QStringLiteral("50"));
-    QCOMPARE(m_ws->meCustom8Day->text(), QStringLiteral("65"));
+    QVERIFY(!sevenDays->isChecked());
+    QVERIFY(alaska->isChecked());
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgIntraInter"), 1);
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgPropertyPassenger"), 1);
+    QCOMPARE(custom7->text(), QStringLiteral("50"));
+    QCOMPARE(custom8->text(), QStringLiteral("65"));
 
     // BAKER has no checked count at all: the warning says so; No goes on.
     chooseDriver("ADAMS, LEE");
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].startsWith(
         "Driver: BAKER, ANN\r\n\r\nThe number of violations checked has not been\rentered"));
-    QCOMPARE(m_ws->Hours->DrKey, QStringLiteral("00001"));
+    QCOMPARE(m_f.hours().DrKey, QStringLiteral("00001"));
     m_messages.clear();
     // Newest month first; March holds the stored days.
-    QListWidget* periods = m_ws->clbSelPeriods;
     QVERIFY(periods->count() >= 12);
     QList<QListWidgetItem*> march = periods->findItems("03/02/26 - 03/06/26", Qt::MatchExactly);
     QCOMPARE(march.size(), 1);
     QCOMPARE(march[0]->checkState(), Qt::Checked);
     QVERIFY(periods->row(march[0]) > 0);
 
-    m_ws->acHours->trigger();
-    QCOMPARE(m_ws->PageControl1->currentWidget(), m_ws->tsHours);
-    QVERIFY(m_ws->gbHoursOnDuty->isVisibleTo(m_ws));
-    QCOMPARE(m_ws->CurrentRow(), rowOf(2026, 3, 2));
-    QCOMPARE(m_ws->cbMonthJump->currentText(), QStringLiteral("March 2026"));
-    QCOMPARE(m_ws->lblHr[0]->text(), QStringLiteral("11 Hr"));
-    QCOMPARE(m_ws->lblHr[2]->text(), QStringLiteral("70 Hr"));
-    QVERIFY(m_ws->gbHoursViolations->title().contains("NOT within 180 days"));
-    QVERIFY(m_ws->cbxDvir[0]->isEnabled());
+    acHours->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsHours"));
+    QVERIFY(onDuty->isVisibleTo(m_ws));
+    QCOMPARE(grid->currentIndex().row(), rowOf(2026, 3, 2));
+    QCOMPARE(monthJump->currentText(), QStringLiteral("March 2026"));
+    QCOMPARE(lblHr1->text(), QStringLiteral("11 Hr"));
+    QCOMPARE(lblHr3->text(), QStringLiteral("70 Hr"));
+    QVERIFY(findings->title().contains("NOT within 180 days"));
+    QVERIFY(missingDvir->isEnabled());
     // A State day shows the State limits.
-    m_ws->SelectRow(rowOf(2026, 3, 6));
-    QCOMPARE(m_ws->bgHoursFedState->checkedId(), 1);
-    QCOMPARE(m_ws->meHr[1]->text(), QStringLiteral("1.00"));
-    // A refused Duty text keeps the stored hours and says why.
-    QAbstractItemModel* grid = m_ws->sgHours->model();
-    const QModelIndex duty = grid->index(rowOf(2026, 3, 6), THoursGridModel::colDuty);
-    QVERIFY(!grid->setData(duty, "30", Qt::EditRole));
-    QCOMPARE(m_messages, QStringList{"Hours on duty must be a number from 0 to 24."});
-    QCOMPARE(grid->data(duty).toString(), QStringLiteral("14.00"));
+    HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 6), THoursGridModel::colDuty);
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgHoursFedState"), 1);
+    QCOMPARE(meHr2->text(), QStringLiteral("1.00"));
+    // A refused Duty text keeps the stored hours and says why, once the edit is over.
+    QAbstractItemModel* model = grid->model();
+    const QModelIndex duty = model->index(rowOf(2026, 3, 6), THoursGridModel::colDuty);
+    QVERIFY(!model->setData(duty, "30", Qt::EditRole));
+    QTRY_COMPARE(m_messages, QStringList{"Hours on duty must be a number from 0 to 24."});
+    QCOMPARE(model->data(duty).toString(), QStringLiteral("14.00"));
+}
+
+void tst_HoursWorksheet::refusedDutyTypedInTheGrid_data() {
+    QTest::addColumn<bool>("byClick");
+    QTest::newRow("Tab leaves the cell") << false;
+    QTest::newRow("a click on another day leaves the cell") << true;
+}
+
+void tst_HoursWorksheet::refusedDutyTypedInTheGrid() {
+    QFETCH(bool, byClick);
+    open();
+    chooseDriver("ADAMS, LEE");
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    acHours->trigger();
+    const int row = rowOf(2026, 3, 6);
+    // The box is recorded with whether the grid's editor was still open
+    // under it; the hook outlives the test, up to the window's close.
+    auto editorOpenUnderBox = std::make_shared<bool>(false);
+    m_ws->Message = [this, editorOpenUnderBox, view = QPointer<QTableView>(grid)](
+                        QMessageBox::Icon, const QString& text,
+                        QMessageBox::StandardButtons buttons) {
+        m_messages << text;
+        const auto* editor = view ? view->findChild<QLineEdit*>(QStringLiteral("edDuty")) : nullptr;
+        *editorOpenUnderBox = *editorOpenUnderBox || (editor && editor->isVisible());
+        if (!m_answers.isEmpty())
+            return m_answers.takeFirst();
+        return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
+    };
+    HoursWorksheetFixture::clickCell(grid, row, THoursGridModel::colDuty);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = grid->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+    QVERIFY(editor && editor->isVisible());
+    Controls::typeInto(editor, QStringLiteral("30"));
+    if (byClick)
+        HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 2), THoursGridModel::colDuty);
+    else
+        QTest::keyClick(editor, Qt::Key_Tab);
+    QTRY_COMPARE(m_messages, QStringList{"Hours on duty must be a number from 0 to 24."});
+    // One box, after the editor has gone, and the typed hours not stored.
+    QTest::qWait(50);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!*editorOpenUnderBox);
+    QCOMPARE(grid->model()->index(row, THoursGridModel::colDuty).data().toString(),
+             QStringLiteral("14.00"));
+    QCOMPARE(m_f.hours().DayAt(row)->OnDuty, 14.0f);
 }
 
 void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes_data() {
@@ -170,11 +264,12 @@ void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes_data() {
 void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes() {
     QFETCH(bool, veto);
     open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(drivers, QComboBox, m_ws, "cbDrivers");
     chooseDriver("ADAMS, LEE");
-    m_ws->acHours->trigger();
-    QAbstractItemModel* grid = m_ws->sgHours->model();
-    QVERIFY(grid->setData(grid->index(rowOf(2026, 3, 2), THoursGridModel::colDuty), "10",
-                          Qt::EditRole));
+    acHours->trigger();
+    typeDuty(grid, rowOf(2026, 3, 2), "10");
     m_messages.clear();
     // ADAMS has more 14-hour findings than checked: the warning comes first.
     m_answers = {veto ? QMessageBox::Yes : QMessageBox::No};
@@ -187,12 +282,12 @@ void tst_HoursWorksheet::driverSwitchSavesAndWarningVetoes() {
         "SELECT ONDUTY FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' AND CKDAY = "
         "'2026-03-02'");
     if (veto) {
-        QCOMPARE(m_ws->cbDrivers->currentText(), QStringLiteral("ADAMS, LEE"));
-        QCOMPARE(m_ws->Hours->DrKey, QStringLiteral("00001"));
+        QCOMPARE(drivers->currentText(), QStringLiteral("ADAMS, LEE"));
+        QCOMPARE(m_f.hours().DrKey, QStringLiteral("00001"));
         QCOMPARE(hours.toDouble(), 11.5);
-        QCOMPARE(m_ws->Hours->DayAt(rowOf(2026, 3, 2))->OnDuty, 10.0f);
+        QCOMPARE(m_f.hours().DayAt(rowOf(2026, 3, 2))->OnDuty, 10.0f);
     } else {
-        QCOMPARE(m_ws->Hours->DrKey, QStringLiteral("00002"));
+        QCOMPARE(m_f.hours().DrKey, QStringLiteral("00002"));
         QCOMPARE(hours.toDouble(), 10.0);
     }
 }
@@ -205,32 +300,36 @@ void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
         "IF (NEW.ONDUTY = 23) THEN EXCEPTION HOURS_TEST_REFUSED; END");
     db().commitRetaining();
     open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(acStart, QAction, m_ws, "acStart");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(drivers, QComboBox, m_ws, "cbDrivers");
+    NAMED(periods, QListWidget, m_ws, "clbSelPeriods");
     chooseDriver("BAKER, ANN");
-    m_ws->acHours->trigger();
+    acHours->trigger();
     // BAKER's period: check this month, then give a day the refused hours.
-    m_ws->acStart->trigger();
-    QListWidgetItem* month = m_ws->clbSelPeriods->item(0);
+    acStart->trigger();
+    QListWidgetItem* month = periods->item(0);
     month->setCheckState(Qt::Checked);
-    m_ws->acHours->trigger();
-    QAbstractItemModel* grid = m_ws->sgHours->model();
-    const int row = m_ws->CurrentRow();
+    acHours->trigger();
+    const int row = grid->currentIndex().row();
     QVERIFY(row >= 0);
-    QVERIFY(grid->setData(grid->index(row, THoursGridModel::colDuty), "23", Qt::EditRole));
+    typeDuty(grid, row, "23");
     m_messages.clear();
     chooseDriver("ADAMS, LEE");
     QCOMPARE(m_messages.size(), 2);  // the number-checked warning, then the failure
     QVERIFY2(m_messages[1].contains("refused by the test"), qPrintable(m_messages[1]));
-    QCOMPARE(m_ws->cbDrivers->currentText(), QStringLiteral("BAKER, ANN"));
-    QCOMPARE(m_ws->Hours->DayAt(row)->OnDuty, 23.0f);
+    QCOMPARE(drivers->currentText(), QStringLiteral("BAKER, ANN"));
+    QCOMPARE(m_f.hours().DayAt(row)->OnDuty, 23.0f);
     QVERIFY(m_ws->isEnabled());
     // Closing cannot save either: the window stays.
     m_ws->close();
     QVERIFY(m_ws);
     QVERIFY(m_ws->isVisible());
     // Mended, the switch goes through and saves.
-    QVERIFY(grid->setData(grid->index(row, THoursGridModel::colDuty), "8", Qt::EditRole));
+    typeDuty(grid, row, "8");
     chooseDriver("ADAMS, LEE");
-    QCOMPARE(m_ws->Hours->DrKey, QStringLiteral("00001"));
+    QCOMPARE(m_f.hours().DrKey, QStringLiteral("00001"));
     QCOMPARE(
         stored("SELECT SUM(ONDUTY) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00002'").toDouble(),
         8.0);
@@ -238,105 +337,130 @@ void tst_HoursWorksheet::failedSaveKeepsDriverAndWindow() {
 
 void tst_HoursWorksheet::dayPanelFindings() {
     open();
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(meHr1, QLineEdit, m_ws, "meHr1");
+    NAMED(meHr2, QLineEdit, m_ws, "meHr2");
+    NAMED(hr2Ex, QCheckBox, m_ws, "cbxHr2Ex");
+    NAMED(missing, QCheckBox, m_ws, "cbxMissing");
+    NAMED(missing2, QCheckBox, m_ws, "cbxMissing2");
+    NAMED(incomplete, QCheckBox, m_ws, "cbxIncomplete");
+    NAMED(missingEx, QCheckBox, m_ws, "cbxMissingEx");
+    NAMED(missingRange, QDateEdit, m_ws, "dtpMissingRange");
+    NAMED(noRods, QCheckBox, m_ws, "cbxMissingLog");
+    NAMED(noRodsEnd, QDateEdit, m_ws, "dtNoRODSEnd");
+    NAMED(noRodsRange, QLabel, m_ws, "lblNoRODSRange");
+    NAMED(state, QAbstractButton, m_ws, "rgHoursFedState_1");
+    NAMED(lblHr3, QLabel, m_ws, "lblHr3");
     chooseDriver("ADAMS, LEE");
-    m_ws->acHours->trigger();
+    acHours->trigger();
     const int row = rowOf(2026, 3, 2);
-    m_ws->SelectRow(row);
-    TDHEntry* e = m_ws->Hours->DayAt(row);
+    HoursWorksheetFixture::clickCell(grid, row, THoursGridModel::colDuty);
+    TDHEntry* e = m_f.hours().DayAt(row);
     // Hours in excess: deleted below 0.01, added above 0.
     auto count = [e](const char* code) {
         return std::count_if(e->Violations.begin(), e->Violations.end(),
                              [code](const TDHViolation& v) { return v.VType == code; });
     };
     QCOMPARE(count("11"), 2);  // the fixture's duplicate
-    m_ws->meHr[0]->setText(" 0.00");
-    m_ws->meHrExit(0);
+    HoursWorksheetFixture::enter(meHr1, " 0.00");
     QCOMPARE(count("11"), 1);
-    m_ws->meHr[1]->setText(" 2.50");
-    m_ws->meHrExit(1);
+    HoursWorksheetFixture::enter(meHr2, " 2.50");
     QCOMPARE(e->Violations[e->FindViolation("14")].HrViol, 2.5f);
-    m_ws->cbxHrEx[1]->click();
+    hr2Ex->click();
     QVERIFY(e->Violations[e->FindViolation("14")].Example);
     // Missing DVIR disables the other DVIR boxes and offers its range.
-    m_ws->cbxDvir[0]->click();
+    missing->click();
     QVERIFY(e->FindViolation("DM") >= 0);
-    QVERIFY(!m_ws->cbxDvir[2]->isEnabled());
-    QVERIFY(!m_ws->cbxDvir[1]->isEnabled());
-    QVERIFY(m_ws->cbxDvirEx[0]->isEnabled());
-    QVERIFY(m_ws->dtpMissingRange->isVisibleTo(m_ws));
-    m_ws->dtpMissingRange->setDate(QDate(2026, 3, 9));
-    m_ws->dtpMissingRangeChange();
+    QVERIFY(!incomplete->isEnabled());
+    QVERIFY(!missing2->isEnabled());
+    QVERIFY(missingEx->isEnabled());
+    QVERIFY(missingRange->isVisibleTo(m_ws));
+    missingRange->setDate(QDate(2026, 3, 9));
+    QTest::keyClick(missingRange, Qt::Key_Return);
     // 3 March already has DM; 4-6 are in the period; 7-9 are not.
     for (int d = 3; d <= 6; ++d)
-        QVERIFY2(m_ws->Hours->DayAt(rowOf(2026, 3, d))->FindViolation("DM") >= 0,
+        QVERIFY2(m_f.hours().DayAt(rowOf(2026, 3, d))->FindViolation("DM") >= 0,
                  qPrintable(QString::number(d)));
-    QVERIFY(m_ws->Hours->DayAt(rowOf(2026, 3, 7))->FindViolation("DM") < 0);
+    QVERIFY(m_f.hours().DayAt(rowOf(2026, 3, 7))->FindViolation("DM") < 0);
     QCOMPARE(m_messages, QStringList{"3 day(s) outside the review period were skipped."});
-    QVERIFY(!m_ws->dtpMissingRange->isVisibleTo(m_ws));
+    QVERIFY(!missingRange->isVisibleTo(m_ws));
     // No RODS and its range.
-    m_ws->SelectRow(rowOf(2026, 3, 4));
-    m_ws->cbxMissingLog->click();
-    QVERIFY(m_ws->dtNoRODSEnd->isVisibleTo(m_ws));
-    QCOMPARE(m_ws->lblNoRODSRange->text(), QStringLiteral("No RODS from 03/04/2026 to "));
-    m_ws->dtNoRODSEnd->setDate(QDate(2026, 3, 6));
-    m_ws->dtNoRODSEndChange();
+    HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 4), THoursGridModel::colDuty);
+    noRods->click();
+    QVERIFY(noRodsEnd->isVisibleTo(m_ws));
+    QCOMPARE(noRodsRange->text(), QStringLiteral("No RODS from 03/04/2026 to "));
+    noRodsEnd->setDate(QDate(2026, 3, 6));
+    QTest::keyClick(noRodsEnd, Qt::Key_Return);
     for (int d = 4; d <= 6; ++d)
-        QVERIFY(m_ws->Hours->DayAt(rowOf(2026, 3, d))->FindViolation("ML") >= 0);
+        QVERIFY(m_f.hours().DayAt(rowOf(2026, 3, d))->FindViolation("ML") >= 0);
     // A day's side follows the Federal/State buttons.
-    m_ws->bgHoursFedState->button(1)->click();
-    QCOMPARE(m_ws->Hours->DayAt(rowOf(2026, 3, 4))->FedState, QChar('S'));
-    QCOMPARE(m_ws->lblHr[2]->text(), QStringLiteral("70 Hr"));
+    state->click();
+    QCOMPARE(m_f.hours().DayAt(rowOf(2026, 3, 4))->FedState, QChar('S'));
+    QCOMPARE(lblHr3->text(), QStringLiteral("70 Hr"));
 }
 
 void tst_HoursWorksheet::startQuestionsAsk() {
     open();
+    NAMED(passengers, QAbstractButton, m_ws, "rgPropertyPassenger_1");
+    NAMED(sevenDays, QCheckBox, m_ws, "cbx7DaysPerWeek");
+    NAMED(alaska, QCheckBox, m_ws, "cbxAlaskaRules");
+    NAMED(custom7, QLineEdit, m_ws, "meCustom7Day");
+    NAMED(custom8, QLineEdit, m_ws, "meCustom8Day");
+    NAMED(acHours, QAction, m_ws, "acHours");
+    NAMED(acStart, QAction, m_ws, "acStart");
+    NAMED(pages, QStackedWidget, m_ws, "PageControl1");
+    NAMED(carrier, QLabel, m_ws, "stHoursPropertyPassenger");
     chooseDriver("ADAMS, LEE");
-    TDHEntry* day = m_ws->Hours->DayAt(rowOf(2026, 3, 2));
+    // Seen once: only a change of the start questions fills the hours page again.
+    acHours->trigger();
+    acStart->trigger();
+    TDHEntry* day = m_f.hours().DayAt(rowOf(2026, 3, 2));
     const int before = day->Violations.size();
     // Cancel puts the box back and keeps everything.
     m_answers = {QMessageBox::Cancel};
-    m_ws->rgPropertyPassenger->findChild<QAbstractButton*>("rgPropertyPassenger_1")->click();
-    QCOMPARE(m_ws->bgPropertyPassenger->checkedId(), 0);
+    passengers->click();
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgPropertyPassenger"), 0);
     QCOMPARE(day->Violations.size(), before);
     QVERIFY(m_messages.last().startsWith("If you change this driver from Property to Passenger"));
     // OK deletes the property hours findings and their checked counts.
-    m_ws->StartChanged = false;
-    m_ws->rgPropertyPassenger->findChild<QAbstractButton*>("rgPropertyPassenger_1")->click();
-    QCOMPARE(m_ws->Hours->PropertyPassenger, QStringLiteral("1"));
+    passengers->click();
+    QCOMPARE(m_f.hours().PropertyPassenger, QStringLiteral("1"));
     QVERIFY(day->FindViolation("11") < 0);
-    QCOMPARE(m_ws->Hours->Checked[size_t(HoursCounterIndex("11", 'F'))], quint16(0));
-    QVERIFY(m_ws->StartChanged);
+    QCOMPARE(m_f.hours().Checked[size_t(HoursCounterIndex("11", 'F'))], quint16(0));
+    acHours->trigger();
+    QCOMPARE(carrier->text(), QStringLiteral("Passenger"));
+    acStart->trigger();
     // Seven days per week off asks and sets Rule 6.
-    m_ws->cbx7DaysPerWeek->click();
-    QCOMPARE(int(m_ws->Hours->Rule), 6);
+    sevenDays->click();
+    QCOMPARE(int(m_f.hours().Rule), 6);
     QVERIFY(m_messages.last().contains("any 70-hour violations will be deleted."));
     // Alaska rules set the Federal limits; the limit edits store digits only.
-    m_ws->cbxAlaskaRules->click();
-    QCOMPARE(m_ws->Hours->Alaska, true);
-    QCOMPARE(m_ws->Hours->Fed60Eq, quint16(70));
-    QCOMPARE(m_ws->Hours->Fed70Eq, quint16(80));
-    m_ws->meCustom8Day->setText(" 95");
-    m_ws->meCustomDayExit(m_ws->meCustom8Day);
-    QCOMPARE(m_ws->meCustom8Day->text(), QStringLiteral("95"));
-    QCOMPARE(m_ws->Hours->St70Eq, quint16(95));
-    m_ws->meCustom7Day->setText("45");
-    m_ws->meCustomDayExit(m_ws->meCustom7Day);
-    QCOMPARE(m_ws->Hours->St60Eq, quint16(45));
+    alaska->click();
+    QCOMPARE(m_f.hours().Alaska, true);
+    QCOMPARE(m_f.hours().Fed60Eq, quint16(70));
+    QCOMPARE(m_f.hours().Fed70Eq, quint16(80));
+    HoursWorksheetFixture::enter(custom8, " 95");
+    QCOMPARE(custom8->text(), QStringLiteral("95"));
+    QCOMPARE(m_f.hours().St70Eq, quint16(95));
+    HoursWorksheetFixture::enter(custom7, "45");
+    QCOMPARE(m_f.hours().St60Eq, quint16(45));
     // A limit outside 1-140 keeps the Start command from switching pages.
-    m_ws->acHours->trigger();
-    m_ws->Hours->St60Eq = 0;
-    m_ws->acStart->trigger();
-    QCOMPARE(m_ws->PageControl1->currentWidget(), m_ws->tsHours);
-    m_ws->Hours->St60Eq = 60;
-    m_ws->acStart->trigger();
-    QCOMPARE(m_ws->PageControl1->currentWidget(), m_ws->tsStart);
+    acHours->trigger();
+    m_f.hours().St60Eq = 0;
+    acStart->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsHours"));
+    m_f.hours().St60Eq = 60;
+    acStart->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsStart"));
 }
 
 void tst_HoursWorksheet::periodsAskBeforeDropping() {
     open();
+    NAMED(periods, QListWidget, m_ws, "clbSelPeriods");
+    NAMED(adjust, QAction, m_ws, "AdjustDates1");
     chooseDriver("ADAMS, LEE");
-    QListWidgetItem* march =
-        m_ws->clbSelPeriods->findItems("03/02/26 - 03/06/26", Qt::MatchExactly).value(0);
+    QListWidgetItem* march = periods->findItems("03/02/26 - 03/06/26", Qt::MatchExactly).value(0);
     QVERIFY(march);
     // Adjusting to 3-5 March drops 2 and 6 March: asked first, Cancel keeps them.
     m_ws->RunAdjPeriod = [](TfrmAdjPeriod& dlg) {
@@ -345,32 +469,36 @@ void tst_HoursWorksheet::periodsAskBeforeDropping() {
         return true;
     };
     m_answers = {QMessageBox::Cancel};
-    m_ws->AdjustDates(m_ws->clbSelPeriods->row(march));
+    periods->setCurrentItem(march);
+    adjust->trigger();
     QVERIFY(m_messages.last().startsWith("You have removed days from the selected period."));
     QCOMPARE(march->text(), QStringLiteral("03/02/26 - 03/06/26"));
-    QCOMPARE(m_ws->Hours->DayAt(rowOf(2026, 3, 2))->OnDuty, 11.5f);
-    m_ws->AdjustDates(m_ws->clbSelPeriods->row(march));
+    QCOMPARE(m_f.hours().DayAt(rowOf(2026, 3, 2))->OnDuty, 11.5f);
+    adjust->trigger();
     QCOMPARE(march->text(), QStringLiteral("03/03/26 - 03/05/26"));
-    QCOMPARE(m_ws->Hours->DayAt(rowOf(2026, 3, 2))->OnDuty, 0.0f);
-    QVERIFY(!m_ws->Hours->DayAt(rowOf(2026, 3, 6))->InReview);
+    QCOMPARE(m_f.hours().DayAt(rowOf(2026, 3, 2))->OnDuty, 0.0f);
+    QVERIFY(!m_f.hours().DayAt(rowOf(2026, 3, 6))->InReview);
     // Unchecking asks too; Cancel checks the month again.
     m_answers = {QMessageBox::Cancel};
     march->setCheckState(Qt::Unchecked);
     QCOMPARE(march->checkState(), Qt::Checked);
-    QVERIFY(m_ws->Hours->DayAt(rowOf(2026, 3, 3))->InReview);
+    QVERIFY(m_f.hours().DayAt(rowOf(2026, 3, 3))->InReview);
     march->setCheckState(Qt::Unchecked);
-    QVERIFY(!m_ws->Hours->DayAt(rowOf(2026, 3, 3))->InReview);
-    QCOMPARE(m_ws->Hours->DayAt(rowOf(2026, 3, 3))->OnDuty, 0.0f);
+    QVERIFY(!m_f.hours().DayAt(rowOf(2026, 3, 3))->InReview);
+    QCOMPARE(m_f.hours().DayAt(rowOf(2026, 3, 3))->OnDuty, 0.0f);
 }
 
 void tst_HoursWorksheet::settingsAndReports() {
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Worksheets", "RoundHrs", "0.2");
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Worksheets", "FalseOrd", "D");
     open();
-    QCOMPARE(m_ws->bgRoundHrs->checkedId(), 1);
-    QCOMPARE(m_ws->bgFalseOrd->checkedId(), 1);
-    m_ws->bgRoundHrs->button(0)->click();
-    QCOMPARE(m_ws->RoundStep, 0.01f);
+    NAMED(roundOff, QAbstractButton, m_ws, "rgRoundHrs_0");
+    NAMED(onDuty, QAction, m_ws, "acRptHours");
+    NAMED(summary, QAction, m_ws, "acRptViolationsSummary");
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgRoundHrs"), 1);
+    QCOMPARE(HoursWorksheetFixture::checkedOf(m_ws, "rgFalseOrd"), 1);
+    roundOff->click();
+    QCOMPARE(m_f.roundStep(), 0.01f);
 
     QString keyDuringRun;
     ReviewHooks::registerReport("TrptHOSOnDutyViolations", [&](const QString& revKey, QWidget*,
@@ -378,9 +506,8 @@ void tst_HoursWorksheet::settingsAndReports() {
         keyDuringRun = OnDutyReportDriverKey;
         return revKey == kRev;
     });
-    QAction* onDuty = m_ws->ReportActions[0];
     QVERIFY(onDuty->isEnabled());
-    QVERIFY(!m_ws->ReportActions[1]->isEnabled());
+    QVERIFY(!summary->isEnabled());
     chooseDriver("BAKER, ANN");
     onDuty->trigger();
     QCOMPARE(keyDuringRun, QStringLiteral("00002"));
@@ -404,25 +531,27 @@ void tst_HoursWorksheet::gallery() {
                      m_ws->Message = [](QMessageBox::Icon, const QString&,
                                         QMessageBox::StandardButtons) { return QMessageBox::No; };
                      chooseDriver("ADAMS, LEE");
-                     m_ws->acHours->trigger();
-                     m_ws->SelectRow(rowOf(2026, 3, 3));
+                     m_ws->findChild<QAction*>("acHours")->trigger();
+                     HoursWorksheetFixture::clickCell(m_ws->findChild<QTableView*>("sgHours"),
+                                                      rowOf(2026, 3, 3), THoursGridModel::colDuty);
                      return m_ws;
                  });
     if (QTest::currentTestFailed())
         return;
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(acStart, QAction, m_ws, "acStart");
     // At any width the window allows, down to its narrowest, the hours grid
     // shows all its columns without a scroll bar, each as wide as its title.
     for (const int width :
          {m_ws->subWindow()->width(), m_ws->subWindow()->minimumSizeHint().width()}) {
         m_ws->subWindow()->resize(width, m_ws->subWindow()->height());
         QApplication::processEvents();
-        QVERIFY2(!m_ws->sgHours->horizontalScrollBar()->isVisible(),
+        QVERIFY2(!grid->horizontalScrollBar()->isVisible(),
                  qPrintable(QString("at a width of %1").arg(m_ws->subWindow()->width())));
-        for (int c = 0; c < m_ws->HoursModel->columnCount(); ++c)
-            QVERIFY(m_ws->sgHours->columnWidth(c) >=
-                    m_ws->sgHours->horizontalHeader()->sectionSizeHint(c));
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
     }
-    m_ws->acStart->trigger();
+    acStart->trigger();
     QVERIFY(m_ws->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-start.png")));
     Gallery::row("TfrmAdjPeriod", "Adjust Review Period", []() -> QWidget* {
         auto* dlg = new TfrmAdjPeriod;

@@ -1,0 +1,35 @@
+#include "worksheets/hours/HoursDriversPage.h"
+
+#include <QVBoxLayout>
+
+#include "review/drivers/TbrwDrivers.h"
+#include "worksheets/drivers/TbrwWorksheetDrivers.h"
+
+HoursDriversPage::HoursDriversPage(HoursState& state, Kind kind, QWidget* parent)
+    : HoursPage(state, kind == AllDrivers ? "tsDrivers" : "tabWorksheetDrivers", parent),
+      m_kind(kind) {
+    new QVBoxLayout(this);
+}
+
+void HoursDriversPage::Open() {
+    if (m_kind == AllDrivers) {
+        m_list = wks::EmbedAllDrivers(m_state.Window(), this, "frmDriverList", {});
+        return;
+    }
+    auto* list = new TbrwWorksheetDrivers(m_state.Window());
+    list->ShowForRemoval(QStringLiteral("brwHRSWorksheetDrivers"), this);
+    m_list = list;
+}
+
+void HoursDriversPage::Refresh() {
+    // A driver chosen on the start page may not be deleted from under it.
+    if (auto* list = qobject_cast<TbrwWorksheetDrivers*>(m_list)) {
+        list->DriverSelectedOnStartPage = m_state.DriverChosen;
+        list->RefreshData();
+    }
+}
+
+void HoursDriversPage::leave() {
+    if (m_kind == AllDrivers)
+        emit m_state.driversChanged();
+}

@@ -1,0 +1,139 @@
+#include "worksheets/hours/HoursState.h"
+
+#include <QApplication>
+
+#include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/RavloGlobals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Table.h"
+#include "platform/io/ProgramFolder.h"
+#include "worksheets/hours/HoursRules.h"
+#include "worksheets/hours/HoursStore.h"
+#include "worksheets/hours/HoursWidgets.h"
+#include "worksheets/hours/TDriverHours.h"
+#include "worksheets/hours/TFalseHours.h"
+
+HoursState::HoursState(QWidget* window, Database& db)
+    : QObject(window),
+      Hours(std::make_unique<TDriverHours>()),
+      FalseHours(std::make_unique<TFalseHours>()),
+      m_window(window),
+      m_db(db) {}
+
+HoursState::~HoursState() = default;
+
+QMessageBox::StandardButton HoursState::ask(QMessageBox::Icon icon, const QString& text,
+                                            QMessageBox::StandardButtons buttons) const {
+    return Ask(icon, text, buttons);
+}
+
+bool HoursState::DriverLoaded() const {
+    return !Hours->DrKey.isEmpty();
+}
+
+QString HoursState::ReviewKey() const {
+    return CurrentRevKey.isEmpty() ? RevKey : CurrentRevKey;
+}
+
+void HoursState::Open(const QString& revKey) {
+    const QString folder = ProgramFolder::path();
+    Hours = std::make_unique<TDriverHours>(folder, Clock);
+    FalseHours = std::make_unique<TFalseHours>(folder);
+    RevKey = revKey;
+    StartChanged = true;
+}
+
+void HoursState::LoadDriver(const QString& drKey, const QString& name) {
+    DriverName = name;
+    FalseLoaded = false;
+    if (drKey.isEmpty()) {
+        Hours->Clear();
+        FalseHours->Clear();
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        DrKey = drKey;
+        HoursStore store(m_db);
+        const HoursLoadResult result = store.LoadDriverHours(*Hours, RevKey, DrKey, true);
+        if (result == HoursLoadResult::Ok) {
+            try {
+                store.LoadFalseHours(*FalseHours, RevKey, DrKey);
+                FalseLoaded = true;
+            } catch (const std::exception&) {
+                QApplication::restoreOverrideCursor();
+                ask(QMessageBox::Critical,
+                    hours::LoadErrorText(int(HoursLoadResult::FalseLogsFailed)), QMessageBox::Ok);
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+            }
+        }
+        QApplication::restoreOverrideCursor();
+        if (result != HoursLoadResult::Ok)
+            ask(QMessageBox::Critical, hours::LoadErrorText(int(result)), QMessageBox::Ok);
+    }
+    StartChanged = true;
+    emit driverLoaded();
+}
+
+bool HoursState::SaveDriver() {
+    // Input waits while the save runs: its progress window lets events through.
+    hours::Busy busy(m_window);
+    try {
+        if (dmRavloFrm && dmRavloFrm->tblDrData->isActive())
+            SafePost(*dmRavloFrm->tblDrData);
+        HoursStore store(m_db);
+        if (DriverLoaded())
+            store.SaveDriverHours(*Hours, FalseLoaded ? FalseHours.get() : nullptr, true);
+        else if (FalseLoaded)
+            store.SaveFalseHours(*FalseHours);
+        refreshDailyTable();
+        m_db.commitRetaining();
+    } catch (const std::exception& e) {
+        ask(QMessageBox::Critical,
+            QStringLiteral(
+                "The driver's hours could not be saved; your changes are kept.\r\n\r\n%1")
+                .arg(QString::fromUtf8(e.what())),
+            QMessageBox::Ok);
+        return false;
+    }
+    return true;
+}
+
+void HoursState::refreshDailyTable() {
+    if (!dmRavloFrm)
+        return;
+    Table* daily = dmRavloFrm->tblHrsDaily;
+    daily->close();
+    daily->setFilterValues({{QStringLiteral("REVKEY"), RevKey}, {QStringLiteral("DRKEY"), DrKey}});
+    daily->setFiltered(true);
+    daily->open();
+    daily->close();
+    daily->setFiltered(false);
+    daily->clearFilter();
+}
+
+bool HoursState::NumberCheckedWarning(bool reportWording) {
+    if (!DriverLoaded())
+        return true;
+    int state = 0;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (FalseLoaded)
+            Hours->RecountViolations(*FalseHours);
+        else
+            try {
+                HoursStore(m_db).RecountViolations(*Hours);
+            } catch (const std::exception&) {
+                // The stored false logs cannot be read: count the days alone.
+                Hours->RecountViolations(QList<FalseLogMark>());
+            }
+        state = hours::NumberCheckedState(*Hours);
+        QApplication::restoreOverrideCursor();
+    }
+    if (state == 0)
+        return true;
+    QString text = hours::NumberCheckedMessage(state, reportWording);
+    if (!DriverName.isEmpty())
+        text = QStringLiteral("Driver: %1").arg(DriverName) + QStringLiteral("\r\n\r\n") + text;
+    // Yes: the user goes back to update the counts, so the caller stops.
+    return ask(QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes;
+}
