@@ -244,7 +244,10 @@ void TestReviewGallery::partA() {
         m_window = w;
         w->resize(900, 680);
         w->show();
-        w->pgcPartA->setCurrentWidget(w->findChild<QWidget*>(page));
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
+        if (!pages)
+            return nullptr;
+        pages->setCurrentWidget(w->findChild<QWidget*>(page));
         return w;
     });
 }

@@ -188,7 +188,7 @@ void TestHelpKeys::f1InPartWindow() {
     if (window == "PartA") {
         auto* a = new TfrmRevPartA(nullptr);
         w.reset(a);
-        pages = a->pgcPartA;
+        pages = a->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
     } else {
         auto* b = new TfrmPartB(nullptr);
         w.reset(b);

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -544,7 +545,8 @@ void TestNewReviewWizard::reviewWindowChangesType() {
     QCOMPARE(reviewText("REVTYPE", key), QString("J"));
     QVERIFY(window);
     QCOMPARE(window->RevKey, key);
-    QVERIFY(window->tpTabs->buttonCount() > 0);
+    NAMED(tabBar, TThemedPanel, window, "tpTabs");
+    QVERIFY(tabBar->buttonCount() > 0);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmMdiReview::MessageHook() = nullptr;
