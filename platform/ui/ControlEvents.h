@@ -9,7 +9,7 @@
 
 #include "platform/ui/FieldLink.h"
 
-// What one control does when the focus leaves it, the pointer leaves it, a
+// What one control does when the focus enters or leaves it, the pointer leaves it, a
 // mouse button is pressed on it or a key is pressed in it, attached to that
 // control alone: a window wires each control's behaviour where it builds the
 // control instead of sorting the events of all its controls in one filter.
@@ -27,6 +27,7 @@ class ControlEvents : public QObject {
 public:
     using Action = std::function<void()>;
     using KeyTest = std::function<bool(const QKeyEvent&)>;
+    using EventTest = std::function<bool(const QEvent&)>;
 
     // The owner's watcher of control, made on first use.
     static ControlEvents& on(QObject* owner, QWidget* control) {
@@ -42,6 +43,11 @@ public:
             delete e;
     }
 
+    // Runs when the control takes the focus; the control still sees the event.
+    ControlEvents& focusIn(Action run) {
+        m_focusIn = std::move(run);
+        return *this;
+    }
     // Runs when the control loses the focus; the control still sees the event.
     ControlEvents& focusOut(Action run) {
         m_focusOut = std::move(run);
@@ -50,6 +56,12 @@ public:
     // Runs when the pointer leaves the control; the control still sees the event.
     ControlEvents& leave(Action run) {
         m_leave = std::move(run);
+        return *this;
+    }
+    // Events for which `which` holds run nothing (for example the focus moves
+    // of the control's own drop-down list).
+    ControlEvents& skipping(EventTest which) {
+        m_skip = std::move(which);
         return *this;
     }
     // Runs on a mouse button's press, which the control then does not see.
@@ -66,9 +78,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_control || FieldLink::causedByMessage(event))
+        if (watched != m_control || FieldLink::causedByMessage(event) || (m_skip && m_skip(*event)))
             return false;
         switch (event->type()) {
+            case QEvent::FocusIn:
+                if (m_focusIn)
+                    m_focusIn();
+                return false;
             case QEvent::FocusOut:
                 if (m_focusOut)
                     m_focusOut();
@@ -98,6 +114,7 @@ private:
     }
 
     QPointer<QWidget> m_control;
-    Action m_focusOut, m_leave, m_press, m_key;
+    Action m_focusIn, m_focusOut, m_leave, m_press, m_key;
     KeyTest m_keyTest;
+    EventTest m_skip;
 };

@@ -387,28 +387,38 @@ void TestPartAWindow::addressCountryChange() {
     auto* a = new TfrmReviewAddresses(nullptr);
     a->EmbedIn(&host);  // as its hosts place it
     a->OpenAddresses(kCompliance);
-    TfrmReviewAddresses& w = *a;
-    QCOMPARE(w.qyAddresses->recordCount(), 3);  // type 7 is not listed
-    QVERIFY(w.qyAddresses->locate("KEY_ADDRESS", 24001));
+    host.resize(1000, 600);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    NAMED(addresses, Query, a, "qyAddresses");
+    NAMED(states, Query, a, "qyStates");
+    NAMED(country, DbLookupComboBox, a, "lcCountry");
+    NAMED(state, DbLookupComboBox, a, "cbState");
+    NAMED(colonia, DbEdit, a, "dbeColonia");
+    QCOMPARE(addresses->recordCount(), 3);  // type 7 is not listed
+    QVERIFY(addresses->locate("KEY_ADDRESS", 24001));
     // Leaving the list without a change keeps every field.
-    w.lcCountryEnter();
-    w.lcCountryExit();
+    country->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::tabAway(country));
     QCOMPARE(db().value("select STREET from ADDRESSES where KEY_ADDRESS = 24001").toString(),
              QStringLiteral("9 DEPOT LN"));
     // A real change empties the address and keeps the new country.
-    w.lcCountryEnter();
-    w.lcCountry->setValue("CA");
-    emit w.lcCountry->valueChanged();  // as a choice in the list does
-    w.lcCountryExit();
+    country->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::choose(country, country->findData(QStringLiteral("CA"), Qt::UserRole)));
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::tabAway(country));
     const QVariantList row = db().rows(
                                      "select STREET, CITY, STATE, CONTACT_NAME, COUNTRY from "
                                      "ADDRESSES where KEY_ADDRESS = 24001")
                                  .value(0);
     QVERIFY(row.at(0).isNull() && row.at(1).isNull() && row.at(2).isNull() && row.at(3).isNull());
     QCOMPARE(row.at(4).toString(), QStringLiteral("CA"));
-    QCOMPARE(w.qyAddresses->value("KEY_ADDRESS").toInt(), 24001);
-    QCOMPARE(w.cbState->isEnabled(), !w.qyStates->isEmpty());
-    QVERIFY(!w.dbeColonia->isEnabled());
+    QCOMPARE(addresses->value("KEY_ADDRESS").toInt(), 24001);
+    QCOMPARE(state->isEnabled(), !states->isEmpty());
+    QVERIFY(!colonia->isEnabled());
 }
 
 void TestPartAWindow::investigatorCodeTheListLacks() {
