@@ -371,7 +371,8 @@ void TestReviewGallery::startPage() {
         return static_cast<QWidget*>(page.data());
     });
     if (page)
-        QVERIFY2(page->Label(QStringLiteral("Label29"))->isEnabled(),
+        QVERIFY2(page->findChild<QLabel*>(QStringLiteral("Label29")) &&
+                     page->findChild<QLabel*>(QStringLiteral("Label29"))->isEnabled(),
                  "the start page's task links are greyed");
     delete page.data();
     for (const QString& c : added) CommandRegistry::unregisterCommand(c);
