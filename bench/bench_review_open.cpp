@@ -42,7 +42,7 @@ void settle() {
 }
 
 bool clickTab(const QString& caption) {
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    auto* tabs = frmMdiReview->findChild<TThemedPanel*>(QStringLiteral("tpTabs"));
     for (int i = 0; i < tabs->buttonCount(); ++i)
         if (tabs->getButton(i)->caption() == caption) {
             tabs->getButton(i)->click();

@@ -31,6 +31,7 @@
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbComboBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -50,64 +51,70 @@
 
 using parta::PartAPage;
 
-namespace {
 // The bound one-line edits of the two pages of this window: control, label
 // control, label, column, maximum length, upper case, grid row and column.
-struct EditSpec {
-    DbEdit* TfrmRevPartA::*member;
-    QLabel* TfrmRevPartA::*labelMember;
-    const char* name;
-    const char* labelName;
-    const char* label;
-    const char* column;
-    int maxLength;
-    bool upper;
-    int row, col;
+struct TfrmRevPartA::Tables {
+    struct EditSpec {
+        DbEdit* TfrmRevPartA::*member;
+        QLabel* TfrmRevPartA::*labelMember;
+        const char* name;
+        const char* labelName;
+        const char* label;
+        const char* column;
+        int maxLength;
+        bool upper;
+        int row, col;
+    };
+
+    static constexpr EditSpec kIdentificationEdits[] = {
+        {&TfrmRevPartA::dbeName, nullptr, "dbeName", "Label1", "Legal Name:", "NAME_", 120, true, 0,
+         0},
+        {&TfrmRevPartA::dbeDBAName, nullptr, "dbeDBAName", "Label2", "DBA Name:", "NAME_DBA", 120,
+         true, 1, 0},
+        {&TfrmRevPartA::dbeVAD, &TfrmRevPartA::lblNAVRONum, "dbeVAD", "lblNAVRONum",
+         "US NVR #:", "FED_NUM", 8, true, 2, 0},
+        {&TfrmRevPartA::dbeStNum, &TfrmRevPartA::lblStNum, "dbeStNum", "lblStNum",
+         "State #:", "ST_NUM", 12, true, 2, 2},
+        {&TfrmRevPartA::dbeCTNum, &TfrmRevPartA::LblCTNum, "dbeCTNum", "LblCTNum",
+         "CT #:", "CT_NUM", 10, true, 3, 0},
+        {&TfrmRevPartA::dbeAppl, &TfrmRevPartA::lblAppl, "dbeAppl", "lblAppl",
+         "App. Tracking #:", "APPL_NUM", 8, false, 3, 2},
+    };
+
+    static constexpr EditSpec kMiscEdits[] = {
+        {&TfrmRevPartA::dbePerson1, nullptr, "dbePerson1", "Label30", "Person #1:", "PERSON1", 50,
+         false, 0, 0},
+        {&TfrmRevPartA::dbeTitle1, nullptr, "dbeTitle1", "Label31", "Title", "TITLE1", 30, false, 0,
+         2},
+        {&TfrmRevPartA::dbePerson2, nullptr, "dbePerson2", "Label32", "Person #2:", "PERSON2", 50,
+         false, 1, 0},
+        {&TfrmRevPartA::dbeTitle2, nullptr, "dbeTitle2", "Label33", "Title", "TITLE2", 30, false, 1,
+         2},
+        {&TfrmRevPartA::dbeTerr, nullptr, "dbeTerr", "Label34", "Territory:", "TERR", 2, true, 4,
+         0},
+        {&TfrmRevPartA::dbeRevenue, nullptr, "dbeRevenue", "Label35", "Gross Revenue:", "REVENUE",
+         11, false, 5, 0},
+    };
+
+    // The six operation type boxes: member, name, caption, column, group (0 inter, 1 intra).
+    struct OperationSpec {
+        QCheckBox* TfrmRevPartA::*member;
+        const char* name;
+        const char* caption;
+        const char* column;
+        int group;
+    };
+    static constexpr OperationSpec kOperations[] = {
+        {&TfrmRevPartA::cbxInterNHMC, "cbxInterNHMC", "Non-HM Carrier", "CAROPER1", 0},
+        {&TfrmRevPartA::cbxInterHMC, "cbxInterHMC", "HM Carrier", "CAROPER4", 0},
+        {&TfrmRevPartA::cbxInterHMS, "cbxInterHMS", "HM Shipper", "SHPOPER1", 0},
+        {&TfrmRevPartA::cbxIntraNHMC, "cbxIntraNHMC", "Non-HM Carrier", "CAROPER3", 1},
+        {&TfrmRevPartA::cbxIntraHMC, "cbxIntraHMC", "HM Carrier", "CAROPER2", 1},
+        {&TfrmRevPartA::cbxIntraHMS, "cbxIntraHMS", "HM Shipper", "SHPOPER2", 1},
+    };
 };
 
-const EditSpec kIdentificationEdits[] = {
-    {&TfrmRevPartA::dbeName, nullptr, "dbeName", "Label1", "Legal Name:", "NAME_", 120, true, 0, 0},
-    {&TfrmRevPartA::dbeDBAName, nullptr, "dbeDBAName", "Label2", "DBA Name:", "NAME_DBA", 120, true,
-     1, 0},
-    {&TfrmRevPartA::dbeVAD, &TfrmRevPartA::lblNAVRONum, "dbeVAD", "lblNAVRONum",
-     "US NVR #:", "FED_NUM", 8, true, 2, 0},
-    {&TfrmRevPartA::dbeStNum, &TfrmRevPartA::lblStNum, "dbeStNum", "lblStNum", "State #:", "ST_NUM",
-     12, true, 2, 2},
-    {&TfrmRevPartA::dbeCTNum, &TfrmRevPartA::LblCTNum, "dbeCTNum", "LblCTNum", "CT #:", "CT_NUM",
-     10, true, 3, 0},
-    {&TfrmRevPartA::dbeAppl, &TfrmRevPartA::lblAppl, "dbeAppl", "lblAppl",
-     "App. Tracking #:", "APPL_NUM", 8, false, 3, 2},
-};
-
-const EditSpec kMiscEdits[] = {
-    {&TfrmRevPartA::dbePerson1, nullptr, "dbePerson1", "Label30", "Person #1:", "PERSON1", 50,
-     false, 0, 0},
-    {&TfrmRevPartA::dbeTitle1, nullptr, "dbeTitle1", "Label31", "Title", "TITLE1", 30, false, 0, 2},
-    {&TfrmRevPartA::dbePerson2, nullptr, "dbePerson2", "Label32", "Person #2:", "PERSON2", 50,
-     false, 1, 0},
-    {&TfrmRevPartA::dbeTitle2, nullptr, "dbeTitle2", "Label33", "Title", "TITLE2", 30, false, 1, 2},
-    {&TfrmRevPartA::dbeTerr, nullptr, "dbeTerr", "Label34", "Territory:", "TERR", 2, true, 4, 0},
-    {&TfrmRevPartA::dbeRevenue, nullptr, "dbeRevenue", "Label35", "Gross Revenue:", "REVENUE", 11,
-     false, 5, 0},
-};
-
-// The six operation type boxes: member, name, caption, column, group (0 inter, 1 intra).
-struct OperationSpec {
-    QCheckBox* TfrmRevPartA::*member;
-    const char* name;
-    const char* caption;
-    const char* column;
-    int group;
-};
-const OperationSpec kOperations[] = {
-    {&TfrmRevPartA::cbxInterNHMC, "cbxInterNHMC", "Non-HM Carrier", "CAROPER1", 0},
-    {&TfrmRevPartA::cbxInterHMC, "cbxInterHMC", "HM Carrier", "CAROPER4", 0},
-    {&TfrmRevPartA::cbxInterHMS, "cbxInterHMS", "HM Shipper", "SHPOPER1", 0},
-    {&TfrmRevPartA::cbxIntraNHMC, "cbxIntraNHMC", "Non-HM Carrier", "CAROPER3", 1},
-    {&TfrmRevPartA::cbxIntraHMC, "cbxIntraHMC", "HM Carrier", "CAROPER2", 1},
-    {&TfrmRevPartA::cbxIntraHMS, "cbxIntraHMS", "HM Shipper", "SHPOPER2", 1},
-};
-
+namespace {
 Table* review() {
     return dmRavloFrm->tblReview;
 }
@@ -214,6 +221,7 @@ TfrmRevPartA::~TfrmRevPartA() {
     // Focus leaves the controls while the window and its picker go: the
     // handlers of leaving a control must not run any more.
     m_destroying = true;
+    ControlEvents::stopAll(this);
     // The children outlive the members: nothing may call back into the window.
     gdVehicleData->horizontalHeader()->disconnect(this);
     tbVehicleData->afterOpen = nullptr;
@@ -231,7 +239,7 @@ TfrmRevPartA::~TfrmRevPartA() {
 void TfrmRevPartA::buildIdentification() {
     TdmRavloFrm& dm = *dmRavloFrm;
     auto* grid = new QGridLayout(tsIdentification);
-    auto addEdit = [this, grid](const EditSpec& s, DataSource* source) {
+    auto addEdit = [this, grid](const Tables::EditSpec& s, DataSource* source) {
         auto* e = new DbEdit(this);
         e->setObjectName(QLatin1String(s.name));
         e->setDataSource(source);
@@ -247,7 +255,7 @@ void TfrmRevPartA::buildIdentification() {
         if (s.labelMember)
             this->*(s.labelMember) = label;
     };
-    for (const EditSpec& s : kIdentificationEdits)
+    for (const Tables::EditSpec& s : Tables::kIdentificationEdits)
         addEdit(s, s.member == &TfrmRevPartA::dbeCTNum ? dm.dsCtfr : dm.dsReview);
     dbeAppl->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,8}")), dbeAppl));
@@ -290,7 +298,7 @@ void TfrmRevPartA::buildIdentification() {
     groups[0]->setObjectName(QStringLiteral("gbInterstate"));
     groups[1]->setObjectName(QStringLiteral("gbIntrastate"));
     QVBoxLayout* gl[2] = {new QVBoxLayout(groups[0]), new QVBoxLayout(groups[1])};
-    for (const OperationSpec& s : kOperations) {
+    for (const Tables::OperationSpec& s : Tables::kOperations) {
         auto* box = new QCheckBox(QLatin1String(s.caption), this);
         box->setObjectName(QLatin1String(s.name));
         box->setProperty("column", QLatin1String(s.column));
@@ -357,15 +365,14 @@ void TfrmRevPartA::buildIdentification() {
     memClass = new QPlainTextEdit(gbClass);
     memClass->setObjectName(QStringLiteral("memClass"));
     memClass->setReadOnly(true);
-    memClass->viewport()->installEventFilter(this);
-    memClass->installEventFilter(this);
+    opensPicker(memClass, &TfrmRevPartA::memClassClick);
     cl->addWidget(memClass, 0, 0, 1, 4);
     lblOthClass = new QLabel(QStringLiteral("Other Classification:"), gbClass);
     lblOthClass->setObjectName(QStringLiteral("lblOthClass"));
     edClassOther = new QLineEdit(gbClass);
     edClassOther->setObjectName(QStringLiteral("edClassOther"));
     edClassOther->setMaxLength(10);
-    edClassOther->installEventFilter(this);
+    ControlEvents::on(this, edClassOther).focusOut([this] { edClassOtherExit(); });
     cl->addWidget(lblOthClass, 1, 0);
     cl->addWidget(edClassOther, 1, 1);
     lblICC = new QLabel(QStringLiteral("MC/MX #:"), gbClass);
@@ -383,8 +390,30 @@ void TfrmRevPartA::buildIdentification() {
     grid->addWidget(gbClass, 9, 0, 1, 4);
     grid->setRowStretch(10, 1);
 
-    for (QWidget* w : QList<QWidget*>{cbOrg, cboCountry, dbeName, dbeDBAName, dbeVAD, dbeStNum})
-        w->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cbOrg), static_cast<QWidget*>(cboCountry)})
+        ControlEvents::on(this, w).focusOut(
+            [this, w] { guarded(this, [this, w] { cbAsi1Exit(w); }); });
+    for (DbEdit* e : {dbeName, dbeDBAName})
+        ControlEvents::on(this, e).focusOut([this, e] {
+            // A refusal is told and the typed name stays; nothing leaves the
+            // event handler.
+            if ((dbeName->link()->isModified() || dbeDBAName->link()->isModified()) &&
+                guarded(this, [e] { e->link()->flush(); })) {
+                StampTranDate(review());
+                if (PostOrKeep(*review(), this) && frmMdiReview)
+                    frmMdiReview->setWindowTitle(GetReviewCaption(
+                        *AppDatabase, CurrentRevKey, reviewText(QStringLiteral("NAME_DBA")),
+                        reviewText(QStringLiteral("NAME_"))));
+            }
+        });
+    for (DbEdit* e : {dbeVAD, dbeStNum})
+        ControlEvents::on(this, e).focusOut([this, e] {
+            if (e->link()->isModified() && (e == dbeVAD || !e->text().isEmpty()) &&
+                guarded(this, [e] { e->link()->flush(); })) {
+                StampTranDate(review());
+                PostOrKeep(*review(), this);
+            }
+        });
     QWidget* order[] = {dbeName,      dbeDBAName,  dbeVAD,       Button1,     dbeStNum,
                         dbeCTNum,     dbeAppl,     cboCountry,   rgOP,        cbxInterNHMC,
                         cbxInterHMC,  cbxInterHMS, cbxIntraNHMC, cbxIntraHMC, cbxIntraHMS,
@@ -405,17 +434,22 @@ void TfrmRevPartA::buildMisc() {
         c->setDataSource(dm.dsReview);
         c->setDataField(QLatin1String(column));
         c->setListSource(dm.dsSiLog, QStringLiteral("SICODE"), QStringLiteral("SICODE;LNAME"));
-        c->installEventFilter(this);
         return c;
     };
     cbSiNum = siLookup("cbSiNum", "SINUM");
     cbAsi1 = siLookup("cbAsi1", "ASI");
     cbAsi2 = siLookup("cbAsi2", "ASI2");
+    // Leaving an assistant's code writes the row (the principal's code does not).
+    for (DbLookupComboBox* c : {cbAsi1, cbAsi2})
+        ControlEvents::on(this, c).focusOut(
+            [this, c] { guarded(this, [this, c] { cbAsi1Exit(c); }); });
     dbeSILName = new DbEdit(gbSIInfo);
     dbeSILName->setObjectName(QStringLiteral("dbeSILName"));
     dbeSILName->setDataSource(dm.dsReview);
     dbeSILName->setDataField(QStringLiteral("SI_LNAME"));
-    dbeSILName->installEventFilter(this);
+    ControlEvents::on(this, dbeSILName).focusOut([this] {
+        guarded(this, [this] { cbAsi1Exit(dbeSILName); });
+    });
     const auto caption = [&](const char* text, QWidget* buddy) {
         auto* l = new QLabel(QLatin1String(text), gbSIInfo);
         l->setBuddy(buddy);  // the caption a refusal names
@@ -433,7 +467,7 @@ void TfrmRevPartA::buildMisc() {
     grid->addWidget(gbSIInfo, 0, 0, 1, 4);
 
     auto* people = new QGridLayout;
-    for (const EditSpec& s : kMiscEdits) {
+    for (const Tables::EditSpec& s : Tables::kMiscEdits) {
         auto* e = new DbEdit(this);
         e->setObjectName(QLatin1String(s.name));
         e->setDataSource(dm.dsReview);
@@ -447,7 +481,9 @@ void TfrmRevPartA::buildMisc() {
         people->addWidget(e, s.row, s.col + 1);
         this->*(s.member) = e;
     }
-    dbeTerr->installEventFilter(this);
+    ControlEvents::on(this, dbeTerr).focusOut([this] {
+        guarded(this, [this] { cbAsi1Exit(dbeTerr); });
+    });
     grid->addLayout(people, 1, 0, 1, 4);
 
     cbFollowUp = new QCheckBox(
@@ -498,7 +534,8 @@ void TfrmRevPartA::buildMisc() {
     dpRevDate->setDataSource(dm.dsReview);
     dpRevDate->setDataField(QStringLiteral("REVDATE"));
     dpRevDate->setAccessibleName(QStringLiteral("Date Report Signed"));
-    dpRevDate->installEventFilter(this);
+    // The date is written when the pointer leaves it.
+    ControlEvents::on(this, dpRevDate).leave([this] { PostOrKeep(*review(), this); });
     dl->addWidget(dpRevDate);
     grid->addWidget(dates, 4, 2, 1, 2);
     auto* fyLabel = new QLabel(QStringLiteral("Fiscal Year Ending:"), tsMisc);
@@ -723,7 +760,7 @@ void TfrmRevPartA::Button1Click() {
 
 void TfrmRevPartA::loadOperationBoxes() {
     m_guard = true;
-    for (const OperationSpec& s : kOperations)
+    for (const Tables::OperationSpec& s : Tables::kOperations)
         (this->*(s.member))->setChecked(reviewText(QLatin1String(s.column)) == QLatin1String("X"));
     m_guard = false;
 }
@@ -960,55 +997,18 @@ void TfrmRevPartA::edClassOtherExit() {
     PostOrKeep(*review(), this);
 }
 
-bool TfrmRevPartA::IsPickerKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto* key = static_cast<const QKeyEvent*>(event);
-    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    return mods == Qt::NoModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                                      key->key() == Qt::Key_Space);
-}
-
-bool TfrmRevPartA::eventFilter(QObject* watched, QEvent* event) {
-    if (m_destroying || FieldLink::causedByMessage(event))
-        return TbasePartForm::eventFilter(watched, event);
-    if (pageEvent(watched, event))
-        return true;
-    if ((event->type() == QEvent::MouseButtonPress && watched == memClass->viewport()) ||
-        (watched == memClass && IsPickerKey(event))) {
-        guarded(this, [this] { memClassClick(); });
-        return true;
-    }
-    if (event->type() == QEvent::Leave && watched == dpRevDate)
-        PostOrKeep(*review(), this);
-    if (event->type() == QEvent::FocusOut) {
-        QWidget* w = qobject_cast<QWidget*>(watched);
-        if (w == edClassOther) {
-            edClassOtherExit();
-        } else if (w == dbeName || w == dbeDBAName) {
-            // A refusal is told and the typed name stays; nothing leaves the
-            // event handler.
-            if ((dbeName->link()->isModified() || dbeDBAName->link()->isModified()) &&
-                guarded(this, [w] { static_cast<DbEdit*>(w)->link()->flush(); })) {
-                StampTranDate(review());
-                if (PostOrKeep(*review(), this) && frmMdiReview)
-                    frmMdiReview->setWindowTitle(GetReviewCaption(
-                        *AppDatabase, CurrentRevKey, reviewText(QStringLiteral("NAME_DBA")),
-                        reviewText(QStringLiteral("NAME_"))));
-            }
-        } else if (w == dbeVAD || w == dbeStNum) {
-            auto* e = static_cast<DbEdit*>(w);
-            if (e->link()->isModified() && (w == dbeVAD || !e->text().isEmpty()) &&
-                guarded(this, [e] { e->link()->flush(); })) {
-                StampTranDate(review());
-                PostOrKeep(*review(), this);
-            }
-        } else if (w == cbOrg || w == cboCountry || w == dbeSILName || w == cbAsi1 || w == cbAsi2 ||
-                   w == dbeTerr) {
-            guarded(this, [this, w] { cbAsi1Exit(w); });
-        }
-    }
-    return TbasePartForm::eventFilter(watched, event);
+void TfrmRevPartA::opensPicker(QAbstractScrollArea* list, void (TfrmRevPartA::*open)()) {
+    const auto run = [this, open] { guarded(this, [this, open] { (this->*open)(); }); };
+    ControlEvents::on(this, list->viewport()).press(run);
+    ControlEvents::on(this, list)
+        .key(
+            [](const QKeyEvent& key) {
+                const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+                return mods == Qt::NoModifier &&
+                       (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+                        key.key() == Qt::Key_Space);
+            },
+            run);
 }
 
 void TfrmRevPartA::ApplyHelpContexts(const QString& revType) {

@@ -13,6 +13,7 @@ class DbDateEdit;
 class DbEdit;
 class DbLookupComboBox;
 class DbRadioGroup;
+class QAbstractScrollArea;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -44,11 +45,19 @@ public:
     bool SaveAndValidateQuietly() override;
     void SaveData(bool reopen) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The tables of bound controls the pages are built from.
+    struct Tables;
+    struct PageTables;
+
     // The classification codes (CLASS_TYPES keys in table order), shared by
     // every Part A window of the process.
     static QStringList& ClassCodes();
 
-    // Handlers, public for the tests that drive them.
+    // Handlers of the controls.
     void tsIdentificationShow();
     void tsMiscShow();
     void cbxInterNHMCClick(QCheckBox* sender);
@@ -147,25 +156,17 @@ public:
 
     Query* qyCountries;
     DataSource* dsCountries;
-    TfrmReviewAddresses* AddressWindow() const { return m_addresses; }
-    TfrmSelCargo* CargoPicker() const { return m_cargo; }
-    const parta::Snapshot& Snapshot() const { return m_snapshot; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildIdentification();
     void buildMisc();
     void buildCargoHM();
     void buildDriverVehicle();
     void buildPerformance();
     void placeVehicleFooters();
-    bool pageEvent(QObject* watched, QEvent* event);
-    // Enter or Space on a focused list of picks (classifications, cargo, HM)
-    // opens its picker, as a click does.
-    static bool IsPickerKey(const QEvent* event);
+    // Opens a list's picker on a click and on Enter or Space while the list
+    // has the focus (classifications, cargo, HM), so that Part A can be
+    // finished without a mouse.
+    void opensPicker(QAbstractScrollArea* list, void (TfrmRevPartA::*open)());
     void setAnswer(QComboBox* box, const QString& stored);
     void writeReviewMark(const QString& column, const QString& value);
     void FormShow();

@@ -31,6 +31,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
@@ -77,29 +78,6 @@ void refreshCargoTable() {
         dmRavloFrm->tblPtaCargo->refresh();
 }
 
-// The bound count edits: member, name, column, length, label, grid row and column.
-struct CountSpec {
-    DbEdit* TfrmRevPartA::*member;
-    const char* name;
-    const char* column;
-    int length;
-};
-
-const CountSpec kDriverEdits[] = {
-    {&TfrmRevPartA::dbeDrfLocl, "dbeDrfLocl", "DRFLOCL", 5},
-    {&TfrmRevPartA::dbeDrfOver, "dbeDrfOver", "DRFOVER", 5},
-    {&TfrmRevPartA::dbeDrslocl, "dbeDrslocl", "DRSLOCL", 5},
-    {&TfrmRevPartA::dbeDrsOver, "dbeDrsOver", "DRSOVER", 5},
-    {&TfrmRevPartA::dbeDrLease, "dbeDrLease", "DRVLEAS", 5},
-    {&TfrmRevPartA::dbeCDL, "dbeCDL", "CDL", 5},
-};
-const CountSpec kInspectionEdits[] = {
-    {&TfrmRevPartA::dbeOOSite, "dbeOOSite", "OOS_SITE", 3},
-    {&TfrmRevPartA::dbeOOSZOLTA, "dbeOOSZOLTA", "OOS_ZOLTA", 3},
-    {&TfrmRevPartA::dbeInspSite, "dbeInspSite", "INSP_SITE", 3},
-    {&TfrmRevPartA::dbeInspZolta, "dbeInspZolta", "INSP_ZOLTA", 4},
-};
-
 // The vehicle grid: field, width in characters, title, read-only, check box.
 struct VehicleColumn {
     const char* field;
@@ -121,6 +99,31 @@ const VehicleColumn kVehicleColumns[] = {
 
 }  // namespace
 
+// The bound count edits: member, name, column, length, label, grid row and column.
+struct TfrmRevPartA::PageTables {
+    struct CountSpec {
+        DbEdit* TfrmRevPartA::*member;
+        const char* name;
+        const char* column;
+        int length;
+    };
+
+    static constexpr CountSpec kDriverEdits[] = {
+        {&TfrmRevPartA::dbeDrfLocl, "dbeDrfLocl", "DRFLOCL", 5},
+        {&TfrmRevPartA::dbeDrfOver, "dbeDrfOver", "DRFOVER", 5},
+        {&TfrmRevPartA::dbeDrslocl, "dbeDrslocl", "DRSLOCL", 5},
+        {&TfrmRevPartA::dbeDrsOver, "dbeDrsOver", "DRSOVER", 5},
+        {&TfrmRevPartA::dbeDrLease, "dbeDrLease", "DRVLEAS", 5},
+        {&TfrmRevPartA::dbeCDL, "dbeCDL", "CDL", 5},
+    };
+    static constexpr CountSpec kInspectionEdits[] = {
+        {&TfrmRevPartA::dbeOOSite, "dbeOOSite", "OOS_SITE", 3},
+        {&TfrmRevPartA::dbeOOSZOLTA, "dbeOOSZOLTA", "OOS_ZOLTA", 3},
+        {&TfrmRevPartA::dbeInspSite, "dbeInspSite", "INSP_SITE", 3},
+        {&TfrmRevPartA::dbeInspZolta, "dbeInspZolta", "INSP_ZOLTA", 4},
+    };
+};
+
 // --- Cargo/HM ---------------------------------------------------------------
 
 void TfrmRevPartA::buildCargoHM() {
@@ -131,15 +134,14 @@ void TfrmRevPartA::buildCargoHM() {
     memCargo = new QPlainTextEdit(gbSelCargoCat);
     memCargo->setObjectName(QStringLiteral("memCargo"));
     memCargo->setReadOnly(true);
-    memCargo->viewport()->installEventFilter(this);
-    memCargo->installEventFilter(this);
+    opensPicker(memCargo, &TfrmRevPartA::memCargoClick);
     cg->addWidget(memCargo, 0, 0, 1, 2);
     lblOthCargo = new QLabel(QStringLiteral("Other Cargo:"), gbSelCargoCat);
     lblOthCargo->setObjectName(QStringLiteral("lblOthCargo"));
     edCargoOther = new QLineEdit(gbSelCargoCat);
     edCargoOther->setObjectName(QStringLiteral("edCargoOther"));
     edCargoOther->setMaxLength(20);
-    edCargoOther->installEventFilter(this);
+    ControlEvents::on(this, edCargoOther).focusOut([this] { edCargoOtherExit(); });
     lblOthCargo->setBuddy(edCargoOther);
     cg->addWidget(lblOthCargo, 1, 0);
     cg->addWidget(edCargoOther, 1, 1);
@@ -175,8 +177,7 @@ void TfrmRevPartA::buildCargoHM() {
     for (int c = 1; c < 5; ++c) sgHM->setColumnWidth(c, 28);
     sgHM->setToolTip(QStringLiteral(
         "C=Carried; S=Shipped; B=Bulk; N=NonBulk.\rActivate by clicking anywhere in the box."));
-    sgHM->viewport()->installEventFilter(this);
-    sgHM->installEventFilter(this);
+    opensPicker(sgHM, &TfrmRevPartA::sgHMMouseDown);
     hg->addWidget(sgHM, 0, 0, 1, 3);
     lblNotHM = new QLabel(QStringLiteral("NOT a  Hazmat Carrier or Shipper"), gbSelHM);
     lblNotHM->setObjectName(QStringLiteral("lblNotHM"));
@@ -518,13 +519,15 @@ void TfrmRevPartA::buildDriverVehicle() {
     dg->addWidget(label("Label43", QStringLiteral("Inter")), 1, 0);
     dg->addWidget(label("Label44", QStringLiteral("Intra")), 2, 0);
     dg->addWidget(label("Label45", QStringLiteral("Total")), 3, 0);
-    for (const CountSpec& s : kDriverEdits) {
+    for (const PageTables::CountSpec& s : PageTables::kDriverEdits) {
         auto* e = new DbEdit(drivers);
         e->setObjectName(QLatin1String(s.name));
         e->setDataSource(dm.dsReview);
         e->setDataField(QLatin1String(s.column));
         digitsOnly(e, s.length);
-        e->installEventFilter(this);
+        // Leaving a count writes it and the total.
+        ControlEvents::on(this, e).focusOut(
+            [this, e] { guarded(this, [this, e] { dbeDrfLoclExit(e); }); });
         this->*(s.member) = e;
     }
     // A cell of the table is named by its row and its column.
@@ -895,7 +898,7 @@ void TfrmRevPartA::buildPerformance() {
     og->addWidget(label("Label53", QStringLiteral("% ")), 0, 4);
     og->addWidget(label("Label54", QStringLiteral(" OOS")), 1, 0);
     og->addWidget(label("Label55", QStringLiteral("Inspected ")), 2, 0);
-    for (const CountSpec& s : kInspectionEdits) {
+    for (const PageTables::CountSpec& s : PageTables::kInspectionEdits) {
         auto* e = new DbEdit(oos);
         e->setObjectName(QLatin1String(s.name));
         e->setDataSource(dm.dsReview);
@@ -907,7 +910,9 @@ void TfrmRevPartA::buildPerformance() {
         });
         this->*(s.member) = e;
     }
-    dbeInspSite->installEventFilter(this);
+    ControlEvents::on(this, dbeInspSite).focusOut([this] {
+        guarded(this, [this] { dbeInspSiteExit(); });
+    });
     // A cell of the table is named by its row and its column.
     dbeOOSite->setAccessibleName(QStringLiteral("OOS, This Review/Audit"));
     dbeOOSZOLTA->setAccessibleName(QStringLiteral("OOS, Carrier Profile"));
@@ -947,7 +952,9 @@ void TfrmRevPartA::buildPerformance() {
     dbeAccident->setDataSource(dm.dsReview);
     dbeAccident->setDataField(QStringLiteral("ACCIDENT"));
     digitsOnly(dbeAccident, 5);
-    dbeAccident->installEventFilter(this);
+    ControlEvents::on(this, dbeAccident).focusOut([this] {
+        guarded(this, [this] { dbeAccidentExit(); });
+    });
     accLabel->setBuddy(dbeAccident);
     ag->addWidget(accLabel, 0, 0);
     ag->addWidget(dbeAccident, 0, 1);
@@ -1035,47 +1042,4 @@ void TfrmRevPartA::UpdateAccidentRate() {
         writeReviewMark(QStringLiteral("NOACCIDENT"), QStringLiteral("0"));
     if (rule.enabled)
         cbxNoAccidents->setEnabled(*rule.enabled);
-}
-
-// Clicks and focus changes of the three pages; true when the event is taken.
-bool TfrmRevPartA::pageEvent(QObject* watched, QEvent* event) {
-    if (m_destroying)
-        return false;
-    if (event->type() == QEvent::MouseButtonPress) {
-        if (watched == memCargo->viewport()) {
-            guarded(this, [this] { memCargoClick(); });
-            return true;
-        }
-        if (watched == sgHM->viewport()) {
-            guarded(this, [this] { sgHMMouseDown(); });
-            return true;
-        }
-    }
-    if (IsPickerKey(event)) {
-        if (watched == memCargo) {
-            guarded(this, [this] { memCargoClick(); });
-            return true;
-        }
-        if (watched == sgHM) {
-            guarded(this, [this] { sgHMMouseDown(); });
-            return true;
-        }
-    }
-    if (event->type() != QEvent::FocusOut)
-        return false;
-    QWidget* w = qobject_cast<QWidget*>(watched);
-    if (w == edCargoOther) {
-        edCargoOtherExit();
-    } else if (w == dbeInspSite) {
-        guarded(this, [this] { dbeInspSiteExit(); });
-    } else if (w == dbeAccident) {
-        guarded(this, [this] { dbeAccidentExit(); });
-    } else {
-        for (const CountSpec& s : kDriverEdits)
-            if (w == this->*(s.member)) {
-                guarded(this, [this, w] { dbeDrfLoclExit(static_cast<DbEdit*>(w)); });
-                break;
-            }
-    }
-    return false;
 }

@@ -25,6 +25,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
@@ -197,7 +198,25 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     dbeEMail = makeEdit(fc, contactRows[3]);
     dbeName = makeEdit(fc, contactRows[4]);
 
-    for (QWidget* w : QList<QWidget*>{dbeStreet, lcCountry, cbState}) w->installEventFilter(this);
+    // Opening and closing a drop-down list moves the focus to the list and
+    // back: the user has not left the control. Saving then would reopen the
+    // addresses under the open list (greyed, deaf to the click, the focus
+    // thrown onward), and the country would forget its value on entry.
+    const auto listMove = [](const QEvent& event) {
+        const auto* fe = dynamic_cast<const QFocusEvent*>(&event);
+        return fe && (fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget());
+    };
+    ControlEvents::on(this, dbeStreet).focusOut([this] {
+        guarded(this, [this] { dbeControlExit(); });
+    });
+    ControlEvents::on(this, lcCountry)
+        .skipping(listMove)
+        .focusIn([this] { lcCountryEnter(); })
+        .focusOut([this] { guarded(this, [this] { lcCountryExit(); }); });
+    ControlEvents::on(this, cbState).skipping(listMove).focusOut([this] {
+        if (m_opened)
+            guarded(this, [this] { SaveData(true); });
+    });
     setTabOrder(dbeStreet, dbeCity);
     setTabOrder(dbeCity, cbState);
     setTabOrder(cbState, dbeZipCode);
@@ -208,6 +227,12 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     setTabOrder(dbeTollFree, dbeFax);
     setTabOrder(dbeFax, dbeEMail);
     setTabOrder(dbeEMail, dbeName);
+}
+
+TfrmReviewAddresses::~TfrmReviewAddresses() {
+    // Focus leaves the controls while they go: their behaviour must not run
+    // on a window that is being taken apart.
+    ControlEvents::stopAll(this);
 }
 
 void TfrmReviewAddresses::OpenAddresses(const QString& revKey, bool compactLayout) {
@@ -290,30 +315,6 @@ void TfrmReviewAddresses::dbeControlExit() {
     }
     if (changed)
         StampTranDate(dmRavloFrm ? dmRavloFrm->tblReview : nullptr);
-}
-
-bool TfrmReviewAddresses::eventFilter(QObject* watched, QEvent* event) {
-    // Opening and closing a drop-down list moves the focus to the list and
-    // back: the user has not left the control. Saving then would reopen the
-    // addresses under the open list (greyed, deaf to the click, the focus
-    // thrown onward), and the country would forget its value on entry.
-    const auto* fe = dynamic_cast<QFocusEvent*>(event);
-    if (FieldLink::causedByMessage(event))
-        return TbasePartForm::eventFilter(watched, event);
-    if (fe && (fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget()) &&
-        (watched == lcCountry || watched == cbState))
-        return TbasePartForm::eventFilter(watched, event);
-    if (event->type() == QEvent::FocusIn && watched == lcCountry)
-        lcCountryEnter();
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == lcCountry)
-            guarded(this, [this] { lcCountryExit(); });
-        else if (watched == dbeStreet)
-            guarded(this, [this] { dbeControlExit(); });
-        else if (watched == cbState && m_opened)
-            guarded(this, [this] { SaveData(true); });
-    }
-    return TbasePartForm::eventFilter(watched, event);
 }
 
 void TfrmReviewAddresses::LocateRecord(const QStringList& keyFields,

@@ -16,12 +16,17 @@ class TfrmReviewAddresses : public TbasePartForm {
     Q_OBJECT
 public:
     explicit TfrmReviewAddresses(QWidget* owner = nullptr);
+    ~TfrmReviewAddresses() override;
 
     void LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) override;
     void SaveData(bool reopen) override;
     // Opens the review's addresses, adding the ones its type requires.
     virtual void OpenAddresses(const QString& revKey, bool compactLayout = false);
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     Query *qyAddresses, *qyAddressTypes, *qyStates, *qyCountries;
     DataSource *dsAddresses, *dsStates, *dsCountries;
     DbGrid* grdAddressList;
@@ -36,12 +41,6 @@ public:
     void acDeleteAddressExecute();
     void lcCountryEnter();
     void lcCountryExit();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void qyAddressesAfterScroll();
     void followCountry(const QString& country);
     void dbeControlExit();

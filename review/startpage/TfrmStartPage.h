@@ -27,12 +27,6 @@ public:
     // Every open start page reloads the recent reviews and refreshes, as on
     // activation (after a backup or restore that ran over it).
     static void RefreshOpenPages();
-    // Row n, 1 to 4.
-    void ShowRecentEntry(int n);
-    void SetActionLink(const QString& revKey, QLabel* action);
-    QString ReviewNameOf(const QString& revKey);
-    QString ReviewTypeOf(const QString& revKey);
-    QString ReviewStatusOf(const QString& revKey);
 
     // The action link for a review's S_COMPLETE and ARCHIVED (found: the
     // review exists); what the table leaves alone stays as it was.
@@ -46,6 +40,21 @@ public:
     // Hides (publicEdition) or shows the agency-only items.
     void ApplyEdition(bool publicEdition);
 
+    // Messages go through this (tests replace it); the default shows a box.
+    static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
+
+protected:
+    void FormActivate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Row n, 1 to 4.
+    void ShowRecentEntry(int n);
+    void SetActionLink(const QString& revKey, QLabel* action);
+    QString ReviewNameOf(const QString& revKey);
+    QString ReviewTypeOf(const QString& revKey);
+    QString ReviewStatusOf(const QString& revKey);
     // Link handlers.
     void CarrierNameClick(int n);
     void ActionLabelClick(QLabel* action);
@@ -66,18 +75,9 @@ public:
     // Every link of the page, in order.
     QList<QLabel*> Links() const { return m_links; }
 
-    // Messages go through this (tests replace it); the default shows a box.
-    static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
-
     QLabel *lblDate, *VersionPanel, *lblBackupDate, *lblUploadDate;
     QFrame* sExtra;
 
-protected:
-    void FormActivate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     QLabel* addLink(QWidget* parent, const QString& name, const QString& text,
                     std::function<void()> handler);
     void placeColumns();

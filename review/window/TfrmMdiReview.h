@@ -98,9 +98,6 @@ public:
     QString CurrentTabCaption() const;
     static bool IsFederalUser();
     bool HasProfileCompanies();
-    // The tab bar's change handler: saves and checks the part left, shows the new one.
-    void tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected, TThemedButton* selected,
-                      bool& allowChange);
 
     // What a target opened from this window is told about the review.
     ReviewHooks::ReviewContext Context() const;
@@ -111,15 +108,6 @@ public:
 
     // Messages go through this (tests replace it); the default shows a box.
     static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
-
-    // Components.
-    QScrollArea* ScrollBox1;
-    QWidget* StatusPanel;
-    TThemedPanel* tpTabs;
-    QLabel* lblAuth;
-    QPushButton* bbMissing;
-    QList<QPixmap> ImageList;  // 0 neutral, 3 the check mark
-    QMenu *mnuEdit, *mnuReview, *mnuWorksheets, *mnuReports;
 
     // Target class names, registered through ReviewHooks::registerReviewTarget.
     static constexpr const char* kChangeOfType = "TwizStartNewReview";
@@ -135,6 +123,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Components (tests reach them by their object names).
+    QScrollArea* ScrollBox1;
+    QWidget* StatusPanel;
+    TThemedPanel* tpTabs;
+    QLabel* lblAuth;
+    QPushButton* bbMissing;
+    QList<QPixmap> ImageList;  // 0 neutral, 3 the check mark
+    QMenu *mnuEdit, *mnuReview, *mnuWorksheets, *mnuReports;
+
+    // The tab bar's change handler: saves and checks the part left, shows the new one.
+    void tpTabsChange(TThemedPanel* panel, TThemedButton* oldSelected, TThemedButton* selected,
+                      bool& allowChange);
     void buildActions();
     void buildMenus();
     void message(QMessageBox::Icon icon, const QString& text);

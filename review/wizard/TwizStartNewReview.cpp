@@ -248,6 +248,7 @@ void TwizStartNewReview::buildPages() {
         auto* l = new QVBoxLayout(tabFinish);
         QFrame* title =
             titlePanel(tabFinish, QStringLiteral("Set Review/Audit Type"), &lblFinishTitle);
+        lblFinishTitle->setObjectName(QStringLiteral("lblFinishTitle"));
         lblFinishLine2 =
             new QLabel(QStringLiteral("The last step is to set the type of review or audit."));
         lblFinishLine2->setWordWrap(true);

@@ -68,6 +68,14 @@ public:
     void PrepareNewReview();
     void PrepareChangeReviewType(TRevTypeChangeInfo& Info);
 
+    // Messages go through this (tests replace it); a question returns true for Yes.
+    static std::function<bool(QMessageBox::Icon icon, const QString& text)>& MessageHook();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // Handlers.
     void acNextExecute();
     void acBackExecute();
@@ -76,10 +84,7 @@ public:
     void cbSubTypesCloseUp();
     void tabFinishEnter();
 
-    // Messages go through this (tests replace it); a question returns true for Yes.
-    static std::function<bool(QMessageBox::Icon icon, const QString& text)>& MessageHook();
-
-    // Components.
+    // Components (tests reach them by their object names).
     QStackedWidget* pcWizard;
     QWidget *tabSelectType, *tabProfiles, *tabBrimholt, *tabFinish;
     QLabel *lblFinishTitle, *lblFinishLine2, *lblFinishBottom;
@@ -95,15 +100,6 @@ public:
     Query *qyTypes, *qySubTypes, *qyReview;
     DataSource *dsTypes, *dsSubTypes, *dsReview;
 
-    bool ChangeMode() const { return m_changeMode; }
-    ReviewHooks::EmbeddedImport* ProfileImport() const { return m_profile.get(); }
-    ReviewHooks::EmbeddedImport* BrimholtImport() const { return m_brimholt.get(); }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildPages();
     void prepareImports();
     std::unique_ptr<ReviewHooks::EmbeddedImport> prepareImport(const char* className, QWidget* page,

@@ -26,6 +26,7 @@
 #include <QTabWidget>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "WindowExits.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/shell/RavloGlobals.h"
@@ -88,9 +89,11 @@ TbasePartForm* shownPart() {
 
 QStringList tabCaptions() {
     QStringList out;
-    if (!frmMdiReview)
+    auto* tabs = frmMdiReview
+                     ? Controls::find<TThemedPanel>(frmMdiReview, "tpTabs", __FILE__, __LINE__)
+                     : nullptr;
+    if (!tabs)
         return out;
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
     for (int i = 0; i < tabs->buttonCount(); ++i)
         if (tabs->getButton(i)->isVisible())
             out << tabs->getButton(i)->caption();
@@ -98,9 +101,11 @@ QStringList tabCaptions() {
 }
 
 bool showTab(const QString& caption) {
-    if (!frmMdiReview)
+    auto* tabs = frmMdiReview
+                     ? Controls::find<TThemedPanel>(frmMdiReview, "tpTabs", __FILE__, __LINE__)
+                     : nullptr;
+    if (!tabs)
         return false;
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
     for (int i = 0; i < tabs->buttonCount(); ++i) {
         TThemedButton* b = tabs->getButton(i);
         if (b->caption() != caption)

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -193,19 +195,25 @@ void TestReviewGallery::newReviewWizard() {
                          return wizard;
                      }
                      wizard->PrepareNewReview();
-                     if (page == 2)
-                         wizard->rbBrimholt->setChecked(true);
-                     if (page == 3)
-                         wizard->rbFromScratch->setChecked(true);
+                     const char* choice = page == 2   ? "rbBrimholt"
+                                          : page == 3 ? "rbFromScratch"
+                                                      : "rbCompanyProfile";
+                     auto* radio = wizard->findChild<QRadioButton*>(QLatin1String(choice));
+                     auto* next = wizard->findChild<QAction*>(QStringLiteral("acNext"));
+                     if (!radio || !next)
+                         return nullptr;
+                     if (page > 1)
+                         QTest::keyClick(radio, Qt::Key_Space);
                      if (page > 0)
-                         wizard->acNextExecute();
+                         next->trigger();
                      return wizard;
                  });
     // The import pages embed the real import dialogs, with their lists.
     if (wizard && (page == 1 || page == 2))
         QVERIFY(wizard->findChild<DbGrid*>(QStringLiteral("SelectionGrid")));
     if (wizard) {
-        wizard->acCancelExecute();
+        if (auto* cancel = wizard->findChild<QAction*>(QStringLiteral("acCancel")))
+            cancel->trigger();
         delete wizard.data();
     }
 }
@@ -244,7 +252,10 @@ void TestReviewGallery::partA() {
         m_window = w;
         w->resize(900, 680);
         w->show();
-        w->pgcPartA->setCurrentWidget(w->findChild<QWidget*>(page));
+        auto* pages = w->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
+        if (!pages)
+            return nullptr;
+        pages->setCurrentWidget(w->findChild<QWidget*>(page));
         return w;
     });
 }
@@ -360,7 +371,8 @@ void TestReviewGallery::startPage() {
         return static_cast<QWidget*>(page.data());
     });
     if (page)
-        QVERIFY2(page->Label(QStringLiteral("Label29"))->isEnabled(),
+        QVERIFY2(page->findChild<QLabel*>(QStringLiteral("Label29")) &&
+                     page->findChild<QLabel*>(QStringLiteral("Label29"))->isEnabled(),
                  "the start page's task links are greyed");
     delete page.data();
     for (const QString& c : added) CommandRegistry::unregisterCommand(c);

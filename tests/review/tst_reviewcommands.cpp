@@ -67,7 +67,7 @@ const QString kCtfr = QStringLiteral("S44X64ZZ000AA");
 
 void showTab(const QString& caption) {
     QVERIFY(frmMdiReview);
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (int i = 0; i < tabs->buttonCount(); ++i)
         if (TThemedButton* b = tabs->getButton(i); b->caption() == caption) {
             if (frmMdiReview->CurrentTabCaption() != caption)
@@ -179,10 +179,12 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     db.execute("update REVIEW set S_A = 'I', S_COMPLETE = 'C' where REVKEY = :K", key);
     TfrmMdiReview* w = review(kCompliance);
     QVERIFY(w);
-    QCOMPARE(w->lblAuth->text(), QStringLiteral("Review Complete"));
+    NAMED(tabBar, TThemedPanel, w, "tpTabs");
+    NAMED(statusCaption, QLabel, w, "lblAuth");
+    QCOMPARE(statusCaption->text(), QStringLiteral("Review Complete"));
     QStringList ticksAtOpen;
-    for (int i = 0; i < w->tpTabs->buttonCount(); ++i)
-        ticksAtOpen << QString::number(w->tpTabs->getButton(i)->imageIndex());
+    for (int i = 0; i < tabBar->buttonCount(); ++i)
+        ticksAtOpen << QString::number(tabBar->getButton(i)->imageIndex());
     {
         QTimer answer;  // the check's own questions, if any
         answer.setInterval(10);
@@ -199,8 +201,8 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     const QVariant stored = db.value("select S_COMPLETE from REVIEW where REVKEY = :K", key);
     QCOMPARE(stored.toString(), QStringLiteral("I"));
     QStringList ticksStored;
-    for (int i = 0; i < w->tpTabs->buttonCount(); ++i) {
-        TThemedButton* tab = w->tpTabs->getButton(i);
+    for (int i = 0; i < tabBar->buttonCount(); ++i) {
+        TThemedButton* tab = tabBar->getButton(i);
         const QString column = ReviewPartTable::StatusColumn(tab->caption());
         const QString status =
             db.value("select " + column + " from REVIEW where REVKEY = :K", key).toString();
@@ -208,7 +210,7 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
         QCOMPARE(tab->imageIndex() == 3, status == u"C" || status == u"P");
     }
     QVERIFY(ticksStored != ticksAtOpen);  // the check changed what a tab shows
-    QCOMPARE(w->lblAuth->text(), StatusCaptionFor(revType, stored).text);
+    QCOMPARE(statusCaption->text(), StatusCaptionFor(revType, stored).text);
 }
 
 // Correct on a finding of another part than the one shown brings that part
@@ -539,7 +541,8 @@ void TestReviewCommands::reviewKeys() {
     QPointer<TfrmMdiReview> w = review(revKey);
     QVERIFY(w);
     // The focus on the part tab in front, a control that takes no typing.
-    TThemedButton* tab = w->tpTabs->getButton(0);
+    NAMED(tabBar, TThemedPanel, w.data(), "tpTabs");
+    TThemedButton* tab = tabBar->getButton(0);
     QVERIFY(tab);
     tab->setFocus();
     QTRY_VERIFY(tab->hasFocus());

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QString>
 #include <QStringList>
@@ -55,6 +58,31 @@ inline void typeInto(QWidget* control, const QString& text) {
     if (edit)
         edit->selectAll();
     QTest::keyClicks(target, text);
+}
+
+// Leaves the control as a user does with Tab: the focus moves on, and what
+// the control does when it is left runs. False (nothing pressed) when the
+// control does not hold the focus (the window is not active, or the test did
+// not type into it first).
+inline bool tabAway(QWidget* control) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != control && !control->isAncestorOf(focused)))
+        return false;
+    QTest::keyClick(focused, Qt::Key_Tab);
+    return true;
+}
+
+// Picks a row of a combo box's list as a user does: opens the list, moves to
+// the row and presses Enter, so that the box reports the row activated.
+// False when the list does not open.
+inline bool choose(QComboBox* box, int row) {
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    list->setCurrentIndex(list->model()->index(row, box->modelColumn(), box->rootModelIndex()));
+    QTest::keyClick(list, Qt::Key_Return);
+    return true;
 }
 
 }  // namespace Controls

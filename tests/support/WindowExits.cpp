@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/admin/AdminLists.h"
@@ -580,7 +581,7 @@ QWidget* Shell::openWorksheet(const char* action, const char* cls) {
 
 void showReviewTab(const QString& caption) {
     QVERIFY(frmMdiReview);
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (int i = 0; i < tabs->buttonCount(); ++i) {
         TThemedButton* b = tabs->getButton(i);
         if (b->caption() == caption) {

@@ -772,8 +772,11 @@ void TestHelp::topicClaimsHoldInTheProgram() {
              auto* last = new TwizStartNewReview(nullptr);
              last->UserCode = "ZZ0000";
              last->PrepareNewReview();
-             last->rbFromScratch->setChecked(true);
-             last->acNextExecute();
+             // From Scratch, then Next: the finish page.
+             if (auto* scratch = last->findChild<QRadioButton*>(QStringLiteral("rbFromScratch")))
+                 QTest::keyClick(scratch, Qt::Key_Space);
+             if (auto* next = last->findChild<QAction*>(QStringLiteral("acNext")))
+                 next->trigger();
              return QList<QWidget*>{keep(first), keep(last)};
          }},
         {"pickers",

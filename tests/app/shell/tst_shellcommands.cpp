@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 
 #include "CommandWatch.h"
+#include "Controls.h"
 #include "Edition.h"
 #include "WindowExits.h"
 #include "app/shell/RavloGlobals.h"
@@ -285,7 +286,7 @@ void TestShellCommands::startPageLinks() {
     TfrmStartPage* page = startPage();
     QVERIFY(page);
     page->RefreshPage();
-    QLabel* label = page->Label(link);
+    auto* label = page->findChild<QLabel*>(link);
     QVERIFY2(label, qPrintable(link));
     QCOMPARE(!label->isHidden(), visible);
     if (!visible || comesUp.isEmpty())
@@ -310,19 +311,21 @@ void TestShellCommands::startPageRecentReview() {
     TfrmStartPage* page = startPage();
     QVERIFY(page);
     page->RefreshPage();
-    QCOMPARE(page->Label("lblAction1")->text(), QStringLiteral("Print Reports"));
+    NAMED(print, QLabel, page, "lblAction1");
+    NAMED(name1, QLabel, page, "lblName1");
+    QCOMPARE(print->text(), QStringLiteral("Print Reports"));
     {
         const QString name =
             db.value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kCompliance}}).toString();
         CommandWatch watch(m_shell->main().mdiArea());
         const QStringList seen = watch.press([&] {
-            QTest::mouseClick(page->Label("lblAction1"), Qt::LeftButton, {}, {2, 2});
+            QTest::mouseClick(print, Qt::LeftButton, {}, {2, 2});
         });
         QCOMPARE(seen, QStringList("TdlgReportSelector: Reports for " + name));
     }
     QCOMPARE(CurrentRevKey, kCompliance);
     CurrentRevKey.clear();
-    QTest::mouseClick(page->Label("lblName1"), Qt::LeftButton, {}, {2, 2});
+    QTest::mouseClick(name1, Qt::LeftButton, {}, {2, 2});
     QTRY_VERIFY(frmMdiReview);
     QCOMPARE(frmMdiReview->RevKey, kCompliance);
 }

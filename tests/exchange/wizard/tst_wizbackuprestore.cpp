@@ -12,6 +12,7 @@
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "TestDb.h"
 #include "TestZip.h"
 #include "app/data/RavloHelpers.h"
@@ -209,7 +210,8 @@ void TestWizBackupRestore::openStartPageShowsTheBackup() {
     ini().deleteKey("General", "LastBackup");
     QPointer<TfrmStartPage> page = new TfrmStartPage(nullptr, true, true);
     page->ShowForm();
-    QCOMPARE(page->lblBackupDate->text(), QString("(You have not done a Backup yet.)"));
+    NAMED(backupDate, QLabel, page.data(), "lblBackupDate");
+    QCOMPARE(backupDate->text(), QString("(You have not done a Backup yet.)"));
     TwizBackupRestore* w = open(true, false);
     w->deBackupPath->setText(folder("beneath"));
     w->edBackupName->setText("beneath");
@@ -218,8 +220,8 @@ void TestWizBackupRestore::openStartPageShowsTheBackup() {
         w->btnNext->click();
     }
     QCOMPARE(w->lbMessage->text(), QString("Finished!"));
-    QVERIFY2(page->lblBackupDate->text().startsWith("(Your last system backup was 0 days ago, on "),
-             qPrintable(page->lblBackupDate->text()));
+    QVERIFY2(backupDate->text().startsWith("(Your last system backup was 0 days ago, on "),
+             qPrintable(backupDate->text()));
     delete page.data();
 }
 

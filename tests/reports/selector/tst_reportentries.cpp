@@ -136,8 +136,8 @@ QList<Run> TestReportEntries::runAll(const QString& entry, const QString& revKey
             return runs;
         main.mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(page->parentWidget()));
         page->RefreshPage();
-        QLabel* print = page->Label(QStringLiteral("lblAction1"));
-        if (print->text() != u"Print Reports")
+        auto* print = page->findChild<QLabel*>(QStringLiteral("lblAction1"));
+        if (!print || print->text() != u"Print Reports")
             return runs;
         watch.press([print] { QTest::mouseClick(print, Qt::LeftButton, {}, {2, 2}); });
     } else {

@@ -1,9 +1,11 @@
 #include <QAbstractItemView>
+#include <QAction>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -79,16 +81,19 @@ void TestAddressWindow::cleanup() {
 }
 
 void TestAddressWindow::statePickedWithTheMouse() {
-    TfrmReviewAddresses& w = *m_w;
-    QVERIFY(w.qyAddresses->locate("KEY_ADDRESS", kPrincipal));
-    QVERIFY(w.cbState->isEnabled());
-    w.cbState->setFocus();
-    QTRY_VERIFY(w.cbState->hasFocus());
-    w.cbState->showPopup();
-    QAbstractItemView* list = w.cbState->view();
+    NAMED(addresses, Query, m_w, "qyAddresses");
+    NAMED(state, DbLookupComboBox, m_w, "cbState");
+    NAMED(zip, DbEdit, m_w, "dbeZipCode");
+    NAMED(city, DbEdit, m_w, "dbeCity");
+    QVERIFY(addresses->locate("KEY_ADDRESS", kPrincipal));
+    QVERIFY(state->isEnabled());
+    state->setFocus();
+    QTRY_VERIFY(state->hasFocus());
+    state->showPopup();
+    QAbstractItemView* list = state->view();
     QTRY_VERIFY(list->isVisible());
     // The open list stays usable: the control is not disabled under it.
-    QVERIFY(w.cbState->isEnabled());
+    QVERIFY(state->isEnabled());
     QVERIFY(list->isEnabled());
     const QModelIndexList found = list->model()->match(list->model()->index(0, 0), Qt::UserRole,
                                                        QStringLiteral("MI"), 1, Qt::MatchExactly);
@@ -97,13 +102,13 @@ void TestAddressWindow::statePickedWithTheMouse() {
     const QRect cell = list->visualRect(found.first());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
     QTRY_VERIFY(!list->isVisible());
-    QCOMPARE(w.cbState->value().toString(), QStringLiteral("MI"));
-    QCOMPARE(w.qyAddresses->value("STATE").toString(), QStringLiteral("MI"));
+    QCOMPARE(state->value().toString(), QStringLiteral("MI"));
+    QCOMPARE(addresses->value("STATE").toString(), QStringLiteral("MI"));
     // The focus stays on the state; it does not jump on to the zip code.
-    QTRY_VERIFY(w.cbState->hasFocus());
-    QVERIFY(!w.dbeZipCode->hasFocus());
+    QTRY_VERIFY(state->hasFocus());
+    QVERIFY(!zip->hasFocus());
     // Leaving it saves the choice.
-    w.dbeCity->setFocus();
+    city->setFocus();
     QTRY_COMPARE(db().value("select STATE from ADDRESSES where KEY_ADDRESS = 10031").toString(),
                  QStringLiteral("MI"));
 }
@@ -130,10 +135,12 @@ void TestAddressWindow::copyAsksBeforeOverwriting() {
         db().commitRetaining();
         m_w->SaveData(true);
     }
-    QVERIFY(m_w->qyAddresses->locate("KEY_ADDRESS", kPrincipal));
+    NAMED(addresses, Query, m_w, "qyAddresses");
+    NAMED(copy, QAction, m_w, "acCopyAddress");
+    QVERIFY(addresses->locate("KEY_ADDRESS", kPrincipal));
     BoxAnswerer boxes({answer});
     chooseInCopyDialog(kMailing);
-    m_w->acCopyAddress->trigger();
+    copy->trigger();
     QFETCH(int, questions);
     QCOMPARE(int(boxes.texts.size()), questions);
     QTEST(street(kPrincipal), "street");

@@ -566,11 +566,13 @@ void TestPartAChecks::controlsExist() {
     ReviewSession s;
     CurrentRevKey = kPasses;
     auto* w = new TfrmRevPartA(nullptr);
+    auto* addresses = w->findChild<TfrmReviewAddresses*>();
+    QVERIFY(addresses);
     for (const QString& name : ControlNames()) {
         auto* c = qobject_cast<QWidget*>(w->FindPartComponent(name));
         QVERIFY2(c, qPrintable(name));
         // Part A's own controls come before the address window's namesakes.
-        QVERIFY(name != "dbeName" || !w->AddressWindow()->isAncestorOf(c));
+        QVERIFY(name != "dbeName" || !addresses->isAncestorOf(c));
     }
     delete w;
     CurrentRevKey.clear();

@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,10 +9,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmMsgBtns.h"
@@ -119,18 +122,38 @@ private:
         if (m_s->dm().tblReview->isActive())
             m_s->dm().tblReview->refresh();
     }
-    TfrmRevPartA* open(const QString& key, QWidget* TfrmRevPartA::*page) {
+    // The window on the review, active, with the page in front; null when
+    // it cannot be made active.
+    TfrmRevPartA* open(const QString& key, const char* page) {
         CurrentRevKey = key;
         m_w = new TfrmRevPartA(nullptr);
         m_w->resize(900, 650);
         m_w->show();
-        m_w->pgcPartA->setCurrentWidget(m_w->*page);
+        m_w->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_w) || !showPage(page))
+            return nullptr;
         return m_w;
     }
-    // Types text over an edit's text, as the user would.
-    void typeInto(QLineEdit* e, const QString& text) {
-        e->selectAll();
-        QTest::keyClicks(e, text);
+    // Brings a page to the front, as a click on its tab does.
+    bool showPage(const char* page) {
+        auto* pages = m_w->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
+        QWidget* p = m_w->findChild<QWidget*>(QLatin1String(page));
+        if (!pages || !p)
+            return false;
+        pages->setCurrentWidget(p);
+        return true;
+    }
+    // Shows the page again, so that it reads the tables anew.
+    bool reshowPage(const char* page) { return showPage("tsIdentification") && showPage(page); }
+    // Ticks or clears a check box as a user does (Space), when it is not so.
+    static void tick(QCheckBox* box, bool on) {
+        if (box->isChecked() != on)
+            QTest::keyClick(box, Qt::Key_Space);
+    }
+    // The text of the vehicle grid's footer under a column.
+    QString footer(const char* field) {
+        auto* l = m_w->findChild<QLabel*>(QStringLiteral("lblFooter") + QLatin1String(field));
+        return l ? l->text() : QStringLiteral("<no footer %1>").arg(QLatin1String(field));
     }
     std::unique_ptr<ReviewSession> m_s;
     TfrmRevPartA* m_w = nullptr;
@@ -158,20 +181,27 @@ void TestPartAPages::cleanup() {
 
 void TestPartAPages::passengerAnswerClearedWithoutPassengers() {
     setColumns(kCompliance, "UNFIT_OVR15 = '1'");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(passengers, QComboBox, w, "cbMoreThan15");
+    NAMED(cargo, QPlainTextEdit, w, "memCargo");
+    NAMED(other, QLineEdit, w, "edCargoOther");
     QVERIFY(column(kCompliance, "UNFIT_OVR15").isEmpty());
-    QVERIFY(!w->cbMoreThan15->isEnabled());
-    QCOMPARE(w->cbMoreThan15->currentIndex(), -1);
-    QCOMPARE(w->memCargo->toPlainText().split('\n').size(), 2);  // GF and CH
-    QVERIFY(!w->edCargoOther->isEnabled());
+    QVERIFY(!passengers->isEnabled());
+    QCOMPARE(passengers->currentIndex(), -1);
+    QCOMPARE(cargo->toPlainText().split('\n').size(), 2);  // GF and CH
+    QVERIFY(!other->isEnabled());
 }
 
 void TestPartAPages::limoAddsPassengersOnce() {
     db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'ZZ')",
                  {{"K", kCompliance}});
     db().commitRetaining();
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
-    QVERIFY(w->edCargoOther->isEnabled());
+    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(other, QLineEdit, w, "edCargoOther");
+    NAMED(passengerAnswer, QComboBox, w, "cbMoreThan15");
+    QVERIFY(other->isEnabled());
     auto passengers = [this] {
         return db()
             .value("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'PS'",
@@ -180,9 +210,11 @@ void TestPartAPages::limoAddsPassengersOnce() {
     };
     for (int round = 0; round < 2; ++round) {
         Answerer a;
-        w->edCargoOther->setText("Stretch Limo");
-        w->edCargoOther->setModified(true);
-        w->edCargoOtherExit();
+        // A closed message leaves no window active.
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        Controls::typeInto(other, "Stretch Limo");
+        QVERIFY(Controls::tabAway(other));
         QCOMPARE(passengers(), 1);
         QCOMPARE(a.texts, round == 0 ? QStringList{"Since \"LIMO\" is listed in Other Cargo,  "
                                                    "Passengers has been selected."}
@@ -192,7 +224,7 @@ void TestPartAPages::limoAddsPassengersOnce() {
                         {{"K", kCompliance}})
                  .toString(),
              QStringLiteral("Stretch Limo"));
-    QVERIFY(w->cbMoreThan15->isEnabled());
+    QVERIFY(passengerAnswer->isEnabled());
 }
 
 void TestPartAPages::answers_data() {
@@ -236,16 +268,15 @@ void TestPartAPages::answers() {
                      {{"K", kCompliance}});
         db().commitRetaining();
     }
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
-    QComboBox* combo = box == "passenger" ? w->cbMoreThan15 : w->cbPlacard;
+    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    QVERIFY(w);
+    QComboBox* combo = Controls::find<QComboBox>(
+        w, box == "passenger" ? "cbMoreThan15" : "cbPlacard", __FILE__, __LINE__);
+    QVERIFY(combo);
     QVERIFY(combo->isEnabled());
     const int before = combo->currentIndex();
     Answerer a;
-    combo->setCurrentIndex(item);
-    if (box == "passenger")
-        w->cbMoreThan15Change(item);
-    else
-        w->cbPlacardChange(item);
+    QVERIFY(Controls::choose(combo, item));
     // The dialog shows a line break for "\r".
     QCOMPARE(a.texts,
              message.isEmpty() ? QStringList{} : QStringList{QString(message).replace('\r', '\n')});
@@ -258,65 +289,85 @@ void TestPartAPages::answers() {
 
 void TestPartAPages::placardBlankForShipperReview() {
     setColumns(kShipper, "CAROPER4 = 'X', UNFIT_PLAC = '1', PLACARD = 'Y'");
-    TfrmRevPartA* w = open(kShipper, &TfrmRevPartA::tsCargoHM);
+    TfrmRevPartA* w = open(kShipper, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(placard, QComboBox, w, "cbPlacard");
+    NAMED(cargo, QPlainTextEdit, w, "memCargo");
     QCOMPARE(column(kShipper, "UNFIT_PLAC"), QStringLiteral(" "));
     QCOMPARE(column(kShipper, "PLACARD"), QStringLiteral(" "));
-    QVERIFY(!w->cbPlacard->isEnabled());
-    QVERIFY(!w->memCargo->isEnabled());  // the cargo group is off for type H
+    QVERIFY(!placard->isEnabled());
+    QVERIFY(!cargo->isEnabled());  // the cargo group is off for type H
 }
 
 void TestPartAPages::permitFollowsCategories() {
     // Category 1 is carried and needs a permit.
     setColumns(kCompliance, "PERMIT_REQUIRED = 'T'");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
-    QVERIFY(w->rgPermit->isEnabled());
-    QVERIFY(w->rgPermitButtons->button(0)->isChecked());
-    QCOMPARE(w->sgHM->rowCount(), 2);
-    QCOMPARE(w->sgHM->item(0, 0)->text(), QStringLiteral("Div 1.1"));
+    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(permit, QGroupBox, w, "rgPermit");
+    NAMED(permitYes, QRadioButton, w, "rgPermit0");
+    NAMED(grid, QTableWidget, w, "sgHM");
+    QVERIFY(permit->isEnabled());
+    QVERIFY(permitYes->isChecked());
+    QCOMPARE(grid->rowCount(), 2);
+    QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("Div 1.1"));
     QStringList marks;
-    for (int c = 1; c < 5; ++c) marks << w->sgHM->item(1, c)->text();
+    for (int c = 1; c < 5; ++c) marks << grid->item(1, c)->text();
     QCOMPARE(marks.join(""), QStringLiteral("CSBN"));  // category 5: both roles, both packagings
     db().execute("delete from PTAHM where REVKEY = :K and HMCODE = '1'", {{"K", kCompliance}});
     db().commitRetaining();
-    w->FillHmGrid();
-    QVERIFY(!w->rgPermit->isEnabled());
+    QVERIFY(reshowPage("tsCargoHM"));  // the grid fills whenever the page shows
+    QVERIFY(!permit->isEnabled());
     QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
-    QCOMPARE(w->sgHM->rowCount(), 1);
+    QCOMPARE(grid->rowCount(), 1);
 
     // An answer stored while no category needs a permit goes on showing.
     delete m_w;
     setColumns(kCompliance, "PERMIT_REQUIRED = 'F'");
-    open(kCompliance, &TfrmRevPartA::tsCargoHM);
+    QVERIFY(open(kCompliance, "tsCargoHM"));
     QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
 }
 
 void TestPartAPages::auditPermitNotice() {
     // The new entrant audit carries category 3, which needs a permit.
-    TfrmRevPartA* w = open(kAuditN, &TfrmRevPartA::tsCargoHM);
-    QVERIFY(w->rgPermit->isEnabled());
+    TfrmRevPartA* w = open(kAuditN, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(permit, QGroupBox, w, "rgPermit");
+    NAMED(permitYes, QRadioButton, w, "rgPermit0");
+    NAMED(permitNo, QRadioButton, w, "rgPermit1");
+    QVERIFY(permit->isEnabled());
     Answerer a;
-    w->rgPermitButtons->button(0)->click();
+    QTest::keyClick(permitYes, Qt::Key_Space);
     QCOMPARE(a.texts.size(), 1);
     QVERIFY(a.texts.first().startsWith("NOTICE:  A Safety Audit should not be conducted"));
     QCOMPARE(column(kAuditN, "PERMIT_REQUIRED"), QStringLiteral("T"));
-    w->rgPermitButtons->button(1)->click();
+    QTest::keyClick(permitNo, Qt::Key_Space);
     QCOMPARE(a.texts.size(), 1);
     QCOMPARE(column(kAuditN, "PERMIT_REQUIRED"), QStringLiteral("F"));
 }
 
 void TestPartAPages::hmGridWithoutHmOperation() {
-    TfrmRevPartA* w = open(kNonHm, &TfrmRevPartA::tsCargoHM);
-    QVERIFY(w->lblNotHM->isVisible());
-    QVERIFY(!w->sgHM->isEnabled());
-    Answerer a;
-    w->sgHMMouseDown();
-    QCOMPARE(a.hmEditors, 0);
+    TfrmRevPartA* w = open(kNonHm, "tsCargoHM");
+    QVERIFY(w);
+    {
+        NAMED(notHm, QLabel, w, "lblNotHM");
+        NAMED(grid, QTableWidget, w, "sgHM");
+        QVERIFY(notHm->isVisible());
+        QVERIFY(!grid->isEnabled());
+        Answerer a;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton);
+        QCOMPARE(a.hmEditors, 0);
+    }
     delete m_w;
-    w = open(kCompliance, &TfrmRevPartA::tsCargoHM);
-    QVERIFY(!w->lblNotHM->isVisible());
-    w->sgHMMouseDown();
+    w = open(kCompliance, "tsCargoHM");
+    QVERIFY(w);
+    NAMED(notHm, QLabel, w, "lblNotHM");
+    NAMED(grid, QTableWidget, w, "sgHM");
+    QVERIFY(!notHm->isVisible());
+    Answerer a;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton);
     QCOMPARE(a.hmEditors, 1);
-    QCOMPARE(w->sgHM->rowCount(), 2);  // filled again after the editor
+    QCOMPARE(grid->rowCount(), 2);  // filled again after the editor
 }
 
 void TestPartAPages::pickersOpenFromTheKeyboard_data() {
@@ -341,8 +392,8 @@ void TestPartAPages::pickersOpenFromTheKeyboard() {
     QFETCH(QString, list);
     QFETCH(int, key);
     QFETCH(QString, picker);
-    TfrmRevPartA* w = open(kCompliance, list == u"memClass" ? &TfrmRevPartA::tsIdentification
-                                                            : &TfrmRevPartA::tsCargoHM);
+    TfrmRevPartA* w = open(kCompliance, list == u"memClass" ? "tsIdentification" : "tsCargoHM");
+    QVERIFY(w);
     auto* target = w->findChild<QWidget*>(list);
     QVERIFY(target);
     target->setFocus();
@@ -376,16 +427,23 @@ void TestPartAPages::driverTotals() {
     setColumns(kCompliance,
                "DRFLOCL = 10, DRSLOCL = 5, DRFOVER = 20, DRSOVER = null, "
                "DRVLEAS = 3, CDL = 99, DR_TOTAL = null");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
-    const QList<QPair<QLabel*, QString>> expected = {
-        {w->lblDrLocal, "15"}, {w->lblDrBeyond, "20"}, {w->lblDrInter, "30"}, {w->lblDrIntra, "5"},
-        {w->lblDrTot, "35"},   {w->lblRegDr, "35"},    {w->lblTotDr, "38"}};
-    for (const auto& e : expected) QCOMPARE(e.first->text(), e.second);
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    const QList<QPair<const char*, QString>> expected = {
+        {"lblDrLocal", "15"}, {"lblDrBeyond", "20"}, {"lblDrInter", "30"}, {"lblDrIntra", "5"},
+        {"lblDrTot", "35"},   {"lblRegDr", "35"},    {"lblTotDr", "38"}};
+    for (const auto& e : expected) {
+        auto* label = w->findChild<QLabel*>(QLatin1String(e.first));
+        QVERIFY2(label, e.first);
+        QCOMPARE(label->text(), e.second);
+    }
     QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 38.0);
     // Leaving a driver edit after a change recomputes and stores the total.
-    typeInto(w->dbeDrslocl, "7");
-    w->dbeDrfLoclExit(w->dbeDrslocl);
-    QCOMPARE(w->lblTotDr->text(), QStringLiteral("40"));
+    NAMED(intraLocal, DbEdit, w, "dbeDrslocl");
+    NAMED(total, QLabel, w, "lblTotDr");
+    Controls::typeInto(intraLocal, "7");
+    QVERIFY(Controls::tabAway(intraLocal));
+    QCOMPARE(total->text(), QStringLiteral("40"));
     QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 40.0);
     QCOMPARE(column(kCompliance, "DRSLOCL").toDouble(), 7.0);
 }
@@ -394,37 +452,43 @@ void TestPartAPages::driverTotalAboveLimitRefused() {
     setColumns(kCompliance,
                "DRFLOCL = 50000, DRSLOCL = 0, DRFOVER = 0, DRSOVER = 0, "
                "DRVLEAS = 0, DR_TOTAL = 50000");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    NAMED(interBeyond, DbEdit, w, "dbeDrfOver");
+    NAMED(total, QLabel, w, "lblTotDr");
     Answerer a;
-    typeInto(w->dbeDrfOver, "50000");
-    w->dbeDrfLoclExit(w->dbeDrfOver);
+    Controls::typeInto(interBeyond, "50000");
+    QVERIFY(Controls::tabAway(interBeyond));
     QVERIFY(a.texts.contains("Total Drivers cannot be greater than 99999"));
     QVERIFY(column(kCompliance, "DRFOVER").toDouble() == 0);
     QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 50000.0);
-    QCOMPARE(w->dbeDrfOver->text(), QStringLiteral("0"));
-    QCOMPARE(w->lblTotDr->text(), QStringLiteral("50000"));
+    QCOMPARE(interBeyond->text(), QStringLiteral("0"));
+    QCOMPARE(total->text(), QStringLiteral("50000"));
 }
 
 void TestPartAPages::milesZeroForPreAuthority() {
     setColumns(kAuditP, "MILETOT = null");
-    open(kAuditP, &TfrmRevPartA::tsDriverVehicle);
+    QVERIFY(open(kAuditP, "tsDriverVehicle"));
     QCOMPARE(column(kAuditP, "MILETOT"), QStringLiteral("0"));
     // Other reviews keep an empty mileage.
     delete m_w;
     setColumns(kCompliance, "MILETOT = null");
-    open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    QVERIFY(open(kCompliance, "tsDriverVehicle"));
     QVERIFY(column(kCompliance, "MILETOT").isEmpty());
 }
 
 void TestPartAPages::countsRefuseOtherText() {
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
-    typeInto(w->dbeTotFleet, "-12a5");
-    QCOMPARE(w->dbeTotFleet->text(), QStringLiteral("125"));
-    w->dbeTotFleet->link()->flush();
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    NAMED(miles, DbEdit, w, "dbeTotFleet");
+    NAMED(vehicles, Query, w, "tbVehicleData");
+    Controls::typeInto(miles, "-12a5");
+    QCOMPARE(miles->text(), QStringLiteral("125"));
+    miles->link()->flush();
     m_s->dm().tblReview->post();
     QCOMPARE(column(kCompliance, "MILETOT").toDouble(), 125.0);
     // A negative vehicle count is refused by the grid's row.
-    Dataset& v = *w->tbVehicleData;
+    Dataset& v = *vehicles;
     v.first();
     v.edit();
     QVERIFY_THROWS_EXCEPTION(RavloError, v.setValue("OWNED", -3));
@@ -437,27 +501,34 @@ void TestPartAPages::vehicleTotals() {
     setColumns(kCompliance,
                "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4, "
                "PERCENT_POWER_UNITS_US = 50");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
-    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("36"));
-    QCOMPARE(w->VehicleFooter("OWNED"), QStringLiteral("32"));
-    QCOMPARE(w->VehicleFooter("TERM_LEASED"), QStringLiteral("3"));
-    QCOMPARE(w->VehicleFooter("TRIP_LEASED"), QStringLiteral("1"));
-    QVERIFY(w->dbePowerUnit->isEnabled());
-    w->cbPowerUnit100->setChecked(true);
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    NAMED(units, DbEdit, w, "dbePowerUnit");
+    NAMED(onlyUs, QCheckBox, w, "cbPowerUnit100");
+    NAMED(grid, DbGrid, w, "gdVehicleData");
+    QCOMPARE(footer("TotalPower"), QStringLiteral("36"));
+    QCOMPARE(footer("OWNED"), QStringLiteral("32"));
+    QCOMPARE(footer("TERM_LEASED"), QStringLiteral("3"));
+    QCOMPARE(footer("TRIP_LEASED"), QStringLiteral("1"));
+    QVERIFY(units->isEnabled());
+    tick(onlyUs, true);
     QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("36"));
     QCOMPARE(column(kCompliance, "PERCENT_POWER_UNITS_US"), QStringLiteral("100"));
     QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("T"));
-    QVERIFY(!w->dbePowerUnit->isEnabled());
-    // More owned power units follow into the U.S. count.
-    DatasetModel* model = w->gdVehicleData->datasetModel();
-    QVERIFY(model->setData(model->index(0, model->columnOf("OWNED")), 22));
-    w->gdVehicleDataColExit();
-    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("46"));
+    QVERIFY(!units->isEnabled());
+    // More owned power units follow into the U.S. count: typed into the
+    // cell, written when the cell is left.
+    DatasetModel* model = grid->datasetModel();
+    const QModelIndex owned = model->index(0, model->columnOf("OWNED"));
+    grid->setCurrentIndex(owned);
+    QVERIFY(model->setData(owned, 22));
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(footer("TotalPower"), QStringLiteral("46"));
     QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("46"));
-    w->cbPowerUnit100->setChecked(false);
+    tick(onlyUs, false);
     QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("0"));
     QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("F"));
-    QVERIFY(w->dbePowerUnit->isEnabled());
+    QVERIFY(units->isEnabled());
 }
 
 void TestPartAPages::totalsFollowAcceptedCount_data() {
@@ -477,58 +548,74 @@ void TestPartAPages::totalsFollowAcceptedCount() {
     QFETCH(bool, tickedBefore);
     QFETCH(QString, footer);
     setColumns(kCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    NAMED(units, DbEdit, w, "dbePowerUnit");
+    NAMED(onlyUs, QCheckBox, w, "cbPowerUnit100");
+    NAMED(grid, DbGrid, w, "gdVehicleData");
+    NAMED(vehicles, Query, w, "tbVehicleData");
     if (tickedBefore)
-        w->cbPowerUnit100->setChecked(true);
+        tick(onlyUs, true);
     // The grid accepts the typed count (Enter) and keeps its row open.
-    DatasetModel* model = w->gdVehicleData->datasetModel();
+    DatasetModel* model = grid->datasetModel();
     const QModelIndex cell = model->index(0, model->columnOf(field));
     QVERIFY(model->setData(cell, model->data(cell, Qt::EditRole).toInt() + 10));
-    QVERIFY(w->tbVehicleData->isEditing());
-    QCOMPARE(w->VehicleFooter(field), footer);
-    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("46"));
+    QVERIFY(vehicles->isEditing());
+    QCOMPARE(this->footer(qPrintable(field)), footer);
+    QCOMPARE(this->footer("TotalPower"), QStringLiteral("46"));
     if (!tickedBefore)
-        w->cbPowerUnit100->setChecked(true);
-    QCOMPARE(w->dbePowerUnit->text(), QStringLiteral("46"));
+        tick(onlyUs, true);
+    QCOMPARE(units->text(), QStringLiteral("46"));
 }
 
 void TestPartAPages::removeVehicleType() {
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsDriverVehicle);
+    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    QVERIFY(w);
+    NAMED(vehicles, Query, w, "tbVehicleData");
+    NAMED(remove, QPushButton, w, "SpeedButton2");
     auto rows = [this] {
         return db()
             .value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}})
             .toInt();
     };
-    w->tbVehicleData->first();
+    vehicles->first();
     {
         Answerer cancel(QMessageBox::Cancel);
-        w->SpeedButton2Click();
+        QTest::mouseClick(remove, Qt::LeftButton);
         QCOMPARE(cancel.texts, QStringList{"Remove Truck Tractors?"});
         QCOMPARE(rows(), 2);
     }
     Answerer ok(QMessageBox::Ok);
-    w->SpeedButton2Click();
+    QTest::mouseClick(remove, Qt::LeftButton);
     QCOMPARE(rows(), 1);
-    QCOMPARE(w->VehicleFooter("TotalPower"), QStringLiteral("21"));
+    QCOMPARE(footer("TotalPower"), QStringLiteral("21"));
 }
 
 void TestPartAPages::performanceTotals() {
     setColumns(kAuditN,
                "INSP_SITE = 3, INSP_ZOLTA = 7, OOS_SITE = 1, OOS_ZOLTA = 2, "
                "ACCIDENT = 5, MILETOT = 1000");
-    TfrmRevPartA* w = open(kAuditN, &TfrmRevPartA::tsPerformance);
-    QCOMPARE(w->lblOOSTot->text(), QStringLiteral("3"));
-    QCOMPARE(w->lblInspTot->text(), QStringLiteral("10"));
-    QCOMPARE(w->lblOOSPct->text(), QStringLiteral("30.00"));
-    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("999.99"));
-    QVERIFY(w->Label3->isVisible());
-    QVERIFY(w->lblUSOnly->isVisible());
+    TfrmRevPartA* w = open(kAuditN, "tsPerformance");
+    QVERIFY(w);
+    NAMED(page, QWidget, w, "tsPerformance");
+    NAMED(oosTotal, QLabel, page, "lblOOSTot");
+    NAMED(inspectedTotal, QLabel, page, "lblInspTot");
+    NAMED(oosPercent, QLabel, page, "lblOOSPct");
+    NAMED(rate, QLabel, page, "lblCrashRatio");
+    NAMED(rateNote, QLabel, page, "Label3");
+    NAMED(usOnly, QLabel, page, "lblUSOnly");
+    QCOMPARE(oosTotal->text(), QStringLiteral("3"));
+    QCOMPARE(inspectedTotal->text(), QStringLiteral("10"));
+    QCOMPARE(oosPercent->text(), QStringLiteral("30.00"));
+    QCOMPARE(rate->text(), QStringLiteral("999.99"));
+    QVERIFY(rateNote->isVisible());
+    QVERIFY(usOnly->isVisible());
     // Without mileage there is no rate, and no conversion note either.
     setColumns(kAuditN, "MILETOT = null");
     m_s->dm().tblReview->refresh();
-    w->UpdateAccidentRate();
-    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("<no mileage>"));
-    QVERIFY(!w->Label3->isVisible());
+    QVERIFY(reshowPage("tsPerformance"));  // the rate is read whenever the page shows
+    QCOMPARE(rate->text(), QStringLiteral("<no mileage>"));
+    QVERIFY(!rateNote->isVisible());
 }
 
 void TestPartAPages::noInspectionsAndNoAccidents() {
@@ -536,30 +623,37 @@ void TestPartAPages::noInspectionsAndNoAccidents() {
                "INSP_SITE = null, INSP_ZOLTA = null, OOS_SITE = null, "
                "OOS_ZOLTA = null, NOINSPECTION = '1', ACCIDENT = 2, "
                "NOACCIDENT = '1', MILETOT = 2000000");
-    TfrmRevPartA* w = open(kCompliance, &TfrmRevPartA::tsPerformance);
-    QCOMPARE(w->lblOOSPct->text(), QStringLiteral("0.00"));
-    QVERIFY(w->cbxNoInspections->isEnabled());
-    QVERIFY(w->cbxNoInspections->isChecked());
+    TfrmRevPartA* w = open(kCompliance, "tsPerformance");
+    QVERIFY(w);
+    NAMED(oosPercent, QLabel, w, "lblOOSPct");
+    NAMED(rate, QLabel, w, "lblCrashRatio");
+    NAMED(noInspections, DbCheckBox, w, "cbxNoInspections");
+    NAMED(noAccidents, DbCheckBox, w, "cbxNoAccidents");
+    NAMED(inspectedProfile, DbEdit, w, "dbeInspZolta");
+    NAMED(accidents, DbEdit, w, "dbeAccident");
+    QCOMPARE(oosPercent->text(), QStringLiteral("0.00"));
+    QVERIFY(noInspections->isEnabled());
+    QVERIFY(noInspections->isChecked());
     // Accidents on showing: the mark goes.
     QCOMPARE(column(kCompliance, "NOACCIDENT"), QStringLiteral("0"));
-    QVERIFY(!w->cbxNoAccidents->isChecked());
-    QVERIFY(!w->cbxNoAccidents->isEnabled());
-    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("1.00"));
+    QVERIFY(!noAccidents->isChecked());
+    QVERIFY(!noAccidents->isEnabled());
+    QCOMPARE(rate->text(), QStringLiteral("1.00"));
     // An inspection typed in: the mark goes too.
-    typeInto(w->dbeInspZolta, "4");
+    Controls::typeInto(inspectedProfile, "4");
     QCOMPARE(column(kCompliance, "NOINSPECTION"), QStringLiteral("0"));
-    QVERIFY(!w->cbxNoInspections->isChecked());
-    QVERIFY(!w->cbxNoInspections->isEnabled());
+    QVERIFY(!noInspections->isChecked());
+    QVERIFY(!noInspections->isEnabled());
     QCOMPARE(column(kCompliance, "INSP_ZOLTA"), QStringLiteral("4"));  // the typed count stays
     // Back to none: the box may be ticked again.
-    w->dbeInspZolta->selectAll();
-    QTest::keyClick(w->dbeInspZolta, Qt::Key_Backspace);
-    QVERIFY(w->cbxNoInspections->isEnabled());
+    inspectedProfile->selectAll();
+    QTest::keyClick(inspectedProfile, Qt::Key_Backspace);
+    QVERIFY(noInspections->isEnabled());
     // No accidents left: enabled again.
-    typeInto(w->dbeAccident, "0");
-    w->dbeAccidentExit();
-    QVERIFY(w->cbxNoAccidents->isEnabled());
-    QCOMPARE(w->lblCrashRatio->text(), QStringLiteral("0.00"));
+    Controls::typeInto(accidents, "0");
+    QVERIFY(Controls::tabAway(accidents));
+    QVERIFY(noAccidents->isEnabled());
+    QCOMPARE(rate->text(), QStringLiteral("0.00"));
 }
 
 QTEST_MAIN(TestPartAPages)

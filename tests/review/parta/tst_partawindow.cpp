@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -54,12 +56,29 @@ private:
                    {{"K", key}})
             .toString();
     }
+    // The window on the review, shown and active; null when it cannot be
+    // made active.
     TfrmRevPartA* open(const QString& key) {
         CurrentRevKey = key;
         m_w = new TfrmRevPartA(nullptr);
         m_w->resize(900, 650);
         m_w->show();
-        return m_w;
+        m_w->activateWindow();
+        return QTest::qWaitForWindowActive(m_w) ? m_w : nullptr;
+    }
+    // Brings a page to the front, as a click on its tab does; the page.
+    QWidget* showPage(const QString& page) {
+        auto* pages = m_w->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
+        QWidget* p = m_w->findChild<QWidget*>(page);
+        if (!pages || !p)
+            return nullptr;
+        pages->setCurrentWidget(p);
+        return p;
+    }
+    // Chooses the country of that code in the Identification page's list.
+    bool chooseCountry(QComboBox* box, const char* code) {
+        const int row = box->findData(QString::fromLatin1(code), Qt::UserRole);
+        return row >= 0 && Controls::choose(box, row);
     }
     std::unique_ptr<ReviewSession> m_s;
     TfrmRevPartA* m_w = nullptr;
@@ -105,6 +124,7 @@ void TestPartAWindow::changeTracking() {
     QFETCH(QVariant, value);
     QFETCH(QString, statuses);
     TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
     Table& r = *m_s->dm().tblReview;
     r.edit();
     r.setValue(name, value);
@@ -172,6 +192,7 @@ void TestPartAWindow::programWritesAreNotEdits() {
                  {{"K", kCompliance}});
     db().commitRetaining();
     TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
     Table& r = *m_s->dm().tblReview;
     if (!edit.isEmpty()) {
         r.edit();
@@ -179,7 +200,7 @@ void TestPartAWindow::programWritesAreNotEdits() {
         r.post();
     }
     if (!page.isEmpty())
-        w->pgcPartA->setCurrentWidget(w->findChild<QWidget*>(page));
+        QVERIFY(showPage(page));
     if (rated) {
         // Printing Part B rates the review: it writes 0 into the empty counts.
         db().execute(
@@ -222,7 +243,7 @@ void TestPartAWindow::defaultCountry() {
     db().execute("update REVIEW set COUNTRY = null where REVKEY = :K", {{"K", key}});
     db().execute("update ADDRESSES set COUNTRY = null where REVKEY = :K", {{"K", key}});
     db().commitRetaining();
-    open(key);
+    QVERIFY(open(key));
     QCOMPARE(column(key, "COUNTRY"), country);
     for (const QVariantList& row : db().rows(
              "select KEY_ADDRESS_TYPE, COUNTRY from ADDRESSES where REVKEY = :K", {{"K", key}}))
@@ -231,31 +252,32 @@ void TestPartAWindow::defaultCountry() {
 
 void TestPartAWindow::countryRule() {
     TfrmRevPartA* w = open(kCompliance);
-    QVERIFY(w->dbeICC->isEnabled());  // holds class "01"
-    w->cboCountry->setValue("CA");
-    w->cboCountry->link()->flush();
-    w->cboCountryChange();
-    QCOMPARE(w->lblStNum->text(), QStringLiteral("Canadian #:"));
-    QCOMPARE(w->dbeStNum->dataField(), QStringLiteral("CANADA_NUM"));
-    QCOMPARE(w->dbeStNum->maxLength(), 17);
-    QVERIFY(w->dbeICC->isEnabled());
-    QVERIFY(w->rgOP->isHidden());
+    QVERIFY(w);
+    NAMED(page, QWidget, w, "tsIdentification");
+    NAMED(country, DbLookupComboBox, page, "cboCountry");
+    NAMED(icc, DbEdit, page, "dbeICC");
+    NAMED(stateCaption, QLabel, page, "lblStNum");
+    NAMED(stateNumber, DbEdit, page, "dbeStNum");
+    NAMED(mexicanStatus, DbRadioGroup, page, "rgOP");
+    QVERIFY(icc->isEnabled());  // holds class "01"
+    QVERIFY(chooseCountry(country, "CA"));
+    QCOMPARE(stateCaption->text(), QStringLiteral("Canadian #:"));
+    QCOMPARE(stateNumber->dataField(), QStringLiteral("CANADA_NUM"));
+    QCOMPARE(stateNumber->maxLength(), 17);
+    QVERIFY(icc->isEnabled());
+    QVERIFY(mexicanStatus->isHidden());
     // Without class "01" a country outside MX and Central America clears the MC/MX number.
     db().execute("update REVIEW set ICC = '123456' where REVKEY = :K", {{"K", kCompliance}});
     db().execute("delete from PTACLASS where REVKEY = :K and CLASSCODE = '01'",
                  {{"K", kCompliance}});
     m_s->dm().tblReview->refresh();
-    w->cboCountry->setValue("FR");
-    w->cboCountry->link()->flush();
-    w->cboCountryChange();
-    QVERIFY(w->lblStNum->isHidden());
-    QVERIFY(!w->dbeICC->isEnabled());
+    QVERIFY(chooseCountry(country, "FR"));
+    QVERIFY(stateCaption->isHidden());
+    QVERIFY(!icc->isEnabled());
     QCOMPARE(column(kCompliance, "ICC"), QString());
-    w->cboCountry->setValue("MX");
-    w->cboCountry->link()->flush();
-    w->cboCountryChange();
-    QVERIFY(!w->rgOP->isHidden());
-    QVERIFY(w->dbeICC->isEnabled());
+    QVERIFY(chooseCountry(country, "MX"));
+    QVERIFY(!mexicanStatus->isHidden());
+    QVERIFY(icc->isEnabled());
 }
 
 void TestPartAWindow::failedWriteKeepsTyping_data() {
@@ -297,25 +319,25 @@ void TestPartAWindow::failedWriteKeepsTyping() {
     db().commitRetaining();
     const QString stored = column(kCompliance, field);
     TfrmRevPartA* w = open(kCompliance);
-    // The addresses embedded in Part A have a "dbeName" of their own.
-    QWidget* edit = control == "dbeName" ? w->dbeName : w->findChild<QWidget*>(control);
+    QVERIFY(w);
+    // The addresses embedded in Part A have a "dbeName" of their own: the
+    // control is looked for on its page.
+    QWidget* page =
+        showPage(control == "dbeTerr" || control == "dpRevDate" ? "tsMisc" : "tsIdentification");
+    QVERIFY(page);
+    QWidget* edit = Controls::find<QWidget>(page, control, __FILE__, __LINE__);
     QVERIFY(edit);
-    w->pgcPartA->setCurrentWidget(control == "dbeTerr" ? w->tsMisc : w->tsIdentification);
     QLineEdit* line = qobject_cast<QLineEdit*>(edit);
     if (auto* date = qobject_cast<DbDateEdit*>(edit))
         line = date->lineEdit();
     QVERIFY(line);
-    line->selectAll();
-    QTest::keyClicks(line, typed);
-    // Leaving the control writes it (the date on the mouse leaving it).
-    if (control == "dbeTerr") {
-        w->cbAsi1Exit(w->dbeTerr);
-    } else if (control == "dpRevDate") {
+    Controls::typeInto(line, typed);
+    // Leaving the control writes it (the date on the pointer leaving it).
+    if (control == "dpRevDate") {
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(edit, &leave);
     } else {
-        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-        QApplication::sendEvent(edit, &out);
+        QVERIFY(Controls::tabAway(line));
     }
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().contains("Value refused"), qPrintable(m_errors.first()));
@@ -348,6 +370,7 @@ void TestPartAWindow::refusedDateNamesCaption() {
     QFETCH(QString, edit);
     QFETCH(QString, caption);
     TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
     auto* date = w->findChild<DbDateEdit*>(edit);
     QVERIFY(date);
     date->lineEdit()->clear();
@@ -364,28 +387,38 @@ void TestPartAWindow::addressCountryChange() {
     auto* a = new TfrmReviewAddresses(nullptr);
     a->EmbedIn(&host);  // as its hosts place it
     a->OpenAddresses(kCompliance);
-    TfrmReviewAddresses& w = *a;
-    QCOMPARE(w.qyAddresses->recordCount(), 3);  // type 7 is not listed
-    QVERIFY(w.qyAddresses->locate("KEY_ADDRESS", 24001));
+    host.resize(1000, 600);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    NAMED(addresses, Query, a, "qyAddresses");
+    NAMED(states, Query, a, "qyStates");
+    NAMED(country, DbLookupComboBox, a, "lcCountry");
+    NAMED(state, DbLookupComboBox, a, "cbState");
+    NAMED(colonia, DbEdit, a, "dbeColonia");
+    QCOMPARE(addresses->recordCount(), 3);  // type 7 is not listed
+    QVERIFY(addresses->locate("KEY_ADDRESS", 24001));
     // Leaving the list without a change keeps every field.
-    w.lcCountryEnter();
-    w.lcCountryExit();
+    country->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::tabAway(country));
     QCOMPARE(db().value("select STREET from ADDRESSES where KEY_ADDRESS = 24001").toString(),
              QStringLiteral("9 DEPOT LN"));
     // A real change empties the address and keeps the new country.
-    w.lcCountryEnter();
-    w.lcCountry->setValue("CA");
-    emit w.lcCountry->valueChanged();  // as a choice in the list does
-    w.lcCountryExit();
+    country->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::choose(country, country->findData(QStringLiteral("CA"), Qt::UserRole)));
+    QTRY_VERIFY(country->hasFocus());
+    QVERIFY(Controls::tabAway(country));
     const QVariantList row = db().rows(
                                      "select STREET, CITY, STATE, CONTACT_NAME, COUNTRY from "
                                      "ADDRESSES where KEY_ADDRESS = 24001")
                                  .value(0);
     QVERIFY(row.at(0).isNull() && row.at(1).isNull() && row.at(2).isNull() && row.at(3).isNull());
     QCOMPARE(row.at(4).toString(), QStringLiteral("CA"));
-    QCOMPARE(w.qyAddresses->value("KEY_ADDRESS").toInt(), 24001);
-    QCOMPARE(w.cbState->isEnabled(), !w.qyStates->isEmpty());
-    QVERIFY(!w.dbeColonia->isEnabled());
+    QCOMPARE(addresses->value("KEY_ADDRESS").toInt(), 24001);
+    QCOMPARE(state->isEnabled(), !states->isEmpty());
+    QVERIFY(!colonia->isEnabled());
 }
 
 void TestPartAWindow::investigatorCodeTheListLacks() {
@@ -395,10 +428,13 @@ void TestPartAWindow::investigatorCodeTheListLacks() {
     db().execute("update REVIEW set SINUM = 'ZZ0000', SI_LNAME = 'PUBLIC' where REVKEY = :K",
                  {{"K", kCompliance}});
     db().commitRetaining();
-    TfrmRevPartA* w = open(kCompliance);
-    w->pgcPartA->setCurrentWidget(w->tsMisc);
-    QCOMPARE(w->cbSiNum->currentText(), QStringLiteral("ZZ0000"));
-    QCOMPARE(w->dbeSILName->text(), QStringLiteral("PUBLIC"));
+    QVERIFY(open(kCompliance));
+    QWidget* page = showPage("tsMisc");
+    QVERIFY(page);
+    NAMED(code, DbLookupComboBox, page, "cbSiNum");
+    NAMED(lastName, DbEdit, page, "dbeSILName");
+    QCOMPARE(code->currentText(), QStringLiteral("ZZ0000"));
+    QCOMPARE(lastName->text(), QStringLiteral("PUBLIC"));
     QCOMPARE(column(kCompliance, "SINUM"), QStringLiteral("ZZ0000"));
 }
 

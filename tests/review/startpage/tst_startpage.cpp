@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -13,6 +14,22 @@
 #include "review/list/TRecentReviews.h"
 #include "review/startpage/TfrmStartPage.h"
 #include "review/window/TfrmMdiReview.h"
+
+namespace {
+// A label (or link) of the page by its object name. When the page has none
+// the test fails there, naming it, and an empty label stands in, so that the
+// checks after it fail instead of crashing.
+QLabel* label(const QWidget* page, const QString& name) {
+    if (auto* l = Controls::find<QLabel>(page, name, __FILE__, __LINE__))
+        return l;
+    static auto* missing = new QLabel;
+    return missing;
+}
+// Clicks a link as a user does.
+void click(QLabel* link) {
+    QTest::mouseClick(link, Qt::LeftButton, {}, {2, 2});
+}
+}  // namespace
 
 class TestStartPage : public QObject {
     Q_OBJECT
@@ -157,19 +174,21 @@ TfrmStartPage* TestStartPage::openPage() {
 void TestStartPage::noRecentReview() {
     TfrmStartPage* page = openPage();
     QCOMPARE(page->windowTitle(), QStringLiteral("Start Page"));
-    QCOMPARE(page->Label("lblDate1")->text(),
+    QCOMPARE(label(page, "lblDate1")->text(),
              QStringLiteral("You have not opened any Reviews or Audits yet."));
-    QVERIFY(!page->Label("lblName1")->isVisible());
-    for (int n = 2; n <= 4; ++n) QVERIFY(!page->Label(QString("lblDate%1").arg(n))->isVisible());
-    QCOMPARE(page->lblBackupDate->text(), QStringLiteral("(You have not done a Backup yet.)"));
+    QVERIFY(!label(page, "lblName1")->isVisible());
+    for (int n = 2; n <= 4; ++n) QVERIFY(!label(page, QString("lblDate%1").arg(n))->isVisible());
+    QCOMPARE(label(page, "lblBackupDate")->text(),
+             QStringLiteral("(You have not done a Backup yet.)"));
     // A command without a handler leaves its link disabled.
-    QVERIFY(!page->Label("lblBackupNow")->isEnabled());
+    QVERIFY(!label(page, "lblBackupNow")->isEnabled());
     CommandRegistry::registerCommand("acQuickBackup", [] {});
-    QVERIFY(page->Label("lblBackupNow")->isEnabled());
+    QVERIFY(label(page, "lblBackupNow")->isEnabled());
     // No date-time at all counts as never.
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "LastBackup", "soon");
     page->RefreshPage();
-    QCOMPARE(page->lblBackupDate->text(), QStringLiteral("(You have not done a Backup yet.)"));
+    QCOMPARE(label(page, "lblBackupDate")->text(),
+             QStringLiteral("(You have not done a Backup yet.)"));
 }
 
 void TestStartPage::recentRowsAndArchive() {
@@ -182,37 +201,37 @@ void TestStartPage::recentRowsAndArchive() {
     // Stored moments of a review the list no longer finds are dropped when loaded.
     TfrmStartPage* page = openPage();
     QCOMPARE(m_recent->Keys(), (QStringList{kA, kB}));
-    QCOMPARE(page->Label("lblName1")->text(), QStringLiteral("PRAIRIE WIND HAULING LLC"));
-    QCOMPARE(page->Label("lblAction1")->text(), QStringLiteral("Archive Review"));
-    QCOMPARE(page->Label("lblName2")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
-    QCOMPARE(page->Label("lblAction2")->text(), QStringLiteral("Print Reports"));
-    QVERIFY(!page->Label("lblType2")->text().isEmpty());
-    QVERIFY(!page->Label("lblDate3")->isVisible());
+    QCOMPARE(label(page, "lblName1")->text(), QStringLiteral("PRAIRIE WIND HAULING LLC"));
+    QCOMPARE(label(page, "lblAction1")->text(), QStringLiteral("Archive Review"));
+    QCOMPARE(label(page, "lblName2")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
+    QCOMPARE(label(page, "lblAction2")->text(), QStringLiteral("Print Reports"));
+    QVERIFY(!label(page, "lblType2")->text().isEmpty());
+    QVERIFY(!label(page, "lblDate3")->isVisible());
 
     // Print Reports runs the selector for its review, then shows it again.
     QString printed;
     ReviewHooks::registerReviewTarget(
         TfrmMdiReview::kReportSelector,
         [&](const ReviewHooks::ReviewContext& c) { printed = c.revKey; });
-    page->ActionLabelClick(page->Label("lblAction2"));
+    click(label(page, "lblAction2"));
     QCOMPARE(printed, kB);
     QCOMPARE(CurrentRevKey, kB);
 
-    page->ActionLabelClick(page->Label("lblAction1"));
+    click(label(page, "lblAction1"));
     QCOMPARE(m_messages, QStringList{"Review/Audit Archived."});
     QCOMPARE(m_s->dm().GetFieldValue("select ARCHIVED from REVIEW where REVKEY = :K", "ARCHIVED",
                                      {{"K", kA}}),
              QVariant("T"));
     QCOMPARE(m_recent->Keys(), QStringList{kB});
-    QCOMPARE(page->Label("lblName1")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
+    QCOMPARE(label(page, "lblName1")->text(), QStringLiteral("CASCADE RIDGE TRANSPORT INC"));
 
     // A review deleted meanwhile shows as unknown until the list reloads.
     m_recent->Entries[1] = {"S44X6ZZZ000ZZ", "x"};
-    page->ShowRecentEntry(2);
-    QCOMPARE(page->Label("lblName2")->text(), QStringLiteral("<Unknown>"));
-    QCOMPARE(page->Label("lblType2")->text(), QStringLiteral("<Unknown>"));
-    QCOMPARE(page->Label("lblStatus2")->text(), QStringLiteral("Incomplete"));
-    QVERIFY(!page->Label("lblAction2")->isEnabled());
+    page->RefreshPage();
+    QCOMPARE(label(page, "lblName2")->text(), QStringLiteral("<Unknown>"));
+    QCOMPARE(label(page, "lblType2")->text(), QStringLiteral("<Unknown>"));
+    QCOMPARE(label(page, "lblStatus2")->text(), QStringLiteral("Incomplete"));
+    QVERIFY(!label(page, "lblAction2")->isEnabled());
 }
 
 void TestStartPage::openReviewKeepsItsKey() {
@@ -226,8 +245,8 @@ void TestStartPage::openReviewKeepsItsKey() {
     m_messages.clear();
     QCOMPARE(m_recent->GetLastReviewKey(), kC);  // not registered: the list is this test's own
     TfrmStartPage* page = openPage();
-    page->CarrierNameClick(1);
-    page->ActionLabelClick(page->Label("lblAction2"));  // kB, "Print Reports"
+    click(label(page, "lblName1"));
+    click(label(page, "lblAction2"));  // kB, "Print Reports"
     const QString blocked = QLatin1String(ReviewActions::kAlreadyOpen);
     QCOMPARE(m_messages, (QStringList{blocked, blocked}));
     QCOMPARE(CurrentRevKey, kA);
@@ -245,10 +264,10 @@ void TestStartPage::editions() {
     for (bool publicEdition : {true, false}) {
         page->ApplyEdition(publicEdition);
         for (const QString& n : agency)
-            QVERIFY2(page->Label(n)->isHidden() == publicEdition, qPrintable(n));
-        for (const QString& n : everyone) QVERIFY2(!page->Label(n)->isHidden(), qPrintable(n));
+            QVERIFY2(label(page, n)->isHidden() == publicEdition, qPrintable(n));
+        for (const QString& n : everyone) QVERIFY2(!label(page, n)->isHidden(), qPrintable(n));
     }
-    QCOMPARE(page->Label("lblHeadReviews")->text(), QStringLiteral("Reviews & Audits"));
+    QCOMPARE(label(page, "lblHeadReviews")->text(), QStringLiteral("Reviews & Audits"));
 }
 
 void TestStartPage::actionColumnShowsWhole() {
@@ -260,21 +279,21 @@ void TestStartPage::actionColumnShowsWhole() {
     m_recent->AddReview(kB);
     m_recent->AddReview(kA);
     TfrmStartPage* page = openPage();
-    QCOMPARE(page->Label("lblAction1")->text(), QStringLiteral("View Carrier Profile"));
-    QCOMPARE(page->Label("lblAction2")->text(), QStringLiteral(" "));
-    QVERIFY(!page->Label("lblAction2")->font().underline());
-    QVERIFY(page->Label("lblAction1")->font().underline());
+    QCOMPARE(label(page, "lblAction1")->text(), QStringLiteral("View Carrier Profile"));
+    QCOMPARE(label(page, "lblAction2")->text(), QStringLiteral(" "));
+    QVERIFY(!label(page, "lblAction2")->font().underline());
+    QVERIFY(label(page, "lblAction1")->font().underline());
     for (int width : {1366, 1000, 800}) {
         page->resize(width, 700);
         QApplication::processEvents();
-        const QWidget* panel = page->Label("lblAction1")->parentWidget();
+        const QWidget* panel = label(page, "lblAction1")->parentWidget();
         for (const char* name : {"lblHead4", "lblStatus1", "lblAction1"}) {
-            const QLabel* l = page->Label(name);
+            const QLabel* l = label(page, name);
             QVERIFY2(l->geometry().right() < panel->width() &&
                          l->width() >= l->fontMetrics().horizontalAdvance(l->text()),
                      qPrintable(QString("%1 is cut at a width of %2").arg(name).arg(width)));
         }
-        QVERIFY(page->Label("lblStatus1")->geometry().right() < page->Label("lblAction1")->x());
+        QVERIFY(label(page, "lblStatus1")->geometry().right() < label(page, "lblAction1")->x());
     }
 }
 

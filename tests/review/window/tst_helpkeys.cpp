@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -107,14 +108,19 @@ void TestHelpKeys::f1InModalWizard() {
     QRect placed;
     QTimer::singleShot(0, this, [&] {
         QVERIFY(QApplication::activeModalWidget() == wizard.data());
-        QTest::keyClick(wizard->rbFromScratch, Qt::Key_F1);
+        auto* scratch = wizard->findChild<QRadioButton*>(QStringLiteral("rbFromScratch"));
+        QTest::keyClick(scratch ? static_cast<QWidget*>(scratch) : wizard.data(), Qt::Key_F1);
         if (HelpWindow* w = m_help->window()) {
             topic = w->currentTopic();
             heldBy = w->parentWidget();
             shown = w->isVisible();
             placed = w->geometry();
         }
-        wizard->acCancelExecute();
+        // Cancel, as its button does; the wizard's own close when the command is missing.
+        if (auto* cancel = wizard->findChild<QAction*>(QStringLiteral("acCancel")))
+            cancel->trigger();
+        else
+            wizard->close();
     });
     wizard->ShowModal();
     QCOMPARE(topic, QString("NewReview.htm"));
@@ -188,7 +194,7 @@ void TestHelpKeys::f1InPartWindow() {
     if (window == "PartA") {
         auto* a = new TfrmRevPartA(nullptr);
         w.reset(a);
-        pages = a->pgcPartA;
+        pages = a->findChild<QTabWidget*>(QStringLiteral("pgcPartA"));
     } else {
         auto* b = new TfrmPartB(nullptr);
         w.reset(b);

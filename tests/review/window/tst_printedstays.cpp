@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "PrintedReview.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -138,7 +139,7 @@ void TestPrintedStays::close() {
 
 // Every tab, and within Part A every page, then back to the first tab.
 void TestPrintedStays::walk() {
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (int i = 0; i < tabs->buttonCount(); ++i) {
         tabs->getButton(i)->click();
         settle();
@@ -146,13 +147,14 @@ void TestPrintedStays::walk() {
             continue;
         auto* partA = frmMdiReview->findChild<TfrmRevPartA*>();
         QVERIFY(partA);
-        for (int p = 0; p < partA->pgcPartA->count(); ++p) {
-            if (!partA->pgcPartA->isTabVisible(p))
+        NAMED(pages, QTabWidget, partA, "pgcPartA");
+        for (int p = 0; p < pages->count(); ++p) {
+            if (!pages->isTabVisible(p))
                 continue;
-            partA->pgcPartA->setCurrentIndex(p);
+            pages->setCurrentIndex(p);
             settle();
         }
-        partA->pgcPartA->setCurrentIndex(0);
+        pages->setCurrentIndex(0);
         settle();
     }
     tabs->getButton(0)->click();
@@ -255,7 +257,7 @@ void TestPrintedStays::oneEditTurnsItsPartBack() {
     close();
     const QString printed = statuses(key);
     open(key);
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     const auto show = [&](const QString& caption) {
         for (int i = 0; i < tabs->buttonCount(); ++i)
             if (tabs->getButton(i)->caption() == caption) {

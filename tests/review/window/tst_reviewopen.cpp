@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -204,7 +205,7 @@ void TestReviewOpen::openingWritesNothing() {
 }
 
 void TestReviewOpen::walkTheTabs() {
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (int i = 0; i < tabs->buttonCount(); ++i) {
         tabs->getButton(i)->click();
         settle();
@@ -222,7 +223,7 @@ void TestReviewOpen::openingReadsOnlyTheReview() {
     QMap<QString, QPair<qint64, qint64>> before;
     for (const QString& t : tables) before[t] = readsOf(db, t);
     QVERIFY(open(QStringLiteral("S44X63ZZ000AA")));
-    TThemedPanel* tabs = frmMdiReview->tpTabs;
+    NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (const char* caption : {"Part B", "Part A"})
         for (int i = 0; i < tabs->buttonCount(); ++i)
             if (tabs->getButton(i)->caption() == QLatin1String(caption)) {
@@ -257,7 +258,8 @@ void TestReviewOpen::captionFollowsThePartStatuses() {
     QVERIFY(open(key));
     QCOMPARE(status("S_A"), QStringLiteral("P"));
     QCOMPARE(status("S_B"), QStringLiteral("P"));
-    QCOMPARE(frmMdiReview->lblAuth->text(), QStringLiteral("Review Printed"));
+    NAMED(statusCaption, QLabel, frmMdiReview, "lblAuth");
+    QCOMPARE(statusCaption->text(), QStringLiteral("Review Printed"));
 }
 
 QTEST_MAIN(TestReviewOpen)

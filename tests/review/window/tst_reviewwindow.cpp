@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -229,19 +230,22 @@ void TestReviewWindow::tabsPerType() {
     QFETCH(QString, status);
     TfrmMdiReview* w = open(key);
     QVERIFY(w);
+    NAMED(tabBar, TThemedPanel, w, "tpTabs");
+    NAMED(statusCaption, QLabel, w, "lblAuth");
+    NAMED(check, QPushButton, w, "bbMissing");
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join("|")));
     QCOMPARE(CurrentRevKey, key);
     QStringList captions, ticks;
-    for (int i = 0; i < w->tpTabs->buttonCount(); ++i) {
-        TThemedButton* b = w->tpTabs->getButton(i);
+    for (int i = 0; i < tabBar->buttonCount(); ++i) {
+        TThemedButton* b = tabBar->getButton(i);
         captions << b->caption();
         if (b->imageIndex() == 3)
             ticks << b->caption();
     }
     QCOMPARE(captions.join(u'|'), tabs);
     QCOMPARE(ticks.join(u'|'), checked);
-    QCOMPARE(w->lblAuth->text(), status);
-    QCOMPARE(w->bbMissing->text(), QStringLiteral("Check %1 Data").arg(captions.first()));
+    QCOMPARE(statusCaption->text(), status);
+    QCOMPARE(check->text(), QStringLiteral("Check %1 Data").arg(captions.first()));
     QCOMPARE(w->CurrentTabCaption(), captions.first());
     QCOMPARE(w->PartForms.size(), captions.size());
     const QString name =
@@ -260,6 +264,8 @@ void TestReviewWindow::partCallOrder() {
                                       });
     TfrmMdiReview* w = open(kAuditP);
     QVERIFY(w);
+    NAMED(tabBar, TThemedPanel, w, "tpTabs");
+    NAMED(check, QPushButton, w, "bbMissing");
     QCOMPARE(g_calls, QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
                                    "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
                                    "Part C:OpenPartData"}));
@@ -267,19 +273,19 @@ void TestReviewWindow::partCallOrder() {
 
     // Tab change: the part left is checked without the dialog; the new one shows.
     g_calls.clear();
-    w->tpTabs->getButton(1)->click();
+    tabBar->getButton(1)->click();
     QCOMPARE(g_calls, QStringList({"Part A:SaveAndValidate"}));
     QCOMPARE(w->CurrentPart, 1);
     QVERIFY(w->PartForms.at(1)->isVisible());
     QVERIFY(!w->PartForms.at(0)->isVisible());
-    QCOMPARE(w->bbMissing->text(), QString("Check Part B Data"));
+    QCOMPARE(check->text(), QString("Check Part B Data"));
     QCOMPARE(w->action("acListMissingData")->text(), QString("Check Part B Data"));
     QVERIFY(dmValidateReviews().ShowResults);
     // A click on the tab shown changes nothing.
     g_calls.clear();
-    w->tpTabs->getButton(1)->click();
+    tabBar->getButton(1)->click();
     QVERIFY(g_calls.isEmpty());
-    QVERIFY(w->tpTabs->getButton(1)->checked());
+    QVERIFY(tabBar->getButton(1)->checked());
 
     // Check of the current part: the dialog may appear.
     w->action("acListMissingData")->trigger();
@@ -389,7 +395,8 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
     choice = "I";
     TfrmMdiReview* w = open(kCompliance);
     QVERIFY(w);
-    QCOMPARE(w->tpTabs->buttonCount(), 1);
+    NAMED(tabBar, TThemedPanel, w, "tpTabs");
+    QCOMPARE(tabBar->buttonCount(), 1);
     QCOMPARE(w->CurrentTabCaption(), QString("Inactivation Request"));
     QVERIFY(m_messages.isEmpty());
 
@@ -398,7 +405,7 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
     w->UpdateActions();
     w->action("acChangeReviewType")->trigger();
     QCOMPARE(frmMdiReview, w);
-    QCOMPARE(w->tpTabs->buttonCount(), 1);
+    QCOMPARE(tabBar->buttonCount(), 1);
     QCOMPARE(CurrentRevKey, kCompliance);
     QVERIFY(!w->TypeChangeRequested);
 }
@@ -411,8 +418,10 @@ void TestReviewWindow::uploadedReviewWarnsAndOpens() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().startsWith(
         "This Review/Audit has been successfully uploaded to ZOLTA."));
-    QCOMPARE(w->tpTabs->buttonCount(), 4);
-    QCOMPARE(w->lblAuth->text(), QString("Review Uploaded"));
+    NAMED(tabBar, TThemedPanel, w, "tpTabs");
+    NAMED(statusCaption, QLabel, w, "lblAuth");
+    QCOMPARE(tabBar->buttonCount(), 4);
+    QCOMPARE(statusCaption->text(), QString("Review Uploaded"));
 }
 
 void TestReviewWindow::targetsGetTheReview() {
@@ -661,7 +670,8 @@ void TestReviewWindow::reviewMadeAfterAnOpeningOpens() {
     QVERIFY(open(key));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
     QCOMPARE(CurrentRevKey, key);
-    QVERIFY(frmMdiReview->tpTabs->buttonCount() > 0);
+    NAMED(tabBar, TThemedPanel, frmMdiReview, "tpTabs");
+    QVERIFY(tabBar->buttonCount() > 0);
 }
 
 QTEST_MAIN(TestReviewWindow)

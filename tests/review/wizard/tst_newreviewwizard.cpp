@@ -1,10 +1,12 @@
 #include <QTest>
 
+#include <QAction>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -60,6 +62,46 @@ public:
 private:
     QWidget* m_widget;
     QString m_key;
+};
+
+// The wizard's controls and commands, found by their names.
+struct Wizard {
+    QStackedWidget* pages = nullptr;
+    QWidget *selectType = nullptr, *profiles = nullptr, *brimholt = nullptr, *finish = nullptr;
+    QRadioButton *fromProfile = nullptr, *fromBrimholt = nullptr, *fromScratch = nullptr;
+    QAction *back = nullptr, *next = nullptr, *cancel = nullptr;
+    DbLookupComboBox *types = nullptr, *subTypes = nullptr;
+    DbEdit *name = nullptr, *study = nullptr;
+    DbCheckBox* scr = nullptr;
+    DbDateEdit* entryDate = nullptr;
+    QLabel *finishTitle = nullptr, *profileUnavailable = nullptr;
+    Query *review = nullptr, *subTypeList = nullptr;
+
+    // Looks every part up; false (the test failed, naming the part) when one is missing.
+    bool find(QWidget* w) {
+        const auto get = [w](auto*& part, const char* name) {
+            using T = std::remove_pointer_t<std::remove_reference_t<decltype(part)>>;
+            part = Controls::find<T>(w, QLatin1String(name), __FILE__, __LINE__);
+            return part != nullptr;
+        };
+        return get(pages, "pcWizard") && get(selectType, "tabSelectType") &&
+               get(profiles, "tabProfiles") && get(brimholt, "tabBrimholt") &&
+               get(finish, "tabFinish") && get(fromProfile, "rbCompanyProfile") &&
+               get(fromBrimholt, "rbBrimholt") && get(fromScratch, "rbFromScratch") &&
+               get(back, "acBack") && get(next, "acNext") && get(cancel, "acCancel") &&
+               get(types, "cbTypes") && get(subTypes, "cbSubTypes") && get(name, "edName") &&
+               get(study, "edSpecStud") && get(scr, "cbIncludeSCR") &&
+               get(entryDate, "dpNewEntryDateCheck") && get(finishTitle, "lblFinishTitle") &&
+               get(profileUnavailable, "lblProfileUnavailable") && get(review, "qyReview") &&
+               get(subTypeList, "qySubTypes");
+    }
+    // Picks a radio button as a user does (Space).
+    static void pick(QRadioButton* choice) { QTest::keyClick(choice, Qt::Key_Space); }
+    // Chooses the entry of that code in a list of types, as a user does.
+    static bool choose(DbLookupComboBox* list, const char* code) {
+        const int row = list->findData(QString::fromLatin1(code), Qt::UserRole);
+        return row >= 0 && Controls::choose(list, row);
+    }
 };
 
 }  // namespace
@@ -209,30 +251,32 @@ void TestNewReviewWizard::finishChecks() {
 void TestNewReviewWizard::fromScratchOpensTheNewReview() {
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareNewReview();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabSelectType);
-    QVERIFY(w->rbCompanyProfile->isChecked());
-    QVERIFY(!w->acBack->isEnabled());
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabFinish);
-    QCOMPARE(w->acNext->text(), QString("Finish"));
-    const QString key = w->qyReview->value("REVKEY").toString();
+    w->show();
+    Wizard p;
+    QVERIFY(p.find(w));
+    QCOMPARE(p.pages->currentWidget(), p.selectType);
+    QVERIFY(p.fromProfile->isChecked());
+    QVERIFY(!p.back->isEnabled());
+    Wizard::pick(p.fromScratch);
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.finish);
+    QCOMPARE(p.next->text(), QString("Finish"));
+    const QString key = p.review->value("REVKEY").toString();
     QVERIFY(key.contains("ZZ000"));
     // Back drops the typed row; a later From Scratch makes a new key.
-    w->acBackExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabSelectType);
-    QCOMPARE(w->acNext->text(), QString("&Next >"));
-    w->acNextExecute();
-    const QString key2 = w->qyReview->value("REVKEY").toString();
+    p.back->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.selectType);
+    QCOMPARE(p.next->text(), QString("&Next >"));
+    p.next->trigger();
+    const QString key2 = p.review->value("REVKEY").toString();
     QVERIFY(key2 != key);
 
-    w->acNextExecute();  // nothing filled in
+    p.next->trigger();  // nothing filled in
     QCOMPARE(m_messages, QStringList{"Company's Legal Name is required."});
-    w->qyReview->setValue("NAME_", "NEW ROADS LLC");
-    w->qyReview->setValue("REVTYPE", "C");
-    w->cbTypesChange();
-    QVERIFY(!w->cbSubTypes->isEnabled());
-    w->acNextExecute();
+    p.review->setValue("NAME_", "NEW ROADS LLC");
+    QVERIFY(Wizard::choose(p.types, "C"));
+    QVERIFY(!p.subTypes->isEnabled());
+    p.next->trigger();
     QCOMPARE(m_opened, QStringList{key2});
     QCOMPARE(reviewText("NAME_", key2), QString("NEW ROADS LLC"));
     QCOMPARE(reviewText("REVTYPE", key2), QString("C"));
@@ -254,18 +298,20 @@ void TestNewReviewWizard::keyTakenMeanwhileTakesTheNext() {
     QFETCH(bool, committed);
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareNewReview();
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    const QString key = w->qyReview->value("REVKEY").toString();
+    w->show();
+    Wizard p;
+    QVERIFY(p.find(w));
+    Wizard::pick(p.fromScratch);
+    p.next->trigger();
+    const QString key = p.review->value("REVKEY").toString();
     auto other = m_s->attachAgain();
     other->execute("insert into REVIEW (REVKEY, NAME_, REVTYPE) values (:K, 'OTHER CARRIER', 'C')",
                    {{"K", key}});
     if (committed)
         other->commitRetaining();
-    w->qyReview->setValue("NAME_", "NEW ROADS LLC");
-    w->qyReview->setValue("REVTYPE", "C");
-    w->cbTypesChange();
-    w->acNextExecute();
+    p.review->setValue("NAME_", "NEW ROADS LLC");
+    QVERIFY(Wizard::choose(p.types, "C"));
+    p.next->trigger();
     QCOMPARE(m_messages, QStringList());
     QCOMPARE(m_opened.size(), 1);
     const QString stored = m_opened.first();
@@ -281,78 +327,87 @@ void TestNewReviewWizard::keyTakenMeanwhileTakesTheNext() {
 void TestNewReviewWizard::codeWithoutNumberIsRefused() {
     QPointer<TwizStartNewReview> w = wizard("ZZ0A12");
     w->PrepareNewReview();
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabSelectType);
+    Wizard p;
+    QVERIFY(p.find(w));
+    Wizard::pick(p.fromScratch);
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.selectType);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().startsWith("The investigator code \"ZZ0A12\" needs digits"));
-    QVERIFY(!w->qyReview->isActive());
+    QVERIFY(!p.review->isActive());
     delete w.data();
 }
 
 void TestNewReviewWizard::federalAuditorsGetSafetyAudits() {
     QPointer<TwizStartNewReview> w = wizard("XX1234");
     w->PrepareNewReview();
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    QCOMPARE(w->qyReview->value("REVTYPE").toString(), QString("A"));
-    QVERIFY(!w->cbTypes->isEnabled());
-    QVERIFY(w->cbSubTypes->isEnabled());
-    QCOMPARE(w->qySubTypes->recordCount(), 3);
+    {
+        Wizard p;
+        QVERIFY(p.find(w));
+        Wizard::pick(p.fromScratch);
+        p.next->trigger();
+        QCOMPARE(p.review->value("REVTYPE").toString(), QString("A"));
+        QVERIFY(!p.types->isEnabled());
+        QVERIFY(p.subTypes->isEnabled());
+        QCOMPARE(p.subTypeList->recordCount(), 3);
+    }
     delete w.data();
 
     // The change mode too.
     TRevTypeChangeInfo info = ReadTypeChangeInfo(m_s->dm().dbRavloData(), "S44X63ZZ000AA");
     w = wizard("XX1234");
     w->PrepareChangeReviewType(info);
-    QCOMPARE(w->qyReview->value("REVTYPE").toString(), QString("A"));
-    QVERIFY(!w->cbTypes->isEnabled());
+    Wizard p;
+    QVERIFY(p.find(w));
+    QCOMPARE(p.review->value("REVTYPE").toString(), QString("A"));
+    QVERIFY(!p.types->isEnabled());
     delete w.data();
 }
 
 void TestNewReviewWizard::securityContactForcesScr() {
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareNewReview();
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    w->qyReview->setValue("REVTYPE", "N");
-    w->cbTypesChange();
-    QVERIFY(w->cbSubTypes->isEnabled());
-    w->qyReview->setValue("REVTYPE2", "S");
-    w->cbSubTypesCloseUp();
-    QCOMPARE(w->qyReview->value("INCLUDE_SCR").toString(), QString("1"));
-    QVERIFY(w->cbIncludeSCR->isChecked());
-    QVERIFY(!w->cbIncludeSCR->isEnabled());
+    w->show();
+    Wizard p;
+    QVERIFY(p.find(w));
+    Wizard::pick(p.fromScratch);
+    p.next->trigger();
+    QVERIFY(Wizard::choose(p.types, "N"));
+    QVERIFY(p.subTypes->isEnabled());
+    QVERIFY(Wizard::choose(p.subTypes, "S"));
+    QCOMPARE(p.review->value("INCLUDE_SCR").toString(), QString("1"));
+    QVERIFY(p.scr->isChecked());
+    QVERIFY(!p.scr->isEnabled());
     // Another sub-type enables the box again without unchecking it.
-    w->qyReview->setValue("REVTYPE2", "3");
-    w->cbSubTypesCloseUp();
-    QVERIFY(w->cbIncludeSCR->isEnabled());
-    QVERIFY(w->cbIncludeSCR->isChecked());
-    QVERIFY(!w->edSpecStud->isHidden());
-    QVERIFY(w->dpNewEntryDateCheck->isHidden());
-    w->qyReview->setValue("REVTYPE2", "N");
-    w->cbSubTypesCloseUp();
-    QVERIFY(!w->dpNewEntryDateCheck->isHidden());
-    QVERIFY(w->edSpecStud->isHidden());
+    QVERIFY(Wizard::choose(p.subTypes, "3"));
+    QVERIFY(p.scr->isEnabled());
+    QVERIFY(p.scr->isChecked());
+    QVERIFY(!p.study->isHidden());
+    QVERIFY(p.entryDate->isHidden());
+    QVERIFY(Wizard::choose(p.subTypes, "N"));
+    QVERIFY(!p.entryDate->isHidden());
+    QVERIFY(p.study->isHidden());
     delete w.data();
 }
 
 void TestNewReviewWizard::importPagesWithoutImport() {
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareNewReview();
-    QVERIFY(!w->ProfileImport());
-    w->acNextExecute();  // Company Profile
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabProfiles);
-    QVERIFY(!w->lblProfileUnavailable->isHidden());
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabProfiles);
+    Wizard p;
+    QVERIFY(p.find(w));
+    QVERIFY(!w->findChild<QWidget*>("FakeImportDialog"));  // no import was made
+    p.next->trigger();                                     // Company Profile
+    QCOMPARE(p.pages->currentWidget(), p.profiles);
+    QVERIFY(!p.profileUnavailable->isHidden());
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.profiles);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains("Company Profile import is not available"));
-    w->acBackExecute();
-    w->rbBrimholt->setChecked(true);
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabBrimholt);
-    w->acNextExecute();
+    p.back->trigger();
+    Wizard::pick(p.fromBrimholt);
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.brimholt);
+    p.next->trigger();
     QVERIFY(m_messages.last().contains("BRIMHOLT import is not available"));
     delete w.data();
 }
@@ -363,35 +418,37 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
     FakeImport::executed = FakeImport::closed = false;
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareNewReview();
+    Wizard p;
+    QVERIFY(p.find(w));
     QVERIFY(FakeImport::executed);
-    QVERIFY(w->ProfileImport());
-    QVERIFY(w->lblProfileUnavailable->isHidden());
-    QVERIFY(w->ProfileImport()->widget()->findChild<QWidget*>("btnOk")->isHidden());
+    NAMED(embedded, QWidget, w.data(), "FakeImportDialog");
+    QVERIFY(p.profiles->isAncestorOf(embedded));
+    QVERIFY(p.profileUnavailable->isHidden());
+    QVERIFY(embedded->findChild<QWidget*>("btnOk")->isHidden());
     // The import fills the page below its title: no empty room under the list.
-    w->rbCompanyProfile->setChecked(true);
+    Wizard::pick(p.fromProfile);
     w->show();
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabProfiles);
-    QWidget* embedded = w->ProfileImport()->widget();
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.profiles);
     QTRY_VERIFY(embedded->height() > 0);
-    QVERIFY2(w->tabProfiles->height() - embedded->geometry().bottom() <= 24,
-             qPrintable(QString("%1 below %2")
-                            .arg(w->tabProfiles->height())
-                            .arg(embedded->geometry().bottom())));
-    w->acBackExecute();
+    QVERIFY2(
+        p.profiles->height() - embedded->geometry().bottom() <= 24,
+        qPrintable(
+            QString("%1 below %2").arg(p.profiles->height()).arg(embedded->geometry().bottom())));
+    p.back->trigger();
     w->hide();
     // From Scratch, Back, then the profile: the finish page shows the import.
-    w->rbFromScratch->setChecked(true);
-    w->acNextExecute();
-    w->acBackExecute();
-    w->rbCompanyProfile->setChecked(true);
-    w->acNextExecute();
-    w->acNextExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabFinish);
-    QCOMPARE(w->qyReview->value("NAME_").toString(), QString("IMPORTED HAULING CO"));
-    w->qyReview->edit();
-    w->qyReview->setValue("REVTYPE", "C");
-    w->acNextExecute();
+    Wizard::pick(p.fromScratch);
+    p.next->trigger();
+    p.back->trigger();
+    Wizard::pick(p.fromProfile);
+    p.next->trigger();
+    p.next->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.finish);
+    QCOMPARE(p.review->value("NAME_").toString(), QString("IMPORTED HAULING CO"));
+    p.review->edit();
+    p.review->setValue("REVTYPE", "C");
+    p.next->trigger();
     QCOMPARE(m_opened, QStringList{"1P9ZZ000AA"});
     QCOMPARE(reviewText("REVTYPE", "1P9ZZ000AA"), QString("C"));
     QVERIFY(FakeImport::closed);
@@ -441,12 +498,14 @@ void TestNewReviewWizard::importPageRefusalsKeepTheWizardUsable() {
     FakeImport::selects = selects;
     QPointer<TwizStartNewReview> w = wizard(userCode);
     w->PrepareNewReview();
+    Wizard p;
+    QVERIFY(p.find(w));
     const bool profile = page == QLatin1String("TdlgXmlProfileImport");
-    (profile ? w->rbCompanyProfile : w->rbBrimholt)->setChecked(true);
-    w->acNextExecute();
-    QWidget* const importPage = profile ? w->tabProfiles : w->tabBrimholt;
-    QCOMPARE(w->pcWizard->currentWidget(), importPage);
-    w->acNextExecute();
+    Wizard::pick(profile ? p.fromProfile : p.fromBrimholt);
+    p.next->trigger();
+    QWidget* const importPage = profile ? p.profiles : p.brimholt;
+    QCOMPARE(p.pages->currentWidget(), importPage);
+    p.next->trigger();
     FakeImport::refusal.clear();
     FakeImport::selects = true;
     QCOMPARE(FakeImport::oks, oks);
@@ -456,11 +515,11 @@ void TestNewReviewWizard::importPageRefusalsKeepTheWizardUsable() {
     if (userCode.isEmpty())
         QVERIFY2(m_messages.first().contains("Set UserCode in the [General] section"),
                  qPrintable(m_messages.first()));
-    QCOMPARE(w->pcWizard->currentWidget(), importPage);
-    QVERIFY(w->acBack->isEnabled());
-    QVERIFY(w->acNext->isEnabled());
-    w->acBackExecute();
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabSelectType);
+    QCOMPARE(p.pages->currentWidget(), importPage);
+    QVERIFY(p.back->isEnabled());
+    QVERIFY(p.next->isEnabled());
+    p.back->trigger();
+    QCOMPARE(p.pages->currentWidget(), p.selectType);
     QVERIFY(m_opened.isEmpty());
     delete w.data();
 }
@@ -472,15 +531,16 @@ void TestNewReviewWizard::changeModeStoresUncheckedScr() {
              QString("CASCADE RIDGE (CASCADE RIDGE TRANSPORT IN dba)"));  // 46 wide
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareChangeReviewType(info);
+    w->show();
+    Wizard p;
+    QVERIFY(p.find(w));
     QCOMPARE(w->windowTitle(), QString("Change Review Type"));
-    QCOMPARE(w->pcWizard->currentWidget(), w->tabFinish);
-    QVERIFY(w->edName->isHidden());
-    QVERIFY(!w->cbIncludeSCR->isChecked());
-    QVERIFY(
-        w->lblFinishTitle->text().contains("Current review type: Safety Audit - Pre-Authority."));
-    w->qyReview->setValue("REVTYPE", "J");
-    w->cbTypesChange();
-    w->acNextExecute();
+    QCOMPARE(p.pages->currentWidget(), p.finish);
+    QVERIFY(p.name->isHidden());
+    QVERIFY(!p.scr->isChecked());
+    QVERIFY(p.finishTitle->text().contains("Current review type: Safety Audit - Pre-Authority."));
+    QVERIFY(Wizard::choose(p.types, "J"));
+    p.next->trigger();
     // A to J asks first (answered Yes here).
     QCOMPARE(m_messages, QStringList{QString::fromLatin1(kDataMayBeErased)});
     QCOMPARE(reviewText("REVTYPE", key), QString("J"));
@@ -497,12 +557,14 @@ void TestNewReviewWizard::changeModeRefusals() {
     TRevTypeChangeInfo info = ReadTypeChangeInfo(m_s->dm().dbRavloData(), key);
     QPointer<TwizStartNewReview> w = wizard();
     w->PrepareChangeReviewType(info);
-    w->acNextExecute();
+    w->show();
+    Wizard p;
+    QVERIFY(p.find(w));
+    p.next->trigger();
     QCOMPARE(m_messages, QStringList{"Review type must be assigned."});
     QCOMPARE(info.RevType, QString("Z"));
-    w->qyReview->setValue("REVTYPE", "N");
-    w->cbTypesChange();
-    w->acNextExecute();
+    QVERIFY(Wizard::choose(p.types, "N"));
+    p.next->trigger();
     QCOMPARE(m_messages.last(), QString("Review sub-type must be assigned."));
     QVERIFY(w->isModalRunning() || w);
     QCOMPARE(reviewText("REVTYPE", key), QString("C"));
@@ -536,15 +598,20 @@ void TestNewReviewWizard::reviewWindowChangesType() {
     QVERIFY(window->action("acChangeReviewType")->isEnabled());
     onWizard([](TwizStartNewReview* wizard) {
         QCOMPARE(wizard->windowTitle(), QString("Change Review Type"));
-        wizard->qyReview->setValue("REVTYPE", "J");
-        wizard->cbTypesChange();
-        wizard->acNextExecute();
+        Wizard p;
+        const bool found = p.find(wizard);
+        if (found && Wizard::choose(p.types, "J"))
+            p.next->trigger();
+        else
+            wizard->close();  // the test fails below, the wizard does not stay up
+        QVERIFY(found);
     });
     window->action("acChangeReviewType")->trigger();
     QCOMPARE(reviewText("REVTYPE", key), QString("J"));
     QVERIFY(window);
     QCOMPARE(window->RevKey, key);
-    QVERIFY(window->tpTabs->buttonCount() > 0);
+    NAMED(tabBar, TThemedPanel, window, "tpTabs");
+    QVERIFY(tabBar->buttonCount() > 0);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TfrmMdiReview::MessageHook() = nullptr;
@@ -554,7 +621,12 @@ void TestNewReviewWizard::cancelledTypelessReviewCloses() {
     RegisterNewReviewWizard();
     TfrmMdiReview::MessageHook() = [this](QMessageBox::Icon, const QString& t) { m_messages << t; };
     const QString key = "1P4ZZ000AA";  // no type: the window asks for one at once
-    onWizard([](TwizStartNewReview* wizard) { wizard->acCancelExecute(); });
+    onWizard([](TwizStartNewReview* wizard) {
+        if (auto* cancel = wizard->findChild<QAction*>(QStringLiteral("acCancel")))
+            cancel->trigger();
+        else
+            wizard->close();
+    });
     QPointer<TfrmMdiReview> window = new TfrmMdiReview(nullptr, true, true);
     window->OpenReview(key);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -571,11 +643,13 @@ void TestNewReviewWizard::keysMoveThroughThePages() {
     QStringList pages;
     onWizard([&pages](TwizStartNewReview* wizard) {
         QApplication::setActiveWindow(wizard);
-        const auto key = [wizard, &pages](Qt::Key k, Qt::KeyboardModifiers mods) {
+        auto* stack = wizard->findChild<QStackedWidget*>(QStringLiteral("pcWizard"));
+        const auto key = [wizard, stack, &pages](Qt::Key k, Qt::KeyboardModifiers mods) {
             QTest::keyClick(wizard->focusWidget() ? wizard->focusWidget() : wizard, k, mods);
-            pages << wizard->pcWizard->currentWidget()->objectName();
+            pages << (stack ? stack->currentWidget()->objectName() : QStringLiteral("no pages"));
         };
-        wizard->rbFromScratch->setChecked(true);
+        if (auto* scratch = wizard->findChild<QRadioButton*>(QStringLiteral("rbFromScratch")))
+            Wizard::pick(scratch);
         key(Qt::Key_N, Qt::AltModifier);
         key(Qt::Key_B, Qt::AltModifier);
         key(Qt::Key_N, Qt::AltModifier);

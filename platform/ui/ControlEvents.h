@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+#include "platform/ui/FieldLink.h"
+
+// What one control does when the focus enters or leaves it, the pointer leaves it, a
+// mouse button is pressed on it or a key is pressed in it, attached to that
+// control alone: a window wires each control's behaviour where it builds the
+// control instead of sorting the events of all its controls in one filter.
+//
+// The watcher belongs to the window (owner) and watches the control; the
+// window removes its watchers (stopAll) before it takes itself apart, so that
+// no behaviour runs on a half-destroyed window while focus leaves its
+// controls. Focus and pointer moves a message box caused
+// (FieldLink::causedByMessage) run nothing: a refusal told where a field is
+// left must not leave the field again. Behaviours run in the control's own
+// filter order: a watcher attached after the control was bound runs before
+// the binding writes the field.
+class ControlEvents : public QObject {
+    Q_OBJECT
+public:
+    using Action = std::function<void()>;
+    using KeyTest = std::function<bool(const QKeyEvent&)>;
+    using EventTest = std::function<bool(const QEvent&)>;
+
+    // The owner's watcher of control, made on first use.
+    static ControlEvents& on(QObject* owner, QWidget* control) {
+        for (ControlEvents* e : owner->findChildren<ControlEvents*>(Qt::FindDirectChildrenOnly))
+            if (e->m_control == control)
+                return *e;
+        return *new ControlEvents(owner, control);
+    }
+
+    // Removes every watcher the owner holds.
+    static void stopAll(QObject* owner) {
+        for (ControlEvents* e : owner->findChildren<ControlEvents*>(Qt::FindDirectChildrenOnly))
+            delete e;
+    }
+
+    // Runs when the control takes the focus; the control still sees the event.
+    ControlEvents& focusIn(Action run) {
+        m_focusIn = std::move(run);
+        return *this;
+    }
+    // Runs when the control loses the focus; the control still sees the event.
+    ControlEvents& focusOut(Action run) {
+        m_focusOut = std::move(run);
+        return *this;
+    }
+    // Runs when the pointer leaves the control; the control still sees the event.
+    ControlEvents& leave(Action run) {
+        m_leave = std::move(run);
+        return *this;
+    }
+    // Events for which `which` holds run nothing (for example the focus moves
+    // of the control's own drop-down list).
+    ControlEvents& skipping(EventTest which) {
+        m_skip = std::move(which);
+        return *this;
+    }
+    // Runs on a mouse button's press, which the control then does not see.
+    ControlEvents& press(Action run) {
+        m_press = std::move(run);
+        return *this;
+    }
+    // Runs on a key press that `which` accepts, which the control then does not see.
+    ControlEvents& key(KeyTest which, Action run) {
+        m_keyTest = std::move(which);
+        m_key = std::move(run);
+        return *this;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_control || FieldLink::causedByMessage(event) || (m_skip && m_skip(*event)))
+            return false;
+        switch (event->type()) {
+            case QEvent::FocusIn:
+                if (m_focusIn)
+                    m_focusIn();
+                return false;
+            case QEvent::FocusOut:
+                if (m_focusOut)
+                    m_focusOut();
+                return false;
+            case QEvent::Leave:
+                if (m_leave)
+                    m_leave();
+                return false;
+            case QEvent::MouseButtonPress:
+                if (!m_press)
+                    return false;
+                m_press();
+                return true;
+            case QEvent::KeyPress:
+                if (!m_key || !m_keyTest(*static_cast<const QKeyEvent*>(event)))
+                    return false;
+                m_key();
+                return true;
+            default:
+                return false;
+        }
+    }
+
+private:
+    ControlEvents(QObject* owner, QWidget* control) : QObject(owner), m_control(control) {
+        control->installEventFilter(this);
+    }
+
+    QPointer<QWidget> m_control;
+    Action m_focusIn, m_focusOut, m_leave, m_press, m_key;
+    KeyTest m_keyTest;
+    EventTest m_skip;
+};
