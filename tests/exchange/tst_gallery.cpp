@@ -237,7 +237,8 @@ void TestExchangeGallery::uploadStatus() {
         log->AddMessage("Connecting to ZOLTA (Production) v2", mkInformation);
         log->AddMessage("TWIN PEAKS LOGISTICS: review accepted", mkSuccess);
         log->AddMessage("KINGFISHER CARTAGE: Carrier address is missing a ZIP code.", mkError);
-        log->ShowExpanded();
+        if (auto* details = Controls::find<QPushButton>(log, "btnMore", __FILE__, __LINE__))
+            Controls::click(details);  // "Details" shows the list
         return log;
     });
 }
