@@ -95,12 +95,20 @@ public:
     // The file names tried for a locale, in order ("Ravlo.ENU", "Ravlo.EN").
     static QStringList LanguageModuleNames(const QString& program, int localeNumber);
 
+    // The editor itself: the windows that embed a note bind and read it.
+    TDbRichEdit* Editor;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
     // Applies the ruler's marker positions to the selected paragraphs.
     void RulerMarkerReleased(int marker);
     // Refreshes the tool bar, the ruler and the status bar from the caret.
     void SelectionChange();
 
-    TDbRichEdit* Editor;
     TRulerBar* Ruler;
     QMenuBar* MainMenu;
     QToolBar* StandardToolBar;
@@ -122,12 +130,6 @@ public:
     Query* tbNotes = nullptr;
     DataSource* dsNotes = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
     void buildActions();
     void buildToolBar();
     void buildMenus();

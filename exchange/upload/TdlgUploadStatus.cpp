@@ -107,6 +107,14 @@ QStringList TdlgUploadStatus::Messages() const {
     return out;
 }
 
+void TdlgUploadStatus::SetProgress(int value) {
+    ProgressBar1->setValue(value);
+}
+
+int TdlgUploadStatus::Progress() const {
+    return ProgressBar1->value();
+}
+
 void TdlgUploadStatus::ShowExpanded() {
     btnMore->setText(QStringLiteral("Less"));
     lvMessages->show();

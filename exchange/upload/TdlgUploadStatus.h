@@ -24,8 +24,9 @@ public:
     // show the text, an error "There were errors...", a detail nothing) and
     // lets the window repaint.
     void AddMessage(const QString& text, int kind);
-    void ShowExpanded();
-    void ShowCollapsed();
+    // The progress bar's value (0 to 100).
+    void SetProgress(int value);
+    int Progress() const;
     // Makes the log a borderless child filling panel, and shown.
     void EmbedIn(QWidget* panel);
     bool IsEmbedded() const { return m_embedded; }
@@ -36,6 +37,14 @@ public:
     // The texts of the list, in order (for callers that report them).
     QStringList Messages() const;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ShowExpanded();
+    void ShowCollapsed();
+    void btnMoreClick();
+
     QGroupBox* GroupBox1;
     QLabel* lblMessage;
     QProgressBar* ProgressBar1;
@@ -43,12 +52,6 @@ public:
     QTreeWidget* lvMessages;
     QPushButton* btnMore;
     QPushButton* btnClose;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void btnMoreClick();
 
     bool m_embedded = false;
 };

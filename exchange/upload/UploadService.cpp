@@ -16,7 +16,7 @@ void UploadService::log(const QString& text, int kind) {
 
 void UploadService::progress(int value) {
     if (m_log)
-        m_log->ProgressBar1->setValue(value);
+        m_log->SetProgress(value);
 }
 
 void UploadService::logUploadError(const std::exception& e) {

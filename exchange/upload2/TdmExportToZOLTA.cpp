@@ -431,7 +431,7 @@ void TdmExportToZOLTA::UploadReviews(const QStringList& keys, TdlgUploadStatus& 
         log(QStringLiteral("Uploading Data to ZOLTA..."), mkInformation);
         const int step = 40 / int(files.size() + 1);
         for (int i = 0; i < files.size(); ++i) {
-            progress(m_log ? m_log->ProgressBar1->value() + step : 0);
+            progress(m_log ? m_log->Progress() + step : 0);
             // A review without tracked PDFs has no document to fail.
             const bool sent = files[i].isEmpty() || UploadDocument(files[i]);
             DocumentSent.insert(keys[i], DocumentSent.value(keys[i], true) && sent);

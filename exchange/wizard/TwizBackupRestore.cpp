@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -508,8 +509,8 @@ namespace {
 // Points the engine's progress at the wizard for one run and always takes it
 // back, so the engine never calls into a closed wizard.
 struct ProgressHookup {
-    explicit ProgressHookup(TwizBackupRestore* w) {
-        dmBackupRestore()->OnProgress = [w](int p, const QString& n) { w->ProgressStep(p, n); };
+    explicit ProgressHookup(std::function<void(int, const QString&)> step) {
+        dmBackupRestore()->OnProgress = std::move(step);
     }
     ~ProgressHookup() { dmBackupRestore()->OnProgress = nullptr; }
 };
@@ -531,7 +532,7 @@ void TwizBackupRestore::RunBackup() {
     TdmBackupRestore* engine = dmBackupRestore();
     bool done = false;
     try {
-        ProgressHookup hook(this);
+        ProgressHookup hook([this](int p, const QString& n) { ProgressStep(p, n); });
         if (rbBackupTables->isChecked()) {
             Dataset* ds = dsManifest->dataset();
             done = ds && engine->BackupTables(
@@ -569,7 +570,7 @@ void TwizBackupRestore::RunRestore() {
     }
     TdmBackupRestore* engine = dmBackupRestore();
     try {
-        ProgressHookup hook(this);
+        ProgressHookup hook([this](int p, const QString& n) { ProgressStep(p, n); });
         if (rbRestoreTables->isChecked()) {
             Dataset* ds = dsManifest->dataset();
             engine->RestoreTables(

@@ -37,26 +37,35 @@ public:
     // backup of user data, or on the list of backups to restore everything.
     bool QuickBackup = false;
     bool QuickRestore = false;
-    // The archive chosen for a restore (full path with ".zip").
-    QString ArchiveName;
 
     // Shows the wizard modally; it frees itself when it closes.
     int Execute();
+
+    // What the pages show and say, read-only.
     // Rows ticked in the table grid.
     virtual int SelectedCount();
+    WizPage CurrentPage() const { return m_page; }
+    // The component set of the chosen backup kind: 1, 4 or 10.
+    quint8 BackupComponentSet() const;
+    // The archive chosen for a restore (full path with ".zip").
+    QString ChosenArchive() const { return ArchiveName; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void RunBackup();
     void RunRestore();
     // The engine's progress callback.
     void ProgressStep(int percent, const QString& name);
-
-    WizPage CurrentPage() const { return m_page; }
     // What the choices on the pages say.
     WizChoice Choice() const;
     // Lists the restore folder's backups (names without ".zip").
     void ListBackups();
-    // The component set of the chosen backup kind: 1, 4 or 10.
-    quint8 BackupComponentSet() const;
 
+    QString ArchiveName;
     QStackedWidget* PageControl;
     QWidget* tabOperationType;
     QWidget* tabBackupType;
@@ -91,12 +100,6 @@ public:
     MemTable* cdsImportManifest;
     DataSource* dsManifest;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     QWidget* pageWidget(WizPage page) const;
     void formShow();
     void nextClick();

@@ -257,17 +257,6 @@ void TdlgReportSelector::RefreshStatus() {
     ReportsTree->viewport()->update();
 }
 
-bool TdlgReportSelector::SelectReport(const QString& title) {
-    for (QTreeWidgetItemIterator it(ReportsTree); *it; ++it) {
-        TBasicNodeData* data = NodeData(*it);
-        if (data && data->NodeKind == TBasicNodeData::ReportNode && data->Caption == title) {
-            ReportsTree->setCurrentItem(*it);
-            return true;
-        }
-    }
-    return false;
-}
-
 void TdlgReportSelector::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     RequiredRoot->setExpanded(true);

@@ -56,24 +56,6 @@ public:
     void Prepare(const QString& revKey, const QString& includeScr, const QString& revType,
                  const QString& revSubType);
 
-    QString RevKey, IncludeScr, RevType, RevSubType;
-    QTreeWidget* ReportsTree;
-    QTreeWidgetItem *RequiredRoot, *SupplementalRoot;
-    QPushButton *btnRun, *btnClose;
-    // The dialog's status line: where the last PDF file was written.
-    QLabel* StatusLine;
-    Query* qyStatus;
-
-    // The node data of a tree item (null for none).
-    TBasicNodeData* NodeData(QTreeWidgetItem* node) const;
-    // Makes a report node current (tests).
-    bool SelectReport(const QString& title);
-
-    void BuildTree();
-    void RefreshStatus();
-    void btnRunClick();
-    void ReportsTreeClick();
-
     // Replaceable for tests: runs the report with its output dialog and
     // returns whether it ran; a confirmation (true for Yes); a warning.
     std::function<bool(TbaseReport& report, const QString& revKey, bool required)> ExecuteReport;
@@ -86,6 +68,13 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The node data of a tree item (null for none).
+    TBasicNodeData* NodeData(QTreeWidgetItem* node) const;
+
+    void BuildTree();
+    void RefreshStatus();
+    void btnRunClick();
+    void ReportsTreeClick();
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, int kind,
                              std::unique_ptr<TReportItem> item = {});
     QList<QTreeWidgetItem*> requiredReportNodes() const;
@@ -98,6 +87,14 @@ private:
     void tellWritten(const QString& what, const QString& path);
     // Wide enough for the caption with the review's name.
     void fitCaption();
+
+    QString RevKey, IncludeScr, RevType, RevSubType;
+    QTreeWidget* ReportsTree;
+    QTreeWidgetItem *RequiredRoot, *SupplementalRoot;
+    QPushButton *btnRun, *btnClose;
+    // The dialog's status line: where the last PDF file was written.
+    QLabel* StatusLine;
+    Query* qyStatus;
 
     std::vector<std::unique_ptr<TBasicNodeData>> m_nodes;
 };

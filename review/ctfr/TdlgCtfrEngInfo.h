@@ -11,8 +11,10 @@ class TdlgCtfrEngInfo : public TdlgCtfrBase {
     Q_OBJECT
 public:
     explicit TdlgCtfrEngInfo(QWidget* owner);
-    DbEdit* dbeDesNum;
 
 protected:
     bool ValidateRecord() override;
+
+private:
+    DbEdit* dbeDesNum;
 };

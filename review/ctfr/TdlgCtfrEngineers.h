@@ -15,17 +15,6 @@ class TdlgCtfrEngineers : public TdlgCtfrBase {
 public:
     explicit TdlgCtfrEngineers(QWidget* owner);
 
-    Query *qyAddress, *qyStates;
-    DataSource *dsAddress, *dsStates;
-    DbCheckBox *cbInhouse, *cbExp;
-    QGroupBox* GroupBox1;  // "Out of House DCE"
-
-    // New address row: the next key of the whole table, written into the
-    // engineer row too, the engineer's review key and type 7.
-    void qyAddressNewRecord(Dataset& address);
-    // In house: the outside company and address are emptied and locked.
-    void cbInhouseClick();
-
 protected:
     void FormShow() override;
     // Checks the name, then writes the address and the engineer row under one
@@ -33,7 +22,17 @@ protected:
     bool ValidateRecord() override;
 
 private:
+    // New address row: the next key of the whole table, written into the
+    // engineer row too, the engineer's review key and type 7.
+    void qyAddressNewRecord(Dataset& address);
+    // In house: the outside company and address are emptied and locked.
+    void cbInhouseClick();
     // Opens the engineer's address, or appends a new one.
     void PrepareAddress();
     void ApplyInhouse(bool clear);
+
+    Query *qyAddress, *qyStates;
+    DataSource *dsAddress, *dsStates;
+    DbCheckBox *cbInhouse, *cbExp;
+    QGroupBox* GroupBox1;  // "Out of House DCE"
 };

@@ -31,9 +31,11 @@ class TdlgCtfrOtherPersonnel : public TdlgCtfrBase {
     Q_OBJECT
 public:
     explicit TdlgCtfrOtherPersonnel(QWidget* owner);
-    Query* qyPositions;
-    DataSource* dsPositions;
 
 protected:
     void FormShow() override;
+
+private:
+    Query* qyPositions;
+    DataSource* dsPositions;
 };

@@ -41,6 +41,11 @@ public:
     void OpenPartData() override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
+
+    // How a refused post is shown (a message box; tests replace it).
+    std::function<void(const QString&)> ShowError;
+
+private:
     // Posts dataSet when it is editing, commits-retaining and reopens it with
     // its controls held still. A refused post is shown and the edit kept (the
     // dataset is not reopened); returns whether it refreshed.
@@ -70,9 +75,6 @@ public:
     void BuildPersonnelLists();
     // tag: 0 registered, 1 authorized, 2 engineers, 3 other personnel.
     void PersonnelButtonClick(int tag);
-
-    // How RefreshDataset shows a refused post (a message box; tests replace it).
-    std::function<void(const QString&)> ShowError;
 
     QString RevKey;
     // Adds the review's missing CTFRACT rows (its key as a 13-character text).
@@ -121,7 +123,6 @@ public:
     TbaseRavloBrowse *brwRegistered, *brwAuthorized, *brwEngineers, *brwOtherPers, *brwEngInfo;
     QPointer<TbaseRavloBrowse> CurrentList;
 
-private:
     void buildStart();
     void buildGeneral();
     void buildPersonnel();

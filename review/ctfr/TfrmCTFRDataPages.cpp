@@ -10,6 +10,7 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -132,20 +133,24 @@ TwoParts twoParts(QWidget* page, const char* const buttonNames[2], const QString
     return t;
 }
 
-// Paints the shaded "Mfg" cells of the activity grid.
+// Paints the shaded cells of the activity grid (whether a cell is shaded:
+// the window's rule, by row and field name).
 class ActivityDelegate : public QStyledItemDelegate {
 public:
-    explicit ActivityDelegate(TfrmCTFRData* form) : QStyledItemDelegate(form), m_form(form) {}
+    using Shaded = std::function<bool(int row, const QString& field)>;
+    ActivityDelegate(DbGrid* grid, Shaded shaded)
+        : QStyledItemDelegate(grid), m_grid(grid), m_shaded(std::move(shaded)) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override {
-        const Field* f = m_form->dbgActivity->datasetModel()->fieldAt(index.column());
-        if (f && m_form->dbgActivityCalcCellColors(index.row(), f->name()))
+        const Field* f = m_grid->datasetModel()->fieldAt(index.column());
+        if (f && m_shaded(index.row(), f->name()))
             painter->fillRect(option.rect, option.palette.color(QPalette::Dark));
         QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
-    TfrmCTFRData* m_form;
+    DbGrid* m_grid;
+    Shaded m_shaded;
 };
 
 }  // namespace
@@ -275,7 +280,9 @@ void TfrmCTFRData::buildStart() {
     dbgActivity->setColumns({tank, flag("MFG", "Mfg"), flag("ASSEMBLY", "Assembly"),
                              flag("REPAIR", "Repair"), flag("INSPECT", "Inspect")});
     dbgActivity->setDataSource(dsCTFRAct);
-    dbgActivity->setItemDelegate(new ActivityDelegate(this));
+    dbgActivity->setItemDelegate(new ActivityDelegate(
+        dbgActivity,
+        [this](int row, const QString& field) { return dbgActivityCalcCellColors(row, field); }));
     activityLayout->addWidget(dbgActivity);
     grid->addWidget(activity, 3, 1);
     grid->setRowStretch(3, 1);

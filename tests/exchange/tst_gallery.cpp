@@ -7,6 +7,7 @@
 #include <QTreeWidget>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
@@ -105,27 +106,40 @@ void TestExchangeGallery::wizardPages() {
         w->QuickRestore = page == "tabAvailableBackups";
         w->show();
         QApplication::processEvents();
+        const auto named = [w](const char* name) {
+            return Controls::find<QWidget>(w, name, __FILE__, __LINE__);
+        };
+        QWidget* next = named("btnNext");
+        auto* backups = qobject_cast<QListWidget*>(named("lvBackupFiles"));
+        auto* pages = qobject_cast<QStackedWidget*>(named("PageControl"));
+        if (!next || !backups || !pages)
+            return w;
+        // The first backup of the list, picked as a user picks it.
+        const auto pickFirst = [backups] {
+            QTest::mouseClick(backups->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              backups->visualItemRect(backups->item(0)).center());
+        };
         if (page == "tabSelectTables") {
             // Reached as the user would: a restore of chosen tables.
-            w->rbRestore->setChecked(true);
-            w->btnNext->click();
-            w->lvBackupFiles->setCurrentRow(0);
-            w->btnNext->click();
-            w->rbRestoreTables->setChecked(true);
-            w->btnNext->click();
+            Controls::click(named("rbRestore"));
+            Controls::click(next);
+            pickFirst();
+            Controls::click(next);
+            Controls::click(named("rbRestoreTables"));
+            Controls::click(next);
         } else if (page == "tabAvailableBackups") {
-            w->lvBackupFiles->setCurrentRow(0);
+            pickFirst();
         } else if (page != "tabOperationType" && page != "tabDest") {
-            w->rbBackup->setChecked(page == "tabBackupType");
-            w->rbRestore->setChecked(page != "tabBackupType");
-            w->PageControl->setCurrentWidget(w->PageControl->findChild<QWidget*>(page));
+            // The restore kind and the progress page, shown without running anything.
+            Controls::click(named(page == "tabBackupType" ? "rbBackup" : "rbRestore"));
+            pages->setCurrentWidget(pages->findChild<QWidget*>(page));
         }
         return w;
     });
     if (QTest::currentTestFailed())
         return;
-    auto* w = static_cast<TwizBackupRestore*>(m_window.data());
-    QCOMPARE(w->PageControl->currentWidget()->objectName(), page);
+    NAMED(pages, QStackedWidget, m_window, "PageControl");
+    QCOMPARE(pages->currentWidget()->objectName(), page);
 }
 
 void TestExchangeGallery::exportSystemData() {
@@ -223,7 +237,8 @@ void TestExchangeGallery::uploadStatus() {
         log->AddMessage("Connecting to ZOLTA (Production) v2", mkInformation);
         log->AddMessage("TWIN PEAKS LOGISTICS: review accepted", mkSuccess);
         log->AddMessage("KINGFISHER CARTAGE: Carrier address is missing a ZIP code.", mkError);
-        log->ShowExpanded();
+        if (auto* details = Controls::find<QPushButton>(log, "btnMore", __FILE__, __LINE__))
+            Controls::click(details);  // "Details" shows the list
         return log;
     });
 }

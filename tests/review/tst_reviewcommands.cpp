@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -298,7 +299,9 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
 
     auto* selector = new TdlgReportSelector(w);
     selector->Prepare(kNotes, "0", "C", "Z");
-    QVERIFY(selector->SelectReport(QStringLiteral("All Notes")));
+    NAMED(reports, QTreeWidget, selector, "ReportsTree");
+    NAMED(run, QPushButton, selector, "btnRun");
+    QVERIFY(Controls::clickItem(reports, Controls::leaf(reports, QStringLiteral("All Notes"))));
     QStringList captions;
     QList<int> rows;
     selector->ExecuteReport = [&](TbaseReport& r, const QString& revKey, bool) {
@@ -307,7 +310,7 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
         rows << reportRows(r);
         return false;
     };
-    selector->btnRunClick();
+    Controls::click(run);
     QCOMPARE(captions, QStringList("List All Notes"));
     QCOMPARE(rows, QList<int>{all});
     delete selector;

@@ -5,11 +5,18 @@
 #include <QAction>
 #include <QApplication>
 #include <QByteArray>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QString>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QWidget>
 
 // Reaching a window's controls the way a user does: by the name the control
@@ -45,6 +52,20 @@ T* find(const QObject* window, const QString& name, const char* file, int line) 
         QTest::qFail(what.toUtf8().constData(), file, line);
     }
     return c;
+}
+
+// Runs the window's command `name` as its menu item or side-bar link does:
+// triggers the action of that name (a missing one fails the test).
+inline void trigger(const QObject* window, const QString& name, const char* file, int line) {
+    if (QAction* a = find<QAction>(window, name, file, line))
+        a->trigger();
+}
+
+// The object name of the page the stacked widget `pages` of `window` shows
+// (empty when there is none).
+inline QString shownPage(const QObject* window, const QString& pages) {
+    auto* stack = window ? window->findChild<QStackedWidget*>(pages) : nullptr;
+    return stack && stack->currentWidget() ? stack->currentWidget()->objectName() : QString();
 }
 
 // Types `text` into a line edit (or a control holding one) as a user does:
@@ -85,11 +106,68 @@ inline bool choose(QComboBox* box, int row) {
     return true;
 }
 
+// Clicks `control` with the mouse where a user aims: the indicator of a
+// check box or radio button (whose click area is the box and its caption,
+// not the whole width a layout gives it), the middle of anything else. A
+// disabled control takes no click, as on screen.
+inline void click(QWidget* control) {
+    const bool indicator =
+        qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+    const QPoint at = indicator ? QPoint(6, control->height() / 2) : control->rect().center();
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+}
+
+// Ticks or clears a check box by clicking it when it is not as wanted.
+inline void check(QAbstractButton* box, bool ticked) {
+    if (box->isChecked() != ticked)
+        click(box);
+}
+
+// Shows `page` of `pages` by clicking its tab, as a user switches pages.
+inline void showPage(QTabWidget* pages, QWidget* page) {
+    const int i = pages->indexOf(page);
+    if (i < 0)
+        return;
+    QTabBar* bar = pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(i).center());
+}
+
+// The first item of `tree` without children whose first column reads `text`
+// (a leaf: a report under its category, not the category), or null.
+inline QTreeWidgetItem* leaf(QTreeWidget* tree, const QString& text) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->childCount() == 0 && (*it)->parent() && (*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+// Clicks `item` of `tree` as a user does: its parents opened, scrolled into
+// view. Returns whether the click made it the current item (false for none).
+inline bool clickItem(QTreeWidget* tree, QTreeWidgetItem* item) {
+    if (!tree || !item)
+        return false;
+    for (QTreeWidgetItem* p = item->parent(); p; p = p->parent()) p->setExpanded(true);
+    tree->scrollToItem(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      tree->visualItemRect(item).center());
+    return tree->currentItem() == item;
+}
+
+// A control's name from a literal or from a QString made at run time (rows of
+// numbered controls), for NAMED.
+inline QString asName(const char* text) {
+    return QString::fromUtf8(text);
+}
+inline QString asName(const QString& text) {
+    return text;
+}
+
 }  // namespace Controls
 
 // NAMED(x, T, window, "name"): declares `T* x`, the control, at a test
-// function's top level; the test ends there, failed, when it is missing.
-#define NAMED(var, T, window, name)                                                 \
-    T* var = Controls::find<T>((window), QStringLiteral(name), __FILE__, __LINE__); \
-    if (!var)                                                                       \
+// function's top level; the test ends there, failed, when it is missing. The
+// name may also be a QString (e.g. QStringLiteral("rg%1").arg(n)).
+#define NAMED(var, T, window, controlName)                                                   \
+    T* var = Controls::find<T>((window), Controls::asName(controlName), __FILE__, __LINE__); \
+    if (!var)                                                                                \
     return

@@ -29,19 +29,29 @@ public:
     explicit TfrmAccidentWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
 
     void OpenWorksheet(const QString& revKey);
-    void BuildWorksheet();
     QString RevKey() const { return m_revKey; }
 
+    // The record dialog of the post-accident list; until one is installed the
+    // list edits with the plain record dialog.
+    static TbaseRavloBrowse::TRecordDialogClass PostAccidentDialog;
+
+    // A warning with OK (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+    // The synchroniser's close, then the review's accident count compared
+    // with the register.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWorksheet();
     void acAccidentExecute();
     void acWorksheetDriversExecute();
     void acPostAccidentsExecute();
     void acAllDriversExecute();
     void acNotesExecute();
     void acAccidentReportExecute();
-
-    // The record dialog of the post-accident list; until one is installed the
-    // list edits with the plain record dialog.
-    static TbaseRavloBrowse::TRecordDialogClass PostAccidentDialog;
 
     Query *tbNotes, *qySynchRules;
     DataSource* dsNotes;
@@ -59,16 +69,6 @@ public:
     QAction *acAccident, *acWorksheetDrivers, *acPostAccidents, *acAllDrivers, *acNotes,
         *acAccidentReport, *acExit;
 
-    // A warning with OK (tests replace it).
-    std::function<void(const QString&)> Warn;
-
-protected:
-    void WorksheetClosing() override;
-    // The synchroniser's close, then the review's accident count compared
-    // with the register.
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void buildWindow();
     void updateReportCommand();
     void compareAccidentCounts();

@@ -32,8 +32,16 @@ public:
     ~TfrmDQWorksheet() override;
 
     void OpenWorksheet(const QString& revKey);
-    void BuildWorksheet();
     QString RevKey() const { return m_revKey; }
+
+    // Shows a warning with an OK button (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+
+private:
+    void BuildWorksheet();
 
     // Side bar and driver list commands.
     void acWorksheetDriversExecute();
@@ -83,13 +91,6 @@ public:
         *acViolationsByDriver, *acDriversByViolation, *acExit, *acMark, *acUnmark, *acEditDriver,
         *acDQDrivers;
 
-    // Shows a warning with an OK button (tests replace it).
-    std::function<void(const QString&)> Warn;
-
-protected:
-    void WorksheetClosing() override;
-
-private:
     void buildWindow();
     QWidget* addPage(const char* name);
     void showPage(QWidget* page, const QString& title, bool summary);

@@ -35,8 +35,23 @@ public:
     explicit TdlgDrugWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
 
     void OpenWorksheet(const QString& revKey);
-    void BuildWorksheet();
     QString RevKey() const { return m_revKey; }
+
+    // Writes the random driver's calculator row (type "C") from the
+    // calculator's "Status" row; commits retaining. A step of closing, kept
+    // callable: writing it twice keeps one row.
+    void ComputeCalculatorRow();
+
+    // A warning with OK (tests replace it; the calculator uses it too).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+    bool HasFurtherActions() override;
+    void WriteFurtherActions() override;
+
+private:
+    void BuildWorksheet();
 
     // The side bar's sections.
     void acProgramExecute();
@@ -52,9 +67,6 @@ public:
     void acViolationsSummaryExecute();
     void acWorksheetReportExecute();
 
-    // Writes the random driver's calculator row (type "C") from the
-    // calculator's "Status" row; commits retaining.
-    void ComputeCalculatorRow();
     // Deletes the findings of drivers who left the worksheet; commits retaining.
     void RemoveFindingsOfDriversWhoLeft();
 
@@ -86,15 +98,6 @@ public:
         *acPositiveRefused, *acWorksheetDrivers, *acNotes, *acAllDrivers, *acViolationsSummary,
         *acWorksheetReport, *acExit;
 
-    // A warning with OK (tests replace it; the calculator uses it too).
-    std::function<void(const QString&)> Warn;
-
-protected:
-    void WorksheetClosing() override;
-    bool HasFurtherActions() override;
-    void WriteFurtherActions() override;
-
-private:
     void buildWindow();
     void buildCompanyPage();
     void buildRandomPage();

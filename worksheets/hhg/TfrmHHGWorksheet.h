@@ -44,8 +44,18 @@ public:
     ~TfrmHHGWorksheet() override;
 
     void OpenWorksheet(const QString& revKey);
-    void BuildWorksheet();
     QString RevKey() const { return m_revKey; }
+
+    // Message boxes (tests replace them): a warning with OK, and a warning
+    // with OK and Cancel that answers true for OK.
+    std::function<void(const QString&)> Warn;
+    std::function<bool(const QString&)> AskOkCancel;
+
+protected:
+    void WorksheetClosing() override;
+
+private:
+    void BuildWorksheet();
 
     void acShipmentsExecute();
     void acShipmentQuestionsExecute();
@@ -98,15 +108,6 @@ public:
         *acRptViolationsByShipment, *acRptLossDamageByViolation, *acRptViolationsByLossDamage,
         *acExit, *acEditShipment, *acEditLossDamage;
 
-    // Message boxes (tests replace them): a warning with OK, and a warning
-    // with OK and Cancel that answers true for OK.
-    std::function<void(const QString&)> Warn;
-    std::function<bool(const QString&)> AskOkCancel;
-
-protected:
-    void WorksheetClosing() override;
-
-private:
     void buildWindow();
     void showPage(QWidget* page, const QString& title);
     void showSummary(bool claims);

@@ -27,8 +27,16 @@ public:
     explicit TfrmHMWorksheet(QWidget* owner, bool asMdiChild = true, Database* db = nullptr);
 
     void OpenWorksheet(const QString& revKey);
-    void BuildWorksheet();
     QString RevKey() const { return m_revKey; }
+
+    // A warning with OK (tests replace it).
+    std::function<void(const QString&)> Warn;
+
+protected:
+    void WorksheetClosing() override;
+
+private:
+    void BuildWorksheet();
 
     void acGeneralExecute();
     void acShippingPapersExecute();
@@ -60,13 +68,6 @@ public:
         *acRptViolationsByShippingPaper, *acRptTrainingByViolation, *acRptViolationsByTraining,
         *acExit;
 
-    // A warning with OK (tests replace it).
-    std::function<void(const QString&)> Warn;
-
-protected:
-    void WorksheetClosing() override;
-
-private:
     void buildWindow();
     void reloadEmployees();
     bool employeeSection(bool papers);

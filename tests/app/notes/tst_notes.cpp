@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -10,7 +11,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QToolBar>
 
+#include "Controls.h"
 #include "Gallery.h"
 
 #include "TestDb.h"
@@ -51,6 +54,13 @@ private slots:
     void printFailureIsSaid();
 
 private:
+    // The text of the editor's status panel `index` (0: caret, 1: modified).
+    QString status(int index) const {
+        const auto* panel =
+            m_form ? m_form->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(index))
+                   : nullptr;
+        return panel ? panel->text() : QStringLiteral("(no StatusPanel%1)").arg(index);
+    }
     // A note window on the test database, shown outside any MDI area.
     TMainForm* openNote(const QString& source, const QString& source2);
     QVariantList noteRow(const QString& source, const QString& source2);
@@ -117,7 +127,8 @@ void TestNotes::openNote() {
     TMainForm* f = openNote("DL", source2);
     QVERIFY(f->windowTitle().startsWith("Note for "));
     // A new note's row is there at once, for other users of the database.
-    QCOMPARE(f->tbNotes->state(), Dataset::State::Edit);
+    NAMED(noteData, Query, f, "tbNotes");
+    QCOMPARE(noteData->state(), Dataset::State::Edit);
     QCOMPARE(noteRow("DL", storedSource2).isEmpty(), false);
     QCOMPARE(f->NoteSource2(), source2.isEmpty() ? QString("X") : source2);
     QCOMPARE(f->Editor->toPlainText(), existing ? QString("Old text") : QString());
@@ -158,16 +169,20 @@ void TestNotes::openWithoutSecondSourceChangesOnlyThatRow() {
 void TestNotes::richTextSurvivesSaveAndReopen() {
     TMainForm* f = openNote("PB", "");
     f->show();
+    NAMED(bold, QAction, f, "BoldButton");
+    NAMED(italic, QAction, f, "ItalicButton");
+    NAMED(bullets, QAction, f, "BulletsButton");
+    NAMED(centre, QAction, f, "CenterAlign");
     QTest::keyClicks(f->Editor, "plain ");
-    f->BoldButton->trigger();
+    bold->trigger();
     QTest::keyClicks(f->Editor, "bold");
-    f->BoldButton->trigger();
-    f->ItalicButton->trigger();
+    bold->trigger();
+    italic->trigger();
     QTest::keyClicks(f->Editor, " italic");
     QTest::keyClick(f->Editor, Qt::Key_Return);
-    f->ItalicButton->trigger();
-    f->BulletsButton->trigger();
-    f->CenterAlign->trigger();
+    italic->trigger();
+    bullets->trigger();
+    centre->trigger();
     QTest::keyClicks(f->Editor, "point");
     f->close();
     const QString stored = noteRow("PB", "X").value(2).toString();
@@ -195,9 +210,11 @@ void TestNotes::richTextSurvivesSaveAndReopen() {
     QCOMPARE(second.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
     QVERIFY(!doc->isModified());
     // The tool bar follows the caret.
+    NAMED(reopenedBullets, QAction, f, "BulletsButton");
+    NAMED(reopenedCentre, QAction, f, "CenterAlign");
     f->Editor->setTextCursor(QTextCursor(second));
-    QVERIFY(f->BulletsButton->isChecked());
-    QVERIFY(f->CenterAlign->isChecked());
+    QVERIFY(reopenedBullets->isChecked());
+    QVERIFY(reopenedCentre->isChecked());
 }
 
 void TestNotes::plainTextStoredWithCrLf() {
@@ -243,7 +260,8 @@ void TestNotes::failedWriteKeepsWindowAndText() {
     QVERIFY(m_form);
     QCOMPARE(m_form->Editor->toPlainText(), QString("Mine"));
     other->rollback();
-    m_form->tbNotes->cancel();
+    if (auto* noteData = m_form->findChild<Query*>(QStringLiteral("tbNotes")))
+        noteData->cancel();
 }
 
 void TestNotes::rulerGeometry_data() {
@@ -283,15 +301,18 @@ void TestNotes::rulerMarkersFollowParagraph() {
     m_form->resize(600, 300);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    QCOMPARE(m_form->Ruler->caption(), QString("\t|").repeated(100));
+    auto* ruler = m_form->findChild<TRulerBar*>();
+    QVERIFY(ruler);
+    QCOMPARE(ruler->caption(), QString("\t|").repeated(100));
     // \fi360\li720\ri720: first line at 18 pt... 36 + 18 = 54 pt, others 36 pt.
     m_form->Editor->setValue("{\\rtf1\\ansi\\pard\\fi360\\li720\\ri720 Indented\\par}");
-    m_form->Editor->moveCursor(QTextCursor::Start);
-    m_form->SelectionChange();
-    const int w = m_form->Ruler->width();
-    QCOMPARE(m_form->Ruler->markerLeft(TRulerBar::FirstInd), TRulerBar::FirstMarkerLeft(54));
-    QCOMPARE(m_form->Ruler->markerLeft(TRulerBar::LeftInd), TRulerBar::LeftMarkerLeft(54, -18));
-    QCOMPARE(m_form->Ruler->markerLeft(TRulerBar::RightInd), TRulerBar::RightMarkerLeft(w, 36));
+    // The caret goes to the end and back to the start, as the keys move it.
+    QTest::keyClick(m_form->Editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(m_form->Editor, Qt::Key_Home, Qt::ControlModifier);
+    const int w = ruler->width();
+    QCOMPARE(ruler->markerLeft(TRulerBar::FirstInd), TRulerBar::FirstMarkerLeft(54));
+    QCOMPARE(ruler->markerLeft(TRulerBar::LeftInd), TRulerBar::LeftMarkerLeft(54, -18));
+    QCOMPARE(ruler->markerLeft(TRulerBar::RightInd), TRulerBar::RightMarkerLeft(w, 36));
 }
 
 void TestNotes::draggedMarkerSetsIndent() {
@@ -299,7 +320,8 @@ void TestNotes::draggedMarkerSetsIndent() {
     m_form->resize(600, 300);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    TRulerBar* r = m_form->Ruler;
+    auto* r = m_form->findChild<TRulerBar*>();
+    QVERIFY(r);
     // Drag the left marker (bottom, at x 2..12) to x 50: its middle to 55.
     const int y = r->height() - 3;
     QTest::mousePress(r, Qt::LeftButton, {}, QPoint(7, y));
@@ -322,10 +344,19 @@ void TestNotes::plainTextEditorHidesFormatting() {
     m_form->show();
     m_form->MakePlainTextEditor();
     QVERIFY(m_form->isPlainText());
-    for (QAction* a : m_form->FormattingItems) QVERIFY(!a->isVisible());
-    for (QAction* a : {m_form->FilePrintCmd, m_form->SpellCheckCmd, m_form->EditCutCmd,
-                       m_form->EditCopyCmd, m_form->EditPasteCmd, m_form->EditUndoCmd})
-        QVERIFY(a->isVisible());
+    NAMED(bar, QToolBar, m_form, "StandardToolBar");
+    NAMED(paste, QAction, m_form, "EditPasteCmd");
+    // The formatting items follow Paste on the tool bar: font, size, styles,
+    // alignment, bullets and their separators.
+    const QList<QAction*> items = bar->actions();
+    const qsizetype formatting = items.indexOf(paste) + 1;
+    QVERIFY(formatting > 0 && formatting < items.size());
+    for (qsizetype i = formatting; i < items.size(); ++i) QVERIFY(!items[i]->isVisible());
+    for (const char* name : {"FilePrintCmd", "SpellCheckCmd", "EditCutCmd", "EditCopyCmd",
+                             "EditPasteCmd", "EditUndoCmd"}) {
+        NAMED(command, QAction, m_form, name);
+        QVERIFY(command->isVisible());
+    }
 }
 
 void TestNotes::spellCheckKeepsFormattingAndMode() {
@@ -338,10 +369,12 @@ void TestNotes::spellCheckKeepsFormattingAndMode() {
         QVERIFY(dlg);
         dlg->button("btnReplace")->click();
     });
-    f->SpellCheckCmd->trigger();
+    NAMED(spellCheck, QAction, f, "SpellCheckCmd");
+    NAMED(bold, QAction, f, "BoldButton");
+    spellCheck->trigger();
     QCOMPARE(f->Editor->toPlainText(), QString("The vehicle was checked."));
     QVERIFY(!f->isPlainText());
-    QVERIFY(f->BoldButton->isVisible());
+    QVERIFY(bold->isVisible());
     f->close();
     const QString stored = noteRow("PB", "X").value(2).toString();
     QVERIFY(isRtfText(stored));
@@ -357,14 +390,14 @@ void TestNotes::statusTexts() {
     QApplication::setActiveWindow(m_form);
     QVERIFY(QTest::qWaitForWindowActive(m_form));
     m_form->Editor->setValue("first line\r\nsecond");
-    QCOMPARE(m_form->StatusPanels[1]->text(), QString());
+    QCOMPARE(status(1), QString());
     QTextCursor c(m_form->Editor->document());
     c.movePosition(QTextCursor::End);
     m_form->Editor->setTextCursor(c);
-    QCOMPARE(m_form->StatusPanels[0]->text(), QString("Line:   2   Col:   7"));
+    QCOMPARE(status(0), QString("Line:   2   Col:   7"));
     QTest::keyClicks(m_form->Editor, "x");
-    QCOMPARE(m_form->StatusPanels[1]->text(), QString("Modified"));
-    QCOMPARE(m_form->StatusPanels[0]->text(), QString("Line:   2   Col:   8"));
+    QCOMPARE(status(1), QString("Modified"));
+    QCOMPARE(status(0), QString("Line:   2   Col:   8"));
 
     // Ctrl+N asks about the changes first; "No" clears the text.
     QString asked;
@@ -377,7 +410,7 @@ void TestNotes::statusTexts() {
     QTest::keyClick(m_form->Editor, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(asked, QString("Save changes to Untitled?"));
     QCOMPARE(m_form->Editor->toPlainText(), QString());
-    QCOMPARE(m_form->StatusPanels[1]->text(), QString());
+    QCOMPARE(status(1), QString());
 }
 
 void TestNotes::fileRoundTrip() {
@@ -418,8 +451,8 @@ void TestNotes::grab() {
         "{\\rtf1\\ansi{\\fonttbl{\\f0 MS Sans Serif;}}\\f0\\fs16 Carrier keeps "
         "{\\b driver files} and {\\i logs}.\\par\\pard\\fi-360\\li720{\\pntext\\'b7\\tab}"
         "{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}Bulleted point\\par\\pard\\qc Centred\\par}");
-    f->Editor->moveCursor(QTextCursor::Start);
-    f->SelectionChange();
+    QTest::keyClick(f->Editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(f->Editor, Qt::Key_Home, Qt::ControlModifier);
     QVERIFY(f->grab().save(Gallery::picturePath("notes_editor.png")));
 
     // Embedded as a plain-text editor: no menu, no formatting controls.
@@ -430,9 +463,12 @@ void TestNotes::grab() {
     plain->EmbedIn(&host);
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    QVERIFY(!plain->MainMenu->isVisible());
-    QVERIFY(!plain->FontName->isVisible());
-    QVERIFY(!plain->FileExitCmd->isEnabled());
+    NAMED(menu, QMenuBar, plain, "MainMenu");
+    NAMED(fontName, QComboBox, plain, "FontName");
+    NAMED(exitCommand, QAction, plain, "FileExitCmd");
+    QVERIFY(!menu->isVisible());
+    QVERIFY(!fontName->isVisible());
+    QVERIFY(!exitCommand->isEnabled());
     plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
     QVERIFY(host.grab().save(Gallery::picturePath("notes_plain.png")));
 }

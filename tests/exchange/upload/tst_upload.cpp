@@ -14,6 +14,7 @@
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "app/shell/CommandRegistry.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -257,7 +258,11 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     QCOMPARE(d.btnCancel->text(), QString("Close"));
     QVERIFY(!d.btnCancel->isEnabled());
     QVERIFY(d.pnlHost->isVisible());
-    QVERIFY(d.StatusLog && d.StatusLog->IsEmbedded() && d.StatusLog->btnClose->isHidden());
+    QVERIFY(d.StatusLog && d.StatusLog->IsEmbedded());
+    NAMED(logClose, QPushButton, d.StatusLog, "btnClose");
+    NAMED(logList, QTreeWidget, d.StatusLog, "lvMessages");
+    NAMED(logMessage, QLabel, d.StatusLog, "lblMessage");
+    QVERIFY(logClose->isHidden());
     {
         // The log has a room of its own: nothing else of the dialog shows
         // under it, and its list has space for lines.
@@ -272,8 +277,8 @@ void TestUpload::slowServiceKeepsDialogAlive() {
                      qPrintable(w->objectName() + " (" + w->metaObject()->className() +
                                 ") lies under the status log"));
         }
-        QVERIFY(d.StatusLog->lvMessages->isVisible());
-        QVERIFY(d.StatusLog->lvMessages->height() >= 60);
+        QVERIFY(logList->isVisible());
+        QVERIFY(logList->height() >= 60);
     }
     // The window cannot be closed while the service works.
     d.close();
@@ -283,7 +288,7 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     QCOMPARE(d.StatusLog->Messages(),
              (QStringList{"Connecting to the server", "Sending " + kTwinReady,
                           "The server refused one review", "Upload finished"}));
-    QCOMPARE(d.StatusLog->lblMessage->text(), QString("Upload finished"));
+    QCOMPARE(logMessage->text(), QString("Upload finished"));
     upload::RegisterUploadService(1, nullptr);
     d.btnCancel->click();
     QVERIFY(!d.isVisible());
@@ -292,9 +297,13 @@ void TestUpload::slowServiceKeepsDialogAlive() {
 void TestUpload::statusLogKinds() {
     TdlgUploadStatus log;
     log.setAttribute(Qt::WA_DeleteOnClose, false);
+    NAMED(message, QLabel, &log, "lblMessage");
+    NAMED(close, QPushButton, &log, "btnClose");
+    NAMED(list, QTreeWidget, &log, "lvMessages");
+    NAMED(more, QPushButton, &log, "btnMore");
     QCOMPARE(log.windowTitle(), QString("Upload Status"));
-    QCOMPARE(log.lblMessage->text(), QString("Waiting..."));
-    QVERIFY(!log.btnClose->isEnabled());
+    QCOMPARE(message->text(), QString("Waiting..."));
+    QVERIFY(!close->isEnabled());
     const struct {
         const char* text;
         int kind;
@@ -307,17 +316,18 @@ void TestUpload::statusLogKinds() {
                 {"Another detail", mkDetail, "Accepted", false}};
     for (const auto& r : rows) {
         log.AddMessage(r.text, r.kind);
-        QCOMPARE(log.lblMessage->text(), QString(r.label));
-        QTreeWidgetItem* item =
-            log.lvMessages->topLevelItem(log.lvMessages->topLevelItemCount() - 1);
+        QCOMPARE(message->text(), QString(r.label));
+        QTreeWidgetItem* item = list->topLevelItem(list->topLevelItemCount() - 1);
         QCOMPARE(item->text(0), QString(r.text));
         QCOMPARE(!item->icon(0).isNull(), r.icon);
     }
-    log.ShowCollapsed();
-    QCOMPARE(log.btnMore->text(), QString("Details"));
+    // "Details" opens the list, "Less" closes it again.
+    Controls::click(more);
+    Controls::click(more);
+    QCOMPARE(more->text(), QString("Details"));
     QCOMPARE(log.height(), 147);
-    log.btnMore->click();
-    QCOMPARE(log.btnMore->text(), QString("Less"));
+    Controls::click(more);
+    QCOMPARE(more->text(), QString("Less"));
     QCOMPARE(log.height(), 300);
 }
 

@@ -325,7 +325,7 @@ void TestWebServiceUpload::againstThePeer() {
     QVERIFY(finished);
     const QStringList messages = log.Messages();
     QVERIFY2(messages.join('\n').contains(message), qPrintable(messages.join('\n')));
-    QCOMPARE(log.ProgressBar1->value(), 100);
+    QCOMPARE(log.Progress(), 100);
     for (const QString& key : {kMoewe, kLarkspur})
         QCOMPARE(status(key), marked.contains(key) ? QStringLiteral("M") : QStringLiteral("P"));
     QCOMPARE(storedErrors(), errors);

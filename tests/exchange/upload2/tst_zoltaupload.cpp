@@ -513,7 +513,7 @@ void TestZoltaUpload::againstThePeer() {
     const QStringList messages = log.Messages();
     QVERIFY2(messages.contains(message), qPrintable(messages.join('\n')));
     QVERIFY(messages.last().startsWith("Elapsed time for upload: "));
-    QCOMPARE(log.ProgressBar1->value(), 100);
+    QCOMPARE(log.Progress(), 100);
     for (const QString& key : {kMoewe, kLarkspur})
         QCOMPARE(status(key), marked.contains(key) ? QStringLiteral("M") : QStringLiteral("P"));
     QCOMPARE(storedErrors, int(this->storedErrors().size()));

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -72,6 +73,17 @@ private:
         return m_wiz;
     }
     IniFile ini() { return IniFile(ProgramFolder::file("Ravlo.ini")); }
+    // Clicks the row'th backup of the list, as a user picks it.
+    static void pick(QListWidget* list, int row) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          list->visualItemRect(list->item(row)).center());
+    }
+    // Empties a line edit as a user does: select all, delete.
+    static void erase(QLineEdit* edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    }
     QString folder(const QString& name) {
         const QString path = m_dir.filePath(name);
         QDir().mkpath(path);
@@ -146,29 +158,38 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     QVERIFY(iso > 0);
 
     TwizBackupRestore* w = open(true, false);
+    NAMED(rbBackup, QRadioButton, w, "rbBackup");
+    NAMED(rbUserGen, QRadioButton, w, "rbUserGen");
+    NAMED(edBackupName, QLineEdit, w, "edBackupName");
+    NAMED(deBackupPath, TDirectoryEdit, w, "deBackupPath");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(btnBack, QPushButton, w, "btnBack");
+    NAMED(btnCancel, QPushButton, w, "btnCancel");
+    NAMED(lbMessage, QLabel, w, "lbMessage");
+    NAMED(progressBar, QProgressBar, w, "ProgressBar");
     QCOMPARE(w->CurrentPage(), P::Dest);
-    QVERIFY(w->rbBackup->isChecked());
-    QVERIFY(w->rbUserGen->isChecked());
+    QVERIFY(rbBackup->isChecked());
+    QVERIFY(rbUserGen->isChecked());
     QCOMPARE(w->BackupComponentSet(), quint8(10));
-    QVERIFY(w->edBackupName->text().contains(" at "));
-    w->deBackupPath->setText(backups);
-    w->edBackupName->setText("first");
+    QVERIFY(edBackupName->text().contains(" at "));
+    Controls::typeInto(deBackupPath, backups);
+    Controls::typeInto(edBackupName, "first");
     {
         BoxAnswerer boxes;
-        w->btnNext->click();
+        Controls::click(btnNext);
         QCOMPARE(boxes.texts, QStringList{});
     }
     QCOMPARE(w->CurrentPage(), P::Progress);
-    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
-    QCOMPARE(w->ProgressBar->value(), w->ProgressBar->maximum());  // a full bar, not 0 %
-    QCOMPARE(w->btnNext->text(), QString("Finished"));
-    QVERIFY(w->btnNext->isEnabled());
-    QVERIFY(!w->btnBack->isEnabled());
-    QVERIFY(!w->btnCancel->isEnabled());
+    QCOMPARE(lbMessage->text(), QString("Finished!"));
+    QCOMPARE(progressBar->value(), progressBar->maximum());  // a full bar, not 0 %
+    QCOMPARE(btnNext->text(), QString("Finished"));
+    QVERIFY(btnNext->isEnabled());
+    QVERIFY(!btnBack->isEnabled());
+    QVERIFY(!btnCancel->isEnabled());
     QVERIFY(!dmBackupRestore()->OnProgress);  // no callback into the wizard
     QVERIFY(dmBackupRestore()->HasBackupInfo(backups + "/first.zip"));
     QVERIFY(parseDateText(ini().readString("General", "LastBackup")).isValid());
-    w->btnNext->click();  // Finished
+    Controls::click(btnNext);  // Finished
     QTRY_VERIFY(m_wiz.isNull());
     QCOMPARE(ini().readString("General", "BackRestPath"), backups);
 
@@ -176,27 +197,34 @@ void TestWizBackupRestore::quickBackupThenQuickRestore() {
     g_listRefreshes = 0;
     SetRefreshReviewBrowsesHook(&countListRefresh);
     w = open(false, true);
+    NAMED(rbRestore, QRadioButton, w, "rbRestore");
+    NAMED(rbRestoreAll, QRadioButton, w, "rbRestoreAll");
+    NAMED(deRestorePath, TDirectoryEdit, w, "deRestorePath");
+    NAMED(lvBackupFiles, QListWidget, w, "lvBackupFiles");
+    NAMED(restoreNext, QPushButton, w, "btnNext");
+    NAMED(restoreMessage, QLabel, w, "lbMessage");
+    NAMED(restoreProgress, QProgressBar, w, "ProgressBar");
     QCOMPARE(w->CurrentPage(), P::AvailableBackups);
-    QVERIFY(w->rbRestore->isChecked());
-    QVERIFY(w->rbRestoreAll->isChecked());
-    QCOMPARE(w->deRestorePath->text(), backups);
-    QCOMPARE(w->lvBackupFiles->count(), 1);
-    QCOMPARE(w->lvBackupFiles->item(0)->text(), QString("first"));
+    QVERIFY(rbRestore->isChecked());
+    QVERIFY(rbRestoreAll->isChecked());
+    QCOMPARE(deRestorePath->text(), backups);
+    QCOMPARE(lvBackupFiles->count(), 1);
+    QCOMPARE(lvBackupFiles->item(0)->text(), QString("first"));
     BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    w->btnNext->click();
+    Controls::click(restoreNext);
     QCOMPARE(boxes.texts, QStringList{"You must select a backup file to continue."});
     QCOMPARE(w->CurrentPage(), P::AvailableBackups);
-    w->lvBackupFiles->setCurrentRow(0);
-    QCOMPARE(w->ArchiveName, backups + "/first.zip");
-    w->btnNext->click();
+    pick(lvBackupFiles, 0);
+    QCOMPARE(w->ChosenArchive(), backups + "/first.zip");
+    Controls::click(restoreNext);
     QCOMPARE(w->CurrentPage(), P::RestoreType);
-    w->btnNext->click();
+    Controls::click(restoreNext);
     QCOMPARE(w->CurrentPage(), P::Progress);
     QCOMPARE(
         boxes.texts.last(),
         QString("This Restore operation will remove all current data. Do you wish to Continue?"));
-    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
-    QCOMPARE(w->ProgressBar->value(), w->ProgressBar->maximum());
+    QCOMPARE(restoreMessage->text(), QString("Finished!"));
+    QCOMPARE(restoreProgress->value(), restoreProgress->maximum());
     QCOMPARE(count("ISO_COUNTRIES"), iso);
     QVERIFY(!dmBackupRestore()->OnProgress);
     // The open lists are told to show the restored data.
@@ -213,13 +241,17 @@ void TestWizBackupRestore::openStartPageShowsTheBackup() {
     NAMED(backupDate, QLabel, page.data(), "lblBackupDate");
     QCOMPARE(backupDate->text(), QString("(You have not done a Backup yet.)"));
     TwizBackupRestore* w = open(true, false);
-    w->deBackupPath->setText(folder("beneath"));
-    w->edBackupName->setText("beneath");
+    NAMED(deBackupPath, TDirectoryEdit, w, "deBackupPath");
+    NAMED(edBackupName, QLineEdit, w, "edBackupName");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(lbMessage, QLabel, w, "lbMessage");
+    Controls::typeInto(deBackupPath, folder("beneath"));
+    Controls::typeInto(edBackupName, "beneath");
     {
         BoxAnswerer boxes;
-        w->btnNext->click();
+        Controls::click(btnNext);
     }
-    QCOMPARE(w->lbMessage->text(), QString("Finished!"));
+    QCOMPARE(lbMessage->text(), QString("Finished!"));
     QVERIFY2(backupDate->text().startsWith("(Your last system backup was 0 days ago, on "),
              qPrintable(backupDate->text()));
     delete page.data();
@@ -232,17 +264,20 @@ void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {
     emptyTable("ISO_COUNTRIES");
 
     TwizBackupRestore* w = open(false, true);
-    w->lvBackupFiles->setCurrentRow(0);
-    w->btnNext->click();
+    NAMED(lvBackupFiles, QListWidget, w, "lvBackupFiles");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(btnCancel, QPushButton, w, "btnCancel");
+    pick(lvBackupFiles, 0);
+    Controls::click(btnNext);
     BoxAnswerer boxes({QMessageBox::No, QMessageBox::Ok});
-    w->btnNext->click();
+    Controls::click(btnNext);
     QCOMPARE(boxes.texts,
              (QStringList{
                  "This Restore operation will remove all current data. Do you wish to Continue?",
                  "Restore Cancelled."}));
     QCOMPARE(count("ISO_COUNTRIES"), 0LL);
-    QVERIFY(!w->btnNext->isEnabled());
-    QVERIFY(w->btnCancel->isEnabled());
+    QVERIFY(!btnNext->isEnabled());
+    QVERIFY(btnCancel->isEnabled());
     // Restore what the next test expects.
     dmBackupRestore()->RestoreTables({"ISO_COUNTRIES"}, backups + "/iso.zip", true);
 }
@@ -250,56 +285,64 @@ void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {
 void TestWizBackupRestore::pageChecks() {
     ini().writeString("General", "BackRestPath", m_dir.filePath("gone"));
     TwizBackupRestore* w = open(false, false);
+    NAMED(deBackupPath, TDirectoryEdit, w, "deBackupPath");
+    NAMED(deRestorePath, TDirectoryEdit, w, "deRestorePath");
+    NAMED(edBackupName, QLineEdit, w, "edBackupName");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(btnBack, QPushButton, w, "btnBack");
+    NAMED(rbBackup, QRadioButton, w, "rbBackup");
+    NAMED(rbBackupTables, QRadioButton, w, "rbBackupTables");
+    NAMED(gridPopup, QMenu, w, "GridPopup");
     QCOMPARE(w->CurrentPage(), P::OperationType);
     // A remembered folder that is gone: both folders fall back to the program's.
-    QCOMPARE(w->deBackupPath->text(), ProgramFolder::path());
-    QCOMPARE(w->deRestorePath->text(), ProgramFolder::path());
+    QCOMPARE(deBackupPath->text(), ProgramFolder::path());
+    QCOMPARE(deRestorePath->text(), ProgramFolder::path());
     BoxAnswerer boxes;
-    w->btnNext->click();
+    Controls::click(btnNext);
     QCOMPARE(boxes.texts.value(0), QString("Please select either Backup or Restore to continue."));
-    w->rbBackup->setChecked(true);
-    w->btnNext->click();
+    Controls::click(rbBackup);
+    Controls::click(btnNext);
     QCOMPARE(w->CurrentPage(), P::BackupType);
-    w->rbBackupTables->setChecked(true);
-    w->btnNext->click();
+    Controls::click(rbBackupTables);
+    Controls::click(btnNext);
     QCOMPARE(w->CurrentPage(), P::SelectTables);
     QCOMPARE(qlonglong(w->SelectedCount()),
              m_app->db().value("select count(*) from TableInfo").toLongLong());
-    w->GridPopup->actions().at(1)->trigger();  // Un-select All
-    w->btnNext->click();
+    gridPopup->actions().at(1)->trigger();  // Un-select All
+    Controls::click(btnNext);
     QCOMPARE(boxes.texts.value(1),
              QString("Nothing Selected. Please make a selection then try again."));
     QCOMPARE(w->CurrentPage(), P::SelectTables);
-    w->GridPopup->actions().at(0)->trigger();  // Select All
-    w->btnNext->click();
+    gridPopup->actions().at(0)->trigger();  // Select All
+    Controls::click(btnNext);
     QCOMPARE(w->CurrentPage(), P::Dest);
-    w->deBackupPath->setText(m_dir.filePath("gone"));
-    w->btnNext->click();
+    Controls::typeInto(deBackupPath, m_dir.filePath("gone"));
+    Controls::click(btnNext);
     QCOMPARE(boxes.texts.value(2),
              QString("The folder you've selected does not exist, please select another one."));
-    w->deBackupPath->setText(m_dir.path());
-    w->edBackupName->clear();
-    w->btnNext->click();
+    Controls::typeInto(deBackupPath, m_dir.path());
+    erase(edBackupName);
+    Controls::click(btnNext);
     QCOMPARE(
         boxes.texts.value(3),
         QString(
             "The filename you've selected is not a valid file name, please enter another one."));
     QCOMPARE(w->CurrentPage(), P::Dest);
-    w->btnBack->click();
+    Controls::click(btnBack);
     QCOMPARE(w->CurrentPage(), P::SelectTables);
-    w->btnBack->click();
-    w->btnBack->click();
+    Controls::click(btnBack);
+    Controls::click(btnBack);
     QCOMPARE(w->CurrentPage(), P::OperationType);
     QCOMPARE(boxes.texts.size(), 4);
 }
 
 void TestWizBackupRestore::backupNameLosesBadCharacters() {
     TwizBackupRestore* w = open(true, false);
-    w->edBackupName->clear();
-    w->edBackupName->setFocus();
+    NAMED(edBackupName, QLineEdit, w, "edBackupName");
+    erase(edBackupName);
     BoxAnswerer boxes;
-    QTest::keyClicks(w->edBackupName, "a:b");
-    QCOMPARE(w->edBackupName->text(), QString("ab"));
+    QTest::keyClicks(edBackupName, "a:b");
+    QCOMPARE(edBackupName->text(), QString("ab"));
     QCOMPARE(boxes.texts, QStringList{transfer::BadFileNameWarning()});
 }
 
@@ -310,19 +353,23 @@ void TestWizBackupRestore::damagedArchiveChangesNothing() {
     ini().writeString("General", "BackRestPath", bad);
     const qlonglong iso = count("ISO_COUNTRIES");
     TwizBackupRestore* w = open(false, true);
-    w->lvBackupFiles->setCurrentRow(0);
-    w->btnNext->click();
-    w->rbRestoreTables->setChecked(true);
+    NAMED(lvBackupFiles, QListWidget, w, "lvBackupFiles");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(rbRestoreTables, QRadioButton, w, "rbRestoreTables");
+    NAMED(rbRestoreAll, QRadioButton, w, "rbRestoreAll");
+    pick(lvBackupFiles, 0);
+    Controls::click(btnNext);
+    Controls::click(rbRestoreTables);
     BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-    w->btnNext->click();  // the table list cannot be read
+    Controls::click(btnNext);  // the table list cannot be read
     QCOMPARE(w->CurrentPage(), P::RestoreType);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
-    w->rbRestoreAll->setChecked(true);
-    w->btnNext->click();  // asks, then the engine refuses the archive
+    Controls::click(rbRestoreAll);
+    Controls::click(btnNext);  // asks, then the engine refuses the archive
     QCOMPARE(boxes.texts.size(), 3);
     QVERIFY2(boxes.texts[2].contains("broken.zip"), qPrintable(boxes.texts[2]));
-    QVERIFY(!w->btnNext->isEnabled());
+    QVERIFY(!btnNext->isEnabled());
     QCOMPARE(count("ISO_COUNTRIES"), iso);
 }
 
@@ -332,19 +379,21 @@ void TestWizBackupRestore::deleteBackupFile() {
     writeTestZip(f + "/keep.zip", {{"backup.info", "[Backup]\r\n"}});
     ini().writeString("General", "BackRestPath", f);
     TwizBackupRestore* w = open(false, true);
-    QCOMPARE(w->lvBackupFiles->count(), 2);
+    NAMED(lvBackupFiles, QListWidget, w, "lvBackupFiles");
+    NAMED(sbDelete, QToolButton, w, "sbDelete");
+    QCOMPARE(lvBackupFiles->count(), 2);
     BoxAnswerer boxes({QMessageBox::Cancel, QMessageBox::Ok});
-    w->sbDelete->click();
+    Controls::click(sbDelete);
     QCOMPARE(boxes.texts, QStringList{"No backup file selected to delete. Please select a file."});
-    w->lvBackupFiles->setCurrentRow(1);  // "old"
-    w->sbDelete->click();                // answered Cancel
+    pick(lvBackupFiles, 1);     // "old"
+    Controls::click(sbDelete);  // answered Cancel
     QVERIFY(QFile::exists(f + "/old.zip"));
     boxes.setPreferred({QMessageBox::Ok});
-    w->sbDelete->click();
+    Controls::click(sbDelete);
     QCOMPARE(boxes.texts.last(), QString("Delete selected backup file?"));
     QVERIFY(!QFile::exists(f + "/old.zip"));
-    QCOMPARE(w->lvBackupFiles->count(), 1);
-    QCOMPARE(w->lvBackupFiles->item(0)->text(), QString("keep"));
+    QCOMPARE(lvBackupFiles->count(), 1);
+    QCOMPARE(lvBackupFiles->item(0)->text(), QString("keep"));
 }
 
 QTEST_MAIN(TestWizBackupRestore)

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "CommandWatch.h"
+#include "Controls.h"
 #include "WindowExits.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/shell/RavloGlobals.h"
@@ -99,17 +100,20 @@ QList<Run> TestReportEntries::runAll(const QString& entry, const QString& revKey
         selectorCaption = selector->windowTitle();
         // From the event loop: each run shows its own modal window.
         QTimer::singleShot(0, selector, [&, selector] {
+            auto* tree = selector->findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
+            auto* run = selector->findChild<QPushButton*>(QStringLiteral("btnRun"));
+            if (!tree || !run)
+                return;
+            // The report nodes: the leaves under a root or a category.
             QStringList titles;
-            for (QTreeWidgetItemIterator it(selector->ReportsTree); *it; ++it)
-                if (const TBasicNodeData* d = selector->NodeData(*it);
-                    d && d->NodeKind == TBasicNodeData::ReportNode)
-                    titles << d->Caption;
+            for (QTreeWidgetItemIterator it(tree); *it; ++it)
+                if ((*it)->parent() && (*it)->childCount() == 0)
+                    titles << (*it)->text(0);
             for (const QString& title : titles) {
-                selector->SelectReport(title);
-                selector->ReportsTreeClick();
+                Controls::clickItem(tree, Controls::leaf(tree, title));
                 const qsizetype before = watch.seen.size();
-                if (selector->btnRun->isEnabled())
-                    selector->btnRun->click();
+                if (run->isEnabled())
+                    Controls::click(run);
                 QTest::qWait(20);
                 runs << Run{title, watch.seen.mid(before)};
             }
@@ -258,24 +262,26 @@ void TestReportEntries::selectorCommands() {
     std::unique_ptr<TdlgReportSelector> owned(selector);
     selector->Prepare(kCompliance, QString(), QStringLiteral("C"), QStringLiteral("Z"));
     selector->show();
+    NAMED(tree, QTreeWidget, selector, "ReportsTree");
+    NAMED(btnRun, QPushButton, selector, "btnRun");
+    NAMED(btnClose, QPushButton, selector, "btnClose");
     QTreeWidgetItem* item = nullptr;
-    for (QTreeWidgetItemIterator it(selector->ReportsTree); *it; ++it)
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
         if ((*it)->text(0) == node)
             item = *it;
     QVERIFY(item);
     if (item->parent())
         item->parent()->setExpanded(true);  // as a click on its category does
-    QVERIFY(!selector->btnRun->isEnabled());
-    const QRect cell = selector->ReportsTree->visualItemRect(item);
+    QVERIFY(!btnRun->isEnabled());
+    const QRect cell = tree->visualItemRect(item);
     QVERIFY(!cell.isEmpty());
-    QTest::mouseClick(selector->ReportsTree->viewport(), Qt::LeftButton, {}, cell.center());
-    QCOMPARE(selector->btnRun->isEnabled(), runEnabled);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(btnRun->isEnabled(), runEnabled);
     CommandWatch watch;
-    const QStringList seen = watch.press([&] {
-        QTest::mouseDClick(selector->ReportsTree->viewport(), Qt::LeftButton, {}, cell.center());
-    });
+    const QStringList seen = watch.press(
+        [&] { QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, cell.center()); });
     QCOMPARE(seen, doubleClick);
-    QTest::mouseClick(selector->btnClose, Qt::LeftButton);
+    QTest::mouseClick(btnClose, Qt::LeftButton);
     QVERIFY(!selector->isVisible());
 }
 

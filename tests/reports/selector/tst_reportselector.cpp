@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/RavloHelpers.h"
@@ -163,6 +164,15 @@ private:
         return out;
     }
     QString pdf(const QString& name) { return ProgramFolder::file("PDF") + "/" + name; }
+    // Clicks the report titled `title` in the selector's tree, as a user picks it.
+    static bool select(const TdlgReportSelector& d, const QString& title) {
+        auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("ReportsTree"));
+        return tree && Controls::clickItem(tree, Controls::leaf(tree, title));
+    }
+    // Clicks Run.
+    static void run(const TdlgReportSelector& d) {
+        Controls::click(d.findChild<QPushButton*>(QStringLiteral("btnRun")));
+    }
 };
 
 void TestReportSelector::initTestCase() {
@@ -258,14 +268,16 @@ void TestReportSelector::treeContents() {
     QFETCH(QStringList, supplementalHas);
     QFETCH(QStringList, supplementalLacks);
     auto d = make(kCompliance, type, sub, scr);
-    QCOMPARE(childTexts(d->RequiredRoot), required);
-    const QStringList supplemental = childTexts(d->SupplementalRoot);
+    NAMED(reports, QTreeWidget, d.get(), "ReportsTree");
+    QTreeWidgetItem* supplementalNode = reports->topLevelItem(1);
+    QCOMPARE(childTexts(reports->topLevelItem(0)), required);
+    const QStringList supplemental = childTexts(supplementalNode);
     for (const QString& s : supplementalHas) QVERIFY2(supplemental.contains(s), qPrintable(s));
     for (const QString& s : supplementalLacks) QVERIFY2(!supplemental.contains(s), qPrintable(s));
     // Category nodes follow the sorted registry: each category once.
     QStringList categories;
-    for (int i = 0; i < d->SupplementalRoot->childCount(); ++i)
-        categories << d->SupplementalRoot->child(i)->text(0);
+    for (int i = 0; i < supplementalNode->childCount(); ++i)
+        categories << supplementalNode->child(i)->text(0);
     QCOMPARE(categories.removeDuplicates(), 0);
 }
 
@@ -310,29 +322,36 @@ void TestReportSelector::statusColumnAndColours() {
         {{"K", kCompliance}});
     db().commitRetaining();
     auto d = make(kCompliance, "C");
+    NAMED(reports, QTreeWidget, d.get(), "ReportsTree");
+    NAMED(btnRun, QPushButton, d.get(), "btnRun");
+    QTreeWidgetItem* requiredNode = reports->topLevelItem(0);
+    QTreeWidgetItem* supplementalNode = reports->topLevelItem(1);
     QCOMPARE(d->windowTitle(), "Reports for Copperfield Haulers Inc");
-    QStringList rows = childTexts(d->RequiredRoot, true);
+    QStringList rows = childTexts(requiredNode, true);
     QCOMPARE(rows.at(0), "Part A - General = Printed");
     QCOMPARE(rows.at(1), "Part B - Violations = Not printed");
     QCOMPARE(rows.at(2), "Part B - Recommendations = Complete");
     QCOMPARE(rows.at(3), "Part C - Summary = Incomplete");
     // Supplemental reports show no status, even with a status column.
-    QVERIFY(childTexts(d->SupplementalRoot, true).contains("General: Table of Violations"));
-    for (int i = 0; i < d->SupplementalRoot->childCount(); ++i)
-        for (int j = 0; j < d->SupplementalRoot->child(i)->childCount(); ++j)
-            QVERIFY(d->SupplementalRoot->child(i)->child(j)->text(1).isEmpty());
+    QVERIFY(childTexts(supplementalNode, true).contains("General: Table of Violations"));
+    for (int i = 0; i < supplementalNode->childCount(); ++i)
+        for (int j = 0; j < supplementalNode->child(i)->childCount(); ++j)
+            QVERIFY(supplementalNode->child(i)->child(j)->text(1).isEmpty());
     const QPalette pal;
     QCOMPARE(ReportSelection::StatusColor("Incomplete", pal), QColor(255, 213, 213));
     QCOMPARE(ReportSelection::StatusColor("Not printed", pal), QColor(255, 213, 213));
     QCOMPARE(ReportSelection::StatusColor("Printed", pal), QColor(192, 220, 192));
     QCOMPARE(ReportSelection::StatusColor("Complete", pal), pal.color(QPalette::ToolTipBase));
     // Run is offered for report nodes only.
-    d->ReportsTree->setCurrentItem(d->SupplementalRoot->child(0));
-    QVERIFY(!d->btnRun->isEnabled());
-    QVERIFY(d->SelectReport("Part A - General"));
-    QVERIFY(d->btnRun->isEnabled());
-    d->ReportsTree->setCurrentItem(d->RequiredRoot);
-    d->btnRunClick();  // a root does nothing
+    QVERIFY(Controls::clickItem(reports, supplementalNode->child(0)));
+    QVERIFY(!btnRun->isEnabled());
+    QVERIFY(select(*d, "Part A - General"));
+    QVERIFY(btnRun->isEnabled());
+    // A double click runs the current node: a root does nothing.
+    reports->scrollToItem(requiredNode);
+    QTest::mouseDClick(reports->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       reports->visualItemRect(requiredNode).center());
+    QCOMPARE(reports->currentItem(), requiredNode);
     QVERIFY(!QDir(ProgramFolder::file("PDF")).exists() ||
             QDir(ProgramFolder::file("PDF")).isEmpty());
 }
@@ -408,8 +427,8 @@ void TestReportSelector::sequenceMatrix() {
     db().commitRetaining();
     m_answer = answer;
     auto d = make(key, type);
-    QVERIFY(d->SelectReport(report));
-    d->btnRunClick();
+    QVERIFY(select(*d, report));
+    run(*d);
     QCOMPARE(m_questions, asked);
     QCOMPARE(trackingRows(key), after);
     QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join("; ")));
@@ -496,14 +515,14 @@ void TestReportSelector::cancelledOrRefusedWritesNothing() {
             r.Cancelled = true;
             return false;
         };
-        QVERIFY(d->SelectReport(title));
-        d->btnRunClick();
+        QVERIFY(select(*d, title));
+        run(*d);
     }
     // A "no data" stop is not a run either.
     auto d = make(kCompliance, "C");
     d->ExecuteReport = [](TbaseReport&, const QString&, bool) { return false; };
-    QVERIFY(d->SelectReport("Table of Violations"));
-    d->btnRunClick();
+    QVERIFY(select(*d, "Table of Violations"));
+    run(*d);
     QVERIFY(trackingRows(kCompliance).isEmpty());
     QVERIFY(!QDir(ProgramFolder::file("PDF")).exists() ||
             QDir(ProgramFolder::file("PDF")).isEmpty());
@@ -513,8 +532,8 @@ void TestReportSelector::cancelledOrRefusedWritesNothing() {
 void TestReportSelector::statusCopiesAndNoDataParts() {
     auto d = make(kCompliance, "C");
     for (const char* title : {"Part C - Summary", "Table of Violations"}) {
-        QVERIFY(d->SelectReport(title));
-        d->btnRunClick();
+        QVERIFY(select(*d, title));
+        run(*d);
     }
     QVERIFY(QFile::exists(pdf(kCompliance + "_S_C.pdf")));
     QVERIFY(QFile::exists(pdf(kCompliance + "_S_TOV.pdf")));
@@ -522,8 +541,8 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
     // A part without data is told, not merged; with no part at all nothing
     // is recorded.
     TrptStandIn::Empty = {"Part B - Violations"};
-    QVERIFY(d->SelectReport("Part B - Recommendations"));
-    d->btnRunClick();
+    QVERIFY(select(*d, "Part B - Recommendations"));
+    run(*d);
     QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
     const QString text = PdfText::OfFile(pdf(kCompliance + "_combo_001.pdf"));
     QVERIFY(text.contains("Part A - General"));
@@ -531,7 +550,7 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
     TrptStandIn::Empty = {"Part A - General", "Part B - Violations", "Part B - Recommendations"};
     m_s->messages.clear();
     m_answer = true;  // amended: a new sequence that never gets a file
-    d->btnRunClick();
+    run(*d);
     QCOMPARE(m_s->messages.size(), 4);
     QCOMPARE(m_s->messages.last(),
              "No report of the review printed a PDF file, so the combined review PDF \"" +
@@ -548,14 +567,16 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     QVERIFY(d->width() >= d->fontMetrics().horizontalAdvance(d->windowTitle()) + 100);
     // The selected row still shows its title: the title cell holds more than
     // the selection colour.
-    QVERIFY(d->SelectReport("Part A - General"));
-    QTreeWidgetItem* node = d->ReportsTree->currentItem();
+    QVERIFY(select(*d, "Part A - General"));
+    NAMED(reports, QTreeWidget, d.get(), "ReportsTree");
+    NAMED(statusLine, QLabel, d.get(), "StatusLine");
+    QTreeWidgetItem* node = reports->currentItem();
     QVERIFY(node->isSelected());
-    const QImage shot = d->ReportsTree->viewport()->grab().toImage();
+    const QImage shot = reports->viewport()->grab().toImage();
     if (!qEnvironmentVariableIsEmpty("RAVLO_SHOTS"))
         d->grab().save(qEnvironmentVariable("RAVLO_SHOTS") + "/TdlgReportSelector-selected.png");
-    const QRect cell = d->ReportsTree->visualItemRect(node).intersected(
-        QRect(0, 0, d->ReportsTree->columnWidth(0), shot.height()));
+    const QRect cell = reports->visualItemRect(node).intersected(
+        QRect(0, 0, reports->columnWidth(0), shot.height()));
     // Pixels far from the cell's own background colour are the title's text.
     QHash<QRgb, int> counts;
     QList<QColor> pixels;
@@ -576,15 +597,15 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
             ++textPixels;
     QVERIFY2(textPixels > 20, qPrintable(QString::number(textPixels)));
     // After a PDF is written the status line says where.
-    QCOMPARE(d->StatusLine->text(), QString());
-    QVERIFY(d->SelectReport("Table of Violations"));
-    d->btnRunClick();
-    QVERIFY2(d->StatusLine->text().contains(pdf(kCompliance + "_S_TOV.pdf")),
-             qPrintable(d->StatusLine->text()));
-    QVERIFY(d->SelectReport("Part B - Recommendations"));
-    d->btnRunClick();
-    QVERIFY2(d->StatusLine->text().contains(pdf(kCompliance + "_combo_001.pdf")),
-             qPrintable(d->StatusLine->text()));
+    QCOMPARE(statusLine->text(), QString());
+    QVERIFY(select(*d, "Table of Violations"));
+    run(*d);
+    QVERIFY2(statusLine->text().contains(pdf(kCompliance + "_S_TOV.pdf")),
+             qPrintable(statusLine->text()));
+    QVERIFY(select(*d, "Part B - Recommendations"));
+    run(*d);
+    QVERIFY2(statusLine->text().contains(pdf(kCompliance + "_combo_001.pdf")),
+             qPrintable(statusLine->text()));
 }
 
 void TestReportSelector::unwritableFolderIsNamed() {
@@ -592,8 +613,8 @@ void TestReportSelector::unwritableFolderIsNamed() {
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     auto d = make(kCompliance, "C");
-    QVERIFY(d->SelectReport("Part B - Recommendations"));
-    d->btnRunClick();
+    QVERIFY(select(*d, "Part B - Recommendations"));
+    run(*d);
     QFile::remove(ProgramFolder::file("PDF"));
     QCOMPARE(m_s->messages, QStringList{"The PDF folder \"" + ProgramFolder::file("PDF") +
                                         "\" cannot be written."});
@@ -614,10 +635,10 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
     const QString combo = pdf(kCompliance + "_combo_001.pdf");
     const QString refused = SafeFile::failureText(pdf(failing), qt_error_string(ENOSPC));
     auto d = make(kCompliance, "C");
-    QVERIFY(d->SelectReport("Part B - Recommendations"));
+    QVERIFY(select(*d, "Part B - Recommendations"));
     {
         const SafeFileFault fault(failing, 1000);
-        d->btnRunClick();
+        run(*d);
     }
     QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
     QVERIFY(trackingRows(kCompliance).isEmpty());
@@ -628,7 +649,7 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
 
     // Made again over a whole file: the file and its row stay as they were.
     m_s->messages.clear();
-    d->btnRunClick();
+    run(*d);
     QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join('\n')));
     QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
     db().execute("update PDFTRACKING set UPLOADED = 'T', DATE_CREATED = :D",
@@ -640,7 +661,7 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
     whole.close();
     {
         const SafeFileFault fault(failing, 1000);
-        d->btnRunClick();  // not amended: the same sequence, its row rewritten on success
+        run(*d);  // not amended: the same sequence, its row rewritten on success
     }
     QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
     QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:T"});
@@ -678,8 +699,8 @@ void TestReportSelector::languageFromPdfInfo() {
     AuditLanguage::Store(kNewEntrant, "Part B - Questions & Answers", "Spanish");
     AuditLanguage::Store(kNewEntrant, "Part B - Proposed Result", "English");
     auto d = make(kNewEntrant, "A", "N", "1");
-    QVERIFY(d->SelectReport("Part B - Recommendations"));
-    d->btnRunClick();
+    QVERIFY(select(*d, "Part B - Recommendations"));
+    run(*d);
     const QString questions = PdfText::OfFile(pdf(kNewEntrant + "_S_B_001.pdf"));
     QVERIFY(questions.contains("¿Tiene el transportista la responsabilidad financiera"));
     QVERIFY(!questions.contains("Does the carrier have the required minimum"));
@@ -701,8 +722,9 @@ void TestReportSelector::openedThroughTheHook() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<TdlgReportSelector*>(w)) {
                 QCOMPARE(d->windowTitle(), "Reports for Copperfield Haulers Inc");
-                QVERIFY(!d->btnRun->isEnabled());
-                d->btnClose->click();
+                auto* runButton = d->findChild<QPushButton*>(QStringLiteral("btnRun"));
+                QVERIFY(runButton && !runButton->isEnabled());
+                Controls::click(d->findChild<QPushButton*>(QStringLiteral("btnClose")));
             }
     });
     ReviewHooks::ReviewContext c;

@@ -1,7 +1,9 @@
 #include <QPointer>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/shell/RavloGlobals.h"
@@ -60,13 +62,22 @@ void TestCtfrGallery::pages() {
         w->resize(1100, 720);
         w->show();
         w->OpenCTFR(kF);
-        w->PageControl->setCurrentWidget(w->findChild<QWidget*>(page));
-        if (part == 2 && page == "tabInspections") {
-            w->ThemedButton6Click();
-            w->InspectionTypeClick(0);
-        } else if (part == 2) {
-            w->ThemedButton8Click();
-            w->TankTypeClick(0);
+        auto* pages = Controls::find<QTabWidget>(w, "PageControl", __FILE__, __LINE__);
+        auto* shown = Controls::find<QWidget>(w, page, __FILE__, __LINE__);
+        if (!pages || !shown)
+            return w;
+        Controls::showPage(pages, shown);
+        // The second part: its button, then the first inspection or tank type.
+        const bool inspections = page == "tabInspections";
+        if (part == 2) {
+            auto* button = Controls::find<QWidget>(
+                w, inspections ? "ThemedButton6" : "ThemedButton8", __FILE__, __LINE__);
+            auto* first = Controls::find<QRadioButton>(w, inspections ? "rbExternal" : "rbMc331",
+                                                       __FILE__, __LINE__);
+            if (button && first) {
+                Controls::click(button);
+                Controls::click(first);
+            }
         }
         return w;
     });

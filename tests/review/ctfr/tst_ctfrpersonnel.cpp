@@ -1,6 +1,7 @@
 #include <QGroupBox>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
@@ -135,25 +136,28 @@ void TestCtfrPersonnel::newEngineerAndInHouse() {
     const int nextAddress = db().value("select max(KEY_ADDRESS) from ADDRESSES").toInt() + 1;
     QPointer<TdlgCtfrEngineers> d =
         dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
+    NAMED(inHouse, DbCheckBox, d, "cbInhouse");
+    NAMED(outside, QGroupBox, d, "GroupBox1");
+    NAMED(address, Query, d, "qyAddress");
     // In house, the outside group locked, the address already keyed.
-    QVERIFY(d->cbInhouse->isChecked());
-    QVERIFY(!d->GroupBox1->isEnabled());
-    QCOMPARE(d->qyAddress->value("KEY_ADDRESS").toInt(), nextAddress);
-    QCOMPARE(d->qyAddress->value("KEY_ADDRESS_TYPE").toInt(), 7);
-    QCOMPARE(d->qyAddress->value("REVKEY").toString(), kF);
+    QVERIFY(inHouse->isChecked());
+    QVERIFY(!outside->isEnabled());
+    QCOMPARE(address->value("KEY_ADDRESS").toInt(), nextAddress);
+    QCOMPARE(address->value("KEY_ADDRESS_TYPE").toInt(), 7);
+    QCOMPARE(address->value("REVKEY").toString(), kF);
     QCOMPARE(dm.qyCTFRDCE->value("KEY_ADDRESS").toInt(), nextAddress);
-    d->cbInhouse->click();
-    QVERIFY(d->GroupBox1->isEnabled());
+    Controls::click(inHouse);
+    QVERIFY(outside->isEnabled());
     dm.qyCTFRDCE->setValue("DCE_CMPNY", "OUTSIDE DESIGN LLC");
     dm.qyCTFRDCE->setValue("DCE_CT_NUM", "D0009");
-    d->qyAddress->setValue("STREET", "9 ELM ST");
-    d->qyAddress->setValue("STATE", "OK");
-    d->cbInhouse->click();  // back in house: the outside company and address are emptied
-    QVERIFY(!d->GroupBox1->isEnabled());
+    address->setValue("STREET", "9 ELM ST");
+    address->setValue("STATE", "OK");
+    Controls::click(inHouse);  // back in house: the outside company and address are emptied
+    QVERIFY(!outside->isEnabled());
     QVERIFY(dm.qyCTFRDCE->fieldByName("DCE_CMPNY")->isNull());
     QVERIFY(dm.qyCTFRDCE->fieldByName("DCE_CT_NUM")->isNull());
-    QVERIFY(d->qyAddress->fieldByName("STREET")->isNull());
-    QVERIFY(d->qyAddress->fieldByName("STATE")->isNull());
+    QVERIFY(address->fieldByName("STREET")->isNull());
+    QVERIFY(address->fieldByName("STATE")->isNull());
     d->acCancel->trigger();
     delete d;
 }
@@ -166,8 +170,10 @@ void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
     const int engineers = dm.qyCTFRDCE->recordCount();
     QPointer<TdlgCtfrEngineers> d =
         dialog<TdlgCtfrEngineers>(dm.qyCTFRDCE, TbaseRavloDialog::dmAdd, dm);
-    d->cbInhouse->click();
-    d->qyAddress->setValue("STREET", "12 OAK ST");
+    NAMED(inHouse, DbCheckBox, d, "cbInhouse");
+    NAMED(address, Query, d, "qyAddress");
+    Controls::click(inHouse);
+    address->setValue("STREET", "12 OAK ST");
     d->acOk->trigger();
     QCOMPARE(m_warnings, QStringList{"An Engineers name is required."});
     QCOMPARE(typeSevenAddresses(), addresses);
@@ -178,7 +184,7 @@ void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
     QCOMPARE(m_warnings.last(), QString("Engineer refused."));
     QCOMPARE(typeSevenAddresses(), addresses);
     QVERIFY(dm.qyCTFRDCE->isEditing());
-    QCOMPARE(d->qyAddress->value("STREET").toString(), QString("12 OAK ST"));
+    QCOMPARE(address->value("STREET").toString(), QString("12 OAK ST"));
     d->acCancel->trigger();
     delete d;
     QCOMPARE(typeSevenAddresses(), addresses);
@@ -199,11 +205,13 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     const int addresses = typeSevenAddresses();
     QPointer<TdlgCtfrEngineers> d =
         dialog<TdlgCtfrEngineers>(dm->qyCTFRDCE, TbaseRavloDialog::dmAdd, *dm);
+    NAMED(inHouse, DbCheckBox, d, "cbInhouse");
+    NAMED(addressRow, Query, d, "qyAddress");
     dm->qyCTFRDCE->setValue("DCE_PERSON", "CARA VENN");
-    d->cbInhouse->click();
-    d->qyAddress->setValue("STREET", "3 PINE RD");
+    Controls::click(inHouse);
+    addressRow->setValue("STREET", "3 PINE RD");
     const int key = dm->qyCTFRDCE->value("KEY_CTFRDCE").toInt();
-    const int address = d->qyAddress->value("KEY_ADDRESS").toInt();
+    const int address = addressRow->value("KEY_ADDRESS").toInt();
     d->acOk->trigger();
     QVERIFY(m_warnings.isEmpty());
     delete d;

@@ -1,17 +1,23 @@
+#include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
+#include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/TThemedButton.h"
+#include "review/ctfr/CtfrRules.h"
 #include "review/ctfr/TfrmCTFRData.h"
 #include "review/validation/TdmValidateReviews.h"
 
@@ -64,11 +70,12 @@ private:
     }
     void choose(DbRadioGroup* rg, const QString& value) {
         const int i = rg->itemValues().indexOf(value);
-        rg->findChild<QRadioButton*>(QStringLiteral("item%1").arg(i))->click();
+        Controls::click(rg->findChild<QRadioButton*>(QStringLiteral("item%1").arg(i)));
     }
-    bool tabShown(QWidget* page) {
-        return m_w->PageControl->isTabVisible(m_w->PageControl->indexOf(page));
-    }
+    QTabWidget* pages() { return m_w->findChild<QTabWidget*>(QStringLiteral("PageControl")); }
+    QWidget* page(const char* name) { return m_w->findChild<QWidget*>(QLatin1String(name)); }
+    bool tabShown(const char* name) { return pages()->isTabVisible(pages()->indexOf(page(name))); }
+    void showPage(const char* name) { Controls::showPage(pages(), page(name)); }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TfrmCTFRData> m_w;
     QStringList m_errors;
@@ -88,8 +95,10 @@ void TestCtfrWindow::firstOpenMakesRowsOnce() {
     QCOMPARE(count("CTFRDTL", kG, "and MODULE = 'I' and TYPE_ in ('V','I','K','L','T','P')"), 6);
     QCOMPARE(count("CTFR", kG), 1);
     QVERIFY(!db().hasUncommittedWork());
-    QCOMPARE(m_w->qyCTFR->value("MFG_TYPE1").toString(), QString("0"));
-    QCOMPARE(m_w->qyCtfrDtl_Insp1->value("ANSW11").toString(), QString("0"));
+    NAMED(ctfrRow, Query, m_w, "qyCTFR");
+    NAMED(contentRow, Query, m_w, "qyCtfrDtl_Insp1");
+    QCOMPARE(ctfrRow->value("MFG_TYPE1").toString(), QString("0"));
+    QCOMPARE(contentRow->value("ANSW11").toString(), QString("0"));
     m_w->SaveAndValidate();
     QCOMPARE(count("CTFR", kG), 1);
     QCOMPARE(count("CTFRDTL", kG), 14);
@@ -136,97 +145,148 @@ void TestCtfrWindow::facilityTypes() {
     QFETCH(QString, nulledColumn);
     QFETCH(QString, mfgType1);
     open(kF);
-    QVERIFY(tabShown(m_w->tabManufacturing) && tabShown(m_w->tabRepairs) &&
-            tabShown(m_w->tabInspections));
-    choose(m_w->rgTypes[type], size);
-    QCOMPARE(m_w->qyCTFR->value(QStringLiteral("CTF_TYPE%1").arg(type + 1)).toString(), size);
-    QCOMPARE(tabShown(m_w->tabManufacturing), manufacturing);
-    QCOMPARE(tabShown(m_w->tabRepairs), repairs);
-    QCOMPARE(tabShown(m_w->tabInspections), inspections);
-    QCOMPARE(m_w->qyCTFR->value("MFG_TYPE1").toString(), mfgType1);
-    QCOMPARE(m_w->gbMfgType->isEnabled(), mfgType1 == "1");
+    NAMED(ctfrRow, Query, m_w, "qyCTFR");
+    NAMED(rg, DbRadioGroup, m_w, QStringLiteral("rgType%1").arg(type + 1));
+    NAMED(gbMfgType, QGroupBox, m_w, "gbMfgType");
+    NAMED(gbCompMan, QGroupBox, m_w, "gbCompMan");
+    NAMED(activity, DbGrid, m_w, "dbgActivity");
+    QVERIFY(tabShown("tabManufacturing") && tabShown("tabRepairs") && tabShown("tabInspections"));
+    choose(rg, size);
+    QCOMPARE(ctfrRow->value(QStringLiteral("CTF_TYPE%1").arg(type + 1)).toString(), size);
+    QCOMPARE(tabShown("tabManufacturing"), manufacturing);
+    QCOMPARE(tabShown("tabRepairs"), repairs);
+    QCOMPARE(tabShown("tabInspections"), inspections);
+    QCOMPARE(ctfrRow->value("MFG_TYPE1").toString(), mfgType1);
+    QCOMPARE(gbMfgType->isEnabled(), mfgType1 == "1");
     for (const char* c : {"MFG", "ASSEMBLY", "REPAIR", "INSPECT"}) {
         const QString col = QLatin1String(c);
         const int nonNull = count("CTFRACT", kF, QStringLiteral("and %1 is not null").arg(col));
-        const int gridColumn = m_w->dbgActivity->datasetModel()->columnOf(col);
+        const int gridColumn = activity->datasetModel()->columnOf(col);
         if (col == nulledColumn || (col == "ASSEMBLY" && size != "S")) {
             QCOMPARE(nonNull, 0);
-            QVERIFY(m_w->dbgActivity->isColumnHidden(gridColumn));
+            QVERIFY(activity->isColumnHidden(gridColumn));
         } else if (col != "ASSEMBLY") {
             QCOMPARE(nonNull, 8);
-            QVERIFY(!m_w->dbgActivity->isColumnHidden(gridColumn));
+            QVERIFY(!activity->isColumnHidden(gridColumn));
         }
     }
-    QVERIFY(m_w->dbgActivity->isEnabled());
-    QVERIFY(!m_w->gbCompMan->isEnabled());
+    QVERIFY(activity->isEnabled());
+    QVERIFY(!gbCompMan->isEnabled());
 }
 
 void TestCtfrWindow::inspectionAndTankChoices() {
     open(kF);
+    NAMED(pcInspections, QTabWidget, m_w, "pcInspections");
+    NAMED(part2Button, TThemedButton, m_w, "ThemedButton6");
+    NAMED(inspectionRow, Query, m_w, "qyCtfrDTL_Insp2");
+    NAMED(firstQuestion, QLabel, m_w, "LInsp1");
     // Inspections part 2: only the types performed on part 1 (V and I).
-    m_w->PageControl->setCurrentWidget(m_w->tabInspections);
-    QVERIFY(m_w->pcInspections->tabBar()->isHidden());
-    QCOMPARE(m_w->pcInspections->currentWidget(), m_w->tabInspPart1);
-    m_w->ThemedButton6Click();
-    QCOMPARE(m_w->pcInspections->currentWidget(), m_w->tabInspPart2);
+    showPage("tabInspections");
+    QCOMPARE(pages()->currentWidget(), page("tabInspections"));
+    QVERIFY(pcInspections->tabBar()->isHidden());
+    QCOMPARE(pcInspections->currentWidget(), page("tabInspPart1"));
+    Controls::click(part2Button);
+    QCOMPARE(pcInspections->currentWidget(), page("tabInspPart2"));
+    QList<QRadioButton*> inspections;
+    for (const ctfr::InspectionType& t : ctfr::InspectionTypes())
+        inspections << m_w->findChild<QRadioButton*>(QLatin1String(t.button));
     QList<bool> enabled;
-    for (QRadioButton* rb : m_w->rbInspections) enabled << rb->isEnabled();
+    for (QRadioButton* rb : inspections) enabled << rb->isEnabled();
     QCOMPARE(enabled, (QList<bool>{true, true, false, false, false, false}));
-    m_w->rbInspections[1]->click();
-    QCOMPARE(m_w->qyCtfrDTL_Insp2->value("TYPE_").toString(), QString("I"));
-    QCOMPARE(m_w->LInsp[0]->text(), QString("Internal visual item 1"));
+    Controls::click(inspections[1]);
+    QCOMPARE(inspectionRow->value("TYPE_").toString(), QString("I"));
+    QCOMPARE(firstQuestion->text(), QString("Internal visual item 1"));
 
     // Manufacturing part 2: only tank types with MFG "Y" (MC331, NVR406).
-    m_w->PageControl->setCurrentWidget(m_w->tabManufacturing);
+    NAMED(gbMfg2A, QGroupBox, m_w, "gbMfg2A");
+    NAMED(gbMfg2B, QGroupBox, m_w, "gbMfg2B");
+    NAMED(tankRow, Query, m_w, "qyCTFRDTL_Manu2");
+    showPage("tabManufacturing");
+    NAMED(mfgPart2Button, TThemedButton, m_w, "ThemedButton8");
+    Controls::click(mfgPart2Button);
+    QList<QRadioButton*> tanks;
+    for (const ctfr::TankType& t : ctfr::TankTypes())
+        tanks << m_w->findChild<QRadioButton*>(QLatin1String(t.button));
     enabled.clear();
-    for (QRadioButton* rb : m_w->rbTanks) enabled << rb->isEnabled();
+    for (QRadioButton* rb : tanks) enabled << rb->isEnabled();
     QCOMPARE(enabled, (QList<bool>{true, false, true, false, false}));
-    QVERIFY(!m_w->gbMfg2A->isEnabled() && !m_w->gbMfg2B->isEnabled());
-    m_w->TankTypeClick(1);  // MC338: not made here
-    QVERIFY(!m_w->gbMfg2A->isEnabled());
-    m_w->rbTanks[2]->click();  // NVR406
-    QVERIFY(m_w->gbMfg2A->isEnabled() && m_w->gbMfg2B->isEnabled());
-    QCOMPARE(m_w->qyCTFRDTL_Manu2->value("TYPE_").toString(), QString("C"));
-    QCOMPARE(m_w->qyCTFRDTL_Manu2->value("ANSW1").toString(), QString("N"));
+    QVERIFY(!gbMfg2A->isEnabled() && !gbMfg2B->isEnabled());
+    Controls::click(tanks[1]);  // MC338: not made here
+    QVERIFY(!gbMfg2A->isEnabled());
+    Controls::click(tanks[2]);  // NVR406
+    QVERIFY(gbMfg2A->isEnabled() && gbMfg2B->isEnabled());
+    QCOMPARE(tankRow->value("TYPE_").toString(), QString("C"));
+    QCOMPARE(tankRow->value("ANSW1").toString(), QString("N"));
 }
 
 void TestCtfrWindow::questionsCappedAndBlanksHidden() {
+    // The internal visual inspection gets the thirteen questions of the
+    // sample type in place of its own.
+    db().execute("delete from CTFR_QUESTIONS where KEY_MODULE = 'I' and KEY_TYPE = 'I'");
+    db().execute(
+        "update CTFR_QUESTIONS set KEY_TYPE = 'I' where KEY_MODULE = 'I' and "
+        "KEY_TYPE = 'S'");
+    db().commitRetaining();
     open(kF);
-    m_w->LoadInspectionQuestions("S");  // the sample type with thirteen questions
-    for (int n = 0; n < 12; ++n) {
-        QVERIFY(!m_w->LInsp[n]->isHidden());
-        QVERIFY(!m_w->rgQuestions[n]->isHidden());
-        QCOMPARE(m_w->LInsp[n]->text(), QStringLiteral("Sample question %1").arg(n + 1));
+    NAMED(part2Button, TThemedButton, m_w, "ThemedButton6");
+    NAMED(external, QRadioButton, m_w, "rbExternal");
+    NAMED(internal, QRadioButton, m_w, "rbInternal");
+    QList<QLabel*> labels;
+    QList<DbRadioGroup*> answers;
+    QList<QFrame*> separators;
+    for (int n = 1; n <= 12; ++n) {
+        NAMED(l, QLabel, m_w,
+              n == 12 ? QStringLiteral("Linsp12") : QStringLiteral("LInsp%1").arg(n));
+        NAMED(a, DbRadioGroup, m_w, QStringLiteral("rg%1").arg(n));
+        labels << l;
+        answers << a;
+        if (n < 12) {
+            NAMED(sep, QFrame, m_w, QStringLiteral("sep%1").arg(n));
+            separators << sep;
+        }
     }
-    QCOMPARE(m_w->LInsp[11]->objectName(), QString("Linsp12"));
-    QCOMPARE(m_w->LInsp[11]->toolTip(), QString("Sample inspection question 12 of thirteen."));
-    m_w->LoadInspectionQuestions("V");  // two questions
+    showPage("tabInspections");
+    Controls::click(part2Button);
+    Controls::click(internal);
     for (int n = 0; n < 12; ++n) {
-        QCOMPARE(m_w->LInsp[n]->isHidden(), n >= 2);
-        QCOMPARE(m_w->rgQuestions[n]->isHidden(), n >= 2);
+        QVERIFY(!labels[n]->isHidden());
+        QVERIFY(!answers[n]->isHidden());
+        QCOMPARE(labels[n]->text(), QStringLiteral("Sample question %1").arg(n + 1));
+    }
+    QCOMPARE(labels[11]->toolTip(), QString("Sample inspection question 12 of thirteen."));
+    Controls::click(external);  // two questions
+    for (int n = 0; n < 12; ++n) {
+        QCOMPARE(labels[n]->isHidden(), n >= 2);
+        QCOMPARE(answers[n]->isHidden(), n >= 2);
         if (n < 11)
-            QCOMPARE(m_w->sepLines[n]->isHidden(), n >= 2);
+            QCOMPARE(separators[n]->isHidden(), n >= 2);
     }
 }
 
 void TestCtfrWindow::refusedPostKeepsEdit() {
     open(kF);
     m_w->SaveData(true);
-    m_w->qyCTFR->beforePost = [](Dataset&) { throw RavloError("The row was refused."); };
-    m_w->qyCTFR->edit();
-    m_w->qyCTFR->setValue("CT_NUM", "CT0099");
-    QVERIFY(!m_w->RefreshDataset(m_w->qyCTFR));
+    NAMED(ctfrRow, Query, m_w, "qyCTFR");
+    NAMED(ctNumber, DbEdit, m_w, "dbeCTNum");
+    NAMED(part2Button, TThemedButton, m_w, "ThemedButton6");
+    ctfrRow->beforePost = [](Dataset&) { throw RavloError("The row was refused."); };
+    Controls::typeInto(ctNumber, "CT0099");
+    // Inspections part 2 stores the row first, to read the inspections performed.
+    showPage("tabInspections");
+    Controls::click(part2Button);
     QCOMPARE(m_errors, QStringList{"The row was refused."});
-    QVERIFY(m_w->qyCTFR->isEditing());
-    QCOMPARE(m_w->qyCTFR->value("CT_NUM").toString(), QString("CT0099"));
+    QVERIFY(ctfrRow->isEditing());
+    QCOMPARE(ctfrRow->value("CT_NUM").toString(), QString("CT0099"));
     // The part's save reports the refusal and keeps the edit as well.
     QVERIFY_THROWS_EXCEPTION(RavloError, m_w->SaveAndValidate());
-    QVERIFY(m_w->qyCTFR->isEditing());
-    QCOMPARE(m_w->qyCTFR->value("CT_NUM").toString(), QString("CT0099"));
+    QVERIFY(ctfrRow->isEditing());
+    QCOMPARE(ctfrRow->value("CT_NUM").toString(), QString("CT0099"));
     QCOMPARE(db().value("select CT_NUM from CTFR where REVKEY = :R", {{"R", kF}}).toString(),
              QString("CT1004"));
-    m_w->qyCTFR->beforePost = {};
-    QVERIFY(m_w->RefreshDataset(m_w->qyCTFR));
+    ctfrRow->beforePost = {};
+    Controls::click(part2Button);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY(!ctfrRow->isEditing());
     QCOMPARE(db().value("select CT_NUM from CTFR where REVKEY = :R", {{"R", kF}}).toString(),
              QString("CT0099"));
 }
@@ -281,27 +341,46 @@ void TestCtfrWindow::answersOnlyXYN() {
 
 void TestCtfrWindow::engineeringToggles() {
     open(kF);  // analysis conducted, not verified
-    QVERIFY(tabShown(m_w->tabEngineering));
-    QVERIFY(m_w->gbPENDRELEngineer->isEnabled() && m_w->dbeEngBeg->isEnabled());
-    QVERIFY(!m_w->dbeEngVer->isEnabled());
-    m_w->dbcbEngVer->click();
-    QVERIFY(m_w->dbeEngVer->isEnabled());
-    m_w->dbcbEngAnal->click();
-    QCOMPARE(m_w->qyCTFR->value("ENGANAL").toString(), QString("0"));
-    QVERIFY(!tabShown(m_w->tabEngineering));
-    QVERIFY(!m_w->gbPENDRELEngineer->isEnabled() && !m_w->dbeEngEnd->isEnabled());
+    NAMED(ctfrRow, Query, m_w, "qyCTFR");
+    NAMED(engineer, QGroupBox, m_w, "gbPENDRELEngineer");
+    NAMED(started, DbDateEdit, m_w, "dbeEngBeg");
+    NAMED(completed, DbDateEdit, m_w, "dbeEngEnd");
+    NAMED(verifiedOn, DbDateEdit, m_w, "dbeEngVer");
+    NAMED(conducted, DbCheckBox, m_w, "dbcbEngAnal");
+    NAMED(verified, DbCheckBox, m_w, "dbcbEngVer");
+    showPage("tabGeneral");
+    QVERIFY(tabShown("tabEngineering"));
+    QVERIFY(engineer->isEnabled() && started->isEnabled());
+    QVERIFY(!verifiedOn->isEnabled());
+    Controls::click(verified);
+    QVERIFY(verifiedOn->isEnabled());
+    Controls::click(conducted);
+    QCOMPARE(ctfrRow->value("ENGANAL").toString(), QString("0"));
+    QVERIFY(!tabShown("tabEngineering"));
+    QVERIFY(!engineer->isEnabled() && !completed->isEnabled());
 }
 
 void TestCtfrWindow::activityShading() {
     open(kF);
-    Dataset* act = m_w->qyCTFRAct;
+    NAMED(act, Query, m_w, "qyCTFRAct");
+    NAMED(grid, DbGrid, m_w, "dbgActivity");
     QVERIFY(act->locate("TANKTYPE", "MC306"));  // NOTMA "1"
     const int shaded = act->currentRow();
     QVERIFY(act->locate("TANKTYPE", "MC331"));  // NOTMA "0"
     const int plain = act->currentRow();
-    QVERIFY(m_w->dbgActivityCalcCellColors(shaded, "MFG"));
-    QVERIFY(!m_w->dbgActivityCalcCellColors(shaded, "REPAIR"));
-    QVERIFY(!m_w->dbgActivityCalcCellColors(plain, "MFG"));
+    act->last();  // the current row is drawn selected; neither of the two
+    QVERIFY(act->currentRow() != shaded && act->currentRow() != plain);
+    // A cell is shaded when the grid paints its corner in the palette's dark colour.
+    const QImage picture = grid->viewport()->grab().toImage();
+    const auto isShaded = [&](int row, const char* field) {
+        const QModelIndex cell =
+            grid->model()->index(row, grid->datasetModel()->columnOf(QLatin1String(field)));
+        const QPoint corner = grid->visualRect(cell).topLeft() + QPoint(2, 2);
+        return picture.pixelColor(corner).rgb() == grid->palette().color(QPalette::Dark).rgb();
+    };
+    QVERIFY(isShaded(shaded, "MFG"));
+    QVERIFY(!isShaded(shaded, "REPAIR"));
+    QVERIFY(!isShaded(plain, "MFG"));
 }
 
 QTEST_MAIN(TestCtfrWindow)

@@ -6,6 +6,7 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/admin/AdminLists.h"
 #include "app/admin/TdlgCountries.h"
@@ -304,7 +306,8 @@ void TestHelpKeys::f1InWindow_data() {
     QTest::newRow("upload status") << Open([] {
         auto* log = new TdlgUploadStatus;
         log->setAttribute(Qt::WA_DeleteOnClose, false);
-        log->ShowExpanded();
+        if (auto* details = Controls::find<QPushButton>(log, "btnMore", __FILE__, __LINE__))
+            Controls::click(details);  // "Details" shows the list
         return static_cast<QWidget*>(log);
     }) << "Transfers.htm"
                                    << "upload";

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include "Controls.h"
 #include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
@@ -137,7 +139,8 @@ void TestAccidentWorksheet::registerList() {
     // Every register row is listed and editable, also accident 7 whose driver
     // has left the review.
     open();
-    Dataset* ds = m_ws->brwAccidents->BrowseDataset();
+    NAMED(accidents, TbaseRavloBrowse, m_ws, "brwAccidents");
+    Dataset* ds = accidents->BrowseDataset();
     QVERIFY(ds);
     QStringList rows;
     for (ds->first(); !ds->eof(); ds->next())
@@ -332,9 +335,12 @@ void TestAccidentWorksheet::dialogAddAnother() {
 void TestAccidentWorksheet::notes() {
     // The worksheet's note ("AW", "X") and an accident's ("AC", its key).
     open(kEmpty);
-    m_ws->acNotesExecute();
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsNotes);
-    m_ws->tbNotes->setValue("MEMO", "No accidents reported.");
+    NAMED(notesCommand, QAction, m_ws, "acNotes");
+    NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
+    NAMED(note, Query, m_ws, "tbNotes");
+    notesCommand->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(), QString("tsNotes"));
+    note->setValue("MEMO", "No accidents reported.");
     m_ws->close();
     QCOMPARE(
         column("SELECT SOURCE || SOURCE2 || MEMO FROM NOTE WHERE REVKEY = :R", {{"R", kEmpty}}),
@@ -360,41 +366,47 @@ void TestAccidentWorksheet::notes() {
 
 void TestAccidentWorksheet::sections() {
     open();
+    NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    NAMED(checked, QLineEdit, m_ws, "edNumAccidentsChecked");
+    NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+    NAMED(note, Query, m_ws, "tbNotes");
+    NAMED(report, QAction, m_ws, "acAccidentReport");
     QCOMPARE(m_ws->windowTitle(), QString("Accident Worksheet"));
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsAccidents);
-    QCOMPARE(m_ws->edNumAccidentsChecked->text(), QString("5"));
-    QVERIFY(!m_ws->cbNoRegister->isChecked());
+    QCOMPARE(pages->currentWidget()->objectName(), QString("tsAccidents"));
+    QCOMPARE(checked->text(), QString("5"));
+    QVERIFY(!noRegister->isChecked());
     struct Step {
-        QAction* action;
+        const char* action;
         bool driversOnly;
-        QWidget* page;
+        const char* page;
         const char* title;
     };
     const QList<Step> steps{
-        {m_ws->acWorksheetDrivers, true, m_ws->tsWorksheetDrivers, "   Worksheet Drivers"},
-        {m_ws->acAllDrivers, false, m_ws->tsAllDrivers, "   All Drivers"},
-        {m_ws->acPostAccidents, true, m_ws->tsPostAccidents, "   Post Accident"},
-        {m_ws->acAccident, true, m_ws->tsAccidents, "   Accidents"},
-        {m_ws->acNotes, true, m_ws->tsNotes, "Notes"}};
+        {"acWorksheetDrivers", true, "tsWorksheetDrivers", "   Worksheet Drivers"},
+        {"acAllDrivers", false, "tsAllDrivers", "   All Drivers"},
+        {"acPostAccidents", true, "tsPostAccidents", "   Post Accident"},
+        {"acAccident", true, "tsAccidents", "   Accidents"},
+        {"acNotes", true, "tsNotes", "Notes"}};
     for (const Step& s : steps) {
-        s.action->trigger();
+        NAMED(action, QAction, m_ws, s.action);
+        action->trigger();
         QCOMPARE(AccidentDriversOnly, s.driversOnly);
-        QCOMPARE(m_ws->pcWorksheet->currentWidget(), s.page);
-        QCOMPARE(m_ws->pnlTitle->text(), QString(s.title));
+        QCOMPARE(pages->currentWidget()->objectName(), QString(s.page));
+        QCOMPARE(title->text(), QString(s.title));
     }
     QCOMPARE(CurrentViolationType, QString("A"));
-    QCOMPARE(m_ws->tbNotes->value("MEMO").toString(),
-             QString("Register kept at the Tacoma office."));
+    QCOMPARE(note->value("MEMO").toString(), QString("Register kept at the Tacoma office."));
     // The report runs through the hook, disabled until it is registered.
-    QVERIFY(!m_ws->acAccidentReport->isEnabled());
+    QVERIFY(!report->isEnabled());
     QString ranFor;
     ReviewHooks::registerReport(
         "TrptAccident", [&ranFor](const QString& rev, QWidget*, const ReviewHooks::ReportRequest&) {
             ranFor = rev;
             return true;
         });
-    QVERIFY(m_ws->acAccidentReport->isEnabled());
-    m_ws->acAccidentReport->trigger();
+    QVERIFY(report->isEnabled());
+    report->trigger();
     QCOMPARE(ranFor, kRev);
     ReviewHooks::clear();
     m_ws->close();
@@ -421,20 +433,30 @@ void TestAccidentWorksheet::closeStoresHeader() {
         "REVKEY = :R";
     QCOMPARE(column(sql, {{"R", kEmpty}}), QStringList{});
     open(kEmpty);
-    m_ws->edNumAccidentsChecked->setText(first);
-    m_ws->cbNoRegister->setChecked(ticked);
-    m_ws->close();
+    {
+        // A text the edit's own check would not let a user type ("1x") is
+        // put in directly: what the close stores of anything but a number.
+        NAMED(checked, QLineEdit, m_ws, "edNumAccidentsChecked");
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        checked->setText(first);
+        Controls::check(noRegister, ticked);
+        m_ws->close();
+    }
     QCOMPARE(column(sql, {{"R", kEmpty}}), QStringList{rows[0]});
     open(kEmpty);
-    QCOMPARE(m_ws->edNumAccidentsChecked->text(), rows[0].section(':', 0, 0));
-    QCOMPARE(m_ws->cbNoRegister->isChecked(), ticked);
-    m_ws->edNumAccidentsChecked->setText(second);
-    m_ws->cbNoRegister->setChecked(!ticked);
-    m_ws->close();
+    {
+        NAMED(checked, QLineEdit, m_ws, "edNumAccidentsChecked");
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        QCOMPARE(checked->text(), rows[0].section(':', 0, 0));
+        QCOMPARE(noRegister->isChecked(), ticked);
+        checked->setText(second);
+        Controls::check(noRegister, !ticked);
+        m_ws->close();
+    }
     QCOMPARE(column(sql, {{"R", kEmpty}}), QStringList{rows[1]});
     // The edit itself takes digits only, four at the most.
     open(kEmpty);
-    QLineEdit* e = m_ws->edNumAccidentsChecked;
+    NAMED(e, QLineEdit, m_ws, "edNumAccidentsChecked");
     e->clear();
     QTest::keyClicks(e, "4a-56789");
     QCOMPARE(e->text(), QString("4567"));
@@ -470,16 +492,22 @@ void TestAccidentWorksheet::registerRulesThroughSynchroniser() {
         "SELECT VKEY || ':' || VIOLDSCV || ':' || VIOLCHKD FROM VIOLDATA WHERE REVKEY = :R ORDER "
         "BY VKEY";
     open(kRev, true);
-    m_ws->cbNoRegister->setChecked(true);
-    m_ws->close();
+    {
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        Controls::check(noRegister, true);
+        m_ws->close();
+    }
     QCOMPARE(column(sql, {{"R", kRev}}),
              (QStringList{"390. 15(b)               1:3:5", "390. 15(b)(  1)          1:1:5",
                           "390. 15(b)(  2)          1:1:5"}));
     QCOMPARE(column("SELECT S_B FROM REVIEW WHERE REVKEY = :R", {{"R", kRev}}), QStringList{"I"});
     open(kRev, true);
-    QVERIFY(m_ws->cbNoRegister->isChecked());
-    m_ws->cbNoRegister->setChecked(false);
-    m_ws->close();
+    {
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        QVERIFY(noRegister->isChecked());
+        Controls::check(noRegister, false);
+        m_ws->close();
+    }
     QCOMPARE(column(sql, {{"R", kRev}}),
              (QStringList{"390. 15(b)(  1)          1:1:5", "390. 15(b)(  2)          1:1:5"}));
 
@@ -490,8 +518,11 @@ void TestAccidentWorksheet::registerRulesThroughSynchroniser() {
     m_ws->Warn = [this](const QString& s) { m_told << s; };
     m_ws->SyncEnabled = false;  // as the review window sets it for type "A"
     m_ws->OpenWorksheet(kAudit);
-    m_ws->cbNoRegister->setChecked(true);
-    m_ws->close();
+    {
+        NAMED(noRegister, QCheckBox, m_ws, "cbNoRegister");
+        Controls::check(noRegister, true);
+        m_ws->close();
+    }
     QCOMPARE(column(sql, {{"R", kAudit}}), QStringList{});
     QCOMPARE(column("SELECT ACC_NO_ACCIDENT_REGISTER FROM COMPANY_WKS_DATA WHERE REVKEY = :R",
                     {{"R", kAudit}}),
@@ -501,8 +532,9 @@ void TestAccidentWorksheet::registerRulesThroughSynchroniser() {
 void TestAccidentWorksheet::postAccidentDeleteTakesOneTest() {
     // Ann has two post-accident tests: deleting one leaves the other.
     open();
-    m_ws->acPostAccidentsExecute();
-    TbaseRavloBrowse* list = m_ws->brwPostAccident;
+    NAMED(postAccidents, QAction, m_ws, "acPostAccidents");
+    NAMED(list, TbaseRavloBrowse, m_ws, "brwPostAccident");
+    postAccidents->trigger();
     list->AskUser = [](const QString&, bool) { return true; };
     Dataset* ds = list->BrowseDataset();
     QVERIFY(ds->locate("ALCTESTNOTDONE", "T"));

@@ -5,12 +5,14 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -66,6 +68,10 @@ private:
     Database& db() { return m_session->dm().dbRavloData(); }
     TfrmDQWorksheet* open();
     TDQWorksheetQuestion* panel(const QString& key);
+    // Runs the worksheet's command `name` (a side bar link or a tool button's action).
+    void command(const char* name);
+    // The object name of the page the worksheet shows.
+    QString shownPage() const;
     QVariantList answer(const QString& drKey, const QString& question);
 
     std::unique_ptr<ReviewSession> m_session;
@@ -104,8 +110,19 @@ TfrmDQWorksheet* TestDQWorksheet::open() {
     return m_ws;
 }
 
+void TestDQWorksheet::command(const char* name) {
+    Controls::trigger(m_ws, name, __FILE__, __LINE__);
+}
+
+QString TestDQWorksheet::shownPage() const {
+    return Controls::shownPage(m_ws, QStringLiteral("pcWorksheet"));
+}
+
 TDQWorksheetQuestion* TestDQWorksheet::panel(const QString& key) {
-    for (TDBQuestion* p : m_ws->dbQuestions->Questions())
+    auto* questions = m_ws->findChild<TDBQuestions*>(QStringLiteral("dbQuestions"));
+    if (!questions)
+        return nullptr;
+    for (TDBQuestion* p : questions->Questions())
         if (auto* q = qobject_cast<TDQWorksheetQuestion*>(p); q && q->KeyQuestion == key)
             return q;
     return nullptr;
@@ -122,14 +139,18 @@ QVariantList TestDQWorksheet::answer(const QString& drKey, const QString& questi
 
 void TestDQWorksheet::opensOnWorksheetDrivers() {
     open();
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    NAMED(summary, QWidget, m_ws, "grpDriverSummary");
+    NAMED(drivers, Query, m_ws, "qyDrivers");
+    NAMED(byDriver, QAction, m_ws, "acViolationsByDriver");
     QCOMPARE(m_ws->windowTitle(), QString("Driver Qualification Worksheet"));
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
-    QCOMPARE(m_ws->pnlTitle->text(), QString("   Worksheet Drivers"));
-    QVERIFY(m_ws->grpDriverSummary->isHidden());
+    QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
+    QCOMPARE(title->text(), QString("   Worksheet Drivers"));
+    QVERIFY(summary->isHidden());
     // "T", "1" and "Y" put a driver in the worksheet; "F" does not.
-    QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
+    QCOMPARE(drivers->rowCount(), 3);
     // Reports stay off until they are registered.
-    QVERIFY(!m_ws->acViolationsByDriver->isEnabled());
+    QVERIFY(!byDriver->isEnabled());
 }
 
 void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
@@ -137,8 +158,8 @@ void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
     db().commitRetaining();
     open();
     m_area->show();
-    TbaseRavloBrowse* list = m_ws->brwWorksheetDrivers;
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
+    NAMED(list, TbaseRavloBrowse, m_ws, "brwDQWorksheetDrivers");
+    QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
     QTRY_VERIFY(list->pInfo->isVisible());
     const QString text = static_cast<QLabel*>(list->pInfo)->text();
     // The empty page names the Add button and F5: both are there.
@@ -166,24 +187,26 @@ void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
 void TestDQWorksheet::questionsDropAnswersOfUnflaggedDrivers() {
     open();
     QVERIFY(!answer("00004", "001").isEmpty());
-    m_ws->acQuestionsExecute();
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    command("acQuestions");
     QVERIFY(answer("00004", "001").isEmpty());
     QVERIFY(!answer("00001", "002").isEmpty());
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsQuestions);
-    QCOMPARE(m_ws->pnlTitle->text(), QString("Questions"));
+    QCOMPARE(shownPage(), QString("tsQuestions"));
+    QCOMPARE(title->text(), QString("Questions"));
     // Without a flagged driver nothing else changes.
     db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kRev}});
-    m_ws->acWorksheetDriversExecute();
-    m_ws->acQuestionsExecute();
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
+    command("acWorksheetDrivers");
+    command("acQuestions");
+    QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
 }
 
 void TestDQWorksheet::oneAnswerRowPerQuestion() {
     open();
-    m_ws->acQuestionsExecute();  // Adler (R): the driver sees five categories
+    NAMED(panels, TDBQuestions, m_ws, "dbQuestions");
+    command("acQuestions");  // Adler (R): the driver sees five categories
     const int questions = db().value("SELECT COUNT(*) FROM DQWORKSHEET_QUESTIONS").toInt();
-    QCOMPARE(m_ws->dbQuestions->QuestionCount(), questions);
-    m_ws->acWorksheetDriversExecute();  // saves and commits
+    QCOMPARE(panels->QuestionCount(), questions);
+    command("acWorksheetDrivers");  // saves and commits
     QCOMPARE(
         db().value("SELECT COUNT(*) FROM DQWORKSHEET_ANSWERS WHERE REVKEY = :R AND DRKEY = '00001'",
                    {{"R", kRev}})
@@ -204,7 +227,7 @@ void TestDQWorksheet::panelsSortBySequenceNumber() {
         "('901', 'Earlier', 'General', 999)");
     db().commitRetaining();
     open();
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     auto* late = panel("900");
     auto* earlier = panel("901");
     QVERIFY(late && earlier);
@@ -216,7 +239,7 @@ void TestDQWorksheet::panelsSortBySequenceNumber() {
 
 void TestDQWorksheet::savedAnswers() {
     open();
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     TDQWorksheetQuestion* medical = panel("002");
     // Stored violation: selected, violation box shown, dates and comments loaded.
     QCOMPARE(medical->AnswerComboBox->currentText(), QString("Missing or expired [391. 45(a)]"));
@@ -257,23 +280,34 @@ void TestDQWorksheet::savedAnswers() {
 
 void TestDQWorksheet::categoriesFollowTheDriver() {
     open();
-    m_ws->acQuestionsExecute();
-    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));  // Brandt, type O
-    QCOMPARE(m_ws->CategoryItems(), QStringList({"All", "License", "Other"}));
-    QVERIFY(panel("002")->isHidden());                   // Medical never under "All"
-    QVERIFY(!panel("007")->isHidden());                  // Other
-    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00001"));  // Adler, type R
-    m_ws->ChooseCategory("Medical");
-    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));
+    NAMED(drivers, Query, m_ws, "qyDrivers");
+    NAMED(categoryButton, QToolButton, m_ws, "cbCategory");
+    NAMED(categoryMenu, QMenu, m_ws, "mnuCategory");
+    // The category drop-down's items, as the menu lists them.
+    const auto categories = [categoryMenu] {
+        QStringList out;
+        for (QAction* a : categoryMenu->actions()) out << a->text().remove('&');
+        return out;
+    };
+    command("acQuestions");
+    QVERIFY(drivers->locate("DRKEY", "00002"));  // Brandt, type O
+    QCOMPARE(categories(), QStringList({"All", "License", "Other"}));
+    QVERIFY(panel("002")->isHidden());           // Medical never under "All"
+    QVERIFY(!panel("007")->isHidden());          // Other
+    QVERIFY(drivers->locate("DRKEY", "00001"));  // Adler, type R
+    const qsizetype medical = categories().indexOf("Medical");
+    QVERIFY(medical >= 0);
+    categoryMenu->actions().at(medical)->trigger();  // chosen from the drop-down
+    QVERIFY(drivers->locate("DRKEY", "00002"));
     // The chosen category still filters for a driver whose list lacks it.
-    QCOMPARE(m_ws->cbCategory->text(), QString("Medical"));
+    QCOMPARE(categoryButton->text(), QString("Medical"));
     QVERIFY(!panel("002")->isHidden());
     QVERIFY(panel("005")->isHidden());
 }
 
 void TestDQWorksheet::tripDateChecks() {
     open();
-    m_ws->acQuestionsExecute();  // Adler, hired 03/01/2020
+    command("acQuestions");  // Adler, hired 03/01/2020
     TDQWorksheetQuestion* license = panel("005");
     // A violation answer without a trip date is stored at once.
     license->AnswerComboBox->setCurrentIndex(1);
@@ -291,7 +325,7 @@ void TestDQWorksheet::tripDateChecks() {
 
 void TestDQWorksheet::commentsStopAt128() {
     open();
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     TDQWorksheetQuestion* medical = panel("002");
     medical->ViolMemo->clear();
     QTest::keyClicks(medical->ViolMemo, QString(130, QLatin1Char('x')));
@@ -300,17 +334,19 @@ void TestDQWorksheet::commentsStopAt128() {
 
 void TestDQWorksheet::markAndUnmark() {
     open();
-    QVERIFY(m_ws->qyDrivers->locate("DRKEY", "00002"));
-    m_ws->acMarkExecute(false);
+    NAMED(drivers, Query, m_ws, "qyDrivers");
+    NAMED(allDrivers, TbaseRavloBrowse, m_ws, "frmDriverList");
+    QVERIFY(drivers->locate("DRKEY", "00002"));
+    command("acUnmark");
     QCOMPARE(
         db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00002'", {{"R", kRev}})
             .toString(),
         QString("F"));
-    QCOMPARE(m_ws->qyDrivers->rowCount(), 2);  // the unmarked driver leaves the list
-    m_ws->acAllDriversExecute();
-    QVERIFY(m_ws->frmDriverList->BrowseDataset()->locate("DRKEY", "00004"));
-    m_ws->acMarkExecute(true);
-    QCOMPARE(m_ws->qyDrivers->rowCount(), 3);
+    QCOMPARE(drivers->rowCount(), 2);  // the unmarked driver leaves the list
+    command("acAllDrivers");
+    QVERIFY(allDrivers->BrowseDataset()->locate("DRKEY", "00004"));
+    command("acMark");
+    QCOMPARE(drivers->rowCount(), 3);
 }
 
 void TestDQWorksheet::syncRulesAndClose() {
@@ -319,7 +355,7 @@ void TestDQWorksheet::syncRulesAndClose() {
     const int keys = db().value("SELECT COUNT(DISTINCT VKEY) FROM DQWORKSHEET_ANSWERLIST").toInt();
     QCOMPARE(int(m_ws->SyncObjects().size()), keys);
     QCOMPARE(m_ws->SyncObjects().front()->WorksheetTable, QString("DQWorksheet_AnswerViolations"));
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     m_ws->close();
     QVERIFY(m_warnings.isEmpty());
     // Adler's medical violation is now the review's.
@@ -462,7 +498,7 @@ void TestDQWorksheet::householdGoodsPanel() {
 
 void TestDQWorksheet::futureViolationDateRefused() {
     open();
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     TDQWorksheetQuestion* medical = panel("002");
     medical->ViolDate->setDate(QDate::currentDate().addDays(2));
     const QStringList boxes =
@@ -489,7 +525,7 @@ void TestDQWorksheet::dateTypedAfterClick() {
     QFETCH(QString, typed);
     QFETCH(QDate, date);
     open();
-    m_ws->acQuestionsExecute();
+    command("acQuestions");
     TDQWorksheetQuestion* medical = panel("002");
     TDateField* field = medical->ViolDate;
     field->clearDate();
@@ -516,7 +552,7 @@ void TestDQWorksheet::gallery() {
     QVERIFY(ReviewHooks::hasReviewTarget("TfrmDQWorksheet"));
     Gallery::row("TfrmDQWorksheet", "Driver Qualification Worksheet", [this]() -> QWidget* {
         open();
-        m_ws->acQuestionsExecute();
+        command("acQuestions");
         if (m_ws->subWindow())
             m_ws->subWindow()->resize(1100, 700);
         return m_ws;

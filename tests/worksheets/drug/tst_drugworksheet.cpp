@@ -1,11 +1,13 @@
 #include <QTest>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "Controls.h"
 #include "FieldsNet.h"
 #include "Gallery.h"
 #include "RecordDialogGallery.h"
@@ -84,6 +86,8 @@ private slots:
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
     TdlgDrugWorksheet* open(const QString& rev = kRev, TdlgDrugWorksheet* w = nullptr);
+    // Runs the worksheet's command `name` (a side bar link's action).
+    void command(const char* name);
     QStringList column(const QString& sql, const Params& p = {});
     // Sets up a finding dialog over ds with the test's answers and warnings.
     template <class D>
@@ -132,6 +136,10 @@ TdlgDrugWorksheet* TestDrugWorksheet::open(const QString& rev, TdlgDrugWorksheet
     m_ws->ConfirmSync = false;
     m_ws->OpenWorksheet(rev);
     return m_ws;
+}
+
+void TestDrugWorksheet::command(const char* name) {
+    Controls::trigger(m_ws, name, __FILE__, __LINE__);
 }
 
 QStringList TestDrugWorksheet::column(const QString& sql, const Params& p) {
@@ -200,11 +208,16 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
                  .value(0)
                  .toInt(),
              5);
-    QCOMPARE(m_ws->tbDrugData->value("SELECTIONPERIOD").toString(), QString("Q"));
-    QCOMPARE(m_ws->tbDrugData->value("TESTINGDONEBY").toString(), QString("I"));
-    QCOMPARE(m_ws->pnlTitle->text(), QString(" Program"));
-    QVERIFY(m_ws->grpSystemMessage->isHidden());
-    QVERIFY(m_ws->gbProgramQuestions->isEnabled());
+    NAMED(data, Query, m_ws, "tbDrugData");
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    NAMED(systemMessage, QWidget, m_ws, "grpSystemMessage");
+    NAMED(programQuestions, QGroupBox, m_ws, "gbProgramQuestions");
+    NAMED(specimens, QGroupBox, m_ws, "gbSpecimens");
+    QCOMPARE(data->value("SELECTIONPERIOD").toString(), QString("Q"));
+    QCOMPARE(data->value("TESTINGDONEBY").toString(), QString("I"));
+    QCOMPARE(title->text(), QString(" Program"));
+    QVERIFY(systemMessage->isHidden());
+    QVERIFY(programQuestions->isEnabled());
     // The quarterly calculator: four periods, the average and the status.
     QCOMPARE(
         column("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
@@ -212,13 +225,13 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
                {{"R", kRev}}),
         (QStringList{"Jan - Mar", "Apr - Jun", "Jul - Sep", "Oct - Dec", "Yearly Avg.", "Status"}));
     // Failing the programme disables its groups.
-    m_ws->tbDrugData->setValue("PROGRAM", "T");
-    QVERIFY(!m_ws->gbProgramQuestions->isEnabled());
-    QVERIFY(!m_ws->gbSpecimens->isEnabled());
+    data->setValue("PROGRAM", "T");
+    QVERIFY(!programQuestions->isEnabled());
+    QVERIFY(!specimens->isEnabled());
     // Substances may not exceed the total.
-    m_ws->tbDrugData->setValue("TOTALPOSITIVE", 2);
-    QVERIFY_THROWS_EXCEPTION(RavloError, m_ws->tbDrugData->setValue("COCAINE", 3));
-    m_ws->tbDrugData->setValue("COCAINE", 2);
+    data->setValue("TOTALPOSITIVE", 2);
+    QVERIFY_THROWS_EXCEPTION(RavloError, data->setValue("COCAINE", 3));
+    data->setValue("COCAINE", 2);
     m_ws->close();
     QCOMPARE(column("select PROGRAM || TOTALPOSITIVE || COCAINE from DRUGWKS_DATA where REVKEY "
                     "= :R",
@@ -227,10 +240,13 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
 
     // A review without drivers: the programme questions wait for them.
     open(kNoDrivers);
-    QVERIFY(!m_ws->grpSystemMessage->isHidden());
-    QCOMPARE(m_ws->lblSystemMessage->text(),
+    NAMED(noDriversMessage, QWidget, m_ws, "grpSystemMessage");
+    NAMED(messageText, QLabel, m_ws, "lblSystemMessage");
+    NAMED(noDriversQuestions, QGroupBox, m_ws, "gbProgramQuestions");
+    QVERIFY(!noDriversMessage->isHidden());
+    QCOMPARE(messageText->text(),
              QString("Some options have been disabled until driver data has been entered."));
-    QVERIFY(!m_ws->gbProgramQuestions->isEnabled());
+    QVERIFY(!noDriversQuestions->isEnabled());
 }
 
 void TestDrugWorksheet::answer12FollowsNoRandom() {
@@ -240,20 +256,25 @@ void TestDrugWorksheet::answer12FollowsNoRandom() {
                       {{"R", kRev}})
             .value(0);
     };
+    NAMED(data, Query, m_ws, "tbDrugData");
+    NAMED(calculatorCommand, QAction, m_ws, "acCalculator");
+    NAMED(randomQuestions, QGroupBox, m_ws, "gbRandomQuestions");
+    NAMED(calculator, QGroupBox, m_ws, "gbCalculator");
+    NAMED(driver, QGroupBox, m_ws, "gbDriver");
+    NAMED(selectionPeriod, QWidget, m_ws, "rgSelectionPeriod");
     QCOMPARE(answer(), QString("F"));
-    m_ws->tbDrugData->setValue("RANDOM", "T");
+    data->setValue("RANDOM", "T");
     QCOMPARE(answer(), QString("T"));
-    QVERIFY(!m_ws->acCalculator->isEnabled());
-    QVERIFY(!m_ws->gbRandomQuestions->isEnabled());
-    m_ws->tbDrugData->setValue("RANDOM", "F");
+    QVERIFY(!calculatorCommand->isEnabled());
+    QVERIFY(!randomQuestions->isEnabled());
+    data->setValue("RANDOM", "F");
     QCOMPARE(answer(), QString("F"));
-    QVERIFY(m_ws->acCalculator->isEnabled());
+    QVERIFY(calculatorCommand->isEnabled());
     // Owner/operators need no calculator.
-    m_ws->tbDrugData->setValue("TESTINGDONEBY", "O");
-    QVERIFY(!m_ws->gbCalculator->isEnabled() && !m_ws->gbDriver->isEnabled() &&
-            !m_ws->rgSelectionPeriod->isEnabled());
-    m_ws->tbDrugData->setValue("TESTINGDONEBY", "C");
-    QVERIFY(m_ws->gbCalculator->isEnabled());
+    data->setValue("TESTINGDONEBY", "O");
+    QVERIFY(!calculator->isEnabled() && !driver->isEnabled() && !selectionPeriod->isEnabled());
+    data->setValue("TESTINGDONEBY", "C");
+    QVERIFY(calculator->isEnabled());
 }
 
 // --- The calculator ----------------------------------------------------------------------------
@@ -270,19 +291,21 @@ void TestDrugWorksheet::calculatorRebuild() {
         "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
         "TESTINGPERIOD = 'Jan - Mar'",
         {{"R", kRev}});
-    m_ws->Calculator->Today = [] { return QDate(2025, 3, 1); };
-    m_ws->tbDrugData->setValue("SELECTIONPERIOD", "W");
+    NAMED(data, Query, m_ws, "tbDrugData");
+    NAMED(calculator, TdlgTestingCalculator, m_ws, "dlgTestingCalculator");
+    calculator->Today = [] { return QDate(2025, 3, 1); };
+    data->setValue("SELECTIONPERIOD", "W");
     QCOMPARE(periods().size(), 54);
     QCOMPARE(periods().first(), QString("1: Jan 01-Jan 07"));
     QCOMPARE(periods().mid(51), (QStringList{"52: Dec 24-Dec 30", "Yearly Avg.", "Status"}));
-    m_ws->tbDrugData->setValue("SELECTIONPERIOD", "Q");
+    data->setValue("SELECTIONPERIOD", "Q");
     QCOMPARE(periods().size(), 6);
     db().execute(
         "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
         "TESTINGPERIOD = 'Jan - Mar'",
         {{"R", kRev}});
     // The same count again changes nothing.
-    m_ws->tbDrugData->setValue("SELECTIONPERIOD", "Q");
+    data->setValue("SELECTIONPERIOD", "Q");
     QCOMPARE(column("select ACTUALDRIVERS from DRUGWKS_TESTING where REVKEY = :R and "
                     "TESTINGPERIOD = 'Jan - Mar'",
                     {{"R", kRev}}),
@@ -378,8 +401,9 @@ void TestDrugWorksheet::calculatorRow() {
         "update DRUGWKS_TESTING set ACTUALDRUG = :D, ACTUALALCOHOL = :A where REVKEY "
         "= :R and TESTINGPERIOD = 'Status'",
         {{"D", drug}, {"A", alcohol}, {"R", kRev}});
-    m_ws->tbDrugData->setValue("RANDOMDRKEY", drKey.isEmpty() ? QVariant() : QVariant(drKey));
-    m_ws->tbDrugData->setValue("RANDOMTRIPDATE", tripDate);
+    NAMED(data, Query, m_ws, "tbDrugData");
+    data->setValue("RANDOMDRKEY", drKey.isEmpty() ? QVariant() : QVariant(drKey));
+    data->setValue("RANDOMTRIPDATE", tripDate);
     // Written twice: the driver keeps one row.
     m_ws->ComputeCalculatorRow();
     m_ws->ComputeCalculatorRow();
@@ -388,7 +412,7 @@ void TestDrugWorksheet::calculatorRow() {
         "where REVKEY = :R and VIOLATIONTYPE = 'C'",
         {{"R", kRev}});
     QCOMPARE(rows, row.isEmpty() ? QStringList() : QStringList(row));
-    QVERIFY(m_ws->tbDrugData->isEditing());
+    QVERIFY(data->isEditing());
 }
 
 void TestDrugWorksheet::findingsOfDriversWhoLeft() {
@@ -397,19 +421,23 @@ void TestDrugWorksheet::findingsOfDriversWhoLeft() {
                     "VIOLATIONTYPE = 'E'",
                     {{"R", kRev}}),
              QStringList("00003"));
-    m_ws->acPreEmploymentExecute();
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
+    NAMED(preEmployment, TbaseRavloBrowse, m_ws, "brwPreEmployment");
+    NAMED(postAccident, TbaseRavloBrowse, m_ws, "brwPostAccident");
+    command("acPreEmployment");
     QCOMPARE(CurrentViolationType, QString("E"));
-    QCOMPARE(m_ws->pnlTitle->text(), QString("   Pre-Employment"));
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsPreEmployment);
-    QVERIFY(m_ws->brwPreEmployment->BrowseDataset()->isEmpty());
+    QCOMPARE(title->text(), QString("   Pre-Employment"));
+    QCOMPARE(pages->currentWidget()->objectName(), QString("tsPreEmployment"));
+    QVERIFY(preEmployment->BrowseDataset()->isEmpty());
     QVERIFY(column("select DRKEY from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                    "VIOLATIONTYPE = 'E'",
                    {{"R", kRev}})
                 .isEmpty());
     // Ann's two post-accident tests stay.
-    m_ws->acPostAccidentExecute();
+    command("acPostAccident");
     QCOMPARE(CurrentViolationType, QString("A"));
-    QCOMPARE(m_ws->brwPostAccident->BrowseDataset()->recordCount(), 2);
+    QCOMPARE(postAccident->BrowseDataset()->recordCount(), 2);
 }
 
 // --- The record dialogs ------------------------------------------------------------------------
@@ -778,16 +806,17 @@ void TestDrugWorksheet::gallery() {
     QVERIFY(ReviewHooks::hasReviewTarget("TdlgDrugWorksheet"));
     Gallery::row("TdlgDrugWorksheet", "Drug & Alcohol Worksheet", [this]() -> QWidget* {
         open();
-        m_ws->acCalculatorExecute();
+        command("acCalculator");
         return m_ws;
     });
     if (QTest::currentTestFailed())
         return;
     // The reports are registered elsewhere; until then their commands are off.
-    QCOMPARE(m_ws->acViolationsSummary->isEnabled(),
-             ReviewHooks::hasReport("TrptDrugViolationsSummary"));
-    m_ws->acProgramExecute();
-    QCOMPARE(m_ws->pnlTitle->text(), QString("   Program"));
+    NAMED(summaryCommand, QAction, m_ws, "acViolationsSummary");
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    QCOMPARE(summaryCommand->isEnabled(), ReviewHooks::hasReport("TrptDrugViolationsSummary"));
+    command("acProgram");
+    QCOMPARE(title->text(), QString("   Program"));
     Gallery::check(m_ws, "TdlgDrugWorksheet_Program", "Drug & Alcohol Worksheet");
 
     drug::store::SeedAnswers(db(), kRev);

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -80,6 +83,13 @@ private:
     Database& db() { return m_session->dm().dbRavloData(); }
     TfrmHHGWorksheet* open(const QString& rev = kRev);
     THHGWorksheetQuestion* panel(TDBQuestions* c, const QString& key);
+    // The panel of question `key` in the worksheet's question list `list`
+    // ("DBQuestions1": shipments, "DBQuestions2": loss and damage claims).
+    THHGWorksheetQuestion* panel(const char* list, const QString& key);
+    // Runs the worksheet's command `name` (a side bar link's action).
+    void command(const char* name);
+    // The object name of the page the worksheet shows.
+    QString shownPage() const;
     QStringList column(const QString& sql, const Params& p = {});
     QString answerOf(const QString& question, const QString& shipment);
     void choose(THHGWorksheetQuestion* q, const QString& code);
@@ -131,6 +141,19 @@ THHGWorksheetQuestion* TestHHGWorksheet::panel(TDBQuestions* c, const QString& k
         if (auto* q = qobject_cast<THHGWorksheetQuestion*>(p); q && q->KeyQuestion == key)
             return q;
     return nullptr;
+}
+
+THHGWorksheetQuestion* TestHHGWorksheet::panel(const char* list, const QString& key) {
+    auto* c = m_ws->findChild<TDBQuestions*>(QLatin1String(list));
+    return c ? panel(c, key) : nullptr;
+}
+
+void TestHHGWorksheet::command(const char* name) {
+    Controls::trigger(m_ws, name, __FILE__, __LINE__);
+}
+
+QString TestHHGWorksheet::shownPage() const {
+    return Controls::shownPage(m_ws, QStringLiteral("pcWorksheet"));
 }
 
 QStringList TestHHGWorksheet::column(const QString& sql, const Params& p) {
@@ -249,13 +272,15 @@ void TestHHGWorksheet::firstOpenSeedsGeneralRows() {
         "ORDER BY KEYQUESTION";
     QVERIFY(column(generalRows, {{"R", kAudit}}).isEmpty());
     open(kAudit);
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsShipments);
-    QCOMPARE(m_ws->pnlTitle->text(), QString("   Shipments"));
-    QVERIFY(!m_ws->grpSystemMessage->isHidden());  // no shipment yet
+    NAMED(title, QLabel, m_ws, "pnlTitle");
+    NAMED(systemMessage, QWidget, m_ws, "grpSystemMessage");
+    NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+    QCOMPARE(shownPage(), QString("tsShipments"));
+    QCOMPARE(title->text(), QString("   Shipments"));
+    QVERIFY(!systemMessage->isHidden());  // no shipment yet
     // The numbers checked take digits only.
-    m_ws->edNumShipmentsChecked->clear();
-    QTest::keyClicks(m_ws->edNumShipmentsChecked, "1a-2");
-    QCOMPARE(m_ws->edNumShipmentsChecked->text(), QString("12"));
+    Controls::typeInto(shipmentsChecked, "1a-2");
+    QCOMPARE(shipmentsChecked->text(), QString("12"));
     const QStringList seeded = column(generalRows, {{"R", kAudit}});
     QCOMPARE(seeded, (QStringList{"1F", "7F"}));
     m_ws->close();
@@ -328,18 +353,17 @@ void TestHHGWorksheet::resetQuestion() {
     QFETCH(QString, code);
     QFETCH(QStringList, after);
     open();
-    m_ws->edNumShipmentsChecked->setText("1");
-    m_ws->edNumLossDmgChecked->setText("1");
-    if (claims)
-        m_ws->acLossDamageQuestionsExecute();
-    else
-        m_ws->acShipmentQuestionsExecute();
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(),
-             claims ? m_ws->tsLossDamageQuestions : m_ws->tsShipmentQuestions);
+    NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+    NAMED(claimsChecked, QLineEdit, m_ws, "edNumLossDmgChecked");
+    NAMED(summaryName, QLabel, m_ws, "lblSummaryName");
+    Controls::typeInto(shipmentsChecked, "1");
+    Controls::typeInto(claimsChecked, "1");
+    command(claims ? "acLossDamageQuestions" : "acShipmentQuestions");
+    QCOMPARE(shownPage(), QString(claims ? "tsLossDamageQuestions" : "tsShipmentQuestions"));
     const QString shipment = claims ? "00002" : "00001";
-    QCOMPARE(m_ws->lblSummaryName->text(),
+    QCOMPARE(summaryName->text(),
              claims ? QString("Baker household") : QString("Abbott household"));
-    THHGWorksheetQuestion* q = panel(claims ? m_ws->DBQuestions2 : m_ws->DBQuestions1, question);
+    THHGWorksheetQuestion* q = panel(claims ? "DBQuestions2" : "DBQuestions1", question);
     QVERIFY(q);
     choose(q, code);
     const QStringList stored = column(
@@ -354,23 +378,28 @@ void TestHHGWorksheet::resetQuestion() {
 
 void TestHHGWorksheet::futureViolationDate() {
     open();
-    m_ws->edNumShipmentsChecked->setText("2");
-    m_ws->acShipmentQuestionsExecute();
-    THHGWorksheetQuestion* q = panel(m_ws->DBQuestions1, "2");
+    NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+    Controls::typeInto(shipmentsChecked, "2");
+    command("acShipmentQuestions");
+    THHGWorksheetQuestion* q = panel("DBQuestions1", "2");
     QVERIFY(q && !q->ViolationKey.isEmpty());
+    // The panel tells the worksheet of its change, which checks the date.
     q->ViolDate->setDate(QDate::currentDate().addDays(3));
-    m_ws->QuestionModified(q, false);
+    q->AnswerChanged();
     QCOMPARE(m_warnings, QStringList{"Violation date cannot be in the future."});
     QCOMPARE(q->ViolDate->date(), QDate::currentDate());
     // A date of today passes.
-    m_ws->QuestionModified(q, false);
+    q->AnswerChanged();
     QCOMPARE(m_warnings.size(), 1);
 }
 
 void TestHHGWorksheet::zeroCheckedAskedOncePerVisit() {
     open();
-    m_ws->acShipmentQuestionsExecute();
-    THHGWorksheetQuestion* q = panel(m_ws->DBQuestions1, "4");
+    NAMED(keepExpanded, QCheckBox, m_ws, "CheckBox1");
+    NAMED(shipmentQuestions, TDBQuestions, m_ws, "DBQuestions1");
+    NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+    command("acShipmentQuestions");
+    THHGWorksheetQuestion* q = panel(shipmentQuestions, "4");
     QVERIFY(q);
     // A collapsed panel (plain answer) does not ask.
     choose(q, "02");
@@ -380,13 +409,13 @@ void TestHHGWorksheet::zeroCheckedAskedOncePerVisit() {
     choose(q, "01");
     QVERIFY(q->Expanded());
     choose(q, "02");
-    m_ws->CheckBox1->setChecked(true);  // keep expanded
-    m_ws->DBQuestions1->ReloadAnswers();
+    Controls::check(keepExpanded, true);
+    shipmentQuestions->ReloadAnswers();
     choose(q, "01");
     QCOMPARE(m_asked,
              QStringList{"Number of Shipments Checked is Zero.\r\nChange the number checked?"});
-    m_ws->acShipmentQuestionsExecute();
-    q = panel(m_ws->DBQuestions1, "4");
+    command("acShipmentQuestions");
+    q = panel(shipmentQuestions, "4");
     choose(q, "02");
     QCOMPARE(m_asked.size(), 2);
     // OK shows the shipments page; a number checked stops the question.
@@ -394,12 +423,12 @@ void TestHHGWorksheet::zeroCheckedAskedOncePerVisit() {
         m_asked << s;
         return true;
     };
-    m_ws->acShipmentQuestionsExecute();
-    choose(panel(m_ws->DBQuestions1, "4"), "01");
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsShipments);
-    m_ws->edNumShipmentsChecked->setText("3");
-    m_ws->acShipmentQuestionsExecute();
-    choose(panel(m_ws->DBQuestions1, "4"), "02");
+    command("acShipmentQuestions");
+    choose(panel(shipmentQuestions, "4"), "01");
+    QCOMPARE(shownPage(), QString("tsShipments"));
+    Controls::typeInto(shipmentsChecked, "3");
+    command("acShipmentQuestions");
+    choose(panel(shipmentQuestions, "4"), "02");
     QCOMPARE(m_asked.size(), 3);
 }
 
@@ -417,13 +446,16 @@ void TestHHGWorksheet::categoryFilter() {
     QFETCH(QString, caption);
     QFETCH(QStringList, shown);
     open();
-    m_ws->acShipmentQuestionsExecute();
-    for (QAction* a : m_ws->pmCategories->actions())
+    NAMED(categories, QMenu, m_ws, "pmCategories");
+    NAMED(categoryButton, QToolButton, m_ws, "tbCategory");
+    NAMED(shipmentQuestions, TDBQuestions, m_ws, "DBQuestions1");
+    command("acShipmentQuestions");
+    for (QAction* a : categories->actions())
         if (a->text() == caption)
             a->trigger();
-    QCOMPARE(m_ws->tbCategory->text(), caption);
+    QCOMPARE(categoryButton->text(), caption);
     QStringList visible;
-    for (TDBQuestion* p : m_ws->DBQuestions1->Questions())
+    for (TDBQuestion* p : shipmentQuestions->Questions())
         if (!p->isHidden())
             visible << qobject_cast<THHGWorksheetQuestion*>(p)->KeyQuestion;
     visible.sort();
@@ -452,8 +484,12 @@ void TestHHGWorksheet::closeStoresCounts() {
     for (int visit = 0; visit < 2; ++visit) {
         open(rev);
         m_ws->SyncEnabled = !audit;
-        m_ws->edNumShipmentsChecked->setText(shipments);
-        m_ws->edNumLossDmgChecked->setText(claims);
+        // Put in directly: "x1" is what the edit would not let a user type,
+        // the close stores 0 for anything but a number.
+        NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+        NAMED(claimsChecked, QLineEdit, m_ws, "edNumLossDmgChecked");
+        shipmentsChecked->setText(shipments);
+        claimsChecked->setText(claims);
         m_ws->close();
         QVERIFY(m_warnings.isEmpty());
     }
@@ -464,7 +500,8 @@ void TestHHGWorksheet::closeStoresCounts() {
     QCOMPARE(rows.first(), stored);
     // The window shows what it stored.
     open(rev);
-    QCOMPARE(m_ws->edNumShipmentsChecked->text(), stored.value(0).toString());
+    NAMED(shownChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
+    QCOMPARE(shownChecked->text(), stored.value(0).toString());
     const int violations =
         db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R", {{"R", rev}}).toInt();
     const QString sb =
@@ -485,7 +522,7 @@ void TestHHGWorksheet::closeStoresCounts() {
 
 void TestHHGWorksheet::shipmentWithClaimIsNotDeleted() {
     open();
-    TbaseRavloBrowse* list = m_ws->brwHHGShipments;
+    NAMED(list, TbaseRavloBrowse, m_ws, "brwHHGShipments");
     QStringList told;
     list->AskUser = [&told](const QString& s, bool) {
         told << s;
@@ -508,7 +545,7 @@ void TestHHGWorksheet::shipmentWithClaimIsNotDeleted() {
              (QStringList{"00001", "00002"}));
     // Its answers go at the next clean-up.
     QCOMPARE(answerOf("2", "00003"), QString("02"));
-    m_ws->acShipmentQuestionsExecute();
+    command("acShipmentQuestions");
     QCOMPARE(answerOf("2", "00003"), QString());
 }
 
@@ -756,7 +793,7 @@ void TestHHGWorksheet::gallery() {
     QVERIFY(ReviewHooks::hasReviewTarget("TfrmHHGWorksheet"));
     Gallery::row("TfrmHHGWorksheet", "Household Goods Worksheet", [this]() -> QWidget* {
         open();
-        m_ws->acShipmentQuestionsExecute();
+        command("acShipmentQuestions");
         if (m_ws->subWindow())
             m_ws->subWindow()->resize(1150, 720);
         return m_ws;
@@ -764,7 +801,8 @@ void TestHHGWorksheet::gallery() {
     if (QTest::currentTestFailed())
         return;
     // Reports stay off until they are registered.
-    QVERIFY(!m_ws->acRptGeneral->isEnabled());
+    NAMED(generalReport, QAction, m_ws, "acRptGeneral");
+    QVERIFY(!generalReport->isEnabled());
     TdmHHGWks dm(nullptr, &db(), kRev);
     QVERIFY(dm.tbShipments->locate("KEYSHIPMENT", "00001"));
     QVERIFY(dm.tbLossDamage->locate("KEYLOSSDAMAGE", "00001"));
@@ -806,7 +844,7 @@ void TestHHGWorksheet::gallery() {
         r.ds->cancel();
     }
     // The shipments list (TbrwHHGShipments) on its own page.
-    m_ws->acShipmentsExecute();
+    command("acShipments");
     Gallery::check(m_ws, "TbrwHHGShipments", "Household Goods Worksheet");
 }
 

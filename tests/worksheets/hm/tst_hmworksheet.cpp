@@ -1,11 +1,13 @@
 #include <QTest>
 
+#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QStackedWidget>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "RecordDialogGallery.h"
 #include "ReviewSession.h"
@@ -137,11 +139,15 @@ void TestHMWorksheet::startPage() {
     QFETCH(bool, message);
     QFETCH(QStringList, general);
     open(rev);
+    NAMED(titleLabel, QLabel, m_ws, "pnlTitle");
+    NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
+    NAMED(systemMessage, QWidget, m_ws, "grpSystemMessage");
+    NAMED(papersCommand, QAction, m_ws, "acShippingPapers");
     QCOMPARE(m_ws->windowTitle(), QString("Hazardous Materials Worksheet"));
-    QCOMPARE(m_ws->pnlTitle->text(), title);
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(),
-             message ? m_ws->tsWorksheetDrivers : m_ws->tsGeneral);
-    QCOMPARE(!m_ws->grpSystemMessage->isHidden(), message);
+    QCOMPARE(titleLabel->text(), title);
+    QCOMPARE(pages->currentWidget()->objectName(),
+             QString(message ? "tsWorksheetDrivers" : "tsGeneral"));
+    QCOMPARE(!systemMessage->isHidden(), message);
     const QString sql =
         "SELECT a.KEYQUESTION || a.ANSWER FROM HMWKS_ANSWERS a JOIN "
         "HMWKS_QUESTIONS q ON q.KEYQUESTION = a.KEYQUESTION WHERE a.REVKEY = :R "
@@ -149,9 +155,9 @@ void TestHMWorksheet::startPage() {
     QCOMPARE(column(sql, {{"R", rev}}), general);
     // Without an HM employee the sections that need one stay put.
     if (message) {
-        m_ws->acShippingPapersExecute();
-        QCOMPARE(m_ws->pcWorksheet->currentWidget(), m_ws->tsWorksheetDrivers);
-        QVERIFY(!m_ws->grpSystemMessage->isHidden());
+        papersCommand->trigger();
+        QCOMPARE(pages->currentWidget()->objectName(), QString("tsWorksheetDrivers"));
+        QVERIFY(!systemMessage->isHidden());
     }
     m_ws->close();
     open(rev);
@@ -182,14 +188,13 @@ void TestHMWorksheet::employeeCleanUp() {
     QFETCH(QStringList, records);
     QFETCH(QStringList, left);
     open();
-    if (papers)
-        m_ws->acShippingPapersExecute();
-    else
-        m_ws->acTrainingExecute();
-    QCOMPARE(m_ws->pcWorksheet->currentWidget(),
-             papers ? m_ws->tsShippingPapers : m_ws->tsTraining);
-    QCOMPARE(m_ws->pnlTitle->text(),
-             papers ? QString("   Shipping Papers") : QString("   Training"));
+    NAMED(section, QAction, m_ws, papers ? "acShippingPapers" : "acTraining");
+    NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
+    NAMED(titleLabel, QLabel, m_ws, "pnlTitle");
+    section->trigger();
+    QCOMPARE(pages->currentWidget()->objectName(),
+             QString(papers ? "tsShippingPapers" : "tsTraining"));
+    QCOMPARE(titleLabel->text(), papers ? QString("   Shipping Papers") : QString("   Training"));
     QCOMPARE(column(papers ? "SELECT KEY_SHIPPING_PAPER FROM HMWKS_SHIPPING_PAPER_DATA WHERE "
                              "REVKEY = :R ORDER BY 1"
                            : "SELECT KEY_TRAINING FROM HMWKS_TRAINING_DATA WHERE REVKEY = :R "
@@ -220,8 +225,11 @@ void TestHMWorksheet::closeRemovesAnswersOfGoneRecordsAndStoresCounts() {
     const bool audit = rev == kAudit;
     open(rev);
     m_ws->SyncEnabled = !audit;
-    m_ws->edNumShippingPapersChecked->setText(papers);
-    m_ws->edNumTrainingRecordsChecked->setText(training);
+    // Put in directly: the close stores 0 for anything but a number.
+    NAMED(papersChecked, QLineEdit, m_ws, "edNumShippingPapersChecked");
+    NAMED(trainingChecked, QLineEdit, m_ws, "edNumTrainingRecordsChecked");
+    papersChecked->setText(papers);
+    trainingChecked->setText(training);
     m_ws->close();
     QVERIFY(m_warnings.isEmpty());
     const auto rows = db().rows(
@@ -265,9 +273,11 @@ void TestHMWorksheet::guards() {
     QFETCH(QString, checked);
     QFETCH(bool, refused);
     open();
-    (papers ? m_ws->edNumShippingPapersChecked : m_ws->edNumTrainingRecordsChecked)
-        ->setText(checked);
-    TbaseRavloBrowse* list = papers ? m_ws->brwShippingPapers : m_ws->brwTraining;
+    // Put in directly: "a" is what the edit would not let a user type.
+    NAMED(number, QLineEdit, m_ws,
+          papers ? "edNumShippingPapersChecked" : "edNumTrainingRecordsChecked");
+    NAMED(list, TbaseRavloBrowse, m_ws, papers ? "brwShippingPapers" : "brwTraining");
+    number->setText(checked);
     const QString message =
         papers ? "Number of Shippping Papers Checked is Zero.\r\nPlease change the number checked."
                : "Number of Training Records Checked is Zero.\r\nPlease change the number "
@@ -468,15 +478,21 @@ void TestHMWorksheet::gallery() {
     QVERIFY(ReviewHooks::hasReviewTarget("TfrmHMWorksheet"));
     Gallery::row("TfrmHMWorksheet", "Hazardous Materials Worksheet", [this]() -> QWidget* {
         open();
-        m_ws->edNumShippingPapersChecked->setText("2");
-        m_ws->acShippingPapersExecute();
+        auto* papersChecked =
+            Controls::find<QLineEdit>(m_ws, "edNumShippingPapersChecked", __FILE__, __LINE__);
+        auto* papers = Controls::find<QAction>(m_ws, "acShippingPapers", __FILE__, __LINE__);
+        if (!papersChecked || !papers)
+            return m_ws;
+        Controls::typeInto(papersChecked, "2");
+        papers->trigger();
         if (m_ws->subWindow())
             m_ws->subWindow()->resize(1150, 720);
         return m_ws;
     });
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(!m_ws->acRptGeneralViolations->isEnabled());
+    NAMED(generalReport, QAction, m_ws, "acRptGeneralViolations");
+    QVERIFY(!generalReport->isEnabled());
     TdmHMWks dm(nullptr, &db(), kRev);
     QVERIFY(dm.tbGeneral->locate("KEYQUESTION", 1));
     QVERIFY(dm.tbTraining->locate("KEY_TRAINING", 1));
