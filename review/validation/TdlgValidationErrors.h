@@ -45,7 +45,6 @@ public:
     void SetCorrectEnabled(bool enabled);
     // Shows the dialog without waiting, centred on the main window.
     void ShowResults();
-    void Correct();
 
     const QList<TMissingItem>& Items() const { return m_items; }
     // The item of a list row; null when out of range.
@@ -58,6 +57,15 @@ public:
     // Warnings go through this (tests replace it).
     std::function<void(const QString&)> Warn;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    // Goes to the control of the selected finding (Correct, a double click).
+    void Correct();
+
+    // Components (tests reach them by their object names).
     QTreeWidget* lvList;
     QCheckBox* cbWarnings;
     QPushButton* btnCorrect;
@@ -66,11 +74,6 @@ public:
     QAction* acCorrect;
     QAction* acClose;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void reject() override;
-
-private:
     QList<TMissingItem> m_items;
     QList<int> m_rowItems;  // list row -> item index
 };

@@ -225,15 +225,17 @@ void TestReviewCommands::correctShowsThePartOfTheFinding() {
     w->action(QStringLiteral("acCheckAllData"))->trigger();
     TdlgValidationErrors& dlg = dlgValidationErrors();
     QVERIFY(dlg.isVisible());
+    NAMED(list, QTreeWidget, &dlg, "lvList");
+    NAMED(correct, QAction, &dlg, "acCorrect");
     QTreeWidgetItem* finding = nullptr;
-    for (int i = 0; i < dlg.lvList->topLevelItemCount(); ++i)
-        if (dlg.lvList->topLevelItem(i)->text(2).contains(QStringLiteral("Legal Name missing")))
-            finding = dlg.lvList->topLevelItem(i);
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(2).contains(QStringLiteral("Legal Name missing")))
+            finding = list->topLevelItem(i);
     QVERIFY(finding);
-    QVERIFY(dlg.acCorrect->isEnabled());
-    dlg.lvList->clearSelection();
+    QVERIFY(correct->isEnabled());
+    list->clearSelection();
     finding->setSelected(true);
-    dlg.acCorrect->trigger();
+    correct->trigger();
     QVERIFY(!dlg.isVisible());
     QCOMPARE(w->CurrentTabCaption(), QStringLiteral("Part A"));
     auto* name = qobject_cast<QWidget*>(w->FindPartControl(QStringLiteral("dbeName")));

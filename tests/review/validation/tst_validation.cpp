@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -5,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Query.h"
@@ -327,36 +329,41 @@ void TestValidation::dialogListsFindingsAndCorrects() {
     v.Validate(kCompliance, true, rsPartA);
     TdlgValidationErrors& dlg = dlgValidationErrors();
     QVERIFY(dlg.isVisible());
+    NAMED(list, QTreeWidget, &dlg, "lvList");
+    NAMED(summary, QLabel, &dlg, "SummaryPanel");
+    NAMED(warningsShown, QCheckBox, &dlg, "cbWarnings");
+    NAMED(correct, QAction, &dlg, "acCorrect");
     QCOMPARE(dlg.windowTitle(), QString("Incomplete/Missing Information"));
-    QCOMPARE(dlg.lvList->topLevelItemCount(), 2);
-    QCOMPARE(dlg.lvList->topLevelItem(0)->text(0), QString("Fatal"));
-    QCOMPARE(dlg.lvList->topLevelItem(1)->text(0), QString("Warning"));
-    QCOMPARE(dlg.SummaryPanel->text(), QString(" Fatal Errors: 1,  Warnings: 1"));
-    dlg.cbWarnings->setChecked(false);
-    QCOMPARE(dlg.lvList->topLevelItemCount(), 1);
-    dlg.cbWarnings->setChecked(true);
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(0)->text(0), QString("Fatal"));
+    QCOMPARE(list->topLevelItem(1)->text(0), QString("Warning"));
+    QCOMPARE(summary->text(), QString(" Fatal Errors: 1,  Warnings: 1"));
+    QVERIFY(warningsShown->isChecked());
+    QTest::keyClick(warningsShown, Qt::Key_Space);  // off
+    QCOMPARE(list->topLevelItemCount(), 1);
+    QTest::keyClick(warningsShown, Qt::Key_Space);  // on again
 
     // Correct: nothing selected, then the fatal row.
     QStringList warnings;
     dlg.Warn = [&warnings](const QString& t) { warnings << t; };
     dlg.SetCorrectEnabled(true);
-    dlg.lvList->clearSelection();
-    dlg.Correct();
+    list->clearSelection();
+    correct->trigger();
     QCOMPARE(
         warnings,
         QStringList("Nothing has been selected to correct, please choose an item from the list."));
     QVERIFY(dlg.isVisible());
-    dlg.lvList->topLevelItem(0)->setSelected(true);
-    dlg.Correct();
+    list->topLevelItem(0)->setSelected(true);
+    correct->trigger();
     QCOMPARE(tabs->currentWidget(), page);
     QVERIFY(!dlg.isVisible());
 
     // A clean run shows the status line.
     TdmValidateReviews::RegisterSectionCheck(rsPartA, [](TdmValidateReviews&) { return true; });
     v.Validate(kCompliance, true, rsPartA);
-    QCOMPARE(dlg.lvList->topLevelItemCount(), 2);
-    QCOMPARE(dlg.lvList->topLevelItem(1)->text(0), QString("Status"));
-    QCOMPARE(dlg.lvList->topLevelItem(1)->text(2),
+    QCOMPARE(list->topLevelItemCount(), 2);
+    QCOMPARE(list->topLevelItem(1)->text(0), QString("Status"));
+    QCOMPARE(list->topLevelItem(1)->text(2),
              QString("All Required data is complete, No errors found."));
 }
 

@@ -457,7 +457,8 @@ void TestHelpKeys::helpAboveStayOnTopWindow() {
     QApplication::setActiveWindow(active);
     QVERIFY(QTest::qWaitForWindowActive(active));
     m_notices.clear();
-    QTest::keyClick(list.lvList, Qt::Key_F1);
+    NAMED(findings, QTreeWidget, &list, "lvList");
+    QTest::keyClick(findings, Qt::Key_F1);
     HelpWindow* help = m_help->window();
     QVERIFY(help);
     QCOMPARE(help->currentTopic(), QString("Validation.htm"));
