@@ -32,6 +32,8 @@ private slots:
     void readEntryIntoMemory();
     void fullDiskLeavesFilesAsTheyWere_data();
     void fullDiskLeavesFilesAsTheyWere();
+    void severalSpecsAndDeflatedAhead_data();
+    void severalSpecsAndDeflatedAhead();
 };
 
 // An archive holding the given entries, each with the given content.
@@ -364,6 +366,61 @@ void TestZipServices::fullDiskLeavesFilesAsTheyWere() {
     for (const char* folder : {"", "out"})
         QVERIFY(
             QDir(dir.filePath(folder)).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+void TestZipServices::severalSpecsAndDeflatedAhead_data() {
+    QTest::addColumn<bool>("ahead");  // the packets are handed to DeflatedFiles
+    QTest::newRow("deflated by add") << false;
+    QTest::newRow("deflated ahead") << true;
+}
+
+// One add takes the files of several folders and masks in their order; files
+// deflated ahead go in as deflated there, with the same content.
+void TestZipServices::severalSpecsAndDeflatedAhead() {
+    QFETCH(bool, ahead);
+    QTemporaryDir dir;
+    QDir().mkpath(dir.filePath("packets"));
+    QDir().mkpath(dir.filePath("pdf"));
+    const QByteArray big = QByteArray("<ROW NAME=\"repeated\"/>").repeated(50000);
+    const QString a = dir.filePath("packets/A.xml");
+    writeFile(a, big);
+    writeFile(dir.filePath("packets/B.xml"), "<b/>");
+    writeFile(dir.filePath("packets/backup.info"), "[Backup]");
+    writeFile(dir.filePath("pdf/r.pdf"), "%PDF");
+    ZipArchive::DeflatedFiles deflated;
+    if (ahead) {
+        deflated.deflate(a);
+        // Named another way: the same file.
+        deflated.deflate(dir.filePath("packets/../packets/B.xml"));
+    }
+    const QString zip = dir.filePath("t.zip");
+    QStringList added;
+    const ZipResult r = ZipArchive::add(zip,
+                                        {{dir.filePath("packets"), "*.xml"},
+                                         {dir.filePath("packets"), "*.info"},
+                                         {dir.filePath("pdf"), "*.pdf"}},
+                                        &added, &deflated);
+    QVERIFY2(r.ok(), qPrintable(r.text));
+    QCOMPARE(added, (QStringList{"A.xml", "B.xml", "backup.info", "r.pdf"}));
+    QStringList names;
+    QVERIFY(ZipArchive::list(zip, &names).ok());
+    QCOMPARE(names, added);
+    QByteArray content;
+    QVERIFY(ZipArchive::read(zip, "A.xml", &content).ok());
+    QVERIFY(content == big);
+    QVERIFY(ZipArchive::read(zip, "B.xml", &content).ok());
+    QCOMPARE(content, QByteArray("<b/>"));
+    // Deflated either way, with the size and checksum of the file.
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(zip).constData(), ZIP_RDONLY, &err);
+    QVERIFY(z);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    QCOMPARE(zip_stat(z, "A.xml", 0, &st), 0);
+    QCOMPARE(int(st.comp_method), ZIP_CM_DEFLATE);
+    QCOMPARE(qint64(st.size), qint64(big.size()));
+    QVERIFY(qint64(st.comp_size) < big.size() / 10);
+    zip_discard(z);
 }
 
 QTEST_MAIN(TestZipServices)
