@@ -27,6 +27,7 @@
 
 #include "BoxAnswerer.h"
 #include "Controls.h"
+#include "FieldsNet.h"
 #include "WindowExits.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/shell/RavloGlobals.h"
@@ -56,27 +57,12 @@ const QStringList kReviews = {QStringLiteral("S44X63ZZ000AA"), QStringLiteral("S
 // accessible name.
 const QMap<QString, QString> kColumnCaptions = {};
 
-enum class Way { Tab, BackTab, PointerLeave, Click, PageChange, Close };
-const QList<Way> kWays = {Way::Tab,   Way::BackTab,    Way::PointerLeave,
-                          Way::Click, Way::PageChange, Way::Close};
-
-QString wayName(Way way) {
-    switch (way) {
-        case Way::Tab:
-            return QStringLiteral("Tab");
-        case Way::BackTab:
-            return QStringLiteral("Shift+Tab");
-        case Way::PointerLeave:
-            return QStringLiteral("pointer leaves");
-        case Way::Click:
-            return QStringLiteral("click on another control");
-        case Way::PageChange:
-            return QStringLiteral("change of page");
-        case Way::Close:
-            return QStringLiteral("closing the review");
-    }
-    return {};
-}
+using FieldsNet::kWays;
+using FieldsNet::lineOf;
+using FieldsNet::linkOf;
+using FieldsNet::typeInto;
+using FieldsNet::Way;
+using FieldsNet::wayName;
 
 TbasePartForm* shownPart() {
     if (!frmMdiReview)
@@ -190,18 +176,6 @@ QWidget* fieldNamed(QWidget* part, const QString& name) {
     return nullptr;
 }
 
-QLineEdit* lineOf(QWidget* w) {
-    if (auto* d = qobject_cast<DbDateEdit*>(w))
-        return d->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
-}
-
-FieldLink* linkOf(QWidget* w) {
-    if (auto* d = qobject_cast<DbDateEdit*>(w))
-        return d->link();
-    return static_cast<DbEdit*>(w)->link();
-}
-
 // Another control of the same page the user types into: a text edit of the
 // same row, its text changed to mark.
 DbEdit* otherEdit(QWidget* field, QWidget* part) {
@@ -225,15 +199,6 @@ bool hiddenIn(QWidget* w, QWidget* part) {
         if (x->isHidden() && !qobject_cast<QStackedWidget*>(x->parentWidget()))
             return true;
     return false;
-}
-
-void typeInto(QLineEdit* line, const QString& text) {
-    line->setFocus(Qt::OtherFocusReason);
-    line->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(line, Qt::Key_Delete);
-    else
-        QTest::keyClicks(line, text);
 }
 
 }  // namespace
@@ -369,7 +334,7 @@ void TestFields::fields() {
     QFETCH(QString, reason);
     const QString mark = QStringLiteral("Netted");
     for (Way way : kWays) {
-        const QString at = QStringLiteral("%1: ").arg(wayName(way));
+        const QString at = QStringLiteral("%1: ").arg(wayName(way, QStringLiteral("review")));
         QVERIFY(m_shell->openReview(revKey));
         activate();
         QVERIFY(showTab(tab));

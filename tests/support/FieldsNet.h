@@ -21,6 +21,56 @@
 // reach, with why, in skipped.
 namespace FieldsNet {
 
+// The ways a user leaves a field, each a row of the nets.
+enum class Way { Tab, BackTab, PointerLeave, Click, PageChange, Close };
+const QList<Way> kWays = {Way::Tab,   Way::BackTab,    Way::PointerLeave,
+                          Way::Click, Way::PageChange, Way::Close};
+
+// A way's words in a failure; `window` names what closing closes.
+inline QString wayName(Way way, const QString& window) {
+    switch (way) {
+        case Way::Tab:
+            return QStringLiteral("Tab");
+        case Way::BackTab:
+            return QStringLiteral("Shift+Tab");
+        case Way::PointerLeave:
+            return QStringLiteral("pointer leaves");
+        case Way::Click:
+            return QStringLiteral("click on another control");
+        case Way::PageChange:
+            return QStringLiteral("change of page");
+        case Way::Close:
+            return QStringLiteral("closing the ") + window;
+    }
+    return {};
+}
+
+// The line a bound field is typed into.
+inline QLineEdit* lineOf(QWidget* w) {
+    if (auto* d = qobject_cast<DbDateEdit*>(w))
+        return d->lineEdit();
+    return qobject_cast<QLineEdit*>(w);
+}
+
+// The link of a bound date or text field, or null for any other control.
+inline FieldLink* linkOf(QWidget* w) {
+    if (auto* d = qobject_cast<DbDateEdit*>(w))
+        return d->link();
+    if (auto* e = qobject_cast<DbEdit*>(w))
+        return e->link();
+    return nullptr;
+}
+
+// Types over what the line holds, as a user does; an empty text clears it.
+inline void typeInto(QLineEdit* line, const QString& text) {
+    line->setFocus(Qt::OtherFocusReason);
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete);
+    else
+        QTest::keyClicks(line, text);
+}
+
 struct Result {
     QStringList failures;
     QStringList reached;

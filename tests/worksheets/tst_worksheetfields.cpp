@@ -23,6 +23,7 @@
 
 #include "BoxAnswerer.h"
 #include "Controls.h"
+#include "FieldsNet.h"
 #include "ReviewSession.h"
 #include "SampleWorksheets.h"
 #include "app/forms/TbaseMdiChildForm.h"
@@ -101,28 +102,13 @@ const QMap<QString, QString> kUnreachable = {
     {"edNumTrainingRecordsChecked", "digits only: a refused value cannot be typed"},
 };
 
-enum class Way { Tab, BackTab, PointerLeave, Click, PageChange, Close };
-const QList<Way> kFieldWays = {Way::Tab,   Way::BackTab,    Way::PointerLeave,
-                               Way::Click, Way::PageChange, Way::Close};
+using FieldsNet::kWays;
+using FieldsNet::lineOf;
+using FieldsNet::linkOf;
+using FieldsNet::typeInto;
+using FieldsNet::Way;
+using FieldsNet::wayName;
 const QList<Way> kCellWays = {Way::Tab, Way::Click, Way::PageChange, Way::Close};
-
-QString wayName(Way way) {
-    switch (way) {
-        case Way::Tab:
-            return QStringLiteral("Tab");
-        case Way::BackTab:
-            return QStringLiteral("Shift+Tab");
-        case Way::PointerLeave:
-            return QStringLiteral("pointer leaves");
-        case Way::Click:
-            return QStringLiteral("click on another control");
-        case Way::PageChange:
-            return QStringLiteral("change of page");
-        case Way::Close:
-            return QStringLiteral("closing the worksheet");
-    }
-    return {};
-}
 
 // The links of the worksheet's "Sections" group: each shows a page.
 QList<TExplorerGroupLabel*> sectionLinks(QWidget* sheet) {
@@ -144,20 +130,6 @@ bool showSection(QWidget* sheet, const QString& link) {
 QWidget* currentPage(QWidget* sheet) {
     auto* stack = sheet->findChild<QStackedWidget*>(QStringLiteral("pcWorksheet"));
     return stack ? stack->currentWidget() : nullptr;
-}
-
-FieldLink* linkOf(QWidget* w) {
-    if (auto* d = qobject_cast<DbDateEdit*>(w))
-        return d->link();
-    if (auto* e = qobject_cast<DbEdit*>(w))
-        return e->link();
-    return nullptr;
-}
-
-QLineEdit* lineOf(QWidget* w) {
-    if (auto* d = qobject_cast<DbDateEdit*>(w))
-        return d->lineEdit();
-    return qobject_cast<QLineEdit*>(w);
 }
 
 // The refused values of a bound field: (typed, part of the message).
@@ -203,12 +175,6 @@ QString captionOf(QWidget* w) {
     if (FieldLink* link = linkOf(w))
         return link->caption();
     return FieldLink::captionOf(w, nullptr);
-}
-
-void typeInto(QLineEdit* line, const QString& text) {
-    line->setFocus(Qt::OtherFocusReason);
-    line->selectAll();
-    QTest::keyClicks(line, text);
 }
 
 // Another control of the page to click: a button or a box the user can
@@ -434,8 +400,8 @@ void TestWorksheetFields::fields() {
     QWidget* ws = open(sheet);
     QVERIFY(ws);
     QString shown;
-    for (Way way : kFieldWays) {
-        const QString at = QStringLiteral("%1: ").arg(wayName(way));
+    for (Way way : kWays) {
+        const QString at = QStringLiteral("%1: ").arg(wayName(way, QStringLiteral("worksheet")));
         // A closed message box leaves no window active.
         m_area->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_area));
@@ -454,7 +420,7 @@ void TestWorksheetFields::fields() {
         auto* dateField = qobject_cast<TDateField*>(w);
         Field* f = linkOf(w) ? linkOf(w)->field() : nullptr;
         const QVariant stored = f ? f->value() : QVariant();
-        if (way == kFieldWays.first())
+        if (way == kWays.first())
             shown = line->text();
         const QString caption = captionOf(w);
         QVERIFY2(!caption.isEmpty(), "the field has no caption to be named by");
@@ -639,7 +605,7 @@ void TestWorksheetFields::gridCells() {
     QVERIFY(ws);
     QString shown;
     for (Way way : kCellWays) {
-        const QString at = QStringLiteral("%1: ").arg(wayName(way));
+        const QString at = QStringLiteral("%1: ").arg(wayName(way, QStringLiteral("worksheet")));
         // A closed message box leaves no window active.
         m_area->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_area));
