@@ -7,6 +7,7 @@
 // each way: at most one message, naming the field (a cell: its column's
 // title) and the reason; no box raised under another; the refused value not
 // stored. A field or grid the net cannot reach says why in its row.
+#include <QAbstractItemView>
 #include <QTest>
 
 #include <QAbstractButton>
@@ -42,6 +43,7 @@
 #include "worksheets/drug/TdlgDrugWorksheet.h"
 #include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/TfrmHMWorksheet.h"
+#include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/questions/TAnswerListQuestion.h"
 #include "worksheets/questions/TDBQuestion.h"
 
@@ -55,8 +57,7 @@ TSyncForm* openSheet(const QString& rev) {
     return w;
 }
 
-// Each worksheet window (the hours worksheet has tests of its own) on the
-// sample review that fills it.
+// Each worksheet window on the sample review that fills it.
 struct Sheet {
     const SampleWorksheets::Sheet& sample;
     TSyncForm* (*open)(const QString&);
@@ -67,6 +68,7 @@ const Sheet kSheets[] = {
     {SampleWorksheets::kHHG, &openSheet<TfrmHHGWorksheet>},
     {SampleWorksheets::kAccident, &openSheet<TfrmAccidentWorksheet>},
     {SampleWorksheets::kHM, &openSheet<TfrmHMWorksheet>},
+    {SampleWorksheets::kHours, &openSheet<TdlgHoursWorksheet2004>},
 };
 
 // Limits of a field that another field of the page sets: typed there
@@ -129,6 +131,8 @@ bool showSection(QWidget* sheet, const QString& link) {
 
 QWidget* currentPage(QWidget* sheet) {
     auto* stack = sheet->findChild<QStackedWidget*>(QStringLiteral("pcWorksheet"));
+    if (!stack)  // the hours worksheet's pages
+        stack = sheet->findChild<QStackedWidget*>(QStringLiteral("PageControl1"));
     return stack ? stack->currentWidget() : nullptr;
 }
 
@@ -351,6 +355,8 @@ void TestWorksheetFields::fieldRowsOf(int sheet, const QString& link, QWidget* p
         QWidget* w = line;
         if (auto* d = qobject_cast<DbDateEdit*>(line->parentWidget()))
             w = d;
+        else if (line->objectName().startsWith(QLatin1String("qt_")) && line->parentWidget())
+            w = line->parentWidget();  // a spin or date box's own line
         const QString name =
             QStringLiteral("%1 %2").arg(QLatin1String(kSheets[sheet].sample.cls), w->objectName());
         if (w->objectName().isEmpty() || !w->isVisible() || m_seen.contains(name))
@@ -360,8 +366,16 @@ void TestWorksheetFields::fieldRowsOf(int sheet, const QString& link, QWidget* p
             continue;
         }
         const auto refused = refusedFor(w);
-        if (refused.isEmpty())
+        if (refused.isEmpty()) {
+            // An unbound box with a validator checks its own typing.
+            if (!linkOf(w) && line->validator() && !line->isReadOnly()) {
+                m_seen.insert(name);
+                qInfo().noquote() << name
+                                  << "not reached: not a bound field; its validator takes no "
+                                     "refused value, its limits are in its worksheet's own tests";
+            }
             continue;  // text, or shown as words: nothing to refuse here
+        }
         m_seen.insert(name);
         for (const auto& [typed, reason] : refused)
             m_fieldRows.append({QStringLiteral("%1 / %2").arg(name, typed), sheet, link,
@@ -533,6 +547,19 @@ void TestWorksheetFields::fields() {
 // --- Grid cells --------------------------------------------------------------------------------
 
 void TestWorksheetFields::cellRowsOf(int sheet, const QString& link, QWidget* page) {
+    // Grids over a model of their own (the hours worksheet's hours and false
+    // dates) refuse in their own words; their rows are in that worksheet's tests.
+    for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>()) {
+        const QString name =
+            QStringLiteral("%1 %2").arg(QLatin1String(kSheets[sheet].sample.cls), v->objectName());
+        if (qobject_cast<DbGrid*>(v) || v->objectName().isEmpty() || !v->isVisible() ||
+            v->editTriggers() == QAbstractItemView::NoEditTriggers || m_seen.contains(name))
+            continue;
+        m_seen.insert(name);
+        qInfo().noquote() << name
+                          << "not reached: a list or grid over a model of its own, left by its "
+                             "worksheet's own tests";
+    }
     for (DbGrid* g : page->findChildren<DbGrid*>()) {
         const QString name =
             QStringLiteral("%1 %2").arg(QLatin1String(kSheets[sheet].sample.cls), g->objectName());
