@@ -75,6 +75,11 @@ public:
         m_key = std::move(run);
         return *this;
     }
+    // Runs on every other key press; the control still sees the key.
+    ControlEvents& typed(Action run) {
+        m_typed = std::move(run);
+        return *this;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -99,10 +104,13 @@ protected:
                 m_press();
                 return true;
             case QEvent::KeyPress:
-                if (!m_key || !m_keyTest(*static_cast<const QKeyEvent*>(event)))
-                    return false;
-                m_key();
-                return true;
+                if (m_key && m_keyTest(*static_cast<const QKeyEvent*>(event))) {
+                    m_key();
+                    return true;
+                }
+                if (m_typed)
+                    m_typed();
+                return false;
             default:
                 return false;
         }
@@ -114,7 +122,7 @@ private:
     }
 
     QPointer<QWidget> m_control;
-    Action m_focusIn, m_focusOut, m_leave, m_press, m_key;
+    Action m_focusIn, m_focusOut, m_leave, m_press, m_key, m_typed;
     KeyTest m_keyTest;
     EventTest m_skip;
 };

@@ -25,6 +25,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
@@ -249,6 +250,26 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     wwDBGrid2->setDataSource(dm.dsSADocRef);
     l3->addWidget(wwDBGrid2);
 
+    // Typing in the comment changes the answers; leaving it writes the
+    // comment (not when the window merely lost the focus or a list popped up).
+    ControlEvents::on(this, DBMemo1)
+        .typed([this] { AnswersChanged = true; })
+        .skipping([](const QEvent& e) {
+            if (e.type() != QEvent::FocusOut)
+                return false;
+            const auto reason = static_cast<const QFocusEvent&>(e).reason();
+            return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        })
+        .focusOut([this] {
+            guarded(this, [this] {
+                DBMemo1->link()->flush();
+                if (qySaData->isEditing())
+                    SafePost(*qySaData);
+            });
+        });
+    // The window's Ctrl shortcuts work in every control; installed after the
+    // comment's watcher, so a shortcut typed in the comment runs first and
+    // is not taken for typing.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
     const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
@@ -292,6 +313,12 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
                     {dm.tblSAData, dm.tblSADocData, dm.tblSaRef, dm.tblSADocRef}, true);
     OpenAuditData();
     qySaData->first();
+}
+
+TFrmSAQuest2004::~TFrmSAQuest2004() {
+    // Before the controls go: leaving the comment while they are taken apart
+    // must not write to a half-destroyed window.
+    ControlEvents::stopAll(this);
 }
 
 QString TFrmSAQuest2004::questionSetCondition() const {
@@ -537,22 +564,10 @@ bool TFrmSAQuest2004::ControlKeyDown(QKeyEvent* event) {
 
 bool TFrmSAQuest2004::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
         bool handled = false;
-        guarded(this, [&] { handled = ControlKeyDown(key); });
+        guarded(this, [&] { handled = ControlKeyDown(static_cast<QKeyEvent*>(event)); });
         if (handled)
             return true;
-        if (watched == DBMemo1)
-            AnswersChanged = true;
-    } else if (event->type() == QEvent::FocusOut && watched == DBMemo1 &&
-               !FieldLink::causedByMessage(event)) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            guarded(this, [this] {
-                DBMemo1->link()->flush();
-                if (qySaData->isEditing())
-                    SafePost(*qySaData);
-            });
     }
     return TbasePartForm::eventFilter(watched, event);
 }

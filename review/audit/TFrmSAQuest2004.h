@@ -24,12 +24,28 @@ class TFrmSAQuest2004 : public TbasePartForm {
     Q_OBJECT
 public:
     explicit TFrmSAQuest2004(QWidget* owner = nullptr);
+    ~TFrmSAQuest2004() override;
 
     void LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
     void SaveData(bool reopen) override;
 
+    // Whether this review's carrier transports HM (set on showing; the HM
+    // question and document groups depend on it).
+    static bool HmCarrier;
+    // An answer was changed since the window was shown or last saved.
+    bool AnswersChanged = false;
+
+    // How messages and questions reach the user (tests replace them).
+    std::function<void(const QString&)> Inform;
+    std::function<bool(const QString&)> AskYesNo;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void OpenAuditData();
     void FormShow();
     void GoToQuestion(const QString& sakey);
@@ -53,10 +69,9 @@ public:
     void MarkAllDocuments();
     void ShowAnswerPage();
 
-    // Unit-wide state, as the other windows of the review read it.
-    static bool HmCarrier;
+    // "All Documents Missing" is running: every question a document lists is
+    // marked, even one that waits for a second document.
     static bool MarkingAllDocuments;
-    bool AnswersChanged = false;
 
     QTabWidget* PageControl1;
     QWidget *TabSheet1, *TabSheet2, *TabSheet3;
@@ -72,15 +87,6 @@ public:
     Query* qySaData;
     DataSource* dsSAData;
 
-    // How messages and questions reach the user (tests replace them).
-    std::function<void(const QString&)> Inform;
-    std::function<bool(const QString&)> AskYesNo;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void openQuestions(const QString& factor);
     void updateGroupButtons();
     void updateDocButtons();

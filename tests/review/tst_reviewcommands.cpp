@@ -44,7 +44,6 @@
 #include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
-#include "review/audit/TFrmSAQuest2004.h"
 #include "review/audit/TfrmQuestions.h"
 #include "review/notes/TfrmListAllNotes.h"
 #include "review/validation/TdlgValidationErrors.h"
@@ -421,14 +420,17 @@ void TestReviewCommands::questionKeys() {
     Dataset* rows = nullptr;
     QWidget* comment = nullptr;
     QString keyField, table;
+    QComboBox* groups = nullptr;
     const auto group = [&]() -> QString {
-        if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part))
-            return sa->cbFactors->currentText();
+        if (groups)
+            return groups->currentText();
         return rows->value(QStringLiteral("KEY_QUESTION_CATEGORY")).toString();
     };
-    if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part)) {
-        rows = sa->qySaData;
-        comment = sa->DBMemo1;
+    if (audit) {
+        groups = Controls::find<QComboBox>(part, "cbFactors", __FILE__, __LINE__);
+        rows = Controls::find<Query>(part, "qySaData", __FILE__, __LINE__);
+        comment = Controls::find<QWidget>(part, "DBMemo1", __FILE__, __LINE__);
+        QVERIFY(groups && comment);
         keyField = QStringLiteral("SAKEY");
         table = QStringLiteral("SADATA");
     } else {
@@ -444,8 +446,11 @@ void TestReviewCommands::questionKeys() {
     if (effect == u"prior")
         rows->next();
     // The answer page, opened on the question chosen in the list.
-    if (auto* sa = qobject_cast<TFrmSAQuest2004*>(part))
-        sa->PageControl1->setCurrentWidget(sa->TabSheet2);
+    if (audit) {
+        NAMED(pages, QTabWidget, part, "PageControl1");
+        NAMED(answerPage, QWidget, part, "TabSheet2");
+        Controls::showPage(pages, answerPage);
+    }
     QApplication::setActiveWindow(&m_shell->main());
     comment->setFocus();
     QTRY_VERIFY(comment->hasFocus());

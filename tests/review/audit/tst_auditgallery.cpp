@@ -44,7 +44,8 @@ void TestAuditGallery::auditQuestions() {
                      m_window = w;
                      w->resize(950, 620);
                      w->show();
-                     w->PageControl1->setCurrentWidget(w->findChild<QWidget*>(page));
+                     if (auto* pages = w->findChild<QTabWidget*>(QStringLiteral("PageControl1")))
+                         pages->setCurrentWidget(w->findChild<QWidget*>(page));
                      return w;
                  });
 }

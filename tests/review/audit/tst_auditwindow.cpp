@@ -1,9 +1,12 @@
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -11,6 +14,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldLink.h"
 #include "review/audit/AuditRules.h"
 #include "review/audit/AuditStore.h"
@@ -35,6 +39,7 @@ private slots:
     void unmarkKeepsAnswerAnotherDocumentHolds();
     void saveTurnsPrintedPartBack();
     void locate();
+    void commentTypedAndLeft();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -61,17 +66,66 @@ private:
         m_w->show();
         return m_w;
     }
+    // The window's control or dataset by its name (a missing one fails the
+    // test at the caller's next check, which finds null).
+    template <typename T>
+    T* named(const char* name) {
+        return Controls::find<T>(m_w.data(), QString::fromLatin1(name), __FILE__, __LINE__);
+    }
+    Query* rows() { return named<Query>("qySaData"); }
     QStringList listedKeys() {
         QStringList keys;
-        Query* q = m_w->qySaData;
+        Query* q = rows();
+        if (!q)
+            return keys;
         for (q->first(); !q->eof(); q->next()) keys << q->value("SAKEY").toString();
         q->first();
         return keys;
+    }
+    void showPage(const char* page) {
+        auto* pages = named<QTabWidget>("PageControl1");
+        auto* sheet = named<QWidget>(page);
+        QVERIFY(pages && sheet);
+        Controls::showPage(pages, sheet);
+        QCOMPARE(pages->currentWidget(), sheet);
+    }
+    // Picks a question group from the box on the question list.
+    void chooseGroup(int index) {
+        showPage("TabSheet1");
+        auto* box = named<QComboBox>("cbFactors");
+        QVERIFY(box);
+        QVERIFY(Controls::choose(box, index));
+    }
+    // Clicks a group button of the question list.
+    void clickButton(const char* name) {
+        auto* b = named<QPushButton>(name);
+        QVERIFY(b);
+        Controls::click(b);
+    }
+    // Answers the current question with the button of that tag
+    // (0 Yes, 1 No, 2 N/A) on the answer page.
+    void press(int tag) {
+        showPage("TabSheet2");
+        clickButton(tag == 0 ? "btnYes" : tag == 1 ? "btnNo" : "btnNA");
     }
     void selectDocument(const QString& dockey) {
         Table& docs = *m_s->dm().tblSADocRef;
         docs.setFiltered(false);
         QVERIFY(docs.locate("DOCKEY", dockey));
+    }
+    // Marks or unmarks a required document as the user does: a double click
+    // on its row of the documents page.
+    void toggle(const QString& dockey) {
+        showPage("TabSheet3");
+        selectDocument(dockey);
+        auto* grid = named<DbGrid>("wwDBGrid2");
+        QVERIFY(grid);
+        const QModelIndex i = grid->model()->index(m_s->dm().tblSADocRef->recNo() - 1, 2);
+        QVERIFY(i.isValid());
+        grid->scrollTo(i);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           grid->visualRect(i).center());
+        QCOMPARE(m_s->dm().tblSADocRef->value("DOCKEY").toString(), dockey);
     }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TFrmSAQuest2004> m_w;
@@ -123,59 +177,56 @@ void TestAuditWindow::openingCreatesAnswersAndDefaults() {
 void TestAuditWindow::questionSetAndHmGroups() {
     TFrmSAQuest2004* w = open(kAudit);
     QVERIFY(TFrmSAQuest2004::HmCarrier == false);  // CAROPER1 only
-    w->cbFactors->setCurrentIndex(1);
-    w->cbFactorsChange(true);
+    chooseGroup(1);
     QCOMPARE(listedKeys(), (QStringList{"010", "011", "012", "014"}));
     delete m_w;
 
     // Answered a retired question: the previous set in every group.
     w = open(kPrior);
     QVERIFY(!TFrmSAQuest2004::HmCarrier);  // CAROPER2 in Mexico is not HM
-    w->cbFactors->setCurrentIndex(1);
-    w->cbFactorsChange(true);
+    chooseGroup(1);
     QCOMPARE(listedKeys(), (QStringList{"010", "011", "012", "013"}));
-    w->cbFactors->setCurrentIndex(3);
-    w->cbFactorsChange(false);
-    w->NextGroup(false);
-    QCOMPARE(w->cbFactors->currentText(), QStringLiteral("7. Other"));
-    w->PriorGroup(false);
-    QCOMPARE(w->cbFactors->currentText(), QStringLiteral("4. Maintenance"));
-    w->cbFactors->setCurrentIndex(4);
-    w->cbFactorsChange(true);
-    QCOMPARE(w->cbFactors->currentText(), QStringLiteral("4. Maintenance"));
+    NAMED(groups, QComboBox, w, "cbFactors");
+    chooseGroup(3);
+    clickButton("BtnNext");
+    QCOMPARE(groups->currentText(), QStringLiteral("7. Other"));
+    clickButton("BtnPrev");
+    QCOMPARE(groups->currentText(), QStringLiteral("4. Maintenance"));
+    chooseGroup(4);
+    QCOMPARE(groups->currentText(), QStringLiteral("4. Maintenance"));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].startsWith("This carrier is not involved in interstate HM"));
 }
 
 void TestAuditWindow::answering() {
     TFrmSAQuest2004* w = open(kAudit);
-    QVERIFY(w->qySaData->locate("SAKEY", "001"));
-    w->bgAnswerChanging(0);  // Yes again: nothing happens
+    NAMED(list, Query, w, "qySaData");
+    NAMED(shown, QLabel, w, "lblAnswer");
+    QVERIFY(list->locate("SAKEY", "001"));
+    press(0);  // Yes again: nothing happens
     QVERIFY(!w->AnswersChanged);
     QCOMPARE(answer(kAudit, "001", "SA_COMMENT"), QStringLiteral("Policy on file."));
-    w->bgAnswerChanging(2);  // an existing answer changed: the comment goes
+    press(2);  // an existing answer changed: the comment goes
     QVERIFY(w->AnswersChanged);
     QCOMPARE(answer(kAudit, "001"), QStringLiteral("2"));
     QCOMPARE(answer(kAudit, "001", "SA_COMMENT"), QString());
-    QCOMPARE(w->lblAnswer->text(), QStringLiteral("Not Applicable"));
+    QCOMPARE(shown->text(), QStringLiteral("Not Applicable"));
     // A finding that turns the audit into a compliance review warns.
-    w->cbFactors->setCurrentIndex(1);
-    w->cbFactorsChange(false);
-    QVERIFY(w->qySaData->locate("SAKEY", "012"));
-    w->bgAnswerChanging(2);
-    w->bgAnswerChanging(1);
+    chooseGroup(1);
+    QVERIFY(list->locate("SAKEY", "012"));
+    press(2);
+    press(1);
     QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].startsWith("If this question is answered NO"));
 }
 
 void TestAuditWindow::documentsMarkAndUnmark() {
-    TFrmSAQuest2004* w = open(kAudit);
+    open(kAudit);
     QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '05'").toString(),
              QStringLiteral("T"));
     // Unmarking clears only the answer the program set (012), not 010.
-    selectDocument("05");
-    w->ToggleDocument();
+    toggle("05");
     QCOMPARE(answer(kAudit, "012"), QString());
     QCOMPARE(answer(kAudit, "010"), QStringLiteral("1"));
     // A comment written by the investigator survives marking.
@@ -184,8 +235,7 @@ void TestAuditWindow::documentsMarkAndUnmark() {
         "SAKEY = '012'",
         {{"R", kAudit}});
     db().commitRetaining();
-    selectDocument("05");
-    w->ToggleDocument();  // 010 was answered the opposite: asked, "No" keeps it
+    toggle("05");  // 010 was answered the opposite: asked, "No" keeps it
     QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
     QCOMPARE(answer(kAudit, "012", "SA_COMMENT"), QStringLiteral("Seen two of five."));
     QCOMPARE(answer(kAudit, "010"), QStringLiteral("1"));
@@ -197,19 +247,20 @@ void TestAuditWindow::documentsMarkAndUnmark() {
     db().execute("update SADATA set ANSWER = '2' where REVKEY = :R and SAKEY = '001'",
                  {{"R", kAudit}});
     db().commitRetaining();
-    selectDocument("07");
-    w->ToggleDocument();
+    toggle("07");
     QCOMPARE(answer(kAudit, "001"), QStringLiteral("2"));
     // "All Documents Missing" skips the HM documents of a non-HM carrier and
     // does nothing the second time.
     m_answerYes = true;
-    w->MarkAllDocuments();
+    showPage("TabSheet3");
+    clickButton("btnMarkAll");
     QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '04'").toString(),
              QStringLiteral("F"));
     QCOMPARE(answer(kAudit, "014"), QStringLiteral("0"));
     QCOMPARE(answer(kAudit, "014", "SA_COMMENT"), audit::kMissingDocumentComment);
     const int asked = m_messages.size();
-    w->MarkAllDocuments();
+    showPage("TabSheet3");
+    clickButton("btnMarkAll");
     QCOMPARE(m_messages.size(), asked);
 }
 
@@ -218,26 +269,23 @@ void TestAuditWindow::unmarkKeepsAnswerAnotherDocumentHolds() {
     // leaves the finding the other still gives grounds for.
     db().execute("update SADOCREF set QUESTKEYS = '012       ' where DOCKEY = '02'");
     db().commitRetaining();
-    TFrmSAQuest2004* w = open(kAudit);
-    selectDocument("02");
-    w->ToggleDocument();
+    open(kAudit);
+    toggle("02");
     QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
-    selectDocument("05");
-    w->ToggleDocument();
+    toggle("05");
     QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
     QCOMPARE(answer(kAudit, "012", "SA_COMMENT"), audit::kMissingDocumentComment);
     // With neither missing, the answer the program set goes.
-    selectDocument("02");
-    w->ToggleDocument();
+    toggle("02");
     QCOMPARE(answer(kAudit, "012"), QString());
 }
 
 void TestAuditWindow::saveTurnsPrintedPartBack() {
     TFrmSAQuest2004* w = open(kAudit);
-    QVERIFY(w->qySaData->locate("SAKEY", "002"));
-    w->bgAnswerChanging(0);
-    selectDocument("03");
-    w->ToggleDocument();
+    NAMED(list, Query, w, "qySaData");
+    QVERIFY(list->locate("SAKEY", "002"));
+    press(0);
+    toggle("03");
     w->SaveData(true);
     m_s->dm().tblReview->post();
     const auto row =
@@ -249,13 +297,44 @@ void TestAuditWindow::saveTurnsPrintedPartBack() {
 
 void TestAuditWindow::locate() {
     TFrmSAQuest2004* w = open(kAudit);
+    NAMED(groups, QComboBox, w, "cbFactors");
+    NAMED(list, Query, w, "qySaData");
+    NAMED(pages, QTabWidget, w, "PageControl1");
+    NAMED(answerPage, QWidget, w, "TabSheet2");
+    NAMED(question, QLabel, w, "pnlQuestion");
     w->LocateRecord({"SAKEY"}, {"041"});
-    QCOMPARE(w->cbFactors->currentIndex(), 4);
-    QCOMPARE(w->qySaData->value("SAKEY").toString(), QStringLiteral("041"));
-    QCOMPARE(w->PageControl1->currentWidget(), w->TabSheet2);
-    QVERIFY(w->pnlQuestion->text().endsWith("  Critical"));
-    w->GoToQuestion("998");
+    QCOMPARE(groups->currentIndex(), 4);
+    QCOMPARE(list->value("SAKEY").toString(), QStringLiteral("041"));
+    QCOMPARE(pages->currentWidget(), answerPage);
+    QVERIFY(question->text().endsWith("  Critical"));
+    w->LocateRecord({"SAKEY"}, {"998"});
     QCOMPARE(m_messages, QStringList{"Cannot find question to correct."});
+}
+
+void TestAuditWindow::commentTypedAndLeft() {
+    TFrmSAQuest2004* w = open(kAudit);
+    NAMED(list, Query, w, "qySaData");
+    QVERIFY(list->locate("SAKEY", "002"));
+    showPage("TabSheet2");
+    NAMED(comment, QWidget, w, "DBMemo1");
+    QApplication::setActiveWindow(w);
+    comment->setFocus();
+    QTRY_VERIFY(comment->hasFocus());
+    // Typing changes the answers; leaving the box writes the comment.
+    QVERIFY(!w->AnswersChanged);
+    QTest::keyClicks(comment, "Seen on site.");
+    QVERIFY(w->AnswersChanged);
+    // (Tab types a tab in a comment: the user clicks the guidance instead.)
+    NAMED(guidance, QAbstractScrollArea, w, "DBMemo2");
+    QTest::mouseClick(guidance->viewport(), Qt::LeftButton);
+    QTRY_VERIFY(!comment->hasFocus());
+    QVERIFY(answer(kAudit, "002", "SA_COMMENT").contains("Seen on site."));
+    // The window's shortcuts work in the comment and type nothing there.
+    comment->setFocus();
+    QTRY_VERIFY(comment->hasFocus());
+    QTest::keyClick(comment, Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(list->value("SAKEY").toString(), QStringLiteral("001"));
+    QVERIFY(answer(kAudit, "002", "SA_COMMENT").endsWith("Seen on site."));
 }
 
 QTEST_MAIN(TestAuditWindow)

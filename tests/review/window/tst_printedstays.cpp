@@ -4,6 +4,7 @@
 // edit of a part turns that part (and what it ties to it) back to complete.
 #include <QDir>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -283,10 +285,15 @@ void TestPrintedStays::oneEditTurnsItsPartBack() {
         show(QStringLiteral("Part B"));
         auto* audit = frmMdiReview->findChild<TFrmSAQuest2004*>();
         QVERIFY(audit);
-        audit->qySaData->first();
-        QVERIFY(!audit->qySaData->isEmpty());
-        const QString answer = audit->qySaData->value(QStringLiteral("ANSWER")).toString();
-        audit->bgAnswerChanging(answer == u"1" ? 1 : 0);
+        NAMED(rows, Query, audit, "qySaData");
+        NAMED(pages, QTabWidget, audit, "PageControl1");
+        NAMED(answerPage, QWidget, audit, "TabSheet2");
+        rows->first();
+        QVERIFY(!rows->isEmpty());
+        const QString answer = rows->value(QStringLiteral("ANSWER")).toString();
+        Controls::showPage(pages, answerPage);
+        NAMED(change, QPushButton, audit, answer == u"1" ? "btnNo" : "btnYes");
+        Controls::click(change);
     }
     close();
     QCOMPARE(moved(printed, statuses(key)), moves);
