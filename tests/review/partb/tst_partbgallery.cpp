@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -81,13 +82,13 @@ void TestPartBGallery::editor() {
         dm.tblViolST->locate(QStringLiteral("VKEY"), dm.tblViolData->value("VKEY2"));
         auto* d = new TfrmPartBDet(nullptr);
         m_window = d;
-        d->FormShow();
+        d->Prepare(false);
         return d;
     });
     // The chosen CFR equivalent (a state violation's) reads whole in its box.
     auto* d = qobject_cast<TfrmPartBDet*>(m_window.data());
     QVERIFY(d);
-    QComboBox* box = d->cbCfrEquiv;
+    NAMED(box, QComboBox, d, "cbCfrEquiv");
     if (!box->isVisible() || box->currentText().isEmpty())
         return;
     QStyleOptionComboBox option;
