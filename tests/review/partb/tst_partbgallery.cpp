@@ -51,7 +51,8 @@ void TestPartBGallery::partB() {
         m_window = w;
         w->resize(1000, 600);
         w->show();
-        w->pgcPartB->setCurrentWidget(w->findChild<QWidget*>(page));
+        w->findChild<QTabWidget*>(QStringLiteral("pgcPartB"))
+            ->setCurrentWidget(w->findChild<QWidget*>(page));
         return w;
     });
 }

@@ -107,6 +107,24 @@ private:
         m_d->activateWindow();
         return QTest::qWaitForWindowActive(m_d) ? m_d.data() : nullptr;
     }
+    // Shows the Part B window's page by clicking its tab.
+    static void showPage(TfrmPartB* w, const char* page) {
+        Controls::showPage(w->findChild<QTabWidget*>(QStringLiteral("pgcPartB")),
+                           w->findChild<QWidget*>(QLatin1String(page)));
+    }
+    // Double-clicks the grid's current row, as a user opens or adds it.
+    static void openRow(DbGrid* grid) {
+        QVERIFY(grid->isVisible());
+        QTRY_VERIFY(grid->currentIndex().isValid());
+        grid->scrollTo(grid->currentIndex());
+        const QRect r = grid->visualRect(grid->currentIndex());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Picks the entry reading `text` from the box's list.
+    static bool chooseText(QComboBox* box, const QString& text) {
+        const int row = box->findText(text);
+        return row >= 0 && Controls::choose(box, row);
+    }
     // Presses OK as the user does; what the editor ended with, mrNone while
     // it stays open.
     static int pressOk(TfrmPartBDet* d) {
@@ -167,11 +185,15 @@ void TestPartBWindow::addFromLists() {
         opened << isNew;
         return int(mrOk);
     };
+    NAMED(federal, DbGrid, w, "dbGridF");
+    NAMED(state, DbGrid, w, "dbGridS");
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+    NAMED(states, QComboBox, w, "cbList");
     Table& us = *m_s->dm().tblViolUS;
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    w->dbGridFDblClick(w->dbGridF);  // the same row again: opened, not added
+    openRow(federal);  // the same row again: opened, not added
     QCOMPARE(opened, (QList<bool>{true, false}));
     QCOMPARE(violations(kWithout), 1);
     auto row = db().rows(
@@ -184,7 +206,7 @@ void TestPartBWindow::addFromLists() {
     QCOMPARE(row[0][4].toString(), QStringLiteral("382.115(a)"));
     QCOMPARE(row[0][5].toString(), QStringLiteral("A"));
     QVERIFY(!row[0][6].toString().isEmpty());
-    QVERIFY(w->cbNoViolation->isHidden());
+    QVERIFY(noViolation->isHidden());
     QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
              QStringLiteral("F"));
     QCOMPARE(value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}}),
@@ -192,14 +214,14 @@ void TestPartBWindow::addFromLists() {
 
     // A state row naming a federal key is stored under it, and beside the
     // federal form of the same key.
-    w->pgcPartB->setCurrentWidget(w->tsState);
-    w->cbList->setCurrentText("MD");
+    showPage(w, "tsState");
+    QVERIFY(chooseText(states, "MD"));
     Table& st = *m_s->dm().tblViolST;
     QVERIFY(st.locate("VKEY", key("MD 25-111")));
-    w->dbGridFDblClick(w->dbGridS);
-    w->pgcPartB->setCurrentWidget(w->tsFederal);
+    openRow(state);
+    showPage(w, "tsFederal");
     QVERIFY(us.locate("VKEY", key("391. 51(a)")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     row = db().rows(
         "select FEDSTATE, SOURCE, VKEY2, SECTION1_S, SECTION1_F, CRITICAL from VIOLDATA "
         "where REVKEY = :K and VKEY = :V order by FEDSTATE",
@@ -243,12 +265,14 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
         cancel->click();
     });
     timer.start();
+    NAMED(federal, DbGrid, w, "dbGridF");
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
     QVERIFY(m_s->dm().tblViolUS->locate("VKEY", key("392.  2")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     timer.stop();
     QVERIFY(driven);
     QCOMPARE(violations(kWithout), 0);
-    QVERIFY(w->cbNoViolation->isVisible());
+    QVERIFY(noViolation->isVisible());
 }
 
 void TestPartBWindow::leavingStoredViolationKeepsIt_data() {
@@ -285,7 +309,8 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
         db().commitRetaining();
     }
     TfrmPartB* w = open(kWith);
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    NAMED(selected, DbGrid, w, "wwDBGrid1");
+    showPage(w, "tsSelected");
     QVERIFY(viol().locate("SOURCE", "US"));
     bool driven = false;
     QTimer timer;
@@ -322,7 +347,7 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
         }
     });
     timer.start();
-    w->dbGridSelDblClick();
+    openRow(selected);
     timer.stop();
     QVERIFY(driven);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -349,14 +374,16 @@ void TestPartBWindow::listFilters() {
     QVERIFY(!keys.contains(key("392.  2")));      // rescinded today
     QVERIFY(!keys.contains(key("390.201(a)")));   // not yet in force
     QVERIFY(!keys.contains(key("392.  9a(a)")));  // rescinded long ago
-    w->cbGroupsFilter->setCurrentText("Driver's Records");
+    NAMED(groups, QComboBox, w, "cbGroupsFilter");
+    NAMED(states, QComboBox, w, "cbList");
+    QVERIFY(chooseText(groups, "Driver's Records"));
     QCOMPARE(shown(us), QStringList{key("391. 23(a)")});
 
-    w->pgcPartB->setCurrentWidget(w->tsState);
-    w->cbGroupsFilter->setCurrentIndex(0);
+    showPage(w, "tsState");
+    QVERIFY(Controls::choose(groups, 0));
     Table& st = *m_s->dm().tblViolST;
     QCOMPARE(shown(st), (QStringList{key("392.  2"), key("ST 10.1")}));
-    w->cbList->setCurrentText("MD");
+    QVERIFY(chooseText(states, "MD"));
     QCOMPARE(shown(st), (QStringList{key("MD 25-111"), key("MD 25-210")}));
 
     // Without any state but "ZZ" the state choice is hidden.
@@ -364,8 +391,8 @@ void TestPartBWindow::listFilters() {
     db().execute("delete from VIOLST where STATE <> 'ZZ'");
     db().commitRetaining();
     w = open(kWithout);
-    QVERIFY(w->cbList->isHidden());
-    QVERIFY(w->lblState->isHidden());
+    QVERIFY(w->findChild<QComboBox*>(QStringLiteral("cbList"))->isHidden());
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblState"))->isHidden());
 }
 
 void TestPartBWindow::conversion() {
@@ -376,11 +403,14 @@ void TestPartBWindow::conversion() {
         {{"R", kWith}, {"V", key("395.  8(a)")}});
     db().commitRetaining();
     TfrmPartB* w = open(kWith);
-    w->cbList->setCurrentText("VA");
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
-    QVERIFY(w->bbFedSt->isEnabled());
+    NAMED(states, QComboBox, w, "cbList");
+    NAMED(convert, QPushButton, w, "bbFedSt");
+    showPage(w, "tsState");
+    QVERIFY(chooseText(states, "VA"));
+    showPage(w, "tsSelected");
+    QVERIFY(convert->isEnabled());
     QVERIFY(viol().locate("FEDSTATE;SOURCE", {"F", "US"}));
-    w->bbFedStClick();
+    Controls::click(convert);
     auto row = db().rows(
         "select SECTION1_S, SECTION1_F, VKEY2 from VIOLDATA where REVKEY = :R "
         "and FEDSTATE = 'S' and SOURCE = 'US' and VKEY = :V",
@@ -393,7 +423,7 @@ void TestPartBWindow::conversion() {
              QStringLiteral("C"));
 
     QVERIFY(viol().locate("FEDSTATE;SOURCE", {"S", "ST"}));
-    w->bbFedStClick();
+    Controls::click(convert);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("already holds the Federal form"));
     QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
@@ -401,27 +431,32 @@ void TestPartBWindow::conversion() {
                  .toInt(),
              2);
     QVERIFY(viol().locate("SOURCE", "XX"));
-    w->bbFedStClick();
+    Controls::click(convert);
     QCOMPARE(m_messages.value(1), QStringLiteral("No State equivalent to 392.60(a)."));
 }
 
 void TestPartBWindow::noViolationBox() {
     TfrmPartB* w = open(kWithout);
-    QVERIFY(w->cbNoViolation->isVisible());
-    QVERIFY(w->cbNoViolation->isChecked());
-    w->cbNoViolation->click();
+    {
+        NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+        QVERIFY(noViolation->isVisible());
+        QVERIFY(noViolation->isChecked());
+        Controls::click(noViolation);
+    }
     w->SaveData(true);
     QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
              QStringLiteral("F"));
     delete m_w;
 
     w = open(kWith);
-    QVERIFY(w->cbNoViolation->isHidden());
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
-    for (int i = 0; i < 4; ++i) w->btnDeleteClick();
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+    NAMED(remove, QPushButton, w, "btnDelete");
+    QVERIFY(noViolation->isHidden());
+    showPage(w, "tsSelected");
+    for (int i = 0; i < 4; ++i) Controls::click(remove);
     QCOMPARE(violations(kWith), 0);
-    QVERIFY(w->cbNoViolation->isVisible());
-    QVERIFY(!w->cbNoViolation->isChecked());
+    QVERIFY(noViolation->isVisible());
+    QVERIFY(!noViolation->isChecked());
     QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
              QStringLiteral("C"));
 }
@@ -462,7 +497,7 @@ void TestPartBWindow::enteringSelectedMarksViolations() {
     db().execute("update VIOLDATA set CRITICAL = null where REVKEY = :R", {{"R", kWith}});
     db().commitRetaining();
     TfrmPartB* w = open(kWith);
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    showPage(w, "tsSelected");
     CloseCachedIni();
     QCOMPARE(
         value("select CRITICAL from VIOLDATA where REVKEY = :R and SOURCE = 'US'", {{"R", kWith}}),
@@ -473,14 +508,14 @@ void TestPartBWindow::enteringSelectedMarksViolations() {
 
 void TestPartBWindow::selectedGridKeepsItsLayout() {
     TfrmPartB* w = open(kWith);
-    w->wwDBGrid1->setColumnWidth(0, 177);
+    w->findChild<DbGrid*>(QStringLiteral("wwDBGrid1"))->setColumnWidth(0, 177);
     delete m_w;
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
     // A stored width wider than the title's is taken as it is.
     ini.writeInteger("SelectedGrid", "SECTION1_F", 210);
     w = open(kWith);
-    QCOMPARE(w->wwDBGrid1->columnWidth(0), 210);
+    QCOMPARE(w->findChild<DbGrid*>(QStringLiteral("wwDBGrid1"))->columnWidth(0), 210);
 }
 
 void TestPartBWindow::acuteGuards_data() {
