@@ -25,6 +25,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/RatingStore.h"
@@ -181,7 +182,14 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
                 [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
         g->setToolTip(kListHint);
         g->setStatusTip(kListHint);
-        g->installEventFilter(this);
+        // Enter in a catalogue list adds (or opens) the violation, as a
+        // double-click does.
+        ControlEvents::on(this, g).key(
+            [](const QKeyEvent& key) {
+                return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+                       key.modifiers() == Qt::NoModifier;
+            },
+            [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
     }
     connect(wwDBGrid1, &DbGrid::rowDoubleClicked, this, run([this] { dbGridSelDblClick(); }));
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC, wwDBGrid1}) {
@@ -203,23 +211,9 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
 }
 
 TfrmPartB::~TfrmPartB() {
+    ControlEvents::stopAll(this);
     // A settings file that cannot be written costs only the layout.
     StoreOnClosing(QStringLiteral("The layout of Part B"), [this] { saveSelectedLayout(); });
-}
-
-bool TfrmPartB::eventFilter(QObject* watched, QEvent* event) {
-    // Enter in a catalogue list adds (or opens) the violation, as a double-click does.
-    if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        auto* grid = qobject_cast<DbGrid*>(watched);
-        if (grid && (grid == dbGridF || grid == dbGridS || grid == dbGridC) &&
-            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            key->modifiers() == Qt::NoModifier) {
-            guarded(this, [this, grid] { dbGridFDblClick(grid); });
-            return true;
-        }
-    }
-    return TbasePartForm::eventFilter(watched, event);
 }
 
 void TfrmPartB::buildPage(QWidget* page, DbGrid*& grid, DbMemo** memo, const char* gridName,

@@ -35,13 +35,26 @@ public:
     // FEDSTATE of a validation finding) the current one.
     void LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) override;
 
+    // The dialogs the window asks through (replaced by tests): the editor of
+    // one violation, the three-button choice, yes/no-style confirmations and
+    // information messages.
+    std::function<int(QWidget*, bool isNew)> EditViolation;
+    std::function<int(const QString& text, const QString& caption, const QStringList& buttons)>
+        ButtonsDialog;
+    std::function<bool(const QString& text)> Confirm;
+    std::function<void(const QString& text)> Inform;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void UpdateNoViolationBox();
     void RefreshListTags();
     void FillStateList();
     void SetPageTools();
     void ApplyListFilter(Dataset* list);
 
-    // Handlers, public for the tests that drive them.
+    // Handlers.
     void FormShow();
     void pgcPartBChange();
     void dbGridFDblClick(DbGrid* grid);
@@ -71,20 +84,6 @@ public:
     QPushButton *btnAdd, *btnDelete, *bbFedSt;
     QCheckBox* cbNoViolation;
 
-    // The dialogs the window asks through (replaced by tests): the editor of
-    // one violation, the three-button choice, yes/no-style confirmations and
-    // information messages.
-    std::function<int(QWidget*, bool isNew)> EditViolation;
-    std::function<int(const QString& text, const QString& caption, const QStringList& buttons)>
-        ButtonsDialog;
-    std::function<bool(const QString& text)> Confirm;
-    std::function<void(const QString& text)> Inform;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildPage(QWidget* page, DbGrid*& grid, DbMemo** memo, const char* gridName,
                    const char* memoName, DataSource* source);
     void loadSelectedLayout();

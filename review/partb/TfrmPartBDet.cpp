@@ -28,6 +28,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
@@ -206,9 +207,24 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     buttons->addWidget(btnCancel);
     outer->addLayout(buttons);
 
-    for (QWidget* w : {static_cast<QWidget*>(edSection1), static_cast<QWidget*>(edSection2),
-                       static_cast<QWidget*>(dbmDescription), static_cast<QWidget*>(cbCfrEquiv)})
-        w->installEventFilter(this);
+    // Entering and leaving the sections, the description and the CFR
+    // equivalent; the field bindings write after these have run.
+    for (DbEdit* e : {edSection1, edSection2})
+        ControlEvents::on(this, e)
+            .focusIn([this, e] { handle([this, e] { edSection1Enter(e); }); })
+            .focusOut([this, e] { handle([this, e] { edSection1Exit(e); }); })
+            .skipping([this](const QEvent& ev) { return passingFocus(ev); });
+    ControlEvents::on(this, dbmDescription)
+        .focusIn([this] { handle([this] { dbmDescriptionEnter(); }); })
+        .focusOut([this] { handle([this] { dbmDescriptionExit(); }); })
+        .skipping([this](const QEvent& ev) { return passingFocus(ev); });
+    ControlEvents::on(this, cbCfrEquiv)
+        .focusIn([this] { m_enterText = QString::number(cbCfrEquiv->currentIndex()); })
+        .focusOut([this] {
+            if (m_enterText != QString::number(cbCfrEquiv->currentIndex()))
+                handle([this] { cbCfrEquivExit(); });
+        })
+        .skipping([this](const QEvent& ev) { return passingFocus(ev); });
     setTabOrder(dbmDescription, edSection1);
     setTabOrder(edSection1, edSection2);
     setTabOrder(edSection2, cbCfrEquiv);
@@ -228,6 +244,11 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     resize(640, 600);
 }
 
+TfrmPartBDet::~TfrmPartBDet() {
+    // No enter or leave behaviour runs while the controls are taken apart.
+    ControlEvents::stopAll(this);
+}
+
 // The description as the memo shows it, line breaks alike, so that a text
 // that went through the memo unchanged compares equal.
 static QString plainDescription(QString text) {
@@ -238,8 +259,7 @@ static QString plainDescription(QString text) {
 
 int TfrmPartBDet::EditViolation(QWidget* owner, bool isNew) {
     auto* dlg = new TfrmPartBDet(owner);
-    dlg->IsNew = isNew;
-    dlg->FormShow();
+    dlg->Prepare(isNew);
     const int result = dlg->ShowModal();
     AppDatabase->commitRetaining();
     return result;
@@ -303,6 +323,11 @@ void TfrmPartBDet::fillCfrChoices() {
                          ->sizeFromContents(QStyle::CT_ComboBox, &option, text, cbCfrEquiv)
                          .width();
     cbCfrEquiv->setMinimumWidth(std::max(220, need));
+}
+
+void TfrmPartBDet::Prepare(bool isNew) {
+    IsNew = isNew;
+    FormShow();
 }
 
 void TfrmPartBDet::FormShow() {
@@ -715,32 +740,21 @@ void TfrmPartBDet::closeEvent(QCloseEvent* event) {
     TbaseForm::closeEvent(event);
 }
 
-bool TfrmPartBDet::eventFilter(QObject* watched, QEvent* event) {
-    const bool in = event->type() == QEvent::FocusIn;
-    const bool out = event->type() == QEvent::FocusOut;
-    if ((!in && !out) || m_handling || FieldLink::causedByMessage(event))
-        return TbaseForm::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+bool TfrmPartBDet::passingFocus(const QEvent& event) const {
+    if (m_handling)
+        return true;
+    if (event.type() != QEvent::FocusIn && event.type() != QEvent::FocusOut)
+        return false;
     // Message boxes and other windows take the focus for a while; that is
     // not entering or leaving the control.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return TbaseForm::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+void TfrmPartBDet::handle(const std::function<void()>& run) {
     m_handling = true;
-    guarded(this, [&] {
-        if (watched == edSection1 || watched == edSection2) {
-            auto* e = static_cast<DbEdit*>(watched);
-            in ? edSection1Enter(e) : edSection1Exit(e);
-        } else if (watched == dbmDescription) {
-            in ? dbmDescriptionEnter() : dbmDescriptionExit();
-        } else if (watched == cbCfrEquiv) {
-            if (in)
-                m_enterText = QString::number(cbCfrEquiv->currentIndex());
-            else if (m_enterText != QString::number(cbCfrEquiv->currentIndex()))
-                cbCfrEquivExit();
-        }
-    });
+    guarded(this, run);
     m_handling = false;
-    return TbaseForm::eventFilter(watched, event);
 }
 
 void TfrmPartBDet::keyPressEvent(QKeyEvent* event) {

@@ -34,6 +34,7 @@ class TfrmPartBDet : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmPartBDet(QWidget* owner = nullptr);
+    ~TfrmPartBDet() override;
 
     static constexpr int mrKept = 3;
 
@@ -41,8 +42,20 @@ public:
     // mrOk, mrCancel or mrKept.
     static int EditViolation(QWidget* owner, bool isNew);
 
-    // What a modal run shows first; EditViolation calls it. Public so that a
-    // test can drive the editor without a modal run.
+    // What a modal run shows first (EditViolation calls it before the run):
+    // the current row as a new violation or a stored one. Public so that a
+    // test or a picture of the window shows the editor without a modal run.
+    void Prepare(bool isNew);
+
+    // How questions and errors reach the user (message boxes by default).
+    static std::function<bool(QWidget*, const QString&)>& AskHook();
+    static std::function<void(QWidget*, const QString&)>& ErrorHook();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     void FormShow();
     // The close checks of OK (not of Cancel): mrOk when the dialog may close,
     // mrCancel when the user asked to delete the violation at the blank
@@ -50,13 +63,19 @@ public:
     // violation itself sets ViolationDeleted.
     int FormCloseQuery();
 
-    // Handlers, public for the tests that drive them.
     void edSection1Enter(DbEdit* sender);
     void edSection1Exit(DbEdit* sender);
     void dbmDescriptionEnter();
     void dbmDescriptionExit();
     void cbCfrEquivExit();
     void cbxSaveClick();
+    // Runs a control's enter or leave behaviour; its own focus moves (a
+    // question, a focus it sets) run no other behaviour meanwhile.
+    void handle(const std::function<void()>& run);
+    // A focus move that enters or leaves no control: one made while a
+    // behaviour runs, or a window or drop-down list taking the focus for a
+    // while.
+    bool passingFocus(const QEvent& event) const;
 
     void ConfigurePages();
     void BindListNotes(DataSource* list);
@@ -84,16 +103,6 @@ public:
     QPushButton *btnOK, *btnCancel;
     Query* qyViolUS;
 
-    // How questions and errors reach the user (message boxes by default).
-    static std::function<bool(QWidget*, const QString&)>& AskHook();
-    static std::function<void(QWidget*, const QString&)>& ErrorHook();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     Table& viol() const;
     QString text(const QString& column) const;
     bool isFederal() const;

@@ -530,7 +530,10 @@ void TestCompleteness::violationFindingLocatesItsRow() {
     QVERIFY(part);
     // Not shown yet: the list is closed and nothing moves.
     part->LocateRecord({partb::kViolationKeyFields}, {QStringLiteral("x;US;F")});
-    part->FormShow();
+    // Shown: the part opens its lists.
+    w->show();
+    part->show();
+    QVERIFY(part->isVisible());
     Table& viol = *dmRavloFrm->tblViolData;
     for (const char* source : {"CM", "ST", "US"}) {
         QString key;

@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -50,7 +51,8 @@ void TestPartBGallery::partB() {
         m_window = w;
         w->resize(1000, 600);
         w->show();
-        w->pgcPartB->setCurrentWidget(w->findChild<QWidget*>(page));
+        w->findChild<QTabWidget*>(QStringLiteral("pgcPartB"))
+            ->setCurrentWidget(w->findChild<QWidget*>(page));
         return w;
     });
 }
@@ -81,13 +83,13 @@ void TestPartBGallery::editor() {
         dm.tblViolST->locate(QStringLiteral("VKEY"), dm.tblViolData->value("VKEY2"));
         auto* d = new TfrmPartBDet(nullptr);
         m_window = d;
-        d->FormShow();
+        d->Prepare(false);
         return d;
     });
     // The chosen CFR equivalent (a state violation's) reads whole in its box.
     auto* d = qobject_cast<TfrmPartBDet*>(m_window.data());
     QVERIFY(d);
-    QComboBox* box = d->cbCfrEquiv;
+    NAMED(box, QComboBox, d, "cbCfrEquiv");
     if (!box->isVisible() || box->currentText().isEmpty())
         return;
     QStyleOptionComboBox option;

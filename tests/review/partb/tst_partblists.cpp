@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseForm.h"
@@ -87,8 +88,9 @@ void TestPartBLists::tickIsReadOnly() {
 void TestPartBLists::enterAddsAsTheHintSays() {
     Table& us = *m_s->dm().tblViolUS;
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    m_w->dbGridF->setFocus();
-    QTest::keyClick(m_w->dbGridF, Qt::Key_Return);
+    NAMED(federal, DbGrid, m_w, "dbGridF");
+    federal->setFocus();
+    QTest::keyClick(federal, Qt::Key_Return);
     QCOMPARE(m_opened, QList<bool>{true});
     QCOMPARE(violations(), 1);
     QCOMPARE(
@@ -96,7 +98,7 @@ void TestPartBLists::enterAddsAsTheHintSays() {
         QStringLiteral("T"));
     // Enter on the same row opens it again; nothing is added twice.
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    QTest::keyClick(m_w->dbGridF, Qt::Key_Enter);
+    QTest::keyClick(federal, Qt::Key_Enter);
     QCOMPARE(m_opened, (QList<bool>{true, false}));
     QCOMPARE(violations(), 1);
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -84,9 +85,10 @@ private:
         return m_w;
     }
     // The editor on the review's violation with this source and key, shown
-    // without a modal run.
+    // and active without a modal run; the focus comes with the window to the
+    // control named focusFirst when one is named (no enter behaviour runs).
     TfrmPartBDet* editor(const QString& revKey, const QString& source, const QString& vkey,
-                         bool isNew = false) {
+                         bool isNew = false, const QString& focusFirst = {}) {
         CurrentRevKey = revKey;
         if (!vkey.isEmpty()) {  // else the caller has the row in hand
             SetReviewFilter(db(), revKey,
@@ -98,10 +100,52 @@ private:
             m_s->dm().tblViolUS->locate("VKEY", vkey);
         }
         m_d = new TfrmPartBDet(nullptr);
-        m_d->IsNew = isNew;
-        m_d->FormShow();
+        m_d->Prepare(isNew);
+        if (!focusFirst.isEmpty())
+            m_d->findChild<QWidget*>(focusFirst)->setFocus();
         m_d->show();
-        return m_d;
+        m_d->activateWindow();
+        return QTest::qWaitForWindowActive(m_d) ? m_d.data() : nullptr;
+    }
+    // Shows the Part B window's page by clicking its tab.
+    static void showPage(TfrmPartB* w, const char* page) {
+        Controls::showPage(w->findChild<QTabWidget*>(QStringLiteral("pgcPartB")),
+                           w->findChild<QWidget*>(QLatin1String(page)));
+    }
+    // Double-clicks the grid's current row, as a user opens or adds it.
+    static void openRow(DbGrid* grid) {
+        QVERIFY(grid->isVisible());
+        QTRY_VERIFY(grid->currentIndex().isValid());
+        grid->scrollTo(grid->currentIndex());
+        const QRect r = grid->visualRect(grid->currentIndex());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Picks the entry reading `text` from the box's list.
+    static bool chooseText(QComboBox* box, const QString& text) {
+        const int row = box->findText(text);
+        return row >= 0 && Controls::choose(box, row);
+    }
+    // Presses OK as the user does; what the editor ended with, mrNone while
+    // it stays open.
+    static int pressOk(TfrmPartBDet* d) {
+        auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOK"));
+        if (!ok)
+            return -1;
+        ok->click();
+        return d->modalResult();
+    }
+    // Leaves the control holding the focus with a click on another one.
+    static void clickAway(TfrmPartBDet* d) {
+        Controls::click(d->findChild<QWidget*>(QStringLiteral("edDrVhChkd")));
+    }
+    // Enters the editor's description (from another control when the focus
+    // came to it with the window) and types over what it shows.
+    static void typeDescription(QPlainTextEdit* memo, const QString& text) {
+        if (memo->hasFocus())
+            clickAway(qobject_cast<TfrmPartBDet*>(memo->window()));
+        memo->setFocus(Qt::MouseFocusReason);
+        memo->selectAll();
+        QTest::keyClicks(memo, text);
     }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TfrmPartB> m_w;
@@ -141,11 +185,15 @@ void TestPartBWindow::addFromLists() {
         opened << isNew;
         return int(mrOk);
     };
+    NAMED(federal, DbGrid, w, "dbGridF");
+    NAMED(state, DbGrid, w, "dbGridS");
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+    NAMED(states, QComboBox, w, "cbList");
     Table& us = *m_s->dm().tblViolUS;
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     QVERIFY(us.locate("VKEY", key("382.115(a)")));
-    w->dbGridFDblClick(w->dbGridF);  // the same row again: opened, not added
+    openRow(federal);  // the same row again: opened, not added
     QCOMPARE(opened, (QList<bool>{true, false}));
     QCOMPARE(violations(kWithout), 1);
     auto row = db().rows(
@@ -158,7 +206,7 @@ void TestPartBWindow::addFromLists() {
     QCOMPARE(row[0][4].toString(), QStringLiteral("382.115(a)"));
     QCOMPARE(row[0][5].toString(), QStringLiteral("A"));
     QVERIFY(!row[0][6].toString().isEmpty());
-    QVERIFY(w->cbNoViolation->isHidden());
+    QVERIFY(noViolation->isHidden());
     QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
              QStringLiteral("F"));
     QCOMPARE(value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}}),
@@ -166,14 +214,14 @@ void TestPartBWindow::addFromLists() {
 
     // A state row naming a federal key is stored under it, and beside the
     // federal form of the same key.
-    w->pgcPartB->setCurrentWidget(w->tsState);
-    w->cbList->setCurrentText("MD");
+    showPage(w, "tsState");
+    QVERIFY(chooseText(states, "MD"));
     Table& st = *m_s->dm().tblViolST;
     QVERIFY(st.locate("VKEY", key("MD 25-111")));
-    w->dbGridFDblClick(w->dbGridS);
-    w->pgcPartB->setCurrentWidget(w->tsFederal);
+    openRow(state);
+    showPage(w, "tsFederal");
     QVERIFY(us.locate("VKEY", key("391. 51(a)")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     row = db().rows(
         "select FEDSTATE, SOURCE, VKEY2, SECTION1_S, SECTION1_F, CRITICAL from VIOLDATA "
         "where REVKEY = :K and VKEY = :V order by FEDSTATE",
@@ -207,21 +255,24 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
         if (!d || !d->isVisible() || driven)
             return;
         driven = true;
-        QVERIFY(d->btnCancel->isEnabled());
+        NAMED(cancel, QPushButton, d, "btnCancel");
+        NAMED(section, DbEdit, d, "edSection1");
+        QVERIFY(cancel->isEnabled());
         if (changeSection) {
-            d->edSection1Enter(d->edSection1);
-            d->edSection1->setText("392.3");
-            d->edSection1Exit(d->edSection1);
+            Controls::typeInto(section, "392.3");
+            QVERIFY(Controls::tabAway(section));
         }
-        d->btnCancel->click();
+        cancel->click();
     });
     timer.start();
+    NAMED(federal, DbGrid, w, "dbGridF");
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
     QVERIFY(m_s->dm().tblViolUS->locate("VKEY", key("392.  2")));
-    w->dbGridFDblClick(w->dbGridF);
+    openRow(federal);
     timer.stop();
     QVERIFY(driven);
     QCOMPARE(violations(kWithout), 0);
-    QVERIFY(w->cbNoViolation->isVisible());
+    QVERIFY(noViolation->isVisible());
 }
 
 void TestPartBWindow::leavingStoredViolationKeepsIt_data() {
@@ -258,7 +309,8 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
         db().commitRetaining();
     }
     TfrmPartB* w = open(kWith);
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    NAMED(selected, DbGrid, w, "wwDBGrid1");
+    showPage(w, "tsSelected");
     QVERIFY(viol().locate("SOURCE", "US"));
     bool driven = false;
     QTimer timer;
@@ -268,23 +320,26 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
         if (!d || !d->isVisible() || driven)
             return;
         driven = true;
-        QVERIFY(!d->btnCancel->isEnabled());  // a stored violation
+        NAMED(cancel, QPushButton, d, "btnCancel");
+        QVERIFY(!cancel->isEnabled());  // a stored violation
         if (edit == "description") {
-            d->dbmDescription->setPlainText("Changed, then left by the title bar.");
-            d->dbmDescriptionExit();
+            NAMED(memo, DbMemo, d, "dbmDescription");
+            m_answers = {true};  // change the critical description: continue
+            typeDescription(memo, "Changed, then left by the title bar.");
+            clickAway(d);
         } else if (edit == "failed OK") {
-            d->edViolChkd->setFocus();
-            d->edViolChkd->selectAll();
-            QTest::keyClicks(d->edViolChkd, "9");
-            d->btnOK->click();
+            NAMED(checked, DbEdit, d, "edViolChkd");
+            NAMED(ok, QPushButton, d, "btnOK");
+            Controls::typeInto(checked, "9");
+            ok->click();
             QCOMPARE(m_errors.size(), 1);
             QVERIFY(d->isVisible());
-            QVERIFY(d->btnCancel->isEnabled());  // the user can always leave
+            QVERIFY(cancel->isEnabled());  // the user can always leave
         }
         if (leave == "Escape")
             QTest::keyClick(d, Qt::Key_Escape);
         else if (leave == "Cancel")
-            d->btnCancel->click();
+            cancel->click();
         else {
             // What the window system sends for the title bar's button.
             QCloseEvent close;
@@ -292,7 +347,7 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
         }
     });
     timer.start();
-    w->dbGridSelDblClick();
+    openRow(selected);
     timer.stop();
     QVERIFY(driven);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -319,14 +374,16 @@ void TestPartBWindow::listFilters() {
     QVERIFY(!keys.contains(key("392.  2")));      // rescinded today
     QVERIFY(!keys.contains(key("390.201(a)")));   // not yet in force
     QVERIFY(!keys.contains(key("392.  9a(a)")));  // rescinded long ago
-    w->cbGroupsFilter->setCurrentText("Driver's Records");
+    NAMED(groups, QComboBox, w, "cbGroupsFilter");
+    NAMED(states, QComboBox, w, "cbList");
+    QVERIFY(chooseText(groups, "Driver's Records"));
     QCOMPARE(shown(us), QStringList{key("391. 23(a)")});
 
-    w->pgcPartB->setCurrentWidget(w->tsState);
-    w->cbGroupsFilter->setCurrentIndex(0);
+    showPage(w, "tsState");
+    QVERIFY(Controls::choose(groups, 0));
     Table& st = *m_s->dm().tblViolST;
     QCOMPARE(shown(st), (QStringList{key("392.  2"), key("ST 10.1")}));
-    w->cbList->setCurrentText("MD");
+    QVERIFY(chooseText(states, "MD"));
     QCOMPARE(shown(st), (QStringList{key("MD 25-111"), key("MD 25-210")}));
 
     // Without any state but "ZZ" the state choice is hidden.
@@ -334,8 +391,8 @@ void TestPartBWindow::listFilters() {
     db().execute("delete from VIOLST where STATE <> 'ZZ'");
     db().commitRetaining();
     w = open(kWithout);
-    QVERIFY(w->cbList->isHidden());
-    QVERIFY(w->lblState->isHidden());
+    QVERIFY(w->findChild<QComboBox*>(QStringLiteral("cbList"))->isHidden());
+    QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblState"))->isHidden());
 }
 
 void TestPartBWindow::conversion() {
@@ -346,11 +403,14 @@ void TestPartBWindow::conversion() {
         {{"R", kWith}, {"V", key("395.  8(a)")}});
     db().commitRetaining();
     TfrmPartB* w = open(kWith);
-    w->cbList->setCurrentText("VA");
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
-    QVERIFY(w->bbFedSt->isEnabled());
+    NAMED(states, QComboBox, w, "cbList");
+    NAMED(convert, QPushButton, w, "bbFedSt");
+    showPage(w, "tsState");
+    QVERIFY(chooseText(states, "VA"));
+    showPage(w, "tsSelected");
+    QVERIFY(convert->isEnabled());
     QVERIFY(viol().locate("FEDSTATE;SOURCE", {"F", "US"}));
-    w->bbFedStClick();
+    Controls::click(convert);
     auto row = db().rows(
         "select SECTION1_S, SECTION1_F, VKEY2 from VIOLDATA where REVKEY = :R "
         "and FEDSTATE = 'S' and SOURCE = 'US' and VKEY = :V",
@@ -363,7 +423,7 @@ void TestPartBWindow::conversion() {
              QStringLiteral("C"));
 
     QVERIFY(viol().locate("FEDSTATE;SOURCE", {"S", "ST"}));
-    w->bbFedStClick();
+    Controls::click(convert);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("already holds the Federal form"));
     QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
@@ -371,27 +431,32 @@ void TestPartBWindow::conversion() {
                  .toInt(),
              2);
     QVERIFY(viol().locate("SOURCE", "XX"));
-    w->bbFedStClick();
+    Controls::click(convert);
     QCOMPARE(m_messages.value(1), QStringLiteral("No State equivalent to 392.60(a)."));
 }
 
 void TestPartBWindow::noViolationBox() {
     TfrmPartB* w = open(kWithout);
-    QVERIFY(w->cbNoViolation->isVisible());
-    QVERIFY(w->cbNoViolation->isChecked());
-    w->cbNoViolation->click();
+    {
+        NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+        QVERIFY(noViolation->isVisible());
+        QVERIFY(noViolation->isChecked());
+        Controls::click(noViolation);
+    }
     w->SaveData(true);
     QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
              QStringLiteral("F"));
     delete m_w;
 
     w = open(kWith);
-    QVERIFY(w->cbNoViolation->isHidden());
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
-    for (int i = 0; i < 4; ++i) w->btnDeleteClick();
+    NAMED(noViolation, QCheckBox, w, "cbNoViolation");
+    NAMED(remove, QPushButton, w, "btnDelete");
+    QVERIFY(noViolation->isHidden());
+    showPage(w, "tsSelected");
+    for (int i = 0; i < 4; ++i) Controls::click(remove);
     QCOMPARE(violations(kWith), 0);
-    QVERIFY(w->cbNoViolation->isVisible());
-    QVERIFY(!w->cbNoViolation->isChecked());
+    QVERIFY(noViolation->isVisible());
+    QVERIFY(!noViolation->isChecked());
     QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
              QStringLiteral("C"));
 }
@@ -432,7 +497,7 @@ void TestPartBWindow::enteringSelectedMarksViolations() {
     db().execute("update VIOLDATA set CRITICAL = null where REVKEY = :R", {{"R", kWith}});
     db().commitRetaining();
     TfrmPartB* w = open(kWith);
-    w->pgcPartB->setCurrentWidget(w->tsSelected);
+    showPage(w, "tsSelected");
     CloseCachedIni();
     QCOMPARE(
         value("select CRITICAL from VIOLDATA where REVKEY = :R and SOURCE = 'US'", {{"R", kWith}}),
@@ -443,14 +508,14 @@ void TestPartBWindow::enteringSelectedMarksViolations() {
 
 void TestPartBWindow::selectedGridKeepsItsLayout() {
     TfrmPartB* w = open(kWith);
-    w->wwDBGrid1->setColumnWidth(0, 177);
+    w->findChild<DbGrid*>(QStringLiteral("wwDBGrid1"))->setColumnWidth(0, 177);
     delete m_w;
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readInteger("SelectedGrid", "SECTION1_F"), 177);
     // A stored width wider than the title's is taken as it is.
     ini.writeInteger("SelectedGrid", "SECTION1_F", 210);
     w = open(kWith);
-    QCOMPARE(w->wwDBGrid1->columnWidth(0), 210);
+    QCOMPARE(w->findChild<DbGrid*>(QStringLiteral("wwDBGrid1"))->columnWidth(0), 210);
 }
 
 void TestPartBWindow::acuteGuards_data() {
@@ -473,14 +538,16 @@ void TestPartBWindow::acuteGuards() {
     QFETCH(int, descriptionQuestions);
     TfrmPartBDet* d = editor(kWith, source, vkey, isNew);
     QVERIFY(d);
-    d->edSection1Enter(d->edSection1);
+    NAMED(section, DbEdit, d, "edSection1");
+    NAMED(memo, DbMemo, d, "dbmDescription");
+    Controls::click(section);
     QCOMPARE(m_asked.size(), sectionQuestions);
     if (sectionQuestions)
         QCOMPARE(m_asked[0], QStringLiteral("If you change this Section Number.\r\nThe violation "
                                             "will no longer be Acute/Critical.\r\n\r\nDo you want "
                                             "to continue?"));
     m_asked.clear();
-    d->dbmDescriptionEnter();
+    Controls::click(memo);
     QCOMPARE(m_asked.size(), descriptionQuestions);
 }
 
@@ -494,11 +561,14 @@ void TestPartBWindow::descriptionChange() {
     QFETCH(bool, changeBack);
     TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"));
     QVERIFY(d);
-    const QString stored = d->dbmDescription->toPlainText();
+    NAMED(memo, DbMemo, d, "dbmDescription");
+    NAMED(pages, QTabWidget, d, "pgcInfo");
+    NAMED(save, QWidget, d, "tsSave");
+    NAMED(notes, QWidget, d, "tsNotes");
+    const QString stored = memo->toPlainText();
     m_answers = {true, changeBack};  // continue; then change it back or not
-    d->dbmDescriptionEnter();
-    d->dbmDescription->setPlainText("A description of my own.");
-    d->dbmDescriptionExit();
+    typeDescription(memo, "A description of my own.");
+    clickAway(d);
     QCOMPARE(m_asked.size(), 2);
     QVERIFY(m_asked[1].startsWith("You have changed this Description."));
     viol().checkBrowseMode();
@@ -511,35 +581,43 @@ void TestPartBWindow::descriptionChange() {
         QCOMPARE(row[0][0].toString(), QStringLiteral("US"));
         QCOMPARE(row[0][3].toString(), QStringLiteral("C"));
         QCOMPARE(row[0][4].toString(), stored);
-        QCOMPARE(d->dbmDescription->toPlainText(), stored);
+        QCOMPARE(memo->toPlainText(), stored);
         return;
     }
     QCOMPARE(row[0][0].toString(), QStringLiteral("XX"));
     QCOMPARE(row[0][1].toString(), key("391. 51(a)"));  // the list key stays
     QCOMPARE(row[0][2].toString(), QStringLiteral("1"));
     QVERIFY(row[0][3].isNull());
-    QVERIFY(d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsSave)));
-    QVERIFY(!d->pgcInfo->isTabVisible(d->pgcInfo->indexOf(d->tsNotes)));
+    QVERIFY(pages->isTabVisible(pages->indexOf(save)));
+    QVERIFY(!pages->isTabVisible(pages->indexOf(notes)));
 }
 
 void TestPartBWindow::descriptionLeftUnchanged() {
     // The focus may come to the description with the window itself (no
     // enter handler runs): leaving it unchanged keeps the violation as listed.
-    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"));
+    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"), false, "dbmDescription");
     QVERIFY(d);
-    const QString stored = d->dbmDescription->toPlainText();
-    d->dbmDescriptionExit();
+    NAMED(memo, DbMemo, d, "dbmDescription");
+    QVERIFY(memo->hasFocus());
+    const QString stored = memo->toPlainText();
+    clickAway(d);
     QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(" | ")));
 
     // A real change answered "change it back" asks once, not again on the
-    // next leave.
-    m_answers = {true};
-    d->dbmDescription->setPlainText("A description of my own.");
-    d->dbmDescriptionExit();
-    QCOMPARE(m_asked.size(), 1);
-    QCOMPARE(d->dbmDescription->toPlainText(), stored);
-    d->dbmDescriptionExit();
-    QCOMPARE(m_asked.size(), 1);
+    // next leave (entering asks each time whether to go on: yes).
+    const auto changeQuestions = [this] {
+        return m_asked.filter(QStringLiteral("You have changed this Description.")).size();
+    };
+    m_answers = {true, true};  // continue; change it back
+    typeDescription(memo, "A description of my own.");
+    clickAway(d);
+    QCOMPARE(changeQuestions(), 1);
+    QCOMPARE(memo->toPlainText(), stored);
+    m_answers = {true};  // continue
+    Controls::click(memo);
+    QVERIFY(memo->hasFocus());
+    clickAway(d);
+    QCOMPARE(changeQuestions(), 1);
     viol().checkBrowseMode();
     const auto row = db().rows(
         "select SOURCE, MODDESC, CRITICAL from VIOLDATA "
@@ -556,11 +634,12 @@ void TestPartBWindow::sectionLeave() {
     // VKEY2 takes the typed section's key and the row becomes typed in.
     TfrmPartBDet* d = editor(kWith, "ST", key("395.  8(a)"));
     QVERIFY(d);
-    QCOMPARE(d->edSection1->dataField(), QStringLiteral("SECTION1_S"));
-    QVERIFY(d->cbCfrEquiv->isVisible());
-    d->edSection1Enter(d->edSection1);
-    d->edSection1->setText("25-299");
-    d->edSection1Exit(d->edSection1);
+    NAMED(section, DbEdit, d, "edSection1");
+    NAMED(cfr, QComboBox, d, "cbCfrEquiv");
+    QCOMPARE(section->dataField(), QStringLiteral("SECTION1_S"));
+    QVERIFY(cfr->isVisible());
+    Controls::typeInto(section, "25-299");
+    QVERIFY(Controls::tabAway(section));
     QVERIFY(m_asked.isEmpty());
     viol().checkBrowseMode();
     auto row = db().rows(
@@ -577,9 +656,10 @@ void TestPartBWindow::sectionLeave() {
 
     // A federal section with quotes or letters is refused by the syntax check.
     d = editor(kWith, "XX", key("392. 60(a)"));
-    d->edSection1Enter(d->edSection1);
-    d->edSection1->setText("39'x.1");
-    d->edSection1Exit(d->edSection1);
+    QVERIFY(d);
+    NAMED(federalSection, DbEdit, d, "edSection1");
+    Controls::typeInto(federalSection, "39'x.1");
+    QVERIFY(Controls::tabAway(federalSection));
     QCOMPARE(m_asked.size(), 1);
     QVERIFY(m_asked[0].endsWith("\r\rDo you want to delete this violation?"));
     QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
@@ -605,15 +685,19 @@ void TestPartBWindow::cfrEquivalent() {
     viol().setValue("SOURCE", "XX");
     viol().setValue("FEDSTATE", "S");
     TfrmPartBDet* d = editor(kWith, "XX", QString(), true);
-    d->edSection1Enter(d->edSection1);
-    d->edSection1->setText("40-5");
-    d->edSection1Exit(d->edSection1);
+    QVERIFY(d);
+    NAMED(section, DbEdit, d, "edSection1");
+    NAMED(cfr, QComboBox, d, "cbCfrEquiv");
+    Controls::typeInto(section, "40-5");
+    QVERIFY(Controls::tabAway(section));
     const QString own = viol().value("VKEY2").toString();
     QVERIFY(own.startsWith("40-5"));
     QCOMPARE(viol().value("VKEY").toString(), own);
-    const auto choose = [d](const QString& vkey) {
-        d->cbCfrEquiv->setCurrentIndex(d->cbCfrEquiv->findData(vkey));
-        d->cbCfrEquivExit();
+    // Enters the box, picks the equivalent from its list and leaves with Tab.
+    const auto choose = [cfr](const QString& vkey) {
+        cfr->setFocus(Qt::MouseFocusReason);
+        QVERIFY(Controls::choose(cfr, vkey.isEmpty() ? 0 : cfr->findData(vkey)));
+        QVERIFY(Controls::tabAway(cfr));
     };
     choose(key("391. 11(a)"));
     QCOMPARE(m_errors, QStringList{"Duplicate CFR Equivalent"});
@@ -621,28 +705,24 @@ void TestPartBWindow::cfrEquivalent() {
     choose(key("393.  9(a)"));
     QCOMPARE(viol().value("VKEY").toString(), key("393.  9(a)"));
     QCOMPARE(viol().value("SECTION1_F").toString(), QStringLiteral("393.9(a)"));
-    d->cbCfrEquiv->setCurrentIndex(0);
-    d->cbCfrEquivExit();
+    choose(QString());
     QCOMPARE(viol().value("VKEY").toString(), own);
 }
 
 void TestPartBWindow::closeKeepsDialogOpenOnBadInput() {
     TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
-    const auto type = [](DbEdit* e, const QString& text) {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        e->link()->flush();
-    };
-    type(d->edViolChkd, "-1");
-    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    QVERIFY(d);
+    NAMED(checked, DbEdit, d, "edViolChkd");
+    NAMED(discovered, DbEdit, d, "edViolDscv");
+    Controls::typeInto(checked, "-1");
+    QCOMPARE(pressOk(d), int(mrNone));
     QCOMPARE(m_errors.last(), QStringLiteral("Number Checked or Number Discovered is negative."));
-    type(d->edViolChkd, "1");
-    type(d->edViolDscv, "3");
-    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    Controls::typeInto(checked, "1");
+    Controls::typeInto(discovered, "3");
+    QCOMPARE(pressOk(d), int(mrNone));
     QVERIFY(m_errors.last().startsWith("Number of Violations Discovered cannot be"));
-    type(d->edViolDscv, "1");
-    QCOMPARE(d->FormCloseQuery(), int(mrOk));
+    Controls::typeInto(discovered, "1");
+    QCOMPARE(pressOk(d), int(mrOk));
     QCOMPARE(
         value("select VIOLDSCV from VIOLDATA where REVKEY = :R and SOURCE = 'XX'", {{"R", kWith}}),
         QStringLiteral("1"));
@@ -650,15 +730,20 @@ void TestPartBWindow::closeKeepsDialogOpenOnBadInput() {
 
 void TestPartBWindow::customListSave() {
     TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
-    d->cbxSave->setChecked(true);
-    d->cbxSaveClick();
-    QVERIFY(d->edShortText->isVisibleTo(d));
-    QCOMPARE(d->cbGroup1->itemText(0), QStringLiteral("No Group"));
-    QCOMPARE(d->FormCloseQuery(), int(mrNone));  // no short text yet
+    QVERIFY(d);
+    NAMED(saveBox, QCheckBox, d, "cbxSave");
+    NAMED(shortText, QLineEdit, d, "edShortText");
+    NAMED(group1, QComboBox, d, "cbGroup1");
+    NAMED(group2, QComboBox, d, "cbGroup2");
+    Controls::check(saveBox, true);
+    QVERIFY(shortText->isVisibleTo(d));
+    QCOMPARE(group1->itemText(0), QStringLiteral("No Group"));
+    QCOMPARE(pressOk(d), int(mrNone));  // no short text yet
     QVERIFY(m_errors.last().startsWith("You must enter a Short Description"));
-    d->edShortText->setText("My own rule");
-    d->cbGroup2->setCurrentText("Driver's Records");
-    QCOMPARE(d->FormCloseQuery(), int(mrOk));
+    Controls::typeInto(shortText, "My own rule");
+    QVERIFY(Controls::choose(group2, group2->findText("Driver's Records")));
+    QCOMPARE(group2->currentText(), QStringLiteral("Driver's Records"));
+    QCOMPARE(pressOk(d), int(mrOk));
     auto row = db().rows("select SHORTDSCPT, GROUP1, GROUP2, SECTION1 from VIOLCM where VKEY = :K",
                          {{"K", key("392. 60(a)")}});
     QCOMPARE(row.size(), 1);
@@ -681,11 +766,12 @@ void TestPartBWindow::customListSave() {
     db().commitRetaining();
     viol().refresh();
     d = editor(kWith, "XX", key("390. 98(a)"));
-    d->cbxSave->setChecked(true);
-    d->cbxSaveClick();
-    d->edShortText->setText("x");
+    QVERIFY(d);
+    NAMED(saveAgain, QCheckBox, d, "cbxSave");
+    Controls::check(saveAgain, true);
+    Controls::typeInto(d->findChild<QLineEdit*>(QStringLiteral("edShortText")), "x");
     m_errors.clear();
-    QCOMPARE(d->FormCloseQuery(), int(mrNone));
+    QCOMPARE(pressOk(d), int(mrNone));
     QCOMPARE(m_errors, QStringList{"Duplicate Primary Section Number"});
     QCOMPARE(
         db().value("select count(*) from VIOLCM where VKEY = :K", {{"K", key("392. 61")}}).toInt(),

@@ -200,7 +200,7 @@ void TestHelpKeys::f1InPartWindow() {
     } else {
         auto* b = new TfrmPartB(nullptr);
         w.reset(b);
-        pages = b->pgcPartB;
+        pages = b->findChild<QTabWidget*>(QStringLiteral("pgcPartB"));
     }
     w->setAttribute(Qt::WA_DeleteOnClose, false);
     w->show();
