@@ -252,17 +252,20 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, [&] {
         auto* d = w->findChild<TfrmPartBDet*>();
-        if (!d || !d->isVisible() || driven)
+        // Typed into once it is the active window, as a user sees it.
+        if (!d || !d->isVisible() || !d->isActiveWindow() || driven)
             return;
         driven = true;
         NAMED(cancel, QPushButton, d, "btnCancel");
         NAMED(section, DbEdit, d, "edSection1");
         QVERIFY(cancel->isEnabled());
+        bool left = true;
         if (changeSection) {
             Controls::typeInto(section, "392.3");
-            QVERIFY(Controls::tabAway(section));
+            left = Controls::tabAway(section);
         }
         cancel->click();
+        QVERIFY(left);
     });
     timer.start();
     NAMED(federal, DbGrid, w, "dbGridF");
@@ -317,7 +320,8 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
     timer.setInterval(10);
     connect(&timer, &QTimer::timeout, [&] {
         auto* d = w->findChild<TfrmPartBDet*>();
-        if (!d || !d->isVisible() || driven)
+        // Typed into once it is the active window, as a user sees it.
+        if (!d || !d->isVisible() || !d->isActiveWindow() || driven)
             return;
         driven = true;
         NAMED(cancel, QPushButton, d, "btnCancel");
