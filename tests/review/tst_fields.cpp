@@ -366,13 +366,7 @@ void TestFields::fields() {
         }
 
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        // What a box that opens does to the window under it.
-        // Posted, so that they arrive in the box's own loop; under a second
-        // box (the fault) nothing more is played, or it would never end.
-        boxes.onShown = [w, &boxes](QMessageBox*) {
-            if (w && boxes.mostAtOnce <= 1)
-                QCoreApplication::postEvent(w, new QEvent(QEvent::Leave));
-        };
+        FieldsNet::pointerLeavesUnderBox(boxes, w);
         typeInto(line, typed);
         QVERIFY(line->hasFocus());
         if (line->text() != typed) {
@@ -568,19 +562,14 @@ void TestFields::gridCells() {
         g->setCurrentIndex(cell);
         g->edit(cell);
         QCoreApplication::processEvents();
-        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
-            editor = list->lineEdit();
+        QPointer<QLineEdit> editor = FieldsNet::focusedCellEditor();
         if (!editor) {
             qInfo().noquote() << QTest::currentDataTag()
                               << "not reachable: the cell is edited by a list";
             return;
         }
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        boxes.onShown = [g, &boxes](QMessageBox*) {
-            if (g && boxes.mostAtOnce <= 1)
-                QCoreApplication::postEvent(g->viewport(), new QEvent(QEvent::Leave));
-        };
+        FieldsNet::pointerLeavesUnderBox(boxes, g->viewport());
         editor->selectAll();
         QTest::keyClicks(editor, typed);
         if (editor->text() != typed) {

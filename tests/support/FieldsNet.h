@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDebug>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
@@ -69,6 +72,26 @@ inline void typeInto(QLineEdit* line, const QString& text) {
         QTest::keyClick(line, Qt::Key_Delete);
     else
         QTest::keyClicks(line, text);
+}
+
+// What a box that opens does to the window under it: the pointer, over
+// `under`, leaves it. Posted, so that it arrives in the box's own loop; under
+// a second box (the fault the nets look for) nothing more is played, or it
+// would never end.
+inline void pointerLeavesUnderBox(BoxAnswerer& boxes, QWidget* under) {
+    QPointer<QWidget> target = under;
+    boxes.onShown = [target, &boxes](QMessageBox*) {
+        if (target && boxes.mostAtOnce <= 1)
+            QCoreApplication::postEvent(target, new QEvent(QEvent::Leave));
+    };
+}
+
+// The line a grid cell's editor that holds the focus types into (a list's
+// own line), or null when the cell is edited by a list without one.
+inline QLineEdit* focusedCellEditor() {
+    if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
+        return list->lineEdit();
+    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
 }
 
 struct Result {

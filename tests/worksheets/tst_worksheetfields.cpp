@@ -459,14 +459,7 @@ void TestWorksheetFields::fields() {
         }
 
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        // What a box that opens does to the window under it: the pointer,
-        // over the field, leaves it. Under a second box (the fault) nothing
-        // more is played.
-        QPointer<QWidget> target = w;
-        boxes.onShown = [target, &boxes](QMessageBox*) {
-            if (target && boxes.mostAtOnce <= 1)
-                QCoreApplication::postEvent(target, new QEvent(QEvent::Leave));
-        };
+        FieldsNet::pointerLeavesUnderBox(boxes, w);
         typeInto(line, typed);
         if (line->text() != typed && line->displayText() != typed) {
             QVERIFY(boxes.texts.isEmpty());  // takes no such keys: nothing to refuse
@@ -652,20 +645,14 @@ void TestWorksheetFields::gridCells() {
             shown = m->data(cell).toString();
         g->edit(cell);
         QCoreApplication::processEvents();
-        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
-            editor = list->lineEdit();
+        QPointer<QLineEdit> editor = FieldsNet::focusedCellEditor();
         if (!editor) {
             qInfo().noquote() << QTest::currentDataTag()
                               << "not reachable: the cell is edited by a list";
             return;
         }
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        QPointer<DbGrid> target = g;
-        boxes.onShown = [target, &boxes](QMessageBox*) {
-            if (target && boxes.mostAtOnce <= 1)
-                QCoreApplication::postEvent(target->viewport(), new QEvent(QEvent::Leave));
-        };
+        FieldsNet::pointerLeavesUnderBox(boxes, g->viewport());
         editor->selectAll();
         QTest::keyClicks(editor, typed);
         if (editor->text() != typed) {
