@@ -255,9 +255,16 @@ int main(int argc, char** argv) {
         return 1;
     Database& db = program.db();
 
+    // Words on the command line keep only the worksheets whose names hold
+    // one of them (to look at one close in a profiler).
+    const QStringList only = app.arguments().mid(1);
     double worst = 0, worstGrowth = 0;
     QString worstName, worstGrowthName;
     for (const Kind& kind : kinds()) {
+        const QString name = QString::fromLatin1(kind.name);
+        if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
+                                            [&](const QString& w) { return name.contains(w); }))
+            continue;
         QMap<int, Figures> fig;
         std::unique_ptr<TSyncForm> ws(kind.make(db));
         ws->ConfirmSync = false;

@@ -432,10 +432,17 @@ void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLo
         return;
     Progress progress(showProgress, hours.DayCount() + 8, QStringLiteral("Saving Driver Data"));
     writeAsOne([&] {
-        if (falseLogs && falseLogs->RevKey == hours.RevKey && falseLogs->DrKey == hours.DrKey)
+        const bool withFalseLogs =
+            falseLogs && falseLogs->RevKey == hours.RevKey && falseLogs->DrKey == hours.DrKey;
+        if (withFalseLogs)
             writeFalseLogs(*falseLogs);
         progress.step();
-        RecountViolations(hours);
+        // Once written, the driver's stored false logs are exactly these
+        // (their marks are one-character columns): no need to read them back.
+        if (withFalseLogs)
+            hours.RecountViolations(*falseLogs);
+        else
+            RecountViolations(hours);
         progress.step();
         writeCalendar(hours, [&] { progress.step(); });
         writeFormManner(hours);
@@ -669,25 +676,23 @@ void HoursStore::writeDriverRow(const TDriverHours& hours) {
                      int(hours.Checked[size_t(c.checkedValueState)]));
         }
     }
-    QStringList columns, sets, values, written;
-    QVariantList bound;
+    QStringList columns, sets, values, differs;
     for (auto it = p.cbegin(); it != p.cend(); ++it) {
         columns << it.key();
         values << QLatin1Char(':') + it.key();
         if (it.key() != QLatin1String("REVKEY") && it.key() != QLatin1String("DRKEY")) {
             sets << it.key() + QStringLiteral(" = :") + it.key();
-            written << it.key();
-            bound << it.value();
+            differs << it.key() + QStringLiteral(" IS DISTINCT FROM :") + it.key();
         }
     }
-    const QList<QVariantList> stored = m_db.rows(
-        QStringLiteral("SELECT %1 FROM DRDATA WHERE %2").arg(written.join(", "), kDriverWhere),
-        keys(hours.RevKey, hours.DrKey));
-    if (stored.size() == 1 && storedAs(stored.first(), bound))
-        return;
-    const qint64 n = m_db.execute(
-        QStringLiteral("UPDATE DRDATA SET %1 WHERE %2").arg(sets.join(", "), kDriverWhere), p);
-    if (n == 0)
+    // A row that already holds these values is left alone (every page a save
+    // changes costs a synchronous write); one statement both decides and
+    // writes. Nothing updated: the row is as written, or there is none.
+    const qint64 n = m_db.execute(QStringLiteral("UPDATE DRDATA SET %1 WHERE %2 AND (%3)")
+                                      .arg(sets.join(", "), kDriverWhere, differs.join(" OR ")),
+                                  p);
+    if (n == 0 && !m_db.exists(QStringLiteral("SELECT 1 FROM DRDATA WHERE %1").arg(kDriverWhere),
+                               keys(hours.RevKey, hours.DrKey)))
         m_db.execute(QStringLiteral("INSERT INTO DRDATA (%1) VALUES (%2)")
                          .arg(columns.join(", "), values.join(", ")),
                      p);
