@@ -3,7 +3,8 @@
 // 500 drivers: what closing does once the worksheet's data is saved, that is
 // reloading the worksheet's rules with their stored counts, counting afresh,
 // deciding and writing the review's violations, done by the worksheet classes
-// themselves. Closed after no change, and after one answer changed.
+// themselves. Closed after no change, and after one answer changed and
+// committed, as the worksheet's own closing step saves it.
 //
 // The peer runs the fresh count statements of the same rules bare through
 // Database, one call each, on the same database in the same run: a close
@@ -283,6 +284,9 @@ int main(int argc, char** argv) {
                 change.insert(QStringLiteral("R"), rev);
                 change.insert(QStringLiteral("D"), QStringLiteral("00001"));
                 db.execute(kind.change, change);
+                // Saved as closing saves a worksheet's answers before it
+                // brings the violations in line: committed.
+                db.commitRetaining();
                 f.changed << close(*ws, rules, rev);
             }
         }

@@ -626,8 +626,7 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     // usually sit only on the answer list, so without a question row of that
     // key the type of the question whose answer carries it counts.
     const Params vk{{QStringLiteral("VKEY"), rule.VKey}};
-    QStringList types = m_db->strings(
-        QStringLiteral("select HHG_TYPE from HHGWKS_QUESTIONS where VKEY = :VKEY"), vk);
+    QStringList types = hhgQuestionTypes(rule.VKey);
     if (types.isEmpty())
         types = m_db->strings(
             QStringLiteral("select q.HHG_TYPE from HHGWKS_ANSWERLIST l join HHGWKS_QUESTIONS q on "
@@ -646,6 +645,10 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     };
     const QString zero = QStringLiteral("0");
     if (hasType("G")) {
+        if (const auto counts = hhgAnswerCounts(rule.RevKey, rule.VKey)) {
+            rule.setFresh(fourOf(*counts));
+            return;
+        }
         const QString from = QStringLiteral(
             "FROM HHGWKS_ANSWERS a, HHGWKS_QUESTIONS b  WHERE a.REVKEY = :REVKEY AND "
             "a.KEYQUESTION = b.KEYQUESTION and b.VKEY = :VKEY");
@@ -668,6 +671,52 @@ void TSyncForm::countHhg(TSyncObject& rule) {
             rk);
         rule.setFresh({answerListDiscovered(), checked, zero, zero});
     }
+}
+
+QStringList TSyncForm::hhgQuestionTypes(const QString& key) {
+    if (!m_pass)
+        return m_db->strings(
+            QStringLiteral("select HHG_TYPE from HHGWKS_QUESTIONS where VKEY = :VKEY"),
+            {{QStringLiteral("VKEY"), key}});
+    // A handful of questions carry a key: read once for all rules (SQL
+    // compares keys without their trailing blanks, as keyText does).
+    if (!m_pass->hhgTypes) {
+        QHash<QString, QStringList> read;
+        m_db->eachRow(
+            QStringLiteral("select VKEY, HHG_TYPE from HHGWKS_QUESTIONS where VKEY is not null"),
+            {}, [&read](const QVariantList& r) {
+                read[keyText(r.value(0).toString())].append(r.value(1).toString());
+            });
+        m_pass->hhgTypes = std::move(read);
+    }
+    return m_pass->hhgTypes->value(keyText(key));
+}
+
+std::optional<QStringList> TSyncForm::hhgAnswerCounts(const QString& revKey, const QString& key) {
+    if (!m_pass)
+        return std::nullopt;
+    auto answers = m_pass->hhgAnswers.constFind(revKey);
+    if (answers == m_pass->hhgAnswers.constEnd()) {
+        QHash<QString, QList<QStringList>> read;
+        m_db->eachRow(
+            QStringLiteral("SELECT b.VKEY, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
+                           "a.SHIPMENTINVIOLATION, a.SHIPMENTCHECKED FROM HHGWKS_ANSWERS a, "
+                           "HHGWKS_QUESTIONS b WHERE a.REVKEY = :REVKEY AND a.KEYQUESTION = "
+                           "b.KEYQUESTION and b.VKEY is not null"),
+            {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
+                read[keyText(r.value(0).toString())].append(
+                    {integerText(r.value(1)), integerText(r.value(2)), integerText(r.value(3)),
+                     integerText(r.value(4))});
+            });
+        answers = m_pass->hhgAnswers.insert(revKey, read);
+    }
+    const QList<QStringList> found = answers->value(keyText(key));
+    // Several answers: the rule's own statement takes its first row, in the
+    // engine's order, which only that statement knows.
+    if (found.size() > 1)
+        return std::nullopt;
+    const QString zero = QStringLiteral("0");
+    return found.isEmpty() ? QStringList{zero, zero, zero, zero} : found.first();
 }
 
 void TSyncForm::countHm(TSyncObject& rule) {

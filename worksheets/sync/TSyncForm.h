@@ -138,6 +138,11 @@ private:
     void countDrug(TSyncObject& rule);
     void countDq(TSyncObject& rule);
     void countHhg(TSyncObject& rule);
+    // The household goods types of the questions that carry the key.
+    QStringList hhgQuestionTypes(const QString& key);
+    // The questionnaire counts of the review's one answer to a question of
+    // the key ("0" each without one); none when several answers carry it.
+    std::optional<QStringList> hhgAnswerCounts(const QString& revKey, const QString& key);
     void countHm(TSyncObject& rule);
     void countAccident(TSyncObject& rule);
     // The review's COMPANY_WKS_DATA row (one at most, by its key), read once
@@ -169,6 +174,11 @@ private:
         QHash<QString, QStringList> counts;
         // The keys of the review's rows of a worksheet table, by table.
         QHash<QString, QSet<QString>> worksheetKeys;
+        // Household goods: every key's question types, and by review each
+        // key's answers to its questions (their four counts), each read once
+        // for all rules.
+        std::optional<QHash<QString, QStringList>> hhgTypes;
+        QHash<QString, QHash<QString, QList<QStringList>>> hhgAnswers;
     };
     std::optional<Pass> m_pass;
     // The reviews whose Part B the actions being written marked incomplete.

@@ -489,26 +489,46 @@ void TestSync::householdGoodsTypes_data() {
     // claim question 3; N nowhere.
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("questionType");  // a further question row with the key
-    QTest::addColumn<QStringList>("counts");    // empty: no counting rule
+    QTest::addColumn<bool>("answered");         // and an answer to it
+    // Empty: no counting rule; "*": whichever answer the count statement
+    // meets first.
+    QTest::addColumn<QStringList>("counts");
     const QString g = "375.211(a)               1", s = "375.401(a)               1",
                   l = "370.  5(a)               1", n = "392.  2                  1";
-    QTest::newRow("general") << g << "" << QStringList{"4", "6", "2", "3"};
-    QTest::newRow("general before shipment") << g << "S" << QStringList{"4", "6", "2", "3"};
-    QTest::newRow("shipment from its answer") << s << "" << QStringList{"2", "8", "0", "0"};
-    QTest::newRow("claim from its answer") << l << "" << QStringList{"1", "5", "0", "0"};
-    QTest::newRow("shipment on its question too") << s << "S" << QStringList{"2", "8", "0", "0"};
-    QTest::newRow("the question's type first") << s << "L" << QStringList{"2", "5", "0", "0"};
-    QTest::newRow("no such key") << n << "" << QStringList{};
+    QTest::newRow("general") << g << "" << false << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("general before shipment")
+        << g << "S" << false << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("general, key on an unanswered question too")
+        << g << "G" << false << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("general, two answers of the key") << g << "G" << true << QStringList{"*"};
+    QTest::newRow("general, key with trailing blanks")
+        << g + "  "
+        << "" << false << QStringList{"4", "6", "2", "3"};
+    QTest::newRow("shipment from its answer")
+        << s << "" << false << QStringList{"2", "8", "0", "0"};
+    QTest::newRow("claim from its answer") << l << "" << false << QStringList{"1", "5", "0", "0"};
+    QTest::newRow("shipment on its question too")
+        << s << "S" << false << QStringList{"2", "8", "0", "0"};
+    QTest::newRow("the question's type first")
+        << s << "L" << false << QStringList{"2", "5", "0", "0"};
+    QTest::newRow("no such key") << n << "" << false << QStringList{};
 }
 
 void TestSync::householdGoodsTypes() {
     QFETCH(QString, key);
     QFETCH(QString, questionType);
+    QFETCH(bool, answered);
     QFETCH(QStringList, counts);
     if (!questionType.isEmpty())
         db().execute(
             "INSERT INTO HHGWKS_QUESTIONS (KEYQUESTION, HHG_TYPE, VKEY) VALUES ('901', :T, :V)",
             {{"T", questionType}, {"V", key}});
+    if (answered)
+        db().execute(
+            "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
+            "NUMBERCHECKED, SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, '901', 'G', 'T', 7, "
+            "9, 1, 1)",
+            {{"R", kRev}});
     db().execute(
         "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
         "NUMBERCHECKED, "
@@ -536,8 +556,17 @@ void TestSync::householdGoodsTypes() {
                                        QVariant(), QVariant(), QVariant()});
     if (counts.isEmpty())
         QVERIFY(c.isEmpty());
-    else
+    else if (counts != QStringList{"*"})
         QCOMPARE(c, (SyncCounts{counts[0], counts[1], counts[2], counts[3]}));
+    // A synchronisation reads the types and answers once for all its rules:
+    // the violation it writes holds the same counts.
+    m_ws->SyncViolations();
+    QStringList written;
+    for (const QVariant& v : viol(key).mid(0, 4)) written << v.toString();
+    const QStringList fresh =
+        c.isEmpty() ? QStringList()
+                    : QStringList{c.discovered, c.checked, c.driversInViolation, c.driversChecked};
+    QCOMPARE(written, fresh);
 }
 
 void TestSync::hazmatCategories() {
