@@ -297,8 +297,8 @@ int main(int argc, char** argv) {
         const double growth = std::max(bench::median(l.same) / bench::median(s.same),
                                        bench::median(l.changed) / bench::median(s.changed));
         std::printf(
-            "%-22s 50: close %.1f / %.1f ms (no change / one change), counts %.1f ms; "
-            "500: close %.1f / %.1f ms, counts %.1f ms; 500/bare %.2f / %.2f, "
+            "%-22s 50: close %.2f / %.2f ms (no change / one change), counts %.2f ms; "
+            "500: close %.2f / %.2f ms, counts %.2f ms; 500/bare %.2f / %.2f, "
             "500/50 %.2f\n",
             kind.name, bench::median(s.same), bench::median(s.changed), bench::median(s.bare),
             bench::median(l.same), bench::median(l.changed), bench::median(l.bare), ratioSame,
