@@ -379,15 +379,36 @@ QString TSyncForm::keyText(const QString& key) {
 
 QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
     QHash<QString, WrittenRow> out;
-    m_db->eachRow(
-        QStringLiteral("select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
-                       "where RevKey = :REVKEY and VKEY is not null"),
-        {{QStringLiteral("REVKEY"), CurrentRevKey}}, [&out](const QVariantList& r) {
-            WrittenRow& row = out[keyText(r.value(0).toString())];
-            ++row.rows;
-            row.counts = {storedText(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
-                          storedText(r.value(4))};
-        });
+    const auto take = [&out](const QVariantList& r) {
+        WrittenRow& row = out[keyText(r.value(0).toString())];
+        ++row.rows;
+        row.counts = {storedText(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
+                      storedText(r.value(4))};
+    };
+    const QString select = QStringLiteral(
+        "select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
+        "where RevKey = :REVKEY and ");
+    // While deciding, only the rules' keys are looked up. The review holds
+    // the violations of every worksheet: a worksheet of a few rules reads the
+    // rows of its own keys (one probe of the key's index each) rather than
+    // all of them.
+    constexpr qsizetype kFewKeys = 4;
+    if (m_pass) {
+        QSet<QString> keys;
+        for (const auto& rule : m_syncObjects)
+            if (rule->Refusal.isEmpty() && !rule->VKey.isEmpty())
+                keys.insert(keyText(rule->VKey));
+        if (keys.size() <= kFewKeys) {
+            for (const QString& key : std::as_const(keys))
+                m_db->eachRow(
+                    select + QStringLiteral("VKEY = :VKEY"),
+                    {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}},
+                    take);
+            return out;
+        }
+    }
+    m_db->eachRow(select + QStringLiteral("VKEY is not null"),
+                  {{QStringLiteral("REVKEY"), CurrentRevKey}}, take);
     return out;
 }
 

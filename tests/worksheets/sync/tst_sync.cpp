@@ -221,20 +221,32 @@ void TestSync::actions_data() {
     QTest::addColumn<QVariantList>("violation");  // stored VIOLDATA counts, empty: no row
     QTest::addColumn<QVariantList>("expected");   // VIOLDATA counts after, empty: no row
     QTest::addColumn<QString>("statusB");
+    // Beside rules of four other keys: a worksheet of a few rules looks up
+    // its keys' VIOLDATA rows one by one, one of more rules reads them all.
+    QTest::addColumn<bool>("amongOthers");
     const QVariantList none;
-    QTest::newRow("insert") << QVariantList{2, 5, 1, 3} << none << QVariantList{2, 5, 1, 3} << "I";
-    QTest::newRow("update") << QVariantList{2, 5, 1, 3} << QVariantList{1, 1, 1, 1}
-                            << QVariantList{2, 5, 1, 3} << "I";
-    // Rules without count columns have the stored counts "0": only all-zero
-    // new counts leave the row alone.
-    QTest::newRow("zero counts stay")
-        << QVariantList{0, 0, 0, 0} << QVariantList{7, 7, 7, 7} << QVariantList{7, 7, 7, 7} << "C";
-    // Whatever the stored counts say, a row that holds the new counts
-    // already is not written again, and Part B keeps its status.
-    QTest::newRow("row holds the new counts already")
-        << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3} << "C";
-    QTest::newRow("delete") << none << QVariantList{1, 1, 1, 1} << none << "I";
-    QTest::newRow("nothing either side") << none << none << none << "C";
+    for (const bool others : {false, true}) {
+        const auto row = [others](const char* tag) {
+            return &QTest::newRow(
+                others ? qPrintable(QStringLiteral("%1, among five rules").arg(QLatin1String(tag)))
+                       : tag);
+        };
+        *row("insert") << QVariantList{2, 5, 1, 3} << none << QVariantList{2, 5, 1, 3} << "I"
+                       << others;
+        *row("update") << QVariantList{2, 5, 1, 3} << QVariantList{1, 1, 1, 1}
+                       << QVariantList{2, 5, 1, 3} << "I" << others;
+        // Rules without count columns have the stored counts "0": only
+        // all-zero new counts leave the row alone.
+        *row("zero counts stay") << QVariantList{0, 0, 0, 0} << QVariantList{7, 7, 7, 7}
+                                 << QVariantList{7, 7, 7, 7} << "C" << others;
+        // Whatever the stored counts say, a row that holds the new counts
+        // already is not written again, and Part B keeps its status.
+        *row("row holds the new counts already")
+            << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3} << QVariantList{2, 5, 1, 3}
+            << "C" << others;
+        *row("delete") << none << QVariantList{1, 1, 1, 1} << none << "I" << others;
+        *row("nothing either side") << none << none << none << "C" << others;
+    }
 }
 
 void TestSync::actions() {
@@ -242,6 +254,7 @@ void TestSync::actions() {
     QFETCH(QVariantList, violation);
     QFETCH(QVariantList, expected);
     QFETCH(QString, statusB);
+    QFETCH(bool, amongOthers);
     db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}});
     if (!answer.isEmpty())
         answerDrug(12, answer);
@@ -256,7 +269,10 @@ void TestSync::actions() {
              {"C", violation[2]},
              {"D", violation[3]}});
     db().commitRetaining();
-    m_ws->install({drugRule(kRandom)});
+    QList<QVariantList> rules{drugRule(kRandom)};
+    for (int i = 1; amongOthers && i <= 4; ++i)
+        rules << drugRule(QStringLiteral("OTHER %1").arg(i));
+    m_ws->install(rules);
     m_ws->SyncViolations();
     const QVariantList row = viol(kRandom);
     QCOMPARE(row.isEmpty(), expected.isEmpty());
