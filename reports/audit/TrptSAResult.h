@@ -17,13 +17,11 @@ class TrptSAResult : public TrptReviewPart {
 public:
     explicit TrptSAResult(QWidget* owner = nullptr);
     ~TrptSAResult() override;
-
-    void PrepareData() override;
-    void ApplyOutput() override;
-    void LoadSettings() override;
+    // Prints in `language`, a text of the Options page's language list (as
+    // the combined review PDF repeats the last printing's choice).
+    void SetLanguage(const QString& language);
 
     // Entries "English" E, "Spanish" S, "Both English and Spanish" B (item data).
-    QComboBox* cbxLanguage;
     // The stored letter of the language box; empty when nothing is chosen.
     QString LanguageLetter() const;
 
@@ -37,9 +35,13 @@ public:
     std::function<void(const QString& text)> ShowMissingDocument;
 
 protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
+    void LoadSettings() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QComboBox* cbxLanguage;
     struct ScorePage {
         ReportSubReport* page = nullptr;
         ReportSubReport* notice = nullptr;

@@ -42,12 +42,12 @@ public:
     // The check list of a category.
     QListWidget* CheckList(AuditStatus::Category c) const;
 
-    void PrepareData() override;
-    void LoadSettings() override;
-    void SaveSettings() override;
     void CountAuditTotals();
 
 protected:
+    void PrepareData() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
     void SelectFolder() override;
     // Tells why nothing can be listed (a category with nothing checked);
     // false when the choice is sound.

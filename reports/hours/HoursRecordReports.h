@@ -17,6 +17,8 @@ class TrptHOSFormAndManner : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSFormAndManner(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 };
@@ -27,14 +29,16 @@ class TrptHOSFalsifications : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSFalsifications(QWidget* owner = nullptr);
+
+    HoursRules::FalseLogCounts FalseLogCounts;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
+private:
     QRadioButton *rbOneLine, *rbMultiLines, *rbFederal, *rbState, *rbBoth;
     QComboBox* cbInclude;
-    HoursRules::FalseLogCounts FalseLogCounts;
-
-private:
     QString conditions() const;
     PartLayout::SubReport qyReportOneLine, qyReportMulti;
     ReportLabel* lbTotals[8];
@@ -46,13 +50,15 @@ class TrptHOSDVIRViolation : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSDVIRViolation(QWidget* owner = nullptr);
-    void PrepareData() override;
-    void ApplyOutput() override;
 
     HoursRules::DvirCounts DvirCounts;
     // The day the 90-day mark is counted from: the review date, so that
     // reprinting an old review keeps its marks (today for a review without one).
     QDate ReviewDate;
+
+protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
 
 private:
     struct Section {

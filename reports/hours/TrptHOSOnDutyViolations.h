@@ -15,10 +15,6 @@ class TrptHOSOnDutyViolations : public TrptHoursReport {
 public:
     explicit TrptHOSOnDutyViolations(QWidget* owner = nullptr);
 
-    void PrepareData() override;
-
-    QRadioButton *rbAllDrivers, *rbSelectDriver;
-    QListWidget* lbDrivers;
     // The review's drivers, parallel to lbDrivers.
     QStringList DriverKeys;
     // Fills the driver list, or takes the worksheet's driver alone
@@ -28,9 +24,12 @@ public:
     QString SingleDriverKey;
 
 protected:
+    void PrepareData() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QRadioButton *rbAllDrivers, *rbSelectDriver;
+    QListWidget* lbDrivers;
     void BuildOnDutyTable(const QString& driverCondition, const Params& driverParams);
     bool m_driversLoaded = false;
 };

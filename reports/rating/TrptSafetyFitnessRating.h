@@ -25,12 +25,14 @@ public:
     bool RateStateReviews = false;
 
     bool CheckPrerequisites(const QString& revKey) override;
-    void LoadSettings() override;
-    void PrepareData() override;
-    void ApplyOutput() override;
 
     // The violation list of factor 1 to 5 ("qyReportF1" ...).
     Query* qyReportF(int factor) const;
+
+protected:
+    void LoadSettings() override;
+    void PrepareData() override;
+    void ApplyOutput() override;
 
 private:
     // One factor block of factors 1 to 5.

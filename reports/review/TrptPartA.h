@@ -13,13 +13,12 @@ public:
     explicit TrptPartA(QWidget* owner = nullptr);
     ~TrptPartA() override;
 
-    void PrepareData() override;
-    void ApplyOutput() override;
-    void LoadSettings() override;
-
     PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
 
 protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
+    void LoadSettings() override;
     void ReportBeforePrint() override;
 
 private:

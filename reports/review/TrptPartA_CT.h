@@ -11,10 +11,11 @@ public:
     explicit TrptPartA_CT(QWidget* owner = nullptr);
     ~TrptPartA_CT() override;
 
+    PartLayout::SubReport qyCtfrAct;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-
-    PartLayout::SubReport qyCtfrAct;
 
 private:
     void fillDetail();

@@ -5,9 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -79,7 +81,7 @@ private:
     std::unique_ptr<TrptSaftyAuditStatus> make() {
         auto r = std::make_unique<TrptSaftyAuditStatus>();
         r->ShowWarning = [this](const QString& t) { m_s->messages << t; };
-        r->ppReport->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        r->SetPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
         return r;
     }
 };
@@ -279,9 +281,10 @@ void TestAuditStatus::titleAndColumns() {
 void TestAuditStatus::dialogDefaultsAndSettings() {
     {
         auto r = make();
+        NAMED(pages, QTabWidget, r.get(), "PageControl1");
         QCOMPARE(r->windowTitle(), QString("Safety Audit Status"));
-        QCOMPARE(r->PageControl1->tabText(1), QString("Filter Options"));
-        QCOMPARE(r->PageControl1->tabText(2), QString("Options"));
+        QCOMPARE(pages->tabText(1), QString("Filter Options"));
+        QCOMPARE(pages->tabText(2), QString("Options"));
         r->clbStatus->item(0)->setCheckState(Qt::Unchecked);
         r->show();  // every entry checked again, the dates from today
         QCOMPARE(r->clbStatus->item(0)->checkState(), Qt::Checked);
@@ -298,57 +301,67 @@ void TestAuditStatus::dialogDefaultsAndSettings() {
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readBool("Safety Audit Status", "UseRange", false), true);
     auto again = make();
-    again->LoadSettings();
-    QVERIFY(again->cbDateRange->isChecked());
-    again->cbDateRange->setChecked(false);
-    again->SaveSettings();
+    NAMED(range, QCheckBox, again.get(), "cbDateRange");
+    again->Prepare(true);  // the saved choices, as the dialog opens
+    QVERIFY(range->isChecked());
+    again->show();
+    Controls::click(range);
+    QVERIFY(!range->isChecked());
+    again->close();  // saves the settings
     ini.reload();
     QCOMPARE(ini.readBool("Safety Audit Status", "UseRange", true), false);
 }
 
 void TestAuditStatus::emptyChoiceKeepsTheDialogOpen() {
     auto r = make();
+    NAMED(ok, QPushButton, r.get(), "btnOk");
     r->show();
     for (int e = 0; e < 3; ++e) r->clbLocation->item(e)->setCheckState(Qt::Unchecked);
-    r->btnOk->click();
+    Controls::click(ok);
     QVERIFY(r->isVisible());
     QCOMPARE(m_s->messages,
              QStringList{"No audit can be listed: nothing is checked under \"Audit Location\"."});
-    QVERIFY(!r->RunReport());
+    // Run without the dialog, the same choice refuses as well.
+    QVERIFY(!r->Execute(false, true));
     r->close();
 }
 
 void TestAuditStatus::folderButton() {
     auto r = make();
-    r->rbFile->setChecked(true);
+    NAMED(toFile, QRadioButton, r.get(), "rbFile");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(folder, QPushButton, r.get(), "btnSelectFolder");
+    Controls::click(toFile);
     QString offered;
     r->ChooseFileName = [&](const QString& current) {
         offered = current;
         return QString("/tmp/chosen.pdf");
     };
-    r->edFilename->setText("old.pdf");
-    r->btnSelectFolder->setEnabled(true);
-    r->btnSelectFolder->click();
+    Controls::typeInto(fileName, "old.pdf");
+    QVERIFY(folder->isEnabled());
+    Controls::click(folder);
     QCOMPARE(offered, QString("old.pdf"));
-    QCOMPARE(r->edFilename->text(), QString("/tmp/chosen.pdf"));
+    QCOMPARE(fileName->text(), QString("/tmp/chosen.pdf"));
     r->ChooseFileName = [](const QString&) { return QString(); };  // cancelled
-    r->btnSelectFolder->click();
-    QCOMPARE(r->edFilename->text(), QString("/tmp/chosen.pdf"));
+    Controls::click(folder);
+    QCOMPARE(fileName->text(), QString("/tmp/chosen.pdf"));
 }
 
 void TestAuditStatus::goldenText() {
     QTemporaryDir dir;
     const QString file = dir.filePath("status.pdf");
     auto r = make();
-    r->cbDateRange->setChecked(true);
-    r->dpFrom->setDate(kFirst);
-    r->dpTo->setDate(kLast);
-    r->clbStatus->item(2)->setCheckState(Qt::Unchecked);  // printed
-    r->rbNvrNum->setChecked(true);
-    r->rbFile->setChecked(true);
-    r->cbFileType->setCurrentText("PDF File");
-    r->edFilename->setText(file);
-    QVERIFY2(r->RunReport(), qPrintable(m_s->messages.join("; ")));
+    // The choices are made in the shown dialog (showing it checks every
+    // entry again and sets the dates from today).
+    const bool ran = ReportSession::runFromDialog(*r, [&](QWidget& dialog) {
+        r->cbDateRange->setChecked(true);
+        r->dpFrom->setDate(kFirst);
+        r->dpTo->setDate(kLast);
+        r->clbStatus->item(2)->setCheckState(Qt::Unchecked);  // printed
+        r->rbNvrNum->setChecked(true);
+        ReportSession::toPdfFile(file)(dialog);
+    });
+    QVERIFY2(ran, qPrintable(m_s->messages.join("; ")));
     const QString text = PdfText::OfFile(file);
     if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
         QFile::remove(QDir(shots).filePath("TrptSaftyAuditStatus.pdf"));
