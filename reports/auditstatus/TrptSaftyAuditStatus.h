@@ -21,28 +21,12 @@ public:
     explicit TrptSaftyAuditStatus(QWidget* owner = nullptr);
     ~TrptSaftyAuditStatus() override;
 
-    // "Filter Options".
-    QWidget* tabFilter;
-    QListWidget *clbType, *clbLocation, *clbResult, *clbStatus;
-    // "Options".
-    QCheckBox* cbDateRange;
-    QDateEdit *dpFrom, *dpTo;
-    QRadioButton *rbRevDate, *rbCarrier, *rbNvrNum, *rbStatus;
-    QCheckBox* cbRecent;
-
     // The counts of the last run (-1 for an entry not checked).
     AuditStatus::Totals AuditStatusTotals{};
 
     // The file dialog of the folder button ("New File Name"); returns the
     // chosen name, empty when cancelled. A test may replace it.
     std::function<QString(const QString& current)> ChooseFileName;
-
-    // The choices of the dialog as they stand.
-    AuditStatus::Filter CurrentFilter() const;
-    // The check list of a category.
-    QListWidget* CheckList(AuditStatus::Category c) const;
-
-    void CountAuditTotals();
 
 protected:
     void PrepareData() override;
@@ -55,6 +39,20 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // "Filter Options".
+    QWidget* tabFilter;
+    QListWidget *clbType, *clbLocation, *clbResult, *clbStatus;
+    // "Options".
+    QCheckBox* cbDateRange;
+    QDateEdit *dpFrom, *dpTo;
+    QRadioButton *rbRevDate, *rbCarrier, *rbNvrNum, *rbStatus;
+    QCheckBox* cbRecent;
+
+    // The choices of the dialog as they stand.
+    AuditStatus::Filter CurrentFilter() const;
+    // The check list of a category.
+    QListWidget* CheckList(AuditStatus::Category c) const;
+    void CountAuditTotals();
     void buildFilterPage();
     void buildOptionsPage();
     void buildBands();

@@ -285,17 +285,24 @@ void TestAuditStatus::dialogDefaultsAndSettings() {
         QCOMPARE(r->windowTitle(), QString("Safety Audit Status"));
         QCOMPARE(pages->tabText(1), QString("Filter Options"));
         QCOMPARE(pages->tabText(2), QString("Options"));
-        r->clbStatus->item(0)->setCheckState(Qt::Unchecked);
+        NAMED(statuses, QListWidget, r.get(), "clbStatus");
+        NAMED(from, QDateEdit, r.get(), "dpFrom");
+        NAMED(to, QDateEdit, r.get(), "dpTo");
+        NAMED(byReviewDate, QRadioButton, r.get(), "rbRevDate");
+        NAMED(recent, QCheckBox, r.get(), "cbRecent");
+        NAMED(range, QCheckBox, r.get(), "cbDateRange");
+        statuses->item(0)->setCheckState(Qt::Unchecked);
         r->show();  // every entry checked again, the dates from today
-        QCOMPARE(r->clbStatus->item(0)->checkState(), Qt::Checked);
-        QCOMPARE(r->dpFrom->date(), QDate::currentDate().addDays(-30));
-        QCOMPARE(r->dpTo->date(), QDate::currentDate());
-        QVERIFY(r->rbRevDate->isChecked());
-        QVERIFY(r->cbRecent->isChecked());
-        QVERIFY(!r->cbDateRange->isChecked());
-        QVERIFY(!r->dpFrom->isEnabled());
-        r->cbDateRange->setChecked(true);
-        QVERIFY(r->dpFrom->isEnabled() && r->dpTo->isEnabled());
+        QCOMPARE(statuses->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(from->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(to->date(), QDate::currentDate());
+        QVERIFY(byReviewDate->isChecked());
+        QVERIFY(recent->isChecked());
+        QVERIFY(!range->isChecked());
+        QVERIFY(!from->isEnabled());
+        Controls::click(range);
+        QVERIFY(range->isChecked());
+        QVERIFY(from->isEnabled() && to->isEnabled());
         r->close();  // saves the settings
     }
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
@@ -315,8 +322,9 @@ void TestAuditStatus::dialogDefaultsAndSettings() {
 void TestAuditStatus::emptyChoiceKeepsTheDialogOpen() {
     auto r = make();
     NAMED(ok, QPushButton, r.get(), "btnOk");
+    NAMED(locations, QListWidget, r.get(), "clbLocation");
     r->show();
-    for (int e = 0; e < 3; ++e) r->clbLocation->item(e)->setCheckState(Qt::Unchecked);
+    for (int e = 0; e < 3; ++e) locations->item(e)->setCheckState(Qt::Unchecked);
     Controls::click(ok);
     QVERIFY(r->isVisible());
     QCOMPARE(m_s->messages,
@@ -353,12 +361,17 @@ void TestAuditStatus::goldenText() {
     auto r = make();
     // The choices are made in the shown dialog (showing it checks every
     // entry again and sets the dates from today).
+    NAMED(range, QCheckBox, r.get(), "cbDateRange");
+    NAMED(from, QDateEdit, r.get(), "dpFrom");
+    NAMED(to, QDateEdit, r.get(), "dpTo");
+    NAMED(statuses, QListWidget, r.get(), "clbStatus");
+    NAMED(byNvr, QRadioButton, r.get(), "rbNvrNum");
     const bool ran = ReportSession::runFromDialog(*r, [&](QWidget& dialog) {
-        r->cbDateRange->setChecked(true);
-        r->dpFrom->setDate(kFirst);
-        r->dpTo->setDate(kLast);
-        r->clbStatus->item(2)->setCheckState(Qt::Unchecked);  // printed
-        r->rbNvrNum->setChecked(true);
+        Controls::click(range);
+        from->setDate(kFirst);
+        to->setDate(kLast);
+        statuses->item(2)->setCheckState(Qt::Unchecked);  // printed
+        Controls::click(byNvr);
         ReportSession::toPdfFile(file)(dialog);
     });
     QVERIFY2(ran, qPrintable(m_s->messages.join("; ")));
