@@ -21,16 +21,6 @@ public:
     // the combined review PDF repeats the last printing's choice).
     void SetLanguage(const QString& language);
 
-    // Entries "English" E, "Spanish" S, "Both English and Spanish" B (item data).
-    // The stored letter of the language box; empty when nothing is chosen.
-    QString LanguageLetter() const;
-
-    // [Reports] of "Ravlo.ini".
-    QString SC_KEY, OfficeState;
-    bool SpanishReports = true;
-
-    // Offices for the notice (service centre and agency office).
-    Query* qyMerge;
     // Replaces the message that names a missing scoring document (tests).
     std::function<void(const QString& text)> ShowMissingDocument;
 
@@ -41,7 +31,18 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Entries "English" E, "Spanish" S, "Both English and Spanish" B (item data).
     QComboBox* cbxLanguage;
+    // The stored letter of the language box; empty when nothing is chosen.
+    QString LanguageLetter() const;
+
+    // [Reports] of "Ravlo.ini".
+    QString SC_KEY, OfficeState;
+    bool SpanishReports = true;
+
+    // Offices for the notice (service centre and agency office).
+    Query* qyMerge;
+
     struct ScorePage {
         ReportSubReport* page = nullptr;
         ReportSubReport* notice = nullptr;

@@ -25,7 +25,6 @@ class TrptCTFRPersonnel : public TrptHoursReport {
 public:
     explicit TrptCTFRPersonnel(QWidget* owner = nullptr);
     ~TrptCTFRPersonnel() override;
-    Query *qyReportAI, *qyReportOP, *qyReportDCE;
 
 protected:
     void PrepareData() override;
@@ -33,6 +32,7 @@ protected:
     bool HasData() override;
 
 private:
+    Query *qyReportAI, *qyReportOP, *qyReportDCE;
     std::vector<PartLayout::SubReport> m_lists;
 };
 
@@ -45,14 +45,13 @@ public:
     ~TrptCTFRWorkSheet() override;
     const Ctfr::CtfrWorksheetState& State() const { return m_state; }
 
-    Query *qyReportInsp, *qyReportCTFRDTL, *qyReportTestProc, *qyReportRepair, *qyReportManufacture;
-    PartLayout::SubReport qyReportManType;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    Query *qyReportInsp, *qyReportCTFRDTL, *qyReportTestProc, *qyReportRepair, *qyReportManufacture;
+    PartLayout::SubReport qyReportManType;
     void fill();
     Ctfr::CtfrWorksheetState m_state;
     struct Parts;

@@ -48,15 +48,14 @@ class TrptDriverList : public TrptHoursReport {
 public:
     explicit TrptDriverList(QWidget* owner = nullptr);
 
-    // The driver keys parallel to lbDrivers.
-    QStringList DriverKeys;
-    void LoadDriverList();
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    // The driver keys parallel to lbDrivers.
+    QStringList DriverKeys;
+    void LoadDriverList();
     QRadioButton *rbSummary, *rbDetail, *rbAllDrivers, *rbSelectDriver;
     QGroupBox* GroupBox2;
     QListWidget* lbDrivers;

@@ -30,10 +30,8 @@ class TrptAccident : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptAccident(QWidget* owner = nullptr);
-
     // "Report #" column text of an accident list item.
     static QString ListItemText(const QVariantMap& accident);
-    void LoadAccidents();
 
 protected:
     void PrepareData() override;
@@ -41,6 +39,7 @@ protected:
     bool HasData() override;
 
 private:
+    void LoadAccidents();
     QRadioButton *rbSummary, *rbDetail, *rbAllAccidents, *rbSelectAccidents;
     QGroupBox* gbSelect;
     QLabel* lblHeading;

@@ -30,13 +30,12 @@ class TrptHOSFalsifications : public TrptHoursReport {
 public:
     explicit TrptHOSFalsifications(QWidget* owner = nullptr);
 
-    HoursRules::FalseLogCounts FalseLogCounts;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    HoursRules::FalseLogCounts FalseLogCounts;
     QRadioButton *rbOneLine, *rbMultiLines, *rbFederal, *rbState, *rbBoth;
     QComboBox* cbInclude;
     QString conditions() const;
@@ -51,16 +50,15 @@ class TrptHOSDVIRViolation : public TrptHoursReport {
 public:
     explicit TrptHOSDVIRViolation(QWidget* owner = nullptr);
 
-    HoursRules::DvirCounts DvirCounts;
-    // The day the 90-day mark is counted from: the review date, so that
-    // reprinting an old review keeps its marks (today for a review without one).
-    QDate ReviewDate;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    HoursRules::DvirCounts DvirCounts;
+    // The day the 90-day mark is counted from: the review date, so that
+    // reprinting an old review keeps its marks (today for a review without one).
+    QDate ReviewDate;
     struct Section {
         PartLayout::SubReport sub;
         ReportLabel* none = nullptr;

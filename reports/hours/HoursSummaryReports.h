@@ -67,14 +67,13 @@ public:
     explicit TrptHOSSeverity(QWidget* owner = nullptr);
     ~TrptHOSSeverity() override;
 
-    // The graded rows: DESCRIPTION, VTYPE, ALASKA, Fed1..Fed5, FedTotal, St1..St5, StTotal.
-    QList<QVariantMap> Summary;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    // The graded rows: DESCRIPTION, VTYPE, ALASKA, Fed1..Fed5, FedTotal, St1..St5, StTotal.
+    QList<QVariantMap> Summary;
     QRadioButton *rbFederal, *rbState, *rbFedState;
     struct Table {
         class ReportSubReport* element = nullptr;

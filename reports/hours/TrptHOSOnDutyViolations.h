@@ -20,14 +20,14 @@ public:
     // Fills the driver list, or takes the worksheet's driver alone
     // (OnDutyReportDriverKey); runs when the dialog shows.
     void LoadDrivers();
-    // The single driver of a run started from the hours worksheet.
-    QString SingleDriverKey;
 
 protected:
     void PrepareData() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The single driver of a run started from the hours worksheet.
+    QString SingleDriverKey;
     QRadioButton *rbAllDrivers, *rbSelectDriver;
     QListWidget* lbDrivers;
     void BuildOnDutyTable(const QString& driverCondition, const Params& driverParams);

@@ -26,15 +26,14 @@ public:
 
     bool CheckPrerequisites(const QString& revKey) override;
 
-    // The violation list of factor 1 to 5 ("qyReportF1" ...).
-    Query* qyReportF(int factor) const;
-
 protected:
     void LoadSettings() override;
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    // The violation list of factor 1 to 5 ("qyReportF1" ...).
+    Query* qyReportF(int factor) const;
     // One factor block of factors 1 to 5.
     struct FactorBlock {
         ReportRegion* region = nullptr;

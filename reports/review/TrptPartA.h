@@ -13,8 +13,6 @@ public:
     explicit TrptPartA(QWidget* owner = nullptr);
     ~TrptPartA() override;
 
-    PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
@@ -22,6 +20,7 @@ protected:
     void ReportBeforePrint() override;
 
 private:
+    PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
     void buildMain();
     void buildAddresses(double top);
     void buildLists(double top);

@@ -18,8 +18,6 @@ public:
 
     bool CheckPrerequisites(const QString& revKey) override;
 
-    PartLayout::SubReport qyReportViolData;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
@@ -27,6 +25,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    PartLayout::SubReport qyReportViolData;
     QPushButton* btnDisplayRating;
     void btnDisplayRatingClick();
     void buildViolations();
