@@ -11,13 +11,12 @@ public:
     explicit TrptPartA_CT(QWidget* owner = nullptr);
     ~TrptPartA_CT() override;
 
-    PartLayout::SubReport qyCtfrAct;
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
 private:
+    PartLayout::SubReport qyCtfrAct;
     void fillDetail();
     ReportMemo *edFacilities, *edSizes, *edInspections, *edMfgTypes;
     ReportLabel *edEngAnal, *edEngineer, *edAgency, *edPhone, *edEmail, *edPerRespN, *edPerRespT;
