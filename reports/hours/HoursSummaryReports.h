@@ -40,9 +40,6 @@ class TrptHOSHrsViol : public TrptHoursReport {
 public:
     explicit TrptHOSHrsViol(QWidget* owner = nullptr);
 
-    QStringList ViolTypes;  // parallel to lbViolTypes
-    void LoadTypes();
-
 protected:
     void PrepareData() override;
     void ApplyOutput() override;
@@ -50,6 +47,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QStringList ViolTypes;  // parallel to lbViolTypes
+    void LoadTypes();
     QComboBox *cbxRptType, *cbxSF;
     QRadioButton *rbAllTypes, *rbSelectedTypes;
     QListWidget* lbViolTypes;

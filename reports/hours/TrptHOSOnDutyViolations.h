@@ -15,17 +15,16 @@ class TrptHOSOnDutyViolations : public TrptHoursReport {
 public:
     explicit TrptHOSOnDutyViolations(QWidget* owner = nullptr);
 
-    // The review's drivers, parallel to lbDrivers.
-    QStringList DriverKeys;
-    // Fills the driver list, or takes the worksheet's driver alone
-    // (OnDutyReportDriverKey); runs when the dialog shows.
-    void LoadDrivers();
-
 protected:
     void PrepareData() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    // The review's drivers, parallel to lbDrivers.
+    QStringList DriverKeys;
+    // Fills the driver list, or takes the worksheet's driver alone
+    // (OnDutyReportDriverKey); runs when the dialog shows.
+    void LoadDrivers();
     // The single driver of a run started from the hours worksheet.
     QString SingleDriverKey;
     QRadioButton *rbAllDrivers, *rbSelectDriver;

@@ -318,22 +318,28 @@ void TestHoursReports::onDutyDriverChoice() {
     QFETCH(QStringList, drivers);
     OnDutyReportDriverKey = worksheetDriver;
     auto r = m_s->make<TrptHOSOnDutyViolations>();
-    r->RevKey = kHours;
-    r->LoadDrivers();
-    const bool choice = worksheetDriver.size() < 5;
     NAMED(options, QWidget, r.get(), "tabOptions");
+    NAMED(list, QListWidget, r.get(), "lbDrivers");
+    // Showing the dialog lists the drivers.
+    r->Prepare(kHours, true);
+    r->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.get()));
+    const bool choice = worksheetDriver.size() < 5;
     QCOMPARE(options->isEnabled(), choice);
-    if (choice)
-        QCOMPARE(r->DriverKeys, (QStringList{"00001", "00002"}));
+    if (choice) {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+        QCOMPARE(names, (QStringList{"DUNN, AVA", "O'NEIL, BO"}));  // drivers 00001, 00002
+    }
     if (!selected.isEmpty()) {
         NAMED(someDrivers, QRadioButton, r.get(), "rbSelectDriver");
-        NAMED(list, QListWidget, r.get(), "lbDrivers");
         Controls::click(someDrivers);
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setSelected(selected.contains(list->item(i)->text()));
     }
     QString suffix = "probe";
     const bool written = r->SavePdfCopy(kHours, suffix);
+    r->hide();
     QCOMPARE(written, !drivers.isEmpty());
     QStringList got;
     for (const QVariantList& v : db().rows("select distinct DRKEY from HRSONDUTY order by DRKEY"))
@@ -524,16 +530,23 @@ void TestHoursReports::byTypeRefusals() {
     NAMED(types, QListWidget, r.get(), "lbViolTypes");
     NAMED(reportType, QComboBox, r.get(), "cbxRptType");
     NAMED(federalOrState, QComboBox, r.get(), "cbxSF");
-    r->RevKey = kHours;
-    r->LoadTypes();
+    // Showing the dialog lists the types.
+    r->Prepare(kHours, true);
+    r->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.get()));
     Controls::click(someTypes);
     QString suffix = "probe";
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
     QCOMPARE(m_s->messages, QStringList{"Select some Violation Types"});
     // Only a type without rows chosen: nothing to print.
     m_s->messages.clear();
+    QStringList type6B;
+    for (const QVariantList& v :
+         db().rows("select DESCRIPTION from HOS_VTYPES where HRSRPT = 'T' and VTYPE = '6B'"))
+        type6B << v.at(0).toString();
+    QVERIFY(!type6B.isEmpty());
     for (int i = 0; i < types->count(); ++i)
-        types->item(i)->setSelected(r->ViolTypes.at(i) == "6B");
+        types->item(i)->setSelected(type6B.contains(types->item(i)->text()));
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
     QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
     // Federal examples only.
