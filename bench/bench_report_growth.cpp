@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPdfWriter>
+#include <QRadioButton>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
@@ -34,9 +35,9 @@ double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params) {
     if (!r.SavePdfCopy(rev, suffix))
         std::fprintf(stderr, "no PDF for %s\n", qPrintable(rev));
     const double ms = bench::msSince(t);
-    *sql = r.qyReport->sql();
-    for (const QString& name : r.qyReport->paramNames())
-        params->insert(name, r.qyReport->param(name));
+    const Query& query = r.OpenData(rev);
+    *sql = query.sql();
+    for (const QString& name : query.paramNames()) params->insert(name, query.param(name));
     return ms;
 }
 
@@ -81,14 +82,14 @@ int main(int argc, char** argv) {
         {"DQ violations by section",
          [] {
              auto r = std::make_unique<TrptDQViolationsByViolation>();
-             r->rbFederal->setChecked(true);
+             r->findChild<QRadioButton*>(QStringLiteral("rbFederal"))->click();
              return std::unique_ptr<TbaseReport>(std::move(r));
          },
          QString()},
         {"hours violations summary",
          [] {
              auto r = std::make_unique<TrptHoursOfServiceViolations>();
-             r->rbFederal->setChecked(true);
+             r->findChild<QRadioButton*>(QStringLiteral("rbFederal"))->click();
              return std::unique_ptr<TbaseReport>(std::move(r));
          },
          QStringLiteral("select LNAME || ', ' || FNAME, V10F + V11F, V15F + V14F, V60F + V6BF, "

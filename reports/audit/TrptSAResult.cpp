@@ -103,6 +103,10 @@ TrptSAResult::TrptSAResult(QWidget* owner) : TrptReviewPart(QStringLiteral("Trpt
 
 TrptSAResult::~TrptSAResult() = default;
 
+void TrptSAResult::SetLanguage(const QString& language) {
+    cbxLanguage->setCurrentText(language);
+}
+
 void TrptSAResult::buildPage(ScorePage& p, bool spanish) {
     const PageWords& w = Words(spanish);
     ReportBand& d = Report->detailBand();

@@ -17,11 +17,20 @@ class TrptSAResult : public TrptReviewPart {
 public:
     explicit TrptSAResult(QWidget* owner = nullptr);
     ~TrptSAResult() override;
+    // Prints in `language`, a text of the Options page's language list (as
+    // the combined review PDF repeats the last printing's choice).
+    void SetLanguage(const QString& language);
 
+    // Replaces the message that names a missing scoring document (tests).
+    std::function<void(const QString& text)> ShowMissingDocument;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
     void LoadSettings() override;
+    void showEvent(QShowEvent* event) override;
 
+private:
     // Entries "English" E, "Spanish" S, "Both English and Spanish" B (item data).
     QComboBox* cbxLanguage;
     // The stored letter of the language box; empty when nothing is chosen.
@@ -33,13 +42,7 @@ public:
 
     // Offices for the notice (service centre and agency office).
     Query* qyMerge;
-    // Replaces the message that names a missing scoring document (tests).
-    std::function<void(const QString& text)> ShowMissingDocument;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     struct ScorePage {
         ReportSubReport* page = nullptr;
         ReportSubReport* notice = nullptr;

@@ -12,10 +12,9 @@ class TrptSCRAnswers : public TrptReviewPart {
 public:
     explicit TrptSCRAnswers(QWidget* owner = nullptr);
 
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-
-protected:
     void ReportBeforePrint() override;
 
 private:

@@ -87,6 +87,10 @@ TrptSafetyAudit::TrptSafetyAudit(QWidget* owner)
         [this] { mmHazmatNote->setCaption(AuditTexts::HazmatNote(m_hazmatQuestion)); });
 }
 
+void TrptSafetyAudit::SetLanguage(const QString& language) {
+    cbLanguage->setCurrentText(language);
+}
+
 void TrptSafetyAudit::showEvent(QShowEvent* event) {
     TrptReviewPart::showEvent(event);
     PageControl->setCurrentWidget(tabOptions);

@@ -13,19 +13,22 @@ class TrptSafetyAudit : public TrptReviewPart {
     Q_OBJECT
 public:
     explicit TrptSafetyAudit(QWidget* owner = nullptr);
+    // Prints in `language`, a text of the Options page's language list (as
+    // the combined review PDF repeats the last printing's choice).
+    void SetLanguage(const QString& language);
 
-    void PrepareData() override;
-    void ApplyOutput() override;
     bool CheckPrerequisites(const QString& revKey) override;
 
-    QGroupBox* gbLanguage;
     // "English", "Spanish" or "Both English and Spanish".
-    QComboBox* cbLanguage;
 
 protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    QGroupBox* gbLanguage;
+    QComboBox* cbLanguage;
     void DetailBandBeforePrint();
 
     QString m_subType;

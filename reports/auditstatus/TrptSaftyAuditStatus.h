@@ -21,6 +21,24 @@ public:
     explicit TrptSaftyAuditStatus(QWidget* owner = nullptr);
     ~TrptSaftyAuditStatus() override;
 
+    // The counts of the last run (-1 for an entry not checked).
+    AuditStatus::Totals AuditStatusTotals{};
+
+    // The file dialog of the folder button ("New File Name"); returns the
+    // chosen name, empty when cancelled. A test may replace it.
+    std::function<QString(const QString& current)> ChooseFileName;
+
+protected:
+    void PrepareData() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    void SelectFolder() override;
+    // Tells why nothing can be listed (a category with nothing checked);
+    // false when the choice is sound.
+    bool RefuseRun() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
     // "Filter Options".
     QWidget* tabFilter;
     QListWidget *clbType, *clbLocation, *clbResult, *clbStatus;
@@ -30,31 +48,11 @@ public:
     QRadioButton *rbRevDate, *rbCarrier, *rbNvrNum, *rbStatus;
     QCheckBox* cbRecent;
 
-    // The counts of the last run (-1 for an entry not checked).
-    AuditStatus::Totals AuditStatusTotals{};
-
-    // The file dialog of the folder button ("New File Name"); returns the
-    // chosen name, empty when cancelled. A test may replace it.
-    std::function<QString(const QString& current)> ChooseFileName;
-
     // The choices of the dialog as they stand.
     AuditStatus::Filter CurrentFilter() const;
     // The check list of a category.
     QListWidget* CheckList(AuditStatus::Category c) const;
-
-    void PrepareData() override;
-    void LoadSettings() override;
-    void SaveSettings() override;
     void CountAuditTotals();
-
-protected:
-    void SelectFolder() override;
-    // Tells why nothing can be listed (a category with nothing checked);
-    // false when the choice is sound.
-    bool RefuseRun() override;
-    void showEvent(QShowEvent* event) override;
-
-private:
     void buildFilterPage();
     void buildOptionsPage();
     void buildBands();

@@ -55,9 +55,11 @@ class TrptWorksheetViolations : public TrptHoursReport {
     Q_OBJECT
 public:
     TrptWorksheetViolations(const WorksheetViolations::Spec& spec, QWidget* owner = nullptr);
+    const WorksheetViolations::Spec& spec() const { return m_spec; }
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-    const WorksheetViolations::Spec& spec() const { return m_spec; }
 
 private:
     void buildGeneral();

@@ -12,6 +12,8 @@ class TrptCTFREngrAnalysis : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptCTFREngrAnalysis(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 };
@@ -23,12 +25,14 @@ class TrptCTFRPersonnel : public TrptHoursReport {
 public:
     explicit TrptCTFRPersonnel(QWidget* owner = nullptr);
     ~TrptCTFRPersonnel() override;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
     bool HasData() override;
-    Query *qyReportAI, *qyReportOP, *qyReportDCE;
 
 private:
+    Query *qyReportAI, *qyReportOP, *qyReportDCE;
     std::vector<PartLayout::SubReport> m_lists;
 };
 
@@ -39,14 +43,15 @@ class TrptCTFRWorkSheet : public TrptHoursReport {
 public:
     explicit TrptCTFRWorkSheet(QWidget* owner = nullptr);
     ~TrptCTFRWorkSheet() override;
-    void PrepareData() override;
-    void ApplyOutput() override;
     const Ctfr::CtfrWorksheetState& State() const { return m_state; }
 
-    Query *qyReportInsp, *qyReportCTFRDTL, *qyReportTestProc, *qyReportRepair, *qyReportManufacture;
-    PartLayout::SubReport qyReportManType;
+protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
 
 private:
+    Query *qyReportInsp, *qyReportCTFRDTL, *qyReportTestProc, *qyReportRepair, *qyReportManufacture;
+    PartLayout::SubReport qyReportManType;
     void fill();
     Ctfr::CtfrWorksheetState m_state;
     struct Parts;

@@ -14,8 +14,12 @@ class TrptDQViolationsByDriver : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptDQViolationsByDriver(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
+
+private:
     QRadioButton *rbFederal, *rbState;
 };
 
@@ -25,13 +29,15 @@ class TrptDQViolationsByViolation : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptDQViolationsByViolation(QWidget* owner = nullptr);
-    void PrepareData() override;
-    void ApplyOutput() override;
     bool CheckPrerequisites(const QString& revKey) override;
-    QRadioButton *rbFederal, *rbState;
     std::function<void(const QString& text)> ShowInformation;
 
+protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
+
 private:
+    QRadioButton *rbFederal, *rbState;
     int m_drivers = 0;
     QVariant m_notApplicable;
 };
@@ -41,17 +47,18 @@ class TrptDriverList : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptDriverList(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
-    QRadioButton *rbSummary, *rbDetail, *rbAllDrivers, *rbSelectDriver;
-    QGroupBox* GroupBox2;
-    QListWidget* lbDrivers;
+private:
     // The driver keys parallel to lbDrivers.
     QStringList DriverKeys;
     void LoadDriverList();
-
-private:
+    QRadioButton *rbSummary, *rbDetail, *rbAllDrivers, *rbSelectDriver;
+    QGroupBox* GroupBox2;
+    QListWidget* lbDrivers;
     ReportRegion *rgSummary, *rgDetail;
     QList<ReportLabel*> m_headings;
 };
@@ -62,6 +69,8 @@ class TrptListAllNotes : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptListAllNotes(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 };

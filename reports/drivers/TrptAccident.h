@@ -30,20 +30,21 @@ class TrptAccident : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptAccident(QWidget* owner = nullptr);
+    // "Report #" column text of an accident list item.
+    static QString ListItemText(const QVariantMap& accident);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
     bool HasData() override;
 
+private:
+    void LoadAccidents();
     QRadioButton *rbSummary, *rbDetail, *rbAllAccidents, *rbSelectAccidents;
     QGroupBox* gbSelect;
     QLabel* lblHeading;
     TTabListBox* lbAccidents;
     QList<QRadioButton*> rgOrderBy;
-    // "Report #" column text of an accident list item.
-    static QString ListItemText(const QVariantMap& accident);
-    void LoadAccidents();
-
-private:
     QString orderBy() const;
     PartLayout::SubReport qySummary, qyDetail;
     QList<ReportLabel*> m_headings;

@@ -13,11 +13,13 @@ class TrptDrugViolationsSummary : public TrptHoursReport {
 public:
     explicit TrptDrugViolationsSummary(QWidget* owner = nullptr);
     ~TrptDrugViolationsSummary() override;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-    QRadioButton *rbSummary, *rbDetail;
 
 private:
+    QRadioButton *rbSummary, *rbDetail;
     PartLayout::SubReport qySummary, qyDetail;
 };
 
@@ -30,11 +32,13 @@ class TrptDrugAlcoholViolationSummary : public TrptHoursReport {
 public:
     explicit TrptDrugAlcoholViolationSummary(QWidget* owner = nullptr);
     ~TrptDrugAlcoholViolationSummary() override;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-    QRadioButton *rbSummary, *rbDetail;
 
 private:
+    QRadioButton *rbSummary, *rbDetail;
     struct Section {
         QString query;
         PartLayout::SubReport violations;

@@ -333,15 +333,10 @@ void TbaseReport::ResetSettingsPage() {
 // --- Entry points -------------------------------------------------------------
 
 bool TbaseReport::Execute(const QString& revKey, bool showDialog, bool toScreen, bool required) {
-    RevKey = revKey;
     Required = required;
     Cancelled = false;
     m_ran = false;
-    LoadSettings();
-    ResetSettingsPage();
-    selectDevice(toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer"));
-    (toScreen ? rbScreen : rbPrinter)->setChecked(true);
-    ChangeOutput();
+    Prepare(revKey, toScreen);
     bool ran = false;
     if (CanExecute()) {
         if (showDialog) {
@@ -354,6 +349,26 @@ bool TbaseReport::Execute(const QString& revKey, bool showDialog, bool toScreen,
     }
     SettingsFile.reset();
     return ran;
+}
+
+void TbaseReport::Prepare(const QString& revKey, bool toScreen) {
+    RevKey = revKey;
+    LoadSettings();
+    ResetSettingsPage();
+    selectDevice(toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer"));
+    (toScreen ? rbScreen : rbPrinter)->setChecked(true);
+    ChangeOutput();
+}
+
+void TbaseReport::SetPrintDateTime(const QDateTime& at) {
+    Report->setPrintDateTime(at);
+}
+
+Query& TbaseReport::OpenData(const QString& revKey) {
+    RevKey = revKey;
+    PrepareData();
+    qyReport->open();
+    return *qyReport;
 }
 
 bool TbaseReport::CheckPrerequisites(const QString&) {

@@ -7,6 +7,7 @@
 #include "reports/framework/ReportHeader.h"
 
 class DataSource;
+class QDateTime;
 class IniFile;
 class Query;
 class QAction;
@@ -53,7 +54,7 @@ public:
     explicit TbaseReport(QWidget* owner = nullptr);
     ~TbaseReport() override;
 
-    // --- State ------------------------------------------------------------
+    // --- State the callers set and read -------------------------------------
     QString RevKey;
     // The registration's Required flag as passed to Execute; kept, not read.
     bool Required = false;
@@ -65,9 +66,6 @@ public:
     // Report title (set by the selector); when empty after printing it is
     // taken from ReportTitle.
     QString Title;
-    THeaderItems HeaderItems() const { return m_headerItems; }
-    // Assigning re-runs FillHeader.
-    void setHeaderItems(THeaderItems items);
 
     // Shows a warning; a message box unless a test replaces it.
     std::function<void(const QString& text)> ShowWarning;
@@ -77,6 +75,9 @@ public:
     // output and OK runs it; without, it runs at once to the screen (toScreen)
     // or the printer. Returns whether it ran (printed, previewed or written).
     virtual bool Execute(const QString& revKey, bool showDialog, bool toScreen, bool required);
+    // The dialog as Execute opens it for revKey (the saved choices, the
+    // settings page reset, the screen or the printer chosen), not yet shown.
+    void Prepare(const QString& revKey, bool toScreen);
     // True unless the report cannot run for revKey; a refusal shows its reason.
     virtual bool CheckPrerequisites(const QString& revKey);
     virtual bool CanExecute() { return true; }
@@ -90,8 +91,6 @@ public:
     // True when the last SavePdfCopy stopped on an error (shown), such as a
     // file that could not be written, rather than on having nothing to print.
     bool PdfFailed = false;
-    // The preparing and printing part of SavePdfCopy.
-    bool GeneratePdf(const QString& suffix, QString& fileName);
     // Prints to "PDF/" + fileName of the program folder; no page count, no
     // printed mark. Throws RavloError when the file cannot be written.
     virtual void PrintToPdf(const QString& fileName);
@@ -100,6 +99,19 @@ public:
     // Print to the screen or the printer without the dialog, header or page count.
     virtual void PreviewNow();
     virtual void PrintNow();
+
+    // Fixes the printed date and time (the time of printing when not set),
+    // so that a printed text can be compared with a kept one.
+    void SetPrintDateTime(const QDateTime& at);
+    // The report's bands and the pages of its last printing, to read.
+    const ::Report& Layout() const { return *Report; }
+    // The rows the report lists for revKey: its query prepared and opened.
+    Query& OpenData(const QString& revKey);
+
+protected:
+    THeaderItems HeaderItems() const { return m_headerItems; }
+    // Assigning re-runs FillHeader.
+    void setHeaderItems(THeaderItems items);
 
     // --- Operations a run calls (see the class comment) -------------------
     // PrepareData, ApplyOutput, print, page count, printed mark. Returns
@@ -111,9 +123,6 @@ public:
     virtual void LoadSettings();
     virtual void SaveSettings();
     virtual void FillHeader();
-    // The header's edition lines: the public edition's disclaimer without a
-    // logo, or the agency's logo (when one is set) without a disclaimer.
-    void ApplyEditionHeader();
     virtual void MarkPrinted();
 
     // --- Dialog -----------------------------------------------------------
@@ -155,11 +164,6 @@ public:
     // "Ravlo.ini", open while a run needs it.
     std::unique_ptr<IniFile> SettingsFile;
 
-    // The settings page as every run starts it: "PDF File", the program
-    // folder + caption + ".pdf", no duplex, all pages, screen settings shown.
-    void ResetSettingsPage();
-
-protected:
     // Sets the review's status column to "P" (and, with recommendationsAgain,
     // S_RCMD to "N") in one statement: the printed mark of a required part.
     void MarkStatusPrinted(const QString& statusColumn, bool recommendationsAgain);
@@ -182,6 +186,14 @@ private:
     IniFile& settings();
     // "PDF" of the program folder, where the PDF copies go.
     static QString pdfFolder();
+    // The settings page as every run starts it: "PDF File", the program
+    // folder + caption + ".pdf", no duplex, all pages, screen settings shown.
+    void ResetSettingsPage();
+    // The header's edition lines: the public edition's disclaimer without a
+    // logo, or the agency's logo (when one is set) without a disclaimer.
+    void ApplyEditionHeader();
+    // The preparing and printing part of SavePdfCopy.
+    bool GeneratePdf(const QString& suffix, QString& fileName);
     // RunReport and GeneratePdf up to the test for data; false when the review
     // is missing.
     bool prepareRun();

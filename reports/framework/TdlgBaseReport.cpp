@@ -176,10 +176,7 @@ void TdlgBaseReport::SaveSettings() {
 bool TdlgBaseReport::Execute(bool showDialog, bool toScreen) {
     Cancelled = false;
     m_ran = false;
-    LoadSettings();
-    PageControl1->setCurrentWidget(tabSettings);
-    ppReport->output().deviceType = toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer");
-    (toScreen ? rbScreen : rbPrinter)->setChecked(true);
+    Prepare(toScreen);
     bool ran = false;
     if (showDialog) {
         Cancelled = ShowModal() != mrOk;
@@ -189,6 +186,17 @@ bool TdlgBaseReport::Execute(bool showDialog, bool toScreen) {
     }
     SettingsFile.reset();
     return ran;
+}
+
+void TdlgBaseReport::Prepare(bool toScreen) {
+    LoadSettings();
+    PageControl1->setCurrentWidget(tabSettings);
+    ppReport->output().deviceType = toScreen ? QStringLiteral("Screen") : QStringLiteral("Printer");
+    (toScreen ? rbScreen : rbPrinter)->setChecked(true);
+}
+
+void TdlgBaseReport::SetPrintDateTime(const QDateTime& at) {
+    ppReport->setPrintDateTime(at);
 }
 
 void TdlgBaseReport::ChangeOutput() {

@@ -6,6 +6,7 @@
 #include "app/forms/TbaseForm.h"
 
 class DataSource;
+class QDateTime;
 class IniFile;
 class Query;
 class QComboBox;
@@ -42,12 +43,22 @@ public:
     // Runs with the dialog (OK runs) or at once to the screen or printer.
     // Returns whether the report ran.
     virtual bool Execute(bool showDialog, bool toScreen);
+    // The dialog as Execute opens it (the saved choices, the settings page,
+    // the screen or the printer chosen), not yet shown.
+    void Prepare(bool toScreen);
     // Prints without the dialog; fileName is a full path. Output errors throw
     // RavloError.
     virtual void PrintToPdf(const QString& fileName);
     virtual void PreviewNow();
     virtual void PrintNow();
 
+    // Fixes the printed date and time (the time of printing when not set),
+    // so that a printed text can be compared with a kept one.
+    void SetPrintDateTime(const QDateTime& at);
+    // The report's bands and the pages of its last printing, to read.
+    const ::Report& Layout() const { return *ppReport; }
+
+protected:
     // Returns whether the report printed (not when qyReport has no rows).
     virtual bool RunReport();
     virtual void ApplyOutput();
@@ -75,7 +86,6 @@ public:
 
     std::unique_ptr<IniFile> SettingsFile;
 
-protected:
     void ChangeOutput();
     void btnOkClick();
     // The folder button; the descendant chooses what it means.

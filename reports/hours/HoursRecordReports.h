@@ -17,6 +17,8 @@ class TrptHOSFormAndManner : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSFormAndManner(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 };
@@ -27,14 +29,15 @@ class TrptHOSFalsifications : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSFalsifications(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
+private:
+    HoursRules::FalseLogCounts FalseLogCounts;
     QRadioButton *rbOneLine, *rbMultiLines, *rbFederal, *rbState, *rbBoth;
     QComboBox* cbInclude;
-    HoursRules::FalseLogCounts FalseLogCounts;
-
-private:
     QString conditions() const;
     PartLayout::SubReport qyReportOneLine, qyReportMulti;
     ReportLabel* lbTotals[8];
@@ -46,15 +49,16 @@ class TrptHOSDVIRViolation : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSDVIRViolation(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
+private:
     HoursRules::DvirCounts DvirCounts;
     // The day the 90-day mark is counted from: the review date, so that
     // reprinting an old review keeps its marks (today for a review without one).
     QDate ReviewDate;
-
-private:
     struct Section {
         PartLayout::SubReport sub;
         ReportLabel* none = nullptr;

@@ -18,17 +18,19 @@ class TrptHoursOfServiceViolations : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHoursOfServiceViolations(QWidget* owner = nullptr);
-    void PrepareData() override;
-    void ApplyOutput() override;
 
-    QRadioButton *rbFederal, *rbState;
     // Sets the review's null small-integer DRDATA counters to 0.
     static void ZeroNullDriverCounters(const QString& revKey);
     // The select of the summary: one part per HOS_VTYPES row whose code
     // names existing counter columns; values bound in params.
     static QString SummarySql(const QString& revKey, const QString& suffix, Params& params);
 
+protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
+
 private:
+    QRadioButton *rbFederal, *rbState;
     PartLayout::SubReport qyDetail;
 };
 
@@ -37,21 +39,20 @@ class TrptHOSHrsViol : public TrptHoursReport {
     Q_OBJECT
 public:
     explicit TrptHOSHrsViol(QWidget* owner = nullptr);
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
     bool HasData() override;
+    void showEvent(QShowEvent* event) override;
 
+private:
+    QStringList ViolTypes;  // parallel to lbViolTypes
+    void LoadTypes();
     QComboBox *cbxRptType, *cbxSF;
     QRadioButton *rbAllTypes, *rbSelectedTypes;
     QListWidget* lbViolTypes;
     QLabel* lblInfo;
-    QStringList ViolTypes;  // parallel to lbViolTypes
-    void LoadTypes();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     QString dataConditions(Params& params) const;
     PartLayout::SubReport qyData;
     bool m_typesLoaded = false;
@@ -64,14 +65,15 @@ class TrptHOSSeverity : public TrptHoursReport {
 public:
     explicit TrptHOSSeverity(QWidget* owner = nullptr);
     ~TrptHOSSeverity() override;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
-    QRadioButton *rbFederal, *rbState, *rbFedState;
+private:
     // The graded rows: DESCRIPTION, VTYPE, ALASKA, Fed1..Fed5, FedTotal, St1..St5, StTotal.
     QList<QVariantMap> Summary;
-
-private:
+    QRadioButton *rbFederal, *rbState, *rbFedState;
     struct Table {
         class ReportSubReport* element = nullptr;
         std::unique_ptr<ReportRowsCursor> cursor;

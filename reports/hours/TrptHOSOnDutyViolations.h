@@ -15,10 +15,11 @@ class TrptHOSOnDutyViolations : public TrptHoursReport {
 public:
     explicit TrptHOSOnDutyViolations(QWidget* owner = nullptr);
 
+protected:
     void PrepareData() override;
+    void showEvent(QShowEvent* event) override;
 
-    QRadioButton *rbAllDrivers, *rbSelectDriver;
-    QListWidget* lbDrivers;
+private:
     // The review's drivers, parallel to lbDrivers.
     QStringList DriverKeys;
     // Fills the driver list, or takes the worksheet's driver alone
@@ -26,11 +27,8 @@ public:
     void LoadDrivers();
     // The single driver of a run started from the hours worksheet.
     QString SingleDriverKey;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
+    QRadioButton *rbAllDrivers, *rbSelectDriver;
+    QListWidget* lbDrivers;
     void BuildOnDutyTable(const QString& driverCondition, const Params& driverParams);
     bool m_driversLoaded = false;
 };

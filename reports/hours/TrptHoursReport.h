@@ -13,9 +13,9 @@ class TrptHoursReport : public TbaseReport {
     Q_OBJECT
 public:
     TrptHoursReport(const QString& className, QWidget* owner);
-    void ApplyOutput() override;
 
 protected:
+    void ApplyOutput() override;
     // The current record of a dataset, column names in upper case.
     static QVariantMap Row(const Dataset& dataset);
     // The Options page's layout (made on first use).

@@ -25,14 +25,15 @@ public:
     bool RateStateReviews = false;
 
     bool CheckPrerequisites(const QString& revKey) override;
+
+protected:
     void LoadSettings() override;
     void PrepareData() override;
     void ApplyOutput() override;
 
+private:
     // The violation list of factor 1 to 5 ("qyReportF1" ...).
     Query* qyReportF(int factor) const;
-
-private:
     // One factor block of factors 1 to 5.
     struct FactorBlock {
         ReportRegion* region = nullptr;

@@ -11,10 +11,12 @@ class TrptInactivationReq : public TrptReviewPart {
 public:
     explicit TrptInactivationReq(QWidget* owner = nullptr);
 
-    void PrepareData() override;
-    void ApplyOutput() override;
     // Prints whatever the other parts say.
     bool CheckPrerequisites(const QString&) override { return true; }
+
+protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
 
 private:
     ReportLabel *edReason, *edInterstate, *edStreet, *edCity, *edSiCode;

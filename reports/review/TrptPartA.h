@@ -13,16 +13,14 @@ public:
     explicit TrptPartA(QWidget* owner = nullptr);
     ~TrptPartA() override;
 
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
     void LoadSettings() override;
-
-    PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
-
-protected:
     void ReportBeforePrint() override;
 
 private:
+    PartLayout::SubReport qyAddresses, qyPtaClass, qyPtACargo, qyPtaHM, qyVehicleData;
     void buildMain();
     void buildAddresses(double top);
     void buildLists(double top);

@@ -11,12 +11,12 @@ public:
     explicit TrptPartA_CT(QWidget* owner = nullptr);
     ~TrptPartA_CT() override;
 
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 
-    PartLayout::SubReport qyCtfrAct;
-
 private:
+    PartLayout::SubReport qyCtfrAct;
     void fillDetail();
     ReportMemo *edFacilities, *edSizes, *edInspections, *edMfgTypes;
     ReportLabel *edEngAnal, *edEngineer, *edAgency, *edPhone, *edEmail, *edPerRespN, *edPerRespT;

@@ -9,10 +9,9 @@ class TrptPartBRcmd : public TrptReviewPart {
 public:
     explicit TrptPartBRcmd(QWidget* owner = nullptr);
 
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-
-protected:
     void ReportBeforePrint() override;
 
 private:
@@ -26,9 +25,11 @@ class TrptPartC : public TrptReviewPart {
 public:
     explicit TrptPartC(QWidget* owner = nullptr);
 
+    bool CheckPrerequisites(const QString& revKey) override;
+
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
-    bool CheckPrerequisites(const QString& revKey) override;
 
 private:
     void fillDetail();
@@ -46,6 +47,7 @@ class TrptTableOfViolations : public TrptReviewPart {
 public:
     explicit TrptTableOfViolations(QWidget* owner = nullptr);
 
+protected:
     void PrepareData() override;
     void ApplyOutput() override;
 };

@@ -16,20 +16,18 @@ public:
     explicit TrptPartBViolations(QWidget* owner = nullptr);
     ~TrptPartBViolations() override;
 
-    void PrepareData() override;
-    void ApplyOutput() override;
     bool CheckPrerequisites(const QString& revKey) override;
-    void MarkPrinted() override;
-
-    QPushButton* btnDisplayRating;
-    void btnDisplayRatingClick();
-
-    PartLayout::SubReport qyReportViolData;
 
 protected:
+    void PrepareData() override;
+    void ApplyOutput() override;
+    void MarkPrinted() override;
     void showEvent(QShowEvent* event) override;
 
 private:
+    PartLayout::SubReport qyReportViolData;
+    QPushButton* btnDisplayRating;
+    void btnDisplayRatingClick();
     void buildViolations();
     void buildRating(double top);
     void fillRating();

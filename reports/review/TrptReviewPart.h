@@ -53,11 +53,11 @@ public:
     rating::MessageDialog RatingDialog;
 
     bool CheckPrerequisites(const QString& revKey) override;
-    void MarkPrinted() override;
 
     const QString& ClassName() const { return m_className; }
 
 protected:
+    void MarkPrinted() override;
     // The report's main row (qyReport's current record) as a map.
     QVariantMap CurrentRow() const;
     void HideOptionsPage();

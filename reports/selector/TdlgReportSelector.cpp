@@ -383,10 +383,10 @@ void TdlgReportSelector::writeCombinedPdf() {
         if (!language.isEmpty()) {
             if (auto* audit = qobject_cast<TrptSafetyAudit*>(report.get());
                 audit && item.Title == QLatin1String("Part B - Questions & Answers"))
-                audit->cbLanguage->setCurrentText(language);
+                audit->SetLanguage(language);
             if (auto* result = qobject_cast<TrptSAResult*>(report.get());
                 result && item.Title == QLatin1String("Part B - Proposed Result"))
-                result->cbxLanguage->setCurrentText(language);
+                result->SetLanguage(language);
         }
         // Named with the status column as registered ("S_Expl"), never upper-cased.
         QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);

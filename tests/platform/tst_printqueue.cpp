@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QImage>
 #include <QPrinter>
@@ -24,6 +25,7 @@
 #include <thread>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "CupsPeer.h"
 #include "Gallery.h"
 #include "ReportSession.h"
@@ -176,10 +178,7 @@ QString TestPrintQueue::ownPdf(const QString& cls) {
     if (QFileInfo::exists(pdf))
         return pdf;
     auto own = report(cls);
-    own->rbFile->setChecked(true);
-    own->cbFileType->setCurrentIndex(0);
-    own->edFilename->setText(pdf);
-    if (!own->RunReport())
+    if (!ReportSession::runFromDialog(*own, own->RevKey, ReportSession::toPdfFile(pdf)))
         QTest::qFail(qPrintable(m_s->messages.join('\n')), __FILE__, __LINE__);
     return pdf;
 }
@@ -211,11 +210,17 @@ void TestPrintQueue::reportToQueue() {
     const PrintedReport& p = kPrintedReports[cls];
     auto r = report(cls);
     const QString statusBefore = p.status.isEmpty() ? QString() : status(p.revKey, p.status);
-    r->rbPrinter->setChecked(true);
-    r->cbPrinters->setCurrentIndex(r->cbPrinters->findText(queue));
-    r->Report->output().showPrintDialog = false;
-    QCOMPARE(r->cbPrinters->currentText(), queue);
-    const bool printed = r->RunReport();
+    QString chosen;
+    const bool printed = ReportSession::runFromDialog(*r, r->RevKey, [&](QWidget& dialog) {
+        auto* printer = dialog.findChild<QRadioButton*>(QStringLiteral("rbPrinter"));
+        auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cbPrinters"));
+        if (!printer || !printers)
+            return;
+        Controls::click(printer);
+        Controls::choose(printers, printers->findText(queue));
+        chosen = printers->currentText();
+    });
+    QCOMPARE(chosen, queue);
     if (!message.isEmpty()) {
         // Said, and nothing marked or counted.
         QVERIFY(!printed);
@@ -238,7 +243,7 @@ void TestPrintQueue::reportToQueue() {
     // Page for page the program's own PDF: as many pages, each US Letter
     // (the queue's own paper is A4).
     const QString sizes = pageSizes(own);
-    QVERIFY2(sizes.startsWith(QString::number(r->Report->pageCount()) + ": 612 x 792"),
+    QVERIFY2(sizes.startsWith(QString::number(r->Layout().pageCount()) + ": 612 x 792"),
              qPrintable(sizes));
     QCOMPARE(pageSizes(job), sizes);
     const QRect ink = inkOfFirstPage(job, m_s->folder());
@@ -529,10 +534,14 @@ void TestPrintQueue::noPrinterInstalled() {
         QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-x", queue}));
     QTRY_VERIFY(QPrinterInfo::availablePrinterNames().isEmpty());
     auto r = report("TrptPartA");
-    r->rbPrinter->setChecked(true);
-    r->Report->output().showPrintDialog = false;
-    QCOMPARE(r->cbPrinters->count(), 0);
-    QVERIFY(!r->RunReport());
+    int printers = -1;
+    QVERIFY(!ReportSession::runFromDialog(*r, r->RevKey, [&](QWidget& dialog) {
+        if (auto* printer = dialog.findChild<QRadioButton*>(QStringLiteral("rbPrinter")))
+            Controls::click(printer);
+        if (auto* box = dialog.findChild<QComboBox*>(QStringLiteral("cbPrinters")))
+            printers = box->count();
+    }));
+    QCOMPARE(printers, 0);
     QCOMPARE(m_s->messages, QStringList{NoPrinterInstalledText()});
     QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("C"));
     QCOMPARE(pageCountRows(kCompliance), 0);

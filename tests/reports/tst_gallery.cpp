@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "platform/report/Report.h"
@@ -32,6 +33,18 @@
 #include "reports/review/TrptPartBViolations.h"
 #include "reports/review/TrptReviewPart.h"
 #include "reports/selector/TdlgReportSelector.h"
+
+namespace {
+
+// Brings the page `page` of a list report's pages to the front.
+void showPage(QWidget* dialog, const char* page) {
+    auto* pages = dialog->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* shown = dialog->findChild<QWidget*>(QLatin1String(page));
+    if (pages && shown)
+        pages->setCurrentWidget(shown);
+}
+
+}  // namespace
 
 // Every window of the reports folder, opened on the shared review fixture.
 class TestReportsGallery : public QObject {
@@ -79,10 +92,7 @@ void TestReportsGallery::baseReportDialog() {
         auto* r = new TbaseReport;
         m_window.reset(r);
         r->setWindowTitle("Part A");
-        r->RevKey = "3E9ZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
-        r->rbPrinter->setChecked(true);
+        r->Prepare("3E9ZZ000AA", false);
         return r;
     });
 }
@@ -92,7 +102,7 @@ void TestReportsGallery::dlgBaseReportDialog() {
         auto* d = new TdlgBaseReport;
         m_window.reset(d);
         d->setWindowTitle("Safety Audit Status");
-        d->LoadSettings();
+        d->Prepare(true);
         return d;
     });
 }
@@ -102,9 +112,7 @@ void TestReportsGallery::partBViolationsDialog() {
     Gallery::row("TrptPartBViolations", "Part B Violations", [this] {
         auto* r = new TrptPartBViolations;
         m_window.reset(r);
-        r->RevKey = "3E9ZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare("3E9ZZ000AA", true);
         return r;
     });
 }
@@ -114,25 +122,19 @@ void TestReportsGallery::safetyAuditDialogs() {
     Gallery::row("TrptSafetyAudit", "Safety Audit", [this] {
         auto* r = new TrptSafetyAudit;
         m_window.reset(r);
-        r->RevKey = "3JSZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare("3JSZZ000AA", true);
         return r;
     });
     Gallery::row("TrptSAResult", "Safety Audit Result", [this] {
         auto* r = new TrptSAResult;
         m_window.reset(r);
-        r->RevKey = "3JSZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare("3JSZZ000AA", true);
         return r;
     });
     Gallery::row("TrptSCRAnswers", "Security Contact Answers", [this] {
         auto* r = new TrptSCRAnswers;
         m_window.reset(r);
-        r->RevKey = "3JSZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare("3JSZZ000AA", true);
         return r;
     });
 }
@@ -196,6 +198,7 @@ void TestReportsGallery::hoursReportDialogs() {
     QFETCH(QString, caption);
     Gallery::row(className, caption, [this, className]() -> QWidget* {
         TbaseReport* r = nullptr;
+        QString key = QStringLiteral("3LCZZ000AA");
         if (className == "TrptHOSOnDutyViolations")
             r = new TrptHOSOnDutyViolations;
         else if (className == "TrptHoursOfServiceViolations")
@@ -217,10 +220,10 @@ void TestReportsGallery::hoursReportDialogs() {
         else if (className == "TrptListAllNotes")
             r = new TrptListAllNotes;
         else if (className == "TrptAccident") {
-            auto* a = new TrptAccident;
-            a->RevKey = "3S4ZZ000AA";
-            a->rbDetail->setChecked(true);
-            r = a;
+            r = new TrptAccident;
+            key = QStringLiteral("3S4ZZ000AA");
+            if (auto* detail = r->findChild<QRadioButton*>(QStringLiteral("rbDetail")))
+                Controls::click(detail);
         } else if (className == "TrptDrugViolationsSummary")
             r = new TrptDrugViolationsSummary;
         else if (className == "TrptDrugAlcoholViolationSummary")
@@ -236,10 +239,7 @@ void TestReportsGallery::hoursReportDialogs() {
         else
             r = new TrptHOSDVIRViolation;
         m_window.reset(r);
-        if (r->RevKey.isEmpty())
-            r->RevKey = "3LCZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare(key, true);
         return r;
     });
 }
@@ -248,24 +248,22 @@ void TestReportsGallery::ratingReportDialogs() {
     Gallery::row("TrptSafetyFitnessRating", "Safety Fitness Rating Explanation", [this] {
         auto* r = new TrptSafetyFitnessRating;
         m_window.reset(r);
-        r->RevKey = "3S4ZZ000AA";
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare("3S4ZZ000AA", true);
         return r;
     });
     // The audit status report as the main window opens it, on its filter page.
     Gallery::row("TrptSaftyAuditStatus", "Safety Audit Status", [this] {
         auto* d = new TrptSaftyAuditStatus;
         m_window.reset(d);
-        d->LoadSettings();
-        d->PageControl1->setCurrentWidget(d->tabFilter);
+        d->Prepare(true);
+        showPage(d, "tabFilter");
         return d;
     });
     Gallery::row("TrptSaftyAuditStatus-options", "Safety Audit Status", [this] {
         auto* d = new TrptSaftyAuditStatus;
         m_window.reset(d);
-        d->LoadSettings();
-        d->PageControl1->setCurrentWidget(d->tabOptions);
+        d->Prepare(true);
+        showPage(d, "tabOptions");
         return d;
     });
 }
@@ -279,7 +277,7 @@ void TestReportsGallery::ratingExplanationPreview() {
         QString suffix = QStringLiteral("preview");
         if (!report.SavePdfCopy(QStringLiteral("3U4ZZ000AA"), suffix))
             return nullptr;
-        auto* preview = new ReportPreview(report.Report->document());
+        auto* preview = new ReportPreview(report.Layout().document());
         m_window.reset(preview);
         preview->resize(900, 700);
         // The page fits the width the window has once it is shown.
@@ -327,9 +325,7 @@ void TestReportsGallery::partReportDialogs() {
         else
             r = new TrptInactivationReq;
         m_window.reset(r);
-        r->RevKey = key;
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare(key, true);
         return r;
     });
 }

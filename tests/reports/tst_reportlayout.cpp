@@ -1,6 +1,8 @@
+#include <QRadioButton>
 #include <QSet>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "reports/ReportRegistration.h"
@@ -130,8 +132,10 @@ void TestReportLayout::everyReportKind() {
         m_s->prepare(*part);
     else
         m_s->prepare(*r);
-    if (option == QLatin1String("detail"))
-        static_cast<TrptAccident*>(r.get())->rbDetail->setChecked(true);
+    if (option == QLatin1String("detail")) {
+        NAMED(detailed, QRadioButton, r.get(), "rbDetail");
+        Controls::click(detailed);
+    }
     m_s->messages.clear();
     // Fails the row on any fault of the layout check; keeps the PDF in
     // RAVLO_SHOTS.

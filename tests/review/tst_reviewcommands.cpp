@@ -88,9 +88,7 @@ QList<QWidget*> mdiChildren(const char* cls) {
 
 // The rows a report's query gives for its review.
 int reportRows(TbaseReport& r) {
-    r.PrepareData();
-    r.qyReport->open();
-    return r.qyReport->recordCount();
+    return r.OpenData(r.RevKey).recordCount();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
@@ -115,9 +116,11 @@ private:
             if (onWindow && onWindow(w))
                 continue;
             m_leaving = w;
-            if (auto* report = qobject_cast<TbaseReport*>(w))
-                report->acCancel->trigger();
-            else if (auto* dialog = qobject_cast<QDialog*>(w))
+            if (auto* report = qobject_cast<TbaseReport*>(w)) {
+                // Cancel, as the report's button does.
+                if (auto* cancel = report->findChild<QAction*>(QStringLiteral("acCancel")))
+                    cancel->trigger();
+            } else if (auto* dialog = qobject_cast<QDialog*>(w))
                 dialog->reject();
             else
                 w->close();

@@ -31,7 +31,7 @@ inline QString OfReport(TbaseReport& r, const QString& key, const QString& name)
     QString suffix = QStringLiteral("probe");
     if (!r.SavePdfCopy(key, suffix))
         return {};
-    ReportOverlap::Check(r.Report->document(), name);
+    ReportOverlap::Check(r.Layout().document(), name);
     const QString file = ProgramFolder::file(QStringLiteral("PDF")) + QLatin1Char('/') + suffix;
     if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
         QDir().mkpath(shots);

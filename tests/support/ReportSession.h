@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
 
+class QWidget;
 class TbaseReport;
+class TdlgBaseReport;
 class TrptReviewPart;
 
 // What the report tests share: the sample reviews with the program's data
@@ -31,6 +34,16 @@ public:
         prepare(*r);
         return r;
     }
+    // Runs the report for key from its dialog as a user does: `choose` sets
+    // the output in the shown dialog (reaching its controls by name), then OK
+    // is clicked, and Cancel when OK left the dialog open. Returns whether
+    // the report ran.
+    using Choice = std::function<void(QWidget& dialog)>;
+    static bool runFromDialog(TbaseReport& r, const QString& key, const Choice& choose);
+    static bool runFromDialog(TdlgBaseReport& r, const Choice& choose);
+    // A choice: the output goes to the PDF file `file`.
+    static Choice toPdfFile(const QString& file);
+
     // Fails the running test with what is wrong unless text holds lines in
     // this order and none of absent (an empty text names the messages).
     void check(const QString& text, const QStringList& lines, const QStringList& absent);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -403,23 +404,20 @@ void TestSafetyAudit::languageKeptOnOk() {
     std::unique_ptr<TbaseReport> r;
     QComboBox* box = nullptr;
     if (result) {
-        auto s = m_s->make<TrptSAResult>();
-        box = s->cbxLanguage;
-        r = std::move(s);
+        r = m_s->make<TrptSAResult>();
+        box = r->findChild<QComboBox*>(QStringLiteral("cbxLanguage"));
     } else {
-        auto a = m_s->make<TrptSafetyAudit>();
-        box = a->cbLanguage;
-        r = std::move(a);
+        r = m_s->make<TrptSafetyAudit>();
+        box = r->findChild<QComboBox*>(QStringLiteral("cbLanguage"));
     }
+    QVERIFY(box);
     QTemporaryDir dir;
     r->RevKey = key;
-    r->rbFile->setChecked(true);
-    r->cbFileType->setCurrentText("PDF File");
-    r->edFilename->setText(how == "no name" ? QString() : dir.filePath("audit.pdf"));
+    ReportSession::toPdfFile(how == "no name" ? QString() : dir.filePath("audit.pdf"))(*r);
     for (const QString& text :
          {QStringLiteral("Spanish"), QStringLiteral("Both English and Spanish")}) {
         box->setCurrentText(text);
-        r->acOk->trigger();
+        Controls::trigger(r.get(), QStringLiteral("acOk"), __FILE__, __LINE__);
         if (kept)
             QCOMPARE(AuditLanguage::Stored(key, title), text);
         else
@@ -487,7 +485,8 @@ void TestSafetyAudit::auditGoldenText() {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, absent);
     auto r = m_s->make<TrptSafetyAudit>();
-    r->cbLanguage->setCurrentText(language);
+    NAMED(languages, QComboBox, r.get(), "cbLanguage");
+    languages->setCurrentText(language);
     const QString text = PdfText::OfReport(*r, key, "TrptSafetyAudit-" + language);
     QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(text, lines);
@@ -507,7 +506,8 @@ void TestSafetyAudit::resultGoldenText() {
         {{"K", kNewEntrant}});
     db().commitRetaining();
     auto r = m_s->make<TrptSAResult>();
-    r->cbxLanguage->setCurrentText("Both English and Spanish");
+    NAMED(languages, QComboBox, r.get(), "cbxLanguage");
+    languages->setCurrentText("Both English and Spanish");
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSAResult");
     QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     const QString missing = PdfText::MissingInOrder(
@@ -574,7 +574,8 @@ void TestSafetyAudit::missingScoringDocumentIsNamed() {
     auto r = m_s->make<TrptSAResult>();
     QStringList missing;
     r->ShowMissingDocument = [&](const QString& t) { missing << t; };
-    r->cbxLanguage->setCurrentText("Spanish");
+    NAMED(languages, QComboBox, r.get(), "cbxLanguage");
+    languages->setCurrentText("Spanish");
     const QString text = PdfText::OfReport(*r, kNewEntrant, "TrptSAResult-missing");
     db().execute(
         "update DOCUMENTS set DOCUMENT_NAME = 'SrScoreSP' where DOCUMENT_NAME = 'SrScoreX'");

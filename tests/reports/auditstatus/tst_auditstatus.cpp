@@ -5,9 +5,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -79,7 +81,7 @@ private:
     std::unique_ptr<TrptSaftyAuditStatus> make() {
         auto r = std::make_unique<TrptSaftyAuditStatus>();
         r->ShowWarning = [this](const QString& t) { m_s->messages << t; };
-        r->ppReport->setPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
+        r->SetPrintDateTime(QDateTime(QDate(2026, 12, 1), QTime(9, 30)));
         return r;
     }
 };
@@ -279,76 +281,100 @@ void TestAuditStatus::titleAndColumns() {
 void TestAuditStatus::dialogDefaultsAndSettings() {
     {
         auto r = make();
+        NAMED(pages, QTabWidget, r.get(), "PageControl1");
         QCOMPARE(r->windowTitle(), QString("Safety Audit Status"));
-        QCOMPARE(r->PageControl1->tabText(1), QString("Filter Options"));
-        QCOMPARE(r->PageControl1->tabText(2), QString("Options"));
-        r->clbStatus->item(0)->setCheckState(Qt::Unchecked);
+        QCOMPARE(pages->tabText(1), QString("Filter Options"));
+        QCOMPARE(pages->tabText(2), QString("Options"));
+        NAMED(statuses, QListWidget, r.get(), "clbStatus");
+        NAMED(from, QDateEdit, r.get(), "dpFrom");
+        NAMED(to, QDateEdit, r.get(), "dpTo");
+        NAMED(byReviewDate, QRadioButton, r.get(), "rbRevDate");
+        NAMED(recent, QCheckBox, r.get(), "cbRecent");
+        NAMED(range, QCheckBox, r.get(), "cbDateRange");
+        statuses->item(0)->setCheckState(Qt::Unchecked);
         r->show();  // every entry checked again, the dates from today
-        QCOMPARE(r->clbStatus->item(0)->checkState(), Qt::Checked);
-        QCOMPARE(r->dpFrom->date(), QDate::currentDate().addDays(-30));
-        QCOMPARE(r->dpTo->date(), QDate::currentDate());
-        QVERIFY(r->rbRevDate->isChecked());
-        QVERIFY(r->cbRecent->isChecked());
-        QVERIFY(!r->cbDateRange->isChecked());
-        QVERIFY(!r->dpFrom->isEnabled());
-        r->cbDateRange->setChecked(true);
-        QVERIFY(r->dpFrom->isEnabled() && r->dpTo->isEnabled());
+        QCOMPARE(statuses->item(0)->checkState(), Qt::Checked);
+        QCOMPARE(from->date(), QDate::currentDate().addDays(-30));
+        QCOMPARE(to->date(), QDate::currentDate());
+        QVERIFY(byReviewDate->isChecked());
+        QVERIFY(recent->isChecked());
+        QVERIFY(!range->isChecked());
+        QVERIFY(!from->isEnabled());
+        Controls::click(range);
+        QVERIFY(range->isChecked());
+        QVERIFY(from->isEnabled() && to->isEnabled());
         r->close();  // saves the settings
     }
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readBool("Safety Audit Status", "UseRange", false), true);
     auto again = make();
-    again->LoadSettings();
-    QVERIFY(again->cbDateRange->isChecked());
-    again->cbDateRange->setChecked(false);
-    again->SaveSettings();
+    NAMED(range, QCheckBox, again.get(), "cbDateRange");
+    again->Prepare(true);  // the saved choices, as the dialog opens
+    QVERIFY(range->isChecked());
+    again->show();
+    Controls::click(range);
+    QVERIFY(!range->isChecked());
+    again->close();  // saves the settings
     ini.reload();
     QCOMPARE(ini.readBool("Safety Audit Status", "UseRange", true), false);
 }
 
 void TestAuditStatus::emptyChoiceKeepsTheDialogOpen() {
     auto r = make();
+    NAMED(ok, QPushButton, r.get(), "btnOk");
+    NAMED(locations, QListWidget, r.get(), "clbLocation");
     r->show();
-    for (int e = 0; e < 3; ++e) r->clbLocation->item(e)->setCheckState(Qt::Unchecked);
-    r->btnOk->click();
+    for (int e = 0; e < 3; ++e) locations->item(e)->setCheckState(Qt::Unchecked);
+    Controls::click(ok);
     QVERIFY(r->isVisible());
     QCOMPARE(m_s->messages,
              QStringList{"No audit can be listed: nothing is checked under \"Audit Location\"."});
-    QVERIFY(!r->RunReport());
+    // Run without the dialog, the same choice refuses as well.
+    QVERIFY(!r->Execute(false, true));
     r->close();
 }
 
 void TestAuditStatus::folderButton() {
     auto r = make();
-    r->rbFile->setChecked(true);
+    NAMED(toFile, QRadioButton, r.get(), "rbFile");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(folder, QPushButton, r.get(), "btnSelectFolder");
+    Controls::click(toFile);
     QString offered;
     r->ChooseFileName = [&](const QString& current) {
         offered = current;
         return QString("/tmp/chosen.pdf");
     };
-    r->edFilename->setText("old.pdf");
-    r->btnSelectFolder->setEnabled(true);
-    r->btnSelectFolder->click();
+    Controls::typeInto(fileName, "old.pdf");
+    QVERIFY(folder->isEnabled());
+    Controls::click(folder);
     QCOMPARE(offered, QString("old.pdf"));
-    QCOMPARE(r->edFilename->text(), QString("/tmp/chosen.pdf"));
+    QCOMPARE(fileName->text(), QString("/tmp/chosen.pdf"));
     r->ChooseFileName = [](const QString&) { return QString(); };  // cancelled
-    r->btnSelectFolder->click();
-    QCOMPARE(r->edFilename->text(), QString("/tmp/chosen.pdf"));
+    Controls::click(folder);
+    QCOMPARE(fileName->text(), QString("/tmp/chosen.pdf"));
 }
 
 void TestAuditStatus::goldenText() {
     QTemporaryDir dir;
     const QString file = dir.filePath("status.pdf");
     auto r = make();
-    r->cbDateRange->setChecked(true);
-    r->dpFrom->setDate(kFirst);
-    r->dpTo->setDate(kLast);
-    r->clbStatus->item(2)->setCheckState(Qt::Unchecked);  // printed
-    r->rbNvrNum->setChecked(true);
-    r->rbFile->setChecked(true);
-    r->cbFileType->setCurrentText("PDF File");
-    r->edFilename->setText(file);
-    QVERIFY2(r->RunReport(), qPrintable(m_s->messages.join("; ")));
+    // The choices are made in the shown dialog (showing it checks every
+    // entry again and sets the dates from today).
+    NAMED(range, QCheckBox, r.get(), "cbDateRange");
+    NAMED(from, QDateEdit, r.get(), "dpFrom");
+    NAMED(to, QDateEdit, r.get(), "dpTo");
+    NAMED(statuses, QListWidget, r.get(), "clbStatus");
+    NAMED(byNvr, QRadioButton, r.get(), "rbNvrNum");
+    const bool ran = ReportSession::runFromDialog(*r, [&](QWidget& dialog) {
+        Controls::click(range);
+        from->setDate(kFirst);
+        to->setDate(kLast);
+        statuses->item(2)->setCheckState(Qt::Unchecked);  // printed
+        Controls::click(byNvr);
+        ReportSession::toPdfFile(file)(dialog);
+    });
+    QVERIFY2(ran, qPrintable(m_s->messages.join("; ")));
     const QString text = PdfText::OfFile(file);
     if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
         QFile::remove(QDir(shots).filePath("TrptSaftyAuditStatus.pdf"));

@@ -5,9 +5,11 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include "Controls.h"
 #include "DqAnswers.h"
 #include "PdfText.h"
 #include "ReportSession.h"
+#include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "reports/drivers/DriverReportTexts.h"
 #include "reports/drivers/DriverReports.h"
@@ -195,12 +197,14 @@ void TestDriverReports::dqGoldenText() {
     QString text;
     if (bySection) {
         auto r = m_s->make<TrptDQViolationsByViolation>();
-        (federal ? r->rbFederal : r->rbState)->setChecked(true);
+        NAMED(side, QRadioButton, r.get(), federal ? "rbFederal" : "rbState");
+        Controls::click(side);
         QVERIFY(r->CheckPrerequisites(kDrivers));
         text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByViolation");
     } else {
         auto r = m_s->make<TrptDQViolationsByDriver>();
-        (federal ? r->rbFederal : r->rbState)->setChecked(true);
+        NAMED(side, QRadioButton, r.get(), federal ? "rbFederal" : "rbState");
+        Controls::click(side);
         text = PdfText::OfReport(*r, kDrivers, "TrptDQViolationsByDriver");
     }
     m_s->check(text, lines, absent);
@@ -236,24 +240,23 @@ void TestDriverReports::dqSectionRowsAsTheViews() {
     QFETCH(QString, answers);
     InsertDqAnswers(db(), kDrivers, answers);
     auto r = m_s->make<TrptDQViolationsByViolation>();
-    (federal ? r->rbFederal : r->rbState)->setChecked(true);
-    r->RevKey = review;
-    r->PrepareData();
-    r->qyReport->open();
+    NAMED(sideButton, QRadioButton, r.get(), federal ? "rbFederal" : "rbState");
+    Controls::click(sideButton);
+    Query& q = r->OpenData(review);
     const auto line = [](const QVariantList& v) {
         QStringList s;
         for (const QVariant& x : v) s << (x.isNull() ? QStringLiteral("<null>") : x.toString());
         return s.join('|');
     };
     QStringList ours;
-    for (; !r->qyReport->eof(); r->qyReport->next()) {
+    for (; !q.eof(); q.next()) {
         QVariantList v;
         for (const char* f : {"DRIVERNAME", "TRIPDATE", "SECTION1", "VKEY", "SHORTDSCPT",
                               "KEYQUESTION", "CHECKED", "NOTAPPLICABLE"})
-            v << r->qyReport->value(QString::fromLatin1(f));
+            v << q.value(QString::fromLatin1(f));
         ours << line(v);
     }
-    r->qyReport->close();
+    q.close();
     QStringList joined;
     // An empty INTRASTATE counts as federal, as every imported driver has one.
     const QString side = federal ? QStringLiteral("coalesce(d.INTRASTATE, '') <> 'T'")
@@ -316,11 +319,14 @@ void TestDriverReports::driverListGoldenText() {
     QFETCH(QStringList, absent);
     auto r = m_s->make<TrptDriverList>();
     r->RevKey = kDrivers;
+    NAMED(detailed, QRadioButton, r.get(), "rbDetail");
+    NAMED(someDrivers, QRadioButton, r.get(), "rbSelectDriver");
+    NAMED(drivers, QListWidget, r.get(), "lbDrivers");
     if (detail) {
-        r->rbDetail->setChecked(true);
-        r->rbSelectDriver->setChecked(true);
-        for (int i = 0; i < r->lbDrivers->count(); ++i)
-            r->lbDrivers->item(i)->setSelected(selected.contains(r->lbDrivers->item(i)->text()));
+        Controls::click(detailed);
+        Controls::click(someDrivers);
+        for (int i = 0; i < drivers->count(); ++i)
+            drivers->item(i)->setSelected(selected.contains(drivers->item(i)->text()));
     }
     m_s->check(PdfText::OfReport(*r, kDrivers, "TrptDriverList"), lines, absent);
 }
@@ -391,30 +397,32 @@ void TestDriverReports::accidentDetail() {
     QFETCH(bool, r78);
     auto r = m_s->make<TrptAccident>();
     r->RevKey = kDrivers;
-    r->rbDetail->setChecked(true);
-    QCOMPARE(r->lbAccidents->topLevelItemCount(), 2);
+    NAMED(detailed, QRadioButton, r.get(), "rbDetail");
+    NAMED(someAccidents, QRadioButton, r.get(), "rbSelectAccidents");
+    NAMED(accidents, QTreeWidget, r.get(), "lbAccidents");
+    Controls::click(detailed);
+    QCOMPARE(accidents->topLevelItemCount(), 2);
     // Each value stands under its own heading: the list's columns carry the
     // headings, and every value fits its column.
-    QTreeWidgetItem* heading = r->lbAccidents->headerItem();
-    QVERIFY(!r->lbAccidents->isHeaderHidden());
+    QTreeWidgetItem* heading = accidents->headerItem();
+    QVERIFY(!accidents->isHeaderHidden());
     QCOMPARE(heading->text(0), QString("Report #"));
     QCOMPARE(heading->text(1), QString("Accident Date"));
     QCOMPARE(heading->text(2), QString("State"));
     QCOMPARE(heading->text(3), QString("Driver Name"));
-    const QFontMetrics fm = r->lbAccidents->fontMetrics();
-    for (int i = 0; i < r->lbAccidents->topLevelItemCount(); ++i)
+    const QFontMetrics fm = accidents->fontMetrics();
+    for (int i = 0; i < accidents->topLevelItemCount(); ++i)
         for (int c = 0; c < 3; ++c) {
-            const QString value = r->lbAccidents->topLevelItem(i)->text(c);
-            QVERIFY2(fm.horizontalAdvance(value) <= r->lbAccidents->columnWidth(c),
-                     qPrintable(value));
-            QVERIFY(r->lbAccidents->header()->fontMetrics().horizontalAdvance(heading->text(c)) <=
-                    r->lbAccidents->columnWidth(c));
+            const QString value = accidents->topLevelItem(i)->text(c);
+            QVERIFY2(fm.horizontalAdvance(value) <= accidents->columnWidth(c), qPrintable(value));
+            QVERIFY(accidents->header()->fontMetrics().horizontalAdvance(heading->text(c)) <=
+                    accidents->columnWidth(c));
         }
     if (choose != "all") {
-        r->rbSelectAccidents->setChecked(true);
-        for (int i = 0; i < r->lbAccidents->topLevelItemCount(); ++i)
-            r->lbAccidents->topLevelItem(i)->setSelected(
-                r->lbAccidents->topLevelItem(i)->text(0).trimmed() == choose);
+        Controls::click(someAccidents);
+        for (int i = 0; i < accidents->topLevelItemCount(); ++i)
+            accidents->topLevelItem(i)->setSelected(accidents->topLevelItem(i)->text(0).trimmed() ==
+                                                    choose);
     }
     const QString text =
         PdfText::Squeezed(PdfText::OfReport(*r, kDrivers, "TrptAccident-" + choose));

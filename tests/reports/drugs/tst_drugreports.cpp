@@ -1,6 +1,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/shell/RavloGlobals.h"
@@ -43,8 +44,12 @@ private:
     template <class T>
     std::unique_ptr<T> make(bool detail) {
         auto r = m_s->make<T>();
-        r->rbDetail->setChecked(detail);
-        r->rbSummary->setChecked(!detail);
+        // The option is chosen as a user does: a click on its button.
+        auto* option = r->template findChild<QRadioButton*>(detail ? "rbDetail" : "rbSummary");
+        if (!option)
+            QTest::qFail("the report has no rbDetail or rbSummary", __FILE__, __LINE__);
+        else
+            Controls::click(option);
         return r;
     }
 };

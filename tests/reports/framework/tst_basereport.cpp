@@ -14,6 +14,7 @@
 #include "app/shell/RavloGlobals.h"
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "Edition.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
@@ -53,17 +54,25 @@ public:
         name->setGeometry(0, 0, 200, 16);
     }
     int marks = 0;
+    // The header lines the report shows.
+    THeaderItems items = THeaderItems::all();
+    // What the base does with the settings, as a report that keeps options
+    // of its own calls it.
+    using TbaseReport::LoadSettings;
+    using TbaseReport::SaveSettings;
+    void ApplyOutput() override {
+        TbaseReport::ApplyOutput();
+        setHeaderItems(items);
+    }
 
+protected:
     void PrepareData() override {
         qyReport->close();
         qyReport->setSql(QStringLiteral(
             "select LNAME, FNAME from DRDATA where REVKEY = :REVKEY order by DRKEY"));
         qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
     }
-    void ApplyOutput() override {
-        TbaseReport::ApplyOutput();
-        setHeaderItems(THeaderItems::all());
-    }
+
     void MarkPrinted() override {
         ++marks;
         MarkStatusPrinted(QStringLiteral("S_A"), true);
@@ -90,6 +99,8 @@ protected:
 
 public:
     QString type = QStringLiteral("A");
+    using TdlgBaseReport::LoadSettings;
+    using TdlgBaseReport::SaveSettings;
 };
 
 // Closes the next preview window as soon as it shows; counts the previews.
@@ -124,6 +135,26 @@ void whenShown(QWidget* window, std::function<void()> action) {
         action();
     });
     timer->start();
+}
+
+// The element of the report's bands named `name`, as type T (null when none).
+template <class T>
+T* element(const TbaseReport& r, const char* name) {
+    return dynamic_cast<T*>(r.Layout().element(QString::fromLatin1(name)));
+}
+
+// The control `name` of a shown report window (null, the test failed, when none).
+template <class T>
+T* control(QWidget* window, const char* name) {
+    return Controls::find<T>(window, QString::fromLatin1(name), __FILE__, __LINE__);
+}
+
+// Types `text` over what the edit holds, as a user does; nothing typed
+// clears it.
+void retype(QLineEdit* edit, const QString& text) {
+    Controls::typeInto(edit, text);
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
 }
 
 bool runTool(const QString& program, const QStringList& args, QString* out = nullptr) {
@@ -397,21 +428,31 @@ void TestBaseReport::headerTexts() {
 
 void TestBaseReport::headerFilledFromReview() {
     auto r = make<TrptProbe>();
-    r->RevKey = QStringLiteral("3EBZZ000AA");  // J, Mexican carrier
-    r->setHeaderItems({THeaderItem::hiName, THeaderItem::hiStateNumber});
-    QCOMPARE(r->CarrierName->caption(),
+    r->items = {THeaderItem::hiName, THeaderItem::hiStateNumber};
+    QString suffix = QStringLiteral("header");
+    r->SavePdfCopy(QStringLiteral("3EBZZ000AA"), suffix);  // J, Mexican carrier
+    const auto* carrier = element<ReportLabel>(*r, "CarrierName");
+    const auto* stateTitle = element<ReportLabel>(*r, "lbStateTitle");
+    const auto* state = element<ReportLabel>(*r, "StateNumber");
+    const auto* nvr = element<ReportLabel>(*r, "NAVRONumber");
+    const auto* nvrTitle = element<ReportLabel>(*r, "lbNVRTitle");
+    const auto* date = element<ReportLabel>(*r, "ReviewDate");
+    const auto* tracking = element<ReportLabel>(*r, "TrackingNumber");
+    const auto* barCode = element<ReportBarCode>(*r, "ppBarCode1");
+    QVERIFY(carrier && stateTitle && state && nvr && nvrTitle && date && tracking && barCode);
+    QCOMPARE(carrier->caption(),
              QStringLiteral("Rio Sereno (Transportes Rio Sereno SA de CV dba)"));
-    QCOMPARE(r->lbStateTitle->caption(), QStringLiteral("RFC #:"));
-    QCOMPARE(r->StateNumber->caption(), QStringLiteral("SERE010203AB1"));
-    QCOMPARE(r->NAVRONumber->caption(), QStringLiteral("0900443C"));
-    QCOMPARE(r->ReviewDate->caption(), QStringLiteral("11/05/2026"));
-    QCOMPARE(r->ppBarCode1->data(), QStringLiteral("3EBZZ000AA"));
-    QVERIFY(r->CarrierName->isVisible());
-    QVERIFY(r->StateNumber->isVisible());
-    QVERIFY(!r->NAVRONumber->isVisible());
-    QVERIFY(!r->lbNVRTitle->isVisible());
-    QVERIFY(!r->ReviewDate->isVisible());
-    QVERIFY(!r->TrackingNumber->isVisible());
+    QCOMPARE(stateTitle->caption(), QStringLiteral("RFC #:"));
+    QCOMPARE(state->caption(), QStringLiteral("SERE010203AB1"));
+    QCOMPARE(nvr->caption(), QStringLiteral("0900443C"));
+    QCOMPARE(date->caption(), QStringLiteral("11/05/2026"));
+    QCOMPARE(barCode->data(), QStringLiteral("3EBZZ000AA"));
+    QVERIFY(carrier->isVisible());
+    QVERIFY(state->isVisible());
+    QVERIFY(!nvr->isVisible());
+    QVERIFY(!nvrTitle->isVisible());
+    QVERIFY(!date->isVisible());
+    QVERIFY(!tracking->isVisible());
 }
 
 void TestBaseReport::runReportEffects_data() {
@@ -489,17 +530,35 @@ void TestBaseReport::executeStartsFromDefaults() {
     IniFile ini = probeSettings(3, 2, "/elsewhere/kept.html");
     auto r = make<TrptProbe>();
     QPointer<TrptProbe> alive(r.get());
+    NAMED(cancel, QPushButton, r.get(), "btnCancel");
+    NAMED(fileType, QComboBox, r.get(), "cbFileType");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(duplex, QComboBox, r.get(), "cbDuplex");
+    NAMED(pages, QLineEdit, r.get(), "edPage");
+    NAMED(printer, QRadioButton, r.get(), "rbPrinter");
+    NAMED(settings, QStackedWidget, r.get(), "stSettings");
+    NAMED(printerSettings, QGroupBox, r.get(), "gbPrinterSettings");
+    // What the dialog showed, read before Cancel.
+    QString shownType, shownName, shownDuplex, shownPages;
+    bool printerChosen = false;
+    QWidget* shownSettings = nullptr;
     whenShown(r.get(), [&] {
-        QCOMPARE(r->cbFileType->currentText(), QStringLiteral("PDF File"));
-        QCOMPARE(r->edFilename->text(), QDir(ProgramFolder::path()).filePath("Probe Report.pdf"));
-        QCOMPARE(r->cbDuplex->currentText(), QStringLiteral("None"));
-        QVERIFY(r->edPage->text().isEmpty());
-        QVERIFY(r->rbPrinter->isChecked());
-        QCOMPARE(r->stSettings->currentWidget(), r->gbPrinterSettings);
-        r->btnCancel->click();
+        shownType = fileType->currentText();
+        shownName = fileName->text();
+        shownDuplex = duplex->currentText();
+        shownPages = pages->text();
+        printerChosen = printer->isChecked();
+        shownSettings = settings->currentWidget();
+        Controls::click(cancel);
     });
     QVERIFY(!r->Execute(kAudit, true, false, false));
     QVERIFY(r->Cancelled);
+    QCOMPARE(shownType, QStringLiteral("PDF File"));
+    QCOMPARE(shownName, QDir(ProgramFolder::path()).filePath("Probe Report.pdf"));
+    QCOMPARE(shownDuplex, QStringLiteral("None"));
+    QVERIFY(shownPages.isEmpty());
+    QVERIFY(printerChosen);
+    QCOMPARE(shownSettings, printerSettings);
     // The caller owns the form: closing the dialog did not free it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(alive);
@@ -522,13 +581,17 @@ void TestBaseReport::dialogOutcomes() {
     QFETCH(QString, how);
     QFETCH(bool, ran);
     auto r = make<TrptProbe>();
+    NAMED(file, QRadioButton, r.get(), "rbFile");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(ok, QPushButton, r.get(), "btnOk");
+    NAMED(cancel, QPushButton, r.get(), "btnCancel");
     whenShown(r.get(), [&] {
-        r->rbFile->setChecked(true);
-        r->edFilename->setText(QDir(m_t->folder()).filePath("probe.pdf"));
+        Controls::click(file);
+        retype(fileName, QDir(m_t->folder()).filePath("probe.pdf"));
         if (how == "ok")
-            r->btnOk->click();
+            Controls::click(ok);
         else if (how == "cancel")
-            r->btnCancel->click();
+            Controls::click(cancel);
         else if (how == "escape") {
             // Escape is a window shortcut: it answers only once the window is active, which
             // can lag behind showing on a busy machine. Close anyway so a failure cannot hang.
@@ -574,18 +637,24 @@ void TestBaseReport::dialogRefusesIncompleteInput() {
     QFETCH(QString, text);
     QFETCH(QString, warning);
     auto r = make<TrptProbe>();
+    NAMED(file, QRadioButton, r.get(), "rbFile");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(printer, QRadioButton, r.get(), "rbPrinter");
+    NAMED(pages, QLineEdit, r.get(), "edPage");
+    NAMED(ok, QPushButton, r.get(), "btnOk");
+    NAMED(cancel, QPushButton, r.get(), "btnCancel");
     bool stayedOpen = false;
     whenShown(r.get(), [&] {
         if (output == "file") {
-            r->rbFile->setChecked(true);
-            r->edFilename->setText(text);
+            Controls::click(file);
+            retype(fileName, text);
         } else {
-            r->rbPrinter->setChecked(true);
-            r->edPage->setText(text);
+            Controls::click(printer);
+            retype(pages, text);
         }
-        r->btnOk->click();
+        Controls::click(ok);
         stayedOpen = r->isVisible();
-        r->btnCancel->click();
+        Controls::click(cancel);
     });
     QVERIFY(!r->Execute(kAudit, true, true, true));
     QVERIFY(stayedOpen);
@@ -596,13 +665,17 @@ void TestBaseReport::dialogRefusesIncompleteInput() {
 void TestBaseReport::unwritableFileMarksNothing() {
     const QString target = QDir(m_t->folder()).filePath("missing-folder/out.pdf");
     auto r = make<TrptProbe>();
+    NAMED(file, QRadioButton, r.get(), "rbFile");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
+    NAMED(ok, QPushButton, r.get(), "btnOk");
+    NAMED(cancel, QPushButton, r.get(), "btnCancel");
     bool stayedOpen = false;
     whenShown(r.get(), [&] {
-        r->rbFile->setChecked(true);
-        r->edFilename->setText(target);
-        r->btnOk->click();
+        Controls::click(file);
+        retype(fileName, target);
+        Controls::click(ok);
         stayedOpen = r->isVisible();
-        r->btnCancel->click();
+        Controls::click(cancel);
     });
     QVERIFY(!r->Execute(kAudit, true, true, true));
     QVERIFY(stayedOpen);
@@ -615,37 +688,49 @@ void TestBaseReport::unwritableFileMarksNothing() {
 void TestBaseReport::settingsLoadAndSave() {
     IniFile ini = probeSettings(3, 2, "\"/data/out file.html\"");
     auto r = make<TrptProbe>();
+    NAMED(file, QRadioButton, r.get(), "rbFile");
+    NAMED(printer, QRadioButton, r.get(), "rbPrinter");
+    NAMED(fileType, QComboBox, r.get(), "cbFileType");
+    NAMED(fileName, QLineEdit, r.get(), "edFilename");
     r->LoadSettings();
-    QVERIFY(r->rbFile->isChecked());
-    QCOMPARE(r->cbFileType->currentText(), QStringLiteral("HTML file"));
-    QCOMPARE(r->edFilename->text(), QStringLiteral("/data/out file.html"));
+    QVERIFY(file->isChecked());
+    QCOMPARE(fileType->currentText(), QStringLiteral("HTML file"));
+    QCOMPARE(fileName->text(), QStringLiteral("/data/out file.html"));
     // An unknown device value leaves the choice as it is.
     ini.writeInteger("Probe Report", "OutputDevice", 7);
     r->LoadSettings();
-    QVERIFY(r->rbFile->isChecked());
+    QVERIFY(file->isChecked());
 
-    r->rbPrinter->setChecked(true);
-    r->cbFileType->setCurrentIndex(3);
-    r->edFilename->setText("\"/data/typed.png\"");
+    // The user's choices in the shown dialog.
+    r->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.get()));
+    Controls::click(file);
+    QVERIFY(Controls::choose(fileType, 3));
+    retype(fileName, "\"/data/typed.png\"");
+    Controls::click(printer);
     r->SaveSettings();
     ini.reload();
     QCOMPARE(ini.readString("Probe Report", "OutputDevice"), QStringLiteral("2"));
     QCOMPARE(ini.readString("Probe Report", "FileType"), QStringLiteral("3"));
     QCOMPARE(ini.readString("Probe Report", "Filename"), QStringLiteral("/data/typed.png"));
     // The file device takes the typed name without its quotes.
-    r->rbFile->setChecked(true);
+    Controls::click(file);
     r->RevKey = kAudit;
     r->ApplyOutput();
-    QCOMPARE(r->Report->output().deviceType, QStringLiteral("GraphicFile"));
-    QCOMPARE(r->Report->output().fileName, QStringLiteral("/data/typed.png"));
+    QCOMPARE(r->Layout().output().deviceType, QStringLiteral("GraphicFile"));
+    QCOMPARE(r->Layout().output().fileName, QStringLiteral("/data/typed.png"));
+    r->hide();
 }
 
 void TestBaseReport::logoLoadedOnlyWhenPresent() {
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     ini.writeString("Reports", "ReportLogo", QDir(m_t->folder()).filePath("no-such-logo.jpg"));
     auto r = make<TrptProbe>();
+    const auto* logoImage = element<ReportImage>(*r, "NVRLogo");
+    const auto* disclaimer = element<ReportLabel>(*r, "Disclaimer");
+    QVERIFY(logoImage && disclaimer);
     r->LoadSettings();
-    QVERIFY(r->NVRLogo->image().isNull());
+    QVERIFY(logoImage->image().isNull());
     QImage logo(8, 8, QImage::Format_RGB32);
     logo.fill(Qt::blue);
     const QString file = QDir(m_t->folder()).filePath("logo.png");
@@ -654,16 +739,16 @@ void TestBaseReport::logoLoadedOnlyWhenPresent() {
     {
         const EditionScope agency(false);
         r->LoadSettings();
-        QVERIFY(!r->NVRLogo->image().isNull());
-        QVERIFY(r->NVRLogo->isVisible());
-        QVERIFY(!r->Disclaimer->isVisible());
+        QVERIFY(!logoImage->image().isNull());
+        QVERIFY(logoImage->isVisible());
+        QVERIFY(!disclaimer->isVisible());
     }
     // The public edition never shows a logo, set or not.
     const EditionScope publicEdition(true);
     r->LoadSettings();
-    QVERIFY(r->NVRLogo->image().isNull());
-    QVERIFY(!r->NVRLogo->isVisible());
-    QVERIFY(r->Disclaimer->isVisible());
+    QVERIFY(logoImage->image().isNull());
+    QVERIFY(!logoImage->isVisible());
+    QVERIFY(disclaimer->isVisible());
     QVERIFY(m_warnings.isEmpty());
 }
 
@@ -753,7 +838,8 @@ void TestBaseReport::hookRunsRegisteredReport() {
     connect(&cancel, &QTimer::timeout, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* report = dynamic_cast<TbaseReport*>(w); report && report->isVisible())
-                report->btnCancel->click();
+                if (auto* button = report->findChild<QPushButton*>("btnCancel"))
+                    Controls::click(button);
     });
     cancel.start();
     QVERIFY(!ReviewHooks::runReport("TrptPartA", kAudit, nullptr));
@@ -763,21 +849,31 @@ void TestBaseReport::hookRunsRegisteredReport() {
 void TestBaseReport::dlgBaseReport() {
     auto d = std::make_unique<TdlgProbe>();
     d->ShowWarning = [this](const QString& text) { m_warnings << text; };
+    NAMED(screen, QRadioButton, d.get(), "rbScreen");
+    NAMED(printer, QRadioButton, d.get(), "rbPrinter");
+    NAMED(toFile, QRadioButton, d.get(), "rbFile");
+    NAMED(copies, QSpinBox, d.get(), "seCopies");
+    NAMED(fileType, QComboBox, d.get(), "cbFileType");
+    NAMED(fileName, QLineEdit, d.get(), "edFilename");
+    NAMED(folder, QPushButton, d.get(), "btnSelectFolder");
     // Enable rules of the three options.
-    d->rbScreen->setChecked(true);
-    QVERIFY(!d->seCopies->isEnabled() && !d->cbFileType->isEnabled() &&
-            !d->btnSelectFolder->isEnabled());
-    d->rbPrinter->setChecked(true);
-    QVERIFY(d->seCopies->isEnabled() && !d->edFilename->isEnabled());
-    d->rbFile->setChecked(true);
-    QVERIFY(!d->seCopies->isEnabled() && d->edFilename->isEnabled() &&
-            d->btnSelectFolder->isEnabled());
-    QCOMPARE(d->cbFileType->count(), 8);
+    Controls::click(printer);
+    Controls::click(screen);
+    QVERIFY(!copies->isEnabled() && !fileType->isEnabled() && !folder->isEnabled());
+    Controls::click(printer);
+    QVERIFY(copies->isEnabled() && !fileName->isEnabled());
+    Controls::click(toFile);
+    QVERIFY(!copies->isEnabled() && fileName->isEnabled() && folder->isEnabled());
+    QCOMPARE(fileType->count(), 8);
 
     // Settings: the four keys, file type 1 ("PDF File") by default.
     d->LoadSettings();
-    QCOMPARE(d->cbFileType->currentText(), QStringLiteral("PDF File"));
-    d->seCopies->setValue(3);
+    QCOMPARE(fileType->currentText(), QStringLiteral("PDF File"));
+    Controls::click(printer);
+    QTest::keyClick(copies, Qt::Key_Up);
+    QTest::keyClick(copies, Qt::Key_Up);
+    QCOMPARE(copies->value(), 3);
+    Controls::click(screen);
     d->SaveSettings();
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readString("Probe Status", "Copies"), QStringLiteral("3"));

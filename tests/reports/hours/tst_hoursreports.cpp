@@ -3,6 +3,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "platform/report/Report.h"
@@ -266,8 +267,7 @@ void TestHoursReports::dvirStarCountsFromReviewDate() {
 
 void TestHoursReports::onDutyTableAndRestarts() {
     auto r = m_s->make<TrptHOSOnDutyViolations>();
-    r->RevKey = kHours;
-    r->PrepareData();
+    r->OpenData(kHours);
     // The gap before 12 March makes it a restart day; the other driver's
     // earlier days change nothing.
     QCOMPARE(db().rows("select DRKEY, CKDAY from HRSDAILY where REVKEY = :K and RESET = 'R'",
@@ -318,19 +318,28 @@ void TestHoursReports::onDutyDriverChoice() {
     QFETCH(QStringList, drivers);
     OnDutyReportDriverKey = worksheetDriver;
     auto r = m_s->make<TrptHOSOnDutyViolations>();
-    r->RevKey = kHours;
-    r->LoadDrivers();
+    NAMED(options, QWidget, r.get(), "tabOptions");
+    NAMED(list, QListWidget, r.get(), "lbDrivers");
+    // Showing the dialog lists the drivers.
+    r->Prepare(kHours, true);
+    r->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.get()));
     const bool choice = worksheetDriver.size() < 5;
-    QCOMPARE(r->tabOptions->isEnabled(), choice);
-    if (choice)
-        QCOMPARE(r->DriverKeys, (QStringList{"00001", "00002"}));
+    QCOMPARE(options->isEnabled(), choice);
+    if (choice) {
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) names << list->item(i)->text();
+        QCOMPARE(names, (QStringList{"DUNN, AVA", "O'NEIL, BO"}));  // drivers 00001, 00002
+    }
     if (!selected.isEmpty()) {
-        r->rbSelectDriver->setChecked(true);
-        for (int i = 0; i < r->lbDrivers->count(); ++i)
-            r->lbDrivers->item(i)->setSelected(selected.contains(r->lbDrivers->item(i)->text()));
+        NAMED(someDrivers, QRadioButton, r.get(), "rbSelectDriver");
+        Controls::click(someDrivers);
+        for (int i = 0; i < list->count(); ++i)
+            list->item(i)->setSelected(selected.contains(list->item(i)->text()));
     }
     QString suffix = "probe";
     const bool written = r->SavePdfCopy(kHours, suffix);
+    r->hide();
     QCOMPARE(written, !drivers.isEmpty());
     QStringList got;
     for (const QVariantList& v : db().rows("select distinct DRKEY from HRSONDUTY order by DRKEY"))
@@ -495,12 +504,18 @@ void TestHoursReports::goldenText() {
     QFETCH(QString, report);
     QFETCH(QString, option);
     std::unique_ptr<TbaseReport> r = makeByName(report);
-    if (auto* s = qobject_cast<TrptHoursOfServiceViolations*>(r.get()); s && option == "State")
-        s->rbState->setChecked(true);
-    if (auto* s = qobject_cast<TrptHOSSeverity*>(r.get()))
-        s->rbFedState->setChecked(true);
-    if (auto* f = qobject_cast<TrptHOSFalsifications*>(r.get()))
-        (option == "one" ? f->rbOneLine : f->rbMultiLines)->setChecked(true);
+    // The report's options, chosen as a user does.
+    const char* choice = nullptr;
+    if (qobject_cast<TrptHoursOfServiceViolations*>(r.get()) && option == "State")
+        choice = "rbState";
+    if (qobject_cast<TrptHOSSeverity*>(r.get()))
+        choice = "rbFedState";
+    if (qobject_cast<TrptHOSFalsifications*>(r.get()))
+        choice = option == "one" ? "rbOneLine" : "rbMultiLines";
+    if (choice) {
+        NAMED(button, QRadioButton, r.get(), choice);
+        Controls::click(button);
+    }
     const QString text = PdfText::OfReport(*r, kHours, report + "-" + option);
     QVERIFY2(!text.isEmpty(), qPrintable(m_s->messages.join("; ")));
     QFETCH(QStringList, lines);
@@ -510,23 +525,37 @@ void TestHoursReports::goldenText() {
 
 void TestHoursReports::byTypeRefusals() {
     auto r = m_s->make<TrptHOSHrsViol>();
-    r->RevKey = kHours;
-    r->LoadTypes();
-    r->rbSelectedTypes->setChecked(true);
+    NAMED(someTypes, QRadioButton, r.get(), "rbSelected");
+    NAMED(allTypes, QRadioButton, r.get(), "rbAll");
+    NAMED(types, QListWidget, r.get(), "lbViolTypes");
+    NAMED(reportType, QComboBox, r.get(), "cbxRptType");
+    NAMED(federalOrState, QComboBox, r.get(), "cbxSF");
+    // Showing the dialog lists the types.
+    r->Prepare(kHours, true);
+    r->show();
+    QVERIFY(QTest::qWaitForWindowExposed(r.get()));
+    Controls::click(someTypes);
     QString suffix = "probe";
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
     QCOMPARE(m_s->messages, QStringList{"Select some Violation Types"});
     // Only a type without rows chosen: nothing to print.
     m_s->messages.clear();
-    for (int i = 0; i < r->lbViolTypes->count(); ++i)
-        r->lbViolTypes->item(i)->setSelected(r->ViolTypes.at(i) == "6B");
+    QStringList type6B;
+    for (const QVariantList& v :
+         db().rows("select DESCRIPTION from HOS_VTYPES where HRSRPT = 'T' and VTYPE = '6B'"))
+        type6B << v.at(0).toString();
+    QVERIFY(!type6B.isEmpty());
+    for (int i = 0; i < types->count(); ++i)
+        types->item(i)->setSelected(type6B.contains(types->item(i)->text()));
     QVERIFY(!r->SavePdfCopy(kHours, suffix));
     QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
     // Federal examples only.
     m_s->messages.clear();
-    r->rbAllTypes->setChecked(true);
-    r->cbxRptType->setCurrentIndex(1);
-    r->cbxSF->setCurrentIndex(1);
+    Controls::click(allTypes);
+    QTest::keyClick(reportType, Qt::Key_Down);  // the second entry
+    QTest::keyClick(federalOrState, Qt::Key_Down);
+    QCOMPARE(reportType->currentIndex(), 1);
+    QCOMPARE(federalOrState->currentIndex(), 1);
     const QString text = PdfText::Squeezed(PdfText::OfReport(*r, kHours, "TrptHOSHrsViol-ex"));
     QVERIFY(text.contains("All Federal Examples"));
     QVERIFY(text.contains("Fed DUNN, AVA 03/09/2026 1.50 Hrs after 11 Ex"));

@@ -3,10 +3,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 
+#include "Controls.h"
 #include "Edition.h"
 #include "ReportOverlap.h"
 #include "ReportSession.h"
@@ -126,7 +128,7 @@ private:
         QString suffix = QStringLiteral("probe");
         if (!r.SavePdfCopy(key, suffix))
             return {};
-        ReportOverlap::Check(r.Report->document(), r.objectName());
+        ReportOverlap::Check(r.Layout().document(), r.objectName());
         const QString file = ProgramFolder::file("PDF") + "/" + suffix;
         if (const QString shots = qEnvironmentVariable("RAVLO_SHOTS"); !shots.isEmpty()) {
             QDir().mkpath(shots);
@@ -300,8 +302,10 @@ void TestPartReports::printedMarks() {
                  {{"K", key}});
     db().commitRetaining();
     std::unique_ptr<TrptReviewPart> r = makeReport(className);
-    r->RevKey = key;
-    r->MarkPrinted();
+    // Printed from the dialog to a file, as a user prints a part.
+    const QString file = QDir(m_s->folder()).filePath(className + ".pdf");
+    QVERIFY2(ReportSession::runFromDialog(*r, key, ReportSession::toPdfFile(file)),
+             qPrintable(m_s->messages.join('\n')));
     QString got;
     for (const char* c : {"S_A", "S_CTFR", "S_B", "S_RCMD", "S_C", "S_TOV", "S_RECEIPT"})
         got += status(key, c).left(1);
@@ -644,7 +648,8 @@ void TestPartReports::displayRatingLeavesNoRating() {
         return 0;
     };
     r->RevKey = kCompliance;
-    r->btnDisplayRatingClick();
+    NAMED(displayRating, QPushButton, r.get(), "btnDisplayRating");
+    Controls::click(displayRating);
     // The computed word is shown; afterwards the review is unrated and its
     // printed Part B complete again.
     QCOMPARE(m_s->messages.size(), 1);
@@ -842,11 +847,7 @@ void TestPartReports::quotesAndNonAsciiPrintAsStored() {
     // to a file of its own choosing.
     auto q = m_s->make<TrptPartBRcmd>();
     const QString file = QDir(m_s->folder()).filePath("quote.pdf");
-    q->RevKey = kQuoteKey;
-    q->rbFile->setChecked(true);
-    q->cbFileType->setCurrentIndex(0);
-    q->edFilename->setText(file);
-    QVERIFY(q->RunReport());
+    QVERIFY(ReportSession::runFromDialog(*q, kQuoteKey, ReportSession::toPdfFile(file)));
     QVERIFY(QFileInfo::exists(file));
     QCOMPARE(status(kQuoteKey, "S_RCMD"), QString("P"));
 }

@@ -258,9 +258,7 @@ void TestHelpKeys::f1InWindow_data() {
     QTest::newRow("report output") << Open([] {
         auto* r = new TbaseReport;
         r->setWindowTitle(QStringLiteral("Part A"));
-        r->RevKey = QStringLiteral("S44X63ZZ000AA");
-        r->LoadSettings();
-        r->ResetSettingsPage();
+        r->Prepare(QStringLiteral("S44X63ZZ000AA"), true);
         return static_cast<QWidget*>(r);
     }) << "ReportOutput.htm"
                                    << "";

@@ -13,6 +13,7 @@
 #include "BoxAnswerer.h"
 #include "Controls.h"
 #include "PrintedReview.h"
+#include "ReportSession.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -48,10 +49,8 @@ void printToFileWhenShown(TbaseReport* r, const QString& file) {
             return;
         timer->stop();
         timer->deleteLater();
-        r->rbFile->setChecked(true);
-        r->cbFileType->setCurrentText(QStringLiteral("PDF File"));
-        r->edFilename->setText(file);
-        r->acOk->trigger();
+        ReportSession::toPdfFile(file)(*r);
+        Controls::trigger(r, QStringLiteral("acOk"), __FILE__, __LINE__);
     });
     timer->start();
 }
