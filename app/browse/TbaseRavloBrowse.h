@@ -56,7 +56,78 @@ public:
     // InitBrowse, then the inherited placement.
     void ShowForm() override;
 
-    // ---- the list's own operations
+    // ---- Show operations (each stores its arguments and runs ShowForm)
+    virtual void ShowDataset(TDataModuleClass dataModuleClass, const QString& datasetName);
+    virtual void ShowWithDialog(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                const QString& datasetName);
+    virtual void ShowWithParams(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                const QString& datasetName, const QStringList& paramNames,
+                                const QStringList& paramValues);
+    virtual void ShowWithSql(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                             const QString& datasetName, const QString& queryText);
+    // The administration lists of the main window: notifyWindow hears when
+    // the list closes (CloseNotifyWindow).
+    virtual void ShowForMainWindow(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
+                                   const QString& datasetName, QObject* notifyWindow);
+    virtual void ShowDatasetWithParams(const QString& datasetName, const QStringList& paramNames,
+                                       const QStringList& paramValues);
+
+    // ---- what the windows that show a list ask of it
+    // Commits retaining, reopens the dataset on the same row, counts again.
+    virtual void RefreshData();
+    // The record count in the status bar, the row actions and the empty-list panel.
+    virtual void UpdateRecordCount();
+    // Copies every action of source as a new action owned by target, named
+    // <source owner's name>_<n>; a copy triggers its original.
+    virtual QList<QAction*> CopyActions(const QList<QAction*>& source, QObject* target);
+    // The current row's value of a field as text.
+    QString GetFieldText(const QString& fieldName) override;
+
+    // "(" + the field's value of every selected row ("," between; each in
+    // single quotes, inner quotes doubled, when quoted) + ")"; empty without a
+    // selection. For display and file names: SQL takes bound values.
+    QString GetSelectedInList(const QString& fieldName, bool quoted, bool freeSelection);
+    // Adds the distinct values of the field over the selected rows to list;
+    // returns the number of selected rows.
+    int GetSelectedValues(const QString& fieldName, QStringList& list, bool freeSelection);
+
+    // TLookupList
+    void setOnRowDblClick(std::function<void()> handler) override { OnRowDblClick = handler; }
+
+    // The dataset shown (null before InitBrowse bound one).
+    Dataset* BrowseDataset() const;
+    // A status-bar panel's text (0 records, 1 sort, 2 range value).
+    QString StatusText(int panel) const;
+
+    // The file that Print writes.
+    static QString BrowseReportFile();
+
+    // ---- what a caller sets before a Show operation (or a subclass in its constructor)
+    TRecordDialogClass DialogClass;
+    TDataModuleClass DataModuleClass;
+    QObject* BrowseDataModule = nullptr;  // owned; freed when the window closes
+    QString DeleteTable;
+    QStringList KeyFields;
+    QStringList HiddenFields;
+    QString OrderByItem;
+
+    // The window that list windows notify when they close; one for all.
+    static QPointer<QObject> CloseNotifyWindow;
+
+    // Asks the user (text, with a Cancel button when withCancel); true for OK.
+    // Tests replace it.
+    std::function<bool(const QString& text, bool withCancel)> AskUser;
+
+    // ---- what embedding windows place and put in their own menus
+    TwwDBgridEx* BrowseGrid;
+    QAction *acEdit, *acAdd, *acDelete, *acSelectRange, *acSelectAll, *acUnselectAll;
+    // Edit and Add themselves, for a window that puts a check of its own
+    // in front of them (it takes over the actions' triggered signal).
+    void acEditExecute();
+    void acAddExecute();
+
+protected:
+    // ---- the list's own operations, for the lists derived from this one
     // Makes the data module, binds and opens the dataset, loads the layout.
     // Throws RavloError when there is no dataset.
     virtual void InitBrowse();
@@ -86,63 +157,14 @@ public:
                                 const QStringList& values);
     // No per-user rights are applied.
     virtual void ApplyUserRights() {}
-    // The record count in the status bar, the row actions and the empty-list panel.
-    virtual void UpdateRecordCount();
-    // Copies every action of source as a new action owned by target, named
-    // <source owner's name>_<n>; a copy triggers its original.
-    virtual QList<QAction*> CopyActions(const QList<QAction*>& source, QObject* target);
-
-    // ---- Show operations (each stores its arguments and runs ShowForm)
-    virtual void ShowDataset(TDataModuleClass dataModuleClass, const QString& datasetName);
-    virtual void ShowWithDialog(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
-                                const QString& datasetName);
-    virtual void ShowWithParams(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
-                                const QString& datasetName, const QStringList& paramNames,
-                                const QStringList& paramValues);
-    virtual void ShowWithSql(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
-                             const QString& datasetName, const QString& queryText);
-    // The administration lists of the main window: notifyWindow hears when
-    // the list closes (CloseNotifyWindow).
-    virtual void ShowForMainWindow(TRecordDialogClass dialogClass, TDataModuleClass dataModuleClass,
-                                   const QString& datasetName, QObject* notifyWindow);
-    virtual void ShowDatasetWithParams(const QString& datasetName, const QStringList& paramNames,
-                                       const QStringList& paramValues);
-
-    // Commits retaining, reopens the dataset on the same row, counts again.
-    virtual void RefreshData();
-    // The current row's value of a field as text.
-    QString GetFieldText(const QString& fieldName) override;
     // IniSection := name; name, or name + "_" + the number of open windows when taken.
     virtual QString MakeUniqueName(const QString& name);
 
-    // "(" + the field's value of every selected row ("," between; each in
-    // single quotes, inner quotes doubled, when quoted) + ")"; empty without a
-    // selection. For display and file names: SQL takes bound values.
-    QString GetSelectedInList(const QString& fieldName, bool quoted, bool freeSelection);
-    // Adds the distinct values of the field over the selected rows to list;
-    // returns the number of selected rows.
-    int GetSelectedValues(const QString& fieldName, QStringList& list, bool freeSelection);
-
-    // TLookupList
-    void setOnRowDblClick(std::function<void()> handler) override { OnRowDblClick = handler; }
-
-    // The dataset shown (null before InitBrowse bound one).
-    Dataset* BrowseDataset() const;
-    // A status-bar panel's text (0 records, 1 sort, 2 range value).
-    QString StatusText(int panel) const;
-
-    // ---- fields
-    TRecordDialogClass DialogClass;
-    TDataModuleClass DataModuleClass;
-    QObject* BrowseDataModule = nullptr;  // owned; freed when the window closes
+    // ---- state
     QString DatasetName;
     QString QueryText;
     QStringList ParamNames;
     QStringList ParamValues;
-    QString DeleteTable;
-    QStringList KeyFields;
-    QStringList HiddenFields;
-    QString OrderByItem;
     QString SortField;
     int SortDirection = 0;  // 0 unsorted, 1 ascending, 2 descending
     QString RangeValue;
@@ -156,15 +178,7 @@ public:
     std::function<void()> OnRowDblClick;
     QPointer<TbaseRavloDialog> EditDialog;
 
-    // The window that list windows notify when they close; one for all.
-    static QPointer<QObject> CloseNotifyWindow;
-
-    // Asks the user (text, with a Cancel button when withCancel); true for OK.
-    // Tests replace it.
-    std::function<bool(const QString& text, bool withCancel)> AskUser;
-
     // ---- components
-    TwwDBgridEx* BrowseGrid;
     QStatusBar* StatusBar;
     QWidget* BrowseButtonbar;
     TBrowseToolBar* EditToolbar;
@@ -174,15 +188,13 @@ public:
     QMenu* EditMenu;
     QMenu* OptionsMenu;
     QMenu* GridPopupMenu;
-    QAction *acSearch, *acFilter, *acEdit, *acAdd, *acDelete, *acSelectRange, *acSelectAll,
-        *acUnselectAll, *acFirst, *acLast, *acPrint, *acCustomizeGridColumns, *acHelp, *acClose;
+    QAction *acSearch, *acFilter, *acFirst, *acLast, *acPrint, *acCustomizeGridColumns, *acHelp,
+        *acClose;
     QAction *btnSep1, *btnSep5, *btnSep4;
 
     // ---- handlers
     void acSearchExecute();
     void acFilterExecute();
-    void acEditExecute();
-    void acAddExecute();
     virtual void acDeleteExecute();
     void acSelectRangeExecute();
     void acSelectAllExecute();
@@ -200,12 +212,9 @@ public:
     void BrowseGridColumnMoved(int from, int to);
     virtual void BrowseGridDblClick();
 
-    // The file that Print writes.
-    static QString BrowseReportFile();
     // A tool-button picture: a short glyph in a colour.
     static QIcon GlyphIcon(const QString& glyph, const QColor& colour);
 
-protected:
     void closeEvent(QCloseEvent* event) override;
     void FormActivate() override;
     void resizeEvent(QResizeEvent* event) override;

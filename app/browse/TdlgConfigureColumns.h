@@ -24,10 +24,13 @@ public:
     // and shows it modally; OK applies the choice. Returns the dialog's result.
     int Execute(TwwDBgridEx* grid, TBrowseToolBar* editBar, TBrowseToolBar* optionBar);
 
-    // The two halves of Execute, for callers that drive the dialog themselves.
-    // hiddenFields: fields never offered (compared without regard to case).
+    // Execute's first half, for callers that show the dialog themselves; OK
+    // applies the choice. hiddenFields: fields never offered (compared without
+    // regard to case).
     void Fill(TwwDBgridEx* grid, TBrowseToolBar* editBar, TBrowseToolBar* optionBar,
               const QStringList& hiddenFields);
+
+private:
     void btnOkClick();
 
     QCheckBox* cbShowCaptions;
@@ -38,7 +41,6 @@ public:
     QPushButton* btnOk;
     QPushButton* btnCancel;
 
-private:
     TwwDBgridEx* m_grid = nullptr;
     TBrowseToolBar* m_editBar = nullptr;
     TBrowseToolBar* m_optionBar = nullptr;

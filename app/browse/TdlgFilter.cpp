@@ -52,9 +52,12 @@ void TdlgFilter::build(const QList<QPair<QString, QString>>& fields) {
     layout->addWidget(tblValues, 1);
     auto* buttons = new QHBoxLayout;
     btnOk = new QPushButton(QStringLiteral("OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->setDefault(true);
     btnClear = new QPushButton(QStringLiteral("Clear"), this);
+    btnClear->setObjectName(QStringLiteral("btnClear"));
     btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addStretch(1);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnClear);

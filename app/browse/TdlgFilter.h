@@ -25,12 +25,12 @@ public:
     // True when text matches the pattern with "%" as wildcard.
     static bool Matches(const QString& text, const QString& pattern);
 
+private:
     QTableWidget* tblValues;
     QPushButton* btnOk;
     QPushButton* btnClear;
     QPushButton* btnCancel;
 
-private:
     // fields: (caption, field name) of each row.
     void build(const QList<QPair<QString, QString>>& fields);
     void apply(bool clear);

@@ -62,6 +62,7 @@ void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QStri
     form->addRow(QStringLiteral("Field"), cbField);
     form->addRow(QStringLiteral("Value"), edValue);
     lbResult = new QLabel(this);
+    lbResult->setObjectName(QStringLiteral("lbResult"));
     form->addRow(lbResult);
     auto* buttons = new QHBoxLayout;
     btnFirst = new QPushButton(QStringLiteral("First"), this);

@@ -27,6 +27,7 @@ public:
     // "Find Next" is the default button (Enter searches on from the row found).
     void UseFindNext();
 
+private:
     // Moves to the first (or, with fromNext, the next after the current) row
     // whose field text starts with value; false and no move when none does.
     bool Find(const QString& fieldName, const QString& value, bool fromNext);
@@ -38,7 +39,6 @@ public:
     QPushButton* btnClose;
     QLabel* lbResult;
 
-private:
     void build(const QList<QPair<QString, QString>>& fields, const QString& fieldName);
     void search(bool fromNext);
     Dataset* m_ds;

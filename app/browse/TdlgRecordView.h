@@ -12,12 +12,11 @@ class TdlgRecordView : public QDialog {
 public:
     explicit TdlgRecordView(Dataset* dataset, QWidget* owner = nullptr);
 
-    void btnOkClick();
-
 protected:
     void reject() override;
 
 private:
+    void btnOkClick();
     Dataset* m_ds;
     DataSource* m_source;
 };

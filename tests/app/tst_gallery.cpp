@@ -282,7 +282,8 @@ void TestAppGallery::listTools() {
         QWidget* d = nullptr;
         if (className == QLatin1String("TdlgConfigureColumns")) {
             auto* c = new TdlgConfigureColumns(list);
-            c->Fill(list->BrowseGrid, list->EditToolbar, list->OptionToolbar, list->HiddenFields);
+            c->Fill(list->BrowseGrid, list->findChild<TBrowseToolBar*>("EditToolbar"),
+                    list->findChild<TBrowseToolBar*>("OptionToolbar"), list->HiddenFields);
             d = c;
         } else if (className == QLatin1String("TdlgFilter")) {
             d = new TdlgFilter(list->BrowseGrid, list);

@@ -341,7 +341,8 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
         QFont bold = locate->font();
         bold.setBold(true);
         wanted = QFontMetrics(bold).horizontalAdvance(title) + 200;
-        locate->btnClose->click();
+        NAMED(close, QPushButton, locate, "btnClose");
+        close->click();
     });
     QTest::mouseClick(search, Qt::LeftButton);
     QCOMPARE(title, QStringLiteral("Locate Field Value"));

@@ -171,3 +171,42 @@ inline QString asName(const QString& text) {
     T* var = Controls::find<T>((window), Controls::asName(controlName), __FILE__, __LINE__); \
     if (!var)                                                                                \
     return
+
+// ---- grids: titles and rows clicked as a user does
+#include <QHeaderView>
+#include <QTableView>
+
+namespace Controls {
+
+// Clicks the title of the grid's column `column` (a title that sorts sorts).
+// False when the grid shows no such column.
+inline bool clickTitle(QTableView* grid, int column) {
+    QHeaderView* header = grid ? grid->horizontalHeader() : nullptr;
+    if (!header || column < 0 || column >= header->count() || header->isSectionHidden(column))
+        return false;
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                    header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    return true;
+}
+
+// Double-clicks row `row` of the grid (in its first column shown), scrolled
+// into view. False when the grid has no such row.
+inline bool doubleClickRow(QTableView* grid, int row) {
+    int column = 0;
+    while (grid && column < grid->horizontalHeader()->count() && grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex at =
+        grid && grid->model() ? grid->model()->index(row, column) : QModelIndex();
+    if (!at.isValid())
+        return false;
+    grid->scrollTo(at);
+    // A user's double click presses first (which makes the row current); the
+    // test library's double click is the second click's event alone.
+    const QPoint centre = grid->visualRect(at).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    return true;
+}
+
+}  // namespace Controls

@@ -23,12 +23,16 @@ inline SearchOffer OfferedBySearch(QAction* search) {
         auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
-        for (int i = 0; i < dlg->cbField->count(); ++i) {
-            offer.captions << dlg->cbField->itemText(i);
-            offer.names << dlg->cbField->itemData(i).toString();
+        auto* fields = dlg->findChild<QComboBox*>(QStringLiteral("cbField"));
+        auto* close = dlg->findChild<QPushButton*>(QStringLiteral("btnClose"));
+        if (!fields || !close)
+            return;
+        for (int i = 0; i < fields->count(); ++i) {
+            offer.captions << fields->itemText(i);
+            offer.names << fields->itemData(i).toString();
         }
-        offer.current = dlg->cbField->currentText();
-        dlg->btnClose->click();
+        offer.current = fields->currentText();
+        close->click();
     });
     search->trigger();
     return offer;

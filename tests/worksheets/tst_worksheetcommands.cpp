@@ -200,7 +200,8 @@ void TestWorksheetCommands::driversComeOff() {
     QVERIFY(list->isVisible());
     QVERIFY(list->acDelete->isVisible());
     QVERIFY(list->acDelete->isEnabled());
-    QVERIFY(list->GridPopupMenu->actions().contains(list->acDelete));
+    NAMED(popup, QMenu, list, "GridPopupMenu");
+    QVERIFY(popup->actions().contains(list->acDelete));
     QCOMPARE(list->acDelete->shortcut(), QKeySequence(Qt::Key_F6));
 
     Dataset* ds = list->BrowseDataset();

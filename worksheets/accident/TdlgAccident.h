@@ -25,6 +25,17 @@ class TdlgAccident : public TdlgWorksheetRecord {
 public:
     explicit TdlgAccident(QWidget* owner = nullptr);
 
+    // "Select": the chosen accident driver, empty when none was chosen (tests
+    // replace the selection dialog).
+    std::function<QVariantMap()> PickDriver;
+    // Runs the prepared driver dialog and returns its result (tests replace it).
+    std::function<int(TdlgDrivers*)> RunDriverDialog;
+
+protected:
+    void FormShow() override;
+    bool ValidateRecord() override;
+
+private:
     QGroupBox *gbDriver, *gbAccident, *gbViolations, *gbOther;
     DbEdit *edFirstName, *edLicenseNumber, *edLastName;
     DbDateEdit* dtBirthDate;
@@ -43,23 +54,13 @@ public:
     // birth date (keys DRKEY, FNAME, LNAME, CDLNUM, DOB).
     void SetDriver(const QVariantMap& driver);
     void ClearDriver();
-    // "Select": the chosen accident driver, empty when none was chosen (tests
-    // replace the selection dialog).
-    std::function<QVariantMap()> PickDriver;
     // "Add": a new driver of the review through the driver dialog; the
     // accident takes it on OK.
     void AddDriver();
-    // Runs the prepared driver dialog and returns its result (tests replace it).
-    std::function<int(TdlgDrivers*)> RunDriverDialog;
 
     // Null flags become "F" and null numbers 0.
     void SetDefaults();
 
-protected:
-    void FormShow() override;
-    bool ValidateRecord() override;
-
-private:
     QVariantMap pickFromList();
     void addAnother();
 };

@@ -12,16 +12,6 @@ class TdlgDQQuestionAnswers : public TbaseRavloDialog {
 public:
     explicit TdlgDQQuestionAnswers(QWidget* owner = nullptr);
 
-    DbEdit* edAnswer;
-    DbCheckBox* cbDefault;
-    DbCheckBox* cbNotApplicable;
-    QLabel* lblViolation;
-    QPushButton* btnSelect;
-    QPushButton* btnClear;
-
-    // "<Section1>  <ShortDscpt>" of the key, or "Not set".
-    QString ViolationText(const QString& vkey) const;
-    void SetViolation(const QString& vkey);
     // The violation picker; returns the chosen key or empty (tests replace it).
     std::function<QString()> PickViolation;
 
@@ -29,6 +19,18 @@ protected:
     void FormShow() override;
     bool ValidateRecord() override;
 
+    // The household goods answer dialog relabels and hides some of these.
+    DbEdit* edAnswer;
+    DbCheckBox* cbDefault;
+    DbCheckBox* cbNotApplicable;
+
 private:
+    // "<Section1>  <ShortDscpt>" of the key, or "Not set".
+    QString ViolationText(const QString& vkey) const;
+    void SetViolation(const QString& vkey);
     void clearFlags();
+
+    QLabel* lblViolation;
+    QPushButton* btnSelect;
+    QPushButton* btnClear;
 };

@@ -14,19 +14,8 @@ class TdlgDQQuestions : public TbaseRavloDialog {
 public:
     explicit TdlgDQQuestions(QWidget* owner = nullptr);
 
-    DbEdit* edQuestion;
-    DbComboBox* cbCategory;
-    DbEdit* edSequence;
-    DbEdit* edAdditionalInfo;
-    QGroupBox* gbAnswers;
-    QPushButton* btnSaveQuestion;
-    TbaseRavloBrowse* brwAnswerList = nullptr;
     // Shows a warning (a message box; tests replace it).
     std::function<void(const QString&)> Warn;
-
-    // Saves the question so that answers can be added; false when it is
-    // refused or the save failed (the error is shown, the answers stay off).
-    bool SaveQuestion();
 
 protected:
     bool ValidateRecord() override;
@@ -34,6 +23,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Saves the question so that answers can be added; false when it is
+    // refused or the save failed (the error is shown, the answers stay off).
+    bool SaveQuestion();
+
+    DbEdit* edQuestion;
+    DbComboBox* cbCategory;
+    DbEdit* edSequence;
+    DbEdit* edAdditionalInfo;
+    QGroupBox* gbAnswers;
+    QPushButton* btnSaveQuestion;
+    TbaseRavloBrowse* brwAnswerList = nullptr;
+
     TdmDQWorksheet* dataModule() const;
     void showAnswers(bool on);
     void acAddAnotherQuestion();

@@ -25,11 +25,14 @@ public:
     void ShowOwnDrivers(const QString& windowName, QWidget* parent, const QString& flagColumn,
                         const QString& caption);
 
-    void acDeleteExecute() override;
-    void RemoveFromWorksheet(const QString& flag);
-
     // Set by the hours worksheet while a driver is selected on its start page.
     bool DriverSelectedOnStartPage = false;
+
+protected:
+    void acDeleteExecute() override;
+
+private:
+    void RemoveFromWorksheet(const QString& flag);
 };
 
 namespace wks {

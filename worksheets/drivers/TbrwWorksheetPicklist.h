@@ -20,7 +20,18 @@ public:
     explicit TbrwWorksheetPicklist(QWidget* owner = nullptr, bool asMdiChild = true,
                                    bool useMaximized = true);
 
+    // Message boxes and the program start of the hand-off (tests replace them).
+    std::function<void(const QString& text, bool warning)> Inform;
+    std::function<bool(const QString& text)> Confirm;
+    ZarvoStarter StartProgram;
+
+protected:
     void InitBrowse() override;
+    // The vehicles follow the list's viewport: it takes its new size only
+    // after the window's (a maximized window lays the list out later).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Reopens the vehicles of the current row's report.
     void LoadVehicles();
     // Shows or hides the current row's vehicles under it.
@@ -41,17 +52,6 @@ public:
     TCheckMarkDelegate* CheckMarks;
     QAction *acZarvo, *acAddToDQ, *acAddToDrug, *acAddToHOS, *acAddToAcc, *acAddToMnt, *acAddToHm;
 
-    // Message boxes and the program start of the hand-off (tests replace them).
-    std::function<void(const QString& text, bool warning)> Inform;
-    std::function<bool(const QString& text)> Confirm;
-    ZarvoStarter StartProgram;
-
-protected:
-    // The vehicles follow the list's viewport: it takes its new size only
-    // after the window's (a maximized window lays the list out later).
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     QAction* optionAction(const char* name, const QString& caption, const QString& hint,
                           std::function<void()> handler);
     bool requireSelection();

@@ -30,13 +30,9 @@ public:
     void RecalcTesting();
 
     int PeriodCount = 0;  // 4, 12, 52, or 0: no calculator
-    bool Building = false;
-    bool Embedded = false;
 
+    // The rows; the worksheet opens them, posts a pending edit and closes them.
     Query* qyTesting;
-    DataSource* dsTesting;
-    DbGrid* grdTesting;
-    QPushButton* btnClose;
 
     // A warning with OK (tests replace it).
     std::function<void(const QString&)> Warn;
@@ -45,6 +41,12 @@ public:
 
 private:
     void currentCellChanged();
+
+    bool Building = false;
+    bool Embedded = false;
+    DataSource* dsTesting;
+    DbGrid* grdTesting;
+    QPushButton* btnClose;
 
     Database& m_db;
     QString m_revKey;

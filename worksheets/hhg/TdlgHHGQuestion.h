@@ -20,10 +20,6 @@ public:
 
     int EditRecord(Dataset* dataSet, int mode, QObject* dataModule = nullptr) override;
 
-    DbEdit *edQuestion, *edSequence;
-    DbComboBox *cbGroup, *cbCategory;
-    QGroupBox* gbValidAnswers;
-    TbaseRavloBrowse* brwAnswerList = nullptr;
     // A warning box with OK (tests replace it).
     std::function<void(const QString&)> Warn;
 
@@ -34,4 +30,10 @@ protected:
     void FormShow() override;
     bool ValidateRecord() override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    DbEdit *edQuestion, *edSequence;
+    DbComboBox *cbGroup, *cbCategory;
+    QGroupBox* gbValidAnswers;
+    TbaseRavloBrowse* brwAnswerList = nullptr;
 };

@@ -16,6 +16,14 @@ class TdlgLossDamage : public TdlgHHGRecord {
 public:
     explicit TdlgLossDamage(QWidget* owner = nullptr);
 
+    // The "Select Shipment" lookup over the shipments without a claim; the
+    // chosen row, or none (tests replace it).
+    std::function<QVariantMap()> PickShipment;
+
+protected:
+    bool ValidateRecord() override;
+
+private:
     QGroupBox *gbShipmentInfo, *gbClaimInfo;
     DbEdit *edShipmentName, *edShipmentNumber, *edClaimNumber;
     DbDateEdit *dtShipmentDate, *dtClaimDate;
@@ -25,10 +33,4 @@ public:
     // SHIPMENTDATE) into the claim and its shown shipment columns.
     void SetShipment(const QVariantMap& shipment);
     void ClearShipment();
-    // The "Select Shipment" lookup over the shipments without a claim; the
-    // chosen row, or none (tests replace it).
-    std::function<QVariantMap()> PickShipment;
-
-protected:
-    bool ValidateRecord() override;
 };

@@ -12,11 +12,12 @@ class TdlgShipment : public TdlgHHGRecord {
 public:
     explicit TdlgShipment(QWidget* owner = nullptr);
 
-    DbEdit *edShipmentName, *edShipmentNumber, *edFromLocation, *edToLocation, *edEmployeeInCharge;
-    DbDateEdit* dtShipmentDate;
-    DbComboBox* cbEstimate;
-
 protected:
     void FormShow() override;
     bool ValidateRecord() override;
+
+private:
+    DbEdit *edShipmentName, *edShipmentNumber, *edFromLocation, *edToLocation, *edEmployeeInCharge;
+    DbDateEdit* dtShipmentDate;
+    DbComboBox* cbEstimate;
 };

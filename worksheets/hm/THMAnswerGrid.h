@@ -23,15 +23,18 @@ public:
     // Opens the answers of the review's record for its employee.
     void Open(const QString& revKey, const QString& drKey, int recordKey);
     void Close();
-    // The toggle of a press at x on a row (0-based row of the grid).
-    void PressAt(int row, int x);
     void setGridEnabled(bool on);
 
     QString Category;
-    Query* qyAnswers;
-    DataSource* dsAnswers;
-    DbGrid* Grid;
+    DbGrid* Grid;  // the dialog lays it out
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The toggle of a press at x on a row (0-based row of the grid).
+    void PressAt(int row, int x);
+
+    Query* qyAnswers;
+    DataSource* dsAnswers;
 };

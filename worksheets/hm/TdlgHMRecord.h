@@ -18,12 +18,14 @@ class TdlgHMRecord : public TbaseRavloDialog {
 public:
     TdlgHMRecord(QWidget* owner, bool papers);
 
-    DbLookupComboBox* lcbEmployee = nullptr;
-    DataSource* dsEmployees;
-    QList<THMAnswerGrid*> Grids;  // in the order their rows are made
     // Message boxes (tests replace them).
     std::function<void(const QString&)> Inform;
     std::function<void(const QString&)> Warn;
+
+protected:
+    DbLookupComboBox* lcbEmployee = nullptr;
+    DataSource* dsEmployees;
+    QList<THMAnswerGrid*> Grids;  // in the order their rows are made
 
     // Makes the answer rows of the record for the employee shown (when there
     // is one) and reopens the grids.
@@ -33,7 +35,6 @@ public:
     int RecordKey() const;
     QString RecordColumn() const;
 
-protected:
     void FormShow() override;
     void AfterSave() override;
     void closeEvent(QCloseEvent* event) override;

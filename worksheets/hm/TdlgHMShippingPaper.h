@@ -20,6 +20,12 @@ class TdlgHMShippingPaper : public TdlgHMRecord {
 public:
     explicit TdlgHMShippingPaper(QWidget* owner = nullptr);
 
+protected:
+    void FormShow() override;
+    bool ValidateRecord() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     QTabWidget* pgcPaper;
     QWidget *tsInformation, *tsNotes;
     DbEdit *edShippingPaperNumber, *edShippingName, *edPackingGroup, *edQuantity,
@@ -33,9 +39,4 @@ public:
 
     // Applies the review's operation marks to the shipper and carrier grids.
     void ApplyOperationCheck();
-
-protected:
-    void FormShow() override;
-    bool ValidateRecord() override;
-    void closeEvent(QCloseEvent* event) override;
 };

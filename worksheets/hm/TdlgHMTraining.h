@@ -11,10 +11,11 @@ class TdlgHMTraining : public TdlgHMRecord {
 public:
     explicit TdlgHMTraining(QWidget* owner = nullptr);
 
+protected:
+    bool ValidateRecord() override;
+
+private:
     DbDateEdit *dtHireDate, *dtInitialTraining, *dtRecurrentTraining, *dtViolationDate;
     QGroupBox* gbViolationInfo;
     THMAnswerGrid* grdTraining;
-
-protected:
-    bool ValidateRecord() override;
 };

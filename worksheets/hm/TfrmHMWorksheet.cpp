@@ -172,7 +172,7 @@ void TfrmHMWorksheet::guardList(TbaseRavloBrowse* list, bool papers) {
     QObject::disconnect(list->acEdit, &QAction::triggered, list, nullptr);
     connect(list->acAdd, &QAction::triggered, this, [this, papers] { GuardedAdd(papers); });
     connect(list->acEdit, &QAction::triggered, this, [this, papers] { GuardedEdit(papers); });
-    list->OnRowDblClick = [this, papers] { GuardedEdit(papers); };
+    list->setOnRowDblClick([this, papers] { GuardedEdit(papers); });
 }
 
 void TfrmHMWorksheet::BuildWorksheet() {

@@ -23,17 +23,17 @@ public:
     // Fills the list without showing it.
     void Fill(const TSyncObjectList& rules);
 
-    QTreeWidget* lvSync;
-    QPushButton* btnOk;
-    QPushButton* btnCancel;
-
-    // The three pictures of the rows, by index: remove (0), add (1), change (2).
-    static QIcon SyncIcon(int index);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The three pictures of the rows, by index: remove (0), add (1), change (2).
+    static QIcon SyncIcon(int index);
+
+    QTreeWidget* lvSync;
+    QPushButton* btnOk;
+    QPushButton* btnCancel;
+
     // Sizes the columns to their texts and the dialog to the columns.
     void fitColumns();
     // A VIOLUS column of a key; "Unknown: <key>" unless exactly one row.

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "app/admin/AdminLists.h"
 #include "app/admin/TbrwCountries.h"
@@ -297,10 +298,10 @@ void TestAdminLists::countriesDoubleClickToggles() {
     };
     for (const char* expected : {"Y", "N"}) {
         QVERIFY(list->BrowseDataset()->locate(QStringLiteral("COUNTRY_ID"), 2));
-        list->BrowseGridDblClick();
+        QVERIFY(Controls::doubleClickRow(list->BrowseGrid, list->BrowseDataset()->recNo() - 1));
         QCOMPARE(used().toString(), QLatin1String(expected));
     }
-    QVERIFY(!list->EditDialog);
+    QVERIFY(!list->findChild<TbaseRavloDialog*>());
 }
 
 void TestAdminLists::listsSetUp() {

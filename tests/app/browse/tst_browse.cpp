@@ -1,4 +1,7 @@
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPrinter>
 #include <QProcess>
@@ -7,8 +10,9 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include "Controls.h"
 #include "Gallery.h"
-
+#include "ListClicks.h"
 #include "SearchOffer.h"
 #include "TestDb.h"
 #include "app/browse/BrowseHtmlExport.h"
@@ -71,6 +75,11 @@ public:
 private:
     QStringList* m_log;
 };
+
+// Clicks the title of the list's column showing field, as a user sorts.
+bool clickTitle(TbaseRavloBrowse* list, const QString& field) {
+    return ListClicks::clickTitle(list->BrowseGrid, field);
+}
 
 }  // namespace
 
@@ -392,16 +401,20 @@ void TestBrowse::layoutDefaultsAndRoundTrip() {
 void TestBrowse::emptyListAndSelection() {
     TbaseRavloBrowse* list = openList("select A, B, NAME from BRWTEST where A = 'none'");
     QCOMPARE(list->StatusText(0), QStringLiteral("0 Record(s)"));
-    for (QAction* a : {list->acDelete, list->acEdit, list->acFilter, list->acFirst, list->acLast,
-                       list->acSearch, list->acSelectAll, list->acSelectRange, list->acUnselectAll})
-        QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+    for (const char* name : {"acDelete", "acEdit", "acFilter", "acFirst", "acLast", "acSearch",
+                             "acSelectAll", "acSelectRange", "acUnselectAll"}) {
+        NAMED(a, QAction, list, name);
+        QVERIFY2(!a->isEnabled(), name);
+    }
     QVERIFY(list->acAdd->isEnabled());
-    QVERIFY(list->pInfo->isVisible());
+    NAMED(emptyPanel, QWidget, list, "pInfo");
+    QVERIFY(emptyPanel->isVisible());
 
     TbaseRavloBrowse* full = openList("select A, B, NAME from BRWTEST", "Full");
     QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 0 selected"));
     QVERIFY(full->acDelete->isEnabled());
-    QVERIFY(!full->pInfo->isVisible());
+    NAMED(fullPanel, QWidget, full, "pInfo");
+    QVERIFY(!fullPanel->isVisible());
     for (int row : {0, 2, 4}) full->BrowseGrid->selectRowNumber(row);
     QCOMPARE(full->StatusText(0), QStringLiteral("5 Record(s) - 3 selected"));
     full->acSelectAll->trigger();
@@ -419,22 +432,22 @@ void TestBrowse::titleClicksSortAndFlip() {
     Dataset* ds = list->BrowseDataset();
     auto firstText = [&](const char* f) { return ds->textAt(0, ds->fieldByName(f)); };
 
-    list->BrowseGridTitleButtonClick("WHO");
-    QCOMPARE(list->SortDirection, 1);
+    QVERIFY(clickTitle(list, "WHO"));
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 1);
     QCOMPARE(list->OrderByItem, QStringLiteral("1"));
     QVERIFY(qobject_cast<Query*>(ds)->sql().endsWith(" Order By 1"));
     QCOMPARE(firstText("WHO"), QStringLiteral("ADAMS"));
     QCOMPARE(list->StatusText(1), QStringLiteral("Sorted on: WHO"));
 
-    list->BrowseGridTitleButtonClick("CITY");  // another column flips the direction
-    QCOMPARE(list->SortDirection, 2);
+    QVERIFY(clickTitle(list, "CITY"));  // another column flips the direction
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 2);
     QCOMPARE(list->OrderByItem, QStringLiteral("2 desc"));
     QCOMPARE(firstText("CITY"), QStringLiteral("boston"));
     QVERIFY(list->BrowseGrid->horizontalHeader()->isSortIndicatorShown());
     QCOMPARE(list->BrowseGrid->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
 
-    list->BrowseGridTitleButtonClick("CITY");
-    QCOMPARE(list->SortDirection, 1);
+    QVERIFY(clickTitle(list, "CITY"));
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 1);
     QCOMPARE(list->OrderByItem, QStringLiteral("2"));
     QCOMPARE(firstText("CITY"), QStringLiteral("Austin"));
     QCOMPARE(list->StatusText(0), QStringLiteral("5 Record(s) - 0 selected"));
@@ -445,11 +458,11 @@ void TestBrowse::headerClickWithoutSelectListItem() {
     // stays valid and the rows are sorted.
     TbaseRavloBrowse* list = openList("SELECT R.*, R.NAME AS WHO FROM BRWTEST R");
     Dataset* ds = list->BrowseDataset();
-    list->BrowseGridTitleButtonClick("CITY");
+    QVERIFY(clickTitle(list, "CITY"));
     QCOMPARE(list->OrderByItem, QStringLiteral("CITY"));
     QVERIFY(ds->isActive());
     QCOMPARE(ds->textAt(0, ds->fieldByName("CITY")), QStringLiteral("Austin"));
-    list->BrowseGridTitleButtonClick("NAME");
+    QVERIFY(clickTitle(list, "NAME"));
     QCOMPARE(list->OrderByItem, QStringLiteral("NAME desc"));
     QCOMPARE(ds->textAt(0, ds->fieldByName("NAME")), QStringLiteral("O'BRIEN"));
 }
@@ -469,12 +482,12 @@ void TestBrowse::memTableSort() {
         },
         "mtNames");
     Dataset* ds = list->BrowseDataset();
-    list->BrowseGridTitleButtonClick("NAME");
+    QVERIFY(clickTitle(list, "NAME"));
     QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("a"));
-    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAME"));
-    list->BrowseGridTitleButtonClick("NAME");
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 1);
+    QVERIFY(clickTitle(list, "NAME"));
     QCOMPARE(ds->textAt(0, ds->field(0)), QStringLiteral("c"));
-    QVERIFY(list->IndexExists(qobject_cast<MemTable*>(ds), "NAMEdesc"));
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 2);
 }
 
 void TestBrowse::editAndAddThroughDialog() {
@@ -490,13 +503,15 @@ void TestBrowse::editAndAddThroughDialog() {
     QCOMPARE(list->BrowseDataset()->recNo(), 3);
     QCOMPARE(list->BrowseGrid->selectedCount(), 0);
     // A double click in the title area opens nothing; the owner's handler wins.
-    list->TitleAreaPressed = true;
-    list->BrowseGridDblClick();
+    QHeaderView* titles = list->BrowseGrid->horizontalHeader();
+    QTest::mouseDClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(titles->sectionViewportPosition(2) + 4, titles->height() / 2));
     QCOMPARE(log.size(), 2);
-    list->TitleAreaPressed = false;
     int picked = 0;
     list->setOnRowDblClick([&] { ++picked; });
-    list->BrowseGridDblClick();
+    Dataset* ds = list->BrowseDataset();
+    QVERIFY(ds->locate("NAME", "CLARK"));
+    QVERIFY(Controls::doubleClickRow(list->BrowseGrid, ds->recNo() - 1));
     QCOMPARE(picked, 1);
     QCOMPARE(log.size(), 2);
     QCOMPARE(list->GetFieldText("NAME"), QStringLiteral("CLARK"));
@@ -544,18 +559,33 @@ void TestBrowse::locateAndFilter() {
     TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST order by A, B");
     Dataset* ds = list->BrowseDataset();
     auto* locate = new TdlgLocate(list->BrowseGrid, "NAME", list);
+    locate->show();
+    NAMED(field, QComboBox, locate, "cbField");
+    NAMED(value, QLineEdit, locate, "edValue");
+    NAMED(first, QPushButton, locate, "btnFirst");
+    NAMED(next, QPushButton, locate, "btnNext");
+    NAMED(result, QLabel, locate, "lbResult");
+    // Chooses the field, types the text and presses Find First (or Find
+    // Next); true when the dialog found a row.
+    auto find = [&](const QString& caption, const QString& text, bool fromNext) {
+        if (field->currentText() != caption && !Controls::choose(field, field->findText(caption)))
+            return false;
+        Controls::typeInto(value, text);
+        Controls::click(fromNext ? next : first);
+        return result->text().isEmpty();
+    };
     // The start of the text, without regard to case.
-    QVERIFY(locate->Find("NAME", "cl", false));
+    QVERIFY(find("NAME", "cl", false));
     QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
-    QVERIFY(!locate->Find("NAME", "zz", false));
+    QVERIFY(!find("NAME", "zz", false));
     QCOMPARE(ds->value("NAME").toString(), QString("CLARK"));
-    QVERIFY(locate->Find("CITY", "BOS", false));
+    QVERIFY(find("CITY", "BOS", false));
     QCOMPARE(ds->value("NAME").toString(), QString("O'BRIEN"));
-    QVERIFY(locate->Find("CITY", "bos", true));
+    QVERIFY(find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("ADAMS"));
-    QVERIFY(locate->Find("CITY", "bos", true));
+    QVERIFY(find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
-    QVERIFY(!locate->Find("CITY", "bos", true));
+    QVERIFY(!find("CITY", "bos", true));
     QCOMPARE(ds->value("NAME").toString(), QString("BAKER"));
 
     // "%" stands for any run of characters; the whole text must match.
@@ -574,8 +604,9 @@ void TestBrowse::locateAndFilter() {
 // reads, sorted; a hidden column is not offered.
 void TestBrowse::searchOffersShownFieldsByTitle() {
     TbaseRavloBrowse* list = openTitledList();
-    list->SortField = "CITY";
-    const SearchOffer offer = OfferedBySearch(list->acSearch);
+    QVERIFY(clickTitle(list, "CITY"));
+    NAMED(search, QAction, list, "acSearch");
+    const SearchOffer offer = OfferedBySearch(search);
     QCOMPARE(offer.captions, QStringList({"Code", "Home town", "Person"}));
     QCOMPARE(offer.names, QStringList({"A", "CITY", "NAME"}));
     // The list's sort field is the one chosen.
@@ -591,13 +622,15 @@ void TestBrowse::filterOffersShownColumnsOnly() {
         auto* dlg = qobject_cast<TdlgFilter*>(QApplication::activeModalWidget());
         if (!dlg)
             return;
-        for (int r = 0; r < dlg->tblValues->rowCount(); ++r) {
-            captions << dlg->tblValues->item(r, 0)->text();
-            names << dlg->tblValues->item(r, 0)->data(Qt::UserRole).toString();
+        NAMED(values, QTableWidget, dlg, "tblValues");
+        for (int r = 0; r < values->rowCount(); ++r) {
+            captions << values->item(r, 0)->text();
+            names << values->item(r, 0)->data(Qt::UserRole).toString();
         }
-        dlg->btnCancel->click();
+        NAMED(cancel, QPushButton, dlg, "btnCancel");
+        cancel->click();
     });
-    list->acFilter->trigger();
+    Controls::trigger(list, "acFilter", __FILE__, __LINE__);
     QCOMPARE(captions, QStringList({"Code", "Home town", "Person"}));
     QCOMPARE(names, QStringList({"A", "CITY", "NAME"}));
 }
@@ -636,12 +669,13 @@ void TestBrowse::lookupDialogPicksRow() {
     bool editHidden = false, rangeHidden = false;
     QTimer::singleShot(0, [&] {
         auto* list = static_cast<TbaseRavloBrowse*>(dlg->LookupBrowse);
-        editHidden = !list->acEdit->isVisible() && !list->btnSep5->isVisible();
+        NAMED(separator, QAction, list, "btnSep5");
+        NAMED(close, QAction, list, "acClose");
+        editHidden = !list->acEdit->isVisible() && !separator->isVisible();
         rangeHidden = !list->acSelectRange->isVisible();
         QVERIFY(list->IsEmbedded());
-        QVERIFY(!list->acClose->isVisible());
-        list->BrowseDataset()->setRecNo(3);
-        list->BrowseGridDblClick();
+        QVERIFY(!close->isVisible());
+        QVERIFY(Controls::doubleClickRow(list->BrowseGrid, 2));
     });
     const int result = dlg->Execute<TbaseRavloBrowse>(
         [db](TbaseRavloBrowse* b) {
@@ -722,11 +756,13 @@ void TestBrowse::selectRange() {
     Dataset* ds = list->BrowseDataset();
     list->acSelectRange->trigger();  // no sort field: nothing
     QCOMPARE(list->BrowseGrid->selectedCount(), 0);
-    list->SortField = "CITY";
-    // Rows: Austin, Boston, Boston, Chicago, boston.
-    ds->setRecNo(2);
-    list->UpdateRangeValue();
-    QCOMPARE(list->RangeValue, QStringLiteral("Boston"));
+    QVERIFY(clickTitle(list, "CITY"));
+    // Rows: Austin, Boston, Boston, Chicago, boston. A click on the second
+    // row takes its city as the range value.
+    TwwDBgridEx* grid = list->BrowseGrid;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(1, 0)).center());
+    QCOMPARE(ds->recNo(), 2);
     QCOMPARE(list->StatusText(2), QStringLiteral("Range Value: Boston"));
     list->acSelectRange->trigger();
     QCOMPARE(list->BrowseGrid->selectedRowNumbers(), QList<int>({1, 2, 4}));
@@ -749,12 +785,11 @@ void TestBrowse::uniqueNameAndCloseMessage() {
     a->setWindowTitle("Documents");
     a->ShowForMainWindow(nullptr, module, "qyList", &receiver);
     QCOMPARE(a->objectName(), QStringLiteral("brwDocuments"));
-    QCOMPARE(a->IniSection, QStringLiteral("brwDocuments"));
     QPointer<TbaseRavloBrowse> b = new TbaseRavloBrowse(nullptr, true, true);
     b->setWindowTitle("Documents");
     b->ShowDataset(module, "qyList");
     QVERIFY(b->objectName().startsWith("brwDocuments_"));
-    QCOMPARE(b->IniSection, b->objectName());
+    const QString bName = b->objectName();
 
     b->close();  // another name: no message
     QCoreApplication::sendPostedEvents(&receiver);
@@ -764,6 +799,10 @@ void TestBrowse::uniqueNameAndCloseMessage() {
     QCOMPARE(receiver.got, (QList<QPair<int, int>>{{1124, 5}}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!a && !b);
+    // Each list kept its place under its own name.
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    QVERIFY(ini.valueExists("brwDocuments", "Width"));
+    QVERIFY(ini.valueExists(bName, "Width"));
 }
 
 void TestBrowse::closeSavesLayout() {
@@ -776,7 +815,7 @@ void TestBrowse::closeSavesLayout() {
     }
     QPointer<TbaseRavloBrowse> list = openList("select A, B, NAME from BRWTEST", "Layout Test");
     QCOMPARE(list->objectName(), QStringLiteral("brwLayoutTest"));
-    QCOMPARE(list->ColumnsAutosize, false);
+    QCOMPARE(list->BrowseGrid->ProportionalColumns(), false);
     const QList<DbGridColumn> cols = list->BrowseGrid->gridColumns();
     QCOMPARE(cols.size(), 2);
     QCOMPARE(list->BrowseGrid->GetColumnWidth("NAME"), 150);
@@ -784,7 +823,8 @@ void TestBrowse::closeSavesLayout() {
     list->BrowseGrid->SetColumnWidth("NAME", 90);
     list->RefreshData();  // a reopen keeps the widths
     QCOMPARE(list->BrowseGrid->GetColumnWidth("NAME"), 90);
-    list->EditToolbar->setShowCaptions(false);
+    NAMED(tools, TBrowseToolBar, list, "EditToolbar");
+    tools->setShowCaptions(false);
     list->close();
     IniFile ini(iniPath);
     QCOMPARE(ini.values("brwLayoutTest_Columns"),
@@ -837,7 +877,7 @@ void TestBrowse::printExport() {
 void TestBrowse::grabWindow() {
     TbaseRavloBrowse* list = openList("select A, B, NAME, CITY from BRWTEST", "Locations");
     list->resize(700, 300);
-    list->BrowseGridTitleButtonClick("NAME");
+    QVERIFY(clickTitle(list, "NAME"));
     list->BrowseGrid->selectRowNumber(1);
     list->BrowseGrid->selectRowNumber(2);
     QVERIFY(list->grab().save(Gallery::picturePath("ravlo_browse.png")));
@@ -857,7 +897,8 @@ void TestBrowse::grabWindow() {
     TbaseRavloBrowse* child = openList("select A, NAME, CITY from BRWTEST", "Countries");
     TbaseMdiChildForm::setMdiArea(nullptr);
     QVERIFY(child->subWindow());
-    QVERIFY(child->EditToolbar->ShowCaptions());
+    NAMED(childTools, TBrowseToolBar, child, "EditToolbar");
+    QVERIFY(childTools->ShowCaptions());
     QVERIFY(area.grab().save(QDir::temp().filePath("ravlo_browse_mdi.png")));
 }
 

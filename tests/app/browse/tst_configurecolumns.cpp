@@ -1,10 +1,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
+#include "Controls.h"
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TdlgConfigureColumns.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -27,6 +29,15 @@ QStringList itemTexts(const QListWidget* list, bool checkedOnly = false) {
     return out;
 }
 
+// Ticks or clears item `row` of the chooser's column list as a user does
+// (makes it the current item and presses Space) when it is not as wanted.
+void tick(QListWidget* list, int row, bool ticked) {
+    if ((list->item(row)->checkState() == Qt::Checked) == ticked)
+        return;
+    list->setCurrentRow(row);
+    QTest::keyClick(list, Qt::Key_Space);
+}
+
 }  // namespace
 
 class TestConfigureColumns : public QObject {
@@ -40,6 +51,9 @@ private slots:
     void autosizeAndCaptions();
 
 private:
+    // A new chooser filled from the grid and the tool bars and shown; OK
+    // applies the choice and closes (and frees) it.
+    TdlgConfigureColumns* chooser(const QStringList& hiddenFields = {});
     std::unique_ptr<MemTable> m_table;
     std::unique_ptr<DataSource> m_source;
     std::unique_ptr<TwwDBgridEx> m_grid;
@@ -65,7 +79,14 @@ void TestConfigureColumns::init() {
         bar->addAction(new QAction("Filter", bar));
         bar->setShowCaptions(true);
     }
+}
+
+TdlgConfigureColumns* TestConfigureColumns::chooser(const QStringList& hiddenFields) {
+    delete m_dlg.data();
     m_dlg = new TdlgConfigureColumns;
+    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), hiddenFields);
+    m_dlg->show();
+    return m_dlg;
 }
 
 void TestConfigureColumns::cleanup() {
@@ -78,36 +99,43 @@ void TestConfigureColumns::cleanup() {
 }
 
 void TestConfigureColumns::hiddenFieldsNeverOffered() {
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {"code", "Alias"});
-    QCOMPARE(itemTexts(m_dlg->clbColumns), QStringList({"NAME", "CITY", "STATE"}));
-    QCOMPARE(itemTexts(m_dlg->clbColumns, true), QStringList({"NAME", "STATE"}));
+    NAMED(columns, QListWidget, chooser({"code", "Alias"}), "clbColumns");
+    QCOMPARE(itemTexts(columns), QStringList({"NAME", "CITY", "STATE"}));
+    QCOMPARE(itemTexts(columns, true), QStringList({"NAME", "STATE"}));
     // The grid's columns are made visible; a field without one keeps its state.
     m_table->fieldByName("CITY")->setVisible(false);
     m_table->fieldByName("NAME")->setVisible(false);
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
+    TdlgConfigureColumns* dlg = chooser();
     QVERIFY(m_table->fieldByName("NAME")->isVisible());
     QVERIFY(!m_table->fieldByName("CITY")->isVisible());
-    QCOMPARE(m_dlg->cbAutosize->isChecked(), true);
-    QCOMPARE(m_dlg->cbShowCaptions->isChecked(), true);
-    QVERIFY(m_dlg->rbTop->isChecked());
+    NAMED(autosize, QCheckBox, dlg, "cbAutosize");
+    NAMED(captions, QCheckBox, dlg, "cbShowCaptions");
+    NAMED(top, QRadioButton, dlg, "rbTop");
+    QCOMPARE(autosize->isChecked(), true);
+    QCOMPARE(captions->isChecked(), true);
+    QVERIFY(top->isChecked());
 }
 
 void TestConfigureColumns::checkingInsertsAtItemPlace() {
     m_grid->setProportionalColumns(false);
     m_grid->SetColumnWidth("STATE", 120);  // wider than its title and size need
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
+    TdlgConfigureColumns* dlg = chooser();
+    NAMED(columns, QListWidget, dlg, "clbColumns");
+    NAMED(ok, QPushButton, dlg, "btnOk");
     // Items: CODE, NAME, CITY, STATE, ALIAS.
-    m_dlg->clbColumns->item(2)->setCheckState(Qt::Checked);  // CITY at place 2
-    m_dlg->clbColumns->item(4)->setCheckState(Qt::Checked);  // ALIAS past the end
-    m_dlg->btnOkClick();
+    tick(columns, 2, true);  // CITY at place 2
+    tick(columns, 4, true);  // ALIAS past the end
+    Controls::click(ok);
     QCOMPARE(columnFields(*m_grid), QStringList({"NAME", "STATE", "CITY", "ALIAS"}));
     QCOMPARE(m_grid->GetColumnWidth("STATE"), 120);
     QCOMPARE(m_grid->GetColumnWidth("NAME"), 110);
 
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
-    m_dlg->clbColumns->item(1)->setCheckState(Qt::Unchecked);  // NAME goes
-    m_dlg->clbColumns->item(0)->setCheckState(Qt::Checked);    // CODE first
-    m_dlg->btnOkClick();
+    dlg = chooser();
+    NAMED(columns2, QListWidget, dlg, "clbColumns");
+    NAMED(ok2, QPushButton, dlg, "btnOk");
+    tick(columns2, 1, false);  // NAME goes
+    tick(columns2, 0, true);   // CODE first
+    Controls::click(ok2);
     QCOMPARE(columnFields(*m_grid), QStringList({"CODE", "STATE", "CITY", "ALIAS"}));
     QVERIFY(!m_table->fieldByName("NAME")->isVisible());
     QCOMPARE(m_grid->datasetModel()->headerData(0, Qt::Horizontal).toString(),
@@ -117,22 +145,27 @@ void TestConfigureColumns::checkingInsertsAtItemPlace() {
 void TestConfigureColumns::sameLabelActsOnFirstField() {
     m_table->fieldByName("CITY")->setDisplayLabel("Place");
     m_table->fieldByName("STATE")->setDisplayLabel("Place");
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
-    QCOMPARE(itemTexts(m_dlg->clbColumns),
-             QStringList({"CODE", "NAME", "Place", "Place", "ALIAS"}));
+    TdlgConfigureColumns* dlg = chooser();
+    NAMED(columns, QListWidget, dlg, "clbColumns");
+    NAMED(ok, QPushButton, dlg, "btnOk");
+    QCOMPARE(itemTexts(columns), QStringList({"CODE", "NAME", "Place", "Place", "ALIAS"}));
     // The second "Place" item is the last word on CITY; STATE is left alone.
-    m_dlg->clbColumns->item(2)->setCheckState(Qt::Unchecked);
-    m_dlg->clbColumns->item(3)->setCheckState(Qt::Checked);
-    m_dlg->btnOkClick();
+    tick(columns, 2, false);
+    tick(columns, 3, true);
+    Controls::click(ok);
     QCOMPARE(columnFields(*m_grid), QStringList({"NAME", "STATE", "CITY"}));
 }
 
 void TestConfigureColumns::autosizeAndCaptions() {
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
-    m_dlg->cbAutosize->setChecked(false);
-    m_dlg->cbShowCaptions->setChecked(false);
-    m_dlg->rbRight->setChecked(true);
-    m_dlg->btnOkClick();
+    TdlgConfigureColumns* dlg = chooser();
+    NAMED(autosize, QCheckBox, dlg, "cbAutosize");
+    NAMED(captions, QCheckBox, dlg, "cbShowCaptions");
+    NAMED(right, QRadioButton, dlg, "rbRight");
+    NAMED(ok, QPushButton, dlg, "btnOk");
+    Controls::check(autosize, false);
+    Controls::check(captions, false);
+    Controls::click(right);
+    Controls::click(ok);
     QVERIFY(!m_grid->ProportionalColumns());
     QCOMPARE(m_grid->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     for (TBrowseToolBar* bar : {m_edit.get(), m_option.get()}) {
@@ -142,12 +175,16 @@ void TestConfigureColumns::autosizeAndCaptions() {
         auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(bar->actions().first()));
         QCOMPARE(b->size(), QSize(28, 27));
     }
-    m_dlg->Fill(m_grid.get(), m_edit.get(), m_option.get(), {});
-    QVERIFY(!m_dlg->cbAutosize->isChecked());
-    QVERIFY(m_dlg->rbRight->isChecked());
-    m_dlg->cbShowCaptions->setChecked(true);
-    m_dlg->cbAutosize->setChecked(true);
-    m_dlg->btnOkClick();
+    dlg = chooser();
+    NAMED(autosize2, QCheckBox, dlg, "cbAutosize");
+    NAMED(captions2, QCheckBox, dlg, "cbShowCaptions");
+    NAMED(right2, QRadioButton, dlg, "rbRight");
+    NAMED(ok2, QPushButton, dlg, "btnOk");
+    QVERIFY(!autosize2->isChecked());
+    QVERIFY(right2->isChecked());
+    Controls::check(captions2, true);
+    Controls::check(autosize2, true);
+    Controls::click(ok2);
     QCOMPARE(m_edit->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
     // Proportional columns still keep their titles: a grid too narrow for
     // them scrolls.

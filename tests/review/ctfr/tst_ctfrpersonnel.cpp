@@ -228,7 +228,7 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     list->RefreshData();
     list->BrowseGrid->selectRowNumber(0);
     list->BrowseGrid->selectRowNumber(1);
-    list->acDeleteExecute();
+    list->acDelete->trigger();
     QCOMPARE(db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kF}}).toInt(), 0);
     QCOMPARE(typeSevenAddresses(), addresses - 1);
     QVERIFY(db().value("select count(*) from ADDRESSES where KEY_ADDRESS in (:A, 10043)",

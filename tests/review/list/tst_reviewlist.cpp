@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "Controls.h"
+#include "ListClicks.h"
 #include "ReviewSession.h"
 #include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -20,6 +22,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/FieldLink.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/ReviewListRegistration.h"
@@ -146,8 +149,9 @@ void TestReviewList::archiveAndUnarchive() {
     QCOMPARE(list->btnChangeStatus->text(), QStringLiteral("Un-archive Companies"));
     QCOMPARE(list->btnChangeStatus->toolTip(), QStringLiteral("Un-archive Companies"));
     QCOMPARE(list->BrowseDataset()->recordCount(), 3);
-    QVERIFY(!list->EditToolbar->widgetForAction(list->acAdd)->isEnabled());
-    QVERIFY(!list->EditToolbar->widgetForAction(list->acEdit)->isEnabled());
+    NAMED(tools, TBrowseToolBar, list, "EditToolbar");
+    QVERIFY(!tools->widgetForAction(list->acAdd)->isEnabled());
+    QVERIFY(!tools->widgetForAction(list->acEdit)->isEnabled());
     QVERIFY(list->acEdit->isEnabled());  // a double click still opens a row
 
     select(list, three);
@@ -156,7 +160,7 @@ void TestReviewList::archiveAndUnarchive() {
     QCOMPARE(list->BrowseDataset()->recordCount(), 0);
     list->acCurrent->trigger();
     QCOMPARE(list->BrowseDataset()->recordCount(), all);
-    QVERIFY(list->EditToolbar->widgetForAction(list->acAdd)->isEnabled());
+    QVERIFY(tools->widgetForAction(list->acAdd)->isEnabled());
 }
 
 void TestReviewList::designedGridShowsTheListsColumns() {
@@ -195,8 +199,8 @@ void TestReviewList::changeStatusWithoutSelection() {
 void TestReviewList::sortSurvivesViewChange() {
     TbrwManageSubjects* list = openList();
     Dataset* ds = list->BrowseDataset();
-    list->BrowseGridTitleButtonClick("NAME_");
-    list->BrowseGridTitleButtonClick("NAME_");
+    QVERIFY(ListClicks::clickTitle(list->BrowseGrid, "NAME_"));
+    QVERIFY(ListClicks::clickTitle(list->BrowseGrid, "NAME_"));
     const QString top = ds->textAt(0, ds->fieldByName("NAME_"));
     QVERIFY2(list->OrderByItem.endsWith(" desc"), qPrintable(list->OrderByItem));
     list->acArchived->trigger();
@@ -212,15 +216,15 @@ void TestReviewList::optionBarShowsEveryButton() {
     TbrwManageSubjects* list = openList();
     list->resize(1000, 600);
     list->show();
+    NAMED(options, TBrowseToolBar, list, "OptionToolbar");
     for (QAction* view : {list->acArchived, list->acCurrent}) {
         view->trigger();
         QApplication::processEvents();
-        for (QAction* a : list->OptionToolbar->actions()) {
+        for (QAction* a : options->actions()) {
             if (!a->isVisible() || a->isSeparator())
                 continue;
-            const QWidget* button = list->OptionToolbar->widgetForAction(a);
-            QVERIFY2(button && button->isVisible() &&
-                         button->geometry().right() < list->OptionToolbar->width(),
+            const QWidget* button = options->widgetForAction(a);
+            QVERIFY2(button && button->isVisible() && button->geometry().right() < options->width(),
                      qPrintable(a->text() + " is hidden in the " + view->text() + " view"));
         }
     }
@@ -264,12 +268,12 @@ void TestReviewList::deleteTakesAllOfTheReview() {
 
     TbrwManageSubjects* list = openList();
     select(list, {kC});
-    try {
-        list->acDeleteExecute();
-    } catch (const RavloError& e) {
-        QFAIL(qPrintable(e.message()));
-    }
+    QString error;
+    FieldLink::setErrorHandler([&](QWidget*, const RavloError& e) { error = e.message(); });
+    list->acDelete->trigger();
+    FieldLink::setErrorHandler({});
     RecentReviews = nullptr;
+    QVERIFY2(error.isEmpty(), qPrintable(error));
     QCOMPARE(m_messages, QStringList{"Delete the selected records?"});
     QCOMPARE(rowOf(list, kC), -1);
     for (const QString& t : tables) {

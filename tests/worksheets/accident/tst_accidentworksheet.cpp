@@ -44,6 +44,15 @@ const char* kFlags =
     "coalesce(NOT_ON_PROFILE, '-') || coalesce(NOT_RECORED_IN_REGISTER, '-') || "
     "coalesce(NOT_SENT_TO_STATE, '-') || coalesce(RECOMMENDED_FOR_REMOVAL, '-') || "
     "coalesce(RECORDABLE_ACCIDENT, '-')";
+
+// Takes driver as the accident's driver the way "Select" does, the
+// selection dialog answering with it.
+void choose(TdlgAccident* dlg, const QVariantMap& driver) {
+    dlg->PickDriver = [driver] { return driver; };
+    auto* select = dlg->findChild<QPushButton*>(QStringLiteral("btnSelect"));
+    QVERIFY(select);
+    Controls::click(select);
+}
 }  // namespace
 
 class TestAccidentWorksheet : public QObject {
@@ -239,13 +248,15 @@ void TestAccidentWorksheet::dialogValidation() {
         else
             driver.insert(f, "x");
     }
-    dlg->SetDriver(driver);
+    choose(dlg, driver);
     dlg->acOk->trigger();
     QCOMPARE(m_told, message.isEmpty() ? QStringList{} : QStringList{message});
     // A refused record stays in the open dialog; the focus goes where the Part says.
     QCOMPARE(dlg->isVisible(), !message.isEmpty());
-    if (message == "Report number is required.")
-        QCOMPARE(dlg->focusWidget(), static_cast<QWidget*>(dlg->edReportNumber));
+    if (message == "Report number is required.") {
+        NAMED(reportNumber, QWidget, dlg, "edReportNumber");
+        QCOMPARE(dlg->focusWidget(), reportNumber);
+    }
     QCOMPARE(column("SELECT KEY_ACCIDENT FROM ACCIDENTWKS_DATA WHERE REVKEY = :R ORDER BY 1",
                     {{"R", kRev}}),
              message.isEmpty() ? (QStringList{"1", "2", "7", "8"}) : (QStringList{"1", "2", "7"}));
@@ -267,12 +278,18 @@ void TestAccidentWorksheet::dialogDriver() {
             row.insert(f, dm.qyDrivers_Lookup->value(f));
         return row;
     };
-    dlg->btnSelect->click();
+    NAMED(select, QPushButton, dlg, "btnSelect");
+    NAMED(clear, QPushButton, dlg, "btnClear");
+    NAMED(add, QPushButton, dlg, "btnAddDriver");
+    NAMED(lastName, QLineEdit, dlg, "edLastName");
+    NAMED(firstName, QLineEdit, dlg, "edFirstName");
+    NAMED(licence, QLineEdit, dlg, "edLicenseNumber");
+    Controls::click(select);
     QCOMPARE(dm.tbAccidents->value("DRKEY").toString(), QString("12345"));
-    QCOMPARE(dlg->edLastName->text(), QString("Eddy"));
-    dlg->btnClear->click();
+    QCOMPARE(lastName->text(), QString("Eddy"));
+    Controls::click(clear);
     QVERIFY(dm.tbAccidents->value("DRKEY").isNull());
-    QVERIFY(dlg->edFirstName->text().isEmpty());
+    QVERIFY(firstName->text().isEmpty());
 
     QString shownCaption;
     dlg->RunDriverDialog = [&shownCaption](TdlgDrivers* d) {
@@ -284,21 +301,21 @@ void TestAccidentWorksheet::dialogDriver() {
         d->acOk->trigger();
         return d->modalResult();
     };
-    dlg->btnAddDriver->click();
+    Controls::click(add);
     QCOMPARE(shownCaption, QString("Add Driver Record"));
     QCOMPARE(column("SELECT DRKEY || ':' || LNAME || ':' || ACC FROM DRDATA WHERE REVKEY = :R "
                     "ORDER BY DRKEY",
                     {{"R", kEmpty}}),
              (QStringList{"00003:Dune:T", "00004:Ford:T", "12345:Eddy:T"}));
     QCOMPARE(dm.tbAccidents->value("DRKEY").toString(), QString("00004"));
-    QCOMPARE(dlg->edLicenseNumber->text(), QString("WA-7700"));
+    QCOMPARE(licence->text(), QString("WA-7700"));
     // A driver dialog that is cancelled leaves the accident's driver alone.
     dlg->RunDriverDialog = [](TdlgDrivers* d) {
         d->show();
         d->acCancel->trigger();
         return d->modalResult();
     };
-    dlg->btnAddDriver->click();
+    Controls::click(add);
     QCOMPARE(dm.tbAccidents->value("DRKEY").toString(), QString("00004"));
     QCOMPARE(column("SELECT COUNT(*) FROM DRDATA WHERE REVKEY = :R", {{"R", kEmpty}}),
              QStringList{"3"});
@@ -314,14 +331,15 @@ void TestAccidentWorksheet::dialogAddAnother() {
     QCOMPARE(dlg->acAdd->toolTip(), QString("Add another accident"));
     dlg->acAdd->trigger();
     QCOMPARE(m_told, QStringList{"Driver first name is required."});
-    dlg->SetDriver({{"DRKEY", "00001"}, {"FNAME", "Ann"}, {"LNAME", "Able"}});
+    choose(dlg, {{"DRKEY", "00001"}, {"FNAME", "Ann"}, {"LNAME", "Able"}});
     dm.tbAccidents->setValue("REPORT_NUMBER", "WA-25-1000");
     dm.tbAccidents->setValue("REPORT_DATE", QDateTime(QDate(2025, 10, 1), QTime()));
     dm.tbAccidents->setValue("HM_INCIDENT", "T");
     dlg->pgcRecord->setCurrentWidget(dlg->tsNotes);
     dlg->acAdd->trigger();
     QCOMPARE(dm.tbAccidents->value("KEY_ACCIDENT").toInt(), 9);
-    QVERIFY(!dlg->cbHMIncident->isChecked());
+    NAMED(hmIncident, QCheckBox, dlg, "cbHMIncident");
+    QVERIFY(!hmIncident->isChecked());
     QCOMPARE(dm.tbAccidents->value("HM_INCIDENT").toString(), QString("F"));
     QCOMPARE(dlg->pgcRecord->currentWidget(), dlg->tsInformation);
     QCOMPARE(column("SELECT KEY_ACCIDENT || HM_INCIDENT FROM ACCIDENTWKS_DATA WHERE REVKEY = :R "
@@ -539,7 +557,7 @@ void TestAccidentWorksheet::postAccidentDeleteTakesOneTest() {
     Dataset* ds = list->BrowseDataset();
     QVERIFY(ds->locate("ALCTESTNOTDONE", "T"));
     list->BrowseGrid->selectRowNumber(ds->recNo() - 1);
-    list->acDeleteExecute();
+    list->acDelete->trigger();
     QCOMPARE(column("SELECT DRKEY || coalesce(ALCTESTNOTDONE, '-') FROM DRUGWKS_DRIVERVIOLATIONS "
                     "WHERE REVKEY = :R AND VIOLATIONTYPE = 'A' ORDER BY REC_ID",
                     {{"R", kRev}}),
@@ -566,7 +584,11 @@ void TestAccidentWorksheet::gallery() {
         return dlg;
     });
     QVERIFY(dlg);
-    QCOMPARE(dlg->dtAccidentDate->lineEdit()->text(), QString("02/03/2025 02:30 PM"));
+    auto* accidentDate = dlg->findChild<QWidget*>(QStringLiteral("dtAccidentDate"));
+    QVERIFY(accidentDate);
+    auto* accidentDateText = accidentDate->findChild<QLineEdit*>();
+    QVERIFY(accidentDateText);
+    QCOMPARE(accidentDateText->text(), QString("02/03/2025 02:30 PM"));
     // The review's drivers to pick from, pictured while the pick list runs.
     bool seen = false;
     QTimer poll;

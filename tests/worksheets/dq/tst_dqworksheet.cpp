@@ -160,8 +160,9 @@ void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
     m_area->show();
     NAMED(list, TbaseRavloBrowse, m_ws, "brwDQWorksheetDrivers");
     QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
-    QTRY_VERIFY(list->pInfo->isVisible());
-    const QString text = static_cast<QLabel*>(list->pInfo)->text();
+    NAMED(emptyPanel, QLabel, list, "pInfo");
+    QTRY_VERIFY(emptyPanel->isVisible());
+    const QString text = emptyPanel->text();
     // The empty page names the Add button and F5: both are there.
     QVERIFY2(text.contains("Add button") && text.contains("F5"), qPrintable(text));
     QVERIFY(list->acAdd->isVisible());
@@ -395,22 +396,30 @@ void TestDQWorksheet::questionDialogRefusesAndSaves() {
     dlg->Warn = [&warnings](const QString& s) { warnings << s; };
     dlg->PrepareRecord(dm.qyDQWorksheet_Questions, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
-    QVERIFY(!dlg->brwAnswerList->isEnabled());
-    QVERIFY(dlg->btnSaveQuestion->isEnabled());
-    QVERIFY(!dlg->SaveQuestion());
+    auto* answers = dlg->findChild<TbaseRavloBrowse*>();
+    QVERIFY(answers);
+    NAMED(saveQuestion, QPushButton, dlg, "btnSaveQuestion");
+    // "Save Question" pressed; true when the answers were opened to editing.
+    auto save = [&] {
+        Controls::click(saveQuestion);
+        return answers->isEnabled();
+    };
+    QVERIFY(!answers->isEnabled());
+    QVERIFY(saveQuestion->isEnabled());
+    QVERIFY(!save());
     QCOMPARE(warnings, QStringList({"A question is required."}));
     dm.qyDQWorksheet_Questions->setValue("QUESTION", "Road test certificate");
-    QVERIFY(!dlg->SaveQuestion());
+    QVERIFY(!save());
     QCOMPARE(warnings.last(), QString("A category is required."));
     // A failing save keeps the answers off.
     dm.qyDQWorksheet_Questions->setValue("CATEGORY", "General");
     dm.qyDQWorksheet_Questions->setValue("KEYQUESTION", "001");  // taken
-    QVERIFY(!dlg->SaveQuestion());
-    QVERIFY(!dlg->brwAnswerList->isEnabled());
+    QVERIFY(!save());
+    QVERIFY(!answers->isEnabled());
     dm.qyDQWorksheet_Questions->setValue("KEYQUESTION", "008");
-    QVERIFY(dlg->SaveQuestion());
-    QVERIFY(dlg->brwAnswerList->isEnabled());
-    QVERIFY(!dlg->btnSaveQuestion->isEnabled());
+    QVERIFY(save());
+    QVERIFY(answers->isEnabled());
+    QVERIFY(!saveQuestion->isEnabled());
     QCOMPARE(dm.CurrentQuestionKey, QString("008"));
     dlg->close();
 }
@@ -426,11 +435,13 @@ void TestDQWorksheet::answerDialog() {
     // A new answer: the next code of the question and the next list key.
     QCOMPARE(dm.qyDQWorksheet_AnswerList->value("ANSWERCODE").toString(), QString("05"));
     QCOMPARE(dm.qyDQWorksheet_AnswerList->value("KEYANSWERLIST").toString(), QString("018"));
-    QCOMPARE(dlg->lblViolation->text(), QString("Not set"));
+    NAMED(violation, QLabel, dlg, "lblViolation");
+    NAMED(select, QPushButton, dlg, "btnSelect");
+    QCOMPARE(violation->text(), QString("Not set"));
     dlg->PickViolation = [] { return QString("391. 51(a)               1"); };
-    dlg->btnSelect->click();
+    Controls::click(select);
     QCOMPARE(
-        dlg->lblViolation->text(),
+        violation->text(),
         QString(
             "391.51(a)  Failing to maintain a driver qualification file on each driver employed"));
     dm.qyDQWorksheet_AnswerList->setValue("ANSWERDESCRIPTION", "No file");

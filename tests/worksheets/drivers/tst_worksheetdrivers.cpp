@@ -5,12 +5,15 @@
 #include <QMdiArea>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "Gallery.h"
+#include "ListClicks.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
 #include "review/drivers/TdmDrgWks.h"
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
@@ -20,6 +23,34 @@
 namespace {
 const QString kRev = QStringLiteral("ZZ0000-03201");
 const QString kProfileRev = QStringLiteral("ZZ0000-03301");
+
+// Clicks the "Vehicles" cell of the list's current row (on the row's own
+// line, above any vehicles open under it), as a user opens or closes them.
+bool clickVehicles(TbaseRavloBrowse* list) {
+    TwwDBgridEx* grid = list->BrowseGrid;
+    const QList<DbGridColumn> columns = grid->gridColumns();
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].title.toUpper() != QLatin1String("VEHICLES"))
+            continue;
+        const QRect cell =
+            grid->visualRect(grid->model()->index(list->BrowseDataset()->currentRow(), c));
+        const int line = grid->verticalHeader()->defaultSectionSize();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(cell.center().x(), cell.top() + line / 2));
+        return true;
+    }
+    return false;
+}
+
+// The row that is taller than a line because its vehicles are open under it, or -1.
+int expandedRow(TbaseRavloBrowse* list) {
+    TwwDBgridEx* grid = list->BrowseGrid;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        if (grid->rowHeight(r) > grid->verticalHeader()->defaultSectionSize())
+            return r;
+    return -1;
+}
+
 }  // namespace
 
 // The worksheets' driver lists and the profile driver picklist on the shared
@@ -208,7 +239,7 @@ void TestWorksheetDrivers::picklistMatchesPairs() {
     QCOMPARE(list->BrowseDataset()->recordCount(), 3);
     // The crash driver 1000 only: the inspection driver with the same number stays out.
     selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Quinn, Quentin Alexander Bart"});
-    list->acAddToHOS->trigger();
+    Controls::trigger(list, "acAddToHOS", __FILE__, __LINE__);
     const auto added = db().rows(
         "select PROFILE_SOURCE, PROFILE_KEY, DRKEY, HRS, CDL, OWNER, "
         "FNAME from DRDATA where REVKEY = :R and PROFILE_SOURCE is not "
@@ -230,10 +261,10 @@ void TestWorksheetDrivers::picklistMatchesPairs() {
 void TestWorksheetDrivers::picklistKeysAndFlags() {
     auto* list = openPicklist();
     // Nothing selected.
-    list->acAddToDQ->trigger();
+    Controls::trigger(list, "acAddToDQ", __FILE__, __LINE__);
     QCOMPARE(m_messages, QStringList{"No Drivers selected."});
     selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Reyes, Rita"});
-    list->acAddToDQ->trigger();
+    Controls::trigger(list, "acAddToDQ", __FILE__, __LINE__);
     // Both profile keys are 1000, which a driver typed by hand has: new keys.
     auto keyOf = [this](const QString& source) {
         return db()
@@ -245,7 +276,7 @@ void TestWorksheetDrivers::picklistKeysAndFlags() {
     QCOMPARE(keyOf("Inspection"), QString("00002"));
     // Added again to another worksheet: only the flag.
     selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
-    list->acAddToDrug->trigger();
+    Controls::trigger(list, "acAddToDrug", __FILE__, __LINE__);
     QCOMPARE(
         db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kProfileRev}}).toInt(),
         3);
@@ -253,7 +284,8 @@ void TestWorksheetDrivers::picklistKeysAndFlags() {
                         {{"R", kProfileRev}})
                  .toString(),
              QString("TT"));
-    QVERIFY(!list->acAddToMnt->isEnabled());
+    NAMED(addToMaintenance, QAction, list, "acAddToMnt");
+    QVERIFY(!addToMaintenance->isEnabled());
 }
 
 void TestWorksheetDrivers::addToAccidentOnce() {
@@ -264,7 +296,7 @@ void TestWorksheetDrivers::addToAccidentOnce() {
         return false;
     };
     selectRows(list, "DRIVER_NAME", {"Pike, Paula", "Reyes, Rita"});
-    list->acAddToAcc->trigger();
+    Controls::trigger(list, "acAddToAcc", __FILE__, __LINE__);
     QCOMPARE(m_messages, QStringList{"Some of the drivers selected are from Inspections.\rDo you "
                                      "wish to add them to the Accident worksheet?"});
     QCOMPARE(
@@ -272,7 +304,7 @@ void TestWorksheetDrivers::addToAccidentOnce() {
         1);
     for (int pass = 0; pass < 2; ++pass) {
         selectRows(list, "DRIVER_NAME", {"Pike, Paula"});
-        list->acAddToAcc->trigger();
+        Controls::trigger(list, "acAddToAcc", __FILE__, __LINE__);
     }
     const auto crash = db().rows(
         "select KEY_ACCIDENT, REPORT_NUMBER, FATALITY, INJURIED, TOWED, "
@@ -290,12 +322,15 @@ void TestWorksheetDrivers::addToAccidentOnce() {
 
 void TestWorksheetDrivers::picklistVehiclesAndTitles() {
     auto* list = openPicklist();
+    NAMED(vehicleRows, Query, list, "qyVehicles");
+    NAMED(vehicleGrid, DbGrid, list, "wwDBGrid2");
     Dataset* ds = list->BrowseDataset();
     QVERIFY(ds->locate("REPORT_NUMBER", "IN0001"));
-    QCOMPARE(list->qyVehicles->recordCount(), 2);
+    QCOMPARE(vehicleRows->recordCount(), 2);
+    m_area->show();
     list->show();
-    list->SetVehiclesExpanded(true);
-    QVERIFY(list->VehiclesExpanded());
+    QVERIFY(clickVehicles(list));
+    QVERIFY(!vehicleGrid->isHidden());
     QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::SingleSelection);
     {
         // The vehicles open inside their row, under its line; the rows
@@ -304,8 +339,8 @@ void TestWorksheetDrivers::picklistVehiclesAndTitles() {
         const QAbstractItemModel* model = list->BrowseGrid->model();
         const int row = ds->currentRow();
         QVERIFY(model->rowCount() > row + 1);
-        QCOMPARE(list->ExpandedRow(), row);
-        const QRect vehicles = list->wwDBGrid2->geometry();
+        QCOMPARE(expandedRow(list), row);
+        const QRect vehicles = vehicleGrid->geometry();
         const QRect own = list->BrowseGrid->visualRect(model->index(row, 0));
         QVERIFY(own.top() + list->BrowseGrid->verticalHeader()->defaultSectionSize() <=
                 vehicles.top());
@@ -318,27 +353,27 @@ void TestWorksheetDrivers::picklistVehiclesAndTitles() {
                      qPrintable(QString("row %1 lies under the vehicles").arg(r)));
         }
         // Every vehicle column shows its title in full.
-        const QHeaderView* header = list->wwDBGrid2->horizontalHeader();
+        const QHeaderView* header = vehicleGrid->horizontalHeader();
         for (int c = 0; c < header->count(); ++c) {
-            const QString title =
-                list->wwDBGrid2->model()->headerData(c, Qt::Horizontal).toString();
+            const QString title = vehicleGrid->model()->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(!title.isEmpty(),
                      qPrintable(QString("vehicle column %1 has no title").arg(c)));
             QVERIFY2(header->sectionViewportPosition(c) + header->sectionSize(c) <=
-                         list->wwDBGrid2->viewport()->width(),
+                         vehicleGrid->viewport()->width(),
                      qPrintable(title + " is cut off"));
         }
     }
-    list->SetVehiclesExpanded(false);
+    QVERIFY(clickVehicles(list));  // a second click closes them
+    QVERIFY(vehicleGrid->isHidden());
     QCOMPARE(list->BrowseGrid->selectionMode(), QAbstractItemView::ExtendedSelection);
-    QCOMPARE(list->ExpandedRow(), -1);
+    QCOMPARE(expandedRow(list), -1);
     QVERIFY(ds->locate("REPORT_NUMBER", "CR1000"));
-    QCOMPARE(list->qyVehicles->recordCount(), 0);
+    QCOMPARE(vehicleRows->recordCount(), 0);
     // The vehicles title does not sort; the others do.
-    emit list->BrowseGrid->titleButtonClicked("REPORT_NUMBER");
-    QCOMPARE(list->SortDirection, 0);
-    emit list->BrowseGrid->titleButtonClicked("DRIVER_NAME");
-    QCOMPARE(list->SortDirection, 1);
+    QVERIFY(ListClicks::clickTitle(list->BrowseGrid, "REPORT_NUMBER"));
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 0);
+    QVERIFY(ListClicks::clickTitle(list->BrowseGrid, "DRIVER_NAME"));
+    QCOMPARE(ListClicks::sortMark(list->BrowseGrid), 1);
 }
 
 void TestWorksheetDrivers::gallery() {
@@ -354,8 +389,9 @@ void TestWorksheetDrivers::gallery() {
         auto* list = openPicklist(true);
         Dataset* ds = list->BrowseDataset();
         ds->locate("REPORT_NUMBER", "IN0001");
+        m_area->show();
         list->show();
-        list->SetVehiclesExpanded(true);
+        clickVehicles(list);
         return list;
     });
 }

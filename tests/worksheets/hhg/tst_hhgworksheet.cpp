@@ -535,11 +535,11 @@ void TestHHGWorksheet::shipmentWithClaimIsNotDeleted() {
         list->BrowseGrid->selectRowNumber(ds->recNo() - 1);
     };
     select("00002");
-    list->acDeleteExecute();
+    list->acDelete->trigger();
     QCOMPARE(told, QStringList{"The shipment \"Baker household\" cannot be deleted: the loss and "
                                "damage claim \"CL-77\" belongs to it. Delete the claim first."});
     select("00003");
-    list->acDeleteExecute();
+    list->acDelete->trigger();
     QCOMPARE(column("SELECT KEYSHIPMENT FROM HHGWKS_SHIPMENT_DATA WHERE REVKEY = :R ORDER BY 1",
                     {{"R", kRev}}),
              (QStringList{"00001", "00002"}));
@@ -607,14 +607,17 @@ void TestHHGWorksheet::claimDialog() {
     };
     dlg->PrepareRecord(dm.tbLossDamage, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
+    NAMED(select, QPushButton, dlg, "btnSelect");
+    NAMED(clear, QPushButton, dlg, "btnClear");
+    NAMED(shipmentName, QLineEdit, dlg, "edShipmentName");
     dlg->acOk->trigger();
     dm.tbLossDamage->setValue("CLAIMNUMBER", "CL-90");
-    dlg->btnSelect->click();
-    QCOMPARE(dlg->edShipmentName->text(), QString("Carter household"));
-    dlg->btnClear->click();
+    Controls::click(select);
+    QCOMPARE(shipmentName->text(), QString("Carter household"));
+    Controls::click(clear);
     QVERIFY(dm.tbLossDamage->value("KEYSHIPMENT").isNull());
     dlg->acOk->trigger();
-    dlg->btnSelect->click();
+    Controls::click(select);
     dlg->acOk->trigger();
     dm.tbLossDamage->setValue("CLAIMDATE", QDateTime(QDate(2025, 9, 2), QTime()));
     dlg->acOk->trigger();
@@ -745,7 +748,9 @@ void TestHHGWorksheet::questionEditor() {
     dlg->show();
     QCOMPARE(dm.qyHHGWks_Questions->value("KEYQUESTION").toString(), QString("63"));
     // An answer added now belongs to the question being added.
-    auto* answers = qobject_cast<TdmHHGWks*>(dlg->brwAnswerList->BrowseDataModule);
+    auto* answerList = dlg->findChild<TbaseRavloBrowse*>();
+    QVERIFY(answerList);
+    auto* answers = qobject_cast<TdmHHGWks*>(answerList->BrowseDataModule);
     QVERIFY(answers);
     QCOMPARE(answers->CurrentQuestionKey, QString("63"));
     answers->qyHHGWks_AnswerList->append();
@@ -778,7 +783,9 @@ void TestHHGWorksheet::questionEditorListsValidAnswers() {
     dlg->EmbedAnswerList(&db());
     dlg->PrepareRecord(dm.qyHHGWks_Questions, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    Dataset* answers = dlg->brwAnswerList->BrowseDataset();
+    auto* answerList = dlg->findChild<TbaseRavloBrowse*>();
+    QVERIFY(answerList);
+    Dataset* answers = answerList->BrowseDataset();
     QStringList shown;
     for (answers->first(); !answers->eof(); answers->next())
         shown << answers->value("ANSWERDESCRIPTION").toString();

@@ -12,6 +12,7 @@
 #include "RecordDialogGallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
@@ -31,11 +32,21 @@
 
 namespace {
 // Chooses a row of a lookup as the user does.
-void pick(DbLookupComboBox* box, const QString& key) {
+// Chooses the employee of that key from the dialog's list, as a user does.
+void pick(QWidget* dlg, const QString& key) {
+    auto* box = dlg->findChild<QComboBox*>(QStringLiteral("lcbEmployee"));
+    QVERIFY(box);
     const int i = box->findData(key, Qt::UserRole);
     QVERIFY2(i >= 0, qPrintable(key));
-    box->setCurrentIndex(i);
-    emit box->activated(i);
+    QVERIFY(Controls::choose(box, i));
+}
+
+// Presses the answer grid at x on a row, as a user toggles an answer.
+void pressAnswer(DbGrid* grid, int row, int x) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, r.center().y()));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(x, r.center().y()));
 }
 const QString kRev = QStringLiteral("ZZ0000-04301");
 const QString kNoEmployees = QStringLiteral("ZZ0000-04302");
@@ -283,6 +294,10 @@ void TestHMWorksheet::guards() {
                : "Number of Training Records Checked is Zero.\r\nPlease change the number "
                  "checked.";
     // Add, Edit and a double click on a row; a dialog that opens is cancelled.
+    // The list's page is shown for the double click.
+    m_area->show();
+    Controls::trigger(m_ws, papers ? "acShippingPapers" : "acTraining", __FILE__, __LINE__);
+    QVERIFY(list->BrowseGrid->isVisible());
     QStringList opened;
     for (int i = 0; i < 3; ++i) {
         QTimer::singleShot(0, [&opened] {
@@ -296,9 +311,10 @@ void TestHMWorksheet::guards() {
         else if (i == 1)
             list->acEdit->trigger();
         else
-            list->OnRowDblClick();
+            QVERIFY(Controls::doubleClickRow(list->BrowseGrid, 0));
         QCoreApplication::processEvents();
     }
+    m_area->hide();
     const QString dialog = papers ? "dlgHMShippingPaper" : "dlgHMTraining";
     const QStringList warned = refused ? QStringList{message, message, message} : QStringList{};
     const QStringList dialogs = refused ? QStringList{} : QStringList{dialog, dialog, dialog};
@@ -317,13 +333,14 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
     dlg->acOk->trigger();
     QCOMPARE(told, QStringList{"A Driver is required."});
     const QString record = "KEY_TRAINING = 4";
-    pick(dlg->lcbEmployee, "00001");
+    pick(dlg, "00001");
     QCOMPARE(answers(record), (QStringList{"2:F:00001:4:", "7:F:00001:4:"}));
-    QCOMPARE(dlg->grdTraining->qyAnswers->rowCount(), 2);
-    dlg->EmployeeChosen();  // the same employee again adds none
+    NAMED(training, DbGrid, dlg, "grdTraining");
+    QCOMPARE(training->model()->rowCount(), 2);
+    pick(dlg, "00001");  // the same employee again adds none
     QCOMPARE(answers(record).size(), 2);
     // Another employee: the earlier employee's rows go.
-    pick(dlg->lcbEmployee, "00002");
+    pick(dlg, "00002");
     QCOMPARE(answers(record), (QStringList{"2:F:00002:4:", "7:F:00002:4:"}));
     // Cancelling the new record takes its rows with it.
     dlg->acCancel->trigger();
@@ -333,10 +350,11 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
     dlg = new TdlgHMTraining(nullptr);
     dlg->PrepareRecord(dm.tbTraining, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
-    pick(dlg->lcbEmployee, "00003");
+    pick(dlg, "00003");
     dlg->acAdd->trigger();
     QCOMPARE(dm.tbTraining->value("KEY_TRAINING").toInt(), 5);
-    QVERIFY(dlg->lcbEmployee->isEnabled());
+    NAMED(employee, QComboBox, dlg, "lcbEmployee");
+    QVERIFY(employee->isEnabled());
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers("KEY_TRAINING IN (4, 5)"), (QStringList{"2:F:00003:4:", "7:F:00003:4:"}));
@@ -349,15 +367,16 @@ void TestHMWorksheet::answerRowsOfAShippingPaper() {
     dlg->show();
     QCOMPARE(dm.tbShippingPapers->value("KEY_SHIPPING_PAPER").toInt(), 3);
     QCOMPARE(dm.tbShippingPapers->value("NVR_E").toString(), QString("F"));
-    QCOMPARE(dlg->Grids.size(), 3);
-    QCOMPARE(dlg->Grids[0]->Category, QString("Shipping Paper - Shipper"));
-    QCOMPARE(dlg->Grids[1]->Category, QString("Shipping Paper - Carrier"));
-    QCOMPARE(dlg->Grids[2]->Category, QString("Missing"));
-    pick(dlg->lcbEmployee, "00003");
+    const QList<THMAnswerGrid*> grids = dlg->findChildren<THMAnswerGrid*>();
+    QCOMPARE(grids.size(), 3);
+    QCOMPARE(grids[0]->Category, QString("Shipping Paper - Shipper"));
+    QCOMPARE(grids[1]->Category, QString("Shipping Paper - Carrier"));
+    QCOMPARE(grids[2]->Category, QString("Missing"));
+    pick(dlg, "00003");
     QCOMPARE(answers("KEY_SHIPPING_PAPER = 3"),
              (QStringList{"3:F:00003::3", "4:F:00003::3", "5:F:00003::3", "8:F:00003::3",
                           "9:F:00003::3", "10:F:00003::3"}));
-    for (THMAnswerGrid* g : dlg->Grids) QCOMPARE(g->qyAnswers->rowCount(), 2);
+    for (THMAnswerGrid* g : grids) QCOMPARE(g->Grid->model()->rowCount(), 2);
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers("KEY_SHIPPING_PAPER = 3"), QStringList{});
@@ -369,15 +388,18 @@ void TestHMWorksheet::toggleChangesOnlyThatRecord() {
     auto* dlg = new TdlgHMTraining(nullptr);
     dlg->PrepareRecord(dm.tbTraining, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    QVERIFY(!dlg->lcbEmployee->isEnabled());  // the employee of a record stays
-    dlg->grdTraining->PressAt(0, 500);
+    NAMED(employee, QComboBox, dlg, "lcbEmployee");
+    NAMED(training, DbGrid, dlg, "grdTraining");
+    QVERIFY(training->viewport()->width() > 501);
+    QVERIFY(!employee->isEnabled());  // the employee of a record stays
+    pressAnswer(training, 0, 500);
     QCOMPARE(answers("KEYQUESTION = 2 AND DRKEY = '00001'"),
              (QStringList{"2:T:00001:1:", "2:F:00001:2:"}));
-    dlg->grdTraining->PressAt(0, 501);  // beyond the answer area
-    dlg->grdTraining->PressAt(1, 0);
+    pressAnswer(training, 0, 501);  // beyond the answer area
+    pressAnswer(training, 1, 0);
     QCOMPARE(answers("KEY_TRAINING IN (1, 2) AND DRKEY = '00001'"),
              (QStringList{"2:T:00001:1:", "2:F:00001:2:", "7:T:00001:1:", "7:F:00001:2:"}));
-    dlg->grdTraining->PressAt(0, 10);
+    pressAnswer(training, 0, 10);
     QCOMPARE(answers("KEYQUESTION = 2 AND KEY_TRAINING = 1"), QStringList{"2:F:00001:1:"});
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -407,8 +429,10 @@ void TestHMWorksheet::operationCheck() {
     auto* dlg = new TdlgHMShippingPaper(nullptr);
     dlg->PrepareRecord(dm.tbShippingPapers, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    QCOMPARE(dlg->grdShipper->Grid->isEnabled(), shipper);
-    QCOMPARE(dlg->grdCarrier->Grid->isEnabled(), carrier);
+    NAMED(shipperGrid, DbGrid, dlg, "grdShipper");
+    NAMED(carrierGrid, DbGrid, dlg, "grdCarrier");
+    QCOMPARE(shipperGrid->isEnabled(), shipper);
+    QCOMPARE(carrierGrid->isEnabled(), carrier);
     QCOMPARE(column("SELECT KEYQUESTION || ':' || ANSWER FROM HMWKS_ANSWERS WHERE REVKEY = :R "
                     "AND KEY_SHIPPING_PAPER = 1 AND KEYQUESTION IN (3, 4, 8, 9) ORDER BY "
                     "KEYQUESTION",
@@ -433,7 +457,7 @@ void TestHMWorksheet::paperValidation() {
     dlg->acOk->trigger();
     QCOMPARE(told, (QStringList{"i:Shipping Paper Number is required.",
                                 "i:Proper Shipping Name is required.", "w:A Driver is required."}));
-    pick(dlg->lcbEmployee, "00001");
+    pick(dlg, "00001");
     dlg->acOk->trigger();
     QCOMPARE(told.size(), 3);
     QCOMPARE(column("SELECT SHIPPING_PAPER_NUMBER || ' ' || DRKEY || ' ' || "

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "Controls.h"
 #include "DqAnswers.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
@@ -172,11 +173,19 @@ void TestSync::answerDialog(const QList<int>& untick, bool ok) {
             if ((dlg = qobject_cast<TdlgConfirmSync*>(w)) && dlg->isVisible())
                 break;
         QVERIFY(dlg);
+        NAMED(rows, QTreeWidget, dlg, "lvSync");
+        NAMED(okButton, QPushButton, dlg, "btnOk");
+        NAMED(cancelButton, QPushButton, dlg, "btnCancel");
         m_dialogRows.clear();
-        for (int i = 0; i < dlg->lvSync->topLevelItemCount(); ++i)
-            m_dialogRows << dlg->lvSync->topLevelItem(i)->text(0);
-        for (int i : untick) dlg->lvSync->topLevelItem(i)->setCheckState(0, Qt::Unchecked);
-        QTest::mouseClick(ok ? dlg->btnOk : dlg->btnCancel, Qt::LeftButton);
+        for (int i = 0; i < rows->topLevelItemCount(); ++i)
+            m_dialogRows << rows->topLevelItem(i)->text(0);
+        // A row is unticked as a user does: made current, Space.
+        for (int i : untick) {
+            rows->setCurrentItem(rows->topLevelItem(i));
+            QTest::keyClick(rows, Qt::Key_Space);
+            QCOMPARE(rows->topLevelItem(i)->checkState(0), Qt::Unchecked);
+        }
+        QTest::mouseClick(ok ? okButton : cancelButton, Qt::LeftButton);
     });
 }
 
@@ -878,7 +887,7 @@ void TestSync::gallery() {
     QVERIFY(shown);
     // Every description shows whole beside the counts, and the counts show
     // their titles, with no horizontal scroll bar.
-    QTreeWidget* list = shown->lvSync;
+    NAMED(list, QTreeWidget, shown.data(), "lvSync");
     QApplication::processEvents();
     const int indicator = list->style()->pixelMetric(QStyle::PM_IndicatorWidth);
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
