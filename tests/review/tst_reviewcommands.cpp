@@ -44,7 +44,6 @@
 #include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
-#include "review/audit/TfrmQuestions.h"
 #include "review/notes/TfrmListAllNotes.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/window/ReviewPartTable.h"
@@ -434,9 +433,9 @@ void TestReviewCommands::questionKeys() {
         keyField = QStringLiteral("SAKEY");
         table = QStringLiteral("SADATA");
     } else {
-        auto* scr = static_cast<TfrmQuestions*>(part);
-        rows = scr->qyAnswers;
-        comment = scr->dbCommentsMemo;
+        rows = Controls::find<Query>(part, "qyAnswers", __FILE__, __LINE__);
+        comment = Controls::find<QWidget>(part, "dbCommentsMemo", __FILE__, __LINE__);
+        QVERIFY(comment);
         keyField = QStringLiteral("KEY_QUESTION");
         table = QStringLiteral("ANSWERS");
     }
@@ -494,8 +493,9 @@ void TestReviewCommands::questionKeys() {
     } else if (effect == u"next group") {
         QVERIFY2(group() != groupBefore, qPrintable(group()));
     } else if (effect == u"list hidden") {
-        QVERIFY(!static_cast<TfrmQuestions*>(part)->ListGrid->isVisible());
-        static_cast<TfrmQuestions*>(part)->acShowQuestions->trigger();
+        NAMED(list, QWidget, part, "ListGrid");
+        QVERIFY(!list->isVisible());
+        Controls::trigger(part, "acShowQuestions", __FILE__, __LINE__);
     }
     m_shell->closeReview();
 }
