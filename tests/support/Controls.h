@@ -171,3 +171,23 @@ inline QString asName(const QString& text) {
     T* var = Controls::find<T>((window), Controls::asName(controlName), __FILE__, __LINE__); \
     if (!var)                                                                                \
     return
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace Controls {
+
+// Clicks the check box a cell of `view` draws (a column of ticks) on its
+// indicator, where a user aims to tick it.
+inline void clickCheck(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+}  // namespace Controls

@@ -1,12 +1,14 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/Query.h"
 #include "platform/io/Rtf.h"
+#include "platform/ui/DbGrid.h"
 #include "review/ReviewHooks.h"
 #include "review/notes/NotesStore.h"
 #include "review/notes/TfrmListAllNotes.h"
@@ -28,6 +30,7 @@ private slots:
     void clashingSecondSourcesJoin_data();
     void clashingSecondSourcesJoin();
     void listWindow();
+    void tickClickTurnsOnce();
     void printNeedsTheReport();
     void gallery();
 
@@ -229,6 +232,27 @@ void TestNotesList::listWindow() {
     QCOMPARE(again->qyNotes->recordCount(), 19);
     for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/T/"), qPrintable(n));
     again->close();
+}
+
+void TestNotesList::tickClickTurnsOnce() {
+    // The list turns the tick on the press; the grid's check box must not
+    // turn it back when the button is released.
+    ReviewSession s;
+    TfrmListAllNotes* w = openList(s);
+    NAMED(grid, DbGrid, w, "Grid");
+    NAMED(q, Query, w, "qyNotes");
+    q->first();
+    const QString source = q->value("SOURCE").toString();
+    QCOMPARE(q->value("TAG").toString(), QStringLiteral("T"));
+    Controls::clickCheck(grid, grid->model()->index(0, 0));
+    QCOMPARE(q->value("TAG").toString(), QStringLiteral("F"));
+    Controls::trigger(w, "acSave", __FILE__, __LINE__);
+    QCOMPARE(s.db()
+                 .value("select TAG from NOTE where REVKEY = :K and SOURCE = :S",
+                        {{"K", kReview}, {"S", source}})
+                 .toString(),
+             QStringLiteral("F"));
+    w->close();
 }
 
 void TestNotesList::printNeedsTheReport() {

@@ -45,6 +45,8 @@ private slots:
     void changedTextBecomesCustomWithSameKey();
     void customListDialogChecks_data();
     void customListDialogChecks();
+    void tickIsNoControl_data();
+    void tickIsNoControl();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -380,6 +382,32 @@ void TestRcmdWindow::customListDialogChecks() {
     if (cust.isEditing())
         cust.cancel();
     delete d;
+}
+
+// The tick of the standard list shows that the review holds the
+// recommendation; a click on it changes nothing (a double click chooses).
+void TestRcmdWindow::tickIsNoControl_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("tick");
+    QTest::newRow("held by the review") << "s001"
+                                        << "T";
+    QTest::newRow("not held") << "s003"
+                              << "F";
+}
+
+void TestRcmdWindow::tickIsNoControl() {
+    QFETCH(QString, key);
+    QFETCH(QString, tick);
+    TfrmRcmd* w = open(kPrinted);
+    NAMED(grid, DbGrid, w, "dbgStdRcmd");
+    Table& std = *m_s->dm().tblRcmdStd;
+    QVERIFY(std.locate("RCMDKEY", key));
+    QCOMPARE(std.value("SELECTED").toString(), tick);
+    QTRY_COMPARE(grid->currentIndex().row(), std.currentRow());
+    Controls::clickCheck(grid, grid->currentIndex().siblingAtColumn(0));
+    QCOMPARE(std.value("SELECTED").toString(), tick);
+    QVERIFY(!std.isEditing());
+    QCOMPARE(rows(kPrinted), 3);
 }
 
 QTEST_MAIN(TestRcmdWindow)
