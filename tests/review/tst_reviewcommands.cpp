@@ -44,7 +44,6 @@
 #include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
-#include "review/notes/TfrmListAllNotes.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/window/ReviewPartTable.h"
 #include "review/window/TfrmMdiReview.h"
@@ -274,9 +273,15 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
     QVERIFY(w);
     w->action(QStringLiteral("acNotesAll"))->trigger();
     QTRY_COMPARE(mdiChildren("TfrmListAllNotes").size(), 1);
-    auto* list = qobject_cast<TfrmListAllNotes*>(mdiChildren("TfrmListAllNotes").first());
-    list->acUnselectAll->trigger();
-    list->GridMouseDown(10);  // ticks the current note
+    QWidget* list = mdiChildren("TfrmListAllNotes").first();
+    Controls::trigger(list, "acUnselectAll", __FILE__, __LINE__);
+    {
+        // A press on the tick column ticks the current note.
+        NAMED(grid, DbGrid, list, "Grid");
+        QTRY_VERIFY(grid->currentIndex().isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(10, grid->visualRect(grid->currentIndex()).center().y()));
+    }
     const QVariantMap key{{"K", kNotes}};
     const int all = db.value("select count(*) from NOTE where REVKEY = :K", key).toInt();
     QVERIFY(all > 1);
@@ -288,7 +293,7 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
                 rows << reportRows(*r);
             return false;  // the watch cancels it
         };
-        watch.press([list] { list->acPrintAll->trigger(); });
+        watch.press([list] { Controls::trigger(list, "acPrintAll", __FILE__, __LINE__); });
         QTRY_COMPARE(watch.seenAs(QStringLiteral("report: ")), QStringList("Print Selected Notes"));
         // Print stored the ticks first: one note ticked, one printed.
         QCOMPARE(db.value("select count(*) from NOTE where REVKEY = :K and TAG = 'T'", key).toInt(),
