@@ -591,6 +591,9 @@ void TFrmSAQuest2004::cbDocGroupsChange() {
     }
     DbGridColumn missing{QStringLiteral("MISSING"), QStringLiteral("Missing"), 60};
     missing.checkBox = true;
+    // A double click marks a document, answering its questions with it; a
+    // click on the tick alone must not change the mark behind their back.
+    missing.readOnly = true;
     wwDBGrid2->setColumns(
         {missing,
          {QStringLiteral("DOCKEY"), QStringLiteral(" "), 40},

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -27,33 +28,23 @@
 #include "review/validation/TdmValidateReviews.h"
 
 namespace {
-// The number and answer cells of the list, drawn from the window's state.
+// The number and answer cells of the list: the text the window gives for a
+// cell (centred) in place of the stored value.
 class ListDelegate : public QStyledItemDelegate {
 public:
-    ListDelegate(TfrmQuestions* form, bool numberColumn)
-        : QStyledItemDelegate(form), m_form(form), m_number(numberColumn) {}
+    using Text = std::function<QString(const QModelIndex&, const QString& stored)>;
+    ListDelegate(QObject* parent, Text text)
+        : QStyledItemDelegate(parent), m_text(std::move(text)) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->displayAlignment = Qt::AlignCenter;
-        if (!m_form->QuestionsLoaded) {
-            option->text.clear();
-            return;
-        }
-        Dataset* ds = m_form->qyAnswers;
-        if (m_number) {
-            const Field* key = ds->findField(QStringLiteral("KEY_QUESTION"));
-            const int n = key ? m_form->FindSeqNum(ds->valueAt(index.row(), key).toString()) : 0;
-            option->text = n > 0 ? QString::number(n) : QString();
-        } else {
-            option->text = scr::AnswerText(option->text);
-        }
+        option->text = m_text(index, option->text);
     }
 
 private:
-    TfrmQuestions* m_form;
-    bool m_number;
+    Text m_text;
 };
 }  // namespace
 
@@ -128,8 +119,19 @@ TfrmQuestions::TfrmQuestions(QWidget* owner) : TbasePartForm(owner, false, true)
     ListGrid->setColumns({{QStringLiteral("SEQUENCE_NUMBER"), QStringLiteral("#"), 30},
                           {QStringLiteral("SHORT_QUESTION"), QStringLiteral("Short Question"), 230},
                           {QStringLiteral("ANSWER"), QStringLiteral("Answer"), 50}});
-    ListGrid->setItemDelegateForColumn(0, new ListDelegate(this, true));
-    ListGrid->setItemDelegateForColumn(2, new ListDelegate(this, false));
+    // Nothing shows before the questions are loaded (the numbers are not known yet).
+    ListGrid->setItemDelegateForColumn(
+        0, new ListDelegate(this, [this](const QModelIndex& index, const QString&) {
+            const Field* key = qyAnswers->findField(QStringLiteral("KEY_QUESTION"));
+            const int n = QuestionsLoaded && key
+                              ? FindSeqNum(qyAnswers->valueAt(index.row(), key).toString())
+                              : 0;
+            return n > 0 ? QString::number(n) : QString();
+        }));
+    ListGrid->setItemDelegateForColumn(
+        2, new ListDelegate(this, [this](const QModelIndex&, const QString& stored) {
+            return QuestionsLoaded ? scr::AnswerText(stored) : QString();
+        }));
     ListGrid->verticalHeader()->setDefaultSectionSize(
         ListGrid->verticalHeader()->defaultSectionSize() * 255 / 100);
     split->addWidget(ListGrid);

@@ -38,6 +38,7 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
 
+private:
     void InsertMissingAnswers();
     void ShowQuestion();
     // 1 Yes, 0 No, 2 N/A.
@@ -69,7 +70,6 @@ public:
     Query* qyAnswers;
     DataSource* dsAnswers;
 
-private:
     void reload();
     QString current(const char* field) const;
     bool m_noPlanGuard = false;

@@ -120,6 +120,9 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
     tick.title = QStringLiteral(" * ");
     tick.width = 2 * ch + 16;
     tick.checkBox = true;
+    // The list turns the tick itself on a press (GridMouseDown); the grid's
+    // check box would turn it back on the release.
+    tick.readOnly = true;
     DbGridColumn described;
     described.fieldName = QStringLiteral("COMBINED_DESCRIPTION");
     described.title = QStringLiteral("Note List");

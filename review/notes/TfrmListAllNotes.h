@@ -24,6 +24,17 @@ public:
     // Tidies the review's notes, opens the list, embeds the editor, ticks every
     // note and shows the window. Database errors of the tidying propagate.
     void CleanNotes(const QString& revKey);
+
+    // Asks a yes/no question (OK and Cancel); tests replace it.
+    std::function<bool(const QString&)> Confirm;
+    // Reports a failure; tests replace it.
+    std::function<void(const QString&)> ShowError;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Sets TAG of every listed note to value and stores them.
     void SetAllTags(const QString& value);
 
@@ -36,13 +47,6 @@ public:
     // A press within the grid's first 40 pixels toggles the current note's tick.
     void GridMouseDown(int x);
 
-    QString RevKey() const { return m_revKey; }
-
-    // Asks a yes/no question (OK and Cancel); tests replace it.
-    std::function<bool(const QString&)> Confirm;
-    // Reports a failure; tests replace it.
-    std::function<void(const QString&)> ShowError;
-
     Query* qyNotes;
     DataSource* dsNotes;
     DbGrid* Grid;
@@ -53,11 +57,6 @@ public:
     QStatusBar* StatusBar;
     QAction *acSelectAll, *acUnselectAll, *acDelete, *acPrintAll, *acSave, *acClose;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // Posts the current row (the editor's text with it) and commits; a
     // failure is reported and false returned, the edit kept.
     bool writeBack();

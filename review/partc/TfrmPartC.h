@@ -32,11 +32,14 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void LoadPartC();
     void SortPriorDates();
     void MarkPartCChanged();
 
-    // Handlers, public for the tests that drive them.
     void FormShow();
     void cbReasonChange(bool byUser);
     void cbActionChange(bool byUser);
@@ -61,10 +64,6 @@ public:
     TMainForm* frmNotes;
     PartCPeople* People;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     void applyReasonLayout(const QString& reason);
     void applyActionLayout(const QString& action);
     QString reviewText(const char* column) const;

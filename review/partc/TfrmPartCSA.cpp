@@ -15,8 +15,8 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbEdit.h"
-#include "platform/ui/FieldLink.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/partc/PartCPeople.h"
 #include "review/partc/PartCShared.h"
@@ -47,8 +47,15 @@ TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
     SetReviewFilter(*AppDatabase, CurrentRevKey, {dm.tblReview, dm.tblMemo}, true);
     partc::EnsureMemoRow(*dm.tblMemo, CurrentRevKey);
     frmNotes = partc::EmbedPlainNotes(CommentsPanel, dm.dsMemo, 0);
-    frmNotes->Editor->installEventFilter(this);
+    // Leaving the comments stores them at once.
+    ControlEvents::on(this, frmNotes->Editor).focusOut([this] {
+        guarded(this, [this] { CommentsPanelExit(); });
+    });
     prepareMemo();
+}
+
+TfrmPartCSA::~TfrmPartCSA() {
+    ControlEvents::stopAll(this);
 }
 
 void TfrmPartCSA::prepareMemo() {
@@ -74,13 +81,6 @@ void TfrmPartCSA::FormShow() {
     People->Load(r);
     People->cbPersonChange();
     People->cbCorpContactChange();
-}
-
-bool TfrmPartCSA::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == frmNotes->Editor && event->type() == QEvent::FocusOut &&
-        !FieldLink::causedByMessage(event))
-        guarded(this, [this] { CommentsPanelExit(); });
-    return TbasePartForm::eventFilter(watched, event);
 }
 
 void TfrmPartCSA::CommentsPanelExit() {

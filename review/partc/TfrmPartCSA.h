@@ -13,11 +13,17 @@ class TfrmPartCSA : public TbasePartForm {
     Q_OBJECT
 public:
     explicit TfrmPartCSA(QWidget* owner = nullptr);
+    ~TfrmPartCSA() override;
 
     void SaveData(bool reopen) override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     void FormShow();
     void CommentsPanelExit();
 
@@ -27,11 +33,5 @@ public:
     TMainForm* frmNotes;
     PartCPeople* People;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void prepareMemo();
 };

@@ -14,17 +14,17 @@ class TdlgCustomRecommendation : public TbaseRavloDialog {
 public:
     explicit TdlgCustomRecommendation(QWidget* owner);
 
-    DbEdit* DBEdit1;
-    DbMemo* DBMemo1;
-    DbComboBox *cbPrimary, *cbSecondary;
-
     // How a refusal reaches the user (replaced by tests).
     static std::function<void(QWidget*, const QString&)>& InformHook();
 
-    bool ValidateRecord() override;
-
 protected:
+    bool ValidateRecord() override;
     void FormShow() override;
+
+private:
+    DbEdit* DBEdit1;
+    DbMemo* DBMemo1;
+    DbComboBox *cbPrimary, *cbSecondary;
 };
 
 // The main window's list of custom recommendations ("brwCustomRec"), a

@@ -35,6 +35,16 @@ public:
     // the row put into edit or appended, the group lookups.
     void Prepare(Dataset* dataSet, const QString& revKey, const QString& rcmdKey,
                  const QString& groupFilter, int kind, int mode);
+    // The key the recommendation has or will be given.
+    QString RcmdKey() const { return m_rcmdKey; }
+
+    // How the dialog tells the user something (replaced by tests).
+    static std::function<void(QWidget*, const QString&)>& InformHook();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     void ApplyKind(int kind);
     void AddToReview();
     void RemoveFromReview();
@@ -43,8 +53,6 @@ public:
     void btnOkClick();
     void btnCancelClick();
     void cbxPermClick();
-
-    QString RcmdKey() const { return m_rcmdKey; }
 
     DataSource* dsRcmd;
     QLabel *lblShortDescription, *lblFullDescription;
@@ -55,13 +63,6 @@ public:
     QCheckBox* cbxPerm;
     QPushButton *btnOk, *btnCancel;
 
-    // How the dialog tells the user something (replaced by tests).
-    static std::function<void(QWidget*, const QString&)>& InformHook();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     Dataset* list() const;
     void inform(const QString& text);
     void markPrinted();

@@ -40,8 +40,11 @@ namespace {
 const QString kAll = QStringLiteral("All Recommendations");
 
 QList<DbGridColumn> listColumns(const QString& shortTitle) {
+    // The tick shows that the review holds the recommendation; it is no
+    // control: a double click chooses or removes it.
     DbGridColumn tick{QStringLiteral("SELECTED"), QStringLiteral(" "), 24};
     tick.checkBox = true;
+    tick.readOnly = true;
     return {tick,
             {QStringLiteral("SHORTTEXT"), shortTitle, 460},
             {QStringLiteral("GROUP1"), QStringLiteral("Primary Group"), 140},

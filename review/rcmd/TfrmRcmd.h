@@ -28,11 +28,22 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
 
+    // The dialogs the window asks through (replaced by tests).
+    std::function<int(Dataset* dataSet, const QString& revKey, const QString& rcmdKey,
+                      const QString& group, int kind, int mode)>
+        EditRecommendation;
+    std::function<bool(const QString& text)> Confirm;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     void RefreshSelectedMarks();
     void UpdatePage();
     void ApplyFilter(Dataset* list);
 
-    // Handlers, public for the tests that drive them.
     void FormShow();
     void cbGroupsFilterChange();
     void dbgStdRcmdDblClick();
@@ -56,18 +67,6 @@ public:
     QComboBox *cbGroupsFilter, *cbLanguage;
     QPushButton *btnAdd, *btnDelete;
 
-    // The dialogs the window asks through (replaced by tests).
-    std::function<int(Dataset* dataSet, const QString& revKey, const QString& rcmdKey,
-                      const QString& group, int kind, int mode)>
-        EditRecommendation;
-    std::function<bool(const QString& text)> Confirm;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void openDialog(Dataset* list, int kind, int mode, const QString& key);
     // Opens the current row of a standard or custom list: to take it off the
     // review when it is chosen, to edit it otherwise.

@@ -167,11 +167,6 @@ void TdlgSpellCheckReview::loadItems() {
     }
 }
 
-void TdlgSpellCheckReview::setSelected(int index, bool on) {
-    if (QTableWidgetItem* tick = grdItems->item(index, 0))
-        tick->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-}
-
 QVariantMap TdlgSpellCheckReview::ItemFilter(const QString& revKey, const Item& item) {
     QVariantMap filter{{QStringLiteral("REVKEY"), revKey}};
     if (!item.filterKey.isEmpty())

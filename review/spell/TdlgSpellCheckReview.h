@@ -36,25 +36,25 @@ public:
     void CheckReview(const QString& revKey);
     // The preparation without the modal run (tests, the gallery).
     void Prepare(const QString& revKey);
-    // Checks every row of the review in each ticked column.
-    void RunSpellCheck();
-    // The equality filter of the current item's rows: RevKey and, when the
-    // item has a filter column, that column's value.
-    QVariantMap ItemFilter() const;
+    // The equality filter of an item's rows: RevKey and, when the item has a
+    // filter column, that column's value.
     static QVariantMap ItemFilter(const QString& revKey, const Item& item);
     // The progress bar's position after done of total items.
     static int Progress(int done, int total);
 
-    void acOkExecute();
-    void acCancelExecute();
-
-    const QList<Item>& Items() const { return m_items; }
-    void setSelected(int index, bool on);
     // Items whose table or column the database does not have: left unchecked.
     const QStringList& SkippedItems() const { return m_skipped; }
 
     // The service that checks a text; the program's own unless a test sets one.
     TSpellCheckServices* Speller = nullptr;
+
+private:
+    // Checks every row of the review in each ticked column.
+    void RunSpellCheck();
+    // The equality filter of the current item's rows.
+    QVariantMap ItemFilter() const;
+    void acOkExecute();
+    void acCancelExecute();
 
     QStackedWidget* pcPages;
     QWidget *tsItems, *tsProgress, *pnlEditor;
@@ -67,7 +67,6 @@ public:
     Table* tbItem;
     DataSource* dsItem;
 
-private:
     void loadItems();
     void checkItem(const Item& item);
     QString m_revKey;

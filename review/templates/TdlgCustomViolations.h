@@ -15,6 +15,13 @@ class TdlgCustomViolations : public TbaseRavloDialog {
 public:
     explicit TdlgCustomViolations(QWidget* owner = nullptr);
 
+protected:
+    // The checks before saving, in order; a new violation gets its key, and
+    // every saved one today's date.
+    bool ValidateRecord() override;
+    void FormShow() override;
+
+private:
     // A state violation shows its federal equivalent; a federal one has none.
     void checkFedState();
     // The federal equivalent chosen (index into cbCfrEquiv): its key follows.
@@ -22,9 +29,6 @@ public:
     // A group chosen: its title, or nothing for "No Group".
     void cbGroup1CloseUp(int index);
     void cbGroup2CloseUp(int index);
-    // The checks before saving, in order; a new violation gets its key, and
-    // every saved one today's date.
-    bool ValidateRecord() override;
 
     DbComboBox* cbFedState;
     QWidget *dbSECTION1, *dbSECTION2, *dbSHORTDSCPT, *dbDESCRIPTN;
@@ -32,10 +36,6 @@ public:
     QComboBox* cbCfrEquiv;
     QComboBox *cbGroup1, *cbGroup2;
 
-protected:
-    void FormShow() override;
-
-private:
     bool isEditing() const;
     bool isState() const;
     void loadLists();

@@ -28,12 +28,6 @@ public:
     // Places the window over the main window's client area, opens the list
     // and counts it.
     void FormCreate();
-    void ToolButton1Click();  // Exit
-    void btnEditClick();
-    void btnAddClick();
-    void btnDeleteClick();
-    void ToolButton3Click();  // Go Top
-    void ToolButton4Click();  // Go Bottom
 
     // The background and text colour of a cell that is not highlighted.
     struct CellColors {
@@ -45,18 +39,24 @@ public:
     // Opens the record dialog; tests replace it (the dialog runs modally).
     std::function<void(Dataset*)> EditRow;
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ToolButton1Click();  // Exit
+    void btnEditClick();
+    void btnAddClick();
+    void btnDeleteClick();
+    void ToolButton3Click();  // Go Top
+    void ToolButton4Click();  // Go Bottom
+    void updateCount();
+
     Query* qyTemplates;
     DataSource* dsTemplates;
     DbGrid* wwDBGrid1;
     QToolBar* ToolBar1;
     QStatusBar* StatusBar1;
     QAction *acExit, *acEdit, *acAdd, *acDelete, *acTop, *acBottom;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void updateCount();
 };
 
 // The record dialog of one template row, bound to the list's dataset.
@@ -69,22 +69,22 @@ public:
     void ShowForDataset(Dataset* dataset);
     // Binds and puts the row into edit state without the modal run.
     void Prepare(Dataset* dataset);
+
+    // Asks OK or Cancel; tests replace it.
+    std::function<bool(const QString&)> Confirm;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // Posts the row and closes. A table or column name that the database does
     // not have is named first and stored only when the user agrees.
     void btnCloseClick();
     // The names of the row that the schema does not have, as messages.
     static QStringList UnknownNames(Database& db, const Dataset& row);
 
-    // Asks OK or Cancel; tests replace it.
-    std::function<bool(const QString&)> Confirm;
-
     DataSource* dsEdit;
     QTabWidget* pcExamples;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     bool m_posted = false;
 };
 

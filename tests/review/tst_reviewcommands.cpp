@@ -44,8 +44,6 @@
 #include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
-#include "review/audit/TfrmQuestions.h"
-#include "review/notes/TfrmListAllNotes.h"
 #include "review/validation/TdlgValidationErrors.h"
 #include "review/window/ReviewPartTable.h"
 #include "review/window/TfrmMdiReview.h"
@@ -273,9 +271,15 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
     QVERIFY(w);
     w->action(QStringLiteral("acNotesAll"))->trigger();
     QTRY_COMPARE(mdiChildren("TfrmListAllNotes").size(), 1);
-    auto* list = qobject_cast<TfrmListAllNotes*>(mdiChildren("TfrmListAllNotes").first());
-    list->acUnselectAll->trigger();
-    list->GridMouseDown(10);  // ticks the current note
+    QWidget* list = mdiChildren("TfrmListAllNotes").first();
+    Controls::trigger(list, "acUnselectAll", __FILE__, __LINE__);
+    {
+        // A press on the tick column ticks the current note.
+        NAMED(grid, DbGrid, list, "Grid");
+        QTRY_VERIFY(grid->currentIndex().isValid());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          QPoint(10, grid->visualRect(grid->currentIndex()).center().y()));
+    }
     const QVariantMap key{{"K", kNotes}};
     const int all = db.value("select count(*) from NOTE where REVKEY = :K", key).toInt();
     QVERIFY(all > 1);
@@ -287,7 +291,7 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
                 rows << reportRows(*r);
             return false;  // the watch cancels it
         };
-        watch.press([list] { list->acPrintAll->trigger(); });
+        watch.press([list] { Controls::trigger(list, "acPrintAll", __FILE__, __LINE__); });
         QTRY_COMPARE(watch.seenAs(QStringLiteral("report: ")), QStringList("Print Selected Notes"));
         // Print stored the ticks first: one note ticked, one printed.
         QCOMPARE(db.value("select count(*) from NOTE where REVKEY = :K and TAG = 'T'", key).toInt(),
@@ -433,9 +437,9 @@ void TestReviewCommands::questionKeys() {
         keyField = QStringLiteral("SAKEY");
         table = QStringLiteral("SADATA");
     } else {
-        auto* scr = static_cast<TfrmQuestions*>(part);
-        rows = scr->qyAnswers;
-        comment = scr->dbCommentsMemo;
+        rows = Controls::find<Query>(part, "qyAnswers", __FILE__, __LINE__);
+        comment = Controls::find<QWidget>(part, "dbCommentsMemo", __FILE__, __LINE__);
+        QVERIFY(comment);
         keyField = QStringLiteral("KEY_QUESTION");
         table = QStringLiteral("ANSWERS");
     }
@@ -493,8 +497,9 @@ void TestReviewCommands::questionKeys() {
     } else if (effect == u"next group") {
         QVERIFY2(group() != groupBefore, qPrintable(group()));
     } else if (effect == u"list hidden") {
-        QVERIFY(!static_cast<TfrmQuestions*>(part)->ListGrid->isVisible());
-        static_cast<TfrmQuestions*>(part)->acShowQuestions->trigger();
+        NAMED(list, QWidget, part, "ListGrid");
+        QVERIFY(!list->isVisible());
+        Controls::trigger(part, "acShowQuestions", __FILE__, __LINE__);
     }
     m_shell->closeReview();
 }

@@ -210,3 +210,23 @@ inline bool doubleClickRow(QTableView* grid, int row) {
 }
 
 }  // namespace Controls
+
+#include <QStyle>
+#include <QStyleOptionViewItem>
+
+namespace Controls {
+
+// Clicks the check box a cell of `view` draws (a column of ticks) on its
+// indicator, where a user aims to tick it.
+inline void clickCheck(QAbstractItemView* view, const QModelIndex& index) {
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box =
+        view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+}  // namespace Controls

@@ -797,11 +797,14 @@ void TestHelp::topicClaimsHoldInTheProgram() {
         {"recommendation",
          [&] {
              // Choosing a standard recommendation, and removing one.
-             auto* choose = new TdlgRcmdEdit(nullptr);
-             choose->ApplyKind(TdlgRcmdEdit::kStandard);
              Table* list = dmRavloFrm->tblRcmdStd;
              if (!list->isActive())
                  list->open();
+             auto* choose = new TdlgRcmdEdit(nullptr);
+             choose->Prepare(list, compliance, list->value("RCMDKEY").toString(), QString(),
+                             TdlgRcmdEdit::kStandard, TdlgRcmdEdit::mEdit);
+             if (list->isEditing())
+                 list->cancel();
              auto* remove = new TdlgRcmdEdit(nullptr);
              remove->Prepare(list, compliance, list->value("RCMDKEY").toString(), QString(),
                              TdlgRcmdEdit::kStandard, TdlgRcmdEdit::mRemove);

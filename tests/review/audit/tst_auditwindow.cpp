@@ -40,6 +40,7 @@ private slots:
     void saveTurnsPrintedPartBack();
     void locate();
     void commentTypedAndLeft();
+    void missingTickIsNoControl();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -219,6 +220,24 @@ void TestAuditWindow::answering() {
     QCOMPARE(answer(kAudit, "012"), QStringLiteral("0"));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].startsWith("If this question is answered NO"));
+}
+
+// The Missing tick shows the mark; a click on it changes nothing (a double
+// click marks or unmarks, and answers the questions with it).
+void TestAuditWindow::missingTickIsNoControl() {
+    open(kAudit);
+    showPage("TabSheet3");
+    selectDocument("05");
+    auto* grid = named<DbGrid>("wwDBGrid2");
+    QVERIFY(grid);
+    Table& docs = *m_s->dm().tblSADocRef;
+    QCOMPARE(docs.value("MISSING").toString(), QStringLiteral("T"));
+    const QModelIndex tick = grid->model()->index(docs.recNo() - 1, 0);
+    QVERIFY(tick.isValid());
+    Controls::clickCheck(grid, tick);
+    QCOMPARE(docs.value("DOCKEY").toString(), QStringLiteral("05"));
+    QCOMPARE(docs.value("MISSING").toString(), QStringLiteral("T"));
+    QVERIFY(!docs.isEditing());
 }
 
 void TestAuditWindow::documentsMarkAndUnmark() {

@@ -1,8 +1,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
@@ -75,27 +77,43 @@ void TestScrWindow::questionSetByDate() {
          db().rows("select KEY_QUESTION from ANSWERS where REVKEY = :R order by 1", {{"R", kScr}}))
         got << r[0].toString();
     QCOMPARE(got, keys);
-    QCOMPARE(w->Categories, (QStringList{"1", "2", "3"}));
-    if (revDate.isValid()) {  // factors 1 1 2 2 3 3
+    // "Next Group" walks the groups in order: 1, 2, 3.
+    NAMED(rows, Query, w, "qyAnswers");
+    NAMED(nextGroup, QAction, w, "acNextGroup");
+    QStringList groups{rows->value("KEY_QUESTION_CATEGORY").toString()};
+    while (nextGroup->isEnabled()) {
+        nextGroup->trigger();
+        groups << rows->value("KEY_QUESTION_CATEGORY").toString();
+    }
+    QCOMPARE(groups, (QStringList{"1", "2", "3"}));
+    if (revDate.isValid()) {  // factors 1 1 2 2 3 3: the number leads the question's title
+        NAMED(title, QLabel, w, "QuestionTitlePanel");
         QList<int> numbers;
-        for (const QString& k : keys) numbers << w->FindSeqNum(k);
+        for (const QString& k : keys) {
+            w->LocateRecord({"KEY_QUESTION"}, {k});
+            numbers << title->text().section(u')', 0, 0).toInt();
+        }
         QCOMPARE(numbers, (QList<int>{1, 2, 1, 2, 1, 2}));
     }
 }
 
 void TestScrWindow::noPlan() {
     TfrmQuestions* w = open(kScr);
-    QVERIFY(!w->cbNoPlan->isChecked());
-    w->cbNoPlan->setChecked(true);
+    NAMED(noPlan, QCheckBox, w, "cbNoPlan");
+    NAMED(yes, QPushButton, w, "YesPanel");
+    NAMED(na, QPushButton, w, "NaPanel");
+    QVERIFY(!noPlan->isChecked());
+    Controls::click(noPlan);
     QCOMPARE(answers(), (QStringList{"1=2", "2=2", "3=2", "4=2", "6=2", "7=2"}));
     QVERIFY(scr::NoPlan(db(), kScr));
     // N/A leaves the box alone; Yes clears every answer and the box first.
-    w->qyAnswers->locate("KEY_QUESTION", 4);
-    w->Answer(2);
-    QVERIFY(w->cbNoPlan->isChecked());
-    w->Answer(1);
-    w->PostPendingAnswer();
-    QVERIFY(!w->cbNoPlan->isChecked());
+    w->LocateRecord({"KEY_QUESTION"}, {"4"});
+    Controls::click(na);
+    QVERIFY(noPlan->isChecked());
+    Controls::click(yes);
+    QVERIFY(!noPlan->isChecked());
+    // Moving on to the next question stores the answer.
+    Controls::trigger(w, "acNextQuestion", __FILE__, __LINE__);
     QVERIFY(!scr::NoPlan(db(), kScr));
     QCOMPARE(answers(), (QStringList{"1=", "2=", "3=", "4=1", "6=", "7="}));
     QCOMPARE(db().value("select COMMENTS from ANSWERS where REVKEY = :R and KEY_QUESTION = 1",
@@ -107,29 +125,39 @@ void TestScrWindow::noPlan() {
     scr::SetNoPlan(db(), kScr, true);
     db().commitRetaining();
     w = open(kScr);
-    QVERIFY(w->cbNoPlan->isChecked());
-    QCOMPARE(w->qyAnswers->value("ANSWER").toString(), QStringLiteral("2"));
+    NAMED(noPlanAgain, QCheckBox, w, "cbNoPlan");
+    NAMED(rows, Query, w, "qyAnswers");
+    QVERIFY(noPlanAgain->isChecked());
+    QCOMPARE(rows->value("ANSWER").toString(), QStringLiteral("2"));
 }
 
 void TestScrWindow::navigationAndTitles() {
     TfrmQuestions* w = open(kScr);
-    QCOMPARE(w->ListGrid->datasetModel()->rowCount(), 6);
-    QVERIFY(!w->acPriorGroup->isEnabled());
-    QVERIFY(!w->acPriorQuestion->isEnabled());
-    QVERIFY(w->QuestionTitlePanel->text().startsWith("1) Security Plan - "));
-    w->NextGroup();
-    w->NextGroup();
-    QCOMPARE(w->qyAnswers->value("KEY_QUESTION").toInt(), 6);
-    QVERIFY(!w->acNextGroup->isEnabled());
-    QVERIFY(w->acPriorGroup->isEnabled());
-    QCOMPARE(w->AnswerTitlePanel->text(), QStringLiteral("Answer - [, Answer is Required]"));
-    QVERIFY(w->QuestionTitlePanel->text().startsWith("1) En Route Security - "));
+    NAMED(list, DbGrid, w, "ListGrid");
+    NAMED(rows, Query, w, "qyAnswers");
+    NAMED(priorGroup, QAction, w, "acPriorGroup");
+    NAMED(nextGroup, QAction, w, "acNextGroup");
+    NAMED(priorQuestion, QAction, w, "acPriorQuestion");
+    NAMED(nextQuestion, QAction, w, "acNextQuestion");
+    NAMED(questionTitle, QLabel, w, "QuestionTitlePanel");
+    NAMED(answerTitle, QLabel, w, "AnswerTitlePanel");
+    QCOMPARE(list->datasetModel()->rowCount(), 6);
+    QVERIFY(!priorGroup->isEnabled());
+    QVERIFY(!priorQuestion->isEnabled());
+    QVERIFY(questionTitle->text().startsWith("1) Security Plan - "));
+    nextGroup->trigger();
+    nextGroup->trigger();
+    QCOMPARE(rows->value("KEY_QUESTION").toInt(), 6);
+    QVERIFY(!nextGroup->isEnabled());
+    QVERIFY(priorGroup->isEnabled());
+    QCOMPARE(answerTitle->text(), QStringLiteral("Answer - [, Answer is Required]"));
+    QVERIFY(questionTitle->text().startsWith("1) En Route Security - "));
     w->LocateRecord({"KEY_QUESTION"}, {"4"});
-    QCOMPARE(w->AnswerTitlePanel->text(),
+    QCOMPARE(answerTitle->text(),
              QStringLiteral("Answer - [Incorrect Response=Yes, Answer is Required]"));
-    QVERIFY(w->acNextQuestion->isEnabled());
-    w->qyAnswers->last();
-    QVERIFY(!w->acNextQuestion->isEnabled());
+    QVERIFY(nextQuestion->isEnabled());
+    w->LocateRecord({"KEY_QUESTION"}, {"7"});  // the last question
+    QVERIFY(!nextQuestion->isEnabled());
 }
 
 QTEST_MAIN(TestScrWindow)

@@ -1,12 +1,14 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/Query.h"
 #include "platform/io/Rtf.h"
+#include "platform/ui/DbGrid.h"
 #include "review/ReviewHooks.h"
 #include "review/notes/NotesStore.h"
 #include "review/notes/TfrmListAllNotes.h"
@@ -28,6 +30,7 @@ private slots:
     void clashingSecondSourcesJoin_data();
     void clashingSecondSourcesJoin();
     void listWindow();
+    void tickClickTurnsOnce();
     void printNeedsTheReport();
     void gallery();
 
@@ -35,6 +38,16 @@ private:
     QStringList notes(Database& db, const QString& revKey);
     TfrmListAllNotes* openList(ReviewSession& s);
 };
+
+namespace {
+// A press on the current note's row of the list, x pixels from its left.
+void pressOnCurrentNote(QWidget* window, int x) {
+    NAMED(grid, DbGrid, window, "Grid");
+    QTRY_VERIFY(grid->currentIndex().isValid());
+    const int y = grid->visualRect(grid->currentIndex()).center().y();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(x, y));
+}
+}  // namespace
 
 QStringList TestNotesList::notes(Database& db, const QString& revKey) {
     db.commit();
@@ -181,9 +194,10 @@ TfrmListAllNotes* TestNotesList::openList(ReviewSession& s) {
 void TestNotesList::listWindow() {
     ReviewSession s;
     TfrmListAllNotes* w = openList(s);
-    Query* q = w->qyNotes;
+    NAMED(q, Query, w, "qyNotes");
+    NAMED(status, QStatusBar, w, "StatusBar1");
     QCOMPARE(q->recordCount(), 20);  // the empty note went
-    QCOMPARE(w->StatusBar->currentMessage(), QStringLiteral("20 notes"));
+    QCOMPARE(status->currentMessage(), QStringLiteral("20 notes"));
     QStringList descriptions;
     for (q->first(); !q->eof(); q->next())
         descriptions << q->value("COMBINED_DESCRIPTION").toString();
@@ -198,24 +212,25 @@ void TestNotesList::listWindow() {
     // A press on the tick column toggles the current note; elsewhere nothing.
     q->first();
     const QString source = q->value("SOURCE").toString();
-    w->GridMouseDown(10);
-    w->GridMouseDown(60);
+    pressOnCurrentNote(w, 10);
+    pressOnCurrentNote(w, 60);
     QCOMPARE(s.db()
                  .value("select TAG from NOTE where REVKEY = :K and SOURCE = :S",
                         {{"K", kReview}, {"S", source}})
                  .toString(),
              QStringLiteral("F"));
-    w->acUnselectAll->trigger();
+    Controls::trigger(w, "acUnselectAll", __FILE__, __LINE__);
     for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/F/"), qPrintable(n));
 
     // The edited note is stored by Save Note, and by closing.
     q->first();
     q->edit();
     q->setValue("MEMO", "Edited text.");
-    w->acSave->trigger();
+    Controls::trigger(w, "acSave", __FILE__, __LINE__);
     QVERIFY(notes(s.db(), kReview).contains("ZQ/X/F/Edited text."));
     q->next();
-    w->acDelete->trigger();  // the confirmation says yes: the note goes
+    Controls::trigger(w, "acDelete", __FILE__,
+                      __LINE__);  // the confirmation says yes: the note goes
     QCOMPARE(q->recordCount(), 19);
     QCOMPARE(notes(s.db(), kReview).size(), 19);
     q->first();
@@ -226,16 +241,39 @@ void TestNotesList::listWindow() {
 
     // Every opening ticks all notes again.
     TfrmListAllNotes* again = openList(s);
-    QCOMPARE(again->qyNotes->recordCount(), 19);
+    NAMED(notesAgain, Query, again, "qyNotes");
+    QCOMPARE(notesAgain->recordCount(), 19);
     for (const QString& n : notes(s.db(), kReview)) QVERIFY2(n.contains("/T/"), qPrintable(n));
     again->close();
+}
+
+void TestNotesList::tickClickTurnsOnce() {
+    // The list turns the tick on the press; the grid's check box must not
+    // turn it back when the button is released.
+    ReviewSession s;
+    TfrmListAllNotes* w = openList(s);
+    NAMED(grid, DbGrid, w, "Grid");
+    NAMED(q, Query, w, "qyNotes");
+    q->first();
+    const QString source = q->value("SOURCE").toString();
+    QCOMPARE(q->value("TAG").toString(), QStringLiteral("T"));
+    Controls::clickCheck(grid, grid->model()->index(0, 0));
+    QCOMPARE(q->value("TAG").toString(), QStringLiteral("F"));
+    Controls::trigger(w, "acSave", __FILE__, __LINE__);
+    QCOMPARE(s.db()
+                 .value("select TAG from NOTE where REVKEY = :K and SOURCE = :S",
+                        {{"K", kReview}, {"S", source}})
+                 .toString(),
+             QStringLiteral("F"));
+    w->close();
 }
 
 void TestNotesList::printNeedsTheReport() {
     ReviewSession s;
     ReviewHooks::clear();
     TfrmListAllNotes* w = openList(s);
-    QVERIFY(!w->acPrintAll->isEnabled());
+    NAMED(print, QAction, w, "acPrintAll");
+    QVERIFY(!print->isEnabled());
     QString printed;
     ReviewHooks::ReportRequest asked;
     ReviewHooks::registerReport("TrptListAllNotes", [&](const QString& key, QWidget*,
@@ -244,8 +282,8 @@ void TestNotesList::printNeedsTheReport() {
         asked = request;
         return true;
     });
-    QVERIFY(w->acPrintAll->isEnabled());
-    w->acPrintAll->trigger();
+    QVERIFY(print->isEnabled());
+    print->trigger();
     QCOMPARE(printed, kReview);
     // The list prints the ticked notes: the caption that limits the report.
     QCOMPARE(asked.caption, QStringLiteral("Print Selected Notes"));

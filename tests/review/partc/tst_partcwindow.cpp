@@ -5,6 +5,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
@@ -14,7 +15,6 @@
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
-#include "review/partc/PartCPeople.h"
 #include "review/partc/TfrmPartC.h"
 #include "review/partc/TfrmPartCSA.h"
 #include "review/validation/TdmValidateReviews.h"
@@ -58,18 +58,22 @@ private:
         m_w = w;
         w->resize(1000, 650);
         w->show();
+        w->activateWindow();
+        // Typing tests fail where the focus is missing (typeName).
+        static_cast<void>(QTest::qWaitForWindowActive(w));
         return w;
     }
     void choose(DbLookupComboBox* box, const QString& key) {
-        // As the user picks it: the item whose key it is.
-        for (int i = 0; i < box->count(); ++i) {
-            if (box->itemData(i).toString() == key) {
-                box->setCurrentIndex(i);
-                emit box->activated(i);
-                break;
-            }
-        }
+        // As the user picks it from the list: the item whose key it is.
+        const int row = box->findData(key);
+        QVERIFY2(row >= 0, qPrintable(key));
+        QVERIFY(Controls::choose(box, row));
         QCOMPARE(box->value().toString(), key);
+    }
+    // Types a name into a person box and leaves it with Tab.
+    void typeName(QComboBox* box, const QString& name) {
+        Controls::typeInto(box, name);
+        QVERIFY(Controls::tabAway(box));
     }
     void save() {
         if (review().isEditing())
@@ -95,13 +99,18 @@ void TestPartCWindow::cleanup() {
 
 void TestPartCWindow::storedActionShowsItsNumber() {
     TfrmPartC* w = open();
-    QVERIFY(!w->lblProsecNum->isHidden());
-    QCOMPARE(w->lblProsecNum->text(), QString("Prosecution #:"));
-    QCOMPARE(w->dbeProsecNum->dataField(), QString("STATEPROSECNUMB"));
-    QCOMPARE(w->dbeProsecNum->text(), QString("ST-2025-77"));
-    QCOMPARE(w->lblComplNum->text(), QString("Complaint #:"));
-    QCOMPARE(w->dbeReasonX->dataField(), QString("COMPLNUMB"));
-    QVERIFY(w->lblMorvane->isHidden());
+    NAMED(lblProsecNum, QLabel, w, "lblProsecNum");
+    NAMED(dbeProsecNum, DbEdit, w, "dbeProsecNum");
+    NAMED(lblComplNum, QLabel, w, "lblComplNum");
+    NAMED(dbeReasonX, DbEdit, w, "dbeReasonX");
+    NAMED(lblMorvane, QLabel, w, "lblMorvane");
+    QVERIFY(!lblProsecNum->isHidden());
+    QCOMPARE(lblProsecNum->text(), QString("Prosecution #:"));
+    QCOMPARE(dbeProsecNum->dataField(), QString("STATEPROSECNUMB"));
+    QCOMPARE(dbeProsecNum->text(), QString("ST-2025-77"));
+    QCOMPARE(lblComplNum->text(), QString("Complaint #:"));
+    QCOMPARE(dbeReasonX->dataField(), QString("COMPLNUMB"));
+    QVERIFY(lblMorvane->isHidden());
 }
 
 void TestPartCWindow::reasonChange_data() {
@@ -129,12 +138,14 @@ void TestPartCWindow::reasonChange() {
     review().edit();
     review().setValue("REASONOTH", "Walk-in");
     review().post();
-    choose(w->cbReason, reason);
-    w->cbReasonChange(true);
-    QCOMPARE(w->dbeReasonX->isHidden(), label.isEmpty());
+    NAMED(cbReason, DbLookupComboBox, w, "cbReason");
+    NAMED(lblComplNum, QLabel, w, "lblComplNum");
+    NAMED(dbeReasonX, DbEdit, w, "dbeReasonX");
+    choose(cbReason, reason);
+    QCOMPARE(dbeReasonX->isHidden(), label.isEmpty());
     if (!label.isEmpty()) {
-        QCOMPARE(w->lblComplNum->text(), label);
-        QCOMPARE(w->dbeReasonX->dataField(), field);
+        QCOMPARE(lblComplNum->text(), label);
+        QCOMPARE(dbeReasonX->dataField(), field);
     }
     save();
     QCOMPARE(column("REASONOTH").isNull(), cleared);
@@ -171,12 +182,14 @@ void TestPartCWindow::actionChange() {
     QFETCH(QVariant, prosecution);
     QFETCH(QVariant, state);
     TfrmPartC* w = open();
-    choose(w->cbAction, action);
-    w->cbActionChange(true);
-    QCOMPARE(w->dbeProsecNum->isHidden(), label.isEmpty());
+    NAMED(cbAction, DbLookupComboBox, w, "cbAction");
+    NAMED(lblProsecNum, QLabel, w, "lblProsecNum");
+    NAMED(dbeProsecNum, DbEdit, w, "dbeProsecNum");
+    choose(cbAction, action);
+    QCOMPARE(dbeProsecNum->isHidden(), label.isEmpty());
     if (!label.isEmpty()) {
-        QCOMPARE(w->lblProsecNum->text(), label);
-        QCOMPARE(w->dbeProsecNum->dataField(), field);
+        QCOMPARE(lblProsecNum->text(), label);
+        QCOMPARE(dbeProsecNum->dataField(), field);
     }
     save();
     QCOMPARE(column("PROSCNUMB").isNull(), prosecution.isNull());
@@ -213,7 +226,7 @@ void TestPartCWindow::printedPartCTurnsChanged() {
     QVERIFY(w->findChild<QCheckBox*>("ck395")->isEnabled());
     QVERIFY(!w->findChild<QCheckBox*>("ck171")->isEnabled());  // no HM operation
     QCOMPARE(column("S_C").toString(), QString("P"));
-    ck->click();
+    Controls::click(ck);
     save();
     QCOMPARE(column(box.toUpper()).toString(), stored);
     QCOMPARE(column("S_C").toString(), QString("C"));
@@ -221,14 +234,13 @@ void TestPartCWindow::printedPartCTurnsChanged() {
 
 void TestPartCWindow::personList() {
     TfrmPartC* w = open();
+    NAMED(cbPerson, QComboBox, w, "cbPerson");
     QStringList items;
-    for (int i = 0; i < w->cbPerson->count(); ++i) items << w->cbPerson->itemText(i);
+    for (int i = 0; i < cbPerson->count(); ++i) items << cbPerson->itemText(i);
     // PERSON1 differs from RECEIVEDBY only in case.
     QCOMPARE(items, QStringList({"JANE ROE", "SAM POE"}));
-    QCOMPARE(w->cbPerson->currentText(), QString("JANE ROE"));
-    w->cbPerson->setEditText("sam poe");
-    w->People->cbPersonChange();
-    w->People->cbPersonExit();
+    QCOMPARE(cbPerson->currentText(), QString("JANE ROE"));
+    typeName(cbPerson, "sam poe");
     save();
     QCOMPARE(column("RECTITLE").toString(), QString("SAFETY MANAGER"));
     QCOMPARE(column("RECEIVEDBY").toString(), QString("sam poe"));
@@ -237,7 +249,9 @@ void TestPartCWindow::personList() {
 
 void TestPartCWindow::remarksTemplate() {
     TfrmPartC* w = open();
-    w->pgcPartC->setCurrentWidget(w->tsRemarks);
+    NAMED(pages, QTabWidget, w, "pgcPartC");
+    NAMED(remarks, QWidget, w, "tsRemarks");
+    Controls::showPage(pages, remarks);
     m_s->dm().tblMemo->post();
     db().commitRetaining();
     const QString memo =
@@ -258,14 +272,16 @@ void TestPartCWindow::auditPartC() {
     m_w = w;
     w->resize(900, 600);
     w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    NAMED(notes, TMainForm, w, "frmNotes");
+    NAMED(cbPerson, QComboBox, w, "cbPerson");
     QCOMPARE(w->windowTitle(), QString("Part C Safety Audit"));
     // The rich text was made plain.
-    QCOMPARE(w->frmNotes->Editor->toPlainText().trimmed(), QString("Signed at the terminal."));
-    w->cbPerson->setEditText("Leo Kim");
-    w->People->cbPersonChange();
-    w->People->cbPersonExit();
-    w->frmNotes->Editor->setFocus();
-    w->frmNotes->Editor->setPlainText("Signed by the dispatcher.");
+    QCOMPARE(notes->Editor->toPlainText().trimmed(), QString("Signed at the terminal."));
+    typeName(cbPerson, "Leo Kim");
+    notes->Editor->setFocus();
+    notes->Editor->setPlainText("Signed by the dispatcher.");
     QVERIFY(w->SaveAndValidate());
     QCOMPARE(seen.trimmed(), QString("Signed by the dispatcher."));
     QCOMPARE(column("RECTITLE", kAudit).toString(), QString("DISPATCHER"));

@@ -1,10 +1,13 @@
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
@@ -12,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/rcmd/RcmdStore.h"
 #include "review/rcmd/TdlgCustomRecommendation.h"
@@ -41,6 +45,8 @@ private slots:
     void changedTextBecomesCustomWithSameKey();
     void customListDialogChecks_data();
     void customListDialogChecks();
+    void tickIsNoControl_data();
+    void tickIsNoControl();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -60,11 +66,13 @@ private:
         // The dialog runs without a modal loop: the test's script answers it.
         m_w->EditRecommendation = [this](Dataset* ds, const QString& rev, const QString& key,
                                          const QString& group, int kind, int mode) {
-            auto* d = new TdlgRcmdEdit(nullptr);
+            QPointer<TdlgRcmdEdit> d = new TdlgRcmdEdit(nullptr);
             d->Prepare(ds, rev, key, group, kind, mode);
+            d->show();
             if (m_script)
                 m_script(d);
-            d->btnOkClick();
+            if (auto* ok = d->findChild<QPushButton*>("btnOk"))
+                Controls::click(ok);
             delete d;
             return int(mrOk);
         };
@@ -75,7 +83,37 @@ private:
     TdlgRcmdEdit* dialog(Dataset* ds, const QString& key, int kind, int mode) {
         m_d = new TdlgRcmdEdit(nullptr);
         m_d->Prepare(ds, CurrentRevKey, key, {}, kind, mode);
+        m_d->show();
         return m_d;
+    }
+    // Double-clicks the grid's current row, as a user opens it.
+    static void openRow(QWidget* window, const char* gridName) {
+        NAMED(grid, DbGrid, window, gridName);
+        QVERIFY(grid->isVisible());
+        QTRY_VERIFY(grid->currentIndex().isValid());
+        grid->scrollTo(grid->currentIndex());
+        const QRect r = grid->visualRect(grid->currentIndex());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    // Clicks the button of that name in the window or dialog.
+    static void press(QWidget* window, const char* name) {
+        NAMED(button, QAbstractButton, window, name);
+        Controls::click(button);
+    }
+    // Shows the page of that name by clicking its tab.
+    static void showPage(QWidget* window, const char* page) {
+        NAMED(pages, QTabWidget, window, "pgcRcmd");
+        NAMED(tab, QWidget, window, page);
+        Controls::showPage(pages, tab);
+        QCOMPARE(pages->currentWidget(), tab);
+    }
+    // Types into the dialog's short and full description.
+    static void describe(QWidget* dialog, const QString& shortText, const QString& fullText) {
+        NAMED(shortEdit, QLineEdit, dialog, "dbeShortDescription");
+        NAMED(fullMemo, DbMemo, dialog, "dbmFullDescription");
+        if (!shortText.isEmpty())
+            QTest::keyClicks(shortEdit, shortText);
+        fullMemo->setPlainText(fullText);
     }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TfrmRcmd> m_w;
@@ -128,12 +166,12 @@ void TestRcmdWindow::listFilters() {
     QFETCH(QStringList, shown);
     QFETCH(QStringList, hidden);
     TfrmRcmd* w = open(revKey);
+    NAMED(groups, QComboBox, w, "cbGroupsFilter");
+    NAMED(languages, QComboBox, w, "cbLanguage");
     // The first entry of the group box shows every group.
-    QCOMPARE(w->cbGroupsFilter->itemText(0), QString("General"));
-    w->cbLanguage->setCurrentText(language);
-    w->cbGroupsFilter->setCurrentText(group);
-    if (group == u"General")
-        w->cbGroupsFilter->setCurrentIndex(0);
+    QCOMPARE(groups->itemText(0), QString("General"));
+    QVERIFY(Controls::choose(languages, languages->findText(language)));
+    QVERIFY(Controls::choose(groups, groups->findText(group)));
     Table& list = *m_s->dm().tblRcmdStd;
     for (const QString& key : shown) QVERIFY2(list.locate("RCMDKEY", key), qPrintable(key));
     for (const QString& key : hidden) QVERIFY2(!list.locate("RCMDKEY", key), qPrintable(key));
@@ -146,21 +184,24 @@ void TestRcmdWindow::chooseTwiceGivesOneRowInOrder() {
         QVERIFY(std.locate("RCMDKEY", QString(key)));
         // Chosen as an edit, whatever its mark: the row must not be added twice.
         auto* d = dialog(&std, key, TdlgRcmdEdit::kStandard, TdlgRcmdEdit::mEdit);
+        NAMED(ok, QPushButton, d, "btnOk");
         QCOMPARE(d->windowTitle(), QString("Edit Standard Recommendation"));
-        QCOMPARE(d->btnOk->text(), QString("&Use in Review"));
-        d->btnOkClick();
-        delete d;
+        QCOMPARE(ok->text(), QString("&Use in Review"));
+        Controls::click(ok);
+        delete m_d;
     }
     QCOMPARE(rows(kAudit), 2);
     QCOMPARE(value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's002'", kAudit),
              QString("0"));
     QCOMPARE(value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's003'", kAudit),
              QString("1"));
-    w->RefreshSelectedMarks();
+    // The part opened again marks what the review holds.
+    delete w;
+    w = open(kAudit);
     QVERIFY(std.locate("RCMDKEY", QString("s002")));
     QCOMPARE(std.fieldByName("SELECTED")->asString(), QString("T"));
     // Its double click now removes it again.
-    w->dbgStdRcmdDblClick();
+    openRow(w, "dbgStdRcmd");
     QCOMPARE(rows(kAudit), 1);
 }
 
@@ -174,16 +215,16 @@ void TestRcmdWindow::printedPartTurnsChanged() {
     QFETCH(bool, viaDelete);
     TfrmRcmd* w = open(kPrinted);
     if (viaDelete) {
-        w->pgcRcmd->setCurrentWidget(w->tsSelected);
+        showPage(w, "tsSelected");
         QVERIFY(m_s->dm().tblRcmdData->locate("RCMDKEY", QString("7")));
-        w->btnDeleteClick();
+        press(w, "btnDelete");
         QCOMPARE(rows(kPrinted), 2);
         QCOMPARE(
             value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = '7'", kPrinted),
             QString("0"));
     } else {
         QVERIFY(m_s->dm().tblRcmdStd->locate("RCMDKEY", QString("s003")));
-        w->dbgStdRcmdDblClick();
+        openRow(w, "dbgStdRcmd");
         QCOMPARE(rows(kPrinted), 4);
     }
     QCOMPARE(value("select S_RCMD from REVIEW where REVKEY = :K", kPrinted), QString("C"));
@@ -191,22 +232,21 @@ void TestRcmdWindow::printedPartTurnsChanged() {
 
 void TestRcmdWindow::typedAndCustomKeysDoNotCollide() {
     TfrmRcmd* w = open(kPrinted);
-    w->pgcRcmd->setCurrentWidget(w->tsSelected);
+    showPage(w, "tsSelected");
     QStringList typed;
     m_script = [&typed](TdlgRcmdEdit* d) {
-        d->dbmFullDescription->setPlainText(QStringLiteral("Typed recommendation"));
+        describe(d, {}, QStringLiteral("Typed recommendation"));
         typed << d->RcmdKey();
     };
-    w->btnAddClick();
-    w->btnAddClick();
-    w->pgcRcmd->setCurrentWidget(w->tsCustom);
+    press(w, "btnAdd");
+    press(w, "btnAdd");
+    showPage(w, "tsCustom");
     QString custom;
     m_script = [&custom](TdlgRcmdEdit* d) {
-        QTest::keyClicks(d->dbeShortDescription, QStringLiteral("Own"));
-        d->dbmFullDescription->setPlainText(QStringLiteral("Own recommendation"));
+        describe(d, QStringLiteral("Own"), QStringLiteral("Own recommendation"));
         custom = d->RcmdKey();
     };
-    w->btnAddClick();
+    press(w, "btnAdd");
     // The review already holds key "7" and the non-numeric "i40".
     QCOMPARE(typed, QStringList({"8", "9"}));
     QCOMPARE(custom, QString("10"));
@@ -217,7 +257,7 @@ void TestRcmdWindow::typedAndCustomKeysDoNotCollide() {
     Table& cust = *m_s->dm().tblRcmdCust;
     QVERIFY(cust.locate("RCMDKEY", QString("10")));
     m_script = {};
-    w->dbgCustRcmdDblClick();
+    openRow(w, "dbgCustRcmd");
     QCOMPARE(rows(kPrinted), 5);
     QCOMPARE(value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY in ('8', '9', "
                    "'7', 'i40', 's001')",
@@ -254,12 +294,12 @@ void TestRcmdWindow::emptyTextsAreRefused() {
     Dataset* ds = kind == TdlgRcmdEdit::kCustom ? static_cast<Dataset*>(m_s->dm().tblRcmdCust)
                                                 : m_s->dm().tblRcmdData;
     auto* d = dialog(ds, {}, kind, TdlgRcmdEdit::mAdd);
-    QTest::keyClicks(d->dbeShortDescription, shortText);
-    d->dbmFullDescription->setPlainText(fullText);
-    d->btnOkClick();
+    describe(d, shortText, fullText);
+    press(d, "btnOk");
     QCOMPARE(m_messages, QStringList{message});
     QVERIFY(ds->isEditing());  // the dialog stays open on its row
-    d->btnCancelClick();
+    QVERIFY(d->isVisible());
+    press(d, "btnCancel");
     QCOMPARE(rows(kAudit), 0);
     QCOMPARE(value("select count(*) from RCMDCUST"), QString("0"));
 }
@@ -269,7 +309,8 @@ void TestRcmdWindow::keepingUnchangedTextAsCustomIsRefused() {
     Table& data = *m_s->dm().tblRcmdData;
     QVERIFY(data.locate("RCMDKEY", QString("s001")));
     auto* d = dialog(&data, {}, TdlgRcmdEdit::kSelected, TdlgRcmdEdit::mEdit);
-    QVERIFY(!d->cbxPerm->isHidden());
+    NAMED(keep, QCheckBox, d, "cbxPerm");
+    QVERIFY(!keep->isHidden());
     bool asked = false;
     QTimer::singleShot(0, [&asked] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -279,10 +320,9 @@ void TestRcmdWindow::keepingUnchangedTextAsCustomIsRefused() {
                     ok->click();
                 }
     });
-    d->cbxPerm->setChecked(true);
-    d->cbxPermClick();
+    Controls::click(keep);
     QVERIFY(asked);
-    QVERIFY(!d->cbxPerm->isChecked());
+    QVERIFY(!keep->isChecked());
 }
 
 void TestRcmdWindow::changedTextBecomesCustomWithSameKey() {
@@ -290,11 +330,11 @@ void TestRcmdWindow::changedTextBecomesCustomWithSameKey() {
     Table& data = *m_s->dm().tblRcmdData;
     QVERIFY(data.locate("RCMDKEY", QString("s001")));
     auto* d = dialog(&data, {}, TdlgRcmdEdit::kSelected, TdlgRcmdEdit::mEdit);
-    d->dbmFullDescription->setPlainText(QStringLiteral("Keep every driver file up to date."));
-    d->cbxPerm->setChecked(true);
-    d->cbxPermClick();
+    NAMED(keep, QCheckBox, d, "cbxPerm");
+    describe(d, {}, QStringLiteral("Keep every driver file up to date."));
+    Controls::click(keep);
     QCOMPARE(d->windowTitle(), QString("Add Selected Recommendation"));
-    d->btnOkClick();
+    press(d, "btnOk");
     // The review's row took a new key, and the custom list the same one.
     QCOMPARE(
         value("select count(*) from RCMDDATA where REVKEY = :K and RCMDKEY = 's001'", kPrinted),
@@ -328,17 +368,46 @@ void TestRcmdWindow::customListDialogChecks() {
     cust.open();
     auto* d = new TdlgCustomRecommendation(nullptr);
     d->PrepareRecord(&cust, TbaseRavloDialog::dmAdd);
-    QTest::keyClicks(d->DBEdit1, shortText);
-    d->DBMemo1->setPlainText(fullText);
-    d->DBEdit1->link()->flush();
-    d->DBMemo1->link()->flush();
-    const bool ok = d->ValidateRecord();
+    NAMED(shortEdit, DbEdit, d, "DBEdit1");
+    NAMED(fullMemo, DbMemo, d, "DBMemo1");
+    QTest::keyClicks(shortEdit, shortText);
+    fullMemo->setPlainText(fullText);
+    // OK checks the row (and saves it when it passes).
+    d->acOk->trigger();
+    const bool ok = d->modalResult() == mrOk;
     QCOMPARE(ok, message.isEmpty());
     QCOMPARE(m_messages.join(""), message);
     if (ok)
         QCOMPARE(cust.fieldByName("RCMDKEY")->asString(), QString("8"));  // above the review keys
-    cust.cancel();
+    if (cust.isEditing())
+        cust.cancel();
     delete d;
+}
+
+// The tick of the standard list shows that the review holds the
+// recommendation; a click on it changes nothing (a double click chooses).
+void TestRcmdWindow::tickIsNoControl_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("tick");
+    QTest::newRow("held by the review") << "s001"
+                                        << "T";
+    QTest::newRow("not held") << "s003"
+                              << "F";
+}
+
+void TestRcmdWindow::tickIsNoControl() {
+    QFETCH(QString, key);
+    QFETCH(QString, tick);
+    TfrmRcmd* w = open(kPrinted);
+    NAMED(grid, DbGrid, w, "dbgStdRcmd");
+    Table& std = *m_s->dm().tblRcmdStd;
+    QVERIFY(std.locate("RCMDKEY", key));
+    QCOMPARE(std.value("SELECTED").toString(), tick);
+    QTRY_COMPARE(grid->currentIndex().row(), std.currentRow());
+    Controls::clickCheck(grid, grid->currentIndex().siblingAtColumn(0));
+    QCOMPARE(std.value("SELECTED").toString(), tick);
+    QVERIFY(!std.isEditing());
+    QCOMPARE(rows(kPrinted), 3);
 }
 
 QTEST_MAIN(TestRcmdWindow)

@@ -1,10 +1,12 @@
 #include <QDialog>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextEdit>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -100,21 +102,29 @@ void TestSpellCheckReview::runOverTickedItems() {
     auto* dlg = new TdlgSpellCheckReview;
     dlg->Speller = &speller;
     dlg->Prepare(kReview);
+    NAMED(items, QTableWidget, dlg, "grdItems");
+    NAMED(progress, QProgressBar, dlg, "ProgressBar");
+    NAMED(ok, QPushButton, dlg, "btnOk");
+    NAMED(cancel, QPushButton, dlg, "btnCancel");
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Spell check Notes Test Freight"));
-    QCOMPARE(dlg->Items().size(), 5);
-    dlg->setSelected(2, false);
-    dlg->setSelected(3, false);
+    QCOMPARE(items->rowCount(), 5);
+    // The user unticks the two examples' rows: to the tick, Space.
+    for (int row : {2, 3}) {
+        items->setCurrentCell(row, 0);
+        QTest::keyClick(items, Qt::Key_Space);
+        QCOMPARE(items->item(row, 0)->checkState(), Qt::Unchecked);
+    }
     BoxAnswerer boxes;
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY(boxes.texts.first().endsWith("were not checked:\nNothing real"));
 
-    QCOMPARE(dlg->ProgressBar->value(), 60);
+    QCOMPARE(progress->value(), 60);
     QCOMPARE(dlg->SkippedItems(), QStringList{"Nothing real"});
     QCOMPARE(speller.seen.size(), 2);  // the Part A note and the one description
     QVERIFY(speller.seen.at(0).contains("The carrier recieved the notice."));
-    QVERIFY(dlg->btnOk->isHidden());
-    QCOMPARE(dlg->btnCancel->text(), QStringLiteral("Finished"));
+    QVERIFY(ok->isHidden());
+    QCOMPARE(cancel->text(), QStringLiteral("Finished"));
     db.commitRetaining();
     const QString note =
         db.value("select MEMO from NOTE where REVKEY = :K and SOURCE = 'PA'", {{"K", kReview}})
@@ -124,7 +134,7 @@ void TestSpellCheckReview::runOverTickedItems() {
     QCOMPARE(
         db.value("select DESCRIPTN from VIOLDATA where REVKEY = :K", {{"K", kReview}}).toString(),
         QStringLiteral("Please cancel me."));
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
 }
 
 void TestSpellCheckReview::gallery() {

@@ -1,9 +1,11 @@
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -87,39 +89,46 @@ void TestViolationTemplates::templateList() {
         } else {
             ds->setValue("SECTIONNUMBER", "390.5(x)");
         }
-        dlg->btnCloseClick();  // refused first: the names are unknown
+        dlg->show();
+        auto* close = dlg->findChild<QPushButton*>("btnClose");
+        QVERIFY(close);
+        Controls::click(close);  // refused first: the names are unknown
         agree = true;
-        dlg->btnCloseClick();
+        Controls::click(close);
     };
     BoxAnswerer boxes;
     w->FormCreate();
-    QCOMPARE(w->StatusBar1->currentMessage(), QStringLiteral(" %1 Records").arg(count));
+    NAMED(status, QStatusBar, w, "StatusBar1");
+    NAMED(q, Query, w, "qyTemplates");
+    const auto run = [w](const char* command) {
+        Controls::trigger(w, command, __FILE__, __LINE__);
+    };
+    QCOMPARE(status->currentMessage(), QStringLiteral(" %1 Records").arg(count));
 
-    w->acAdd->trigger();
+    run("btnAdd");
     QCOMPARE(boxes.texts.join("|"), QString());
     QCOMPARE(asked.size(), 2);  // refused once, then agreed
     QVERIFY(asked.first().contains("The database has no table \"NO_SUCH_TABLE\"."));
     QVERIFY(asked.first().contains("Table \"DRDATA\" has no column \"NO_SUCH_COLUMN\"."));
-    Query* q = w->qyTemplates;
     QCOMPARE(q->value("TEMPLATEEXISTS").toString(), QStringLiteral("T"));
     QCOMPARE(q->value("LISTSQLEXISTS").toString(), QStringLiteral("F"));
-    QCOMPARE(w->StatusBar1->currentMessage(), QStringLiteral(" %1 Records").arg(count + 1));
+    QCOMPARE(status->currentMessage(), QStringLiteral(" %1 Records").arg(count + 1));
     // The example text is stored as it stands, never run.
     QVERIFY(db.tableExists("REVIEW"));
 
-    w->acEdit->trigger();
+    run("btnEdit");
     db.commitRetaining();
     QCOMPARE(
         db.value("select SECTIONNUMBER from VIOLATIONTEMPLATES where WORKSHEET = 'DQ'").toString(),
         QStringLiteral("390.5(x)"));
 
-    w->acTop->trigger();
+    run("ToolButton3");
     QCOMPARE(q->recNo(), 1);
-    w->acBottom->trigger();
+    run("ToolButton4");
     QCOMPARE(q->recNo(), count + 1);
-    w->acDelete->trigger();  // at once, without a question
-    QCOMPARE(w->StatusBar1->currentMessage(), QStringLiteral(" %1 Records").arg(count));
-    w->acExit->trigger();
+    run("btnDelete");  // at once, without a question
+    QCOMPARE(status->currentMessage(), QStringLiteral(" %1 Records").arg(count));
+    run("ToolButton1");
     db.commitRetaining();
     QCOMPARE(db.value("select count(*) from VIOLATIONTEMPLATES").toInt(), count);
 }
@@ -172,7 +181,9 @@ void TestViolationTemplates::customValidation() {
          {std::pair{"FEDSTATE", fedState}, std::pair{"SECTION1", section1},
           std::pair{"SECTION2", section2}})
         ds->setValue(QLatin1String(field), value.isEmpty() ? QVariant() : QVariant(value));
-    QCOMPARE(dlg->ValidateRecord(), message.isEmpty());
+    // OK checks the row, and saves it when the checks pass.
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
+    QCOMPARE(dlg->modalResult() == mrOk, message.isEmpty());
     if (!message.isEmpty()) {
         QCOMPARE(warned.size(), 1);
         QVERIFY2(warned.first().startsWith(message), qPrintable(warned.first()));
@@ -184,13 +195,18 @@ void TestViolationTemplates::customValidation() {
         const QString key = ds->value("VKEY").toString();
         QCOMPARE(key.size(), 26);
         QVERIFY(key.startsWith(section1.left(3)));
-        for (const char* table : {"VIOLUS", "VIOLST", "VIOLCM", "VIOLDATA"})
+        // The key is new: no violation had it, and the saved row is its only one.
+        for (const char* table : {"VIOLUS", "VIOLST", "VIOLDATA"})
             QVERIFY(!AppDatabase->exists(
                 QStringLiteral("select 1 from %1 where VKEY = :K").arg(QLatin1String(table)),
                 {{"K", key}}));
+        QCOMPARE(
+            AppDatabase->value("select count(*) from VIOLCM where VKEY = :K", {{"K", key}}).toInt(),
+            1);
         QCOMPARE(ds->value("UPDATE_").toDateTime().date(), QDate::currentDate());
     }
-    ds->cancel();
+    if (ds->isEditing())
+        ds->cancel();
     delete dlg;
 }
 
@@ -208,31 +224,35 @@ void TestViolationTemplates::customChoices() {
     dlg->PrepareRecord(ds, TbaseRavloDialog::dmEdit);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg));
-    QVERIFY(dlg->cbCfrEquiv->isVisible());
-    QVERIFY(dlg->lblCfrEquiv->isVisible());
-    QCOMPARE(dlg->cbGroup1->currentText(), QStringLiteral("DQ"));
+    NAMED(cfrEquiv, QComboBox, dlg, "cbCfrEquiv");
+    NAMED(cfrLabel, QLabel, dlg, "lblCfrEquiv");
+    NAMED(group1, QComboBox, dlg, "cbGroup1");
+    NAMED(group2, QComboBox, dlg, "cbGroup2");
+    NAMED(fedState, QComboBox, dlg, "cbFedState");
+    QVERIFY(cfrEquiv->isVisible());
+    QVERIFY(cfrLabel->isVisible());
+    QCOMPARE(group1->currentText(), QStringLiteral("DQ"));
 
     // The empty entry of the federal equivalents empties the federal key.
-    dlg->cbCfrEquivChange(0);
+    QVERIFY(Controls::choose(cfrEquiv, 0));
     QVERIFY(ds->value("FEDEQKEY").isNull());
-    dlg->cbCfrEquivChange(1);
-    QCOMPARE(ds->value("FEDEQKEY").toString(),
-             dlg->cbCfrEquiv->itemData(1, Qt::UserRole + 1).toString());
+    QVERIFY(Controls::choose(cfrEquiv, 1));
+    QCOMPARE(ds->value("FEDEQKEY").toString(), cfrEquiv->itemData(1, Qt::UserRole + 1).toString());
     QVERIFY(!ds->value("FEDEQUIV").isNull());
 
     // "No Group", in any case, empties the group; a title is stored.
-    dlg->cbGroup1->setItemText(0, "NO GROUP");
-    dlg->cbGroup1CloseUp(0);
+    group1->setItemText(0, "NO GROUP");
+    QVERIFY(Controls::choose(group1, 0));
     QVERIFY(ds->value("GROUP1").isNull());
-    dlg->cbGroup2CloseUp(dlg->cbGroup2->findText("Hours of Service"));
+    QVERIFY(Controls::choose(group2, group2->findText("Hours of Service")));
     QCOMPARE(ds->value("GROUP2").toString(), QStringLiteral("Hours of Service"));
 
     // From State to Federal: the federal equivalent and its key go.
-    dlg->cbFedState->setCurrentIndex(dlg->cbFedState->findText("Federal"));
+    QVERIFY(Controls::choose(fedState, fedState->findText("Federal")));
     QCOMPARE(ds->value("FEDSTATE").toString(), QStringLiteral("F"));
     QVERIFY(ds->value("FEDEQUIV").isNull());
     QVERIFY(ds->value("FEDEQKEY").isNull());
-    QVERIFY(!dlg->cbCfrEquiv->isVisible());
+    QVERIFY(!cfrEquiv->isVisible());
     ds->cancel();
     delete dlg;
 }

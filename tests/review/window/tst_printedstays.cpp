@@ -3,6 +3,7 @@
 // opened again and walked through, and closed without an edit. Only a real
 // edit of a part turns that part (and what it ties to it) back to complete.
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -279,7 +280,8 @@ void TestPrintedStays::oneEditTurnsItsPartBack() {
         show(QStringLiteral("Part C"));
         auto* partC = frmMdiReview->findChild<TfrmPartC*>();
         QVERIFY(partC);
-        emit partC->dbeRecTitle->textEdited(QStringLiteral("Clerk"));
+        NAMED(title, QLineEdit, partC, "dbeRecTitle");
+        Controls::typeInto(title, QStringLiteral("Clerk"));
     } else if (edit == u"audit") {
         show(QStringLiteral("Part B"));
         auto* audit = frmMdiReview->findChild<TFrmSAQuest2004*>();
