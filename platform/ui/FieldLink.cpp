@@ -266,6 +266,11 @@ void FieldLink::setReadOnlyApplier(std::function<void(bool)> apply) {
 void FieldLink::updateReadOnly() {
     if (!m_applyReadOnly)
         return;
+    if (!m_source && m_fieldName.isEmpty()) {
+        // Not a field's control: a value the window reads itself.
+        m_applyReadOnly(m_readOnly);
+        return;
+    }
     Field* f = field();
     const bool ro =
         m_readOnly || !f || f->isReadOnly() || f->isCalculated() || !f->dataset()->canModify();

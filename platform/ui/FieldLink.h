@@ -39,7 +39,9 @@ public:
     }
 
     // The widget's own read-only setting; the field, the dataset and a missing
-    // field make it read-only too.
+    // field make it read-only too. A control bound to nothing at all (no data
+    // source, no field name) holds a value of its window's own and follows
+    // only this setting.
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool on);
     // How the effective read-only state reaches the widget.

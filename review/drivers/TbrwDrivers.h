@@ -20,17 +20,9 @@ public:
     void InitBrowse() override;
     // The base's delete, then each deleted driver's "DL" note.
     void acDeleteExecute() override;
-    // Sets the flag column to "T" for the selected drivers of this review;
-    // nothing without a selection.
-    void AddToWorksheet(const QString& flag);
-    void acZARVOExecute();
     // Shows the INTERVIEW column as a check box ("T" ticked, "F" not), as the
     // worksheets list the review's drivers.
     void ShowInterviewCheckBox();
-
-    QString ReviewKey;
-    QAction *acZARVO, *acAddToDQ, *acAddToDrug, *acAddToHOS, *acAddToMnt, *acAddToAcc, *acAddToHm;
-    TCheckMarkDelegate* CheckMarks;
 
     // The program start of the hand-off, and the message boxes (tests replace them).
     ZarvoStarter StartProgram;
@@ -43,15 +35,27 @@ public:
     // Keeps that report disabled while the MDI child window is the active one:
     // enabled again when another window becomes active or it closes.
     static void DisableAuditStatusWhileActive(TbaseMdiChildForm* window);
-    // The selected rows' values of a field, distinct, in selection order.
-    QStringList SelectedValues(const QString& fieldName);
 
 protected:
     void AfterDelete() override;
+    // The selected rows' values of a field, distinct, in selection order.
+    QStringList SelectedValues(const QString& fieldName);
+
+    // The review the list shows (taken from the dataset when it opens).
+    QString ReviewKey;
+    // The "add to worksheet" commands (a worksheet's own list hides them).
+    QAction *acAddToDQ, *acAddToDrug, *acAddToHOS, *acAddToMnt, *acAddToAcc, *acAddToHm;
 
 private:
+    // Sets the flag column to "T" for the selected drivers of this review;
+    // nothing without a selection.
+    void AddToWorksheet(const QString& flag);
+    void acZARVOExecute();
     QAction* optionAction(const char* name, const QString& caption, const QString& hint,
                           std::function<void()> handler);
+
+    QAction* acZARVO;
+    TCheckMarkDelegate* CheckMarks;
     QStringList m_deleting;
 };
 

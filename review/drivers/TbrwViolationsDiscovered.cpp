@@ -121,10 +121,6 @@ void TbrwViolationsDiscovered::SetCompileOffered(bool on) {
     acGetViolations->setShortcut(on ? QKeySequence(Qt::Key_F10) : QKeySequence());
 }
 
-bool TbrwViolationsDiscovered::CompileOffered() const {
-    return acGetViolations->isEnabled();
-}
-
 void TbrwViolationsDiscovered::acGetViolationsExecute() {
     if (!Confirm(QStringLiteral(
             "This process will compile all violations in the review.\r\nAfter this process runs, "
@@ -175,7 +171,6 @@ void TbrwViolationsDiscovered::acEditExecute() {
     auto* dlg = new TdlgViolationsDiscovered(this);
     EditDialog = dlg;
     dlg->RevKey = RevKey;
-    dlg->cbSection->setEnabled(false);
     dlg->EditRecord(ds, TbaseRavloDialog::dmEdit, BrowseDataModule);
     RefreshData();
 }

@@ -17,18 +17,8 @@ public:
     // Opens the list on the review's rows.
     void OpenReview(const QString& revKey);
     void InitBrowse() override;
-
-    void acGetViolationsExecute();
-    void acAddExecute();
-    void acEditExecute();
+    // The base's delete; the compile is offered again when the table is empty.
     void acDeleteExecute() override;
-    // Offers or withdraws the compile (button and F10).
-    void SetCompileOffered(bool on);
-    bool CompileOffered() const;
-
-    QString RevKey;
-    QAction* acGetViolations;
-    QWidget* tbGetViolations = nullptr;
 
     // Asks OK/Cancel before the compile, shows errors (tests replace them).
     std::function<bool(const QString&)> Confirm;
@@ -38,6 +28,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void acGetViolationsExecute();
+    void acAddExecute();
+    void acEditExecute();
+    // Offers or withdraws the compile (button and F10).
+    void SetCompileOffered(bool on);
+
+    QString RevKey;
+    QAction* acGetViolations;
+    QWidget* tbGetViolations = nullptr;
 };
 
 // Registers the list as the review window's "TbrwViolationsDiscovered" target.

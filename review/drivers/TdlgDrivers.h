@@ -18,22 +18,9 @@ class TdlgDrivers : public TbaseRavloDialog {
 public:
     explicit TdlgDrivers(QWidget* owner = nullptr);
 
-    QTabWidget* pgcDriver;
-    QWidget *tabInformation, *tabNotes;
-    TMainForm* frmNotes = nullptr;
-    Query* tbNotes;
-    Query* qyStates;
-    DataSource *dsNotes, *dsStates;
-
-    // The note of the current driver: opened (appended when missing) for
-    // editing.
-    void tabNotesEnter();
     // Today for the date checks, and the message box (tests replace them).
     std::function<QDate()> Today;
     std::function<void(const QString&)> Inform;
-
-    // The control bound to a field of the driver row (null when none).
-    QWidget* ControlFor(const QString& field) const;
 
 protected:
     bool ValidateRecord() override;
@@ -43,8 +30,20 @@ protected:
 private:
     void buildControls();
     void setFlagDefaults();
+    // The note of the current driver: opened (appended when missing) for
+    // editing.
+    void tabNotesEnter();
     void postNote();
     void closeNote();
     void addAnother();
     void cancel();
+    // The control bound to a field of the driver row (null when none).
+    QWidget* ControlFor(const QString& field) const;
+
+    QTabWidget* pgcDriver;
+    QWidget *tabInformation, *tabNotes;
+    TMainForm* frmNotes = nullptr;
+    Query* tbNotes;
+    Query* qyStates;
+    DataSource *dsNotes, *dsStates;
 };

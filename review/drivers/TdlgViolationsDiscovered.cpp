@@ -70,6 +70,9 @@ TdlgViolationsDiscovered::TdlgViolationsDiscovered(QWidget* owner) : TbaseRavloD
 
 void TdlgViolationsDiscovered::FormShow() {
     TbaseRavloDialog::FormShow();
+    // An edited row keeps the violation it was made for.
+    if (DialogMode != dmAdd)
+        cbSection->setEnabled(false);
     BuildCBList();
 }
 

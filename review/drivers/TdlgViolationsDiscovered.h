@@ -17,25 +17,27 @@ class TdlgViolationsDiscovered : public TbaseRavloDialog {
 public:
     explicit TdlgViolationsDiscovered(QWidget* owner = nullptr);
 
+    // The review whose recorded violations the section list offers.
+    QString RevKey;
+    std::function<void(const QString&)> Inform;
+
+protected:
+    bool ValidateRecord() override;
+    // Fills the section list; an edited row's section cannot be changed.
+    void FormShow() override;
+    bool event(QEvent* e) override;
+
+private:
     // Fills the section list: the review's violations when adding, the row's
     // own section when editing. A choice still offered stays chosen.
     void BuildCBList();
     // A section chosen while adding fills the row from that violation.
     void cbSectionCloseUp(int index);
+    void addAnother();
 
-    QString RevKey;
     QComboBox* cbSection;
     QWidget *dbeIdInfo, *dtpViolationDate, *dbeViolDesc;
     QLabel* lblNote;
     // The violation key and federal/state mark behind each section item.
     QStringList VKeys, FedStates;
-    std::function<void(const QString&)> Inform;
-
-protected:
-    bool ValidateRecord() override;
-    void FormShow() override;
-    bool event(QEvent* e) override;
-
-private:
-    void addAnother();
 };

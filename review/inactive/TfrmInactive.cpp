@@ -17,6 +17,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/FieldLink.h"
@@ -72,10 +73,12 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     dbeName = edit(tsIdentification, "dbeName", "NAME_");
     dbeDbaName = edit(tsIdentification, "dbeDbaName", "NAME_DBA");
     dbeVad = edit(tsIdentification, "dbeVad", "FED_NUM");
-    for (DbEdit* e : {dbeName, dbeDbaName, dbeVad}) {
-        e->setUpperCase(true);
-        e->installEventFilter(this);
-    }
+    // Leaving a name or the carrier number stores it (a focus move a
+    // message box caused runs nothing).
+    for (DbEdit* e : {dbeName, dbeDbaName, dbeVad}) e->setUpperCase(true);
+    for (DbEdit* e : {dbeName, dbeDbaName})
+        ControlEvents::on(this, e).focusOut([this] { guarded(this, [this] { dbeNameExit(); }); });
+    ControlEvents::on(this, dbeVad).focusOut([this] { guarded(this, [this] { dbeVadExit(); }); });
     names->addRow(QStringLiteral("Legal Name:"), dbeName);
     names->addRow(QStringLiteral("DBA Name:"), dbeDbaName);
     names->addRow(QStringLiteral("US NVR #:"), dbeVad);
@@ -137,6 +140,7 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
 }
 
 TfrmInactive::~TfrmInactive() {
+    ControlEvents::stopAll(this);
     if (frmAddresses) {
         frmAddresses->close();
         delete frmAddresses;
@@ -179,16 +183,6 @@ void TfrmInactive::FormShow() {
         throw;
     }
     QGuiApplication::restoreOverrideCursor();
-}
-
-bool TfrmInactive::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !FieldLink::causedByMessage(event)) {
-        if (watched == dbeName || watched == dbeDbaName)
-            guarded(this, [this] { dbeNameExit(); });
-        else if (watched == dbeVad)
-            guarded(this, [this] { dbeVadExit(); });
-    }
-    return TbasePartForm::eventFilter(watched, event);
 }
 
 void TfrmInactive::dbeNameExit() {

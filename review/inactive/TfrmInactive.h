@@ -22,7 +22,10 @@ public:
     void SaveData(bool reopen) override;
     bool SaveAndValidate() override;
 
-    // Handlers, public for the tests that drive them.
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     void FormShow();
     void dbeNameExit();
     void dbeVadExit();
@@ -44,12 +47,6 @@ public:
     TfrmReviewAddresses* frmAddresses;
     TMainForm* frmNotes;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QString m_nameAtEntry, m_vadAtEntry;
     QWidget* m_lastPage = nullptr;
 };
 

@@ -12,17 +12,23 @@ class TbrwManageSubjects : public TbaseRavloBrowse {
 public:
     TbrwManageSubjects(QWidget* owner, bool asMdiChild = true, bool useMaximized = true);
 
-    // The view filters.
-    static const QString CurrentFilter;
-    static const QString ArchivedFilter;
-    // The statement of the list for a view filter and an order item.
-    static QString SelectText(const QString& filter, const QString& orderItem);
+    // Opens a list window on the program's data module (the "Manage
+    // Reviews/Audits" command).
+    static TbrwManageSubjects* Open(QWidget* owner);
 
     void InitBrowse() override;
     void LoadLayout() override;
     void UpdateRecordCount() override;
     void BrowseGridDblClick() override;
+    // Deletes the selected reviews with every row and file of theirs.
     void acDeleteExecute() override;
+
+private:
+    // The view filters.
+    static const QString CurrentFilter;
+    static const QString ArchivedFilter;
+    // The statement of the list for a view filter and an order item.
+    static QString SelectText(const QString& filter, const QString& orderItem);
 
     void ReloadList();
     // Sets ARCHIVED of the selected reviews to flag ("T" or "F"); the key
@@ -44,11 +50,6 @@ public:
     void acEditExecute();
     void acAddExecute();
 
-    // Opens a list window on the program's data module (the "Manage
-    // Reviews/Audits" command).
-    static TbrwManageSubjects* Open(QWidget* owner);
-
-private:
     QAction* addOption(const char* name, const QString& caption, const QString& hint,
                        const QKeySequence& key, void (TbrwManageSubjects::*handler)());
     void showView(bool archived);

@@ -16,14 +16,26 @@ class Table;
 class TfrmLocal : public TbaseMdiChildForm {
     Q_OBJECT
 public:
-    enum CloseMode { cmNone, cmSave, cmCancel };
-
     explicit TfrmLocal(QWidget* owner, bool asMdiChild = true, bool useMaximized = true);
     ~TfrmLocal() override;
 
     // Opens the review's values, builds the pages from the files of folder and
     // shows the window. File errors propagate.
     void OpenLocalFields(const QString& revKey, const QString& folder);
+
+    // The value a control stands for: "1"/"0" for a check box, a date as
+    // "mm/dd/yyyy", else the text; trimmed. Null widget kinds give an empty text.
+    static QString ControlValue(QWidget* control);
+
+    // Shows a refusal (an error box with OK); tests replace it.
+    std::function<void(const QString&)> ShowError;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum CloseMode { cmNone, cmSave, cmCancel };
+
     void BuildPages();
     void CreateFieldEditor(QWidget* page, const TLocDefField& field);
     // Checks text against the definition of fieldNumber; a refusal switches to
@@ -32,31 +44,15 @@ public:
     // Stores every control's value in creation order; false (focus on the
     // control) at the first refused value, the ones before it stored.
     bool SaveValues();
-
-    // The value a control stands for: "1"/"0" for a check box, a date as
-    // "mm/dd/yyyy", else the text; trimmed. Null widget kinds give an empty text.
-    static QString ControlValue(QWidget* control);
-
-    const TLocDefFile& Definitions() const { return *m_defs; }
-    const QList<QWidget*>& Editors() const { return m_editors; }
-    CloseMode closeMode() const { return m_closeMode; }
-
-    // Shows a refusal (an error box with OK); tests replace it.
-    std::function<void(const QString&)> ShowError;
+    // "Save & Close" and "Cancel".
+    void acSaveExecute();
+    void acCloseExecute();
+    void loadValue(QWidget* editor, int fieldNumber);
+    Table* table() const;
 
     QTabWidget* pcLocalPages;
     QToolBar* ToolBar;
     QAction *acSave, *acClose, *acPrint;
-
-    void acSaveExecute();
-    void acCloseExecute();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void loadValue(QWidget* editor, int fieldNumber);
-    Table* table() const;
 
     std::unique_ptr<TLocDefFile> m_defs;
     QList<QWidget*> m_editors;

@@ -14,8 +14,7 @@ public:
     QString PartClass() const { return m_partClass; }
     void SaveData(bool reopen) override;
 
-    QLabel* lblNotBuilt;
-
 private:
+    QLabel* lblNotBuilt;
     QString m_partClass;
 };

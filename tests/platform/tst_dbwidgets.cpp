@@ -48,6 +48,8 @@ private slots:
     void refusalNamesCaption_data();
     void refusalNamesCaption();
     void readOnlyDatasetMakesWidgetsReadOnly();
+    void controlBoundToNothingTakesTyping_data();
+    void controlBoundToNothingTakesTyping();
     void checkBoxValues_data();
     void checkBoxValues();
     void calendarPickWritesDate();
@@ -480,6 +482,50 @@ void TestDbWidgets::readOnlyDatasetMakesWidgetsReadOnly() {
     QCOMPARE(q.state(), Dataset::State::Browse);
     DatasetModel m(&ds);
     QVERIFY(!(m.flags(m.index(0, 1)) & Qt::ItemIsEditable));
+}
+
+// A data-aware control that stands for no field (a value its window reads
+// itself) takes typing unless made read-only; one bound to a source whose
+// field is missing does not.
+void TestDbWidgets::controlBoundToNothingTakesTyping_data() {
+    QTest::addColumn<bool>("date");
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<bool>("askedReadOnly");
+    QTest::addColumn<bool>("takes");
+    QTest::newRow("date, bound to nothing") << true << false << false << true;
+    QTest::newRow("edit, bound to nothing") << false << false << false << true;
+    QTest::newRow("date, bound to nothing, read-only") << true << false << true << false;
+    QTest::newRow("date, field missing") << true << true << false << false;
+    QTest::newRow("edit, field missing") << false << true << false << false;
+}
+
+void TestDbWidgets::controlBoundToNothingTakesTyping() {
+    QFETCH(bool, date);
+    QFETCH(bool, bound);
+    QFETCH(bool, askedReadOnly);
+    QFETCH(bool, takes);
+    MemTable t;  // never opened: no field to find
+    DataSource source(&t);
+    DbDateEdit dateEdit;
+    DbEdit edit;
+    QLineEdit* typed = date ? dateEdit.lineEdit() : &edit;
+    if (bound) {
+        dateEdit.setDataSource(&source);
+        dateEdit.setDataField("SEEN");
+        edit.setDataSource(&source);
+        edit.setDataField("SEEN");
+    }
+    if (askedReadOnly) {
+        dateEdit.setReadOnly(true);
+        edit.setReadOnly(true);
+    }
+    QTest::keyClicks(typed, "3/4/26");
+    QCOMPARE(typed->text(), takes ? QString("3/4/26") : QString());
+    if (date) {
+        auto* calendarButton = dateEdit.findChild<QWidget*>("dropDown");
+        QVERIFY(calendarButton);
+        QCOMPARE(calendarButton->isEnabled(), takes);
+    }
 }
 
 void TestDbWidgets::checkBoxValues_data() {

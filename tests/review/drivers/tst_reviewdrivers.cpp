@@ -6,6 +6,7 @@
 #include <QTabWidget>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "FieldsNet.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
@@ -109,23 +110,26 @@ QString TestReviewDrivers::flag(const QString& rev, const QString& key, const QS
 
 void TestReviewDrivers::addToWorksheetTouchesOnlySelectedDrivers() {
     openList();
-    QCOMPARE(m_list->ReviewKey, kRev);
+    NAMED(addToHours, QAction, m_list, "acAddToHOS");
+    NAMED(addToDq, QAction, m_list, "acAddToDQ");
+    NAMED(addToMaintenance, QAction, m_list, "acAddToMnt");
+    QCOMPARE(m_list->BrowseDataset()->param("REVKEY").toString(), kRev);
     QCOMPARE(m_list->BrowseDataset()->recordCount(), 6);
     // Nothing selected: nothing changes.
     m_list->BrowseGrid->unselectAll();
-    m_list->acAddToHOS->trigger();
+    addToHours->trigger();
     QCOMPARE(flag(kRev, "00004", "HRS"), QString("F"));
     // The key "A12" from an import works as any other.
     select({"00004", "A12"});
-    m_list->acAddToHOS->trigger();
+    addToHours->trigger();
     QCOMPARE(flag(kRev, "00004", "HRS"), QString("T"));
     QCOMPARE(flag(kRev, "A12", "HRS"), QString("T"));
     QCOMPARE(flag(kRev, "00002", "HRS"), QString("1"));
     QCOMPARE(flag("ZZ0000-03202", "00001", "HRS"), QString());
     select({"00001"});
-    m_list->acAddToDQ->trigger();
+    addToDq->trigger();
     QCOMPARE(flag("ZZ0000-03202", "00001", "DQ"), QString("F"));
-    QVERIFY(!m_list->acAddToMnt->isEnabled());
+    QVERIFY(!addToMaintenance->isEnabled());
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -196,7 +200,8 @@ void TestReviewDrivers::zarvoHandOff() {
     };
     if (!selected.isEmpty())
         select(selected);
-    m_list->acZARVO->trigger();
+    NAMED(zarvoCommand, QAction, m_list, "acZARVO");
+    zarvoCommand->trigger();
     QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(flag(kRev, "00001", "ZARVO"), marked ? QString("1") : QString());
     if (program == "start" && !selected.isEmpty())
@@ -216,9 +221,11 @@ void TestReviewDrivers::zarvoHandOff() {
 void TestReviewDrivers::flagColumnsDrawMarks() {
     openList();
     auto* model = m_list->BrowseGrid->datasetModel();
+    auto* marks = qobject_cast<TCheckMarkDelegate*>(m_list->BrowseGrid->itemDelegate());
+    QVERIFY(marks);
     QStringList marked;
     for (int c = 0; c < model->columnCount(); ++c)
-        if (m_list->CheckMarks->isFlagColumn(model->index(0, c)))
+        if (marks->isFlagColumn(model->index(0, c)))
             marked << model->fieldAt(c)->name();
     marked.sort();
     QCOMPARE(marked, QStringList({"ACC", "CDL", "DQ", "DRUG", "HM", "HRS", "MNT", "ZARVO"}));
@@ -268,18 +275,24 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
     dlg->Inform = [this](const QString& t) { m_messages << t; };
     dlg->PrepareRecord(ds, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    NAMED(pages, QTabWidget, dlg, "pgcDriver");
+    NAMED(notesPage, QWidget, dlg, "tabNotes");
+    NAMED(informationPage, QWidget, dlg, "tabInformation");
+    NAMED(notes, Query, dlg, "tbNotes");
     QCOMPARE(ds->value("DRKEY").toString(), QString("00005"));
     // Without a first name nothing is added.
     dlg->acAdd->trigger();
     QCOMPARE(m_messages, QStringList{"Driver First name is required."});
     ds->setValue("FNAME", "Gus");
     ds->setValue("LNAME", "Grey");
-    dlg->pgcDriver->setCurrentWidget(dlg->tabNotes);
-    QVERIFY(dlg->tbNotes->state() == Dataset::State::Insert);
-    dlg->tbNotes->setValue("MEMO", "Gus drives nights.");
+    Controls::showPage(pages, notesPage);
+    QCOMPARE(pages->currentWidget(), notesPage);
+    QVERIFY(notes->state() == Dataset::State::Insert);
+    notes->setValue("MEMO", "Gus drives nights.");
     dlg->acAdd->trigger();
     QCOMPARE(m_messages.size(), 1);
-    QCOMPARE(dlg->pgcDriver->currentWidget(), dlg->tabInformation);
+    QCOMPARE(pages->currentWidget(), informationPage);
     QCOMPARE(ds->value("DRKEY").toString(), QString("00006"));
     QCOMPARE(ds->value("NOT_DRIVER").toString(), QString("F"));
     QCOMPARE(db().value("select MEMO from NOTE where REVKEY = :R and SOURCE = 'DL' and SOURCE2 = "
@@ -310,7 +323,9 @@ void TestReviewDrivers::gallery() {
     dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
     Gallery::row("TdlgDrivers", "Edit Driver record", [&]() -> QWidget* { return dlg; });
     if (dlg) {
-        dlg->pgcDriver->setCurrentWidget(dlg->tabNotes);
+        NAMED(pages, QTabWidget, dlg, "pgcDriver");
+        NAMED(notesPage, QWidget, dlg, "tabNotes");
+        Controls::showPage(pages, notesPage);
         QApplication::processEvents();
         if (!Gallery::shotsFolder().isEmpty())
             dlg->grab().save(Gallery::picturePath("TdlgDrivers_Notes.png"));

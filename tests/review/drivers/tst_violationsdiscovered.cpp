@@ -9,6 +9,7 @@
 #include <QStyle>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -160,41 +161,48 @@ void TestViolationsDiscovered::failureMidwayLeavesTableEmpty() {
         if (step == 7)
             throw RavloError("disk full");
     };
-    QVERIFY(m_list->CompileOffered());
-    m_list->acGetViolations->trigger();
+    NAMED(compile, QAction, m_list, "acGetViolations");
+    QVERIFY(compile->isEnabled());
+    compile->trigger();
     QCOMPARE(m_messages.size(), 2);
     QCOMPARE(m_messages.last(), QString("disk full"));
     QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
-    QVERIFY(m_list->CompileOffered());
-    QCOMPARE(m_list->acGetViolations->shortcut(), QKeySequence(Qt::Key_F10));
+    QVERIFY(compile->isEnabled());
+    QCOMPARE(compile->shortcut(), QKeySequence(Qt::Key_F10));
 }
 
 void TestViolationsDiscovered::availabilityFollowsTheTable() {
     openList();
-    QVERIFY(m_list->CompileOffered());
-    QCOMPARE(m_list->tbGetViolations->objectName(), QString("tbGetViolations"));
+    NAMED(compile, QAction, m_list, "acGetViolations");
+    QVERIFY(compile->isEnabled());
+    NAMED(button, QWidget, m_list, "tbGetViolations");
+    QVERIFY(button->isEnabled());
     m_list->Confirm = [](const QString&) { return false; };
-    m_list->acGetViolations->trigger();
+    compile->trigger();
     QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
     openList();
-    m_list->acGetViolations->trigger();
+    compile = Controls::find<QAction>(m_list, "acGetViolations", __FILE__, __LINE__);
+    QVERIFY(compile);
+    compile->trigger();
     QCOMPARE(m_messages.value(0),
              QString("This process will compile all violations in the review.\r\nAfter this "
                      "process runs, new violations will have to be \r\nadded to this screen "
                      "manually. Choose OK to proceed."));
     QCOMPARE(m_list->BrowseDataset()->recordCount(), 16);
-    QVERIFY(!m_list->CompileOffered());
-    QVERIFY(m_list->acGetViolations->shortcut().isEmpty());
+    QVERIFY(!compile->isEnabled());
+    QVERIFY(compile->shortcut().isEmpty());
     // Opened again on a filled table: not offered; offered again after the last row goes.
     m_list->close();
     delete m_list;
     openList();
-    QVERIFY(!m_list->CompileOffered());
+    compile = Controls::find<QAction>(m_list, "acGetViolations", __FILE__, __LINE__);
+    QVERIFY(compile);
+    QVERIFY(!compile->isEnabled());
     m_list->BrowseGrid->selectAll();
     m_list->acDelete->trigger();
     QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
-    QVERIFY(m_list->CompileOffered());
-    QCOMPARE(m_list->acGetViolations->shortcut(), QKeySequence(Qt::Key_F10));
+    QVERIFY(compile->isEnabled());
+    QCOMPARE(compile->shortcut(), QKeySequence(Qt::Key_F10));
 }
 
 void TestViolationsDiscovered::rowAddedByHand() {
@@ -205,19 +213,19 @@ void TestViolationsDiscovered::rowAddedByHand() {
     dlg->Inform = [this](const QString& t) { m_messages << t; };
     dlg->PrepareRecord(ds, TbaseRavloDialog::dmAdd);
     dlg->show();
-    QCOMPARE(dlg->cbSection->count(), 3);
-    QCOMPARE(dlg->cbSection->currentIndex(), -1);
+    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    NAMED(section, QComboBox, dlg, "cbSection");
+    QVERIFY(section->isEnabled());
+    QCOMPARE(section->count(), 3);
+    QCOMPARE(section->currentIndex(), -1);
     dlg->acOk->trigger();
     QCOMPARE(m_messages, QStringList{"Section # must contain a value."});
     // The state row of the driver qualification violation.
-    int state = -1;
-    for (int i = 0; i < dlg->cbSection->count(); ++i)
-        if (dlg->cbSection->itemText(i) == "391.11(b)(2) - S")
-            state = i;
+    const int state = section->findText("391.11(b)(2) - S");
     QVERIFY(state >= 0);
-    dlg->cbSection->setCurrentIndex(state);
-    dlg->cbSectionCloseUp(state);
-    ds->setValue("INFORMATION", "Seen at the terminal");
+    QVERIFY(Controls::choose(section, state));
+    NAMED(info, QLineEdit, dlg, "dbeIdInfo");
+    Controls::typeInto(info, "Seen at the terminal");
     dlg->acOk->trigger();
     QCOMPARE(m_messages.size(), 1);
     const QVariantList r = rows({}).value(0);
@@ -236,12 +244,12 @@ void TestViolationsDiscovered::editKeepsTheSection() {
     openList();
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
     dlg->RevKey = kRev;
-    dlg->cbSection->setEnabled(false);
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmEdit);
     dlg->show();
-    QCOMPARE(dlg->cbSection->count(), 1);
-    QCOMPARE(dlg->cbSection->currentText(), m_list->BrowseDataset()->value("SECTION1").toString());
-    QVERIFY(!dlg->cbSection->isEnabled());
+    NAMED(section, QComboBox, dlg, "cbSection");
+    QCOMPARE(section->count(), 1);
+    QCOMPARE(section->currentText(), m_list->BrowseDataset()->value("SECTION1").toString());
+    QVERIFY(!section->isEnabled());
     dlg->acCancel->trigger();
 }
 
@@ -278,12 +286,12 @@ void TestViolationsDiscovered::gallery() {
     Gallery::row("TdlgViolationsDiscovered", "Add Table of Violations Record",
                  [&]() -> QWidget* { return dlg; });
     // Each violation the row can take shows its description whole.
-    auto* shown = qobject_cast<QLineEdit*>(dlg->dbeViolDesc);
-    QVERIFY(shown && dlg->cbSection->count() > 0);
+    NAMED(shown, QLineEdit, dlg, "dbeViolDesc");
+    NAMED(section, QComboBox, dlg, "cbSection");
+    QVERIFY(section->count() > 0);
     const int frame = shown->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, shown);
-    for (int i = 0; i < dlg->cbSection->count(); ++i) {
-        dlg->cbSection->setCurrentIndex(i);
-        dlg->cbSectionCloseUp(i);
+    for (int i = 0; i < section->count(); ++i) {
+        QVERIFY(Controls::choose(section, i));
         QApplication::processEvents();
         const QString text = shown->text();
         QVERIFY(!text.isEmpty());

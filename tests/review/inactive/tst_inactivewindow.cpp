@@ -2,8 +2,10 @@
 #include <QButtonGroup>
 #include <QGroupBox>
 #include <QPointer>
+#include <QRadioButton>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
@@ -47,6 +49,17 @@ private:
         return m_w;
     }
     void save() { m_w->SaveData(true); }
+    // The radio buttons of a group, in their order on screen, and which is chosen (-1: none).
+    static QList<QRadioButton*> buttons(QGroupBox* group) {
+        return group->findChildren<QRadioButton*>();
+    }
+    static int chosen(QGroupBox* group) {
+        const QList<QRadioButton*> all = buttons(group);
+        for (int i = 0; i < all.size(); ++i)
+            if (all[i]->isChecked())
+                return i;
+        return -1;
+    }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TfrmInactive> m_w;
 };
@@ -64,9 +77,12 @@ void TestInactiveWindow::cleanup() {
 
 void TestInactiveWindow::firstShowing() {
     TfrmInactive* w = open();
-    QCOMPARE(w->InterstateButtons->checkedId(), 0);
-    QCOMPARE(w->ReasonButtons->checkedId(), 2);
-    QVERIFY(!w->gbSIInfo->isEnabled());
+    NAMED(area, QGroupBox, w, "rgInterstate");
+    NAMED(reason, QGroupBox, w, "rgReasInact");
+    NAMED(investigator, QGroupBox, w, "gbSIInfo");
+    QCOMPARE(chosen(area), 0);
+    QCOMPARE(chosen(reason), 2);
+    QVERIFY(!investigator->isEnabled());
     save();
     QCOMPARE(column("INTERSTATE"), QString("Y"));
     QCOMPARE(column("INACTREAS"), QString("3"));
@@ -87,10 +103,11 @@ void TestInactiveWindow::carrierNumberPadding() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     TfrmInactive* w = open();
-    w->dbeVad->setFocus();
-    w->dbeVad->selectAll();
-    QTest::keyClicks(w->dbeVad, typed);
-    w->dbeVadExit();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    NAMED(number, QLineEdit, w, "dbeVad");
+    Controls::typeInto(number, typed);
+    QVERIFY(Controls::tabAway(number));
+    QCOMPARE(number->text(), stored);
     save();
     QCOMPARE(column("FED_NUM"), stored);
     QCOMPARE(
@@ -100,8 +117,12 @@ void TestInactiveWindow::carrierNumberPadding() {
 
 void TestInactiveWindow::reasonIsPositionPlusOne() {
     TfrmInactive* w = open();
-    w->ReasonButtons->button(4)->click();  // "Out-of-Business"
-    w->InterstateButtons->button(1)->click();
+    NAMED(area, QGroupBox, w, "rgInterstate");
+    NAMED(reason, QGroupBox, w, "rgReasInact");
+    QCOMPARE(buttons(reason).value(4)->text(), QString("Out-of-Business"));
+    Controls::click(buttons(reason).value(4));
+    QCOMPARE(buttons(area).value(1)->text(), QString("Intrastate"));
+    Controls::click(buttons(area).value(1));
     save();
     QCOMPARE(column("INACTREAS"), QString("5"));
     QCOMPARE(column("INTERSTATE"), QString("N"));

@@ -126,15 +126,21 @@ void TestReviewList::archiveAndUnarchive() {
         m_s->dm().dbRavloData().value("select count(*) from REVIEW where ARCHIVED is null").toInt();
     TbrwManageSubjects* list = openList();
     QCOMPARE(list->objectName(), QStringLiteral("brwManageSubjects"));
+    NAMED(current, QAction, list, "acCurrent");
+    NAMED(archivedView, QAction, list, "acArchived");
+    NAMED(changeStatus, QAction, list, "acChangeStatus");
+    NAMED(btnCurrent, QToolButton, list, "btnCurrent");
+    NAMED(btnArchived, QToolButton, list, "btnArchived");
+    NAMED(btnChangeStatus, QToolButton, list, "btnChangeStatus");
     QCOMPARE(list->BrowseDataset()->recordCount(), all);  // ARCHIVED null counts as current
-    QVERIFY(list->btnCurrent->isChecked());
-    QCOMPARE(list->btnChangeStatus->text(), QStringLiteral("Archive Companies"));
+    QVERIFY(btnCurrent->isChecked());
+    QCOMPARE(btnChangeStatus->text(), QStringLiteral("Archive Companies"));
     QCOMPARE(list->BrowseDataset()->fieldByName("AUDITTYPE")->displayLabel(),
              QStringLiteral("Subtype"));
 
     const QStringList three = {kA, kB, kC};
     select(list, three);
-    list->acChangeStatus->trigger();
+    changeStatus->trigger();
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('|')));
     for (const QString& k : three) {
         QCOMPARE(archived(k), QStringLiteral("T"));
@@ -143,11 +149,11 @@ void TestReviewList::archiveAndUnarchive() {
     QCOMPARE(list->BrowseDataset()->recordCount(), all - 3);
     QCOMPARE(list->BrowseGrid->selectedCount(), 0);
 
-    list->acArchived->trigger();
-    QVERIFY(list->btnArchived->isChecked());
-    QVERIFY(!list->btnCurrent->isChecked());
-    QCOMPARE(list->btnChangeStatus->text(), QStringLiteral("Un-archive Companies"));
-    QCOMPARE(list->btnChangeStatus->toolTip(), QStringLiteral("Un-archive Companies"));
+    archivedView->trigger();
+    QVERIFY(btnArchived->isChecked());
+    QVERIFY(!btnCurrent->isChecked());
+    QCOMPARE(btnChangeStatus->text(), QStringLiteral("Un-archive Companies"));
+    QCOMPARE(btnChangeStatus->toolTip(), QStringLiteral("Un-archive Companies"));
     QCOMPARE(list->BrowseDataset()->recordCount(), 3);
     NAMED(tools, TBrowseToolBar, list, "EditToolbar");
     QVERIFY(!tools->widgetForAction(list->acAdd)->isEnabled());
@@ -155,10 +161,10 @@ void TestReviewList::archiveAndUnarchive() {
     QVERIFY(list->acEdit->isEnabled());  // a double click still opens a row
 
     select(list, three);
-    list->acChangeStatus->trigger();
+    changeStatus->trigger();
     for (const QString& k : three) QCOMPARE(archived(k), QStringLiteral("F"));
     QCOMPARE(list->BrowseDataset()->recordCount(), 0);
-    list->acCurrent->trigger();
+    current->trigger();
     QCOMPARE(list->BrowseDataset()->recordCount(), all);
     QVERIFY(tools->widgetForAction(list->acAdd)->isEnabled());
 }
@@ -188,8 +194,9 @@ void TestReviewList::designedGridShowsTheListsColumns() {
 
 void TestReviewList::changeStatusWithoutSelection() {
     TbrwManageSubjects* list = openList();
+    NAMED(changeStatus, QAction, list, "acChangeStatus");
     list->BrowseDataset()->setRecNo(2);  // the cursor alone selects nothing
-    list->acChangeStatus->trigger();
+    changeStatus->trigger();
     QCOMPARE(m_messages, QStringList{"No records selected."});
     QVERIFY(
         m_s->dm().dbRavloData().value("select count(*) from REVIEW where ARCHIVED = 'T'").toInt() ==
@@ -203,8 +210,10 @@ void TestReviewList::sortSurvivesViewChange() {
     QVERIFY(ListClicks::clickTitle(list->BrowseGrid, "NAME_"));
     const QString top = ds->textAt(0, ds->fieldByName("NAME_"));
     QVERIFY2(list->OrderByItem.endsWith(" desc"), qPrintable(list->OrderByItem));
-    list->acArchived->trigger();
-    list->acCurrent->trigger();
+    NAMED(current, QAction, list, "acCurrent");
+    NAMED(archivedView, QAction, list, "acArchived");
+    archivedView->trigger();
+    current->trigger();
     QCOMPARE(ds->textAt(0, ds->fieldByName("NAME_")), top);
     QVERIFY(ds->textAt(0, ds->fieldByName("NAME_")) >=
             ds->textAt(ds->recordCount() - 1, ds->fieldByName("NAME_")));
@@ -214,10 +223,12 @@ void TestReviewList::optionBarShowsEveryButton() {
     // In either view, with the captions of that view, every option has its
     // own button on the bar, none of them behind the bar's extension.
     TbrwManageSubjects* list = openList();
+    NAMED(current, QAction, list, "acCurrent");
+    NAMED(archivedView, QAction, list, "acArchived");
     list->resize(1000, 600);
     list->show();
     NAMED(options, TBrowseToolBar, list, "OptionToolbar");
-    for (QAction* view : {list->acArchived, list->acCurrent}) {
+    for (QAction* view : {archivedView, current}) {
         view->trigger();
         QApplication::processEvents();
         for (QAction* a : options->actions()) {
@@ -301,10 +312,11 @@ void TestReviewList::openReviewBlocksOthers() {
     QCOMPARE(CurrentRevKey, kA);
 
     TbrwManageSubjects* list = openList();
+    NAMED(printReports, QAction, list, "acPrintReports");
     const QString blocked = QLatin1String(ReviewActions::kAlreadyOpen);
     list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
     list->acEdit->trigger();
-    list->acPrintReports->trigger();
+    printReports->trigger();
     QCOMPARE(m_messages, (QStringList{blocked, blocked}));
     QCOMPARE(CurrentRevKey, kA);
     QCOMPARE(selectorRuns, 0);
@@ -312,7 +324,7 @@ void TestReviewList::openReviewBlocksOthers() {
     // The open review itself may print.
     m_messages.clear();
     list->BrowseDataset()->setRecNo(rowOf(list, kA) + 1);
-    list->acPrintReports->trigger();
+    printReports->trigger();
     QCOMPARE(selectorRuns, 1);
     QCOMPARE(seen.revKey, kA);
     QCOMPARE(CurrentRevKey, kA);
@@ -328,7 +340,7 @@ void TestReviewList::openReviewBlocksOthers() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmMdiReview);
     list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
-    list->acPrintReports->trigger();
+    printReports->trigger();
     QCOMPARE(selectorRuns, 2);
     QCOMPARE(CurrentRevKey, kF);
     QCOMPARE(seen.reviewType, QStringLiteral("F"));

@@ -1,10 +1,13 @@
+#include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
@@ -253,15 +256,27 @@ void TestLocalFields::validate() {
     writeLines(dir.filePath("clocfld.dat"),
                {fieldLine({"1", "Other", "CHARACTER", "5", "", "", "0", "1", "10", "10", "50"}),
                 fieldLine({"9", "Checked", type, "6", min, max, required, "2", "10", "10", "90"})});
-    TfrmLocal w(nullptr, true, false);
+    QPointer<TfrmLocal> w = new TfrmLocal(nullptr, true, false);
     QStringList shown;
-    w.ShowError = [&shown](const QString& m) { shown << m; };
-    w.OpenLocalFields(QString(), dir.path());
-    QCOMPARE(w.pcLocalPages->count(), 2);
-    QCOMPARE(w.ValidateFieldValue(text, 9), message.isEmpty());
+    w->ShowError = [&shown](const QString& m) { shown << m; };
+    w->OpenLocalFields(QString(), dir.path());
+    NAMED(pages, QTabWidget, w, "pcLocalPages");
+    NAMED(checked, QWidget, w, "edField9");
+    NAMED(save, QAction, w, "acSave");
+    QCOMPARE(pages->count(), 2);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The value is typed on its page; Save & Close is pressed on the first.
+    Controls::showPage(pages, pages->widget(1));
+    Controls::typeInto(checked, text);
+    Controls::showPage(pages, pages->widget(0));
+    QCOMPARE(pages->currentIndex(), 0);
+    save->trigger();
+    // A value taken lets the window save and close; a refusal keeps it open.
+    QCOMPARE(!w->isVisible(), message.isEmpty());
     QCOMPARE(shown.join('|'), message);
     // A refusal shows the field's page.
-    QCOMPARE(w.pcLocalPages->currentIndex(), message.isEmpty() ? 0 : 1);
+    QCOMPARE(pages->currentIndex(), message.isEmpty() ? 0 : 1);
+    delete w.data();
 }
 
 void TestLocalFields::editorsAndSaving() {
@@ -283,8 +298,11 @@ void TestLocalFields::editorsAndSaving() {
     QStringList shown;
     w->ShowError = [&shown](const QString& m) { shown << m; };
     w->OpenLocalFields(key, folder);
-    QCOMPARE(w->pcLocalPages->tabText(0), QStringLiteral("District Data"));
-    QCOMPARE(w->pcLocalPages->count(), 2);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    NAMED(pages, QTabWidget, w, "pcLocalPages");
+    NAMED(save, QAction, w, "acSave");
+    QCOMPARE(pages->tabText(0), QStringLiteral("District Data"));
+    QCOMPARE(pages->count(), 2);
     auto* district = w->findChild<QLineEdit*>("edField1");
     auto* team = w->findChild<QLineEdit*>("edField2");
     auto* hours = w->findChild<QLineEdit*>("edField3");
@@ -299,16 +317,18 @@ void TestLocalFields::editorsAndSaving() {
     QCOMPARE(district->maxLength(), 20);
     QCOMPARE(team->x(), w->findChild<QWidget*>("lblField2")->geometry().right() + 1 + 5);
 
-    team->setText(QStringLiteral("7"));
+    Controls::typeInto(team, QStringLiteral("7"));
     QCOMPARE(TfrmLocal::ControlValue(team), QStringLiteral("7"));
-    hours->setText(QStringLiteral("12.5"));
-    cooperated->setChecked(false);
-    followUp->lineEdit()->setText(QStringLiteral("3/4/26"));
+    Controls::typeInto(hours, QStringLiteral("12.5"));
+    Controls::check(cooperated, false);
+    QVERIFY(!cooperated->isChecked());
+    Controls::typeInto(followUp, QStringLiteral("3/4/26"));
     // The required station on page 2 is empty: the save stops there, and
     // what stands before it is stored.
-    QVERIFY(!w->SaveValues());
+    save->trigger();
+    QVERIFY(w->isVisible());
     QCOMPARE(shown, QStringList{"Input required"});
-    QCOMPARE(w->pcLocalPages->currentIndex(), 1);
+    QCOMPARE(pages->currentIndex(), 1);
     auto stored = [&](int field) {
         s.db().commit();  // a fresh look at what the program committed
         return s.db().value(
@@ -321,9 +341,12 @@ void TestLocalFields::editorsAndSaving() {
     QCOMPARE(stored(5).toString(), QStringLiteral("0"));
     QVERIFY(stored(11).isNull());
 
-    station->setText(QStringLiteral("North gate"));
-    followUp->lineEdit()->clear();
-    w->acSave->trigger();
+    Controls::typeInto(station, QStringLiteral("North gate"));
+    Controls::showPage(pages, pages->widget(0));
+    Controls::typeInto(followUp, QString());
+    QTest::keyClick(followUp->lineEdit(), Qt::Key_Delete);
+    QCOMPARE(followUp->lineEdit()->text(), QString());
+    save->trigger();
     QTest::qWait(1);
     QCOMPARE(stored(11).toString(), QStringLiteral("North gate"));
     QCOMPARE(stored(4).toString(), QString());  // an empty date stores nothing

@@ -526,7 +526,8 @@ void TestReviewWindow::unregisteredPartSaysSo() {
     auto* part = qobject_cast<TfrmPartNotBuilt*>(w->PartForms.first().data());
     QVERIFY(part);
     QCOMPARE(part->PartClass(), QString("TfrmInactive"));
-    QVERIFY(part->lblNotBuilt->text().contains("nothing of this part is saved"));
+    NAMED(notBuilt, QLabel, part, "lblNotBuilt");
+    QVERIFY(notBuilt->text().contains("nothing of this part is saved"));
     // Commands whose windows are not registered stay disabled.
     w->UpdateActions();
     QVERIFY(!w->action("acReports")->isEnabled());
