@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -62,18 +61,14 @@ void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
 }
 
 void TdlgHtmlPrint::btnOkClick() {
-    // The default printer comes from the print server, which may take its
-    // time.
-    auto wait = std::make_unique<WaitCursor>();
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        wait.reset();
-        QMessageBox::warning(this, windowTitle(), NoPrinterText());
-        return;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    wait.reset();
     try {
+        const QString queue = printerForJob(QString(), NoPrinterText());
+        // The printer's paper comes from the print server, which has just
+        // answered but may take its time.
+        auto wait = std::make_unique<WaitCursor>();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        wait.reset();
         PrintTo(printer);
     } catch (const RavloError& e) {
         // The dialog stays, so that the user can try again.

@@ -916,15 +916,19 @@ void TMainForm::FilesDropped(const QStringList& files) {
 }
 
 void TMainForm::FilePrint() {
-    // The default printer comes from the print server, which may take its
-    // time.
-    auto wait = std::make_unique<WaitCursor>();
-    QPrinter printer;
-    wait.reset();
-    if (printer.printerName().isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
+    QString queue;
+    try {
+        queue = printerForJob(QString());
+    } catch (const RavloError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
         return;
     }
+    // The printer's paper comes from the print server, which has just
+    // answered but may take its time.
+    auto wait = std::make_unique<WaitCursor>();
+    QPrinter printer;
+    printer.setPrinterName(queue);
+    wait.reset();
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
