@@ -61,8 +61,10 @@ void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
 }
 
 void TdlgHtmlPrint::btnOkClick() {
+    const QString queue = askPrinterForJob(this, NoPrinterText());
+    if (queue.isEmpty())
+        return;
     try {
-        const QString queue = printerForJob(QString(), NoPrinterText());
         // The printer's paper comes from the print server, which has just
         // answered but may take its time.
         auto wait = std::make_unique<WaitCursor>();

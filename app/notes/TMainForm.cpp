@@ -916,13 +916,9 @@ void TMainForm::FilesDropped(const QStringList& files) {
 }
 
 void TMainForm::FilePrint() {
-    QString queue;
-    try {
-        queue = printerForJob(QString());
-    } catch (const RavloError& e) {
-        QMessageBox::warning(this, windowTitle(), e.message());
+    const QString queue = askPrinterForJob(this);
+    if (queue.isEmpty())
         return;
-    }
     // The printer's paper comes from the print server, which has just
     // answered but may take its time.
     auto wait = std::make_unique<WaitCursor>();

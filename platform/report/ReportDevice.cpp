@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -649,6 +650,15 @@ QString printerForJob(const QString& name, const QString& noPrinter) {
     if (printers.list.isEmpty())
         throw RavloError(noPrinter);
     return printers.list.first().name;
+}
+
+QString askPrinterForJob(QWidget* window, const QString& noPrinter) {
+    try {
+        return printerForJob(QString(), noPrinter);
+    } catch (const RavloError& e) {
+        QMessageBox::warning(window, window->windowTitle(), e.message());
+        return {};
+    }
 }
 
 void setReportPage(const ReportDocument& doc, QPrinter& printer) {

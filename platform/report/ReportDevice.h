@@ -9,6 +9,7 @@
 
 class QPrinter;
 class QTextDocument;
+class QWidget;
 
 // Writes finished pages somewhere. Every failure to write is a RavloError
 // naming the file or printer; nothing is reported as written that was not.
@@ -46,3 +47,6 @@ QString NoPrinterInstalledText();
 // server could not be asked (the user cancelled the wait), the named printer
 // is not there, or no printer is installed (noPrinter).
 QString printerForJob(const QString& name, const QString& noPrinter = NoPrinterInstalledText());
+// printerForJob of the default printer for a print command of window: a
+// failure is said in a box titled as the window, and the name is empty.
+QString askPrinterForJob(QWidget* window, const QString& noPrinter = NoPrinterInstalledText());
