@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -62,18 +61,16 @@ void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
 }
 
 void TdlgHtmlPrint::btnOkClick() {
-    // The default printer comes from the print server, which may take its
-    // time.
-    auto wait = std::make_unique<WaitCursor>();
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) {
-        wait.reset();
-        QMessageBox::warning(this, windowTitle(), NoPrinterText());
+    const QString queue = askPrinterForJob(this, NoPrinterText());
+    if (queue.isEmpty())
         return;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    wait.reset();
     try {
+        // The printer's paper comes from the print server, which has just
+        // answered but may take its time.
+        auto wait = std::make_unique<WaitCursor>();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPrinterName(queue);
+        wait.reset();
         PrintTo(printer);
     } catch (const RavloError& e) {
         // The dialog stays, so that the user can try again.

@@ -916,15 +916,15 @@ void TMainForm::FilesDropped(const QStringList& files) {
 }
 
 void TMainForm::FilePrint() {
-    // The default printer comes from the print server, which may take its
-    // time.
+    const QString queue = askPrinterForJob(this);
+    if (queue.isEmpty())
+        return;
+    // The printer's paper comes from the print server, which has just
+    // answered but may take its time.
     auto wait = std::make_unique<WaitCursor>();
     QPrinter printer;
+    printer.setPrinterName(queue);
     wait.reset();
-    if (printer.printerName().isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
-        return;
-    }
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted)
         return;

@@ -5,11 +5,11 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -372,22 +372,18 @@ public:
         } else {
             for (int p = 1; p <= doc.pageCount(); ++p) pages.push_back(p);
         }
+        const QString queue =
+            settings.printerFile.isEmpty() ? printerForJob(settings.printerName) : QString();
         QPrinter printer(QPrinter::HighResolution);
         {
-            // The printer list and the printer's paper come from the print
-            // server, which may take its time.
+            // The printer's paper comes from the print server, which has just
+            // answered but may take its time.
             const WaitCursor wait;
             if (!settings.printerFile.isEmpty()) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(settings.printerFile);
-            } else if (!settings.printerName.isEmpty()) {
-                if (!QPrinterInfo::availablePrinterNames().contains(settings.printerName))
-                    throw RavloError(QStringLiteral("The printer \"%1\" is not available.")
-                                         .arg(settings.printerName));
-                printer.setPrinterName(settings.printerName);
-            } else if (QPrinterInfo::defaultPrinterName().isEmpty() &&
-                       QPrinterInfo::availablePrinterNames().isEmpty()) {
-                throw RavloError(NoPrinterInstalledText());
+            } else {
+                printer.setPrinterName(queue);
             }
             setReportPage(doc, printer);
         }
@@ -635,6 +631,34 @@ QString NoPrinterInstalledText() {
     return QStringLiteral(
         "No printer is installed. Install a printer, or choose the screen or a file as the "
         "output.");
+}
+
+QString printerForJob(const QString& name, const QString& noPrinter) {
+    const PrintServer::Printers printers = PrintServer::readPrintersForJob(name);
+    if (!printers.failure.isEmpty())
+        throw RavloError(QStringLiteral("Nothing was printed: the printers could not be read: ") +
+                         printers.failure);
+    if (!name.isEmpty()) {
+        for (const PrintServer::Printer& p : printers.list)
+            if (p.name == name)
+                return name;
+        throw RavloError(QStringLiteral("The printer \"%1\" is not available.").arg(name));
+    }
+    for (const PrintServer::Printer& p : printers.list)
+        if (p.isDefault)
+            return p.name;
+    if (printers.list.isEmpty())
+        throw RavloError(noPrinter);
+    return printers.list.first().name;
+}
+
+QString askPrinterForJob(QWidget* window, const QString& noPrinter) {
+    try {
+        return printerForJob(QString(), noPrinter);
+    } catch (const RavloError& e) {
+        QMessageBox::warning(window, window->windowTitle(), e.message());
+        return {};
+    }
 }
 
 void setReportPage(const ReportDocument& doc, QPrinter& printer) {

@@ -9,6 +9,7 @@
 
 class QPrinter;
 class QTextDocument;
+class QWidget;
 
 // Writes finished pages somewhere. Every failure to write is a RavloError
 // naming the file or printer; nothing is reported as written that was not.
@@ -39,3 +40,13 @@ void setReportPage(const ReportDocument& doc, QPrinter& printer);
 void printTextDocument(const QTextDocument& doc, QPrinter& printer);
 // What the user reads when printing is asked for and no printer is installed.
 QString NoPrinterInstalledText();
+// The printer a job goes to: name, or the default printer (else the first)
+// when name is empty, as the print server says while the windows paint.
+// Every print command asks this before it sets up a Qt printer object,
+// which waits for the server on the GUI thread. Throws RavloError when the
+// server could not be asked (the user cancelled the wait), the named printer
+// is not there, or no printer is installed (noPrinter).
+QString printerForJob(const QString& name, const QString& noPrinter = NoPrinterInstalledText());
+// printerForJob of the default printer for a print command of window: a
+// failure is said in a box titled as the window, and the name is empty.
+QString askPrinterForJob(QWidget* window, const QString& noPrinter = NoPrinterInstalledText());

@@ -147,15 +147,14 @@ void ReportPreview::render() {
 }
 
 void ReportPreview::printPages() {
-    // The default printer and its paper come from the print server, which
-    // may take its time.
+    const QString queue = askPrinterForJob(this);
+    if (queue.isEmpty())
+        return;
+    // The printer's paper comes from the print server, which has just
+    // answered but may take its time.
     auto wait = std::make_unique<WaitCursor>();
     QPrinter printer(QPrinter::HighResolution);
-    if (printer.printerName().isEmpty()) {
-        wait.reset();
-        QMessageBox::warning(this, windowTitle(), NoPrinterInstalledText());
-        return;
-    }
+    printer.setPrinterName(queue);
     setReportPage(m_doc, printer);
     printer.setDocName(m_doc.title);
     wait.reset();

@@ -82,7 +82,12 @@ void whileWindowsPaint(const QString& note, const QString& title, const QString&
     worker.join();
 }
 
-Printers readPrinters() {
+namespace {
+
+// The printers, read as readPrinters says; the note names what the user
+// waits for in words from what (given the server's address).
+Printers readWhileWindowsPaint(const std::function<QString(const QString&)>& what,
+                               const QString& title, const QString& name) {
     // Where the calling thread's client looks (a test or the user's setting
     // may have changed it for this thread only).
     const QByteArray server = cupsServer();
@@ -90,10 +95,7 @@ Printers readPrinters() {
     const http_encryption_t encryption = cupsEncryption();
     Printers out;
     whileWindowsPaint(
-        QStringLiteral("Reading the printers of the print server (%1)...")
-            .arg(QString::fromUtf8(server)),
-        QStringLiteral("Printers"), QStringLiteral("dlgPrinterListProgress"),
-        [&](std::atomic<bool>& cancelled) {
+        what(QString::fromUtf8(server)), title, name, [&](std::atomic<bool>& cancelled) {
             http_t* http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
                                         30000, nullptr);
             // No print server running is no printer installed, as the
@@ -128,6 +130,28 @@ Printers readPrinters() {
             httpClose(http);
         });
     return out;
+}
+
+}  // namespace
+
+Printers readPrinters() {
+    return readWhileWindowsPaint(
+        [](const QString& server) {
+            return QStringLiteral("Reading the printers of the print server (%1)...").arg(server);
+        },
+        QStringLiteral("Printers"), QStringLiteral("dlgPrinterListProgress"));
+}
+
+Printers readPrintersForJob(const QString& printer) {
+    return readWhileWindowsPaint(
+        [&printer](const QString& server) {
+            return printer.isEmpty()
+                       ? QStringLiteral("Asking the print server (%1) for the default printer...")
+                             .arg(server)
+                       : QStringLiteral("Asking the print server (%1) for the printer \"%2\"...")
+                             .arg(server, printer);
+        },
+        QStringLiteral("Printing"), QStringLiteral("dlgPrinterCheckProgress"));
 }
 
 }  // namespace PrintServer

@@ -43,4 +43,10 @@ struct Printers {
 // windows paint (whileWindowsPaint, note "dlgPrinterListProgress").
 Printers readPrinters();
 
+// The same, read before a job for printer (the default printer when empty)
+// is set up: Qt's printer objects wait for the server on the GUI thread, so
+// they are touched only once the server has just answered here (note
+// "dlgPrinterCheckProgress").
+Printers readPrintersForJob(const QString& printer);
+
 }  // namespace PrintServer

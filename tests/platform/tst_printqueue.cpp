@@ -20,8 +20,10 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <QPointer>
 #include <QPrintDialog>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "BoxAnswerer.h"
@@ -104,6 +106,20 @@ QRect inkOfFirstPage(const QString& pdf, const QString& folder) {
     return box;
 }
 
+// Accepts the print dialogs that come up while it lives, as they are.
+struct PrintDialogAccepter {
+    QTimer timer;
+    PrintDialogAccepter() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
+                    d->accept();
+        });
+        timer.start();
+    }
+};
+
 }  // namespace
 
 class TestPrintQueue : public QObject {
@@ -118,6 +134,8 @@ private slots:
     void previewPrint();
     void silentServerKeepsWindowsPainting();
     void printerListKeepsWindowsPainting();
+    void printCommandKeepsWindowsPainting_data();
+    void printCommandKeepsWindowsPainting();
     void printerListUnderWaitCursor();
     void noPrinterInstalled();
 
@@ -338,16 +356,10 @@ void TestPrintQueue::previewPrint() {
     doc.pages.resize(2);
     ReportPreview preview(doc);
     BoxAnswerer boxes;
-    QTimer accept;
-    accept.setInterval(20);
-    connect(&accept, &QTimer::timeout, [] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
-                d->accept();
-    });
-    accept.start();
-    preview.printPages();
-    accept.stop();
+    {
+        const PrintDialogAccepter accept;
+        preview.printPages();
+    }
     QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", "accepts"}));
     if (!taken) {
         QCOMPARE(boxes.texts.size(), 1);
@@ -362,23 +374,51 @@ void TestPrintQueue::previewPrint() {
     QCOMPARE(pageSizes(job), QStringLiteral("2: 612 x 792, 612 x 792"));
 }
 
-// A print server that takes connections and never answers; it goes when
-// it is deleted.
+// A print server that takes connections and never answers, on a thread of
+// its own, so that a GUI thread which waits on it cannot keep it: it goes
+// when closed, when deleted, or after 15 s by itself (then the program was
+// left waiting on it).
 struct SilentServer {
-    QTcpServer server;
-    QList<QTcpSocket*> held;
+    int listener = -1;
+    quint16 port = 0;
+    std::atomic<int> taken = 0;
+    std::atomic<bool> closing = false, timedOut = false;
+    std::thread thread;
     SilentServer() {
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = server.nextPendingConnection()) held << s;
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener, 8) != 0 ||
+            getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ::close(listener);
+            listener = -1;
+            return;
+        }
+        port = ntohs(address.sin_port);
+        thread = std::thread([this] {
+            std::vector<int> held;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+            while (!closing && !(timedOut = std::chrono::steady_clock::now() > end)) {
+                pollfd waiting{listener, POLLIN, 0};
+                if (poll(&waiting, 1, 50) == 1) {
+                    held.push_back(accept(listener, nullptr, nullptr));
+                    ++taken;
+                }
+            }
+            for (int connection : held) ::close(connection);
+            ::close(listener);
         });
     }
     ~SilentServer() { close(); }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server.serverPort()); }
+    bool isListening() const { return listener >= 0; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     void close() {
-        server.close();
-        qDeleteAll(held);
-        held.clear();
+        closing = true;
+        if (thread.joinable())
+            thread.join();
     }
 };
 
@@ -394,8 +434,10 @@ struct WaitWatch {
     QTimer observer;
     int ticks = 0, paintedBefore = -1, paintedWhileWaiting = -1;
     bool waitCursor = false, cancelOffered = false, serverClosed = false;
+    SilentServer* watched;
 
-    WaitWatch(SilentServer& silent, const QString& note, const QString& picture) {
+    WaitWatch(SilentServer& silent, const QString& note, const QString& picture)
+        : watched(&silent) {
         window.resize(200, 100);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
@@ -406,7 +448,7 @@ struct WaitWatch {
             window.update();
             if (ticks == 2)
                 paintedBefore = window.count;
-            if (ticks == 20 && !silent.held.isEmpty()) {
+            if (ticks == 20 && silent.taken > 0) {
                 waitCursor = QApplication::overrideCursor() &&
                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                 paintedWhileWaiting = window.count - paintedBefore;
@@ -430,6 +472,7 @@ struct WaitWatch {
     // cursor, and the cancel on the note ended the wait.
     void verify() {
         observer.stop();
+        QVERIFY2(!watched->timedOut, "the program waited for the server until it went");
         QVERIFY(waitCursor);
         QVERIFY2(paintedWhileWaiting > 5, qPrintable(QString::number(paintedWhileWaiting)));
         QVERIFY(cancelOffered);
@@ -443,7 +486,7 @@ struct WaitWatch {
 // cancelling ends the wait with the job not printed.
 void TestPrintQueue::silentServerKeepsWindowsPainting() {
     SilentServer silent;
-    QVERIFY(silent.server.isListening());
+    QVERIFY(silent.isListening());
     // The printer is set up against the real server; the job's thread reads
     // where its server is when it starts.
     QPrinter printer(QPrinter::HighResolution);
@@ -470,7 +513,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
 // again from the real server, the list holds its printers, the default chosen.
 void TestPrintQueue::printerListKeepsWindowsPainting() {
     SilentServer silent;
-    QVERIFY(silent.server.isListening());
+    QVERIFY(silent.isListening());
     cupsSetServer(qPrintable(silent.address()));
     std::unique_ptr<TQelPrinterComboBox> box;
     {
@@ -489,6 +532,99 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
     QCOMPARE(again.count(), 3);
     QCOMPARE(again.currentText(), QStringLiteral("accepts"));
     QCOMPARE(again.listFailure(), QString());
+}
+
+void TestPrintQueue::printCommandKeepsWindowsPainting_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command : {"report", "list", "note", "preview"})
+        QTest::newRow(command) << command;
+}
+
+// Each print command asks the print server for its printer before any of
+// Qt's printer objects (which wait on the GUI thread) is set up. A server
+// that takes the connection and never answers: the windows keep painting
+// under the wait cursor, a note offers to cancel, and cancelling ends the
+// command with a plain message and nothing printed or marked printed. Asked
+// again of the real server, the same command prints on the default printer.
+void TestPrintQueue::printCommandKeepsWindowsPainting() {
+    QFETCH(QString, command);
+    QFile::remove(m_cups.output("accepts"));
+    // Each command's window, made against the real server.
+    std::unique_ptr<TbaseReport> r;
+    QPointer<TdlgHtmlPrint> list;
+    std::unique_ptr<TMainForm> note;
+    std::unique_ptr<ReportPreview> preview;
+    ReportDocument doc;
+    if (command == QLatin1String("report")) {
+        r = report("TrptPartA");
+        r->rbPrinter->setChecked(true);
+        r->Report->output().showPrintDialog = false;
+        QCOMPARE(r->cbPrinters->currentText(), QStringLiteral("accepts"));
+    } else if (command == QLatin1String("list")) {
+        const QString html = QDir(m_s->folder()).filePath("list.htm");
+        QFile f(html);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<html><body><p>A list.</p></body></html>");
+        f.close();
+        list = new TdlgHtmlPrint(nullptr);
+        list->LoadFile(html);
+    } else if (command == QLatin1String("note")) {
+        note = std::make_unique<TMainForm>(nullptr);
+        note->Editor->document()->setPlainText("A remark to print.");
+    } else {
+        doc.title = "Preview";
+        doc.pageSize = QSizeF(816, 1056);
+        doc.pages.resize(1);
+        preview = std::make_unique<ReportPreview>(doc);
+    }
+    // What the command said, and whether it took its course to the end.
+    const auto print = [&](QStringList& said) {
+        BoxAnswerer boxes;
+        const PrintDialogAccepter accept;
+        bool done = false;
+        m_s->messages.clear();
+        if (r) {
+            done = r->RunReport();
+        } else if (list) {
+            list->btnOkClick();
+            done = !list || list->result() == QDialog::Accepted;
+        } else if (note) {
+            note->FilePrint();
+        } else {
+            preview->printPages();
+        }
+        said = boxes.texts + m_s->messages;
+        return done;
+    };
+    SilentServer silent;
+    QVERIFY(silent.isListening());
+    cupsSetServer(qPrintable(silent.address()));
+    QStringList said;
+    bool done = false;
+    {
+        WaitWatch watch(silent, "dlgPrinterCheckProgress", "printer_check_note.png");
+        done = print(said);
+        cupsSetServer(qPrintable(m_cups.server));
+        watch.verify();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QVERIFY(!done);
+    QCOMPARE(said, QStringList{"Nothing was printed: the printers could not be read: reading was "
+                               "cancelled."});
+    if (r) {
+        QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("C"));
+        QCOMPARE(pageCountRows(kCompliance), 0);
+    }
+    QVERIFY(!QFileInfo::exists(m_cups.output("accepts")));
+    done = print(said);
+    QCOMPARE(said, QStringList());
+    if (r || list)
+        QVERIFY(done);
+    const QString job = m_cups.finishedOutput("accepts");
+    QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
+    if (r)
+        QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("P"));
 }
 
 // The printer list is read from a print server that takes the connection
