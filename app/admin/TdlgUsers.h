@@ -15,10 +15,6 @@ class TdlgUsers : public TbaseRavloDialog {
 public:
     explicit TdlgUsers(QWidget* owner);
 
-    DbEdit *dbSICODE, *dbLNAME, *dbFNAME;
-    QLineEdit* edPassword;
-    QLineEdit* edConfirm;
-
     // How a refusal reaches the user (a warning box); tests replace it.
     std::function<void(const QString& text)> ShowWarning;
 
@@ -31,6 +27,9 @@ private:
     void AfterAddAnother();
     bool Refuse(const QString& text, QWidget* focus);
     QString m_oldSiCode;
+    DbEdit *dbSICODE, *dbLNAME, *dbFNAME;
+    QLineEdit* edPassword;
+    QLineEdit* edConfirm;
 };
 
 // The code of the built-in user, which can be neither changed nor deleted.

@@ -28,8 +28,25 @@ public:
 
     void LoadSettings(IniFile& ini);
     void SaveSettings(IniFile& ini);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
     // The values the controls hold now.
     PrefSettings CurrentSettings() const;
+    void btnSetDefaultClick();
+    void buildWindow();
+    void openLookups();
+    void showSettings(const PrefSettings& s);
+
+    Database& m_db;
+    bool m_federal;
+    PrefSettings m_loaded;
+    IniFile* m_ini = nullptr;  // the file LoadSettings read; OK saves to it
+    QString m_countryText, m_officeText, m_fieldAdministratorText;
+    QList<QVariantList> m_offices;  // STATE, OFFICE, OfficeDescription
+    bool m_shown = false;
 
     // ---- components
     QTabWidget* PageControl;
@@ -63,24 +80,6 @@ public:
     QPushButton* btnSetDefault;
     QComboBox* cbBrimholt;
     QPushButton *btnOk, *btnCancel;
-
-    void btnSetDefaultClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void buildWindow();
-    void openLookups();
-    void showSettings(const PrefSettings& s);
-
-    Database& m_db;
-    bool m_federal;
-    PrefSettings m_loaded;
-    IniFile* m_ini = nullptr;  // the file LoadSettings read; OK saves to it
-    QString m_countryText, m_officeText, m_fieldAdministratorText;
-    QList<QVariantList> m_offices;  // STATE, OFFICE, OfficeDescription
-    bool m_shown = false;
 };
 
 // Shows the preferences over owner for the settings file iniPath and the signed-in

@@ -18,6 +18,20 @@ public:
     explicit TdlgImportBrimholt(QWidget* owner = nullptr, Database* db = nullptr);
     ~TdlgImportBrimholt() override;
 
+    // The wizard's OK: imports the current row (or says nothing is selected).
+    void EmbeddedOk();
+
+    // The folder the archives are unpacked into ("Backup/Temp").
+    static QString WorkFolder();
+    // The key of the last review made.
+    QString LastReviewKey;
+    // The investigator code of the keys; the main window's when empty.
+    QString UserCode;
+    bool ShowProgress = true;
+    // The carriers of the chosen extract (the wizard's listing).
+    MemTable* memPreview;
+
+private:
     void LoadSettings() override;
     void SaveSettings() override;
     void Transfer() override;
@@ -29,21 +43,7 @@ public:
     // when it cannot be read.
     bool lvFilesClick(const QString& fileName);
     void DirectoryEditAfterDialog();
-    // The wizard's OK: imports the current row (or says nothing is selected).
-    void EmbeddedOk();
-
-    // The folder the archives are unpacked into ("Backup/Temp").
-    static QString WorkFolder();
-    // The key of the last review made.
-    QString LastReviewKey;
-    // The investigator code of the keys; the main window's when empty.
-    QString UserCode;
-    bool ShowProgress = true;
 
     QTreeWidget* lvFiles;
-    MemTable* memPreview;
-    const TBrimholtData* Extract() const { return m_extract.get(); }
-
-private:
     std::unique_ptr<TBrimholtData> m_extract;
 };

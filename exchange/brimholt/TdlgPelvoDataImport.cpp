@@ -18,8 +18,6 @@
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbGrid.h"
 
-namespace {}  // namespace
-
 TdlgPelvoDataImport::TdlgPelvoDataImport(QWidget* owner, Database* db)
     : TbaseDataTransferDialog(owner, db) {
     setObjectName(QStringLiteral("dlgPelvoDataImport"));
@@ -72,11 +70,6 @@ TdlgPelvoDataImport::TdlgPelvoDataImport(QWidget* owner, Database* db)
 
 int TdlgPelvoDataImport::Mode() const {
     return m_modes->checkedId() < 0 ? 2 : m_modes->checkedId();
-}
-
-void TdlgPelvoDataImport::SetMode(int mode) {
-    if (auto* b = m_modes->button(mode))
-        b->setChecked(true);
 }
 
 int TdlgPelvoDataImport::Execute() {
@@ -163,8 +156,6 @@ void TdlgPelvoDataImport::Transfer() {
     if (census.isEmpty())
         return;
     TdmPelvoImport pelvo(dmRavloFrm->dbRavloData(), Folder);
-    pelvo.UserCode = UserCode;
-    pelvo.ShowProgress = ShowProgress;
     pelvo.ImportProfiles(census, Mode());
 }
 

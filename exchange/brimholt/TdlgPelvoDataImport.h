@@ -15,7 +15,11 @@ class TdlgPelvoDataImport : public TbaseDataTransferDialog {
 public:
     explicit TdlgPelvoDataImport(QWidget* owner = nullptr, Database* db = nullptr);
 
+    // "Pelvo not found on this machine." and nothing more when the viewer's
+    // folder is unset or gone; else the base's modal run.
     int Execute() override;
+
+private:
     void LoadSettings() override;
     void ApplyFilter(int view) override;
     void Transfer() override;
@@ -25,17 +29,12 @@ public:
     void LoadSubjects();
     // 0 carriers only, 1 drivers only, 2 both.
     int Mode() const;
-    void SetMode(int mode);
 
     QString Folder;  // the viewer's folder ([Aliases] "PROFILEDATA")
-    QString UserCode;
-    bool ShowProgress = true;
     QLineEdit* edPelvoPath;
     QToolButton* tbSubject;
     QToolButton* tbDrivers;
     QToolButton* tbBoth;
     MemTable* cdsSubjects;
-
-private:
     QButtonGroup* m_modes;
 };

@@ -18,6 +18,17 @@ public:
     explicit TdlgXmlProfileImport(QWidget* owner = nullptr, Database* db = nullptr,
                                   TdmImportXMLCompanyProfile* importer = nullptr);
 
+    // The wizard's OK: imports the current row (or says nothing is selected).
+    void EmbeddedOk();
+
+    TdmImportXMLCompanyProfile* Importer() const { return m_importer; }
+    // The profiles of the folder (the wizard's listing).
+    MemTable* cdsProfiles;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     void ApplyFilter(int view) override;
     void Transfer() override;
     void MoveBackToAvailable(Dataset& ds) override;
@@ -29,17 +40,8 @@ public:
     // True when the row's profile date lies more than 14 days before today
     // (drawn red unless highlighted).
     bool SelectionGridCalcCellColors(int row);
-    // The wizard's OK: imports the current row (or says nothing is selected).
-    void EmbeddedOk();
 
-    TdmImportXMLCompanyProfile* Importer() const { return m_importer; }
     // [General] "ProfileFilter": out-of-date profiles show under Available.
     bool ProfileFilter = true;
-    MemTable* cdsProfiles;
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     TdmImportXMLCompanyProfile* m_importer;
 };

@@ -26,6 +26,7 @@ public:
     void OpenProfile(const QString& revKey);
     QString RevKey() const { return m_revKey; }
 
+private:
     // The company page's lines from one PROFILE_COMPANIES row (column ->
     // value): label name -> text. Joined values skip empty parts.
     static QHash<QString, QString> CompanyLines(const QHash<QString, QString>& row);
@@ -52,7 +53,6 @@ public:
     Query* qyInspectionVehicles;
     Query* qyInsurance;
 
-private:
     // The page's name without "tab" in the title panel.
     void TabShow(QWidget* page);
     void fillCompany();

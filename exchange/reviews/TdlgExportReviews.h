@@ -16,23 +16,24 @@ public:
     // The archive the last Transfer wrote (empty until one did).
     QString ArchiveName;
 
+protected:
+    // The e-mail export builds on these.
+    void Transfer() override;
+    void LoadSettings() override;
+    void SaveSettings() override;
+    // The ticked reviews' keys and carrier names, in grid order.
+    QStringList SelectedKeys();
+    QStringList SelectedNames();
+
+private:
     // The list's status text for an S_COMPLETE value.
     static QString ExportStatusText(const QString& sComplete);
     // Chooses a status of the menu (reviewtransfer::StatusFilter).
     void ChooseStatus(int filter);
-
-    void Transfer() override;
     void ApplyFilter(int view) override;
     void MoveBackToAvailable(Dataset& ds) override;
-    void LoadSettings() override;
-    void SaveSettings() override;
 
     QToolButton* sbStatus;  // drop-down with the status menu, "All" at start
     QMenu* pmStatus;
     QActionGroup* agStatus;
-
-protected:
-    // The ticked reviews' keys and carrier names, in grid order.
-    QStringList SelectedKeys();
-    QStringList SelectedNames();
 };

@@ -16,14 +16,13 @@ class TdlgExportReviewsToEmail : public TdlgExportReviews {
 public:
     explicit TdlgExportReviewsToEmail(QWidget* owner = nullptr, Database* db = nullptr);
 
+private:
     void Transfer() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    void showTab(int index);
 
     QLineEdit* edEmailTo;
     QTabBar* TabSet;  // "Select Reviews" / "Email Comments"
     QPlainTextEdit* CommentsMemo;
-
-private:
-    void showTab(int index);
 };

@@ -12,13 +12,11 @@ class TdlgImportReviews : public TbaseDataTransferDialog {
 public:
     explicit TdlgImportReviews(QWidget* owner = nullptr, Database* db = nullptr);
 
+private:
     // Lists the folder's transfer archives, then its ".cap" files.
     void ListFiles();
     // Shows the reviews of a listed file (none for a ".cap" file).
     void ChooseFile(const QString& fileName);
-    // The chosen file's full path, empty when none.
-    QString FilePath() const { return m_file; }
-
     // An empty list still reaches Transfer, which says there is nothing to
     // import.
     int SelectedCount() override;
@@ -28,7 +26,5 @@ public:
 
     QTreeWidget* lvFiles;
     MemTable* cdsManifest;
-
-private:
-    QString m_file;
+    QString m_file;  // the chosen file's full path, empty when none
 };

@@ -9,11 +9,12 @@ class TdlgExportSystemData : public TbaseDataTransferDialog {
 public:
     explicit TdlgExportSystemData(QWidget* owner = nullptr, Database* db = nullptr);
 
-    // The archive the last Transfer wrote (empty until one did).
-    QString LastArchive;
-
+private:
     void Transfer() override;
     void ApplyFilter(int view) override;
     void LoadSettings() override;
     void SaveSettings() override;
+
+    // The archive the last Transfer wrote (empty until one did).
+    QString LastArchive;
 };

@@ -13,22 +13,18 @@ class TdlgImportSystemData : public TbaseDataTransferDialog {
 public:
     explicit TdlgImportSystemData(QWidget* owner = nullptr, Database* db = nullptr);
 
+private:
     // Lists the folder's backup archives (file names); a folder that is
     // missing or unreadable lists nothing and says so.
     void ListArchives();
     // Loads the archive's manifest (every table ticked); false, with the
     // engine's message, when it cannot be read.
     bool ChooseArchive(const QString& fileName);
-    // The chosen archive's full path, empty when none.
-    QString ArchivePath() const { return m_archive; }
-
     void Transfer() override;
     void LoadSettings() override;
     void SaveSettings() override;
 
     QTreeWidget* lvFiles;
     MemTable* cdsManifest;
-
-private:
-    QString m_archive;
+    QString m_archive;  // the chosen archive's full path, empty when none
 };

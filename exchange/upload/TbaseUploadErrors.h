@@ -35,14 +35,31 @@ public:
 
     // Reads the table again and shows all errors.
     void LoadTree();
-    // Shows the errors of the selected node (nothing when none is selected).
-    void tvReviewsClick();
+    void ShowForm() override;
+
+    // The caption of a day's node: two-digit month and day and the year,
+    // with the locale's date separator.
+    static QString DateCaption(const QDate& date);
+
+protected:
     // Writes the shown errors to "uploaderrors.htm" and shows its preview.
     void PrintErrors();
     // Asks, then deletes the errors of the selected node, and reads again.
     void DeleteErrors();
+    // Title of the carrier column in the all-errors view.
+    virtual QString CarrierColumnTitle() const = 0;
+    // Where the viewer puts its buttons (above the status bar).
+    QBoxLayout* ButtonRow() const { return m_buttons; }
+    void closeEvent(QCloseEvent* event) override;
 
-    void ShowForm() override;
+private:
+    // Shows the errors of the selected node (nothing when none is selected).
+    void tvReviewsClick();
+    void showDetail(const QString& where, const Params& params, bool carrier, bool date,
+                    const QString& caption);
+    void execute(const QString& sql, const Params& params);
+
+    static const QString kUnknownCarrier;  // "(unknown carrier)"
 
     QTreeWidget* tvReviews;
     QLabel* pnlCaption;
@@ -54,24 +71,6 @@ public:
     QLabel* pnlCarriers;
     QLabel* pnlItems;
     QSplitter* Splitter;
-
-    // The caption of a day's node: two-digit month and day and the year,
-    // with the locale's date separator.
-    static QString DateCaption(const QDate& date);
-    static const QString kUnknownCarrier;  // "(unknown carrier)"
-
-protected:
-    // Title of the carrier column in the all-errors view.
-    virtual QString CarrierColumnTitle() const = 0;
-    // Where the viewer puts its buttons (above the status bar).
-    QBoxLayout* ButtonRow() const { return m_buttons; }
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    void showDetail(const QString& where, const Params& params, bool carrier, bool date,
-                    const QString& caption);
-    void execute(const QString& sql, const Params& params);
-
     Database& m_db;
     QBoxLayout* m_buttons;
 };

@@ -18,6 +18,13 @@ public:
     explicit TdlgWebServiceUpload(QWidget* owner = nullptr, Database* db = nullptr);
     ~TdlgWebServiceUpload() override;
 
+    // An upload runs: the dialog stays until its service is done.
+    bool IsUploading() const { return m_uploading; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // " (Production) v2" and so on, for a service version and target.
     static QString ServerText(int version, const QString& target, bool uploadToDev);
 
@@ -26,6 +33,7 @@ public:
     void MoveBackToAvailable(Dataset& ds) override;
     void LoadSettings() override;
     void acRemoveFromAvailableListExecute();
+    Database& database() const;
 
     // Settings read by LoadSettings.
     bool UploadToDev = false;
@@ -38,14 +46,6 @@ public:
     QWidget* pnlHost;  // hosts the status log during an upload
     TdlgUploadStatus* StatusLog = nullptr;
     // The running or finished service; null before OK.
-    UploadService* Service() const { return m_service.get(); }
-    bool IsUploading() const { return m_uploading; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
-private:
-    Database& database() const;
     std::unique_ptr<UploadService> m_service;
     bool m_uploading = false;
 };

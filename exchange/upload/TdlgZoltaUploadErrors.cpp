@@ -16,8 +16,8 @@ TdlgZoltaUploadErrors::TdlgZoltaUploadErrors(QWidget* owner, Database* db, bool 
     SpeedButton3 = button("SpeedButton3", QStringLiteral("&Delete"));
     SpeedButton2 = button("SpeedButton2", QStringLiteral("&Close"));
     ButtonRow()->addStretch(1);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TbaseUploadErrors::PrintErrors);
-    connect(SpeedButton3, &QPushButton::clicked, this, &TbaseUploadErrors::DeleteErrors);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TdlgZoltaUploadErrors::PrintErrors);
+    connect(SpeedButton3, &QPushButton::clicked, this, &TdlgZoltaUploadErrors::DeleteErrors);
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { close(); });
 }
 

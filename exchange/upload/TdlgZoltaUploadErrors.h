@@ -12,10 +12,10 @@ public:
     explicit TdlgZoltaUploadErrors(QWidget* owner = nullptr, Database* db = nullptr,
                                    bool asMdiChild = false);
 
+private:
+    QString CarrierColumnTitle() const override;
+
     QPushButton* SpeedButton1;  // Print
     QPushButton* SpeedButton3;  // Delete
     QPushButton* SpeedButton2;  // Close
-
-protected:
-    QString CarrierColumnTitle() const override;
 };

@@ -26,8 +26,8 @@ TfrmZoltaUploadErrors::TfrmZoltaUploadErrors(QWidget* owner, Database* db, bool 
     // Escape leaves it as it leaves the other list windows.
     acClose->setShortcuts({acClose->shortcut(), QKeySequence(Qt::Key_Escape)});
     ButtonRow()->addStretch(1);
-    connect(acPrint, &QAction::triggered, this, &TbaseUploadErrors::PrintErrors);
-    connect(acDelete, &QAction::triggered, this, &TbaseUploadErrors::DeleteErrors);
+    connect(acPrint, &QAction::triggered, this, &TfrmZoltaUploadErrors::PrintErrors);
+    connect(acDelete, &QAction::triggered, this, &TfrmZoltaUploadErrors::DeleteErrors);
     connect(acClose, &QAction::triggered, this, [this] { close(); });
 }
 

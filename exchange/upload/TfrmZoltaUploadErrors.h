@@ -13,10 +13,10 @@ public:
     explicit TfrmZoltaUploadErrors(QWidget* owner = nullptr, Database* db = nullptr,
                                    bool asMdiChild = true);
 
+private:
+    QString CarrierColumnTitle() const override;
+
     QAction* acPrint;
     QAction* acDelete;
     QAction* acClose;
-
-protected:
-    QString CarrierColumnTitle() const override;
 };

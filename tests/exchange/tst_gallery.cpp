@@ -156,8 +156,9 @@ void TestExchangeGallery::importSystemData() {
         auto* d = new TdlgImportSystemData;
         m_window = d;
         d->Prepare();
-        d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
-        d->ChooseArchive(d->lvFiles->topLevelItem(0)->text(0));
+        // The first backup made current in its list, as the keys choose it.
+        if (auto* files = d->findChild<QTreeWidget*>("lvFiles"))
+            files->setCurrentItem(files->topLevelItem(0));
         return d;
     });
 }
@@ -185,7 +186,8 @@ void TestExchangeGallery::importReviews() {
         auto* d = new TdlgImportReviews;
         m_window = d;
         d->Prepare();
-        d->lvFiles->setCurrentItem(d->lvFiles->topLevelItem(0));
+        if (auto* files = d->findChild<QTreeWidget*>("lvFiles"))
+            files->setCurrentItem(files->topLevelItem(0));
         return d;
     });
 }
@@ -277,7 +279,11 @@ void TestExchangeGallery::importBrimholt() {
         auto* d = new TdlgImportBrimholt;
         m_window = d;
         d->Prepare();
-        d->lvFilesClick("extract.zip");
+        // The extract made current in its list, as the keys choose it.
+        if (auto* files = d->findChild<QTreeWidget*>("lvFiles"))
+            if (const auto items = files->findItems("extract.zip", Qt::MatchExactly);
+                !items.isEmpty())
+                files->setCurrentItem(items.first());
         return d;
     });
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", m_backups);
@@ -290,13 +296,15 @@ void TestExchangeGallery::importPelvo() {
                          {{"Census", 8}, {"Name", 55}, {"ProfileDate", 10}, {"RevKey", 13}},
                          {{"3900020", "GALLERY TEST CARRIERS", today, ""},
                           {"3900021", "GALLERY TEST EXPRESS", today, ""}});
-    Gallery::row("TdlgPelvoDataImport", "Import Data from Pelvo", [this, &dir] {
+    // A machine with Pelvo: its data folder named in the settings.
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Aliases", "PROFILEDATA", dir.path());
+    Gallery::row("TdlgPelvoDataImport", "Import Data from Pelvo", [this] {
         auto* d = new TdlgPelvoDataImport;
         m_window = d;
-        d->Folder = dir.path();
         d->Prepare();
         return d;
     });
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("Aliases", "PROFILEDATA", QString());
 }
 
 QTEST_MAIN(TestExchangeGallery)

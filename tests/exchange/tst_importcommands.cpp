@@ -24,11 +24,14 @@
 #include "BrimholtLines.h"
 #include "CommandWatch.h"
 #include "Controls.h"
+#include "Edition.h"
+#include "PelvoTables.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
 #include "WindowExits.h"
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/backup/TdmBackupRestore.h"
+#include "exchange/brimholt/TdmPelvoImport.h"
 #include "exchange/reviews/TdmReviewTransfers.h"
 #include "exchange/transfer/TbaseDataTransferDialog.h"
 #include "platform/db/Database.h"
@@ -61,6 +64,8 @@ private slots:
     void profileImport();
     void brimholtImport_data();
     void brimholtImport();
+    void pelvoImport_data();
+    void pelvoImport();
 
 private:
     // Opens the dialog of the main window's command, presses steps in it and
@@ -91,7 +96,7 @@ void TestImportCommands::initTestCase() {
     // The program's connection is the only one: the system-data import
     // refuses to run beside another.
     m_shell->fixture().release();
-    for (const char* f : {"reviews", "system", "profiles", "brimholt"})
+    for (const char* f : {"reviews", "system", "profiles", "brimholt", "pelvo"})
         QVERIFY(QDir(m_dir.path()).mkpath(QLatin1String(f)));
 
     // Reviews: an archive of two reviews, and a ".cap" file of the old kind.
@@ -139,8 +144,8 @@ void TestImportCommands::cleanup() {
     const auto made = db().rows(
         "select REVKEY from REVIEW where NAME_ like '%COMMAND TEST' or NAME_ like '%BRIMHOLT %'");
     for (const QVariantList& r : made)
-        for (const char* table :
-             {"ADDRESSES", "PTACLASS", "PTACARGO", "PTAHM", "PROFILE_COMPANIES", "REVIEW"})
+        for (const char* table : {"ADDRESSES", "PTACLASS", "PTACARGO", "PTAHM", "PROFILE_COMPANIES",
+                                  "DRDATA", "REVIEW"})
             db().execute(QStringLiteral("delete from %1 where REVKEY = :K").arg(table),
                          {{"K", r.value(0)}});
     db().commitRetaining();
@@ -183,6 +188,7 @@ QStringList TestImportCommands::run(const QString& command, const QStringList& s
     }
     CommandWatch watch(m_shell->main().mdiArea());
     QPointer<QWidget> dialog;
+    bool shown = false;  // the dialog came up (it is freed once it closes)
     bool done = false;
     // A dialog that closed is deleted later: it is gone once it is hidden.
     const auto open = [&dialog] { return dialog && dialog->isVisible(); };
@@ -195,6 +201,7 @@ QStringList TestImportCommands::run(const QString& command, const QStringList& s
         if (!qobject_cast<TbaseDataTransferDialog*>(w) || dialog)
             return false;
         dialog = w;
+        shown = true;
         watch.seen.removeLast();
         QTimer::singleShot(0, w, [&, w] {
             w->activateWindow();
@@ -215,6 +222,12 @@ QStringList TestImportCommands::run(const QString& command, const QStringList& s
         return true;
     };
     watch.press([a] { a->trigger(); });
+    if (!shown) {
+        // The command ran to its end without showing the dialog.
+        watch.stop();
+        seen << watch.seen << QStringLiteral("never opens") << effect();
+        return seen;
+    }
     if (!QTest::qWaitFor([&] { return done && !open(); }, 20000))
         QTest::qFail("the dialog did not run its steps or did not close", __FILE__, __LINE__);
     watch.stop();
@@ -270,6 +283,22 @@ void TestImportCommands::step(QWidget* dialog, const QString& what, CommandWatch
         seen << QStringLiteral("OK %1; views: %2")
                     .arg(ok && ok->isVisible() && ok->isEnabled() ? "on" : "off",
                          views.isEmpty() ? QStringLiteral("none") : views.join(u' '));
+    } else if (what == u"?mode") {
+        // The tool bar's import mode: the checked one of its toggle buttons.
+        QStringList modes;
+        for (const char* name : {"tbSubject", "tbDrivers", "tbBoth"}) {
+            auto* b = dialog->findChild<QToolButton*>(QLatin1String(name));
+            if (b && b->isVisible() && b->isChecked())
+                modes << b->toolTip();
+        }
+        seen << QStringLiteral("mode: ") + modes.join(QStringLiteral(", "));
+    } else if (what == u"?path") {
+        auto* path =
+            Controls::find<QLineEdit>(dialog, QStringLiteral("edPelvoPath"), __FILE__, __LINE__);
+        if (path)
+            seen << QStringLiteral("path: ") +
+                        QString(path->text()).replace(m_dir.path(), QStringLiteral("<dir>")) +
+                        (path->isReadOnly() ? QStringLiteral(" (read-only)") : QString());
     } else if (what.startsWith(u"file ")) {
         auto* files =
             Controls::find<QTreeWidget>(dialog, QStringLiteral("lvFiles"), __FILE__, __LINE__);
@@ -330,11 +359,18 @@ void TestImportCommands::step(QWidget* dialog, const QString& what, CommandWatch
         watch.answers = QStringList{arg};
         return;
     } else {
-        // A key, typed where the user's focus is: the grid.
+        // A key, typed where the user's focus is: the grid, its window active
+        // again once a box it raised has gone (a window's keys reach only the
+        // active window).
         const QKeySequence key(what);
         if (key.isEmpty()) {
             seen << QStringLiteral("unknown step ") + what;
             return;
+        }
+        if (QApplication::activeWindow() != dialog) {
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog))
+                seen << QStringLiteral("the dialog did not become active again");
         }
         grid->setFocus();
         QTest::keyClick(grid, key[0].key(), key[0].keyboardModifiers());
@@ -614,6 +650,169 @@ void TestImportCommands::brimholtImport() {
     takeNames();
     const QStringList got =
         run(QStringLiteral("acImportBrimholt"), steps, [this] { return reviewChanges(); });
+    if (got != seen)
+        qWarning().noquote() << "got:" << got.join(QStringLiteral(" | "));
+    QCOMPARE(got, seen);
+}
+
+// ------------------------------------------------------------- Pelvo import
+
+void TestImportCommands::pelvoImport_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("seen");
+    // The effect: new reviews, the drivers of the carriers' reviews, and the
+    // viewer's rows that point at a review.
+    const QString none = QStringLiteral("no review changed; drivers: 0; keyed: INDIA");
+    const QString available =
+        QStringLiteral("rows: [ ] GOLF PELVO COMMAND TEST, [ ] JULIET PELVO COMMAND TEST");
+    const QString golf =
+        QStringLiteral("new reviews: GOLF PELVO COMMAND TEST; drivers: 2; keyed: GOLF, INDIA");
+    const QString moveBack =
+        QStringLiteral("box: Do you wish to move this record back to Available?");
+    QTest::newRow("open: the Available carriers, the folder, both kinds of data")
+        << QString() << QStringList{"?path", "?rows", "?commands", "?mode"}
+        << QStringList{"path: <dir>/pelvo (read-only)",
+                       available,
+                       "OK on; views: Available* Unavailable Previous All",
+                       "mode: Both subject and driver data",
+                       "stays open",
+                       none};
+    QTest::newRow("OK without a tick: nothing selected")
+        << QString() << QStringList{"button OK"} << QStringList{kNothing, "stays open", none};
+    QTest::newRow("a tick, OK: the carrier and its drivers")
+        << QString() << QStringList{"tick 0", "?rows", "button OK"}
+        << QStringList{"rows: [x] GOLF PELVO COMMAND TEST, [ ] JULIET PELVO COMMAND TEST", "closes",
+                       golf};
+    QTest::newRow("Subject data only: the carrier without its drivers")
+        << QString() << QStringList{"button Subject data only", "?mode", "tick 0", "button OK"}
+        << QStringList{"mode: Subject data only", "closes",
+                       "new reviews: GOLF PELVO COMMAND TEST; drivers: 0; keyed: GOLF, INDIA"};
+    QTest::newRow("Driver data only, the carrier has no review: refused")
+        << QString() << QStringList{"button Driver data only", "?mode", "tick 0", "button OK"}
+        << QStringList{"mode: Driver data only",
+                       "box: Cannot Import Drivers.  NVR number cannot be found in RAVLO", "closes",
+                       none};
+    QTest::newRow("Driver data only, the carrier's review: its drivers")
+        << QStringLiteral("a review of GOLF")
+        << QStringList{"button Driver data only", "tick 0", "button OK"}
+        << QStringList{"closes", "no review changed; drivers: 2; keyed: INDIA"};
+    QTest::newRow("a carrier of a review's name: asked, Cancel keeps the review")
+        << QStringLiteral("a review of GOLF") << QStringList{"tick 0", "button OK"}
+        << QStringList{"box: GOLF PELVO COMMAND TEST already exists in the system. Import Anyway?",
+                       "closes", "no review changed; drivers: 2; keyed: INDIA"};
+    QTest::newRow("a carrier of a review's name: asked, OK imports it")
+        << QStringLiteral("a review of GOLF") << QStringList{"answer OK", "tick 0", "button OK"}
+        << QStringList{"box: GOLF PELVO COMMAND TEST already exists in the system. Import Anyway?",
+                       "closes", golf};
+    QTest::newRow("Ctrl+A, Enter: every Available carrier")
+        << QString() << QStringList{"Ctrl+A", "?rows", "Return"}
+        << QStringList{"rows: [x] GOLF PELVO COMMAND TEST, [x] JULIET PELVO COMMAND TEST", "closes",
+                       "new reviews: GOLF PELVO COMMAND TEST, JULIET PELVO COMMAND TEST; "
+                       "drivers: 2; keyed: GOLF, INDIA, JULIET"};
+    QTest::newRow("pop-up Select All, Un-select All, OK: nothing selected")
+        << QString()
+        << QStringList{"pop-up Select All", "pop-up Un-select All", "?rows", "button OK"}
+        << QStringList{available, kNothing, "stays open", none};
+    QTest::newRow("Shift+F2: the out-of-date carriers; OK off, a click does not tick")
+        << QString() << QStringList{"Shift+F2", "tick 0", "?rows", "?commands"}
+        << QStringList{"rows: [ ] HOTEL AGED PELVO COMMAND TEST",
+                       "OK off; views: Available Unavailable* Previous All", "stays open", none};
+    QTest::newRow("Shift+F3: the imported carriers; OK off")
+        << QString() << QStringList{"Shift+F3", "?rows", "?commands"}
+        << QStringList{"rows: [ ] INDIA DONE PELVO COMMAND TEST",
+                       "OK off; views: Available Unavailable Previous* All", "stays open", none};
+    QTest::newRow("Previous, a double click, OK: back to Available")
+        << QString()
+        << QStringList{"Shift+F3", "answer OK", "double-click 0", "?rows", "Shift+F1", "?rows"}
+        << QStringList{moveBack, "rows: No Data",
+                       "rows: [ ] GOLF PELVO COMMAND TEST, [ ] INDIA DONE PELVO COMMAND TEST, "
+                       "[ ] JULIET PELVO COMMAND TEST",
+                       "stays open", "no review changed; drivers: 0; keyed: none"};
+    QTest::newRow("Previous, a double click, Cancel: it stays")
+        << QString() << QStringList{"Shift+F3", "double-click 0", "?rows"}
+        << QStringList{moveBack, "rows: [ ] INDIA DONE PELVO COMMAND TEST", "stays open", none};
+    QTest::newRow("a double click in Available asks nothing")
+        << QString() << QStringList{"double-click 0", "?rows"}
+        << QStringList{available, "stays open", none};
+    QTest::newRow("Shift+F4: every carrier")
+        << QString() << QStringList{"Shift+F4", "?rows"}
+        << QStringList{
+               "rows: [ ] GOLF PELVO COMMAND TEST, [ ] HOTEL AGED PELVO COMMAND TEST, "
+               "[ ] INDIA DONE PELVO COMMAND TEST, [ ] JULIET PELVO COMMAND TEST",
+               "stays open", none};
+    QTest::newRow("the view buttons as the keys")
+        << QString() << QStringList{"button All", "?commands", "button Available", "?commands"}
+        << QStringList{"OK off; views: Available Unavailable Previous All*",
+                       "OK on; views: Available* Unavailable Previous All", "stays open", none};
+    QTest::newRow("Ctrl+S: locate")
+        << QString() << QStringList{"Ctrl+S"}
+        << QStringList{"TdlgLocate: Locate Field Value", "stays open", none};
+    QTest::newRow("pop-up Search: locate")
+        << QString() << QStringList{"pop-up Search"}
+        << QStringList{"TdlgLocate: Locate Field Value", "stays open", none};
+    QTest::newRow("Cancel imports nothing")
+        << QString() << QStringList{"tick 0", "button Cancel"} << QStringList{"closes", none};
+    QTest::newRow("Esc imports nothing")
+        << QString() << QStringList{"tick 0", "Esc"} << QStringList{"closes", none};
+    QTest::newRow("no Pelvo folder set: the dialog does not open")
+        << QStringLiteral("no folder") << QStringList{}
+        << QStringList{"box: Pelvo not found on this machine.", "never opens", none};
+    QTest::newRow("the Pelvo folder is gone: the dialog does not open")
+        << QStringLiteral("a missing folder") << QStringList{}
+        << QStringList{"box: Pelvo not found on this machine.", "never opens", none};
+}
+
+void TestImportCommands::pelvoImport() {
+    QFETCH(QString, before);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, seen);
+    // The viewer's import belongs to the agency's machines.
+    const EditionScope agency(false);
+    // The viewer's tables, afresh for every row: two carriers of today, one
+    // out of date, one imported before.
+    const QString folder = m_dir.filePath("pelvo");
+    const QString today = QDate::currentDate().toString("MM/dd/yyyy");
+    const QString aged = QDate::currentDate().addDays(-20).toString("MM/dd/yyyy");
+    writeSubjects(
+        folder,
+        {{"3900101", "GOLF PELVO COMMAND TEST", "", today, "", "CARRIER", "INTERSTATE"},
+         {"3900102", "HOTEL AGED PELVO COMMAND TEST", "", aged, "", "CARRIER", "INTERSTATE"},
+         {"3900103", "INDIA DONE PELVO COMMAND TEST", "", today, "PELVOTESTKEY1", "CARRIER",
+          "INTERSTATE"},
+         {"3900104", "JULIET PELVO COMMAND TEST", "", today, "", "CARRIER", "INTERSTATE"}});
+    writeInspDrivers(folder, {{"3900101", "TESTPELVO", "ANN", "01/02/1980", "L1", "OHL1"},
+                              {"3900101", "TESTPELVO", "BO", "03/04/1975", "L2", "MIL2"},
+                              {"3900102", "TESTAGED", "CY", "05/06/1970", "L3", "OHL3"}});
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    ini.writeString("Aliases", "PROFILEDATA",
+                    before == u"no folder"          ? QString()
+                    : before == u"a missing folder" ? m_dir.filePath("no-pelvo-here")
+                                                    : folder);
+    if (before == u"a review of GOLF") {
+        // The carrier came in before by another way: same name, same number.
+        db().execute(
+            "insert into REVIEW (REVKEY, FED_NUM, NAME_, REVTYPE, S_COMPLETE) values "
+            "('PELVOTESTKEY2', '03900101', 'GOLF PELVO COMMAND TEST', 'Z', 'I')");
+        db().commitRetaining();
+    }
+    takeNames();
+    const QStringList got = run(QStringLiteral("acImportPelvo"), steps, [&] {
+        const int drivers =
+            db().value(
+                    "select count(*) from DRDATA d join REVIEW r on r.REVKEY = d.REVKEY "
+                    "where r.NAME_ like '%PELVO COMMAND TEST'")
+                .toInt();
+        QStringList keyed;
+        for (const PelvoSubject& s : TdmPelvoImport(db(), folder).ReadSubjects())
+            if (!s.RevKey.isEmpty())
+                keyed << s.Name.section(u' ', 0, 0);
+        return reviewChanges() + QStringLiteral("; drivers: %1; keyed: %2")
+                                     .arg(drivers)
+                                     .arg(keyed.isEmpty() ? QStringLiteral("none")
+                                                          : keyed.join(QStringLiteral(", ")));
+    });
+    ini.writeString("Aliases", "PROFILEDATA", QString());
     if (got != seen)
         qWarning().noquote() << "got:" << got.join(QStringLiteral(" | "));
     QCOMPARE(got, seen);

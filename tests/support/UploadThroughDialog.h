@@ -3,9 +3,11 @@
 #include <QTest>
 #include <memory>
 
-#include "exchange/transfer/TransferSelection.h"
+#include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
 
 // The upload dialog as the main window opens it, with the review ticked and
 // uploaded; returned once the upload has ended, or null when the review is
@@ -15,12 +17,24 @@ inline std::unique_ptr<TdlgWebServiceUpload> UploadThroughDialog(const QString& 
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     d->Prepare();
     d->show();
+    if (!QTest::qWaitForWindowExposed(d.get()))
+        return nullptr;
     Dataset* ds = d->dsPreview->dataset();
     if (!ds->locate(QStringLiteral("REVKEY"), revKey))
         return nullptr;
-    transfer::ToggleTicked(*ds, ds->currentRow());
-    d->acOk->trigger();
+    // A click on the review's tick box, then on OK.
+    DbGrid* grid = d->SelectionGrid;
+    const int row = ds->currentRow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y()));
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
     if (!QTest::qWaitFor([&d] { return !d->IsUploading(); }, 10000))
         return nullptr;
     return d;
+}
+
+// The status log the upload dialog shows in place of its list (null before
+// an upload).
+inline TdlgUploadStatus* StatusLogOf(QWidget* dialog) {
+    return dialog ? dialog->findChild<TdlgUploadStatus*>() : nullptr;
 }

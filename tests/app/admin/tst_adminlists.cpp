@@ -121,12 +121,16 @@ void TestAdminLists::userValidation() {
     QFETCH(QString, confirm);
     QFETCH(QString, message);
     QPointer<TdlgUsers> dlg = userDialog(TbaseRavloDialog::dmAdd);
-    QVERIFY(!dlg->edConfirm->isEnabled());
-    QTest::keyClicks(dlg->dbSICODE, code);
-    QTest::keyClicks(dlg->dbLNAME, QStringLiteral("DOE"));
-    QTest::keyClicks(dlg->edPassword, password);
-    QCOMPARE(dlg->edConfirm->isEnabled(), !password.isEmpty());
-    QTest::keyClicks(dlg->edConfirm, confirm);
+    NAMED(siCode, QWidget, dlg.data(), "dbSICODE");
+    NAMED(lastName, QWidget, dlg.data(), "dbLNAME");
+    NAMED(passwordEdit, QLineEdit, dlg.data(), "edPassword");
+    NAMED(confirmEdit, QLineEdit, dlg.data(), "edConfirm");
+    QVERIFY(!confirmEdit->isEnabled());
+    QTest::keyClicks(siCode, code);
+    QTest::keyClicks(lastName, QStringLiteral("DOE"));
+    QTest::keyClicks(passwordEdit, password);
+    QCOMPARE(confirmEdit->isEnabled(), !password.isEmpty());
+    QTest::keyClicks(confirmEdit, confirm);
     dlg->acOk->trigger();
     QCOMPARE(m_messages.join(QChar('|')), message);
     QCOMPARE(codes().contains(code), message.isEmpty() || code == QLatin1String("US0999"));
@@ -134,8 +138,10 @@ void TestAdminLists::userValidation() {
 
 void TestAdminLists::newPasswordStoredAsHash() {
     QPointer<TdlgUsers> dlg = userDialog(TbaseRavloDialog::dmEdit, QStringLiteral("VA1234"));
-    QTest::keyClicks(dlg->edPassword, QStringLiteral("n3w pass"));
-    QTest::keyClicks(dlg->edConfirm, QStringLiteral("n3w pass"));
+    NAMED(passwordEdit, QLineEdit, dlg.data(), "edPassword");
+    NAMED(confirmEdit, QLineEdit, dlg.data(), "edConfirm");
+    QTest::keyClicks(passwordEdit, QStringLiteral("n3w pass"));
+    QTest::keyClicks(confirmEdit, QStringLiteral("n3w pass"));
     dlg->acOk->trigger();
     QVERIFY(m_messages.isEmpty());
     const QString stored =
@@ -152,7 +158,8 @@ void TestAdminLists::newPasswordStoredAsHash() {
         QVERIFY2(!e->text().contains(QLatin1String("pbkdf2")), qPrintable(e->objectName()));
         QVERIFY2(!stored.contains(e->text()) || e->text().isEmpty(), qPrintable(e->objectName()));
     }
-    QVERIFY(again->edPassword->text().isEmpty());
+    NAMED(againPassword, QLineEdit, again.data(), "edPassword");
+    QVERIFY(againPassword->text().isEmpty());
     // OK without a new password keeps the stored one.
     again->acOk->trigger();
     QCOMPARE(m_db->db()
@@ -163,9 +170,10 @@ void TestAdminLists::newPasswordStoredAsHash() {
 
 void TestAdminLists::builtInUserLocked() {
     QPointer<TdlgUsers> dlg = userDialog(TbaseRavloDialog::dmEdit, QStringLiteral("US0999"));
-    for (QWidget* w : std::initializer_list<QWidget*>{dlg->dbSICODE, dlg->dbLNAME, dlg->dbFNAME,
-                                                      dlg->edPassword, dlg->edConfirm})
-        QVERIFY2(!w->isEnabled(), qPrintable(w->objectName()));
+    for (const char* name : {"dbSICODE", "dbLNAME", "dbFNAME", "edPassword", "edConfirm"}) {
+        NAMED(w, QWidget, dlg.data(), name);
+        QVERIFY2(!w->isEnabled(), name);
+    }
     dlg->acOk->trigger();
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(codes(), QStringList({QStringLiteral("US0999"), QStringLiteral("VA1234")}));

@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/PrefSettings.h"
@@ -169,14 +170,21 @@ void TestPreferences::loadAndSave() {
 void TestPreferences::changedLookupsAreWritten() {
     TfrmPref* dlg = open(QStringLiteral(
         "[General]\nCountry=ca\n[Reports]\nOfficeState=VA\nOfficeNumber=2\nSC_KEY=EAST\n"));
-    QCOMPARE(dlg->cbCountry->currentText(), QStringLiteral("Canada"));
-    QCOMPARE(dlg->cbOffice->currentText(), QStringLiteral("Norfolk, VA"));
-    QCOMPARE(dlg->cbFieldAdministrator->currentText(),
+    NAMED(country, QComboBox, dlg, "cbCountry");
+    NAMED(office, QComboBox, dlg, "cbOffice");
+    NAMED(fieldAdministrator, QComboBox, dlg, "cbFieldAdministrator");
+    QCOMPARE(country->currentText(), QStringLiteral("Canada"));
+    QCOMPARE(office->currentText(), QStringLiteral("Norfolk, VA"));
+    QCOMPARE(fieldAdministrator->currentText(),
              QStringLiteral("Jordan Sample, Eastern Service Center"));
-    dlg->cbCountry->setCurrentText(QStringLiteral("Mexico"));
-    dlg->cbOffice->setCurrentText(QStringLiteral("Austin, TX"));
-    dlg->cbFieldAdministrator->setCurrentIndex(
-        dlg->cbFieldAdministrator->findData(QStringLiteral("WEST")));
+    // The country is chosen from its list on the General page; the office
+    // and field administrator boxes sit on a page the window keeps hidden,
+    // so they are set as their stored keys would set them.
+    dlg->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dlg));
+    QVERIFY(Controls::choose(country, country->findText(QStringLiteral("Mexico"))));
+    office->setCurrentText(QStringLiteral("Austin, TX"));
+    fieldAdministrator->setCurrentIndex(fieldAdministrator->findData(QStringLiteral("WEST")));
     dlg->SaveSettings(*m_ini);
     IniFile reread(m_ini->fileName());
     QCOMPARE(valueOf(reread, QStringLiteral("General/Country")), QStringLiteral("MX"));
@@ -191,8 +199,9 @@ void TestPreferences::countryNotActiveShowsFirst() {
     m_db->db().execute(
         QStringLiteral("update ISO_COUNTRIES set IS_ACTIVE = 'N' where ISO_CODE_ALPHA2 = 'FR'"));
     TfrmPref* dlg = open(QStringLiteral("[General]\nCountry=FR\n"));
-    QCOMPARE(dlg->cbCountry->currentIndex(), 0);
-    QCOMPARE(dlg->cbCountry->currentText(), QStringLiteral("Afghanistan"));
+    NAMED(country, QComboBox, dlg, "cbCountry");
+    QCOMPARE(country->currentIndex(), 0);
+    QCOMPARE(country->currentText(), QStringLiteral("Afghanistan"));
     dlg->SaveSettings(*m_ini);
     IniFile reread(m_ini->fileName());
     QCOMPARE(valueOf(reread, QStringLiteral("General/Country")), QStringLiteral("FR"));
@@ -204,8 +213,11 @@ void TestPreferences::federalUserLeavesPartAKeys() {
     const QString text =
         QStringLiteral("[Reports]\nPartAHeader=Old header\nPartAMsg1=m1\nPartAAddr3=a3\n");
     TfrmPref* dlg = open(text, QStringLiteral("US0999"));
-    QVERIFY(!dlg->pcAddress->isTabVisible(dlg->pcAddress->indexOf(dlg->tsStateCustomization)));
-    dlg->edPartAHeader->setText(QStringLiteral("Changed"));
+    NAMED(addressPages, QTabWidget, dlg, "pcAddress");
+    NAMED(stateCustomization, QWidget, dlg, "tsStateCustomization");
+    NAMED(header, QLineEdit, dlg, "edPartAHeader");
+    QVERIFY(!addressPages->isTabVisible(addressPages->indexOf(stateCustomization)));
+    header->setText(QStringLiteral("Changed"));
     dlg->SaveSettings(*m_ini);
     IniFile reread(m_ini->fileName());
     QCOMPARE(valueOf(reread, QStringLiteral("Reports/PartAHeader")), QStringLiteral("Old header"));
@@ -216,11 +228,13 @@ void TestPreferences::federalUserLeavesPartAKeys() {
 
 void TestPreferences::fontSizeOutsideRangeNotOffered() {
     TfrmPref* dlg = open(QStringLiteral("[General]\nFontSize=20\n"));
-    QCOMPARE(dlg->cbFontSize->count(), 5);
-    QCOMPARE(dlg->cbFontSize->itemText(0), QStringLiteral("8"));
-    QCOMPARE(dlg->cbFontSize->itemText(4), QStringLiteral("12"));
-    QCOMPARE(dlg->cbFontSize->currentIndex(), -1);
-    dlg->cbFontSize->setCurrentText(QStringLiteral("11"));
+    // The font boxes are on the Display page the window keeps hidden.
+    NAMED(fontSize, QComboBox, dlg, "cbFontSize");
+    QCOMPARE(fontSize->count(), 5);
+    QCOMPARE(fontSize->itemText(0), QStringLiteral("8"));
+    QCOMPARE(fontSize->itemText(4), QStringLiteral("12"));
+    QCOMPARE(fontSize->currentIndex(), -1);
+    fontSize->setCurrentText(QStringLiteral("11"));
     dlg->SaveSettings(*m_ini);
     QCOMPARE(FontSize, 11);
     IniFile reread(m_ini->fileName());
@@ -230,12 +244,17 @@ void TestPreferences::fontSizeOutsideRangeNotOffered() {
 void TestPreferences::setToDefault() {
     TfrmPref* dlg =
         open(QStringLiteral("[General]\nFontName=Courier\nFontSize=12\nFontBold=1\nEditBold=1\n"));
-    QCOMPARE(dlg->cbFontName->currentText(), QStringLiteral("Courier"));
-    dlg->btnSetDefault->click();
-    QCOMPARE(dlg->cbFontName->currentText(), QStringLiteral("MS Sans serif"));
-    QCOMPARE(dlg->cbFontSize->currentText(), QStringLiteral("10"));
-    QVERIFY(!dlg->cbFontBold->isChecked());
-    QVERIFY(!dlg->cbEditBold->isChecked());
+    NAMED(fontName, QComboBox, dlg, "cbFontName");
+    NAMED(fontSize, QComboBox, dlg, "cbFontSize");
+    NAMED(fontBold, QCheckBox, dlg, "cbFontBold");
+    NAMED(editBold, QCheckBox, dlg, "cbEditBold");
+    NAMED(setDefault, QPushButton, dlg, "btnSetDefault");
+    QCOMPARE(fontName->currentText(), QStringLiteral("Courier"));
+    setDefault->click();  // on the hidden Display page: no mouse reaches it
+    QCOMPARE(fontName->currentText(), QStringLiteral("MS Sans serif"));
+    QCOMPARE(fontSize->currentText(), QStringLiteral("10"));
+    QVERIFY(!fontBold->isChecked());
+    QVERIFY(!editBold->isChecked());
 }
 
 QTEST_MAIN(TestPreferences)

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -7,17 +8,16 @@
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
 #include "BrimholtLines.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
 #include "exchange/brimholt/BrimholtImport.h"
 #include "exchange/brimholt/TBrimholtData.h"
 #include "exchange/brimholt/TdlgImportBrimholt.h"
-#include "exchange/transfer/TDirectoryEdit.h"
-#include "exchange/transfer/TransferSelection.h"
 #include "platform/db/Database.h"
-#include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/DbGrid.h"
 
 namespace {
 
@@ -815,29 +815,42 @@ void TestBrimholt::dialogListsAndImports() {
     d->UserCode = "ZZ0042";
     d->CloseOnOk = false;
     d->Prepare();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    NAMED(files, QTreeWidget, d, "lvFiles");
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(ok, QPushButton, d, "btnOk");
     QStringList listed;
-    for (int i = 0; i < d->lvFiles->topLevelItemCount(); ++i)
-        listed << d->lvFiles->topLevelItem(i)->text(0);
+    for (int i = 0; i < files->topLevelItemCount(); ++i) listed << files->topLevelItem(i)->text(0);
     // The census file's name is matched in any case, as the reader does.
     QCOMPARE(listed, QStringList({"escape.zip", "good.zip", "lower.zip", "nocomplaints.zip"}));
+    // A click on an extract of the list, as a user chooses it.
+    const auto choose = [files](const QString& name) {
+        const auto items = files->findItems(name, Qt::MatchExactly);
+        return !items.isEmpty() && Controls::clickItem(files, items.first());
+    };
+    const QString unreadable = "Error encountered reading Brimholt transfer file: ";
 
     {
         BoxAnswerer boxes;
-        QVERIFY(!d->lvFilesClick("nocomplaints.zip"));
-        QCOMPARE(boxes.texts, QStringList{"Error encountered reading Brimholt transfer file: "
-                                          "required data file missing."});
-        QVERIFY(!d->lvFilesClick("escape.zip"));
+        QVERIFY(choose("nocomplaints.zip"));
+        QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
+        QCOMPARE(boxes.texts, QStringList{unreadable + "required data file missing."});
+        QVERIFY(choose("escape.zip"));
+        QVERIFY(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }));
+        QVERIFY2(boxes.texts[1].startsWith(unreadable), qPrintable(boxes.texts[1]));
         QVERIFY(!QFile::exists(
             QFileInfo(TdlgImportBrimholt::WorkFolder()).dir().filePath("COMTRN1.DAT")));
     }
-    QVERIFY(d->lvFilesClick("lower.zip"));
-    QCOMPARE(d->memPreview->recordCount(), 2);
-    QVERIFY(d->lvFilesClick("good.zip"));
-    QCOMPARE(d->memPreview->recordCount(), 2);
-    transfer::ToggleTicked(*d->memPreview, 1);
-    d->SelectionMade = true;
+    QVERIFY(choose("lower.zip"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QVERIFY(choose("good.zip"));
+    QCOMPARE(grid->model()->rowCount(), 2);
+    // A click on the second carrier's tick box, then OK.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(12, grid->visualRect(grid->model()->index(1, 0)).center().y()));
     const int reviews = m_app->db().value("select count(*) from REVIEW").toInt();
-    d->acOk->trigger();
+    Controls::click(ok);
     QCOMPARE(m_app->db().value("select count(*) from REVIEW").toInt(), reviews + 1);
     QCOMPARE(m_app->db()
                  .value("select NAME_ from REVIEW where REVKEY = :K", {{"K", d->LastReviewKey}})

@@ -4,23 +4,12 @@
 #include <QTest>
 
 #include "AppDataModule.h"
+#include "PelvoTables.h"
 #include "ReviewFixture.h"
 #include "exchange/brimholt/TdmPelvoImport.h"
 #include "platform/db/Database.h"
-#include "platform/io/ParadoxTable.h"
 
 namespace {
-
-// The viewer's tables as the test writes them (text fields only).
-void writeSubjects(const QString& folder, const QList<QStringList>& rows) {
-    QList<QPair<QString, int>> fields{{"Census", 8},       {"Name", 55},       {"DBA", 55},
-                                      {"ProfileDate", 10}, {"RevKey", 13},     {"Type", 22},
-                                      {"Carrier_Op", 10},  {"Shipper_Op", 10}, {"Hazmat_C", 60},
-                                      {"Hazmat_S", 60},    {"ICC_1", 6}};
-    for (int n = 1; n <= 12; ++n) fields.append({QString("Class%1").arg(n), 50});
-    for (int n = 1; n <= 3; ++n) fields.append({QString("Cargo%1").arg(n), 50});
-    ParadoxTable::create(folder + "/Subject.db", fields, rows);
-}
 
 QStringList subject(const QString& census, const QString& name, const QString& type,
                     const QString& carrierOp, const QString& hazmatC, const QString& classText) {
@@ -128,17 +117,10 @@ void TestPelvo::importCarriersAndDrivers() {
         dir.path(),
         {subject("12345", "O'NEIL TEST TRUCKING", "CARRIER", "INTERSTATE", "CLASS 3", m_class),
          subject("77777", "NOT CHOSEN TEST LINES", "CARRIER", "INTERSTATE", "", "")});
-    ParadoxTable::create(dir.path() + "/InspDriver.db",
-                         {{"census", 8},
-                          {"L_name", 20},
-                          {"f_name", 15},
-                          {"bdate", 10},
-                          {"licnumber", 24},
-                          {"NormLicNum", 26}},
-                         {{"12345", "TESTDRIVER", "ANN", "01/02/1980", "L1", "OHL1"},
-                          {"12345", "TESTDRIVER", "ANN", "01/02/1980", "L1", "OHL1"},
-                          {"12345", "OTHERTEST", "BO", "03/04/1975", "L2", "MIL2"},
-                          {"77777", "NOTME", "X", "", "L3", "OHL3"}});
+    writeInspDrivers(dir.path(), {{"12345", "TESTDRIVER", "ANN", "01/02/1980", "L1", "OHL1"},
+                                  {"12345", "TESTDRIVER", "ANN", "01/02/1980", "L1", "OHL1"},
+                                  {"12345", "OTHERTEST", "BO", "03/04/1975", "L2", "MIL2"},
+                                  {"77777", "NOTME", "X", "", "L3", "OHL3"}});
     Database& db = m_app->db();
     TdmPelvoImport pelvo(db, dir.path());
     pelvo.ShowProgress = false;
@@ -182,14 +164,7 @@ void TestPelvo::duplicateNameQuestion() {
     QTemporaryDir dir;
     writeSubjects(dir.path(),
                   {subject("55555", "PRAIRIE WIND HAULING LLC", "CARRIER", "INTERSTATE", "", "")});
-    ParadoxTable::create(dir.path() + "/InspDriver.db",
-                         {{"census", 8},
-                          {"L_name", 20},
-                          {"f_name", 15},
-                          {"bdate", 10},
-                          {"licnumber", 24},
-                          {"NormLicNum", 26}},
-                         {});
+    writeInspDrivers(dir.path(), {});
     Database& db = m_app->db();
     const int before = db.value("select count(*) from REVIEW").toInt();
     TdmPelvoImport pelvo(db, dir.path());

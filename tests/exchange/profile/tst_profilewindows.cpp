@@ -1,5 +1,7 @@
+#include <QAbstractItemModel>
 #include <QAction>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,18 +10,19 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "exchange/profile/ProfileRegistration.h"
 #include "exchange/profile/TdlgXmlProfileImport.h"
 #include "exchange/profile/TdmImportXMLCompanyProfile.h"
 #include "exchange/profile/TfrmProfileQuickView.h"
 #include "exchange/transfer/TDirectoryEdit.h"
-#include "exchange/transfer/TransferSelection.h"
 #include "platform/db/Database.h"
-#include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DbGrid.h"
@@ -29,11 +32,59 @@
 
 namespace {
 
-QStringList shown(MemTable& t) {
-    QStringList names;
-    for (t.first(); !t.eof(); t.next()) names << t.value(QStringLiteral("CARRIERNAME")).toString();
-    return names;
+// The grid's rows as the eye reads them: the text of the column headed
+// `heading` ("Carrier Name" unless told).
+QStringList shown(DbGrid* grid, const QString& heading = QStringLiteral("Carrier Name")) {
+    QAbstractItemModel* m = grid->model();
+    int column = -1;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->headerData(c, Qt::Horizontal).toString() == heading)
+            column = c;
+    QStringList texts;
+    for (int r = 0; column >= 0 && r < m->rowCount(); ++r)
+        texts << m->index(r, column).data().toString().trimmed();
+    return texts;
 }
+
+// The row of the grid whose carrier is `name`, -1 when none shows it.
+int rowOf(DbGrid* grid, const QString& name) {
+    return int(shown(grid).indexOf(name));
+}
+
+// Whether the row's text is drawn red on screen.
+bool drawnRed(DbGrid* grid, int row) {
+    const QImage image =
+        grid->viewport()
+            ->grab(grid->visualRect(grid->model()->index(row, 0)) |
+                   grid->visualRect(grid->model()->index(row, grid->model()->columnCount() - 1)))
+            .toImage();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                return true;
+        }
+    return false;
+}
+
+// A click in the middle of the row (away from its tick box); a double click
+// when twice: its first click makes the row current, as on screen.
+void clickRow(DbGrid* grid, int row, bool twice = false) {
+    const QRect r = grid->visualRect(grid->model()->index(row, 0));
+    const QPoint at(grid->viewport()->width() / 2, r.center().y());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    if (twice)
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A click on the row's tick box.
+void tickRow(DbGrid* grid, int row) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y()));
+}
+
+// The view buttons by view.
+const char* const kViewButtons[] = {"sbAvailable", "sbUnavailable", "sbPrevious", "sbAll"};
 
 }  // namespace
 
@@ -107,6 +158,9 @@ TdlgXmlProfileImport* TestProfileWindows::openDialog(bool profileFilter) {
     d->setAttribute(Qt::WA_DeleteOnClose, false);
     m_window = d;
     d->Prepare();
+    d->show();
+    if (!QTest::qWaitForWindowExposed(d))
+        QTest::qFail("the dialog was not shown", __FILE__, __LINE__);
     return d;
 }
 
@@ -133,12 +187,14 @@ void TestProfileWindows::views() {
     QFETCH(int, view);
     QFETCH(QStringList, names);
     TdlgXmlProfileImport* d = openDialog(profileFilter);
-    d->ApplyFilter(view);
-    QCOMPARE(shown(*d->cdsProfiles), names);
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(button, QToolButton, d, kViewButtons[view]);
+    Controls::click(button);
+    QCOMPARE(shown(grid), names);
     // Rows older than 14 days are drawn red.
     QStringList red;
-    for (int row = 0; row < d->cdsProfiles->recordCount(); ++row)
-        if (d->SelectionGridCalcCellColors(row))
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (drawnRed(grid, row))
             red << names.value(row);
     for (const QString& n : red)
         QVERIFY2(n.startsWith("BRAVO") || n.startsWith("ECHO"), qPrintable(n));
@@ -146,13 +202,16 @@ void TestProfileWindows::views() {
 
 void TestProfileWindows::moveBackRefusesOldProfiles() {
     TdlgXmlProfileImport* d = openDialog(true);
-    d->acPrevious->trigger();
-    MemTable& t = *d->cdsProfiles;
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(previous, QToolButton, d, "sbPrevious");
+    NAMED(available, QToolButton, d, "sbAvailable");
+    Controls::click(previous);
     const QString ask = "Do you wish to move this record back to Available?";
     BoxAnswerer boxes;
     auto doubleClick = [&](const char* name) {
-        QVERIFY(t.locate("CARRIERNAME", name));
-        emit d->SelectionGrid->rowDoubleClicked(t.recNo() - 1);
+        const int row = rowOf(grid, name);
+        QVERIFY(row >= 0);
+        clickRow(grid, row, true);
     };
     doubleClick("ECHO LAST MONTH TEST");
     QCOMPARE(boxes.texts,
@@ -161,11 +220,13 @@ void TestProfileWindows::moveBackRefusesOldProfiles() {
                           "profile."}));
     doubleClick("DELTA LAST WEEK TEST");
     QCOMPARE(boxes.texts.size(), 3);
-    QCOMPARE(shown(t), QStringList{"ECHO LAST MONTH TEST"});
-    d->acAvailable->trigger();
-    QCOMPARE(shown(t), QStringList({"ALPHA NEW TEST", "BRAVO AGED TEST", "DELTA LAST WEEK TEST"}));
-    QVERIFY(t.locate("CARRIERNAME", "DELTA LAST WEEK TEST"));
-    QCOMPARE(t.value("STATUS").toString(), "N");
+    QCOMPARE(shown(grid), QStringList{"ECHO LAST MONTH TEST"});
+    Controls::click(available);
+    QCOMPARE(shown(grid),
+             QStringList({"ALPHA NEW TEST", "BRAVO AGED TEST", "DELTA LAST WEEK TEST"}));
+    const int delta = rowOf(grid, "DELTA LAST WEEK TEST");
+    QVERIFY(delta >= 0);
+    QCOMPARE(shown(grid, "STATUS").value(delta), "N");
 }
 
 void TestProfileWindows::okImportsTickedProfiles() {
@@ -177,20 +238,28 @@ void TestProfileWindows::okImportsTickedProfiles() {
     }
     TdlgXmlProfileImport* d = openDialog(true);
     d->CloseOnOk = false;
-    d->DirectoryEdit->setText(dir.path());
-    d->DirectoryEditAfterDialog();
-    QCOMPARE(shown(*d->cdsProfiles), QStringList({"OK TEST one", "OK TEST three", "OK TEST two"}));
-    d->cdsProfiles->first();
-    transfer::ToggleTicked(*d->cdsProfiles, 0);
-    transfer::ToggleTicked(*d->cdsProfiles, 2);
-    d->SelectionMade = true;
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(ok, QPushButton, d, "btnOk");
+    NAMED(previous, QToolButton, d, "sbPrevious");
+    // The folder typed and confirmed with Enter lists it; Enter then goes on
+    // to OK, which finds nothing ticked and says so.
+    const auto listFolder = [d](const QString& folder) {
+        BoxAnswerer nothingSelected;
+        Controls::typeInto(d->DirectoryEdit->edit(), folder);
+        QTest::keyClick(d->DirectoryEdit->edit(), Qt::Key_Return);
+        QTest::qWait(50);
+    };
+    listFolder(dir.path());
+    QCOMPARE(shown(grid), QStringList({"OK TEST one", "OK TEST three", "OK TEST two"}));
+    tickRow(grid, 0);
+    tickRow(grid, 2);
     const int reviews = m_app->db().value("select count(*) from REVIEW").toInt();
-    d->acOk->trigger();
+    Controls::click(ok);
     QCOMPARE(m_app->db().value("select count(*) from REVIEW").toInt(), reviews + 2);
-    d->DirectoryEditAfterDialog();
-    QCOMPARE(shown(*d->cdsProfiles), QStringList{"OK TEST three"});
-    d->ApplyFilter(tvPrevious);
-    QCOMPARE(shown(*d->cdsProfiles), QStringList({"OK TEST one", "OK TEST two"}));
+    listFolder(dir.path());
+    QCOMPARE(shown(grid), QStringList{"OK TEST three"});
+    Controls::click(previous);
+    QCOMPARE(shown(grid), QStringList({"OK TEST one", "OK TEST two"}));
     d->close();
     QCOMPARE(IniFile(ProgramFolder::file("Ravlo.ini")).readString("General", "ProfilePath"),
              dir.path());
@@ -203,8 +272,10 @@ void TestProfileWindows::noFolderListsNothing() {
     TdlgXmlProfileImport* d = openDialog(true);
     ini.writeString("General", "ProfilePath", m_dir.path());
     QCOMPARE(d->DirectoryEdit->text(), QString());
-    d->ApplyFilter(tvAll);
-    QVERIFY(d->cdsProfiles->isEmpty());
+    NAMED(all, QToolButton, d, "sbAll");
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    Controls::click(all);
+    QCOMPARE(grid->model()->rowCount(), 0);
 }
 
 void TestProfileWindows::embeddedImportMakesReview() {
@@ -219,8 +290,9 @@ void TestProfileWindows::embeddedImportMakesReview() {
     d->Importer()->ShowProgress = false;
     d->Importer()->UserCode = "ZZ0042";
     import->executeEmbedded();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
     QVERIFY(import->previewRowCount() > 0);
-    QVERIFY(d->cdsProfiles->locate("CARRIERNAME", "ALPHA NEW TEST"));
     // Nothing clicked yet: refused with the dialog's message.
     {
         BoxAnswerer boxes;
@@ -228,7 +300,11 @@ void TestProfileWindows::embeddedImportMakesReview() {
         QCOMPARE(boxes.texts,
                  QStringList{"Nothing Selected. Please make a selection then try again."});
     }
-    d->SelectionMade = true;
+    // A click on the carrier's row chooses it.
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    const int alpha = rowOf(grid, "ALPHA NEW TEST");
+    QVERIFY(alpha >= 0);
+    clickRow(grid, alpha);
     import->ok();
     const QString key = import->newReviewKey();
     QVERIFY(!key.isEmpty());
@@ -296,27 +372,39 @@ void TestProfileWindows::quickViewPages() {
     m_window = v;
     v->OpenProfile("S44X63ZZ000AA");
     v->show();
-    QCOMPARE(v->PageControl->currentWidget(), v->tabCompany);
-    QCOMPARE(v->lblTitle->text(), "Company");
-    QVERIFY(v->PageControl->tabBar()->isHidden());
-    auto text = [v](const char* name) { return v->findChild<QLabel*>(name)->text(); };
+    QVERIFY(QTest::qWaitForWindowExposed(v));
+    NAMED(pages, QTabWidget, v, "PageControl");
+    NAMED(title, QLabel, v, "lblTitle");
+    NAMED(company, QWidget, v, "tabCompany");
+    QCOMPARE(pages->currentWidget(), company);
+    QCOMPARE(title->text(), "Company");
+    QVERIFY(pages->tabBar()->isHidden());
+    auto text = [v](const char* name) {
+        auto* label = Controls::find<QLabel>(v, name, __FILE__, __LINE__);
+        return label ? label->text() : QStringLiteral("<no %1>").arg(name);
+    };
     QCOMPARE(text("lblLegalName"), "O'MALLEY FREIGHT LINES");
     QCOMPARE(text("lblPhysCityStateZip"), "TOLEDO, OH   43604");
     QCOMPARE(text("lblClassAll"), "AUTHORIZED FOR HIRE,PRIVATE PROPERTY");
     QCOMPARE(text("lblHazmatCAll"), "CLASS 3");
     QCOMPARE(text("lblDrivers"), "14");
-    QCOMPARE(v->qyCrashes->recordCount(), 2);
-    QCOMPARE(v->qyInspectionVehicles->recordCount(), 2);
-    QCOMPARE(v->qyInsurance->recordCount(), 1);
-    const QList<std::pair<const char*, QWidget*>> links{{"lblCrashesLink", v->tabCrashes},
-                                                        {"lblInspectionsLink", v->tabInspections},
-                                                        {"lblDriversLink", v->tabDrivers},
-                                                        {"lblVehiclesLink", v->tabVehicles},
-                                                        {"lblCompanyLink", v->tabCompany}};
-    for (const auto& [link, page] : links) {
-        v->findChild<TExplorerGroupLabel*>(link)->click();
-        QCOMPARE(v->PageControl->currentWidget(), page);
-        QCOMPARE(v->lblTitle->text(), page->objectName().mid(3));
+    NAMED(crashes, DbGrid, v, "grdCrashes");
+    NAMED(inspectionVehicles, DbGrid, v, "grdInspectionVehicles");
+    NAMED(insurance, Query, v, "qyInsurance");  // read, shown on no page
+    QCOMPARE(crashes->model()->rowCount(), 2);
+    QCOMPARE(inspectionVehicles->model()->rowCount(), 2);
+    QCOMPARE(insurance->recordCount(), 1);
+    const QList<std::pair<const char*, const char*>> links{{"lblCrashesLink", "tabCrashes"},
+                                                           {"lblInspectionsLink", "tabInspections"},
+                                                           {"lblDriversLink", "tabDrivers"},
+                                                           {"lblVehiclesLink", "tabVehicles"},
+                                                           {"lblCompanyLink", "tabCompany"}};
+    for (const auto& [linkName, pageName] : links) {
+        NAMED(link, TExplorerGroupLabel, v, linkName);
+        NAMED(page, QWidget, v, pageName);
+        Controls::click(link);
+        QCOMPARE(pages->currentWidget(), page);
+        QCOMPARE(title->text(), page->objectName().mid(3));
     }
 }
 
@@ -324,9 +412,12 @@ void TestProfileWindows::quickViewWithoutProfile() {
     auto* v = new TfrmProfileQuickView(nullptr, false);
     m_window = v;
     v->OpenProfile("S44X60ZZ000AA");
-    for (const char* name : {"lblLegalName", "lblPhysCityStateZip", "lblClassAll", "lblDrivers"})
-        QCOMPARE(v->findChild<QLabel*>(name)->text(), QString());
-    QVERIFY(v->qyCrashes->isEmpty());
+    for (const char* name : {"lblLegalName", "lblPhysCityStateZip", "lblClassAll", "lblDrivers"}) {
+        NAMED(label, QLabel, v, name);
+        QCOMPARE(label->text(), QString());
+    }
+    NAMED(crashes, DbGrid, v, "grdCrashes");
+    QCOMPARE(crashes->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestProfileWindows)

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTcpServer>
@@ -18,6 +19,7 @@
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
 #include "app/services/TEmailServices.h"
@@ -28,7 +30,6 @@
 #include "exchange/reviews/TdmReviewTransfers.h"
 #include "exchange/transfer/TDirectoryEdit.h"
 #include "exchange/transfer/TPreviewQuery.h"
-#include "exchange/transfer/TransferSelection.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -55,15 +56,72 @@ QMap<QString, QString> listed(TdlgExportReviews& d) {
     return out;
 }
 
-void tick(Dataset& ds, const QString& key) {
-    for (int row = 0; row < ds.rowCount(); ++row) {
-        ds.moveToRow(row);
-        if (ds.value("REVKEY").toString().trimmed() == key) {
-            transfer::ToggleTicked(ds, row);
+// The point of the review's row where a user clicks: its tick box, or
+// the middle of the row; a null point when the review is not listed.
+QPoint rowPoint(TbaseDataTransferDialog& d, const QString& key, bool tickBox) {
+    Dataset* ds = d.dsPreview->dataset();
+    DbGrid* grid = d.SelectionGrid;
+    for (int row = 0; row < ds->rowCount(); ++row) {
+        ds->moveToRow(row);
+        if (ds->value("REVKEY").toString().trimmed() == key)
+            return QPoint(tickBox ? 12 : grid->viewport()->width() / 2,
+                          grid->visualRect(grid->model()->index(row, 0)).center().y());
+    }
+    return {};
+}
+
+// A click on the tick box of the review's row, as a user ticks it (the
+// dialog is shown).
+void tick(TbaseDataTransferDialog& d, const QString& key) {
+    const QPoint at = rowPoint(d, key, true);
+    if (at.isNull())
+        QFAIL(qPrintable("not listed: " + key));
+    QTest::mouseClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// A double click on the review's row, away from its tick box; its first
+// click makes the row current, as on screen.
+void doubleClick(TbaseDataTransferDialog& d, const QString& key) {
+    const QPoint at = rowPoint(d, key, false);
+    if (at.isNull())
+        QFAIL(qPrintable("not listed: " + key));
+    QTest::mouseClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The status menu's item for filter, pressed.
+void chooseStatus(QWidget* d, int filter) {
+    auto* menu = Controls::find<QMenu>(d, "pmStatus", __FILE__, __LINE__);
+    for (QAction* a : menu ? menu->actions() : QList<QAction*>{})
+        if (a->data().toInt() == filter) {
+            a->trigger();
             return;
         }
-    }
-    QFAIL(qPrintable("not listed: " + key));
+    QFAIL(qPrintable(QString("no status item %1").arg(filter)));
+}
+
+// Shows the dialog and waits until it is on screen.
+bool shown(QWidget& d) {
+    d.show();
+    return QTest::qWaitForWindowExposed(&d);
+}
+
+// A click on the file of the dialog's list, as a user chooses it.
+bool chooseFile(QWidget& d, const QString& name) {
+    auto* files = Controls::find<QTreeWidget>(&d, "lvFiles", __FILE__, __LINE__);
+    const auto items = files ? files->findItems(name, Qt::MatchExactly) : QList<QTreeWidgetItem*>{};
+    return !items.isEmpty() && Controls::clickItem(files, items.first());
+}
+
+// The carrier names the grid lists, and the one of its current row.
+QStringList carriers(DbGrid* grid) {
+    QStringList names;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        names << grid->model()->index(r, 1).data().toString();
+    return names;
+}
+QString currentCarrier(DbGrid* grid) {
+    return grid->model()->index(grid->currentIndex().row(), 1).data().toString();
 }
 
 }  // namespace
@@ -149,7 +207,9 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
     QVERIFY(d.sbUnavailable->isHidden());
-    QCOMPARE(d.sbStatus->text(), QString("All"));
+    NAMED(status, QToolButton, &d, "sbStatus");
+    NAMED(statusMenu, QMenu, &d, "pmStatus");
+    QCOMPARE(status->text(), QString("All"));
     QCOMPARE(d.tbPreview->lines().value(1), QString("where (Exported is null or Exported = 'F') "));
     QCOMPARE(d.tbPreview->lines().value(2), QString("order by Name_"));
     QMap<QString, QString> rows = listed(d);
@@ -159,28 +219,28 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     QVERIFY(!rows.contains(kN3));
 
     // Uploaded reviews: the upload services' "M" and the older "F".
-    d.ChooseStatus(sfUploaded);
-    QCOMPARE(d.sbStatus->text(), QString("Uploaded"));
+    chooseStatus(&d, sfUploaded);
+    QCOMPARE(status->text(), QString("Uploaded"));
     QCOMPARE(d.tbPreview->lines().value(2), QString(" and S_COMPLETE in ('F', 'M')"));
     rows = listed(d);
     QVERIFY(rows.contains(kN1) && rows.contains(kN2));
     for (const QString& status : rows)
         QVERIFY2(status == "Uploaded" || status == "Archived (FTP)", qPrintable(status));
-    const auto checked = [&d] {
-        for (QAction* a : d.pmStatus->actions())
+    const auto checked = [statusMenu] {
+        for (QAction* a : statusMenu->actions())
             if (a->isChecked())
                 return a->text();
         return QString();
     };
     QCOMPARE(checked(), QString("&Uploaded (to ZOLTA)"));
 
-    d.ChooseStatus(sfIncomplete);
+    chooseStatus(&d, sfIncomplete);
     QCOMPARE(d.tbPreview->lines().value(2), QString("and (S_COMPLETE is null or S_COMPLETE='I')"));
     for (const QString& status : listed(d)) QCOMPARE(status, QString("Incomplete"));
 
     d.acPrevious->trigger();
     QCOMPARE(d.tbPreview->lines().value(1), QString("where Exported = 'T'"));
-    d.ChooseStatus(sfAll);
+    chooseStatus(&d, sfAll);
     QCOMPARE(d.tbPreview->lines().value(2), QString(" "));
     rows = listed(d);
     QVERIFY(rows.contains(kN3));
@@ -201,25 +261,28 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
         d.setAttribute(Qt::WA_DeleteOnClose, false);
         d.Prepare();
         QCOMPARE(d.DirectoryEdit->text(), folder);
-        tick(*d.dsPreview->dataset(), kN0);
-        d.SelectionMade = true;
+        QVERIFY(shown(d));
+        NAMED(ok, QPushButton, &d, "btnOk");
+        tick(d, kN0);
         d.CloseOnOk = false;
-        d.acOk->trigger();
+        Controls::click(ok);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
-        const QString name = QFileInfo(d.ArchiveName).fileName();
+        const QString archive = d.ArchiveName;
+        const QString name = QFileInfo(archive).fileName();
         QVERIFY2(
             QRegularExpression("^[A-Z][a-z]+ \\d{1,2} \\d{4} at \\d{1,2}-\\d{1,2} \\(\\d\\d\\) "
                                "(am|pm)\\.zip$")
                 .match(name)
                 .hasMatch(),
             qPrintable(name));
-        QVERIFY(QFile::exists(d.ArchiveName));
+        QVERIFY(QFile::exists(archive));
         QCOMPARE(exported(kN0), QString("T"));
 
         // A missing folder is refused before anything is written.
         BoxAnswerer boxes;
         d.DirectoryEdit->setText(m_dir.filePath("nowhere"));
-        d.Transfer();
+        tick(d, kN2);
+        Controls::click(ok);
         QCOMPARE(boxes.texts, QStringList{"Folder does not exist: " + m_dir.filePath("nowhere") +
                                           ".\nPlease try another one."});
     }
@@ -227,10 +290,11 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
     TdlgExportReviews d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
+    QVERIFY(shown(d));
     d.acPrevious->trigger();
-    Dataset* ds = d.dsPreview->dataset();
-    QVERIFY(ds->locate("REVKEY", kN0));
-    d.MoveBackToAvailable(*ds);
+    BoxAnswerer boxes;
+    doubleClick(d, kN0);
+    QCOMPARE(boxes.texts, QStringList{"Do you wish to move this record back to Available?"});
     QCOMPARE(exported(kN0), QString("F"));
 }
 
@@ -242,17 +306,21 @@ void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
     QCOMPARE(d.lbFolder->text(), QString("E-mail to"));
     QVERIFY(d.DirectoryEdit->isHidden());
     QCOMPARE(d.windowTitle(), QString("Export Reviews/Audits to Email"));
-    tick(*d.dsPreview->dataset(), kN2);
+    QVERIFY(shown(d));
+    NAMED(ok, QPushButton, &d, "btnOk");
+    d.CloseOnOk = false;
+    tick(d, kN2);
     BoxAnswerer boxes;
-    d.Transfer();
+    Controls::click(ok);
     QCOMPARE(boxes.texts, QStringList{"No recipient given for this message. Email not sent."});
     QVERIFY(tempZips().isEmpty());
     QCOMPARE(exported(kN2), QString());
 
     // The comments page takes the grid's place.
-    d.show();
-    d.TabSet->setCurrentIndex(1);
-    QVERIFY(d.CommentsMemo->isVisible());
+    NAMED(tabs, QTabBar, &d, "TabSet");
+    NAMED(comments, QPlainTextEdit, &d, "CommentsMemo");
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QVERIFY(comments->isVisible());
     QVERIFY(!d.SelectionGrid->isVisible());
 }
 
@@ -265,10 +333,18 @@ void TestReviewTransferDialogs::emailSendsArchiveThenMarks() {
         TdlgExportReviewsToEmail d;
         d.setAttribute(Qt::WA_DeleteOnClose, false);
         d.Prepare();
-        QCOMPARE(d.edEmailTo->text(), QString("office@example.org"));
-        tick(*d.dsPreview->dataset(), kN2);
-        d.CommentsMemo->setPlainText("Please import before Friday.");
-        d.Transfer();
+        NAMED(recipient, QLineEdit, &d, "edEmailTo");
+        QCOMPARE(recipient->text(), QString("office@example.org"));
+        QVERIFY(shown(d));
+        NAMED(ok, QPushButton, &d, "btnOk");
+        NAMED(tabs, QTabBar, &d, "TabSet");
+        NAMED(comments, QPlainTextEdit, &d, "CommentsMemo");
+        d.CloseOnOk = false;
+        tick(d, kN2);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        comments->setFocus();
+        QTest::keyClicks(comments, "Please import before Friday.");
+        Controls::click(ok);
         QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
         QCOMPARE(exported(kN2), QString("T"));
         QVERIFY(tempZips().isEmpty());
@@ -315,9 +391,12 @@ void TestReviewTransferDialogs::emailFailureKeepsArchive() {
     TdlgExportReviewsToEmail d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
-    tick(*d.dsPreview->dataset(), kN0);
+    QVERIFY(shown(d));
+    NAMED(ok, QPushButton, &d, "btnOk");
+    d.CloseOnOk = false;
+    tick(d, kN0);
     BoxAnswerer boxes;
-    d.Transfer();
+    Controls::click(ok);
     QCOMPARE(tempZips().size(), 1);
     QCOMPARE(exported(kN0), QString());
     QCOMPARE(boxes.texts.size(), 1);
@@ -359,43 +438,44 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.CloseOnOk = false;
     d.Prepare();
+    NAMED(fileList, QTreeWidget, &d, "lvFiles");
+    NAMED(ok, QPushButton, &d, "btnOk");
     QStringList files;
-    for (int i = 0; i < d.lvFiles->topLevelItemCount(); ++i)
-        files << d.lvFiles->topLevelItem(i)->text(0);
+    for (int i = 0; i < fileList->topLevelItemCount(); ++i)
+        files << fileList->topLevelItem(i)->text(0);
     QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "e-three.zip", "d-old.cap"}));
     QVERIFY(d.acOk->isEnabled());
     // The carrier list fits its room: no horizontal scroll bar, empty or not.
-    d.show();
+    QVERIFY(shown(d));
     QApplication::processEvents();
-    QVERIFY(!d.SelectionGrid->horizontalScrollBar()->isVisible());
+    DbGrid* grid = d.SelectionGrid;
+    QVERIFY(!grid->horizontalScrollBar()->isVisible());
 
-    d.ChooseFile("b-transfer.zip");
-    QCOMPARE(d.cdsManifest->rowCount(), 1);
-    QCOMPARE(d.cdsManifest->value("NAME_").toString(), QString("GRANITE PASS FREIGHT"));
+    QVERIFY(chooseFile(d, "b-transfer.zip"));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QCOMPARE(currentCarrier(grid), QString("GRANITE PASS FREIGHT"));
     // The list shows the archive's reviews by carrier name.
-    d.ChooseFile("e-three.zip");
-    QStringList listed;
-    for (int r = 0; r < d.SelectionGrid->model()->rowCount(); ++r)
-        listed << d.SelectionGrid->model()->index(r, 1).data().toString();
-    QCOMPARE(listed, (QStringList{"ACORN CARRIERS", "MERIDIAN LINES", "ZENITH HAULING"}));
-    QCOMPARE(d.cdsManifest->value("NAME_").toString(), QString("ACORN CARRIERS"));
+    QVERIFY(chooseFile(d, "e-three.zip"));
+    QCOMPARE(carriers(grid), (QStringList{"ACORN CARRIERS", "MERIDIAN LINES", "ZENITH HAULING"}));
+    QCOMPARE(currentCarrier(grid), QString("ACORN CARRIERS"));
 
     BoxAnswerer boxes;
-    d.ChooseFile("c-badkey.zip");
-    QCOMPARE(d.cdsManifest->rowCount(), 0);
+    QVERIFY(chooseFile(d, "c-badkey.zip"));
+    QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
+    QCOMPARE(grid->model()->rowCount(), 0);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("not valid") && boxes.texts[0].contains("c-badkey.zip"),
              qPrintable(boxes.texts[0]));
 
-    d.ChooseFile("d-old.cap");
-    QCOMPARE(d.cdsManifest->rowCount(), 0);
-    d.acOk->trigger();
+    QVERIFY(chooseFile(d, "d-old.cap"));
+    QCOMPARE(grid->model()->rowCount(), 0);
+    Controls::click(ok);
     QCOMPARE(boxes.texts.last(), QString("Nothing to Import."));
 
     // OK imports the ticked review.
     m_app->db().execute("update REVIEW set NAME_ = 'OLD' where REVKEY = :K", {{"K", kN0}});
-    d.ChooseFile("b-transfer.zip");
-    d.acOk->trigger();
+    QVERIFY(chooseFile(d, "b-transfer.zip"));
+    Controls::click(ok);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
     QCOMPARE(
         m_app->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kN0}}).toString(),

@@ -10,6 +10,7 @@
 
 #include "AppDataModule.h"
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "SearchOffer.h"
 #include "TestDb.h"
 #include "TestZip.h"
@@ -469,17 +470,31 @@ void TestTransferDialog::importAppendsTickedTables() {
     IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", in);
     QPointer<TdlgImportSystemData> d = new TdlgImportSystemData;
     d->Prepare();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->CurrentView(), -1);  // no view is checked at start
-    QCOMPARE(d->lvFiles->topLevelItemCount(), 1);
-    QCOMPARE(d->lvFiles->topLevelItem(0)->text(0), QString("system.zip"));
-    QVERIFY(d->ChooseArchive("system.zip"));
+    NAMED(files, QTreeWidget, d, "lvFiles");
+    NAMED(available, QToolButton, d, "sbAvailable");
+    QCOMPARE(files->topLevelItemCount(), 1);
+    QCOMPARE(files->topLevelItem(0)->text(0), QString("system.zip"));
+    QVERIFY(Controls::clickItem(files, files->topLevelItem(0)));
     QCOMPARE(d->GetSelectedList("TABLENAME"), (QStringList{"ISO_COUNTRIES", "STATES"}));
     // STATES still has its rows: appending them again would collide, so it
-    // stays out of this import.
-    QVERIFY(d->cdsManifest->locate("TABLENAME", "STATES"));
-    transfer::ToggleTicked(*d->cdsManifest, d->cdsManifest->currentRow());
+    // stays out of this import: Available, then a click on its tick box.
+    Controls::click(available);
+    DbGrid* grid = d->SelectionGrid;
+    int statesRow = -1;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->index(r, c).data().toString().contains("States"))
+                statesRow = r;
+    QVERIFY(statesRow >= 0);
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {},
+        QPoint(12, grid->visualRect(grid->model()->index(statesRow, 0)).center().y()));
+    QCOMPARE(d->GetSelectedList("TABLENAME"), QStringList{"ISO_COUNTRIES"});
     BoxAnswerer boxes;
-    d->acOk->trigger();
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);
     QTRY_VERIFY(d.isNull());
     QCOMPARE(boxes.texts, QStringList{});
     QCOMPARE(count("select count(*) from ISO_COUNTRIES"), iso);
@@ -491,23 +506,31 @@ void TestTransferDialog::importMissingFolderAndDamagedArchive() {
     writeTestZip(in + "/broken.zip",
                  {{"backup.info", "[Backup]\r\n"}, {"Manifest.xml", "<not a packet"}});
     QPointer<TdlgImportSystemData> d = new TdlgImportSystemData;
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    NAMED(files, QTreeWidget, d, "lvFiles");
+    DbGrid* grid = d->SelectionGrid;
+    // A folder chosen with the browse button lists its backups.
+    const auto chooseFolder = [&d](const QString& folder) {
+        d->DirectoryEdit->setText(folder);
+        emit d->DirectoryEdit->folderChosen(folder);
+    };
     {
         BoxAnswerer boxes;
-        d->DirectoryEdit->setText(in + "/missing");
-        d->ListArchives();
-        QCOMPARE(d->lvFiles->topLevelItemCount(), 0);
+        chooseFolder(in + "/missing");
+        QCOMPARE(files->topLevelItemCount(), 0);
         QCOMPARE(boxes.texts,
                  QStringList{"Folder does not exist or cannot be read: " + in + "/missing."});
     }
-    d->DirectoryEdit->setText(in);
-    d->ListArchives();
-    QCOMPARE(d->lvFiles->topLevelItemCount(), 1);
+    chooseFolder(in);
+    QCOMPARE(files->topLevelItemCount(), 1);
     BoxAnswerer boxes;
-    QVERIFY(!d->ChooseArchive("broken.zip"));
+    QVERIFY(Controls::clickItem(files, files->topLevelItem(0)));
+    QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
-    QVERIFY(d->ArchivePath().isEmpty());
-    d->acOk->trigger();  // nothing to import
+    QCOMPARE(grid->model()->rowCount(), 0);
+    QTest::mouseClick(d->btnOk, Qt::LeftButton);  // nothing to import
     QCOMPARE(boxes.texts.last(), kNothing);
     delete d;
 }

@@ -18,7 +18,6 @@
 #include "ReviewFixture.h"
 #include "app/shell/CommandRegistry.h"
 #include "exchange/transfer/TPreviewQuery.h"
-#include "exchange/transfer/TransferSelection.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
 #include "exchange/upload/TdlgZoltaUploadErrors.h"
@@ -164,18 +163,22 @@ void TestUpload::serverText() {
     TdlgWebServiceUpload d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
-    QCOMPARE(d.edServer->text(), text);
-    QVERIFY(d.edServer->isReadOnly());
+    NAMED(server, QLineEdit, &d, "edServer");
+    QCOMPARE(server->text(), text);
+    QVERIFY(server->isReadOnly());
 }
 
 void TestUpload::filterLinesAndStatusMoves() {
     TdlgWebServiceUpload d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    NAMED(remove, QAction, &d, "acRemoveFromAvailableList");
     QCOMPARE(d.tbPreview->lines().value(4), QString("where s_Complete = 'P'"));
     QVERIFY(listed(d).contains(kTwinReady) && listed(d).contains(kKingfisher));
     QVERIFY(!listed(d).contains(kTwinUploaded));
-    QVERIFY(d.acRemoveFromAvailableList->isEnabled());
+    QVERIFY(remove->isEnabled());
 
     const std::pair<QAction*, QString> views[] = {
         {d.acUnavailable, "where (s_Complete in ('C','I') or s_complete is null)"},
@@ -184,14 +187,14 @@ void TestUpload::filterLinesAndStatusMoves() {
     for (const auto& [action, line] : views) {
         action->trigger();
         QCOMPARE(d.tbPreview->lines().value(4), line);
-        QVERIFY(!d.acRemoveFromAvailableList->isEnabled());
+        QVERIFY(!remove->isEnabled());
     }
     QVERIFY(listed(d).contains(kTwinUploaded));
 
     // Remove from Available List: P -> M, the upload date stays empty.
     d.acAvailable->trigger();
     QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kKingfisher));
-    d.acRemoveFromAvailableList->trigger();
+    remove->trigger();  // the grid's pop-up item on the current row
     QCOMPARE(status(kKingfisher), QString("M"));
     QVERIFY(db().value("select S_UPLOADED from REVIEW where REVKEY = :K", {{"K", kKingfisher}})
                 .isNull());
@@ -200,7 +203,17 @@ void TestUpload::filterLinesAndStatusMoves() {
     // Moving back: M -> P with the upload date cleared.
     d.acPrevious->trigger();
     QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinUploaded));
-    d.MoveBackToAvailable(*d.dsPreview->dataset());
+    {
+        // A double click on its row, the question answered OK.
+        BoxAnswerer boxes;
+        DbGrid* grid = d.SelectionGrid;
+        const int row = d.dsPreview->dataset()->currentRow();
+        const QPoint at(grid->viewport()->width() / 2,
+                        grid->visualRect(grid->model()->index(row, 0)).center().y());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(boxes.texts, QStringList{"Do you wish to move this record back to Available?"});
+    }
     QCOMPARE(status(kTwinUploaded), QString("P"));
     QVERIFY(db().value("select S_UPLOADED from REVIEW where REVKEY = :K", {{"K", kTwinUploaded}})
                 .isNull());
@@ -225,12 +238,15 @@ void TestUpload::transferWithoutService() {
     TdlgWebServiceUpload d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    NAMED(host, QWidget, &d, "pnlHost");
     d.acSelectAll->trigger();
     BoxAnswerer answer;
-    d.Transfer();
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
     QCOMPARE(answer.texts, boxes);
     QVERIFY(!d.btnOk->isHidden());
-    QVERIFY(d.pnlHost->isHidden());
+    QVERIFY(host->isHidden());
     QCOMPARE(status(kTwinReady), QString("P"));
 }
 
@@ -246,31 +262,37 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
     d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    NAMED(host, QWidget, &d, "pnlHost");
     QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinReady));
-    transfer::ToggleTicked(*d.dsPreview->dataset(), d.dsPreview->dataset()->currentRow());
-    d.acOk->trigger();
+    DbGrid* grid = d.SelectionGrid;
+    const int row = d.dsPreview->dataset()->currentRow();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y()));
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
     QVERIFY(made);
     QCOMPARE(made->received, QStringList{kTwinReady});
     QCOMPARE(made->context.target, QString("D"));
-    QCOMPARE(made->context.hostPanel, d.pnlHost);
+    QCOMPARE(made->context.hostPanel, host);
     QVERIFY(d.IsUploading());
     QVERIFY(d.btnOk->isHidden());
     QCOMPARE(d.btnCancel->text(), QString("Close"));
     QVERIFY(!d.btnCancel->isEnabled());
-    QVERIFY(d.pnlHost->isVisible());
-    QVERIFY(d.StatusLog && d.StatusLog->IsEmbedded());
-    NAMED(logClose, QPushButton, d.StatusLog, "btnClose");
-    NAMED(logList, QTreeWidget, d.StatusLog, "lvMessages");
-    NAMED(logMessage, QLabel, d.StatusLog, "lblMessage");
+    QVERIFY(host->isVisible());
+    auto* statusLog = d.findChild<TdlgUploadStatus*>();
+    QVERIFY(statusLog && statusLog->IsEmbedded());
+    NAMED(logClose, QPushButton, statusLog, "btnClose");
+    NAMED(logList, QTreeWidget, statusLog, "lvMessages");
+    NAMED(logMessage, QLabel, statusLog, "lblMessage");
     QVERIFY(logClose->isHidden());
     {
         // The log has a room of its own: nothing else of the dialog shows
         // under it, and its list has space for lines.
         QApplication::processEvents();
-        const QRect log(d.pnlHost->mapTo(&d, QPoint()), d.pnlHost->size());
+        const QRect log(host->mapTo(&d, QPoint()), host->size());
         for (QWidget* w : d.findChildren<QWidget*>()) {
-            if (!w->isVisible() || w->isWindow() || w == d.pnlHost || d.pnlHost->isAncestorOf(w) ||
-                w->isAncestorOf(d.pnlHost))
+            if (!w->isVisible() || w->isWindow() || w == host || host->isAncestorOf(w) ||
+                w->isAncestorOf(host))
                 continue;
             const QRect r(w->mapTo(&d, QPoint()), w->size());
             QVERIFY2(!r.intersects(log),
@@ -285,7 +307,7 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     QVERIFY(d.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 5000);
     QVERIFY(d.btnCancel->isEnabled());
-    QCOMPARE(d.StatusLog->Messages(),
+    QCOMPARE(statusLog->Messages(),
              (QStringList{"Connecting to the server", "Sending " + kTwinReady,
                           "The server refused one review", "Upload finished"}));
     QCOMPARE(logMessage->text(), QString("Upload finished"));
@@ -335,7 +357,12 @@ void TestUpload::errorTreeGroupsByReview() {
     TdlgZoltaUploadErrors v;
     v.setAttribute(Qt::WA_DeleteOnClose, false);
     v.LoadTree();
-    QTreeWidgetItem* root = v.tvReviews->topLevelItem(0);
+    NAMED(tree, QTreeWidget, &v, "tvReviews");
+    NAMED(carriers, QLabel, &v, "pnlCarriers");
+    NAMED(items, QLabel, &v, "pnlItems");
+    NAMED(caption, QLabel, &v, "pnlCaption");
+    NAMED(grid, DbGrid, &v, "grdErrors");
+    QTreeWidgetItem* root = tree->topLevelItem(0);
     const QString d1 = TbaseUploadErrors::DateCaption(QDate(2026, 6, 1));
     const QString d2 = TbaseUploadErrors::DateCaption(QDate(2026, 6, 2));
     const QString d30 = TbaseUploadErrors::DateCaption(QDate(2026, 5, 30));
@@ -347,28 +374,30 @@ void TestUpload::errorTreeGroupsByReview() {
                           "  TWIN PEAKS LOGISTICS", "    " + d1}));
     QCOMPARE(root->child(1)->data(0, Qt::UserRole).value<TRevData>().RevKey, kTwinReady);
     QCOMPARE(root->child(2)->data(0, Qt::UserRole).value<TRevData>().RevKey, kTwinUploaded);
-    QCOMPARE(v.pnlCarriers->text(), QString("3 Carriers"));
-    QCOMPARE(v.pnlItems->text(), QString("6 error item(s)"));
-    QCOMPARE(v.pnlCaption->text(), QString("  All upload errors"));
-    QCOMPARE(v.grdErrors->columns().value(0).title, QString("Carrier Name"));
+    QCOMPARE(carriers->text(), QString("3 Carriers"));
+    QCOMPARE(items->text(), QString("6 error item(s)"));
+    QCOMPARE(caption->text(), QString("  All upload errors"));
+    QCOMPARE(grid->columns().value(0).title, QString("Carrier Name"));
 
-    v.tvReviews->setCurrentItem(root->child(1));
-    QCOMPARE(v.pnlItems->text(), QString("4 error item(s)"));
-    QCOMPARE(v.pnlCaption->text(), QString("  All upload errors for TWIN PEAKS LOGISTICS"));
-    QCOMPARE(v.grdErrors->columns().value(0).fieldName, QString("ERRORDATE"));
-    v.tvReviews->setCurrentItem(root->child(1)->child(1));
-    QCOMPARE(v.pnlItems->text(), QString("2 error item(s)"));
-    QCOMPARE(v.pnlCaption->text(),
-             QString("  All upload errors for TWIN PEAKS LOGISTICS on ") + d1);
-    QCOMPARE(v.grdErrors->columns().size(), 1);
-    v.tvReviews->setCurrentItem(root->child(2)->child(0));
-    QCOMPARE(v.pnlItems->text(), QString("1 error item(s)"));
+    // Moving to a node (the keys, or a click) shows its errors.
+    tree->setCurrentItem(root->child(1));
+    QCOMPARE(items->text(), QString("4 error item(s)"));
+    QCOMPARE(caption->text(), QString("  All upload errors for TWIN PEAKS LOGISTICS"));
+    QCOMPARE(grid->columns().value(0).fieldName, QString("ERRORDATE"));
+    tree->setCurrentItem(root->child(1)->child(1));
+    QCOMPARE(items->text(), QString("2 error item(s)"));
+    QCOMPARE(caption->text(), QString("  All upload errors for TWIN PEAKS LOGISTICS on ") + d1);
+    QCOMPARE(grid->columns().size(), 1);
+    tree->setCurrentItem(root->child(2)->child(0));
+    QCOMPARE(items->text(), QString("1 error item(s)"));
 
     TfrmZoltaUploadErrors mdi(nullptr, nullptr, false);
     mdi.setAttribute(Qt::WA_DeleteOnClose, false);
     mdi.LoadTree();
-    QCOMPARE(mdi.grdErrors->columns().value(0).title, QString("Company Name"));
-    QCOMPARE(mdi.acDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
+    NAMED(mdiGrid, DbGrid, &mdi, "grdErrors");
+    NAMED(mdiDelete, QAction, &mdi, "acDelete");
+    QCOMPARE(mdiGrid->columns().value(0).title, QString("Company Name"));
+    QCOMPARE(mdiDelete->shortcut(), QKeySequence(Qt::ALT | Qt::Key_D));
 }
 
 void TestUpload::deletesRemoveWhatTheNodeShows_data() {
@@ -418,22 +447,26 @@ void TestUpload::deletesRemoveWhatTheNodeShows() {
     TdlgZoltaUploadErrors v;
     v.setAttribute(Qt::WA_DeleteOnClose, false);
     v.LoadTree();
-    QTreeWidgetItem* item = v.tvReviews->topLevelItem(0);
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    NAMED(tree, QTreeWidget, &v, "tvReviews");
+    NAMED(remove, QPushButton, &v, "SpeedButton3");
+    QTreeWidgetItem* item = tree->topLevelItem(0);
     for (int i : path) item = item->child(i);
-    v.tvReviews->setCurrentItem(item);
+    tree->setCurrentItem(item);
     {
         // No first: nothing goes, the tree is read again.
         BoxAnswerer no({QMessageBox::No});
-        v.DeleteErrors();
+        Controls::click(remove);
         QCOMPARE(no.texts, QStringList{question});
         QCOMPARE(errors(), before);
     }
-    item = v.tvReviews->topLevelItem(0);
+    item = tree->topLevelItem(0);
     for (int i : path) item = item->child(i);
-    v.tvReviews->setCurrentItem(item);
+    tree->setCurrentItem(item);
     {
         BoxAnswerer yes({QMessageBox::Yes});
-        v.DeleteErrors();
+        Controls::click(remove);
         QCOMPARE(yes.texts, QStringList{question});
         QCOMPARE(errors(), before - going);
         if (!gone.isEmpty())
@@ -441,9 +474,9 @@ void TestUpload::deletesRemoveWhatTheNodeShows() {
     }
 
     // With nothing selected.
-    v.tvReviews->setCurrentItem(nullptr);
+    tree->setCurrentItem(nullptr);
     BoxAnswerer nothing;
-    v.DeleteErrors();
+    Controls::click(remove);
     QCOMPARE(nothing.texts, QStringList{"You must select something to delete."});
 }
 
@@ -451,12 +484,15 @@ void TestUpload::printWritesFileOrNamesIt() {
     TdlgZoltaUploadErrors v;
     v.setAttribute(Qt::WA_DeleteOnClose, false);
     v.LoadTree();
+    v.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    NAMED(print, QPushButton, &v, "SpeedButton1");
     const QString file = ProgramFolder::file("uploaderrors.htm");
     QFile::remove(file);
     // A folder where the file should go: it cannot be written.
     QVERIFY(QDir().mkpath(file));
     BoxAnswerer boxes;
-    v.PrintErrors();
+    Controls::click(print);
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("uploaderrors.htm"), qPrintable(boxes.texts[0]));
     QVERIFY(QDir(file).removeRecursively());
@@ -465,7 +501,7 @@ void TestUpload::printWritesFileOrNamesIt() {
             if (w->inherits("TdlgHtmlPrint") && w->isVisible())
                 w->close();
     });
-    v.PrintErrors();
+    Controls::click(print);
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QVERIFY(f.readAll().contains("All upload errors"));
@@ -507,8 +543,8 @@ void TestUpload::errorWindowOpensMaximised() {
     QCOMPARE(bool(qobject_cast<TdlgZoltaUploadErrors*>(w)), fromStartPage);
     QVERIFY(w->subWindow()->isMaximized());
     QCOMPARE(area.activeSubWindow(), w->subWindow());
-    QTRY_VERIFY(w->grdErrors->viewport()->width() > 0);
-    DbGrid* grid = w->grdErrors;
+    NAMED(grid, DbGrid, w, "grdErrors");
+    QTRY_VERIFY(grid->viewport()->width() > 0);
     QCOMPARE(grid->columns().value(0).title, firstTitle);
     // The columns share the width 27 : 16 : 48 and nothing scrolls sideways.
     const int room = grid->viewport()->width();

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "SoapPeer.h"
 #include "UploadThroughDialog.h"
@@ -371,10 +372,13 @@ void TestWebServiceUpload::throughTheUploadDialog() {
     ini.writeBool("General", "UploadToDev", true);
     const auto d = UploadThroughDialog(kLarkspur);
     QVERIFY(d);
-    QCOMPARE(d->edServer->text(), QStringLiteral(" (Development) v1"));
+    NAMED(server, QLineEdit, d.get(), "edServer");
+    TdlgUploadStatus* log = StatusLogOf(d.get());
+    QVERIFY(log);
+    QCOMPARE(server->text(), QStringLiteral(" (Development) v1"));
     QVERIFY(d->btnCancel->isEnabled());
-    QVERIFY2(d->StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
-             qPrintable(d->StatusLog->Messages().join('\n')));
+    QVERIFY2(log->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(log->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
     QCOMPARE(m_peers.plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
     upload::RegisterUploadService(0, nullptr);

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "AppDataModule.h"
+#include "Controls.h"
 #include "ReviewFixture.h"
 #include "SoapPeer.h"
 #include "UploadThroughDialog.h"
@@ -607,10 +608,13 @@ void TestZoltaUpload::throughTheUploadDialog() {
     ini.writeInteger("General", "WebserviceVersion", 1);
     const auto d = UploadThroughDialog(kLarkspur);
     QVERIFY(d);
-    QCOMPARE(d->edServer->text(), QStringLiteral(" (Development) v2"));
+    NAMED(server, QLineEdit, d.get(), "edServer");
+    TdlgUploadStatus* log = StatusLogOf(d.get());
+    QVERIFY(log);
+    QCOMPARE(server->text(), QStringLiteral(" (Development) v2"));
     QVERIFY(d->btnCancel->isEnabled());
-    QVERIFY2(d->StatusLog->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
-             qPrintable(d->StatusLog->Messages().join('\n')));
+    QVERIFY2(log->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
+             qPrintable(log->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
     QCOMPARE(m_peers.plain.requests().size(), 2);
     upload::RegisterUploadService(1, nullptr);
