@@ -557,9 +557,8 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
     ReportDocument doc;
     if (command == QLatin1String("report")) {
         r = report("TrptPartA");
-        r->rbPrinter->setChecked(true);
-        r->Report->output().showPrintDialog = false;
-        QCOMPARE(r->cbPrinters->currentText(), QStringLiteral("accepts"));
+        NAMED(printers, QComboBox, r.get(), "cbPrinters");
+        QCOMPARE(printers->currentText(), QStringLiteral("accepts"));
     } else if (command == QLatin1String("list")) {
         const QString html = QDir(m_s->folder()).filePath("list.htm");
         QFile f(html);
@@ -584,7 +583,15 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
         bool done = false;
         m_s->messages.clear();
         if (r) {
-            done = r->RunReport();
+            // Printer output on the default queue, chosen and run as a user does.
+            done = ReportSession::runFromDialog(*r, r->RevKey, [](QWidget& dialog) {
+                auto* printer = dialog.findChild<QRadioButton*>(QStringLiteral("rbPrinter"));
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cbPrinters"));
+                if (!printer || !printers)
+                    return;
+                Controls::click(printer);
+                Controls::choose(printers, printers->findText(QStringLiteral("accepts")));
+            });
         } else if (list) {
             list->btnOkClick();
             done = !list || list->result() == QDialog::Accepted;
