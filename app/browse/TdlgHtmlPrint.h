@@ -19,14 +19,16 @@ public:
     // Loads fileName without showing the window.
     void LoadFile(const QString& fileName);
 
-    // Prints the shown document on the default printer and closes the window.
-    // Without a printer the user is told so and the window stays open.
-    void btnOkClick();
     // Prints the shown document on printer.
     void PrintTo(QPrinter& printer) const;
 
     // The message shown when no printer is installed.
     static QString NoPrinterText();
+
+private:
+    // Prints the shown document on the default printer and closes the window.
+    // Without a printer the user is told so and the window stays open.
+    void btnOkClick();
 
     QTextBrowser* WebBrowser;
     QPushButton* btnOk;

@@ -63,15 +63,12 @@ public:
 
     QString UserCode;
     bool FirstActivation = true;
-    int AutoStart = 1;
-    QString RemoteDatabase;
     QString QoxPath;
 
     QAction* action(const QString& name) const;
     QMenu* menu(const QString& name) const;
     QMdiArea* mdiArea() const { return m_mdi; }
     QMenu* miRecentReviews() const;
-    MenuMerger& menuMerger() { return *m_merger; }
     QLabel* statusPanel(int index) const;
 
     // Turns the "Safety Audit Status" report command on or off.
@@ -87,7 +84,6 @@ public:
     // Answers every signal that watcher reports, and one that came before this call.
     void WatchShutdownSignals(ShutdownSignals& watcher);
 
-    ShellState currentState() const;
     // Applies ComputeCommandStates to the actions and menu items.
     void UpdateCommandStates();
 
@@ -108,6 +104,11 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The window to open at start and the database's folder, from the settings.
+    int AutoStart = 1;
+    QString RemoteDatabase;
+
+    ShellState currentState() const;
     void buildMenus();
     QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint);
     void bindCommands();

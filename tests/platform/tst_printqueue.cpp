@@ -593,7 +593,8 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
                 Controls::choose(printers, printers->findText(QStringLiteral("accepts")));
             });
         } else if (list) {
-            list->btnOkClick();
+            if (auto* ok = list->findChild<QPushButton*>(QStringLiteral("btnOk")))
+                Controls::click(ok);
             done = !list || list->result() == QDialog::Accepted;
         } else if (note) {
             note->FilePrint();

@@ -851,7 +851,8 @@ void TestBrowse::printExport() {
     // The preview shows the file and prints it page by page.
     QPointer<TdlgHtmlPrint> preview = new TdlgHtmlPrint(list);
     preview->LoadFile(file);
-    QVERIFY(preview->WebBrowser->toPlainText().contains("O'BRIEN"));
+    NAMED(shown, QTextBrowser, preview.data(), "WebBrowser");
+    QVERIFY(shown->toPlainText().contains("O'BRIEN"));
     QVERIFY(preview->grab().save(Gallery::picturePath("ravlo_preview.png")));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
