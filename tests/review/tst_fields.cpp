@@ -413,18 +413,13 @@ void TestFields::fields() {
             }
         }
         QCoreApplication::processEvents();
-        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
-        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        const QString fault = FieldsNet::messageFault(boxes, caption, reason);
+        QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         // Leaving it for another control says why the value stays.
         const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
                                 (way == Way::Click && other);
         if (movesFocus && QApplication::focusWidget() != line)
             QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
-        for (const QString& text : std::as_const(boxes.texts)) {
-            QVERIFY2(text.contains(caption, Qt::CaseInsensitive),
-                     qPrintable(at + caption + " not in: " + text));
-            QVERIFY2(text.contains(reason), qPrintable(at + text));
-        }
         if (way == Way::Close && !frmMdiReview) {
             // Gone: what was stored is what was there before.
             QVERIFY(m_shell->openReview(revKey));
@@ -560,22 +555,10 @@ void TestFields::gridCells() {
         const QString shown = m->data(cell).toString();
         g->setFocus(Qt::OtherFocusReason);
         g->setCurrentIndex(cell);
-        g->edit(cell);
-        QCoreApplication::processEvents();
-        QPointer<QLineEdit> editor = FieldsNet::focusedCellEditor();
-        if (!editor) {
-            qInfo().noquote() << QTest::currentDataTag()
-                              << "not reachable: the cell is edited by a list";
-            return;
-        }
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        FieldsNet::pointerLeavesUnderBox(boxes, g->viewport());
-        editor->selectAll();
-        QTest::keyClicks(editor, typed);
-        if (editor->text() != typed) {
-            QVERIFY(boxes.texts.isEmpty());  // the cell takes no such keys
+        QPointer<QLineEdit> editor = FieldsNet::typeIntoCell(g, cell, typed, boxes);
+        if (!editor)
             return;
-        }
         switch (way) {
             case CellWay::Tab:
                 QTest::keyClick(editor, Qt::Key_Tab);
@@ -598,15 +581,10 @@ void TestFields::gridCells() {
         // The editor commits from the event loop, and a refused cell is
         // told once the editor is done: a few passes of it.
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        QVERIFY2(boxes.mostAtOnce <= 1, qPrintable(at + "a message raised under another"));
-        QVERIFY2(boxes.texts.size() <= 1, qPrintable(at + boxes.texts.join(" | ")));
+        const QString fault = FieldsNet::messageFault(boxes, title, reason);
+        QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         if (way != CellWay::Close)
             QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
-        for (const QString& text : std::as_const(boxes.texts)) {
-            QVERIFY2(text.contains(title, Qt::CaseInsensitive),
-                     qPrintable(at + title + " not in: " + text));
-            QVERIFY2(text.contains(reason), qPrintable(at + text));
-        }
         if (way == CellWay::Close && !frmMdiReview) {
             QVERIFY(m_shell->openReview(revKey));
             QVERIFY(showTab(tab));

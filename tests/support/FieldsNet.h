@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "BoxAnswerer.h"
@@ -92,6 +93,46 @@ inline QLineEdit* focusedCellEditor() {
     if (auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget()))
         return list->lineEdit();
     return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+}
+
+// Opens the cell's editor and types `typed` into it; a box that opens
+// meanwhile moves the pointer off the grid. Null when the cell is edited by a
+// list without a line (said in the log) or takes no such keys (then no box
+// may have shown).
+inline QLineEdit* typeIntoCell(QTableView* grid, const QModelIndex& cell, const QString& typed,
+                               BoxAnswerer& boxes) {
+    grid->edit(cell);
+    QCoreApplication::processEvents();
+    QLineEdit* editor = focusedCellEditor();
+    if (!editor) {
+        qInfo().noquote() << QTest::currentDataTag()
+                          << "not reachable: the cell is edited by a list";
+        return nullptr;
+    }
+    pointerLeavesUnderBox(boxes, grid->viewport());
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+    if (editor->text() != typed) {
+        // The cell takes no such keys.
+        QTest::qVerify(boxes.texts.isEmpty(), "boxes.texts.isEmpty()", "", __FILE__, __LINE__);
+        return nullptr;
+    }
+    return editor;
+}
+
+// What is wrong with the messages a refused value raised: more than one, one
+// under another, or one that names neither the field nor the reason. Empty
+// when nothing is.
+inline QString messageFault(const BoxAnswerer& boxes, const QString& caption,
+                            const QString& reason) {
+    if (boxes.mostAtOnce > 1)
+        return QStringLiteral("a message raised under another");
+    if (boxes.texts.size() > 1)
+        return boxes.texts.join(QStringLiteral(" | "));
+    for (const QString& text : boxes.texts)
+        if (!text.contains(caption, Qt::CaseInsensitive) || !text.contains(reason))
+            return QStringLiteral("'%1' and '%2' not in: %3").arg(caption, reason, text);
+    return {};
 }
 
 struct Result {

@@ -194,17 +194,6 @@ QWidget* elsewhere(QWidget* page, QWidget* field) {
 // What is wrong with the messages a leaving brought: more than one, one
 // raised under another, or one that does not name the control by caption
 // and say the reason; empty when nothing is.
-QString messageFault(const BoxAnswerer& boxes, const QString& caption, const QString& reason) {
-    if (boxes.mostAtOnce > 1)
-        return QStringLiteral("a message raised under another");
-    if (boxes.texts.size() > 1)
-        return boxes.texts.join(QStringLiteral(" | "));
-    for (const QString& text : boxes.texts)
-        if (!text.contains(caption, Qt::CaseInsensitive) || !text.contains(reason))
-            return QStringLiteral("'%1' and '%2' not in: %3").arg(caption, reason, text);
-    return {};
-}
-
 // The comments of the field's question panel, the user's other typing
 // there; null when the field is on no question panel.
 QPlainTextEdit* questionMemo(QWidget* field, QWidget* page) {
@@ -486,7 +475,7 @@ void TestWorksheetFields::fields() {
                 break;
         }
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        const QString fault = messageFault(boxes, caption, reason);
+        const QString fault = FieldsNet::messageFault(boxes, caption, reason);
         QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
                                 (way == Way::Click && other != page);
@@ -643,22 +632,10 @@ void TestWorksheetFields::gridCells() {
         const QModelIndex cell = m->index(0, column);
         if (way == kCellWays.first())
             shown = m->data(cell).toString();
-        g->edit(cell);
-        QCoreApplication::processEvents();
-        QPointer<QLineEdit> editor = FieldsNet::focusedCellEditor();
-        if (!editor) {
-            qInfo().noquote() << QTest::currentDataTag()
-                              << "not reachable: the cell is edited by a list";
-            return;
-        }
         BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
-        FieldsNet::pointerLeavesUnderBox(boxes, g->viewport());
-        editor->selectAll();
-        QTest::keyClicks(editor, typed);
-        if (editor->text() != typed) {
-            QVERIFY(boxes.texts.isEmpty());  // the cell takes no such keys
+        QPointer<QLineEdit> editor = FieldsNet::typeIntoCell(g, cell, typed, boxes);
+        if (!editor)
             return;
-        }
         switch (way) {
             case Way::Tab:
                 QTest::keyClick(editor, Qt::Key_Tab);
@@ -678,7 +655,7 @@ void TestWorksheetFields::gridCells() {
         // The editor commits from the event loop, and a refused cell is told
         // once the editor is done: a few passes of it.
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
-        const QString fault = messageFault(boxes, title, reason);
+        const QString fault = FieldsNet::messageFault(boxes, title, reason);
         QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
         if (way != Way::Close)
             QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
