@@ -39,11 +39,21 @@ public:
     explicit TbaseDataTransferDialog(QWidget* owner = nullptr, Database* db = nullptr);
     ~TbaseDataTransferDialog() override;
 
-    // ---- state
+    // ---- what the opener sets or reads
+    bool CloseOnOk = true;       // OK closes the dialog after Transfer
+    bool Embedded = false;       // placed in an owner's page; never modal
+    bool SelectionMade = false;  // a click in the grid or Select All happened
+
+    // Opens the settings, loads them, shows the Available view and, unless
+    // Embedded, runs modally. Returns the modal result (mrOk after a transfer
+    // that closed the dialog); the dialog frees itself when it closes.
+    virtual int Execute();
+    // Execute's preparation without showing: settings, LoadSettings, the
+    // Available view, the preview opened, UpdatePreviewState.
+    void Prepare();
+
+protected:
     bool SkipPreviewCheck = false;  // no "No Data" panel, OK never disabled by it
-    bool CloseOnOk = true;          // OK closes the dialog after Transfer
-    bool Embedded = false;          // placed in an owner's page; never modal
-    bool SelectionMade = false;     // a click in the grid or Select All happened
 
     // ---- operations descendants override (base versions noted)
     // Text of field of the ticked rows (Embedded: of the current row only).
@@ -63,13 +73,6 @@ public:
     virtual void SaveSettings();
     // "No Data" panel and OK after the preview rows changed.
     virtual void UpdatePreviewState();
-    // Opens the settings, loads them, shows the Available view and, unless
-    // Embedded, runs modally. Returns the modal result (mrOk after a transfer
-    // that closed the dialog); the dialog frees itself when it closes.
-    virtual int Execute();
-    // Execute's preparation without showing: settings, LoadSettings, the
-    // Available view, the preview opened, UpdatePreviewState.
-    void Prepare();
 
     // Replaces one line of tbPreview's select text and reopens it (used by
     // ApplyFilter overrides).
@@ -79,7 +82,7 @@ public:
     // Checks a view button without running its action (or none for -1).
     void CheckView(int view);
 
-    // ---- parts (names as the form has them)
+    // ---- parts descendants place, relabel or hide (names as the form has them)
     QLabel* lbFolder;
     TDirectoryEdit* DirectoryEdit;
     QPushButton* btnOk;
@@ -90,21 +93,14 @@ public:
     QToolButton* sbPrevious;
     QToolButton* sbAll;
     DbGrid* SelectionGrid;
-    QFrame* MessagePanel;
     DataSource* dsPreview;
     TPreviewQuery* tbPreview = nullptr;  // null without a connection
     QMenu* PopupMenu;
     QAction* acOk;
     QAction* acCancel;
-    QAction* acAvailable;
     QAction* acUnavailable;
     QAction* acPrevious;
-    QAction* acAll;
-    QAction* acSearch;
-    QAction* acSelectAll;
-    QAction* acUnselectAll;
 
-protected:
     // The dataset the grid shows: dsPreview's.
     Dataset* PreviewDataset() const;
     // Grid columns; a check box column for SELECTED. Every column is
@@ -137,6 +133,13 @@ private:
     void acSearchExecute();
     void selectAll(bool on);
     void gridDoubleClicked();
+
+    QFrame* MessagePanel;
+    QAction* acAvailable;
+    QAction* acAll;
+    QAction* acSearch;
+    QAction* acSelectAll;
+    QAction* acUnselectAll;
 
     QBoxLayout* m_content;
     QStackedLayout* m_gridStack;

@@ -132,7 +132,8 @@ void TestClosingWrites::failedStoreCostsOnlyItself_data() {
     QTest::newRow("transfer dialog, its folder on close") << std::function<Leaving()>([] {
         auto* d = new TdlgExportReviews;
         d->Prepare();
-        d->DirectoryEdit->setText(QDir::tempPath());
+        if (auto* folder = d->findChild<TDirectoryEdit*>(QStringLiteral("DirectoryEdit")))
+            folder->setText(QDir::tempPath());
         d->show();
         return Leaving{d, [d] { d->close(); }, d};
     }) << "The transfer's settings";

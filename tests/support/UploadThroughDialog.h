@@ -1,13 +1,12 @@
 #pragma once
 
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
+#include "TransferParts.h"
 #include "exchange/upload/TdlgUploadStatus.h"
 #include "exchange/upload/TdlgWebServiceUpload.h"
-#include "platform/db/DataSource.h"
-#include "platform/db/Dataset.h"
-#include "platform/ui/DbGrid.h"
 
 // The upload dialog as the main window opens it, with the review ticked and
 // uploaded; returned once the upload has ended, or null when the review is
@@ -19,15 +18,14 @@ inline std::unique_ptr<TdlgWebServiceUpload> UploadThroughDialog(const QString& 
     d->show();
     if (!QTest::qWaitForWindowExposed(d.get()))
         return nullptr;
-    Dataset* ds = d->dsPreview->dataset();
-    if (!ds->locate(QStringLiteral("REVKEY"), revKey))
-        return nullptr;
     // A click on the review's tick box, then on OK.
-    DbGrid* grid = d->SelectionGrid;
-    const int row = ds->currentRow();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y()));
-    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    if (!TransferParts::clickTick(d.get(),
+                                  TransferParts::rowOf(d.get(), QStringLiteral("REVKEY"), revKey)))
+        return nullptr;
+    auto* ok = d->findChild<QPushButton*>(QStringLiteral("btnOk"));
+    if (!ok)
+        return nullptr;
+    QTest::mouseClick(ok, Qt::LeftButton);
     if (!QTest::qWaitFor([&d] { return !d->IsUploading(); }, 10000))
         return nullptr;
     return d;

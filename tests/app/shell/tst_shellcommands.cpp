@@ -9,14 +9,17 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
 
 #include "CommandWatch.h"
 #include "Controls.h"
 #include "Edition.h"
+#include "TransferParts.h"
 #include "WindowExits.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/transfer/TbaseDataTransferDialog.h"
+#include "exchange/transfer/TransferSelection.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -447,7 +450,9 @@ void TestShellCommands::transferKeys() {
         if (!dialog)
             return false;
         QTimer::singleShot(0, dialog, [&, dialog] {
-            QWidget* grid = dialog->SelectionGrid;
+            DbGrid* grid = TransferParts::grid(dialog);
+            if (!grid)
+                return;
             grid->setFocus();
             // The keys the row's tag names before its own.
             if (tag.contains(QStringLiteral("Shift+F4,")))
@@ -457,12 +462,20 @@ void TestShellCommands::transferKeys() {
             const qsizetype before = watch.seen.size();
             QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
             QTest::qWait(30);
-            result = QStringLiteral("view %1").arg(dialog->CurrentView());
+            // The view whose button is down, counted as the buttons stand.
+            int view = -1;
+            const char* views[] = {"sbAvailable", "sbUnavailable", "sbPrevious", "sbAll"};
+            for (int i = 0; i < 4; ++i)
+                if (auto* b = dialog->findChild<QToolButton*>(QLatin1String(views[i]));
+                    b && b->isChecked())
+                    view = i;
+            result = QStringLiteral("view %1").arg(view);
             if (watch.seen.size() > before)
                 result = watch.seen.mid(before).join(QStringLiteral(" | "));
-            ticked = dialog->SelectedCount();
-            rows = dialog->SelectionGrid->model() ? dialog->SelectionGrid->model()->rowCount() : -1;
-            dialog->acCancel->trigger();
+            Dataset* listed = TransferParts::rows(dialog);
+            ticked = listed ? transfer::TickedCount(*listed) : -1;
+            rows = grid->model() ? grid->model()->rowCount() : -1;
+            Controls::trigger(dialog, "acCancel", __FILE__, __LINE__);
         });
         return true;
     };

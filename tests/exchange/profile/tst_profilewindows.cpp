@@ -241,12 +241,13 @@ void TestProfileWindows::okImportsTickedProfiles() {
     NAMED(grid, DbGrid, d, "SelectionGrid");
     NAMED(ok, QPushButton, d, "btnOk");
     NAMED(previous, QToolButton, d, "sbPrevious");
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
     // The folder typed and confirmed with Enter lists it; Enter then goes on
     // to OK, which finds nothing ticked and says so.
-    const auto listFolder = [d](const QString& folder) {
+    const auto listFolder = [folderEdit](const QString& folder) {
         BoxAnswerer nothingSelected;
-        Controls::typeInto(d->DirectoryEdit->edit(), folder);
-        QTest::keyClick(d->DirectoryEdit->edit(), Qt::Key_Return);
+        Controls::typeInto(folderEdit->edit(), folder);
+        QTest::keyClick(folderEdit->edit(), Qt::Key_Return);
         QTest::qWait(50);
     };
     listFolder(dir.path());
@@ -271,7 +272,8 @@ void TestProfileWindows::noFolderListsNothing() {
     ini.writeString("General", "ProfilePath", "");
     TdlgXmlProfileImport* d = openDialog(true);
     ini.writeString("General", "ProfilePath", m_dir.path());
-    QCOMPARE(d->DirectoryEdit->text(), QString());
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
+    QCOMPARE(folderEdit->text(), QString());
     NAMED(all, QToolButton, d, "sbAll");
     NAMED(grid, DbGrid, d, "SelectionGrid");
     Controls::click(all);
@@ -339,23 +341,29 @@ void TestProfileWindows::enterInTheFolder() {
         d->setParent(&page);
         d->setWindowFlags(Qt::Widget);
         import->executeEmbedded();
-        d->btnOk->hide();  // as the wizard does
-        page.show();
     } else {
         d = openDialog(false);
+    }
+    NAMED(okButton, QPushButton, d, "btnOk");
+    NAMED(acOk, QAction, d, "acOk");
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
+    if (embedded) {
+        okButton->hide();  // as the wizard does
+        page.show();
+    } else {
         d->show();
     }
     // The OK's action changes (a listing enables it): a hidden button stays so.
-    d->acOk->setEnabled(false);
-    d->acOk->setEnabled(true);
-    QCOMPARE(d->btnOk->isHidden(), embedded);
+    acOk->setEnabled(false);
+    acOk->setEnabled(true);
+    QCOMPARE(okButton->isHidden(), embedded);
 
-    d->DirectoryEdit->setText(m_dir.path());
-    QSignalSpy chosen(d->DirectoryEdit, &TDirectoryEdit::folderChosen);
-    QSignalSpy ok(d->acOk, &QAction::triggered);
+    Controls::typeInto(folderEdit->edit(), m_dir.path());
+    QSignalSpy chosen(folderEdit, &TDirectoryEdit::folderChosen);
+    QSignalSpy ok(acOk, &QAction::triggered);
     {
         BoxAnswerer answerer;
-        QTest::keyClick(d->DirectoryEdit->edit(), Qt::Key_Return);
+        QTest::keyClick(folderEdit->edit(), Qt::Key_Return);
         QTest::qWait(50);
     }
     // Enter lists the typed folder; in the wizard's page it goes no further.

@@ -22,6 +22,7 @@
 #include "Controls.h"
 #include "ReviewFixture.h"
 #include "TestZip.h"
+#include "TransferParts.h"
 #include "app/services/TEmailServices.h"
 #include "exchange/reviews/ReviewTransferRules.h"
 #include "exchange/reviews/TdlgExportReviews.h"
@@ -48,7 +49,9 @@ const QString kN3 = QStringLiteral("S450N3ZZ000AA");  // C, exported
 // The rows of the preview: key -> status text.
 QMap<QString, QString> listed(TdlgExportReviews& d) {
     QMap<QString, QString> out;
-    Dataset* ds = d.dsPreview->dataset();
+    Dataset* ds = TransferParts::rows(&d);
+    if (!ds)
+        return out;
     for (int row = 0; row < ds->rowCount(); ++row) {
         ds->moveToRow(row);
         out.insert(ds->value("REVKEY").toString().trimmed(), ds->value("STATUS").toString());
@@ -59,15 +62,12 @@ QMap<QString, QString> listed(TdlgExportReviews& d) {
 // The point of the review's row where a user clicks: its tick box, or
 // the middle of the row; a null point when the review is not listed.
 QPoint rowPoint(TbaseDataTransferDialog& d, const QString& key, bool tickBox) {
-    Dataset* ds = d.dsPreview->dataset();
-    DbGrid* grid = d.SelectionGrid;
-    for (int row = 0; row < ds->rowCount(); ++row) {
-        ds->moveToRow(row);
-        if (ds->value("REVKEY").toString().trimmed() == key)
-            return QPoint(tickBox ? 12 : grid->viewport()->width() / 2,
-                          grid->visualRect(grid->model()->index(row, 0)).center().y());
-    }
-    return {};
+    DbGrid* grid = TransferParts::grid(&d);
+    const int row = TransferParts::rowOf(&d, "REVKEY", key);
+    if (!grid || row < 0)
+        return {};
+    const QPoint box = TransferParts::tickBoxOf(grid, row);
+    return tickBox ? box : QPoint(grid->viewport()->width() / 2, box.y());
 }
 
 // A click on the tick box of the review's row, as a user ticks it (the
@@ -76,7 +76,7 @@ void tick(TbaseDataTransferDialog& d, const QString& key) {
     const QPoint at = rowPoint(d, key, true);
     if (at.isNull())
         QFAIL(qPrintable("not listed: " + key));
-    QTest::mouseClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(TransferParts::grid(&d)->viewport(), Qt::LeftButton, {}, at);
 }
 
 // A double click on the review's row, away from its tick box; its first
@@ -85,8 +85,9 @@ void doubleClick(TbaseDataTransferDialog& d, const QString& key) {
     const QPoint at = rowPoint(d, key, false);
     if (at.isNull())
         QFAIL(qPrintable("not listed: " + key));
-    QTest::mouseClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(d.SelectionGrid->viewport(), Qt::LeftButton, {}, at);
+    QWidget* rows = TransferParts::grid(&d)->viewport();
+    QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
 }
 
 // The status menu's item for filter, pressed.
@@ -206,12 +207,15 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     TdlgExportReviews d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
-    QVERIFY(d.sbUnavailable->isHidden());
+    NAMED(unavailable, QToolButton, &d, "sbUnavailable");
+    NAMED(acOk, QAction, &d, "acOk");
+    QVERIFY(unavailable->isHidden());
     NAMED(status, QToolButton, &d, "sbStatus");
     NAMED(statusMenu, QMenu, &d, "pmStatus");
     QCOMPARE(status->text(), QString("All"));
-    QCOMPARE(d.tbPreview->lines().value(1), QString("where (Exported is null or Exported = 'F') "));
-    QCOMPARE(d.tbPreview->lines().value(2), QString("order by Name_"));
+    QCOMPARE(TransferParts::sqlLines(&d).value(1),
+             QString("where (Exported is null or Exported = 'F') "));
+    QCOMPARE(TransferParts::sqlLines(&d).value(2), QString("order by Name_"));
     QMap<QString, QString> rows = listed(d);
     QCOMPARE(rows.value(kN0), QString("Printed"));
     QCOMPARE(rows.value(kN1), QString("Uploaded"));
@@ -221,7 +225,7 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     // Uploaded reviews: the upload services' "M" and the older "F".
     chooseStatus(&d, sfUploaded);
     QCOMPARE(status->text(), QString("Uploaded"));
-    QCOMPARE(d.tbPreview->lines().value(2), QString(" and S_COMPLETE in ('F', 'M')"));
+    QCOMPARE(TransferParts::sqlLines(&d).value(2), QString(" and S_COMPLETE in ('F', 'M')"));
     rows = listed(d);
     QVERIFY(rows.contains(kN1) && rows.contains(kN2));
     for (const QString& status : rows)
@@ -235,19 +239,20 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     QCOMPARE(checked(), QString("&Uploaded (to ZOLTA)"));
 
     chooseStatus(&d, sfIncomplete);
-    QCOMPARE(d.tbPreview->lines().value(2), QString("and (S_COMPLETE is null or S_COMPLETE='I')"));
+    QCOMPARE(TransferParts::sqlLines(&d).value(2),
+             QString("and (S_COMPLETE is null or S_COMPLETE='I')"));
     for (const QString& status : listed(d)) QCOMPARE(status, QString("Incomplete"));
 
-    d.acPrevious->trigger();
-    QCOMPARE(d.tbPreview->lines().value(1), QString("where Exported = 'T'"));
+    Controls::trigger(&d, "acPrevious", __FILE__, __LINE__);
+    QCOMPARE(TransferParts::sqlLines(&d).value(1), QString("where Exported = 'T'"));
     chooseStatus(&d, sfAll);
-    QCOMPARE(d.tbPreview->lines().value(2), QString(" "));
+    QCOMPARE(TransferParts::sqlLines(&d).value(2), QString(" "));
     rows = listed(d);
     QVERIFY(rows.contains(kN3));
     QVERIFY(!rows.contains(kN0));
-    QVERIFY(!d.acOk->isEnabled());
-    d.acAll->trigger();
-    QCOMPARE(d.tbPreview->lines().value(1),
+    QVERIFY(!acOk->isEnabled());
+    Controls::trigger(&d, "acAll", __FILE__, __LINE__);
+    QCOMPARE(TransferParts::sqlLines(&d).value(1),
              QString("where (Exported in ('T','F') or Exported is null) "));
     QVERIFY(listed(d).contains(kN0) && listed(d).contains(kN3));
 }
@@ -260,7 +265,8 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
         TdlgExportReviews d;
         d.setAttribute(Qt::WA_DeleteOnClose, false);
         d.Prepare();
-        QCOMPARE(d.DirectoryEdit->text(), folder);
+        NAMED(folderEdit, TDirectoryEdit, &d, "DirectoryEdit");
+        QCOMPARE(folderEdit->text(), folder);
         QVERIFY(shown(d));
         NAMED(ok, QPushButton, &d, "btnOk");
         tick(d, kN0);
@@ -280,7 +286,7 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
 
         // A missing folder is refused before anything is written.
         BoxAnswerer boxes;
-        d.DirectoryEdit->setText(m_dir.filePath("nowhere"));
+        Controls::typeInto(folderEdit->edit(), m_dir.filePath("nowhere"));
         tick(d, kN2);
         Controls::click(ok);
         QCOMPARE(boxes.texts, QStringList{"Folder does not exist: " + m_dir.filePath("nowhere") +
@@ -291,7 +297,7 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
     QVERIFY(shown(d));
-    d.acPrevious->trigger();
+    Controls::trigger(&d, "acPrevious", __FILE__, __LINE__);
     BoxAnswerer boxes;
     doubleClick(d, kN0);
     QCOMPARE(boxes.texts, QStringList{"Do you wish to move this record back to Available?"});
@@ -303,8 +309,11 @@ void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
     TdlgExportReviewsToEmail d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
-    QCOMPARE(d.lbFolder->text(), QString("E-mail to"));
-    QVERIFY(d.DirectoryEdit->isHidden());
+    NAMED(folderLabel, QLabel, &d, "lbFolder");
+    NAMED(folderEdit, TDirectoryEdit, &d, "DirectoryEdit");
+    NAMED(grid, DbGrid, &d, "SelectionGrid");
+    QCOMPARE(folderLabel->text(), QString("E-mail to"));
+    QVERIFY(folderEdit->isHidden());
     QCOMPARE(d.windowTitle(), QString("Export Reviews/Audits to Email"));
     QVERIFY(shown(d));
     NAMED(ok, QPushButton, &d, "btnOk");
@@ -321,7 +330,7 @@ void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
     NAMED(comments, QPlainTextEdit, &d, "CommentsMemo");
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
     QVERIFY(comments->isVisible());
-    QVERIFY(!d.SelectionGrid->isVisible());
+    QVERIFY(!grid->isVisible());
 }
 
 void TestReviewTransferDialogs::emailSendsArchiveThenMarks() {
@@ -444,11 +453,12 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     for (int i = 0; i < fileList->topLevelItemCount(); ++i)
         files << fileList->topLevelItem(i)->text(0);
     QCOMPARE(files, (QStringList{"b-transfer.zip", "c-badkey.zip", "e-three.zip", "d-old.cap"}));
-    QVERIFY(d.acOk->isEnabled());
+    NAMED(acOk, QAction, &d, "acOk");
+    NAMED(grid, DbGrid, &d, "SelectionGrid");
+    QVERIFY(acOk->isEnabled());
     // The carrier list fits its room: no horizontal scroll bar, empty or not.
     QVERIFY(shown(d));
     QApplication::processEvents();
-    DbGrid* grid = d.SelectionGrid;
     QVERIFY(!grid->horizontalScrollBar()->isVisible());
 
     QVERIFY(chooseFile(d, "b-transfer.zip"));

@@ -14,6 +14,7 @@
 #include "SearchOffer.h"
 #include "TestDb.h"
 #include "TestZip.h"
+#include "TransferParts.h"
 #include "app/browse/TdlgLocate.h"
 #include "exchange/backup/TdmBackupRestore.h"
 #include "exchange/transfer/TDirectoryEdit.h"
@@ -34,10 +35,12 @@ namespace {
 const QString kNothing =
     QStringLiteral("Nothing Selected. Please make a selection then try again.");
 
-// A dialog over rows kept in memory that counts its transfers.
+// A dialog over rows kept in memory that counts its transfers and keeps what
+// its transfer read of the selection, as a derived dialog reads it.
 class ProbeDialog : public TbaseDataTransferDialog {
 public:
-    ProbeDialog() {
+    explicit ProbeDialog(bool skipPreviewCheck = false) {
+        SkipPreviewCheck = skipPreviewCheck;
         setAttribute(Qt::WA_DeleteOnClose, false);
         rows = new MemTable(this);
         rows->addField("SELECTED", ColumnType::Text, 1);
@@ -50,10 +53,21 @@ public:
         SetGridColumns({tick, DbGridColumn{"NAME", "Name", 120}});
         CloseOnOk = false;
     }
-    void Transfer() override { ++transfers; }
+    void Transfer() override {
+        ++transfers;
+        selected = GetSelectedList("NAME");
+        appended = QStringList{"before"};
+        added = GetSelectedValues("NAME", appended);
+        counted = SelectedCount();
+        currentAtTransfer = rows->recNo();
+    }
+    // Each view lists its rows anew, as the derived dialogs' filters do.
+    void ApplyFilter(int) override { UpdatePreviewState(); }
     void MoveBackToAvailable(Dataset& ds) override { movedBack << ds.value("NAME").toString(); }
     MemTable* rows;
     int transfers = 0;
+    QStringList selected, appended;
+    int added = -1, counted = -1, currentAtTransfer = -1;
     int opens = 0;
     QStringList movedBack;
 };
@@ -84,6 +98,22 @@ public:
     void LoadSettings() override { LoadFolderSetting("ProbePath"); }
     void SaveSettings() override { SaveFolderSetting("ProbePath"); }
 };
+
+// The name of the view button that is down ("" when none is).
+QString checkedView(const QWidget& d) {
+    for (const char* name : {"sbAvailable", "sbUnavailable", "sbPrevious", "sbAll"}) {
+        auto* b = d.findChild<QToolButton*>(QLatin1String(name));
+        if (b && b->isChecked())
+            return QLatin1String(name);
+    }
+    return {};
+}
+
+// The ticked rows' values of field, as the dialog's rows hold them.
+QStringList ticked(const QWidget& d, const QString& field) {
+    Dataset* ds = TransferParts::rows(&d);
+    return ds ? transfer::TickedValues(*ds, field) : QStringList{"no rows"};
+}
 
 }  // namespace
 
@@ -163,18 +193,22 @@ void TestTransferDialog::selection() {
     d.rows->appendRecord({"F", "B"});
     d.rows->appendRecord({"T", "C"});
     d.rows->setRecNo(2);
-    QCOMPARE(d.GetSelectedList("NAME"), values);
-    QStringList list{"before"};
-    QCOMPARE(d.GetSelectedValues("NAME", list), int(values.size()));
-    QCOMPARE(list, QStringList{"before"} + values);
-    QCOMPARE(d.SelectedCount(), count);
-    QCOMPARE(d.rows->recNo(), 2);  // the grid keeps its place
+    NAMED(ok, QPushButton, &d, "btnOk");
+    d.SelectionMade = true;
+    ok->click();
+    QCOMPARE(d.transfers, 1);
+    QCOMPARE(d.selected, values);
+    QCOMPARE(d.added, int(values.size()));
+    QCOMPARE(d.appended, QStringList{"before"} + values);
+    QCOMPARE(d.counted, count);
+    QCOMPARE(d.currentAtTransfer, 2);  // the grid keeps its place
+    QCOMPARE(d.rows->recNo(), 2);
 
     // Un-select All takes the selection back; Select All ticks every row.
-    d.acUnselectAll->trigger();
+    Controls::trigger(&d, "acUnselectAll", __FILE__, __LINE__);
     QCOMPARE(transfer::TickedCount(*d.rows), 0);
     QVERIFY(!d.SelectionMade);
-    d.acSelectAll->trigger();
+    Controls::trigger(&d, "acSelectAll", __FILE__, __LINE__);
     QCOMPARE(transfer::TickedCount(*d.rows), 3);
     QVERIFY(d.SelectionMade);
     QCOMPARE(d.rows->recNo(), 2);
@@ -209,12 +243,14 @@ void TestTransferDialog::okOnlyAfterSelectionInAvailable() {
     ProbeDialog d;
     d.rows->appendRecord({ticked ? "T" : "F", "A"});
     d.Prepare();
-    d.findChild<QAction*>(view)->trigger();
+    Controls::trigger(&d, view, __FILE__, __LINE__);
     d.SelectionMade = selectionMade;
-    QCOMPARE(d.acOk->isEnabled(), okEnabled);
-    QCOMPARE(d.btnOk->isEnabled(), okEnabled);
+    NAMED(acOk, QAction, &d, "acOk");
+    NAMED(ok, QPushButton, &d, "btnOk");
+    QCOMPARE(acOk->isEnabled(), okEnabled);
+    QCOMPARE(ok->isEnabled(), okEnabled);
     BoxAnswerer boxes;
-    d.btnOk->click();
+    ok->click();
     QCOMPARE(d.transfers, transfers);
     QCOMPARE(boxes.texts, messages);
 }
@@ -239,32 +275,39 @@ void TestTransferDialog::hiddenViewsKeyDoesNothing() {
     ProbeDialog d;
     d.rows->appendRecord({"T", "A"});
     d.Prepare();
-    d.findChild<QWidget*>(hidden)->hide();
-    d.findChild<QAction*>(view)->trigger();
-    QCOMPARE(d.CurrentView(), int(tvAvailable));
-    QVERIFY(d.acOk->isEnabled());
+    NAMED(hiddenPart, QWidget, &d, hidden);
+    NAMED(acOk, QAction, &d, "acOk");
+    hiddenPart->hide();
+    Controls::trigger(&d, view, __FILE__, __LINE__);
+    QCOMPARE(checkedView(d), QString("sbAvailable"));
+    QVERIFY(acOk->isEnabled());
     // A view that is offered still works.
-    d.findChild<QWidget*>(hidden)->show();
-    d.findChild<QAction*>(view)->trigger();
-    QVERIFY(!d.acOk->isEnabled());
+    hiddenPart->show();
+    Controls::trigger(&d, view, __FILE__, __LINE__);
+    QVERIFY(!acOk->isEnabled());
 }
 
 void TestTransferDialog::emptyPreviewShowsNoData() {
     ProbeDialog d;
     d.Prepare();
-    QVERIFY(!d.MessagePanel->isHidden());
-    QVERIFY(!d.acOk->isEnabled());
+    NAMED(noData, QFrame, &d, "MessagePanel");
+    NAMED(acOk, QAction, &d, "acOk");
+    NAMED(available, QToolButton, &d, "sbAvailable");
+    QVERIFY(!noData->isHidden());
+    QVERIFY(!acOk->isEnabled());
+    // The view listed again, now with a row.
     d.rows->appendRecord({"T", "A"});
-    d.UpdatePreviewState();
-    QVERIFY(d.MessagePanel->isHidden());
-    QVERIFY(d.acOk->isEnabled());
+    Controls::click(available);
+    QVERIFY(noData->isHidden());
+    QVERIFY(acOk->isEnabled());
 
     // A dialog that skips the check keeps OK and never shows the panel.
-    ProbeDialog skip;
-    skip.SkipPreviewCheck = true;
+    ProbeDialog skip(true);
     skip.Prepare();
-    QVERIFY(skip.MessagePanel->isHidden());
-    QVERIFY(skip.acOk->isEnabled());
+    NAMED(skipNoData, QFrame, &skip, "MessagePanel");
+    NAMED(skipOk, QAction, &skip, "acOk");
+    QVERIFY(skipNoData->isHidden());
+    QVERIFY(skipOk->isEnabled());
 }
 
 void TestTransferDialog::tickZoneClick() {
@@ -275,20 +318,22 @@ void TestTransferDialog::tickZoneClick() {
     d.SelectionMade = false;
     d.show();
     QApplication::processEvents();
-    QWidget* vp = d.SelectionGrid->viewport();
-    const int y = d.SelectionGrid->rowViewportPosition(1) + 4;
+    NAMED(grid, DbGrid, &d, "SelectionGrid");
+    QWidget* vp = grid->viewport();
+    const int y = grid->rowViewportPosition(1) + 4;
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
-    QCOMPARE(d.GetSelectedList("NAME"), QStringList{"B"});
+    QCOMPARE(ticked(d, "NAME"), QStringList{"B"});
     QVERIFY(d.SelectionMade);
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(80, y));  // beyond the tick zone
-    QCOMPARE(d.GetSelectedList("NAME"), QStringList{"B"});
+    QCOMPARE(ticked(d, "NAME"), QStringList{"B"});
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));  // again: unticked
-    QCOMPARE(d.SelectedCount(), 0);
-    d.acUnavailable->trigger();  // ticks change only in the Available view
+    QCOMPARE(transfer::TickedCount(*d.rows), 0);
+    // ticks change only in the Available view
+    Controls::trigger(&d, "acUnavailable", __FILE__, __LINE__);
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
-    QCOMPARE(d.SelectedCount(), 0);
+    QCOMPARE(transfer::TickedCount(*d.rows), 0);
     d.Embedded = true;  // an embedded dialog works on the current row
-    d.acAvailable->trigger();
+    Controls::trigger(&d, "acAvailable", __FILE__, __LINE__);
     QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(10, y));
     QVERIFY(!transfer::IsTicked(*d.rows, 1));
 }
@@ -314,10 +359,13 @@ void TestTransferDialog::previousViewDoubleClickRefreshes() {
     ProbeDialog d;
     d.rows->appendRecord({"T", "A"});
     d.Prepare();
-    d.findChild<QAction*>(view)->trigger();
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    Controls::trigger(&d, view, __FILE__, __LINE__);
+    NAMED(grid, DbGrid, &d, "SelectionGrid");
     const int opensBefore = d.opens;
     BoxAnswerer boxes({QMessageBox::StandardButton(answer)});
-    emit d.SelectionGrid->rowDoubleClicked(0);
+    QVERIFY(Controls::doubleClickRow(grid, 0));
     QCOMPARE(d.movedBack, movedBack);
     QCOMPARE(d.opens - opensBefore, reopened);
     QCOMPARE(boxes.texts.size(), reopened);
@@ -335,7 +383,8 @@ void TestTransferDialog::settingsWrittenWhileOpenSurviveClose() {
     d.Embedded = true;
     d.Execute();
     IniFile(ini).writeString("Recent", "S44X60ZZ000AA", "12/01/2026 9:30:00 AM");
-    d.DirectoryEdit->setText(chosen);
+    NAMED(folderEdit, TDirectoryEdit, &d, "DirectoryEdit");
+    Controls::typeInto(folderEdit->edit(), chosen);
     d.close();
     const IniFile after(ini);
     QCOMPARE(after.readString("Recent", "S44X60ZZ000AA"), QString("12/01/2026 9:30:00 AM"));
@@ -346,7 +395,8 @@ void TestTransferDialog::settingsWrittenWhileOpenSurviveClose() {
 // column, no hidden key.
 void TestTransferDialog::searchOffersShownFieldsByTitle() {
     SearchProbe d;
-    const SearchOffer offer = OfferedBySearch(d.acSearch);
+    NAMED(search, QAction, &d, "acSearch");
+    const SearchOffer offer = OfferedBySearch(search);
     QCOMPARE(offer.captions, QStringList({"Area", "Shipper"}));
     QCOMPARE(offer.names, QStringList({"ZONE", "NAME"}));
 }
@@ -412,24 +462,31 @@ void TestTransferDialog::exportViewsAndArchive() {
         "select count(*) from filelist f join RavloTableInfo c on f.Filename = c.Tablename ";
     QPointer<TdlgExportSystemData> d = new TdlgExportSystemData;
     d->Prepare();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
     QCOMPARE(d->windowTitle(), QString("Export System data to XML"));
-    QVERIFY(d->sbPrevious->isHidden());
-    QCOMPARE(d->DirectoryEdit->text(), out);
-    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined + "where backup = 'P'"));
-    d->acUnavailable->trigger();
-    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined + "where backup <> 'P'"));
-    QVERIFY(!d->acOk->isEnabled());
-    d->acAll->trigger();
-    QCOMPARE(qlonglong(d->tbPreview->recordCount()), count(joined));
-    d->acAvailable->trigger();
-    QVERIFY(d->acOk->isEnabled());
+    NAMED(previous, QToolButton, d, "sbPrevious");
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
+    NAMED(acOk, QAction, d, "acOk");
+    Dataset* rows = TransferParts::rows(d);
+    QVERIFY(rows);
+    QVERIFY(previous->isHidden());
+    QCOMPARE(folderEdit->text(), out);
+    QCOMPARE(qlonglong(rows->recordCount()), count(joined + "where backup = 'P'"));
+    Controls::trigger(d, "acUnavailable", __FILE__, __LINE__);
+    QCOMPARE(qlonglong(rows->recordCount()), count(joined + "where backup <> 'P'"));
+    QVERIFY(!acOk->isEnabled());
+    Controls::trigger(d, "acAll", __FILE__, __LINE__);
+    QCOMPARE(qlonglong(rows->recordCount()), count(joined));
+    Controls::trigger(d, "acAvailable", __FILE__, __LINE__);
+    QVERIFY(acOk->isEnabled());
 
     // Ticks stay in memory; only ISO_COUNTRIES goes into the archive.
-    d->acUnselectAll->trigger();
-    QVERIFY(d->tbPreview->locate("FILENAME", "ISO_COUNTRIES"));
-    transfer::ToggleTicked(*d->tbPreview, d->tbPreview->currentRow());
-    d->SelectionMade = true;
-    d->acOk->trigger();
+    Controls::trigger(d, "acUnselectAll", __FILE__, __LINE__);
+    const int iso = TransferParts::rowOf(d, "FILENAME", "ISO_COUNTRIES");
+    QVERIFY(TransferParts::clickTick(d, iso));
+    QCOMPARE(ticked(*d, "FILENAME"), QStringList{"ISO_COUNTRIES"});
+    acOk->trigger();
     QTRY_VERIFY(d.isNull());  // closed and freed after the transfer
     const QStringList files = QDir(out).entryList({"*.zip"}, QDir::Files);
     QCOMPARE(files.size(), 1);
@@ -448,9 +505,10 @@ void TestTransferDialog::exportToMissingFolderWarns() {
     QPointer<TdlgExportSystemData> d = new TdlgExportSystemData;
     d->Prepare();
     const QString missing = m_dir.filePath("nowhere");
-    d->DirectoryEdit->setText(missing);
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
+    Controls::typeInto(folderEdit->edit(), missing);
     BoxAnswerer boxes;
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(boxes.texts,
              QStringList{"Folder does not exist: " + missing + ".\nPlease try another one."});
     QVERIFY(!QDir(missing).exists());
@@ -472,17 +530,18 @@ void TestTransferDialog::importAppendsTickedTables() {
     d->Prepare();
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d));
-    QCOMPARE(d->CurrentView(), -1);  // no view is checked at start
+    QCOMPARE(checkedView(*d), QString());  // no view is checked at start
     NAMED(files, QTreeWidget, d, "lvFiles");
     NAMED(available, QToolButton, d, "sbAvailable");
     QCOMPARE(files->topLevelItemCount(), 1);
     QCOMPARE(files->topLevelItem(0)->text(0), QString("system.zip"));
     QVERIFY(Controls::clickItem(files, files->topLevelItem(0)));
-    QCOMPARE(d->GetSelectedList("TABLENAME"), (QStringList{"ISO_COUNTRIES", "STATES"}));
+    QCOMPARE(ticked(*d, "TABLENAME"), (QStringList{"ISO_COUNTRIES", "STATES"}));
     // STATES still has its rows: appending them again would collide, so it
     // stays out of this import: Available, then a click on its tick box.
     Controls::click(available);
-    DbGrid* grid = d->SelectionGrid;
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(ok, QPushButton, d, "btnOk");
     int statesRow = -1;
     for (int r = 0; r < grid->model()->rowCount(); ++r)
         for (int c = 0; c < grid->model()->columnCount(); ++c)
@@ -492,9 +551,9 @@ void TestTransferDialog::importAppendsTickedTables() {
     QTest::mouseClick(
         grid->viewport(), Qt::LeftButton, {},
         QPoint(12, grid->visualRect(grid->model()->index(statesRow, 0)).center().y()));
-    QCOMPARE(d->GetSelectedList("TABLENAME"), QStringList{"ISO_COUNTRIES"});
+    QCOMPARE(ticked(*d, "TABLENAME"), QStringList{"ISO_COUNTRIES"});
     BoxAnswerer boxes;
-    QTest::mouseClick(d->btnOk, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(d.isNull());
     QCOMPARE(boxes.texts, QStringList{});
     QCOMPARE(count("select count(*) from ISO_COUNTRIES"), iso);
@@ -509,11 +568,13 @@ void TestTransferDialog::importMissingFolderAndDamagedArchive() {
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d));
     NAMED(files, QTreeWidget, d, "lvFiles");
-    DbGrid* grid = d->SelectionGrid;
+    NAMED(grid, DbGrid, d, "SelectionGrid");
+    NAMED(ok, QPushButton, d, "btnOk");
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
     // A folder chosen with the browse button lists its backups.
-    const auto chooseFolder = [&d](const QString& folder) {
-        d->DirectoryEdit->setText(folder);
-        emit d->DirectoryEdit->folderChosen(folder);
+    const auto chooseFolder = [folderEdit](const QString& folder) {
+        folderEdit->setText(folder);
+        emit folderEdit->folderChosen(folder);
     };
     {
         BoxAnswerer boxes;
@@ -530,7 +591,7 @@ void TestTransferDialog::importMissingFolderAndDamagedArchive() {
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
     QCOMPARE(grid->model()->rowCount(), 0);
-    QTest::mouseClick(d->btnOk, Qt::LeftButton);  // nothing to import
+    QTest::mouseClick(ok, Qt::LeftButton);  // nothing to import
     QCOMPARE(boxes.texts.last(), kNothing);
     delete d;
 }

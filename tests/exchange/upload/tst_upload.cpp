@@ -16,6 +16,7 @@
 #include "BoxAnswerer.h"
 #include "Controls.h"
 #include "ReviewFixture.h"
+#include "TransferParts.h"
 #include "app/shell/CommandRegistry.h"
 #include "exchange/transfer/TPreviewQuery.h"
 #include "exchange/upload/TdlgUploadStatus.h"
@@ -107,7 +108,9 @@ private:
     }
     QStringList listed(TdlgWebServiceUpload& d) {
         QStringList out;
-        Dataset* ds = d.dsPreview->dataset();
+        Dataset* ds = TransferParts::rows(&d);
+        if (!ds)
+            return out;
         for (int r = 0; r < ds->rowCount(); ++r) {
             ds->moveToRow(r);
             out << ds->value("REVKEY").toString();
@@ -175,25 +178,25 @@ void TestUpload::filterLinesAndStatusMoves() {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     NAMED(remove, QAction, &d, "acRemoveFromAvailableList");
-    QCOMPARE(d.tbPreview->lines().value(4), QString("where s_Complete = 'P'"));
+    QCOMPARE(TransferParts::sqlLines(&d).value(4), QString("where s_Complete = 'P'"));
     QVERIFY(listed(d).contains(kTwinReady) && listed(d).contains(kKingfisher));
     QVERIFY(!listed(d).contains(kTwinUploaded));
     QVERIFY(remove->isEnabled());
 
-    const std::pair<QAction*, QString> views[] = {
-        {d.acUnavailable, "where (s_Complete in ('C','I') or s_complete is null)"},
-        {d.acAll, " "},
-        {d.acPrevious, "where s_Complete = 'M'"}};
+    const std::pair<const char*, QString> views[] = {
+        {"acUnavailable", "where (s_Complete in ('C','I') or s_complete is null)"},
+        {"acAll", " "},
+        {"acPrevious", "where s_Complete = 'M'"}};
     for (const auto& [action, line] : views) {
-        action->trigger();
-        QCOMPARE(d.tbPreview->lines().value(4), line);
+        Controls::trigger(&d, action, __FILE__, __LINE__);
+        QCOMPARE(TransferParts::sqlLines(&d).value(4), line);
         QVERIFY(!remove->isEnabled());
     }
     QVERIFY(listed(d).contains(kTwinUploaded));
 
     // Remove from Available List: P -> M, the upload date stays empty.
-    d.acAvailable->trigger();
-    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kKingfisher));
+    Controls::trigger(&d, "acAvailable", __FILE__, __LINE__);
+    QVERIFY(TransferParts::clickRow(&d, TransferParts::rowOf(&d, "REVKEY", kKingfisher)));
     remove->trigger();  // the grid's pop-up item on the current row
     QCOMPARE(status(kKingfisher), QString("M"));
     QVERIFY(db().value("select S_UPLOADED from REVIEW where REVKEY = :K", {{"K", kKingfisher}})
@@ -201,15 +204,14 @@ void TestUpload::filterLinesAndStatusMoves() {
     QVERIFY(!listed(d).contains(kKingfisher));
 
     // Moving back: M -> P with the upload date cleared.
-    d.acPrevious->trigger();
-    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinUploaded));
+    Controls::trigger(&d, "acPrevious", __FILE__, __LINE__);
     {
         // A double click on its row, the question answered OK.
         BoxAnswerer boxes;
-        DbGrid* grid = d.SelectionGrid;
-        const int row = d.dsPreview->dataset()->currentRow();
-        const QPoint at(grid->viewport()->width() / 2,
-                        grid->visualRect(grid->model()->index(row, 0)).center().y());
+        NAMED(grid, DbGrid, &d, "SelectionGrid");
+        const int row = TransferParts::rowOf(&d, "REVKEY", kTwinUploaded);
+        QVERIFY(row >= 0);
+        const QPoint at(grid->viewport()->width() / 2, TransferParts::tickBoxOf(grid, row).y());
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
         QCOMPARE(boxes.texts, QStringList{"Do you wish to move this record back to Available?"});
@@ -241,11 +243,12 @@ void TestUpload::transferWithoutService() {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     NAMED(host, QWidget, &d, "pnlHost");
-    d.acSelectAll->trigger();
+    NAMED(ok, QPushButton, &d, "btnOk");
+    Controls::trigger(&d, "acSelectAll", __FILE__, __LINE__);
     BoxAnswerer answer;
-    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    QTest::mouseClick(ok, Qt::LeftButton);
     QCOMPARE(answer.texts, boxes);
-    QVERIFY(!d.btnOk->isHidden());
+    QVERIFY(!ok->isHidden());
     QVERIFY(host->isHidden());
     QCOMPARE(status(kTwinReady), QString("P"));
 }
@@ -264,20 +267,18 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     NAMED(host, QWidget, &d, "pnlHost");
-    QVERIFY(d.dsPreview->dataset()->locate("REVKEY", kTwinReady));
-    DbGrid* grid = d.SelectionGrid;
-    const int row = d.dsPreview->dataset()->currentRow();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                      QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y()));
-    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    NAMED(ok, QPushButton, &d, "btnOk");
+    NAMED(cancel, QPushButton, &d, "btnCancel");
+    QVERIFY(TransferParts::clickTick(&d, TransferParts::rowOf(&d, "REVKEY", kTwinReady)));
+    QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(made);
     QCOMPARE(made->received, QStringList{kTwinReady});
     QCOMPARE(made->context.target, QString("D"));
     QCOMPARE(made->context.hostPanel, host);
     QVERIFY(d.IsUploading());
-    QVERIFY(d.btnOk->isHidden());
-    QCOMPARE(d.btnCancel->text(), QString("Close"));
-    QVERIFY(!d.btnCancel->isEnabled());
+    QVERIFY(ok->isHidden());
+    QCOMPARE(cancel->text(), QString("Close"));
+    QVERIFY(!cancel->isEnabled());
     QVERIFY(host->isVisible());
     auto* statusLog = d.findChild<TdlgUploadStatus*>();
     QVERIFY(statusLog && statusLog->IsEmbedded());
@@ -306,13 +307,13 @@ void TestUpload::slowServiceKeepsDialogAlive() {
     d.close();
     QVERIFY(d.isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(!d.IsUploading(), 5000);
-    QVERIFY(d.btnCancel->isEnabled());
+    QVERIFY(cancel->isEnabled());
     QCOMPARE(statusLog->Messages(),
              (QStringList{"Connecting to the server", "Sending " + kTwinReady,
                           "The server refused one review", "Upload finished"}));
     QCOMPARE(logMessage->text(), QString("Upload finished"));
     upload::RegisterUploadService(1, nullptr);
-    d.btnCancel->click();
+    cancel->click();
     QVERIFY(!d.isVisible());
 }
 

@@ -376,7 +376,8 @@ void TestWebServiceUpload::throughTheUploadDialog() {
     TdlgUploadStatus* log = StatusLogOf(d.get());
     QVERIFY(log);
     QCOMPARE(server->text(), QStringLiteral(" (Development) v1"));
-    QVERIFY(d->btnCancel->isEnabled());
+    NAMED(cancel, QPushButton, d.get(), "btnCancel");
+    QVERIFY(cancel->isEnabled());
     QVERIFY2(log->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
              qPrintable(log->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));

@@ -612,7 +612,8 @@ void TestZoltaUpload::throughTheUploadDialog() {
     TdlgUploadStatus* log = StatusLogOf(d.get());
     QVERIFY(log);
     QCOMPARE(server->text(), QStringLiteral(" (Development) v2"));
-    QVERIFY(d->btnCancel->isEnabled());
+    NAMED(cancel, QPushButton, d.get(), "btnCancel");
+    QVERIFY(cancel->isEnabled());
     QVERIFY2(log->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
              qPrintable(log->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));

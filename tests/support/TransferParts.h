@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QPoint>
+#include <QStringList>
+#include <QTest>
+#include <source_location>
+
+#include "Controls.h"
+#include "exchange/transfer/TPreviewQuery.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Dataset.h"
+#include "platform/ui/DbGrid.h"
+
+// The parts of a selection dialog (an import, export or upload) as a test
+// reaches them: by the names the dialog gives them. A missing part fails the
+// test at the caller's line, naming the dialog and the part.
+namespace TransferParts {
+
+// The list of candidate rows ("SelectionGrid").
+inline DbGrid* grid(const QObject* dialog,
+                    std::source_location at = std::source_location::current()) {
+    return Controls::find<DbGrid>(dialog, QStringLiteral("SelectionGrid"), at.file_name(),
+                                  int(at.line()));
+}
+
+// The rows the list shows ("dsPreview"'s dataset), null when there are none.
+inline Dataset* rows(const QObject* dialog,
+                     std::source_location at = std::source_location::current()) {
+    auto* source = Controls::find<DataSource>(dialog, QStringLiteral("dsPreview"), at.file_name(),
+                                              int(at.line()));
+    return source ? source->dataset() : nullptr;
+}
+
+// The numbered lines of the list's select text ("tbPreview"), as the views
+// and filters set them.
+inline QStringList sqlLines(const QObject* dialog,
+                            std::source_location at = std::source_location::current()) {
+    auto* query = Controls::find<TPreviewQuery>(dialog, QStringLiteral("tbPreview"), at.file_name(),
+                                                int(at.line()));
+    return query ? query->lines() : QStringList();
+}
+
+// Where a user clicks to tick row `row` (its tick box at the left edge), or a
+// null point when the list has no such row.
+inline QPoint tickBoxOf(DbGrid* grid, int row) {
+    if (!grid || !grid->model() || row < 0 || row >= grid->model()->rowCount())
+        return {};
+    grid->scrollTo(grid->model()->index(row, 0));
+    return QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y());
+}
+
+// Clicks the tick box of row `row` of the dialog's list (the dialog is
+// shown). False when the list has no such row.
+inline bool clickTick(const QObject* dialog, int row,
+                      std::source_location at = std::source_location::current()) {
+    DbGrid* list = grid(dialog, at);
+    const QPoint p = tickBoxOf(list, row);
+    if (p.isNull())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
+    return true;
+}
+
+// Clicks row `row` of the dialog's list in its middle, away from the tick
+// box, as a user makes a row current. False when the list has no such row.
+inline bool clickRow(const QObject* dialog, int row,
+                     std::source_location at = std::source_location::current()) {
+    DbGrid* list = grid(dialog, at);
+    const QPoint p = tickBoxOf(list, row);
+    if (p.isNull())
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(list->viewport()->width() / 2, p.y()));
+    return true;
+}
+
+// The row of the list whose `field` reads `value` (trimmed), -1 when none.
+inline int rowOf(const QObject* dialog, const QString& field, const QString& value,
+                 std::source_location at = std::source_location::current()) {
+    Dataset* ds = rows(dialog, at);
+    if (!ds || !ds->isActive())
+        return -1;
+    const int keep = ds->currentRow();
+    int found = -1;
+    for (int r = 0; r < ds->rowCount() && found < 0; ++r) {
+        ds->moveToRow(r);
+        if (ds->value(field).toString().trimmed() == value)
+            found = r;
+    }
+    if (keep >= 0)
+        ds->moveToRow(keep);
+    return found;
+}
+
+}  // namespace TransferParts
