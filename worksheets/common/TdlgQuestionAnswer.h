@@ -23,21 +23,8 @@ class TdlgQuestionAnswer : public TbaseRavloDialog {
 public:
     TdlgQuestionAnswer(QWidget* owner, const char* name, const QString& caption, int helpContext);
 
-    QLabel *lblQuestion, *pnlNoDrivers;
-    DbCheckBox* cbSelected;
-    QWidget* pnlDriver;
-    DbLookupComboBox* lcbDriver;
-    DbDateEdit* dtTripDate;
-    QGroupBox *gbViolations, *gbComments;
-    DbEdit *edDiscovered, *edDriversDiscovered, *edChecked, *edDriversChecked;
-    DbMemo* mmComments;
-    DataSource* dsDrivers;
     // A warning box with OK (tests replace it).
     std::function<void(const QString&)> Warn;
-
-    // Enables or disables the driver panel and the groups after "Selected";
-    // clear also empties the answer's driver, date, counts and comments.
-    void ApplySelected(bool clear);
 
 protected:
     void FormShow() override;
@@ -47,4 +34,20 @@ protected:
     // Runs after "Selected" is stored and before the counts are compared;
     // false keeps the dialog open.
     virtual bool CheckDriverFields() { return true; }
+
+    // The parts derived dialogs fill in or check.
+    QLabel *lblQuestion, *pnlNoDrivers;
+    DbCheckBox* cbSelected;
+    QWidget* pnlDriver;
+    DbLookupComboBox* lcbDriver;
+    DbDateEdit* dtTripDate;
+    QGroupBox *gbViolations, *gbComments;
+    DbEdit *edDiscovered, *edDriversDiscovered, *edChecked, *edDriversChecked;
+    DbMemo* mmComments;
+    DataSource* dsDrivers;
+
+private:
+    // Enables or disables the driver panel and the groups after "Selected";
+    // clear also empties the answer's driver, date, counts and comments.
+    void ApplySelected(bool clear);
 };

@@ -14,22 +14,23 @@ class TdlgWorksheetRecord : public TbaseRavloDialog {
 public:
     TdlgWorksheetRecord(QWidget* owner, const QString& noteSource, const QString& keyField);
 
-    QTabWidget* pgcRecord;
-    QWidget* tsInformation;
-    QWidget* tsNotes;
-    RecordNote* Note = nullptr;
     // An information box with OK (tests replace it).
     std::function<void(const QString&)> Inform;
-
-    // Refuses with the message and focuses the control; false.
-    bool Refuse(const QString& message, QWidget* focus);
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent* event) override;
+    // Refuses with the message and focuses the control; false.
+    bool Refuse(const QString& message, QWidget* focus);
+
+    // The pages derived dialogs fill.
+    QTabWidget* pgcRecord;
+    QWidget* tsInformation;
+    QWidget* tsNotes;
 
 private:
     void notesEntered();
+    RecordNote* Note = nullptr;
     QString m_noteSource;
     QString m_keyField;
 };

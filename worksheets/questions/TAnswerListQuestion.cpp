@@ -221,14 +221,6 @@ void TAnswerListQuestion::AlignToHeader(QHeaderView* header) {
     AnswerComboBox->update();
 }
 
-void TAnswerListQuestion::setEnabled(bool on) {
-    TDBQuestion::setEnabled(on);
-    if (QuestionLabel)
-        QuestionLabel->setEnabled(on);
-    if (AnswerComboBox)
-        AnswerComboBox->setEnabled(on);
-}
-
 void TAnswerListQuestion::LoadAnswerList() {
     Params params;
     m_lookup->close();

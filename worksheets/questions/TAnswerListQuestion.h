@@ -71,10 +71,14 @@ public:
     TAnswerListQuestion(QWidget* owner, const AnswerListTraits& traits);
     ~TAnswerListQuestion() override;
 
+    // What the owning window sets and reads: the question, the box that
+    // keeps the panel open, the violation of the chosen answer, and the
+    // dates its modified handler checks.
     QString KeyQuestion;
     bool KeepExpanded = false;
     QString ViolationKey;
-    QString DefaultAnswerCode;
+    TDateField* DateTime = nullptr;  // the other box's date (null without one)
+    TDateField* ViolDate = nullptr;
 
     void BuildControls() override;
     void FreeControls() override;
@@ -88,30 +92,6 @@ public:
     // Throws when the answer row cannot be reached, and on database errors.
     void SaveAnswer() override;
     void AlignToHeader(QHeaderView* header) override;
-    void setEnabled(bool on);
-
-    void AnswerChanged();
-    void LoadAnswerList();
-    const TKeyData* SelectedKeyData() const;
-
-    // Controls (named after the panel: "<panel>_AnswerComboBox", ...).
-    QLabel* QuestionLabel = nullptr;
-    QComboBox* AnswerComboBox = nullptr;
-    QGroupBox* GroupBox = nullptr;
-    QLabel* SectionLabel = nullptr;
-    QLineEdit* SectionEdit = nullptr;
-    QLabel* TripLabel = nullptr;
-    TDateField* DateTime = nullptr;
-    QPlainTextEdit* Memo = nullptr;
-    QGroupBox* ViolGroupBox = nullptr;
-    QLabel* ViolLabel = nullptr;
-    TDateField* ViolDate = nullptr;
-    QLabel* AddQuestion = nullptr;
-    TDateField* AddAnswer = nullptr;
-    QPlainTextEdit* ViolMemo = nullptr;
-
-    bool Positioned() const { return m_positioned; }
-    questions::PanelLook Look() const { return m_look; }
 
 protected:
     // The answer list of the question: SQL with bound parameters.
@@ -129,12 +109,31 @@ protected:
     const AnswerListTraits& m_traits;
 
 private:
+    void AnswerChanged();
+    void LoadAnswerList();
+    const TKeyData* SelectedKeyData() const;
     void applyLook(const questions::PanelLook& look);
     void checkFutureDate(TDateField* field);
     // Leaving the field with text that is no date: a warning, and the field
     // is emptied and takes the focus back.
     void refuseNonDates(TDateField* field);
     bool onThisRow() const;
+
+    // Controls (named after the panel: "<panel>_AnswerComboBox", ...).
+    QLabel* QuestionLabel = nullptr;
+    QComboBox* AnswerComboBox = nullptr;
+    QGroupBox* GroupBox = nullptr;
+    QLabel* SectionLabel = nullptr;
+    QLineEdit* SectionEdit = nullptr;
+    QLabel* TripLabel = nullptr;
+    QPlainTextEdit* Memo = nullptr;
+    QGroupBox* ViolGroupBox = nullptr;
+    QLabel* ViolLabel = nullptr;
+    QLabel* AddQuestion = nullptr;
+    TDateField* AddAnswer = nullptr;
+    QPlainTextEdit* ViolMemo = nullptr;
+
+    QString DefaultAnswerCode;
     Query* m_lookup = nullptr;
     QList<TKeyData> m_keys;
     bool m_modifiedOn = false;

@@ -18,19 +18,10 @@ public:
     explicit TDBQuestion(QWidget* owner);
     ~TDBQuestion() override;
 
-    DataSource* Datasource = nullptr;          // the answers
-    DataSource* QuestionDatasource = nullptr;  // the questions
-    bool DataLoaded = false;
-    QString FilterValue;
-    QString SortValue;
-    int ExpandedHeight = 110;
-    int CollapsedHeight = 25;
     bool Expanded() const { return height() >= ExpandedHeight; }
-    TDBQuestions* QuestionsContainer() const { return m_container; }
 
-    Dataset* answers() const;
-    Dataset* questions() const;
-
+    // The operations the questions control runs, and the owning window where
+    // it needs to (its modified handler saves and loads a panel).
     virtual void BuildControls() {}
     virtual void FreeControls() {}
     virtual void ClearAnswer() {}
@@ -44,10 +35,26 @@ public:
     virtual void AlignToHeader(QHeaderView* header) { Q_UNUSED(header); }
 
 protected:
+    // Set by the questions control when it builds the panel.
+    DataSource* Datasource = nullptr;          // the answers
+    DataSource* QuestionDatasource = nullptr;  // the questions
+    bool DataLoaded = false;
+    QString FilterValue;
+    QString SortValue;
+    int ExpandedHeight = 110;
+    int CollapsedHeight = 25;
+    TDBQuestions* QuestionsContainer() const { return m_container; }
+
+    Dataset* answers() const;
+    Dataset* questions() const;
+
     void paintEvent(QPaintEvent* event) override;
     // Panel heights change only here; the container places the panels again.
     void setPanelHeight(int h);
 
 private:
+    // The control builds its panels, fills in their sources and orders them.
+    friend class TDBQuestions;
+
     TDBQuestions* m_container = nullptr;  // outlives its panels
 };

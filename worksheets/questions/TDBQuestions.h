@@ -43,15 +43,9 @@ public:
     explicit TDBQuestions(QWidget* owner = nullptr);
     ~TDBQuestions() override;
 
-    DataSource* QuestionsDatasource() const { return m_link->dataSource(); }
     void setQuestionsDatasource(DataSource* source);
     DataSource* AnswersDatasource = nullptr;
-    TQuestionType QuestionType() const { return m_type; }
     void setQuestionType(TQuestionType type);
-    QHeaderView* Header() const { return m_header; }
-    QScrollArea* WorkArea() const { return m_workArea; }
-    const TQuestionList& Questions() const { return m_questions; }
-    int QuestionCount() const { return m_questions.size(); }
 
     TOnCustomizeQuestionPanelEvent OnCustomizeQuestionPanel;
     TOnQuestionModifiedEvent OnQuestionModified;
@@ -60,12 +54,9 @@ public:
     virtual void ReloadAnswers();
     // Stores every panel's answer; the first failure reaches the caller.
     void SaveAnswers();
-    void ArrangeQuestions();
+    // Shows the panels whose filter value is one of values (an empty value
+    // shows every panel).
     void FilterQuestions(const QStringList& values);
-    void LoadQuestions();
-    void ClearQuestions();
-    // Places the panels in their order (hidden ones take no room).
-    void PlacePanels();
 
     // Makes the panel of the control's type; a factory per type lets a
     // worksheet add its own panel class.
@@ -76,6 +67,16 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The link builds and frees the panels; a panel whose height changed has
+    // them placed again.
+    friend class TDBQuestionsDataLink;
+    friend class TDBQuestion;
+
+    void ArrangeQuestions();
+    void LoadQuestions();
+    void ClearQuestions();
+    // Places the panels in their order (hidden ones take no room).
+    void PlacePanels();
     void alignPanels();
     void focusMoved(QWidget* old, QWidget* now);
     TDBQuestion* panelOf(QWidget* w) const;

@@ -8,7 +8,6 @@ class TDQWorksheetQuestion : public TAnswerListQuestion {
     Q_OBJECT
 public:
     explicit TDQWorksheetQuestion(QWidget* owner);
-    QString EmploymentType;
     static const AnswerListTraits Traits;
 
 protected:
@@ -16,4 +15,7 @@ protected:
     bool OffersAnswer(const QString& description) const override {
         return !questions::ExcludedFromDqList(description);
     }
+
+private:
+    QString EmploymentType;  // narrows the answer list when set
 };

@@ -8,7 +8,6 @@ class THHGWorksheetQuestion : public TAnswerListQuestion {
     Q_OBJECT
 public:
     explicit THHGWorksheetQuestion(QWidget* owner);
-    QString HHGType;
     static const AnswerListTraits Traits;
 
 protected:
@@ -17,4 +16,7 @@ protected:
     void FillNewAnswerRow(Dataset& a) override;
     void LoadExtra(Dataset& a) override;
     void SaveExtra(Dataset& a) override;
+
+private:
+    QString HHGType;  // the question's HHG_TYPE, carried into its answer
 };

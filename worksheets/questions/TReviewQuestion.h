@@ -12,9 +12,10 @@ class TReviewQuestion : public TDBQuestion {
     Q_OBJECT
 public:
     explicit TReviewQuestion(QWidget* owner);
-    QString NumberText;
     void BuildControls() override;
 
+private:
+    QString NumberText;
     QLabel* NumberLabel = nullptr;
     QPlainTextEdit* Question = nullptr;
     QGroupBox* Answer = nullptr;

@@ -335,13 +335,17 @@ void TestAccidentWorksheet::dialogAddAnother() {
     dm.tbAccidents->setValue("REPORT_NUMBER", "WA-25-1000");
     dm.tbAccidents->setValue("REPORT_DATE", QDateTime(QDate(2025, 10, 1), QTime()));
     dm.tbAccidents->setValue("HM_INCIDENT", "T");
-    dlg->pgcRecord->setCurrentWidget(dlg->tsNotes);
+    NAMED(recordPages, QTabWidget, dlg, "pgcRecord");
+    NAMED(informationPage, QWidget, dlg, "tsInformation");
+    NAMED(notesPage, QWidget, dlg, "tsNotes");
+    Controls::showPage(recordPages, notesPage);
+    QCOMPARE(recordPages->currentWidget(), notesPage);
     dlg->acAdd->trigger();
     QCOMPARE(dm.tbAccidents->value("KEY_ACCIDENT").toInt(), 9);
     NAMED(hmIncident, QCheckBox, dlg, "cbHMIncident");
     QVERIFY(!hmIncident->isChecked());
     QCOMPARE(dm.tbAccidents->value("HM_INCIDENT").toString(), QString("F"));
-    QCOMPARE(dlg->pgcRecord->currentWidget(), dlg->tsInformation);
+    QCOMPARE(recordPages->currentWidget(), informationPage);
     QCOMPARE(column("SELECT KEY_ACCIDENT || HM_INCIDENT FROM ACCIDENTWKS_DATA WHERE REVKEY = :R "
                     "AND KEY_ACCIDENT = 8",
                     {{"R", kRev}}),
@@ -366,14 +370,25 @@ void TestAccidentWorksheet::notes() {
 
     TdmACCWks dm(nullptr, &db(), kRev);
     TdlgAccident* dlg = dialog(dm, 1);
-    dlg->pgcRecord->setCurrentWidget(dlg->tsNotes);
-    QCOMPARE(dlg->Note->qyNote->value("MEMO").toString(),
-             QString("Trailer jack-knifed in the rain."));
+    // The record's note, as the notes page shows it.
+    const auto showNotes = [](QWidget* d) -> Query* {
+        auto* tabs = d->findChild<QTabWidget*>(QStringLiteral("pgcRecord"));
+        auto* page = d->findChild<QWidget*>(QStringLiteral("tsNotes"));
+        if (!tabs || !page)
+            return nullptr;
+        Controls::showPage(tabs, page);
+        return tabs->currentWidget() == page ? d->findChild<Query*>(QStringLiteral("qyNote"))
+                                             : nullptr;
+    };
+    Query* recordNote = showNotes(dlg);
+    QVERIFY(recordNote);
+    QCOMPARE(recordNote->value("MEMO").toString(), QString("Trailer jack-knifed in the rain."));
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dlg = dialog(dm, 2);
-    dlg->pgcRecord->setCurrentWidget(dlg->tsNotes);
-    dlg->Note->qyNote->setValue("MEMO", "Bea was not cited.");
+    recordNote = showNotes(dlg);
+    QVERIFY(recordNote);
+    recordNote->setValue("MEMO", "Bea was not cited.");
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("SELECT SOURCE || SOURCE2 || MEMO FROM NOTE WHERE REVKEY = :R AND SOURCE = :S "

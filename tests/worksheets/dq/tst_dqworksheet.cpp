@@ -14,6 +14,7 @@
 
 #include "Controls.h"
 #include "Gallery.h"
+#include "QuestionPanels.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
@@ -119,13 +120,8 @@ QString TestDQWorksheet::shownPage() const {
 }
 
 TDQWorksheetQuestion* TestDQWorksheet::panel(const QString& key) {
-    auto* questions = m_ws->findChild<TDBQuestions*>(QStringLiteral("dbQuestions"));
-    if (!questions)
-        return nullptr;
-    for (TDBQuestion* p : questions->Questions())
-        if (auto* q = qobject_cast<TDQWorksheetQuestion*>(p); q && q->KeyQuestion == key)
-            return q;
-    return nullptr;
+    return QuestionPanels::panel<TDQWorksheetQuestion>(
+        m_ws->findChild<TDBQuestions*>(QStringLiteral("dbQuestions")), key);
 }
 
 QVariantList TestDQWorksheet::answer(const QString& drKey, const QString& question) {
@@ -206,7 +202,7 @@ void TestDQWorksheet::oneAnswerRowPerQuestion() {
     NAMED(panels, TDBQuestions, m_ws, "dbQuestions");
     command("acQuestions");  // Adler (R): the driver sees five categories
     const int questions = db().value("SELECT COUNT(*) FROM DQWORKSHEET_QUESTIONS").toInt();
-    QCOMPARE(panels->QuestionCount(), questions);
+    QCOMPARE(QuestionPanels::count(panels), questions);
     command("acWorksheetDrivers");  // saves and commits
     QCOMPARE(
         db().value("SELECT COUNT(*) FROM DQWORKSHEET_ANSWERS WHERE REVKEY = :R AND DRKEY = '00001'",
@@ -242,41 +238,45 @@ void TestDQWorksheet::savedAnswers() {
     open();
     command("acQuestions");
     TDQWorksheetQuestion* medical = panel("002");
+    QVERIFY(medical);
+    using QuestionPanels::part;
     // Stored violation: selected, violation box shown, dates and comments loaded.
-    QCOMPARE(medical->AnswerComboBox->currentText(), QString("Missing or expired [391. 45(a)]"));
-    QVERIFY(medical->Look().violationVisible);
-    QCOMPARE(medical->ViolDate->date(), QDate(2024, 4, 10));
-    QCOMPARE(medical->AddAnswer->date(), QDate(2024, 3, 31));
-    QCOMPARE(medical->ViolMemo->toPlainText(), QString("Expired in March"));
+    QCOMPARE(QuestionPanels::answerBox(medical)->currentText(),
+             QString("Missing or expired [391. 45(a)]"));
+    QVERIFY(QuestionPanels::violationShown(medical));
+    QCOMPARE(part<TDateField>(medical, "ViolDate")->date(), QDate(2024, 4, 10));
+    QCOMPARE(part<TDateField>(medical, "AddAnswer")->date(), QDate(2024, 3, 31));
+    QCOMPARE(part<QPlainTextEdit>(medical, "ViolMemo")->toPlainText(), QString("Expired in March"));
     QVERIFY(medical->Expanded());
-    // The additional date is written "MM/dd/yyyy"; the empty mask stores a null date.
-    medical->AddAnswer->setDate(QDate(2024, 5, 2));
-    medical->ViolDate->clearDate();
-    medical->SaveAnswer();
+    // The additional date is written "MM/dd/yyyy"; the empty mask stores a
+    // null date. Leaving the questions saves them.
+    QuestionPanels::typeDate(part<TDateField>(medical, "AddAnswer"), QDate(2024, 5, 2));
+    QuestionPanels::typeDate(part<TDateField>(medical, "ViolDate"), QDate());
+    command("acWorksheetDrivers");
     QCOMPARE(answer("00001", "002").value(3).toString(), QString("05/02/2024"));
     QVERIFY(answer("00001", "002").value(1).isNull());
     // Choosing "01" after a violation: no date, the comments stay in the row.
-    medical->AnswerComboBox->setCurrentIndex(0);
-    medical->AnswerChanged();
+    command("acQuestions");
+    medical = panel("002");
+    QVERIFY(QuestionPanels::answerRow(medical, 0));
     QVERIFY(!medical->Expanded());
-    medical->SaveAnswer();
+    command("acWorksheetDrivers");
     const QVariantList row = answer("00001", "002");
     QCOMPARE(row.value(0).toString(), QString("01"));
     QVERIFY(row.value(1).isNull());
     QCOMPARE(row.value(2).toString(), QString("Expired in March"));
-    medical->RefreshAnswer();
-    QVERIFY(medical->ViolMemo->toPlainText().isEmpty());
+    // Shown again, the plain answer shows no comments.
+    command("acQuestions");
+    medical = panel("002");
+    QVERIFY(part<QPlainTextEdit>(medical, "ViolMemo")->toPlainText().isEmpty());
     // "OTHER" is never offered; "Other violation" is, and opens the other box.
     TDQWorksheetQuestion* general = panel("004");
-    QStringList items;
-    for (int i = 0; i < general->AnswerComboBox->count(); ++i)
-        items << general->AnswerComboBox->itemText(i);
-    QCOMPARE(items, QStringList({"Qualified",
-                                 "Cannot read or speak English sufficiently [391. 11(b)(  2)]",
-                                 "Other violation"}));
-    general->AnswerComboBox->setCurrentIndex(2);
-    general->AnswerChanged();
-    QVERIFY(general->Look().otherVisible && !general->Look().violationVisible);
+    QCOMPARE(
+        QuestionPanels::offered(general),
+        QStringList({"Qualified", "Cannot read or speak English sufficiently [391. 11(b)(  2)]",
+                     "Other violation"}));
+    QVERIFY(QuestionPanels::answerRow(general, 2));
+    QVERIFY(QuestionPanels::otherShown(general) && !QuestionPanels::violationShown(general));
 }
 
 void TestDQWorksheet::categoriesFollowTheDriver() {
@@ -310,16 +310,19 @@ void TestDQWorksheet::tripDateChecks() {
     open();
     command("acQuestions");  // Adler, hired 03/01/2020
     TDQWorksheetQuestion* license = panel("005");
+    QVERIFY(license);
+    auto* tripDate = QuestionPanels::part<TDateField>(license, "DateTime");
+    QVERIFY(tripDate);
     // A violation answer without a trip date is stored at once.
-    license->AnswerComboBox->setCurrentIndex(1);
-    license->AnswerChanged();
+    QVERIFY(QuestionPanels::answerRow(license, 1));
     QCOMPARE(answer("00001", "005").value(0).toString(), QString("02"));
-    license->DateTime->setDate(QDate::currentDate().addDays(3));
-    license->AnswerChanged();
-    QCOMPARE(license->DateTime->date(), QDate::currentDate());
-    license->DateTime->setDate(QDate(2019, 1, 1));
-    license->AnswerChanged();
-    QCOMPARE(license->DateTime->date(), QDate(2020, 3, 1));
+    // The date is checked when the answer is chosen again.
+    QuestionPanels::typeDate(tripDate, QDate::currentDate().addDays(3));
+    QVERIFY(QuestionPanels::answerRow(license, 1));
+    QCOMPARE(tripDate->date(), QDate::currentDate());
+    QuestionPanels::typeDate(tripDate, QDate(2019, 1, 1));
+    QVERIFY(QuestionPanels::answerRow(license, 1));
+    QCOMPARE(tripDate->date(), QDate(2020, 3, 1));
     QCOMPARE(m_warnings, QStringList({"Trip date cannot be in the future.",
                                       "Trip date must be after drivers date of hire."}));
 }
@@ -327,10 +330,12 @@ void TestDQWorksheet::tripDateChecks() {
 void TestDQWorksheet::commentsStopAt128() {
     open();
     command("acQuestions");
-    TDQWorksheetQuestion* medical = panel("002");
-    medical->ViolMemo->clear();
-    QTest::keyClicks(medical->ViolMemo, QString(130, QLatin1Char('x')));
-    QCOMPARE(medical->ViolMemo->toPlainText().size(), 128);
+    auto* comments = QuestionPanels::part<QPlainTextEdit>(panel("002"), "ViolMemo");
+    QVERIFY(comments);
+    comments->selectAll();
+    QTest::keyClick(comments, Qt::Key_Delete);
+    QTest::keyClicks(comments, QString(130, QLatin1Char('x')));
+    QCOMPARE(comments->toPlainText().size(), 128);
 }
 
 void TestDQWorksheet::markAndUnmark() {
@@ -482,18 +487,24 @@ void TestDQWorksheet::householdGoodsPanel() {
     control.AnswersDatasource = &as;
     control.setQuestionsDatasource(&qs);
     questions.open();
-    QCOMPARE(control.QuestionCount(), 1);
-    auto* p = qobject_cast<THHGWorksheetQuestion*>(control.Questions().first());
+    QCOMPARE(QuestionPanels::count(&control), 1);
+    auto* p = control.findChild<THHGWorksheetQuestion*>();
     QVERIFY(p);
-    QCOMPARE(p->FilterValue, QString("Estimate"));
-    QCOMPARE(p->HHGType, QString("S"));
-    QCOMPARE(p->AnswerComboBox->currentText(), QString("Yes"));  // the default answer
-    QCOMPARE(p->ViolLabel->text(), QString("Viol Date"));
-    QVERIFY(!p->DateTime);                  // the other box has no date
-    p->AnswerComboBox->setCurrentIndex(0);  // "No [375.401(a)]": a violation
-    p->AnswerChanged();
-    QVERIFY(p->Look().violationVisible);
-    p->ViolDate->setDate(QDate(2025, 2, 3));
+    // Its category is the question's category: the filter keeps it or hides it.
+    control.FilterQuestions({"Estimate"});
+    QVERIFY(!p->isHidden());
+    control.FilterQuestions({"Bill of Lading"});
+    QVERIFY(p->isHidden());
+    control.FilterQuestions({""});
+    QVERIFY(!p->isHidden());
+    using QuestionPanels::part;
+    QCOMPARE(QuestionPanels::answerBox(p)->currentText(), QString("Yes"));  // the default answer
+    QCOMPARE(part<QLabel>(p, "ViolLabel")->text(), QString("Viol Date"));
+    // the other box has no date
+    QVERIFY(!p->findChild<TDateField*>(p->objectName() + "_DateTime"));
+    QVERIFY(QuestionPanels::answerRow(p, 0));  // "No [375.401(a)]": a violation
+    QVERIFY(QuestionPanels::violationShown(p));
+    QuestionPanels::typeDate(part<TDateField>(p, "ViolDate"), QDate(2025, 2, 3));
     control.SaveAnswers();
     const auto rows =
         db().rows("SELECT HHG_TYPE, ANSWER, VIOLATIONDATE FROM HHGWKS_ANSWERS WHERE REVKEY = :R",
@@ -504,18 +515,20 @@ void TestDQWorksheet::householdGoodsPanel() {
     QCOMPARE(rows[0][2].toDateTime().date(), QDate(2025, 2, 3));
     // Closing the questions frees the panels.
     questions.close();
-    QCOMPARE(control.QuestionCount(), 0);
+    QCOMPARE(QuestionPanels::count(&control), 0);
 }
 
 void TestDQWorksheet::futureViolationDateRefused() {
     open();
     command("acQuestions");
-    TDQWorksheetQuestion* medical = panel("002");
-    medical->ViolDate->setDate(QDate::currentDate().addDays(2));
+    auto* date = QuestionPanels::part<TDateField>(panel("002"), "ViolDate");
+    QVERIFY(date);
+    QuestionPanels::typeDate(date, QDate::currentDate().addDays(2));
+    // Enter ends the typing.
     const QStringList boxes =
-        Gallery::watchMessageBoxes([&] { emit medical->ViolDate->editingFinished(); });
+        Gallery::watchMessageBoxes([&] { QTest::keyClick(date, Qt::Key_Return); });
     QCOMPARE(boxes, QStringList{"Violation trip date cannot be a future date."});
-    QVERIFY(medical->ViolDate->isBlank());
+    QVERIFY(date->isBlank());
 }
 
 // A date typed after a click into an empty date field is that date, wherever
@@ -537,9 +550,9 @@ void TestDQWorksheet::dateTypedAfterClick() {
     QFETCH(QDate, date);
     open();
     command("acQuestions");
-    TDQWorksheetQuestion* medical = panel("002");
-    TDateField* field = medical->ViolDate;
-    field->clearDate();
+    auto* field = QuestionPanels::part<TDateField>(panel("002"), "ViolDate");
+    QVERIFY(field);
+    QuestionPanels::typeDate(field, QDate());
     const QPoint where(field->fontMetrics().horizontalAdvance(QString(at, '0')) + 4,
                        field->height() / 2);
     QTest::mouseClick(field, Qt::LeftButton, {}, where);
@@ -554,7 +567,8 @@ void TestDQWorksheet::dateTypedAfterClick() {
         QCOMPARE(boxes.size(), 1);
         QVERIFY2(boxes[0].endsWith("' is not a valid date for field 'Trip Date'."),
                  qPrintable(boxes[0]));
-        QVERIFY(field->isBlank());
+        // The date the field held before the typing comes back.
+        QCOMPARE(field->date(), QDate(2024, 4, 10));
     }
 }
 

@@ -718,10 +718,13 @@ void TestDrugWorksheet::questionDialog() {
     dlg->Warn = [this](const QString& s) { m_warnings << s; };
     dlg->PrepareRecord(dm.tbProgramQuestions, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    QVERIFY(dlg->pnlNoDrivers->isHidden());
-    QVERIFY(!dlg->gbViolations->isEnabled());
-    dlg->cbSelected->click();
-    QVERIFY(dlg->gbViolations->isEnabled());
+    NAMED(noDrivers, QLabel, dlg, "pnlNoDrivers");
+    NAMED(violations, QGroupBox, dlg, "gbViolations");
+    NAMED(selected, QCheckBox, dlg, "cbSelected");
+    QVERIFY(noDrivers->isHidden());
+    QVERIFY(!violations->isEnabled());
+    Controls::click(selected);
+    QVERIFY(violations->isEnabled());
     // The checks in their order.
     dlg->acOk->trigger();
     dm.tbProgramQuestions->setValue("DRKEY", "00002");
@@ -738,7 +741,7 @@ void TestDrugWorksheet::questionDialog() {
                           "Number of drivers discovered cannot be larger than number of drivers "
                           "checked."}));
     // "Selected" cleared empties the answer.
-    dlg->cbSelected->click();
+    Controls::click(selected);
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as "
@@ -756,10 +759,12 @@ void TestDrugWorksheet::questionDialogWithoutDrivers() {
     auto* dlg = new TdlgViolationQuestions(nullptr);
     dlg->PrepareRecord(dm.tbRandomQuestions, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    QVERIFY(dlg->pnlNoDrivers->isVisible());
-    QCOMPARE(dlg->pnlNoDrivers->text().split('\n'),
+    NAMED(noDrivers, QLabel, dlg, "pnlNoDrivers");
+    NAMED(selected, QCheckBox, dlg, "cbSelected");
+    QVERIFY(noDrivers->isVisible());
+    QCOMPARE(noDrivers->text().split('\n'),
              (QStringList{"No Drivers exist for this", "Review.  Editing has ", "been disabled."}));
-    QVERIFY(!dlg->cbSelected->isEnabled());
+    QVERIFY(!selected->isEnabled());
     dlg->acCancel->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -14,6 +14,7 @@
 
 #include "Controls.h"
 #include "Gallery.h"
+#include "QuestionPanels.h"
 #include "ReviewSession.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -137,10 +138,7 @@ TfrmHHGWorksheet* TestHHGWorksheet::open(const QString& rev) {
 }
 
 THHGWorksheetQuestion* TestHHGWorksheet::panel(TDBQuestions* c, const QString& key) {
-    for (TDBQuestion* p : c->Questions())
-        if (auto* q = qobject_cast<THHGWorksheetQuestion*>(p); q && q->KeyQuestion == key)
-            return q;
-    return nullptr;
+    return QuestionPanels::panel<THHGWorksheetQuestion>(c, key);
 }
 
 THHGWorksheetQuestion* TestHHGWorksheet::panel(const char* list, const QString& key) {
@@ -172,14 +170,15 @@ QString TestHHGWorksheet::answerOf(const QString& question, const QString& shipm
 }
 
 void TestHHGWorksheet::choose(THHGWorksheetQuestion* q, const QString& code) {
-    for (int i = 0; i < q->AnswerComboBox->count(); ++i) {
-        q->AnswerComboBox->setCurrentIndex(i);
-        if (q->SelectedKeyData() && q->SelectedKeyData()->AnswerCode == code) {
-            emit q->AnswerComboBox->activated(i);  // as the user's choice
-            return;
-        }
-    }
-    QFAIL("answer code not offered");
+    // The answer as the list shows it, picked from the list.
+    const auto rows = db().rows(
+        "SELECT ANSWERDESCRIPTION, VKEY FROM HHGWKS_ANSWERLIST WHERE KEYQUESTION = :Q AND "
+        "ANSWERCODE = :C",
+        {{"Q", q ? q->KeyQuestion : QString()}, {"C", code}});
+    QVERIFY2(rows.size() == 1, "answer code not in the list");
+    const QString text =
+        questions::AnswerItemText(rows[0].value(0).toString(), rows[0].value(1).toString());
+    QVERIFY2(QuestionPanels::answer(q, text), qPrintable("not offered: " + text));
 }
 
 // --- Rules without windows -------------------------------------------------------------
@@ -383,13 +382,17 @@ void TestHHGWorksheet::futureViolationDate() {
     command("acShipmentQuestions");
     THHGWorksheetQuestion* q = panel("DBQuestions1", "2");
     QVERIFY(q && !q->ViolationKey.isEmpty());
-    // The panel tells the worksheet of its change, which checks the date.
-    q->ViolDate->setDate(QDate::currentDate().addDays(3));
-    q->AnswerChanged();
+    auto* date = QuestionPanels::part<TDateField>(q, "ViolDate");
+    QVERIFY(date);
+    QComboBox* answer = QuestionPanels::answerBox(q);
+    // The answer chosen again, the panel tells the worksheet of its change,
+    // which checks the date.
+    QuestionPanels::typeDate(date, QDate::currentDate().addDays(3));
+    QVERIFY(QuestionPanels::answerRow(q, answer->currentIndex()));
     QCOMPARE(m_warnings, QStringList{"Violation date cannot be in the future."});
-    QCOMPARE(q->ViolDate->date(), QDate::currentDate());
+    QCOMPARE(date->date(), QDate::currentDate());
     // A date of today passes.
-    q->AnswerChanged();
+    QVERIFY(QuestionPanels::answerRow(q, answer->currentIndex()));
     QCOMPARE(m_warnings.size(), 1);
 }
 
@@ -409,8 +412,7 @@ void TestHHGWorksheet::zeroCheckedAskedOncePerVisit() {
     choose(q, "01");
     QVERIFY(q->Expanded());
     choose(q, "02");
-    Controls::check(keepExpanded, true);
-    shipmentQuestions->ReloadAnswers();
+    Controls::check(keepExpanded, true);  // the answers are shown again
     choose(q, "01");
     QCOMPARE(m_asked,
              QStringList{"Number of Shipments Checked is Zero.\r\nChange the number checked?"});
@@ -455,9 +457,9 @@ void TestHHGWorksheet::categoryFilter() {
             a->trigger();
     QCOMPARE(categoryButton->text(), caption);
     QStringList visible;
-    for (TDBQuestion* p : shipmentQuestions->Questions())
+    for (auto* p : shipmentQuestions->findChildren<THHGWorksheetQuestion*>())
         if (!p->isHidden())
-            visible << qobject_cast<THHGWorksheetQuestion*>(p)->KeyQuestion;
+            visible << p->KeyQuestion;
     visible.sort();
     QCOMPARE(visible, shown);
 }

@@ -477,13 +477,16 @@ void TestHMWorksheet::generalQuestionUnticked() {
     dlg->Warn = [&told](const QString& s) { told << s; };
     dlg->PrepareRecord(dm.tbGeneral, TbaseRavloDialog::dmEdit, &dm);
     dlg->show();
-    QVERIFY(dlg->pnlNoDrivers->isHidden());
-    QVERIFY(dlg->gbViolations->isEnabled());
+    NAMED(noDrivers, QLabel, dlg, "pnlNoDrivers");
+    NAMED(violations, QGroupBox, dlg, "gbViolations");
+    NAMED(selected, QCheckBox, dlg, "cbSelected");
+    QVERIFY(noDrivers->isHidden());
+    QVERIFY(violations->isEnabled());
     dm.tbGeneral->setValue("NUMBERDISCOVERED", 3);
     dlg->acOk->trigger();
     QCOMPARE(told, QStringList{"Number discovered cannot be larger than number checked."});
-    dlg->cbSelected->click();
-    QVERIFY(!dlg->gbViolations->isEnabled());
+    Controls::click(selected);
+    QVERIFY(!violations->isEnabled());
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto row = db().rows(
