@@ -49,29 +49,26 @@ inline QPoint tickBoxOf(DbGrid* grid, int row) {
     return QPoint(12, grid->visualRect(grid->model()->index(row, 0)).center().y());
 }
 
-// Clicks the tick box of row `row` of the dialog's list (the dialog is
-// shown). False when the list has no such row.
-inline bool clickTick(const QObject* dialog, int row,
-                      std::source_location at = std::source_location::current()) {
+// Clicks row `row` of the dialog's list (the dialog is shown): on its tick
+// box, or in its middle, away from the box, as a user makes a row current.
+// False when the list has no such row.
+inline bool clickAt(const QObject* dialog, int row, bool tickBox,
+                    std::source_location at = std::source_location::current()) {
     DbGrid* list = grid(dialog, at);
-    const QPoint p = tickBoxOf(list, row);
-    if (p.isNull())
-        return false;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, p);
-    return true;
-}
-
-// Clicks row `row` of the dialog's list in its middle, away from the tick
-// box, as a user makes a row current. False when the list has no such row.
-inline bool clickRow(const QObject* dialog, int row,
-                     std::source_location at = std::source_location::current()) {
-    DbGrid* list = grid(dialog, at);
-    const QPoint p = tickBoxOf(list, row);
-    if (p.isNull())
+    const QPoint box = tickBoxOf(list, row);
+    if (box.isNull())
         return false;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      QPoint(list->viewport()->width() / 2, p.y()));
+                      tickBox ? box : QPoint(list->viewport()->width() / 2, box.y()));
     return true;
+}
+inline bool clickTick(const QObject* dialog, int row,
+                      std::source_location at = std::source_location::current()) {
+    return clickAt(dialog, row, true, at);
+}
+inline bool clickRow(const QObject* dialog, int row,
+                     std::source_location at = std::source_location::current()) {
+    return clickAt(dialog, row, false, at);
 }
 
 // The row of the list whose `field` reads `value` (trimmed), -1 when none.
