@@ -733,12 +733,20 @@ const TSyncForm::DqCounts& TSyncForm::dqCounts(const QString& revKey) {
         return *found;
     // Two reads for every rule: each rule's own statements scan the review's
     // findings once per rule, and joined the per-question view with every
-    // finding of its key. Keys and questions compare without trailing
-    // blanks, as SQL compares them.
+    // finding of its key. The findings with a key are those of DQVIOLATIONS'
+    // first branch (its other branch has none), read from its tables: the
+    // view's joins with VIOLUS and DQWORKSHEET_QUESTIONS meet one row at most
+    // by their keys and change no count, and its names and texts, made for
+    // every row, cost four times the count. Keys and questions compare
+    // without trailing blanks, as SQL compares them.
     DqCounts read;
-    m_db->eachRow(QStringLiteral("select VKEY, KEYQUESTION, count(*) from DQVIOLATIONS\n"
-                                 "where REVKEY = :REVKEY and VKEY is not null\n"
-                                 "group by VKEY, KEYQUESTION"),
+    m_db->eachRow(QStringLiteral("select L.VKEY, A.KEYQUESTION, count(*)\n"
+                                 "from DQWORKSHEET_ANSWERS A\n"
+                                 "join DQWORKSHEET_ANSWERLIST L on L.KEYQUESTION = A.KEYQUESTION "
+                                 "and L.ANSWERCODE = A.ANSWER\n"
+                                 "join DRDATA D on D.REVKEY = A.REVKEY and D.DRKEY = A.DRKEY\n"
+                                 "where A.REVKEY = :REVKEY and L.VKEY is not null\n"
+                                 "group by L.VKEY, A.KEYQUESTION"),
                   {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
                       const QString key = keyText(r.value(0).toString());
                       read.findings[key] += r.value(2).toLongLong();

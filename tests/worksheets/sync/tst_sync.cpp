@@ -727,6 +727,10 @@ void TestSync::qualificationCounts_data() {
         << "00011:001:02;00011:003:02;00012:003:09;00013:003:09"
         << "2"
         << "1";
+    // A driver of no DRDATA row has no findings, but is checked.
+    QTest::newRow("finding of a driver without a driver row") << "00011:001:02;00019:001:02"
+                                                              << "1"
+                                                              << "2";
     QTest::newRow("findings of the key for two drivers") << "00011:001:02;00012:001:02;00013:001:01"
                                                          << "2"
                                                          << "3";
