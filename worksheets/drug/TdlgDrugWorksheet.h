@@ -49,6 +49,7 @@ protected:
     void WorksheetClosing() override;
     bool HasFurtherActions() override;
     void WriteFurtherActions() override;
+    bool WritesFurtherActions() const override { return true; }
 
 private:
     void BuildWorksheet();

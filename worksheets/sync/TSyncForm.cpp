@@ -53,17 +53,6 @@ QVariant countParam(const QString& count) {
     return count.isEmpty() ? QVariant() : QVariant(count.toLongLong());
 }
 
-// The keys and new counts of a rule's VIOLDATA row, with further values.
-Params countParams(const TSyncObject& rule, Params more = {}) {
-    more.insert(QStringLiteral("REVKEY"), rule.RevKey);
-    more.insert(QStringLiteral("VKEY"), rule.VKey);
-    more.insert(QStringLiteral("DSCV"), countParam(rule.NewDiscovered));
-    more.insert(QStringLiteral("CHKD"), countParam(rule.NewChecked));
-    more.insert(QStringLiteral("DRVIN"), countParam(rule.NewDriversInViolation));
-    more.insert(QStringLiteral("DRVCHKD"), countParam(rule.NewDriversChecked));
-    return more;
-}
-
 void appendErrorLog(const QString& line) {
     AppendLogEntry(QStringLiteral("ErrorLog.txt"),
                    QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")) +
@@ -315,29 +304,43 @@ bool TSyncForm::ConfirmActions() {
 }
 
 void TSyncForm::ApplyActions() {
-    // One savepoint keeps the other pending work of the default transaction
-    // (the worksheet's own saved data) out of the rollback.
     m_marked.emplace();
-    const auto written = qScopeGuard([this] { m_marked.reset(); });
-    try {
-        m_db->inSavepoint(QStringLiteral("SYNC_WRITE"), [&] {
-            for (const auto& rule : m_syncObjects) {
-                switch (rule->Action) {
-                    case saInsert:
-                        InsertViolation(*rule);
-                        break;
-                    case saUpdate:
-                        UpdateViolation(*rule);
-                        break;
-                    case saDelete:
-                        DeleteViolation(*rule);
-                        break;
-                    default:
-                        break;
-                }
+    const auto written = qScopeGuard([this] {
+        m_marked.reset();
+        m_writes.reset();
+    });
+    const auto write = [&] {
+        // The rules' writes run as one statement: all of them or, when one
+        // fails, none, while the other pending work of the default
+        // transaction (the worksheet's own saved data) stays.
+        m_writes.emplace();
+        for (const auto& rule : m_syncObjects) {
+            switch (rule->Action) {
+                case saInsert:
+                    InsertViolation(*rule);
+                    break;
+                case saUpdate:
+                    UpdateViolation(*rule);
+                    break;
+                case saDelete:
+                    DeleteViolation(*rule);
+                    break;
+                default:
+                    break;
             }
-            WriteFurtherActions();
-        });
+        }
+        WriteBlock block = std::move(*m_writes);
+        m_writes.reset();
+        block.run(*m_db);
+        WriteFurtherActions();
+    };
+    try {
+        // Further writes of the worksheet's own join the block's under one
+        // savepoint, so that a failure of either undoes both.
+        if (WritesFurtherActions())
+            m_db->inSavepoint(QStringLiteral("SYNC_WRITE"), write);
+        else
+            write();
     } catch (const std::exception& e) {
         const auto* re = dynamic_cast<const RavloError*>(&e);
         throw RavloError(QStringLiteral("Writing the violations failed; every change of this "
@@ -345,6 +348,40 @@ void TSyncForm::ApplyActions() {
                              .arg(re ? re->message() : QString::fromUtf8(e.what())));
     }
     m_db->commitRetaining();
+}
+
+QString TSyncForm::WriteBlock::input(const QString& column, const QVariant& value) {
+    const QString name = QStringLiteral("P%1").arg(inputs.size());
+    inputs << QStringLiteral("%1 TYPE OF COLUMN %2 = :%1").arg(name, column);
+    values.insert(name, value);
+    // The block's statements name an input with a colon; the blank after it
+    // keeps the bound-parameter parsing from taking it for a value to bind.
+    return QStringLiteral(": ") + name;
+}
+
+QStringList TSyncForm::WriteBlock::counts(const TSyncObject& rule) {
+    return {input(QStringLiteral("VIOLDATA.VIOLDSCV"), countParam(rule.NewDiscovered)),
+            input(QStringLiteral("VIOLDATA.VIOLCHKD"), countParam(rule.NewChecked)),
+            input(QStringLiteral("VIOLDATA.DRVHINVIOL"), countParam(rule.NewDriversInViolation)),
+            input(QStringLiteral("VIOLDATA.DRVHCHKD"), countParam(rule.NewDriversChecked))};
+}
+
+void TSyncForm::WriteBlock::run(Database& db) {
+    if (statements.isEmpty())
+        return;
+    // The text depends only on the writes' kinds and order: a worksheet
+    // closed again prepares nothing anew.
+    db.execute(QStringLiteral("EXECUTE BLOCK (%1)\nAS\nBEGIN\n%2\nEND")
+                   .arg(inputs.join(QStringLiteral(",\n")), statements.join(u'\n')),
+               values);
+}
+
+void TSyncForm::queueWrites(const std::function<void(WriteBlock&)>& add) {
+    if (m_writes)
+        return add(*m_writes);
+    WriteBlock one;
+    add(one);
+    one.run(*m_db);
 }
 
 void TSyncForm::reopenViolData() {
@@ -390,8 +427,9 @@ QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
         "where RevKey = :REVKEY and ");
     // While deciding, only the rules' keys are looked up. The review holds
     // the violations of every worksheet: a worksheet of a few rules reads the
-    // rows of its own keys (one probe of the key's index each) rather than
-    // all of them.
+    // rows of its own keys (one statement, always with four keys, the first
+    // repeated where there are fewer, so that its text stays the same)
+    // rather than all of them.
     constexpr qsizetype kFewKeys = 4;
     if (m_pass) {
         QSet<QString> keys;
@@ -399,11 +437,18 @@ QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
             if (rule->Refusal.isEmpty() && !rule->VKey.isEmpty())
                 keys.insert(keyText(rule->VKey));
         if (keys.size() <= kFewKeys) {
-            for (const QString& key : std::as_const(keys))
-                m_db->eachRow(
-                    select + QStringLiteral("VKEY = :VKEY"),
-                    {{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("VKEY"), key}},
-                    take);
+            if (keys.isEmpty())
+                return out;
+            Params p{{QStringLiteral("REVKEY"), CurrentRevKey}};
+            QStringList names;
+            QStringList given = keys.values();
+            for (qsizetype i = 0; i < kFewKeys; ++i) {
+                names << QStringLiteral(":K%1").arg(i);
+                p.insert(QStringLiteral("K%1").arg(i), given.value(i, given.first()));
+            }
+            m_db->eachRow(
+                select + QStringLiteral("VKEY in (%1)").arg(names.join(QStringLiteral(", "))), p,
+                take);
             return out;
         }
     }
@@ -425,6 +470,11 @@ bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
     // table: while deciding, the table's keys are read once for all of them
     // instead of a probe per rule (each probe may scan the review's rows).
     const QString table = rule.WorksheetTable.toUpper();
+    // The driver qualification view holds the keyed rows of DQVIOLATIONS,
+    // whose keys the count has read already.
+    if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
+        table == QLatin1String("DQWORKSHEET_ANSWERVIOLATIONS"))
+        return dqCounts(rule.RevKey).findings.contains(keyText(rule.VKey));
     if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
         table != QLatin1String("DQTMP")) {
         auto keys = m_pass->worksheetKeys.constFind(table);
@@ -472,33 +522,48 @@ void TSyncForm::InsertViolation(const TSyncObject& rule) {
         section = rows[0][0].toString();
         description = rows[0][2];
     }
-    m_db->execute(QStringLiteral("insert into ViolData \n"
-                                 "(RevKey, FedState,Source, vKey,Section1_F, Descriptn,ViolDscv, "
-                                 "ViolChkd, DrvhInViol, DrvhChkd)\n values \n"
-                                 "(:REVKEY, 'F', 'US', :VKEY, :SECTION, :DESCRIPTN, :DSCV, :CHKD, "
-                                 ":DRVIN, :DRVCHKD)"),
-                  countParams(rule, {{QStringLiteral("SECTION"), section},
-                                     {QStringLiteral("DESCRIPTN"), description}}));
+    queueWrites([&](WriteBlock& b) {
+        const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+        const QString key = b.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+        const QString sec = b.input(QStringLiteral("VIOLDATA.SECTION1_F"), section);
+        const QString desc = b.input(QStringLiteral("VIOLDATA.DESCRIPTN"), description);
+        const QStringList c = b.counts(rule);
+        b.statements << QStringLiteral(
+                            "insert into ViolData (RevKey, FedState, Source, vKey, Section1_F, "
+                            "Descriptn, ViolDscv, ViolChkd, DrvhInViol, DrvhChkd) values (%1, 'F', "
+                            "'US', %2, %3, %4, %5);")
+                            .arg(rev, key, sec, desc, c.join(QStringLiteral(", ")));
+    });
     MarkPartBIncomplete(rule);
 }
 
 void TSyncForm::UpdateViolation(const TSyncObject& rule) {
-    m_db->execute(QStringLiteral("update ViolData set \n  ViolDscv = :DSCV,\n  ViolChkd = :CHKD,\n"
-                                 "  DrvhInViol = :DRVIN,\n  DrvhChkd = :DRVCHKD\n"
-                                 "where RevKey = :REVKEY\n  and vKey = :VKEY"),
-                  countParams(rule));
+    queueWrites([&](WriteBlock& b) {
+        const QStringList c = b.counts(rule);
+        const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+        const QString key = b.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+        b.statements << QStringLiteral(
+                            "update ViolData set ViolDscv = %1, ViolChkd = %2, DrvhInViol = %3, "
+                            "DrvhChkd = %4 where RevKey = %5 and vKey = %6;")
+                            .arg(c[0], c[1], c[2], c[3], rev, key);
+    });
     MarkPartBIncomplete(rule);
 }
 
 void TSyncForm::DeleteViolation(const TSyncObject& rule) {
-    if (rule.VKey.isEmpty())
-        m_db->execute(
-            QStringLiteral("delete from ViolData where RevKey = :REVKEY and vKey is null"),
-            {{QStringLiteral("REVKEY"), CurrentRevKey}});
-    else
-        m_db->execute(
-            QStringLiteral("delete from ViolData where RevKey = :REVKEY and vKey = :VKEY"),
-            {{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}});
+    queueWrites([&](WriteBlock& b) {
+        if (rule.VKey.isEmpty()) {
+            const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), CurrentRevKey);
+            b.statements << QStringLiteral(
+                                "delete from ViolData where RevKey = %1 and vKey is null;")
+                                .arg(rev);
+            return;
+        }
+        const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+        const QString key = b.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+        b.statements << QStringLiteral("delete from ViolData where RevKey = %1 and vKey = %2;")
+                            .arg(rev, key);
+    });
     MarkPartBIncomplete(rule);
 }
 
@@ -510,9 +575,13 @@ void TSyncForm::MarkPartBIncomplete(const TSyncObject& rule) {
     if (m_marked)
         m_marked->insert(rule.RevKey);
     // A null status is not "I" either.
-    m_db->execute(QStringLiteral("update REVIEW set \n  S_B = 'I'\nwhere RevKey = :REVKEY\n"
-                                 "  and S_B IS DISTINCT FROM 'I'"),
-                  {{QStringLiteral("REVKEY"), rule.RevKey}});
+    queueWrites([&](WriteBlock& b) {
+        const QString rev = b.input(QStringLiteral("REVIEW.REVKEY"), rule.RevKey);
+        b.statements << QStringLiteral(
+                            "update REVIEW set S_B = 'I' where RevKey = %1 and S_B IS DISTINCT "
+                            "FROM 'I';")
+                            .arg(rev);
+    });
 }
 
 // --- Counting rules ------------------------------------------------------------
@@ -620,17 +689,33 @@ void TSyncForm::countDrug(TSyncObject& rule) {
 void TSyncForm::countDq(TSyncObject& rule) {
     WaitCursor wait;
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
+    const qint64 checked =
+        CountValue(QStringLiteral("count(*)"),
+                   QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
+                   {{QStringLiteral("REVKEY"), rule.RevKey}})
+            .toLongLong();
+    if (m_pass) {
+        const DqCounts& dq = dqCounts(rule.RevKey);
+        const QString key = keyText(rule.VKey);
+        // The first of the distinct "not applicable" counts of the key's
+        // questions: a distinct sorts, so the smallest.
+        std::optional<qint64> notApplicable;
+        for (const QString& question : dq.questions.value(key)) {
+            const auto n = dq.notApplicable.constFind(question);
+            if (n != dq.notApplicable.cend() && (!notApplicable || *n < *notApplicable))
+                notApplicable = *n;
+        }
+        const QString discovered = QString::number(dq.findings.value(key));
+        const QString chk = QString::number(checked - notApplicable.value_or(0));
+        rule.setFresh({discovered, chk, discovered, chk});
+        return;
+    }
     const qint64 notApplicable =
         CountValue(QStringLiteral("distinct(e.Notapplicable)"),
                    QStringLiteral("from DQViolations D   join DQViolations_NotApplicable e on "
                                   "d.RevKey = e.RevKey and d.KeyQuestion = e.KeyQuestion "
                                   "where d.RevKey = :REVKEY and d.vKey = :VKEY"),
                    p)
-            .toLongLong();
-    const qint64 checked =
-        CountValue(QStringLiteral("count(*)"),
-                   QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
-                   {{QStringLiteral("REVKEY"), rule.RevKey}})
             .toLongLong();
     // The driver qualification findings of the key. No join with the
     // per-question count views: they hold one row per review and question, so
@@ -640,6 +725,40 @@ void TSyncForm::countDq(TSyncObject& rule) {
         QStringLiteral("from DQViolations D where d.RevKey = :REVKEY and d.vKey = :VKEY"), p);
     const QString chk = QString::number(checked - notApplicable);
     rule.setFresh({discovered, chk, discovered, chk});
+}
+
+const TSyncForm::DqCounts& TSyncForm::dqCounts(const QString& revKey) {
+    auto found = m_pass->dq.constFind(revKey);
+    if (found != m_pass->dq.constEnd())
+        return *found;
+    // Two reads for every rule: each rule's own statements scan the review's
+    // findings once per rule, and joined the per-question view with every
+    // finding of its key. The findings with a key are those of DQVIOLATIONS'
+    // first branch (its other branch has none), read from its tables: the
+    // view's joins with VIOLUS and DQWORKSHEET_QUESTIONS meet one row at most
+    // by their keys and change no count, and its names and texts, made for
+    // every row, cost four times the count. Keys and questions compare
+    // without trailing blanks, as SQL compares them.
+    DqCounts read;
+    m_db->eachRow(QStringLiteral("select L.VKEY, A.KEYQUESTION, count(*)\n"
+                                 "from DQWORKSHEET_ANSWERS A\n"
+                                 "join DQWORKSHEET_ANSWERLIST L on L.KEYQUESTION = A.KEYQUESTION "
+                                 "and L.ANSWERCODE = A.ANSWER\n"
+                                 "join DRDATA D on D.REVKEY = A.REVKEY and D.DRKEY = A.DRKEY\n"
+                                 "where A.REVKEY = :REVKEY and L.VKEY is not null\n"
+                                 "group by L.VKEY, A.KEYQUESTION"),
+                  {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
+                      const QString key = keyText(r.value(0).toString());
+                      read.findings[key] += r.value(2).toLongLong();
+                      read.questions[key].insert(keyText(r.value(1).toString()));
+                  });
+    m_db->eachRow(QStringLiteral("select KEYQUESTION, NOTAPPLICABLE from "
+                                 "DQVIOLATIONS_NOTAPPLICABLE where REVKEY = :REVKEY"),
+                  {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
+                      read.notApplicable.insert(keyText(r.value(0).toString()),
+                                                r.value(1).toLongLong());
+                  });
+    return *m_pass->dq.insert(revKey, read);
 }
 
 void TSyncForm::countHhg(TSyncObject& rule) {

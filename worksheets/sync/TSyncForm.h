@@ -101,10 +101,13 @@ protected:
     // Shows TdlgConfirmSync; false when the user cancelled.
     virtual bool ConfirmActions();
     // Further writes of a worksheet that belong to the synchronisation: they
-    // run inside its savepoint after the rules' actions, and only when it
-    // writes (it ran and, when asked, was confirmed).
+    // run after the rules' actions, and only when it writes (it ran and, when
+    // asked, was confirmed). A worksheet that writes them says so
+    // (WritesFurtherActions): its writes and the rules' then run under one
+    // savepoint.
     virtual bool HasFurtherActions() { return false; }
     virtual void WriteFurtherActions() {}
+    virtual bool WritesFurtherActions() const { return false; }
     // Writes every rule's action as one unit and commits-retaining; on a
     // failure everything is rolled back and the error says so.
     void ApplyActions();
@@ -137,6 +140,14 @@ private:
     bool knownColumn(const QString& table, const QString& column);
     void countDrug(TSyncObject& rule);
     void countDq(TSyncObject& rule);
+    // The review's driver qualification findings: their number and
+    // questions by key, and the "not applicable" answers by question.
+    struct DqCounts {
+        QHash<QString, qint64> findings;
+        QHash<QString, QSet<QString>> questions;
+        QHash<QString, qint64> notApplicable;
+    };
+    const DqCounts& dqCounts(const QString& revKey);
     void countHhg(TSyncObject& rule);
     // The household goods types of the questions that carry the key.
     QStringList hhgQuestionTypes(const QString& key);
@@ -156,6 +167,20 @@ private:
     };
     CompanyCounts companyCounts(const QString& revKey);
     void reopenViolData();
+    // Writes gathered into one EXECUTE BLOCK: the engine runs a statement as
+    // a whole or undoes all of it, so the block needs no savepoint of its own.
+    struct WriteBlock {
+        QStringList inputs, statements;
+        Params values;
+        // A block input of the column's type holding value, as the block's
+        // statements name it.
+        QString input(const QString& column, const QVariant& value);
+        // The inputs of a rule's four new counts, in VIOLDATA's column order.
+        QStringList counts(const TSyncObject& rule);
+        void run(Database& db);
+    };
+    // Adds writes to the block being gathered, or runs them at once.
+    void queueWrites(const std::function<void(WriteBlock&)>& add);
 
     Database* m_db;
     QPointer<Dataset> m_ruleQuery;
@@ -179,9 +204,13 @@ private:
         // for all rules.
         std::optional<QHash<QString, QStringList>> hhgTypes;
         QHash<QString, QHash<QString, QList<QStringList>>> hhgAnswers;
+        // Driver qualification: the review's findings, by review.
+        QHash<QString, DqCounts> dq;
     };
     std::optional<Pass> m_pass;
     // The reviews whose Part B the actions being written marked incomplete.
     std::optional<QSet<QString>> m_marked;
+    // The rules' writes while the actions are gathered.
+    std::optional<WriteBlock> m_writes;
     QHash<QString, QSet<QString>> m_columns;
 };

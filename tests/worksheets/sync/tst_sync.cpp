@@ -101,6 +101,7 @@ private slots:
     void storedCountsOfRulesSharingATable();
     void failingCountChangesNothing();
     void failingWriteChangesNothing();
+    void severalActionsWrittenTogether();
     void gallery();
     void ruleLogEntryWholeOrNotAtAll();
 
@@ -716,6 +717,23 @@ void TestSync::qualificationCounts_data() {
     QTest::newRow("other section has no key") << "00011:001:01:391.11;00012:003:02"
                                               << "1"
                                               << "2";
+    // The key sits on questions 001 and 003, with one and two "not
+    // applicable" answers: the first of the distinct counts is the smaller.
+    QTest::newRow("not applicable on both of the key's questions")
+        << "00011:001:02;00011:003:02;00012:001:03;00012:003:09;00013:003:09"
+        << "2"
+        << "2";
+    QTest::newRow("not applicable only on the key's second question")
+        << "00011:001:02;00011:003:02;00012:003:09;00013:003:09"
+        << "2"
+        << "1";
+    // A driver of no DRDATA row has no findings, but is checked.
+    QTest::newRow("finding of a driver without a driver row") << "00011:001:02;00019:001:02"
+                                                              << "1"
+                                                              << "2";
+    QTest::newRow("findings of the key for two drivers") << "00011:001:02;00012:001:02;00013:001:01"
+                                                         << "2"
+                                                         << "3";
 }
 
 void TestSync::qualificationCounts() {
@@ -728,10 +746,27 @@ void TestSync::qualificationCounts() {
             "INSERT INTO DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ) VALUES (:R, :D, "
             "'Dq', :D, 'T')",
             {{"R", kRev}, {"D", QString::fromLatin1(driver)}});
+    // A "not applicable" answer of question 003 (the shipped list has none).
+    db().execute(
+        "INSERT INTO DQWORKSHEET_ANSWERLIST (KEYANSWERLIST, KEYQUESTION, ANSWERCODE, "
+        "ANSWERDESCRIPTION, VKEY, IS_DEFAULT, IS_NOTAPPLICABLE) VALUES ('909', '003', '09', "
+        "'Not applicable', NULL, 'F', 'T')");
     InsertDqAnswers(db(), kRev, answers);
     const SyncCounts c = m_ws->counts({key, "DQWorksheet_AnswerViolations", QVariant(), QVariant(),
                                        "T", QVariant(), QVariant(), QVariant()});
     QCOMPARE(c, (SyncCounts{discovered, checked, discovered, checked}));
+    // A synchronisation reads the review's findings once for all its rules:
+    // the violation it writes holds the same counts.
+    m_ws->SyncViolations();
+    const QVariantList written = viol(key);
+    if (discovered == "0") {
+        QVERIFY(written.isEmpty());
+    } else {
+        QCOMPARE(written.value(0).toString(), discovered);
+        QCOMPARE(written.value(1).toString(), checked);
+        QCOMPARE(written.value(2).toString(), discovered);
+        QCOMPARE(written.value(3).toString(), checked);
+    }
     const QVariant joined = db().value(
         "select count(d.vkey) from DQViolations D left join DQViolations_Checked C on d.RevKey = "
         "c.RevKey and d.KeyQuestion = c.KeyQuestion left join DQViolations_NotApplicable e on "
@@ -851,6 +886,8 @@ void TestSync::failingCountChangesNothing() {
 void TestSync::failingWriteChangesNothing() {
     answerDrug(12, {1, 1, 1, 1});
     db().commitRetaining();
+    // Pending work of the worksheet's own, not yet committed.
+    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00009')", {{"R", kRev}});
     // Another user holds the row of the key to delete: the delete cannot run.
     auto other = m_fx->attachAgain();
     other->execute("UPDATE VIOLDATA SET VIOLDSCV = 5 WHERE REVKEY = :R AND VKEY = :V",
@@ -866,6 +903,29 @@ void TestSync::failingWriteChangesNothing() {
     QCOMPARE(
         db().value("SELECT COUNT(*) FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}}).toInt(),
         1);
+    QVERIFY(
+        db().exists("SELECT 1 FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00009'", {{"R", kRev}}));
+}
+
+void TestSync::severalActionsWrittenTogether() {
+    // One synchronisation inserts, updates and deletes: every row as each
+    // action alone leaves it, and Part B marked.
+    const QString gone = QStringLiteral("OTHER 1");
+    answerDrug(12, {2, 5, 1, 3});
+    answerDrug(1, {3, 4, 2, 1});
+    db().execute(
+        "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV) VALUES (:R, 'F', 'US', "
+        ":V, 4)",
+        {{"R", kRev}, {"V", gone}});
+    db().commitRetaining();
+    QVERIFY(!viol(kProgram).isEmpty());
+    m_ws->install({drugRule(kRandom), drugRule(kProgram), drugRule(gone)});
+    m_ws->SyncViolations();
+    QCOMPARE(viol(kRandom).mid(0, 4), (QVariantList{2, 5, 1, 3}));
+    QCOMPARE(viol(kRandom).value(4).toString(), QString("382.305"));
+    QCOMPARE(viol(kProgram).mid(0, 4), (QVariantList{3, 4, 2, 1}));
+    QVERIFY(viol(gone).isEmpty());
+    QCOMPARE(statusB(), QString("I"));
 }
 
 void TestSync::gallery() {
