@@ -431,22 +431,27 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
 
 void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
     QTest::addColumn<bool>("working");
-    QTest::newRow("packet file") << false;
-    QTest::newRow("working file of a backup") << true;
+    QTest::addColumn<QString>("sql");
+    const QString ordered = "select * from PKT_ALL order by ID";
+    QTest::newRow("packet file") << false << ordered;
+    QTest::newRow("working file of a backup") << true << ordered;
+    // Read through the request compiled for the table, given up part way.
+    QTest::newRow("working file of a whole table") << true << "select * from PKT_ALL";
 }
 
 // A streamed packet that the disk cannot take fails whole: no file, and the
-// database goes on.
+// database goes on. The rows are more than the backup's writer fetches
+// ahead, so its fetching is given up part way.
 void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
     QFETCH(bool, working);
+    QFETCH(QString, sql);
     Database& db = m_db->db();
     Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
         ins.execute();
     }
     db.commitRetaining();
-    const QString sql = "select * from PKT_ALL order by ID";
     const QString file = m_dir->filePath("full.xml");
     const auto save = [&] {
         if (working) {
@@ -464,7 +469,7 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
     }
     QVERIFY(!QFile::exists(file));
     save();
-    QCOMPARE(DataPacket::load(file).rows.size(), 5000);
+    QCOMPARE(DataPacket::load(file).rows.size(), 20000);
 }
 
 // A statement that fails part way through the rows (division by zero at
