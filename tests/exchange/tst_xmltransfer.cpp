@@ -34,6 +34,8 @@ private slots:
 
 private:
     void insertSample();
+    // count rows of PKT_ALL with an ID and a NAME, committed.
+    void insertNumbered(int count);
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -439,6 +441,16 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
     QTest::newRow("working file of a whole table") << true << "select * from PKT_ALL";
 }
 
+void TestXmlTransfer::insertNumbered(int count) {
+    Database& db = m_db->db();
+    Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
+    for (int i = 0; i < count; ++i) {
+        ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
+        ins.execute();
+    }
+    db.commitRetaining();
+}
+
 // A streamed packet that the disk cannot take fails whole: no file, and the
 // database goes on. The rows are more than the backup's writer fetches
 // ahead, so its fetching is given up part way.
@@ -446,12 +458,7 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
     QFETCH(bool, working);
     QFETCH(QString, sql);
     Database& db = m_db->db();
-    Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
-    for (int i = 0; i < 20000; ++i) {
-        ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
-        ins.execute();
-    }
-    db.commitRetaining();
+    insertNumbered(20000);
     const QString file = m_dir->filePath("full.xml");
     const auto save = [&] {
         if (working) {
@@ -477,12 +484,7 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
 // and the connection goes on.
 void TestXmlTransfer::databaseFaultFailsAWorkingPacket() {
     Database& db = m_db->db();
-    Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
-    for (int i = 0; i < 20000; ++i) {
-        ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
-        ins.execute();
-    }
-    db.commitRetaining();
+    insertNumbered(20000);
     const QString file = m_dir->filePath("fault.xml");
     QVERIFY_THROWS_EXCEPTION(
         DbError,
