@@ -123,12 +123,10 @@ bool SaveSelectAsXml(Database& db, const QString& sql, const QString& fileName,
 }
 
 void SaveSelectAsWorkingXml(Database& db, const QString& sql, const QString& fileName) {
-    Statement s(db, sql);
-    s.execute();
     // The write path unsynced: every write is still checked.
     SafeFile out(fileName, SafeFile::Sync::Scratch);
-    DataPacket::saveStatement(s, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
-                              DataPacket::Variant::Utf8);
+    DataPacket::saveSelect(db, sql, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
+                           DataPacket::Variant::Utf8);
     out.commit();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/db/DataPacket.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -19,10 +20,14 @@
 #include <thread>
 #include <utility>
 
+#include <ibase.h>
+
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DateText.h"
 #include "platform/db/Decimal.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/RawCursor.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
 
@@ -1664,6 +1669,14 @@ public:
             flush();
     }
 
+    // A row that appendTo writes into the buffer itself.
+    template <class AppendTo>
+    void rawRow(AppendTo&& appendTo) {
+        appendTo(m_buf);
+        if (m_buf.size() >= kChunk)
+            flush();
+    }
+
     void commit() {
         m_buf += kTail;
         flush();
@@ -1764,6 +1777,348 @@ void DataPacket::saveStatement(Statement& s, QIODevice& out,
     writeStatement(s, params, [&](const DataPacket& head) {
         return PacketFile(out, head, variant == Variant::Utf8);
     });
+}
+
+namespace {
+
+// ------------------------------------------------- writing from fetched bytes
+
+// Text as the engine sends it (UTF-8), written as appendEscaped writes the
+// QString made of it; text beyond ASCII takes that very road.
+void appendUtf8Text(QByteArray& out, const char* s, qsizetype n, bool utf8) {
+    const qsizetype start = out.size();
+    constexpr qsizetype kPiece = 16 * 1024;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype end = std::min(n, i + kPiece);
+        char* p = grow(out, 6 * (end - i));  // "&quot;", "&#031;"
+        for (; i < end; ++i) {
+            const auto c = static_cast<unsigned char>(s[i]);
+            if (c >= 0x80) {
+                out.truncate(start);
+                appendEscaped(out, QString::fromUtf8(s, n), utf8);
+                return;
+            }
+            if (!kAscii.escaped[c])
+                *p++ = char(c);
+            else
+                p = writeAsciiEscape(p, c);
+        }
+        trimTo(out, p);
+    }
+}
+
+// The engine's dates count days from 1858-11-17, its times ten-thousandths
+// of a second from midnight.
+inline QDate engineDate(qint32 days) {
+    return QDate::fromJulianDay(qint64(days) + 2400001);
+}
+
+inline char* writeEngineTime(char* p, quint32 t) {
+    constexpr quint32 kSecond = 10000;
+    p = writeDigits(p, int(t / (3600 * kSecond)), 2);
+    *p++ = ':';
+    p = writeDigits(p, int(t / (60 * kSecond) % 60), 2);
+    *p++ = ':';
+    p = writeDigits(p, int(t / kSecond % 60), 2);
+    return writeDigits(p, int(t % kSecond / 10), 3);
+}
+
+// A timestamp is read as a wall-clock value in local time
+// (wallClockDateTime), which keeps date and time as they are except on a day
+// when the clocks change: only such a day takes the conversion, and whether
+// a day is one is asked once per day.
+class WallClockDays {
+public:
+    char* write(char* p, qint32 days, quint32 time) {
+        const QDate date = engineDate(days);
+        if (plainDay(days, date)) {
+            p = writeDate(p, date);
+            *p++ = 'T';
+            return writeEngineTime(p, time);
+        }
+        const QDateTime dt =
+            wallClockDateTime(date, QTime(int(time / 36000000), int(time / 600000 % 60),
+                                          int(time / 10000 % 60), int(time % 10000 / 10)));
+        p = writeDate(p, dt.date());
+        *p++ = 'T';
+        return writeTime(p, dt.time());
+    }
+
+private:
+    bool plainDay(qint32 days, const QDate& date) {
+        if (days == m_lastDay)
+            return m_lastPlain;
+        auto it = m_days.find(days);
+        if (it == m_days.end()) {
+            // The same offset from noon the day before to noon the day after,
+            // with no local time missing on either.
+            const QDateTime before(date.addDays(-1), QTime(12, 0));
+            const QDateTime after(date.addDays(1), QTime(12, 0));
+            const bool plain = before.isValid() && after.isValid() &&
+                               before.offsetFromUtc() == after.offsetFromUtc();
+            it = m_days.insert(days, plain);
+        }
+        m_lastDay = days;
+        m_lastPlain = *it;
+        return m_lastPlain;
+    }
+
+    QHash<qint32, bool> m_days;
+    qint32 m_lastDay = std::numeric_limits<qint32>::min();
+    bool m_lastPlain = false;
+};
+
+// How one column of the fetched messages is written.
+struct RawField {
+    QByteArray name;  // ' NAME="'
+    RawCursor::Place place;
+    int sqlType = 0;
+    int subType = 0;
+    int length = 0;
+    double divisor = 1.0;  // of a scaled integer
+    bool scaled = false;
+};
+
+// A block of fetched rows on its way to the text: the messages one after
+// another, and the contents of their blobs in the order of rows and columns.
+struct RowBlock {
+    std::vector<unsigned char> messages;
+    int rows = 0;
+    std::vector<QByteArray> blobs;
+};
+
+// The text of one fetched row, as appendRow writes the row Statement makes
+// of the same message.
+void appendRawRow(QByteArray& out, const std::vector<RawField>& fields, const unsigned char* msg,
+                  const QByteArray*& blob, bool utf8, WallClockDays& clock) {
+    out += "<ROW";
+    for (const RawField& f : fields) {
+        if (*reinterpret_cast<const short*>(msg + f.place.nullOffset))
+            continue;
+        const unsigned char* p = msg + f.place.offset;
+        switch (f.sqlType) {
+            case SQL_TEXT: {
+                const char* s = reinterpret_cast<const char*>(p);
+                int len = f.length;
+                // CHAR pads with blanks; the padding is not part of the value.
+                if (!f.place.octets)
+                    while (len > 0 && s[len - 1] == ' ') --len;
+                out += f.name;
+                appendUtf8Text(out, s, len, utf8);
+                break;
+            }
+            case SQL_VARYING:
+                out += f.name;
+                appendUtf8Text(out, reinterpret_cast<const char*>(p + 2),
+                               *reinterpret_cast<const unsigned short*>(p), utf8);
+                break;
+            case SQL_SHORT:
+            case SQL_LONG:
+            case SQL_INT64: {
+                const qlonglong v = f.sqlType == SQL_SHORT ? *reinterpret_cast<const short*>(p)
+                                    : f.sqlType == SQL_LONG
+                                        ? *reinterpret_cast<const ISC_LONG*>(p)
+                                        : *reinterpret_cast<const ISC_INT64*>(p);
+                out += f.name;
+                if (f.scaled) {
+                    appendDouble(out, double(v) / f.divisor);
+                } else {
+                    char* at = grow(out, 24);
+                    trimTo(out, std::to_chars(at, at + 24, v).ptr);
+                }
+                break;
+            }
+            case SQL_FLOAT:
+                out += f.name;
+                appendDouble(out, double(*reinterpret_cast<const float*>(p)));
+                break;
+            case SQL_DOUBLE:
+            case SQL_D_FLOAT:
+                out += f.name;
+                appendDouble(out, *reinterpret_cast<const double*>(p));
+                break;
+            case SQL_TIMESTAMP: {
+                const auto* ts = reinterpret_cast<const ISC_TIMESTAMP*>(p);
+                out += f.name;
+                char* at = grow(out, 24);
+                trimTo(out, clock.write(at, ts->timestamp_date, ts->timestamp_time));
+                break;
+            }
+            case SQL_TYPE_DATE:
+                out += f.name;
+                trimTo(out,
+                       writeDate(grow(out, 12), engineDate(*reinterpret_cast<const ISC_DATE*>(p))));
+                break;
+            case SQL_TYPE_TIME:
+                out += f.name;
+                trimTo(out, writeEngineTime(grow(out, 16), *reinterpret_cast<const ISC_TIME*>(p)));
+                break;
+            case SQL_BOOLEAN:
+                out += f.name;
+                out += *p ? "TRUE" : "FALSE";
+                break;
+            case SQL_BLOB: {
+                const QByteArray& data = *blob++;
+                out += f.name;
+                if (f.subType == 1)
+                    appendUtf8Text(out, data.constData(), data.size(), utf8);
+                else
+                    out += data.toBase64();
+                break;
+            }
+            default:
+                continue;  // a type without a value here, as a null
+        }
+        out += '"';
+    }
+    out += "/>";
+}
+
+// Blocks of rows handed from the fetching thread to the writing one: a few
+// blocks go round, so the memory of a block is used again and again.
+class RowBlockQueue {
+public:
+    explicit RowBlockQueue(size_t messageBytes) {
+        for (auto& b : m_blocks) {
+            b.messages.resize(messageBytes);
+            m_free.push_back(&b);
+        }
+    }
+    // Null once no more blocks come that way.
+    RowBlock* takeFree() { return take(m_free); }
+    RowBlock* takeFull() { return take(m_full); }
+    void giveFull(RowBlock* b, bool last) { give(m_full, b, last); }
+    void giveFree(RowBlock* b) { give(m_free, b, false); }
+    // The last block was given.
+    bool complete() {
+        std::lock_guard lock(m_mutex);
+        return m_last && !m_stopped;
+    }
+    // A side failed: no more blocks come either way.
+    void stop() {
+        std::lock_guard lock(m_mutex);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+private:
+    RowBlock* take(std::deque<RowBlock*>& from) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return !from.empty() || m_stopped || m_last; });
+        if (from.empty())
+            return nullptr;
+        RowBlock* b = from.front();
+        from.pop_front();
+        return b;
+    }
+    void give(std::deque<RowBlock*>& to, RowBlock* b, bool last) {
+        std::lock_guard lock(m_mutex);
+        to.push_back(b);
+        m_last = m_last || last;
+        m_changed.notify_all();
+    }
+
+    RowBlock m_blocks[4];
+    std::deque<RowBlock*> m_free, m_full;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_last = false;
+    bool m_stopped = false;
+};
+
+}  // namespace
+
+void DataPacket::saveSelect(Database& db, const QString& sql, QIODevice& out,
+                            const QList<std::pair<QString, QString>>& params, Variant variant) {
+    const bool utf8 = variant == Variant::Utf8;
+    auto cursor = std::make_unique<RawCursor>(db, sql);
+    DataPacket p;
+    p.params = params;
+    std::vector<RawField> raw;
+    bool hasBlobs = false;
+    for (qsizetype i = 0; i < cursor->columns().size(); ++i) {
+        const ColumnInfo& c = cursor->columns()[i];
+        const bool text = c.type == ColumnType::Text;
+        if (text && c.charLength <= 0) {
+            // Its width is that of its longest value: the whole result first.
+            cursor.reset();
+            Statement s(db, sql);
+            s.execute();
+            saveStatement(s, out, params, variant);
+            return;
+        }
+        p.fields.append(fieldOf(c.name, c.type, text ? c.charLength : 0, false, c));
+        RawField f;
+        f.name = ' ' + c.name.toLatin1() + "=\"";
+        f.place = cursor->places()[size_t(i)];
+        f.sqlType = c.type == ColumnType::Unknown ? 0 : c.sqlType;
+        f.subType = c.subType;
+        f.length = c.length;
+        f.scaled = c.scale < 0;
+        f.divisor = f.scaled ? std::pow(10.0, -c.scale) : 1.0;
+        hasBlobs = hasBlobs || f.sqlType == SQL_BLOB;
+        raw.push_back(f);
+    }
+    PacketFile file(out, p, utf8);  // checks the names before a row is fetched
+
+    // Messages keep the alignment the engine laid them out with.
+    const size_t stride = (size_t(cursor->messageLength()) + 15) & ~size_t(15);
+    constexpr size_t kBlockBytes = 256 * 1024;
+    const size_t perBlock = std::max<size_t>(16, kBlockBytes / std::max<size_t>(stride, 1));
+    RowBlockQueue queue(perBlock * stride);
+    std::exception_ptr writeFault;
+    std::thread writer([&] {
+        try {
+            WallClockDays clock;
+            while (RowBlock* b = queue.takeFull()) {
+                const QByteArray* blob = b->blobs.data();
+                for (int r = 0; r < b->rows; ++r)
+                    file.rawRow([&](QByteArray& text) {
+                        appendRawRow(text, raw, b->messages.data() + size_t(r) * stride, blob, utf8,
+                                     clock);
+                    });
+                queue.giveFree(b);
+            }
+            if (queue.complete())
+                file.commit();
+        } catch (...) {
+            writeFault = std::current_exception();
+            queue.stop();
+        }
+    });
+    std::exception_ptr fetchFault;
+    try {
+        bool more = true;
+        while (more) {
+            RowBlock* b = queue.takeFree();
+            if (!b)
+                break;  // the writer failed
+            b->rows = 0;
+            b->blobs.clear();
+            while (size_t(b->rows) < perBlock) {
+                unsigned char* msg = b->messages.data() + size_t(b->rows) * stride;
+                if (!cursor->fetch(msg)) {
+                    more = false;
+                    break;
+                }
+                if (hasBlobs)
+                    for (size_t i = 0; i < raw.size(); ++i)
+                        if (raw[i].sqlType == SQL_BLOB &&
+                            !*reinterpret_cast<const short*>(msg + raw[i].place.nullOffset))
+                            b->blobs.push_back(cursor->blob(msg, int(i)));
+                ++b->rows;
+            }
+            queue.giveFull(b, !more);
+        }
+    } catch (...) {
+        fetchFault = std::current_exception();
+        queue.stop();
+    }
+    writer.join();
+    if (fetchFault)
+        std::rethrow_exception(fetchFault);
+    if (writeFault)
+        std::rethrow_exception(writeFault);
 }
 
 void DataPacket::fillMemTable(MemTable& table) const {

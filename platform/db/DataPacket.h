@@ -10,6 +10,7 @@
 
 #include "platform/db/DbTypes.h"
 
+class Database;
 class Dataset;
 class QIODevice;
 class MemTable;
@@ -128,4 +129,12 @@ public:
     static void saveStatement(Statement& s, QIODevice& out,
                               const QList<std::pair<QString, QString>>& params,
                               Variant variant = Variant::Utf8);
+    // The same text as saveStatement gives for sql (a select without
+    // parameters, run in db's default transaction), written into out: the
+    // rows are fetched on the caller's thread while another thread makes
+    // their text from the fetched bytes and writes it. Both a fault of the
+    // database and one of out throw here, after the other thread ended.
+    static void saveSelect(Database& db, const QString& sql, QIODevice& out,
+                           const QList<std::pair<QString, QString>>& params,
+                           Variant variant = Variant::Utf8);
 };

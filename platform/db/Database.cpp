@@ -2,6 +2,7 @@
 
 #include "platform/db/BulkWrites.h"
 #include "platform/db/DateText.h"
+#include "platform/db/RawCursor.h"
 #include "platform/db/RowStore.h"
 
 #include <firebird/Interface.h>
@@ -157,6 +158,25 @@ ColumnType columnType(unsigned type, int subType, int scale) {
         default:
             return ColumnType::Unknown;
     }
+}
+
+// Column i of an output message as the engine describes it.
+ColumnInfo describedColumn(IMessageMetadata* meta, ThrowStatusWrapper* st, unsigned i,
+                           unsigned* charSet) {
+    ColumnInfo c;
+    c.name = QString::fromUtf8(meta->getAlias(st, i));
+    c.field = QString::fromUtf8(meta->getField(st, i));
+    c.relation = QString::fromUtf8(meta->getRelation(st, i));
+    c.sqlType = meta->getType(st, i) & ~1u;
+    c.subType = meta->getSubType(st, i);
+    c.length = meta->getLength(st, i);
+    c.scale = meta->getScale(st, i);
+    c.nullable = meta->isNullable(st, i);
+    c.type = columnType(c.sqlType, c.subType, c.scale);
+    *charSet = meta->getCharSet(st, i);
+    c.charLength =
+        (c.type == ColumnType::Text && *charSet == kCharsetUtf8) ? c.length / 4 : c.length;
+    return c;
 }
 
 }  // namespace
@@ -1220,20 +1240,8 @@ Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing 
         const unsigned count = d->outMeta->getCount(&st);
         d->outBuf.resize(d->outMeta->getMessageLength(&st));
         for (unsigned i = 0; i < count; ++i) {
-            ColumnInfo c;
-            c.name = QString::fromUtf8(d->outMeta->getAlias(&st, i));
-            c.field = QString::fromUtf8(d->outMeta->getField(&st, i));
-            c.relation = QString::fromUtf8(d->outMeta->getRelation(&st, i));
-            c.sqlType = d->outMeta->getType(&st, i) & ~1u;
-            c.subType = d->outMeta->getSubType(&st, i);
-            c.length = d->outMeta->getLength(&st, i);
-            c.scale = d->outMeta->getScale(&st, i);
-            c.nullable = d->outMeta->isNullable(&st, i);
-            c.type = columnType(c.sqlType, c.subType, c.scale);
-            const unsigned cs = d->outMeta->getCharSet(&st, i);
-            c.charLength =
-                (c.type == ColumnType::Text && cs == kCharsetUtf8) ? c.length / 4 : c.length;
-            m_columns.append(c);
+            unsigned cs = 0;
+            m_columns.append(describedColumn(d->outMeta, &st, i, &cs));
             d->outOffset.push_back(d->outMeta->getOffset(&st, i));
             d->outNullOffset.push_back(d->outMeta->getNullOffset(&st, i));
             d->outOctets.push_back(cs == unsigned(kCharsetOctets));
@@ -1729,6 +1737,267 @@ void RowStore::store(const QVariantList& values) {
     } catch (const FbException& e) {
         // The engine ends a request whose row it refused.
         d->stop();
+        throw toError(e);
+    }
+}
+
+// ----------------------------------------------------------------- RawCursor
+
+namespace {
+
+// The table of a select of its every column ("select * from NAME"); empty
+// for any other text.
+QString wholeTableOf(const QString& sql) {
+    static const QRegularExpression whole(
+        QStringLiteral("\\A\\s*select\\s+\\*\\s+from\\s+([A-Za-z][A-Za-z0-9_$]{0,62})\\s*\\z"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = whole.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : QString();
+}
+
+// A request that sends every row of table in the layout of the select's
+// output message, then a message whose last flag is 0: the engine assigns
+// each field straight into the message, as a loading tool reads a table,
+// where a select's cursor copies each row once more. Null when a column is
+// not the table's own or its place would differ from the select's.
+IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QString& table,
+                           unsigned* length, unsigned* endFlag) {
+    Status st;
+    const unsigned count = meta->getCount(&st);
+    QByteArray blr;
+    const auto byte = [&](int b) { blr.append(char(b & 0xff)); };
+    const auto word = [&](int w) {
+        byte(w);
+        byte(w >> 8);
+    };
+    const auto name = [&](const QByteArray& n) {
+        byte(int(n.size()));
+        blr.append(n);
+    };
+    const QByteArray relation = table.toUtf8();
+    byte(blr_version5);
+    byte(blr_begin);
+    byte(blr_message);
+    byte(0);
+    word(int(count * 2 + 1));
+    unsigned offset = 0;
+    // Each value in turn at its type's alignment, then its null flag.
+    const auto place = [&](unsigned align, unsigned size, unsigned at) {
+        offset = (offset + align - 1) & ~(align - 1);
+        const bool same = offset == at;
+        offset += size;
+        return same;
+    };
+    QList<QByteArray> fields;
+    for (unsigned i = 0; i < count; ++i) {
+        if (QString::fromUtf8(meta->getRelation(&st, i)).compare(table, Qt::CaseInsensitive) != 0)
+            return nullptr;
+        fields.append(QByteArray(meta->getField(&st, i)));
+        if (fields.last().isEmpty())
+            return nullptr;
+        const unsigned type = meta->getType(&st, i) & ~1u;
+        const unsigned len = meta->getLength(&st, i);
+        const int scale = meta->getScale(&st, i);
+        const unsigned at = meta->getOffset(&st, i);
+        // The fixed-size types: their code, whether a scale follows, their
+        // alignment and size in a message.
+        struct Fixed {
+            unsigned sqlType;
+            int blr;
+            bool scaled;
+            unsigned align, size;
+        };
+        static constexpr Fixed kFixed[] = {
+            {SQL_SHORT, blr_short, true, 2, 2},         {SQL_LONG, blr_long, true, 4, 4},
+            {SQL_INT64, blr_int64, true, 8, 8},         {SQL_FLOAT, blr_float, false, 4, 4},
+            {SQL_DOUBLE, blr_double, false, 8, 8},      {SQL_TIMESTAMP, blr_timestamp, false, 4, 8},
+            {SQL_TYPE_DATE, blr_sql_date, false, 4, 4}, {SQL_TYPE_TIME, blr_sql_time, false, 4, 4},
+            {SQL_BOOLEAN, blr_bool, false, 1, 1},
+        };
+        bool same = false;
+        if (type == SQL_TEXT || type == SQL_VARYING) {
+            const bool varying = type == SQL_VARYING;
+            byte(varying ? blr_varying2 : blr_text2);
+            word(int(meta->getCharSet(&st, i)));
+            word(int(len));
+            same = varying ? place(2, len + 2, at) : place(1, len, at);
+        } else if (type == SQL_BLOB) {
+            byte(blr_blob2);
+            word(meta->getSubType(&st, i));
+            word(int(meta->getCharSet(&st, i)));
+            same = place(4, 8, at);
+        } else {
+            const Fixed* f = std::find_if(std::begin(kFixed), std::end(kFixed),
+                                          [type](const Fixed& x) { return x.sqlType == type; });
+            if (f == std::end(kFixed))
+                return nullptr;
+            byte(f->blr);
+            if (f->scaled)
+                byte(scale);
+            same = place(f->align, f->size, at);
+        }
+        byte(blr_short);  // its null flag
+        byte(0);
+        if (!same || !place(2, 2, meta->getNullOffset(&st, i)))
+            return nullptr;
+    }
+    byte(blr_short);  // 1 with a row, 0 after the last
+    byte(0);
+    place(2, 2, 0);
+    *endFlag = offset - 2;
+    *length = offset;
+    const auto endFlagIs = [&](int value) {
+        byte(blr_assignment);
+        byte(blr_literal);
+        byte(blr_short);
+        byte(0);
+        word(value);
+        byte(blr_parameter);
+        byte(0);
+        word(int(count * 2));
+    };
+    byte(blr_for);
+    byte(blr_rse);
+    byte(1);
+    byte(blr_relation);
+    name(relation);
+    byte(0);
+    byte(blr_end);
+    byte(blr_send);
+    byte(0);
+    byte(blr_begin);
+    endFlagIs(1);
+    for (unsigned i = 0; i < count; ++i) {
+        byte(blr_assignment);
+        byte(blr_field);
+        byte(0);
+        name(fields[int(i)]);
+        byte(blr_parameter2);
+        byte(0);
+        word(int(i * 2));
+        word(int(i * 2 + 1));
+    }
+    byte(blr_end);
+    byte(blr_send);
+    byte(0);
+    endFlagIs(0);
+    byte(blr_end);
+    byte(blr_eoc);
+    return att->compileRequest(&st, unsigned(blr.size()),
+                               reinterpret_cast<const unsigned char*>(blr.constData()));
+}
+
+}  // namespace
+
+struct RawCursor::Impl {
+    IAttachment* att = nullptr;
+    ITransaction* tra = nullptr;
+    IStatement* stmt = nullptr;
+    IResultSet* cursor = nullptr;
+    IMessageMetadata* outMeta = nullptr;
+    // A whole table's rows: the compiled request, started, and where its
+    // message holds the flag that tells a row from the end.
+    IRequest* request = nullptr;
+    bool running = false;
+    unsigned endFlag = 0;
+
+    void endRequest() {
+        if (request && running) {
+            try {
+                Status st;
+                request->unwind(&st, 0);
+            } catch (const FbException&) {
+                // The engine ended it already.
+            }
+        }
+        running = false;
+        endOrRelease(request, [](IRequest* r, ThrowStatusWrapper* st) { r->free(st); });
+    }
+
+    ~Impl() {
+        endRequest();
+        endOrRelease(cursor, [](IResultSet* c, ThrowStatusWrapper* st) { c->close(st); });
+        if (outMeta)
+            outMeta->release();
+        endOrRelease(stmt, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
+    }
+};
+
+RawCursor::RawCursor(Database& db, const QString& sql) : d(std::make_unique<Impl>()) {
+    if (!db.attachment())
+        throw DbError(QStringLiteral("The database is not open."));
+    db.touch();
+    d->att = db.attachment();
+    d->tra = db.defaultTransaction().handle();
+    try {
+        Status st;
+        const QByteArray utf = sql.toUtf8();
+        d->stmt = d->att->prepare(&st, d->tra, utf.size(), utf.constData(), kDialect,
+                                  IStatement::PREPARE_PREFETCH_METADATA);
+        d->outMeta = d->stmt->getOutputMetadata(&st);
+        const unsigned count = d->outMeta->getCount(&st);
+        m_length = d->outMeta->getMessageLength(&st);
+        for (unsigned i = 0; i < count; ++i) {
+            unsigned cs = 0;
+            m_columns.append(describedColumn(d->outMeta, &st, i, &cs));
+            m_places.push_back({d->outMeta->getOffset(&st, i), d->outMeta->getNullOffset(&st, i),
+                                cs == unsigned(kCharsetOctets)});
+        }
+        const QString table = wholeTableOf(sql);
+        if (!table.isEmpty() && count > 0) {
+            unsigned length = 0;
+            try {
+                d->request = compileTableRead(d->att, d->outMeta, table, &length, &d->endFlag);
+            } catch (const FbException&) {
+                d->request = nullptr;  // the select's cursor serves it
+            }
+            if (d->request) {
+                d->request->start(&st, d->tra, 0);
+                d->running = true;
+                m_length = length;
+                return;
+            }
+        }
+        d->cursor = d->stmt->openCursor(&st, d->tra, nullptr, nullptr, d->outMeta, 0);
+    } catch (const FbException& e) {
+        d.reset();
+        throw toError(e);
+    }
+}
+
+RawCursor::~RawCursor() = default;
+
+bool RawCursor::readsWholeTable() const {
+    return d->request != nullptr;
+}
+
+bool RawCursor::fetch(unsigned char* message) {
+    try {
+        Status st;
+        if (d->running) {
+            d->request->receive(&st, 0, 0, m_length, message);
+            if (*reinterpret_cast<const short*>(message + d->endFlag))
+                return true;
+            d->running = false;
+            d->endRequest();
+            return false;
+        }
+        if (!d->cursor)
+            return false;
+        if (d->cursor->fetchNext(&st, message) == IStatus::RESULT_OK)
+            return true;
+    } catch (const FbException& e) {
+        throw toError(e);
+    }
+    endOrRelease(d->cursor, [](IResultSet* c, ThrowStatusWrapper* st) { c->close(st); });
+    return false;
+}
+
+QByteArray RawCursor::blob(const unsigned char* message, int column) {
+    try {
+        return readBlob(d->att, d->tra,
+                        *reinterpret_cast<const ISC_QUAD*>(message + m_places[column].offset));
+    } catch (const FbException& e) {
         throw toError(e);
     }
 }

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -5,8 +6,10 @@
 #include "TestDb.h"
 #include "exchange/XMLDataTransfer.h"
 #include "platform/db/DataPacket.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/RawCursor.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
@@ -27,9 +30,12 @@ private slots:
     void streamedPacketIsTheDatasetPacket();
     void fullDiskFailsAStreamedPacket_data();
     void fullDiskFailsAStreamedPacket();
+    void databaseFaultFailsAWorkingPacket();
 
 private:
     void insertSample();
+    // count rows of PKT_ALL with an ID and a NAME, committed.
+    void insertNumbered(int count);
     std::unique_ptr<TestDb> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
 };
@@ -289,6 +295,20 @@ void TestXmlTransfer::exactValuesReachColumns() {
     QVERIFY2(xml.contains("WHEN_=\"20240331T02:30:00000\"") &&
                  xml.contains("WHEN_=\"20240310T02:30:15250\""),
              xml.constData());
+    // The backup's packet of the table, made from the fetched bytes, is the
+    // packet of its rows as the statement reads them.
+    const QString sql = "select * from PKT_EXACT";
+    SaveSelectAsWorkingXml(db, sql, m_dir->filePath("working.xml"));
+    Statement s(db, sql);
+    s.execute();
+    DataPacket::saveStatement(s, m_dir->filePath("statement.xml"), {{"LCID", "1033"}});
+    QFile working(m_dir->filePath("working.xml")), statement(m_dir->filePath("statement.xml"));
+    QVERIFY(working.open(QIODevice::ReadOnly) && statement.open(QIODevice::ReadOnly));
+    const QByteArray fetched = working.readAll();
+    QCOMPARE(fetched, statement.readAll());
+    QVERIFY2(fetched.contains("WHEN_=\"20240331T02:30:00000\"") &&
+                 fetched.contains("WHEN_=\"20240310T02:30:15250\""),
+             fetched.constData());
 }
 
 // A packet written straight from a select statement is, byte for byte, the
@@ -305,8 +325,20 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket_data() {
     QTest::newRow("plain") << wide << int(DataPacket::Variant::Plain);
     QTest::newRow("unknown width, utf-8") << unknownWidth << int(DataPacket::Variant::Utf8);
     QTest::newRow("unknown width, plain") << unknownWidth << int(DataPacket::Variant::Plain);
+    // A whole table, as the backup writes it: the rows in the table's own order.
+    QTest::newRow("whole table, utf-8")
+        << "select * from PKT_WIDE" << int(DataPacket::Variant::Utf8);
+    QTest::newRow("whole table, plain")
+        << "select * from PKT_WIDE" << int(DataPacket::Variant::Plain);
+    QTest::newRow("whole view, a computed column")
+        << "select * from PKT_WIDE_VIEW" << int(DataPacket::Variant::Utf8);
     QTest::newRow("no rows") << "select * from PKT_WIDE where ID < 0"
                              << int(DataPacket::Variant::Utf8);
+    // Rows enough to pass through every block of the backup's writer again.
+    QTest::newRow("each row three times")
+        << "select A.*, B.ID as COPY_ from PKT_WIDE A join PKT_WIDE B on B.ID between 1 and 3 "
+           "order by A.ID, B.ID"
+        << int(DataPacket::Variant::Utf8);
 }
 
 void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
@@ -317,14 +349,19 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
         "CREATE TABLE PKT_WIDE (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
         "CODE CHAR(3), QTY SMALLINT, AMOUNT DOUBLE PRECISION, PRICE NUMERIC(15,2), "
         "RATE NUMERIC(4,1), WHEN_ DATE, FLAG BOOLEAN, RAW CHAR(4) CHARACTER SET OCTETS, "
-        "NOTES BLOB SUB_TYPE 1, DATA BLOB SUB_TYPE 0)");
+        "NOTES BLOB SUB_TYPE 1, DATA BLOB SUB_TYPE 0, RATIO FLOAT, CENTS NUMERIC(9,2))");
+    db.execute(
+        "CREATE VIEW PKT_WIDE_VIEW AS SELECT ID, NAME, NOTES, QTY * 2 AS TWICE FROM PKT_WIDE");
     db.commitRetaining();
     const QStringList texts{QString::fromUtf8("A & B <c> \"q\" 'a' Ünï €"),
                             QString::fromUtf8("line\r\nbreak\ttab \x01 ctl"),
-                            QString::fromUtf8("漢字 😀 «ü»"), QString(""), QStringLiteral("plain")};
+                            QString::fromUtf8("漢字 😀 «ü»"),
+                            QString(""),
+                            QStringLiteral("plain"),
+                            QString(QChar(0xFFFE)) + QChar(0xFFFF) + "not XML"};
     Statement ins(db,
                   "insert into PKT_WIDE values (:ID, :NAME, :CODE, :QTY, :AMOUNT, :PRICE, :RATE, "
-                  ":WHEN_, :FLAG, :RAW, :NOTES, :DATA)");
+                  ":WHEN_, :FLAG, :RAW, :NOTES, :DATA, :RATIO, :CENTS)");
     const int rows = 3000;
     for (int i = 0; i < rows; ++i) {
         const auto maybe = [i](int every, const QVariant& v) {
@@ -346,7 +383,9 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
              {"FLAG", maybe(9, i % 2 == 0 ? "TRUE" : "FALSE")},
              {"RAW", maybe(10, QByteArray("\x00\xff<\"", 4))},
              {"NOTES", maybe(12, notes)},
-             {"DATA", maybe(13, i % 100 == 1 ? allBytes() : QByteArray::number(i))}});
+             {"DATA", maybe(13, i % 100 == 1 ? allBytes() : QByteArray::number(i))},
+             {"RATIO", maybe(14, i / 7.0 - 100)},
+             {"CENTS", maybe(15, QString::number(i * 37 - 50000) + ".07")}});
         ins.execute();
     }
     db.commitRetaining();
@@ -368,6 +407,18 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
     QCOMPARE(got.size(), want.size());
     QVERIFY(got == want);
 
+    // The backup's writer, which makes the text from the fetched bytes on a
+    // thread of its own, gives the same bytes.
+    QBuffer fetched;
+    QVERIFY(fetched.open(QIODevice::WriteOnly));
+    DataPacket::saveSelect(db, sql, fetched, params, DataPacket::Variant(variant));
+    QCOMPARE(fetched.data().size(), want.size());
+    QVERIFY(fetched.data() == want);
+    // A whole table or view (not a select of some of its rows or columns)
+    // is read through the request compiled for it.
+    QCOMPARE(RawCursor(db, sql).readsWholeTable(),
+             sql == "select * from PKT_WIDE" || sql == "select * from PKT_WIDE_VIEW");
+
     if (DataPacket::Variant(variant) == DataPacket::Variant::Utf8) {
         // The files of the two transfer functions agree too.
         const QString byQuery = m_dir->filePath("query.xml");
@@ -382,22 +433,32 @@ void TestXmlTransfer::streamedPacketIsTheDatasetPacket() {
 
 void TestXmlTransfer::fullDiskFailsAStreamedPacket_data() {
     QTest::addColumn<bool>("working");
-    QTest::newRow("packet file") << false;
-    QTest::newRow("working file of a backup") << true;
+    QTest::addColumn<QString>("sql");
+    const QString ordered = "select * from PKT_ALL order by ID";
+    QTest::newRow("packet file") << false << ordered;
+    QTest::newRow("working file of a backup") << true << ordered;
+    // Read through the request compiled for the table, given up part way.
+    QTest::newRow("working file of a whole table") << true << "select * from PKT_ALL";
 }
 
-// A streamed packet that the disk cannot take fails whole: no file, and the
-// database goes on.
-void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
-    QFETCH(bool, working);
+void TestXmlTransfer::insertNumbered(int count) {
     Database& db = m_db->db();
     Statement ins(db, "insert into PKT_ALL (ID, NAME) values (:ID, :NAME)");
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < count; ++i) {
         ins.bind({{"ID", i}, {"NAME", QStringLiteral("row number %1 of the packet").arg(i)}});
         ins.execute();
     }
     db.commitRetaining();
-    const QString sql = "select * from PKT_ALL order by ID";
+}
+
+// A streamed packet that the disk cannot take fails whole: no file, and the
+// database goes on. The rows are more than the backup's writer fetches
+// ahead, so its fetching is given up part way.
+void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
+    QFETCH(bool, working);
+    QFETCH(QString, sql);
+    Database& db = m_db->db();
+    insertNumbered(20000);
     const QString file = m_dir->filePath("full.xml");
     const auto save = [&] {
         if (working) {
@@ -415,7 +476,22 @@ void TestXmlTransfer::fullDiskFailsAStreamedPacket() {
     }
     QVERIFY(!QFile::exists(file));
     save();
-    QCOMPARE(DataPacket::load(file).rows.size(), 5000);
+    QCOMPARE(DataPacket::load(file).rows.size(), 20000);
+}
+
+// A statement that fails part way through the rows (division by zero at
+// one row) fails the backup's packet whole: the database's error, no file,
+// and the connection goes on.
+void TestXmlTransfer::databaseFaultFailsAWorkingPacket() {
+    Database& db = m_db->db();
+    insertNumbered(20000);
+    const QString file = m_dir->filePath("fault.xml");
+    QVERIFY_THROWS_EXCEPTION(
+        DbError,
+        SaveSelectAsWorkingXml(db, "select ID, NAME, 100 / (ID - 15000) as Q from PKT_ALL", file));
+    QVERIFY(!QFile::exists(file));
+    QVERIFY(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    QCOMPARE(db.value("select count(*) from PKT_ALL").toInt(), 20000);
 }
 
 QTEST_GUILESS_MAIN(TestXmlTransfer)
