@@ -107,6 +107,22 @@ QByteArray fileBytes(const QString& path) {
     return f.readAll();
 }
 
+// HRSFDOC as databases from before DOC_ID hold it: without the key's last
+// column and its trigger, and (withKey false) without any primary key.
+void makeFalseLogTableOfOldDatabase(Database& db, bool withKey) {
+    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
+    db.executeRaw("DROP TABLE HRSFDOC");
+    db.commitRetaining();
+    db.executeRaw(
+        QStringLiteral(
+            "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT "
+            "NULL, DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL%1)")
+            .arg(withKey ? QStringLiteral(", CONSTRAINT PK_HRSFDOC PRIMARY KEY (REVKEY, "
+                                          "DRKEY, DATE_, DOCTYPE)")
+                         : QString()));
+    db.commitRetaining();
+}
+
 }  // namespace
 
 class TestBackupRestore : public QObject {
@@ -638,14 +654,7 @@ void TestBackupRestore::falseLogDocumentMigration() {
     // A database from before DOC_ID, holding a row of its own.
     TestDb target;
     Database& db = target.db();
-    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
-    db.executeRaw("DROP TABLE HRSFDOC");
-    db.commitRetaining();
-    db.executeRaw(
-        "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT NULL, "
-        "DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL, "
-        "CONSTRAINT PK_HRSFDOC PRIMARY KEY (REVKEY, DRKEY, DATE_, DOCTYPE))");
-    db.commitRetaining();
+    makeFalseLogTableOfOldDatabase(db, true);
     db.execute(
         "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE) values ('OLD', '1', '2001-01-01', "
         "'x')");
@@ -1292,13 +1301,7 @@ void TestBackupRestore::stopBeforeFirstTableWhileReadingAhead() {
 
     TestDb target;
     Database& db = target.db();
-    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
-    db.executeRaw("DROP TABLE HRSFDOC");
-    db.commitRetaining();
-    db.executeRaw(
-        "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT NULL, "
-        "DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL)");
-    db.commitRetaining();
+    makeFalseLogTableOfOldDatabase(db, false);
     db.execute("insert into REVIEW (REVKEY, NAME_) values ('LOCAL', 'Local')");
     db.commitRetaining();
     QString why;
