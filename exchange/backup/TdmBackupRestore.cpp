@@ -589,33 +589,12 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         sizes.append(packetSize.value(packets.last()));
     }
 
-    Database& db = *m_db;
-    // The old false-log document key is a change of the table itself; it
-    // commits on its own before any row is touched.
-    if (packets.contains(QStringLiteral("HRSFDOC")))
-        migrateFalseLogDocuments();
-
-    // The whole restore is one transaction, committed once at the end: an
-    // interruption at any moment leaves the database as it was. Work the
-    // application left pending is committed first, so it is not part of it.
-    db.commitRetaining();
-    const int idleCommit = db.idleCommitInterval();
-    db.setIdleCommitInterval(0);
-    const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });
-    // The one commit at the end is what makes the restore durable: waiting
-    // for the disk at every page meanwhile buys nothing. Forced writes come
-    // on again when it ends, however it ends (after a kill, at the next
-    // attach of the database).
-    BulkWritesScope bulkWrites(db);
-    PacketWriteOptions options;
-    options.version = version;
-    options.foldReviewActions = FoldReviewActions;
-    progress.start(packets.size(), QStringLiteral("Importing data..."),
-                   QStringLiteral("Initializing..."));
     // The packets are read ahead of their tables, each inflated from the
     // archive and parsed on a thread of its own, so that a table's first rows
     // are ready when its turn comes: always the next one, and the ones after
-    // it while those waiting hold less than kReadAheadBytes.
+    // it while those waiting hold less than kReadAheadBytes. The first ones
+    // start now: they touch no table, and their first rows get ready while
+    // the database is made ready for the restore.
     constexpr qint64 kReadAheadBytes = 32 << 20;
     std::deque<std::unique_ptr<DataPacket::BatchReader>> ahead;
     int readFrom = 0;
@@ -639,6 +618,31 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             ++readFrom;
         }
     };
+    readAhead(0);
+
+    Database& db = *m_db;
+    // The old false-log document key is a change of the table itself; it
+    // commits on its own before any row is touched.
+    if (packets.contains(QStringLiteral("HRSFDOC")))
+        migrateFalseLogDocuments();
+
+    // The whole restore is one transaction, committed once at the end: an
+    // interruption at any moment leaves the database as it was. Work the
+    // application left pending is committed first, so it is not part of it.
+    db.commitRetaining();
+    const int idleCommit = db.idleCommitInterval();
+    db.setIdleCommitInterval(0);
+    const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });
+    // The one commit at the end is what makes the restore durable: waiting
+    // for the disk at every page meanwhile buys nothing. Forced writes come
+    // on again when it ends, however it ends (after a kill, at the next
+    // attach of the database).
+    BulkWritesScope bulkWrites(db);
+    PacketWriteOptions options;
+    options.version = version;
+    options.foldReviewActions = FoldReviewActions;
+    progress.start(packets.size(), QStringLiteral("Importing data..."),
+                   QStringLiteral("Initializing..."));
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& table = packets[i];

@@ -107,6 +107,22 @@ QByteArray fileBytes(const QString& path) {
     return f.readAll();
 }
 
+// HRSFDOC as databases from before DOC_ID hold it: without the key's last
+// column and its trigger, and (withKey false) without any primary key.
+void makeFalseLogTableOfOldDatabase(Database& db, bool withKey) {
+    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
+    db.executeRaw("DROP TABLE HRSFDOC");
+    db.commitRetaining();
+    db.executeRaw(
+        QStringLiteral(
+            "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT "
+            "NULL, DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL%1)")
+            .arg(withKey ? QStringLiteral(", CONSTRAINT PK_HRSFDOC PRIMARY KEY (REVKEY, "
+                                          "DRKEY, DATE_, DOCTYPE)")
+                         : QString()));
+    db.commitRetaining();
+}
+
 }  // namespace
 
 class TestBackupRestore : public QObject {
@@ -153,6 +169,7 @@ private slots:
     void fullDiskRestoresNothing_data();
     void fullDiskRestoresNothing();
     void failedCommitRestoresNothing();
+    void stopBeforeFirstTableWhileReadingAhead();
     void cleanupTestCase() { m_badArchiveDb.reset(); }
 
 private:
@@ -637,14 +654,7 @@ void TestBackupRestore::falseLogDocumentMigration() {
     // A database from before DOC_ID, holding a row of its own.
     TestDb target;
     Database& db = target.db();
-    db.executeRaw("DROP TRIGGER BI_HRSFDOC_DOC_ID");
-    db.executeRaw("DROP TABLE HRSFDOC");
-    db.commitRetaining();
-    db.executeRaw(
-        "CREATE TABLE HRSFDOC (REVKEY VARCHAR(15) NOT NULL, DRKEY VARCHAR(5) NOT NULL, "
-        "DATE_ DATE NOT NULL, TIME_ VARCHAR(5), DOCTYPE VARCHAR(64) NOT NULL, "
-        "CONSTRAINT PK_HRSFDOC PRIMARY KEY (REVKEY, DRKEY, DATE_, DOCTYPE))");
-    db.commitRetaining();
+    makeFalseLogTableOfOldDatabase(db, true);
     db.execute(
         "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE) values ('OLD', '1', '2001-01-01', "
         "'x')");
@@ -1270,6 +1280,39 @@ void TestBackupRestore::failedCommitRestoresNothing() {
     QVERIFY(QDir(m_folder.filePath("PDF"))
                 .entryList({".*.old", "*.part"}, QDir::Files | QDir::Hidden)
                 .isEmpty());
+}
+
+// The packets are read ahead while the database is made ready for the
+// restore. A restore that stops there, before its first table (here the
+// false-log document key of an older database cannot be changed: its table
+// has no primary key), ends without waiting for a packet nobody takes (the
+// first one holds more rows than are read ahead), and no row changes.
+void TestBackupRestore::stopBeforeFirstTableWhileReadingAhead() {
+    TestDb source;
+    Database& s = source.db();
+    s.executeRaw(
+        "execute block as declare i integer = 0; begin while (i < 7000) do begin "
+        "insert into REVIEW (REVKEY, NAME_) values ('R' || :i, 'Archived'); i = i + 1; end end");
+    s.execute(
+        "insert into HRSFDOC (REVKEY, DRKEY, DATE_, DOCTYPE, DOC_ID) "
+        "values ('R1', '00001', '2024-01-02', 'Fuel', 7)");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"REVIEW", "HRSFDOC"}, "readahead.zip");
+
+    TestDb target;
+    Database& db = target.db();
+    makeFalseLogTableOfOldDatabase(db, false);
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('LOCAL', 'Local')");
+    db.commitRetaining();
+    QString why;
+    try {
+        engine(db)->RestoreArchive(archive);
+    } catch (const std::exception& e) {
+        why = QString::fromLocal8Bit(e.what());
+    }
+    QVERIFY2(why.contains("HRSFDOC"), qPrintable(why));
+    QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("LOCAL"));
+    QCOMPARE(count(db, "HRSFDOC"), 0LL);
 }
 
 QTEST_MAIN(TestBackupRestore)
