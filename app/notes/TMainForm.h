@@ -61,37 +61,12 @@ public:
     void SetPlainTextOff();
     // Plain text, and the formatting controls hidden for the window's life.
     void MakePlainTextEditor();
-    bool isPlainText() const;
     void EmbedIn(QWidget* parent) override;
 
-    // The key of the note OpenNote opened.
-    QString NoteRevKey() const { return FRevKey; }
-    QString NoteSource() const { return FSource; }
-    QString NoteSource2() const { return FSource2; }
-    QString FileName() const { return FFileName; }
-
-    // The commands.
-    void SpellCheckCmdExecute();
-    void FileNew();
-    void FileOpen();
-    void FileSave();
-    void FileSaveAs();
-    void FilePrint();
     // Prints the note on printer: the failure's text, empty when it printed.
+    // (The print command asks for the printer, then prints through this.)
     QString PrintTo(QPrinter& printer) const;
-    void EditFont();
-    // Loads or writes a file: RTF, or text for a ".txt" file or in
-    // plain-text mode. Throws RavloError naming the file when it fails.
-    void LoadFile(const QString& path);
-    void SaveFile(const QString& path);
-    // Asks "Save changes to %s?" when the text is modified; false when the
-    // user cancels (or a wanted save did not happen).
-    bool CheckFileSave();
 
-    // Switches the editor to a language (locale numbers 1033, 1036, 1031)
-    // when a translation module for it lies beside the program; true when one
-    // was loaded.
-    bool SwitchLanguage(int localeNumber);
     // The file names tried for a locale, in order ("Ravlo.ENU", "Ravlo.EN").
     static QStringList LanguageModuleNames(const QString& program, int localeNumber);
 
@@ -104,6 +79,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool isPlainText() const;
+
+    // The commands.
+    void SpellCheckCmdExecute();
+    void FileNew();
+    void FileOpen();
+    void FileSave();
+    void FileSaveAs();
+    void FilePrint();
+    void EditFont();
+    // Loads or writes a file: RTF, or text for a ".txt" file or in
+    // plain-text mode. Throws RavloError naming the file when it fails.
+    void LoadFile(const QString& path);
+    void SaveFile(const QString& path);
+    // Asks "Save changes to %s?" when the text is modified; false when the
+    // user cancels (or a wanted save did not happen).
+    bool CheckFileSave();
+    // Switches the editor to a language (locale numbers 1033, 1036, 1031)
+    // when a translation module for it lies beside the program; true when one
+    // was loaded.
+    bool SwitchLanguage(int localeNumber);
+
     // Applies the ruler's marker positions to the selected paragraphs.
     void RulerMarkerReleased(int marker);
     // Refreshes the tool bar, the ruler and the status bar from the caret.

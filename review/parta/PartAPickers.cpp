@@ -121,6 +121,14 @@ void TfrmSelCargo::LoadSelection() {
     }
 }
 
+QStringList TfrmSelCargo::SelectedCaptions() const {
+    QStringList captions;
+    for (int i = 0; i < LBCargo->count(); ++i)
+        if (LBCargo->item(i)->isSelected())
+            captions << LBCargo->item(i)->text();
+    return captions;
+}
+
 void TfrmSelCargo::showEvent(QShowEvent* event) {
     guarded(this, [this] { LoadSelection(); });
     TbaseForm::showEvent(event);

@@ -13,11 +13,12 @@ class TfrmCarrClass : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmCarrClass(QWidget* owner = nullptr);
-    QListWidget* ListBox1;
-    QPushButton* btnOk;
-    void btnOkClick();
 
 private:
+    void btnOkClick();
+
+    QListWidget* ListBox1;
+    QPushButton* btnOk;
     QStringList m_codes;
 };
 
@@ -25,33 +26,39 @@ class TfrmSelCargo : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmSelCargo(QWidget* owner = nullptr);
-    QListWidget* LBCargo;
-    QPushButton* bbOk;
     // Selects the items the review's PTACARGO holds.
     void LoadSelection();
-    void bbOkClick();
+    // The captions of the selected items, in the list's order.
+    QStringList SelectedCaptions() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    void bbOkClick();
+
+    QListWidget* LBCargo;
+    QPushButton* bbOk;
 };
 
 class TfrmHMEdit : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmHMEdit(QWidget* owner = nullptr);
-    QTableWidget* wwDBGrid1;
-    QPushButton* BitBtn1;
-    // Writes the grid's marks to HMREF, checks them and, when they pass,
-    // stores them in PTAHM. False (message shown) when a row is refused.
-    bool Accept();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Writes the grid's marks to HMREF, checks them and, when they pass,
+    // stores them in PTAHM. False (message shown) when a row is refused.
+    bool Accept();
     void load();
     void writeMarks();
+
+    QTableWidget* wwDBGrid1;
+    QPushButton* BitBtn1;
     bool m_accepted = false;
 };
 
@@ -63,8 +70,6 @@ class TdlgSelectItems : public TbaseForm {
     Q_OBJECT
 public:
     explicit TdlgSelectItems(QWidget* owner = nullptr);
-    QTableWidget* SelectGrid;
-    QPushButton *btnOk, *btnCancel;
     // Shows the reference rows the review lacks and inserts the chosen ones.
     // The names must be one of PartAStore::SelectItemsSources().
     void Execute(const QString& refTable, const QString& dataTable, const QString& refKey,
@@ -74,8 +79,11 @@ public:
     void Prepare(const QString& refTable, const QString& dataTable, const QString& refKey,
                  const QString& dataKey, const QString& displayField, const QString& revKey,
                  const QString& caption, int helpTopic);
-    void acOkExecute();
 
 private:
+    void acOkExecute();
+
+    QTableWidget* SelectGrid;
+    QPushButton *btnOk, *btnCancel;
     QString m_ref, m_data, m_refKey, m_dataKey, m_display, m_revKey;
 };

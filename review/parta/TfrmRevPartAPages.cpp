@@ -285,11 +285,7 @@ void TfrmRevPartA::ShowCargo() {
         cbMoreThan15->setCurrentIndex(-1);
         LMoreThan15->setEnabled(false);
     }
-    QStringList lines;
-    for (int i = 0; i < m_cargo->LBCargo->count(); ++i)
-        if (m_cargo->LBCargo->item(i)->isSelected())
-            lines << m_cargo->LBCargo->item(i)->text();
-    memCargo->setPlainText(lines.join(QLatin1Char('\n')));
+    memCargo->setPlainText(m_cargo->SelectedCaptions().join(QLatin1Char('\n')));
     memCargo->moveCursor(QTextCursor::Start);
 }
 

@@ -2,12 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QEvent>
 #include <QLineEdit>
 
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Table.h"
-#include "platform/ui/FieldLink.h"
+#include "platform/ui/ControlEvents.h"
 #include "review/parta/PartAHelpers.h"
 
 PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
@@ -15,8 +14,15 @@ PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
     for (QComboBox* box : {person, contact}) {
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        box->installEventFilter(this);
-        box->lineEdit()->installEventFilter(this);
+        // The box and its edit share the focus: only leaving both counts.
+        const auto left = [this, box] {
+            QWidget* now = QApplication::focusWidget();
+            if (box->isAncestorOf(now) || now == box)
+                return;
+            guarded(box, [this, box] { box == m_person ? cbPersonExit() : cbCorpContactExit(); });
+        };
+        ControlEvents::on(this, box).focusOut(left);
+        ControlEvents::on(this, box->lineEdit()).focusOut(left);
     }
     const auto run = [person](auto work) { return [person, work] { guarded(person, work); }; };
     connect(person, &QComboBox::activated, this, run([this] { cbPersonChange(); }));
@@ -26,22 +32,13 @@ PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
             run([this] { cbCorpContactChange(); }));
 }
 
+PartCPeople::~PartCPeople() {
+    ControlEvents::stopAll(this);
+}
+
 Dataset* PartCPeople::review() const {
     Table* r = dmRavloFrm->tblReview;
     return r->isActive() && !r->isEmpty() ? r : nullptr;
-}
-
-bool PartCPeople::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !FieldLink::causedByMessage(event)) {
-        // The box and its edit share the focus: only leaving both counts.
-        const bool person = watched == m_person || watched == m_person->lineEdit();
-        const bool contact = watched == m_contact || watched == m_contact->lineEdit();
-        QComboBox* box = person ? m_person : contact ? m_contact : nullptr;
-        if (box && !box->isAncestorOf(QApplication::focusWidget()) &&
-            QApplication::focusWidget() != box)
-            guarded(box, [this, person] { person ? cbPersonExit() : cbCorpContactExit(); });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 void PartCPeople::fill(QComboBox* box, Dataset& review, const char* column) {
@@ -86,6 +83,11 @@ void PartCPeople::choose(QComboBox* box, const char* titleColumn) {
     }
     if (onChoice)
         onChoice();
+}
+
+void PartCPeople::TakeTitles() {
+    cbPersonChange();
+    cbCorpContactChange();
 }
 
 void PartCPeople::cbPersonChange() {

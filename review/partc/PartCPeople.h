@@ -14,9 +14,17 @@ class PartCPeople : public QObject {
     Q_OBJECT
 public:
     PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent);
+    ~PartCPeople() override;
 
     // Fills both lists from the review's current row.
     void Load(Dataset& review);
+    // Takes the titles of the officials the two boxes name, as a choice does.
+    void TakeTitles();
+
+    // Runs after a choice of person or contact (the part is marked changed).
+    std::function<void()> onChoice;
+
+private:
     // A name chosen or typed: the title of the official of that name.
     void cbPersonChange();
     void cbCorpContactChange();
@@ -24,13 +32,6 @@ public:
     void cbPersonExit();
     void cbCorpContactExit();
 
-    // Runs after a choice of person or contact (the part is marked changed).
-    std::function<void()> onChoice;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void fill(QComboBox* box, Dataset& review, const char* column);
     void choose(QComboBox* box, const char* titleColumn);
     void leave(QComboBox* box, const char* column, const char* titleColumn);

@@ -79,8 +79,7 @@ void TfrmPartCSA::FormShow() {
     if (!r.isActive() || r.isEmpty())
         return;
     People->Load(r);
-    People->cbPersonChange();
-    People->cbCorpContactChange();
+    People->TakeTitles();
 }
 
 void TfrmPartCSA::CommentsPanelExit() {

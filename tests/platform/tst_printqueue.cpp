@@ -597,7 +597,7 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
                 Controls::click(ok);
             done = !list || list->result() == QDialog::Accepted;
         } else if (note) {
-            note->FilePrint();
+            Controls::trigger(note.get(), "FilePrintCmd", __FILE__, __LINE__);
         } else {
             preview->printPages();
         }

@@ -46,23 +46,24 @@ class TdlgDrugFinding : public TbaseRavloDialog {
 public:
     TdlgDrugFinding(QWidget* owner, const char* name, const QString& caption);
 
-    DbLookupComboBox* lcbDriver;
-    DbDateEdit* dtTripDate;
-    DbCheckBox* cbExample;
-    DataSource* dsDrivers;
-
     // A warning with OK; the employment question (tests replace both).
     std::function<void(const QString&)> Warn;
     DrugEmploymentCheck Employment;
     // Today's date: the latest date a picker offers.
     std::function<QDate()> Today;
 
+protected:
+    DbLookupComboBox* lcbDriver;
+    DbDateEdit* dtTripDate;
+    DbCheckBox* cbExample;
+    DataSource* dsDrivers;
+
     // Whether the driver differs from the one the row had when shown.
     bool DriverChanged() const;
-    // Runs the enabling and clearing rules.
+    // Runs the enabling and clearing rules (when shown, after a picked date
+    // or a "Tested" box changes).
     virtual void ApplyRules() {}
 
-protected:
     void FormShow() override;
     // The driver list offered (default: the drug drivers).
     virtual Dataset* DriverList(TdmDrgWks* dm);

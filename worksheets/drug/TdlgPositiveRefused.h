@@ -12,6 +12,12 @@ class TdlgPositiveRefused : public TdlgDrugFinding {
 public:
     explicit TdlgPositiveRefused(QWidget* owner = nullptr);
 
+protected:
+    void FormShow() override;
+    void ApplyRules() override;
+    bool ValidateRecord() override;
+
+private:
     DbComboBox* cbTestType;
     DbCheckBox *cbTested, *cbTestedDrug, *cbDriverNoReturn, *cbPositiveDriver, *cbNoSapEval,
         *cbBadFollow;
@@ -20,10 +26,4 @@ public:
     DbLookupComboBox* lcbViolation;
     QGroupBox *gbAlcohol, *gbDrug, *gbReturn, *gbViolation;
     DataSource* dsViolations;
-
-    void ApplyRules() override;
-
-protected:
-    void FormShow() override;
-    bool ValidateRecord() override;
 };

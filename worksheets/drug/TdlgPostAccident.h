@@ -14,15 +14,15 @@ class TdlgPostAccident : public TdlgDrugFinding {
 public:
     explicit TdlgPostAccident(QWidget* owner = nullptr);
 
+protected:
+    Dataset* DriverList(TdmDrgWks* dm) override;
+    void ApplyRules() override;
+    bool ValidateRecord() override;
+
+private:
     DbCheckBox *cbTested, *cbTestedAlcohol, *cbFatal, *cbCitation, *cbReason, *cbNoTest,
         *cbAlcTestNotDone, *cbDrugTestNotDone, *cbFailedKeepAlcohol, *cbFailedKeepDrug;
     DbDateEdit *dtCollectDrug, *dtResultDrug, *dtCollectAlcohol, *dtResultAlcohol, *dtAccidentDate,
         *dtCiteDate;
     QGroupBox *gbDrug, *gbAlcohol, *gbAccident, *gbViolation;
-
-    void ApplyRules() override;
-
-protected:
-    Dataset* DriverList(TdmDrgWks* dm) override;
-    bool ValidateRecord() override;
 };

@@ -8,13 +8,13 @@ class TdlgPreEmployment : public TdlgDrugFinding {
 public:
     explicit TdlgPreEmployment(QWidget* owner = nullptr);
 
+protected:
+    void ApplyRules() override;
+    bool ValidateRecord() override;
+
+private:
     DbDateEdit* dtResultDrug;
     DbCheckBox *cbUsedDriver, *cbExcepted;
-
-    void ApplyRules() override;
-
-protected:
-    bool ValidateRecord() override;
 };
 
 // "Reasonable Suspicion": a reasonable-suspicion test of one drug driver
@@ -24,12 +24,12 @@ class TdlgReasonableSuspicion : public TdlgDrugFinding {
 public:
     explicit TdlgReasonableSuspicion(QWidget* owner = nullptr);
 
+protected:
+    void ApplyRules() override;
+    bool ValidateRecord() override;
+
+private:
     DbCheckBox *cbTested, *cbExcepted, *cbInvalidTraining;
     QGroupBox* gbTestingInfo;
     DbDateEdit *dtResultDrug, *dtResultAlcohol;
-
-    void ApplyRules() override;
-
-protected:
-    bool ValidateRecord() override;
 };

@@ -21,6 +21,18 @@ class TdlgHHGGeneralQuestion : public TbaseRavloDialog {
 public:
     explicit TdlgHHGGeneralQuestion(QWidget* owner = nullptr);
 
+    // An information box with OK (tests replace it).
+    std::function<void(const QString&)> Inform;
+
+protected:
+    void FormShow() override;
+    bool ValidateRecord() override;
+
+private:
+    // Enables or disables the groups after the "Selected" box; clear also
+    // empties the shipment, date, comments and counts.
+    void ApplySelected(bool clear);
+
     QLabel* lblQuestion;
     DbCheckBox* cbSelected;
     QGroupBox *gbShipmentInfo, *gbViolations, *gbComments;
@@ -29,14 +41,4 @@ public:
     DbEdit *edDiscovered, *edShipmentsDiscovered, *edChecked, *edShipmentsChecked;
     DbMemo* mmComments;
     DataSource* dsShipments;
-    // An information box with OK (tests replace it).
-    std::function<void(const QString&)> Inform;
-
-    // Enables or disables the groups after the "Selected" box; clear also
-    // empties the shipment, date, comments and counts.
-    void ApplySelected(bool clear);
-
-protected:
-    void FormShow() override;
-    bool ValidateRecord() override;
 };

@@ -29,6 +29,8 @@ class TbrwHHGShipments : public TbaseRavloBrowse {
     Q_OBJECT
 public:
     using TbaseRavloBrowse::TbaseRavloBrowse;
+
+protected:
     void acDeleteExecute() override;
 };
 

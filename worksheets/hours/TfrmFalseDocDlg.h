@@ -21,29 +21,30 @@ class TfrmFalseDocDlg : public QDialog {
 public:
     TfrmFalseDocDlg(QWidget* owner, Database& db);
 
-    QString SelectedTitle;
-    int NextKey = 1;
-
     // Runs the dialog for a document: title in and out, and its time (none
     // when "No time on doc." is checked). run shows the dialog modally
     // (tests replace it). True for OK.
     static bool Execute(QWidget* owner, Database& db, QString& title, TDHFalseDoc& doc,
                         const std::function<bool(TfrmFalseDocDlg&)>& run = {});
 
-    void btnAddDocClick();
-    void btnDeleteDocClick();
     // Asks before a title leaves the list (tests replace it).
     std::function<bool(const QString&)> ConfirmDelete;
 
+protected:
+    void done(int result) override;
+
+private:
+    void btnAddDocClick();
+    void btnDeleteDocClick();
+    void selectionChanged();
+
+    QString SelectedTitle;
+    // The key the next title stored takes.
+    int NextKey = 1;
     QLabel *lblDirect, *lblTime;
     QTreeWidget* lvDocList;
     QTimeEdit* dtpTime;
     QCheckBox* cbxNoTime;
     QPushButton *btnAddDoc, *btnDeleteDoc, *btnOK, *btnCancel;
-
-    void done(int result) override;
-
-private:
-    void selectionChanged();
     Database& m_db;
 };

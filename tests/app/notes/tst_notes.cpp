@@ -1,8 +1,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -11,7 +15,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QTimer>
 #include <QToolBar>
+#include <QUrl>
 
 #include "Controls.h"
 #include "Gallery.h"
@@ -28,6 +34,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/Rtf.h"
+#include "platform/services/GuardedApplication.h"
 
 class TestNotes : public QObject {
     Q_OBJECT
@@ -130,7 +137,7 @@ void TestNotes::openNote() {
     NAMED(noteData, Query, f, "tbNotes");
     QCOMPARE(noteData->state(), Dataset::State::Edit);
     QCOMPARE(noteRow("DL", storedSource2).isEmpty(), false);
-    QCOMPARE(f->NoteSource2(), source2.isEmpty() ? QString("X") : source2);
+    QCOMPARE(noteData->value("SOURCE2").toString(), storedSource2);
     QCOMPARE(f->Editor->toPlainText(), existing ? QString("Old text") : QString());
     QTest::keyClicks(f->Editor, "New words ");
     f->close();
@@ -343,7 +350,7 @@ void TestNotes::plainTextEditorHidesFormatting() {
     m_form = new TMainForm(nullptr, false, false);
     m_form->show();
     m_form->MakePlainTextEditor();
-    QVERIFY(m_form->isPlainText());
+    QVERIFY(m_form->Editor->storesPlainText());
     NAMED(bar, QToolBar, m_form, "StandardToolBar");
     NAMED(paste, QAction, m_form, "EditPasteCmd");
     // The formatting items follow Paste on the tool bar: font, size, styles,
@@ -373,7 +380,7 @@ void TestNotes::spellCheckKeepsFormattingAndMode() {
     NAMED(bold, QAction, f, "BoldButton");
     spellCheck->trigger();
     QCOMPARE(f->Editor->toPlainText(), QString("The vehicle was checked."));
-    QVERIFY(!f->isPlainText());
+    QVERIFY(!f->Editor->storesPlainText());
     QVERIFY(bold->isVisible());
     f->close();
     const QString stored = noteRow("PB", "X").value(2).toString();
@@ -413,24 +420,63 @@ void TestNotes::statusTexts() {
     QCOMPARE(status(1), QString());
 }
 
+// Answers the next file dialog with path, as a user picks a file and
+// presses the dialog's button.
+static void answerFileDialog(const QString& path) {
+    QTimer::singleShot(0, [path] {
+        auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dlg);
+        dlg->selectFile(path);
+        // The dialog's Open/Save button.
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+}
+
 void TestNotes::fileRoundTrip() {
     m_form = new TMainForm(nullptr, false, false);
+    m_form->show();
+    NAMED(saveAs, QAction, m_form, "FileSaveAsCmd");
+    NAMED(open, QAction, m_form, "FileOpenCmd");
+    NAMED(fresh, QAction, m_form, "FileNewCmd");
     m_form->Editor->setHtml("<p>Hello <b>there</b></p><p>again</p>");
     const QString rtf = m_t->folder() + "/note.rtf";
     const QString txt = m_t->folder() + "/note.txt";
-    m_form->SaveFile(rtf);
-    m_form->SaveFile(txt);
+    answerFileDialog(rtf);
+    saveAs->trigger();
+    answerFileDialog(txt);
+    saveAs->trigger();
     QFile t(txt);
     QVERIFY(t.open(QIODevice::ReadOnly));
     QCOMPARE(t.readAll(), QByteArray("Hello there\r\nagain"));
-    m_form->Editor->clear();
-    m_form->LoadFile(rtf);
+    // Saved, the text is no longer modified: New asks nothing.
+    fresh->trigger();
+    QCOMPARE(m_form->Editor->toPlainText(), QString());
+    answerFileDialog(rtf);
+    open->trigger();
     QCOMPARE(m_form->Editor->toPlainText(), QString("Hello there\nagain"));
     QVERIFY(!m_form->Editor->document()->isModified());
     QTextCursor c(m_form->Editor->document());
     c.setPosition(8);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
-    QVERIFY_THROWS_EXCEPTION(RavloError, m_form->LoadFile(m_t->folder() + "/missing.rtf"));
+    QVERIFY(m_form->windowTitle().startsWith("note.rtf - "));
+    // A dropped file that cannot be read is said, naming it; the text stays.
+    QStringList said;
+    GuardedApplication::setExceptionHandler(
+        [&said](const QString& text, const QStringList&, bool) { said << text; });
+    const QString missing = m_t->folder() + "/missing.rtf";
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(missing)});
+    QWidget* page = m_form->Editor->viewport();
+    const QPoint at = page->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(page, &drop);
+    GuardedApplication::setExceptionHandler({});
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(missing), qPrintable(said.first()));
+    QCOMPARE(m_form->Editor->toPlainText(), QString("Hello there\nagain"));
+    QVERIFY(m_form->windowTitle().startsWith("note.rtf - "));
 }
 
 void TestNotes::aboutTexts() {

@@ -525,12 +525,16 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     CurrentViolationType = "P";
     TdmDrgWks dm(nullptr, &db());
     auto* dlg = dialog<TdlgPositiveRefused>(dm, dm.tbPositiveRefused, TbaseRavloDialog::dmAdd);
-    QVERIFY(!dlg->dtReturn->isEnabled());
+    NAMED(returnTest, DbDateEdit, dlg, "dtReturn");
+    NAMED(testedDrug, DbCheckBox, dlg, "cbTestedDrug");
+    QVERIFY(!returnTest->isEnabled());
     dm.tbPositiveRefused->setValue("DRKEY", drKey.isEmpty() ? QVariant() : QVariant(drKey));
     dm.tbPositiveRefused->setValue("TRIPDATE", trip.isNull() ? QVariant() : QVariant(trip));
-    dm.tbPositiveRefused->setValue("TESTED_DRUG", "T");
-    dlg->ApplyRules();
-    QVERIFY(trip.isNull() || dlg->dtReturn->isEnabled());
+    // Ticking the drug test's "Tested" stores it and runs the dialog's rules.
+    QVERIFY(!testedDrug->isChecked());
+    Controls::click(testedDrug);
+    QCOMPARE(dm.tbPositiveRefused->value("TESTED_DRUG").toString(), QString("T"));
+    QVERIFY(trip.isNull() || returnTest->isEnabled());
     dm.tbPositiveRefused->setValue("RESULTDRUG", result.isNull() ? QVariant() : QVariant(result));
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -691,7 +695,8 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     QCOMPARE(ids.size(), 2);
     QVERIFY(dm.tbPostAccident->locate("REC_ID", ids[1].toInt()));
     auto* dlg = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmEdit);
-    dlg->cbExample->click();
+    NAMED(example, DbCheckBox, dlg, "cbExample");
+    Controls::click(example);
     dlg->acOk->trigger();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select EXAMPLE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "

@@ -660,9 +660,10 @@ void TestHHGWorksheet::generalQuestionDialog() {
     };
     // Untouched, the answer keeps its own shipment (not the list's first row).
     QCOMPARE(edit([](TdlgHHGGeneralQuestion* d) {
-                 QCOMPARE(d->lblQuestion->text(),
-                          QString("Failing to maintain an arbitration program"));
-                 QVERIFY(d->gbShipmentInfo->isEnabled());
+                 NAMED(question, QLabel, d, "lblQuestion");
+                 NAMED(shipmentInfo, QGroupBox, d, "gbShipmentInfo");
+                 QCOMPARE(question->text(), QString("Failing to maintain an arbitration program"));
+                 QVERIFY(shipmentInfo->isEnabled());
                  d->acOk->trigger();
              }),
              QStringList{});
@@ -683,15 +684,19 @@ void TestHHGWorksheet::generalQuestionDialog() {
     QCOMPARE(stored(), (QVariantList{"T", "00003", 3, 3, QVariant()}));
     // Unticking empties shipment, date, comments and counts and stores "F".
     QCOMPARE(edit([](TdlgHHGGeneralQuestion* d) {
-                 d->cbSelected->click();
-                 QVERIFY(!d->gbViolations->isEnabled());
+                 NAMED(selected, QCheckBox, d, "cbSelected");
+                 NAMED(violations, QGroupBox, d, "gbViolations");
+                 Controls::click(selected);
+                 QVERIFY(!violations->isEnabled());
                  d->acOk->trigger();
              }),
              QStringList{});
     QCOMPARE(stored(), (QVariantList{"F", QVariant(), QVariant(), QVariant(), QVariant()}));
     // Ticked again without a shipment: refused.
     QCOMPARE(edit([](TdlgHHGGeneralQuestion* d) {
-                 d->cbSelected->click();
+                 NAMED(selected, QCheckBox, d, "cbSelected");
+                 Controls::click(selected);
+                 QVERIFY(selected->isChecked());
                  d->acOk->trigger();
              }),
              QStringList{"Shipment name is required."});

@@ -29,7 +29,41 @@ using namespace falselogs;
 
 namespace {
 const QString kRev = HoursWorksheetFixture::kRev;
+
+// Types a title into the editor a click on "Add" opened in the documents
+// list and presses Enter. False when no editor is open.
+bool typeNewTitle(QTreeWidget* list, const QString& title) {
+    auto* editor = list->viewport()->findChild<QLineEdit*>();
+    if (!editor || !editor->isVisible())
+        return false;
+    QTest::keyClicks(editor, title);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The list takes the edited text once the event loop runs.
+    return QTest::qWaitFor(
+        [list, title] { return list->currentItem() && list->currentItem()->text(0) == title; });
 }
+
+// Answers the documents dialog as a user does: the title clicked in the
+// list, the time set (or "No time on doc." ticked), OK pressed.
+bool chooseDocument(TfrmFalseDocDlg& dlg, const QString& title, std::optional<QTime> time) {
+    auto* list = dlg.findChild<QTreeWidget*>("lvDocList");
+    auto* clock = dlg.findChild<QTimeEdit*>("dtpTime");
+    auto* noTime = dlg.findChild<QCheckBox*>("cbxNoTime");
+    auto* ok = dlg.findChild<QPushButton*>("btnOK");
+    if (!list || !clock || !noTime || !ok)
+        return false;
+    dlg.show();
+    const QList<QTreeWidgetItem*> found = list->findItems(title, Qt::MatchExactly);
+    if (found.isEmpty() || !Controls::clickItem(list, found.first()))
+        return false;
+    if (time)
+        clock->setTime(*time);
+    else
+        Controls::check(noTime, true);
+    Controls::click(ok);
+    return dlg.result() == QDialog::Accepted;
+}
+}  // namespace
 
 class tst_HoursPages : public QObject {
     Q_OBJECT
@@ -162,11 +196,7 @@ void tst_HoursPages::falseDocuments() {
     // The dialog is answered by choosing a title and a time.
     QString title = QStringLiteral("Bill of Lading");
     QTime chosen(9, 30);
-    ws()->RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) {
-        dlg.SelectedTitle = title;
-        dlg.dtpTime->setTime(chosen);
-        return true;
-    };
+    ws()->RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) { return chooseDocument(dlg, title, chosen); };
     addDoc->click();
     addDoc->click();  // the same title and time again: added once
     TDHFalseRec* r =
@@ -212,39 +242,54 @@ void tst_HoursPages::deleteAllDropsEveryRecord() {
 void tst_HoursPages::documentDialog() {
     db().execute("DELETE FROM FALSE_DOCUMENTS");
     db().commitRetaining();
+    const auto keyOf = [this](const QString& title) {
+        return db()
+            .value("SELECT KEYFALSEDOCUMENT FROM FALSE_DOCUMENTS WHERE DOCUMENTTITLE = :T",
+                   {{"T", title}})
+            .toInt();
+    };
     {
         TfrmFalseDocDlg dlg(nullptr, db());
-        QCOMPARE(dlg.NextKey, 1);
-        QVERIFY(!dlg.btnOK->isEnabled());
-        dlg.btnAddDocClick();
-        dlg.lvDocList->currentItem()->setText(0, "Driver's own notes");
-        QCOMPARE(dlg.SelectedTitle, QStringLiteral("Driver's own notes"));
-        QVERIFY(dlg.btnOK->isEnabled());
-        dlg.reject();  // titles added here are kept, OK or Cancel
+        NAMED(ok, QPushButton, &dlg, "btnOK");
+        NAMED(add, QPushButton, &dlg, "btnAddDoc");
+        NAMED(cancel, QPushButton, &dlg, "btnCancel");
+        NAMED(list, QTreeWidget, &dlg, "lvDocList");
+        QVERIFY(!ok->isEnabled());
+        dlg.show();
+        Controls::click(add);
+        QVERIFY(typeNewTitle(list, "Driver's own notes"));
+        QCOMPARE(list->currentItem()->text(0), QStringLiteral("Driver's own notes"));
+        QVERIFY(ok->isEnabled());
+        Controls::click(cancel);  // titles added here are kept, OK or Cancel
     }
-    QCOMPARE(db().value("SELECT KEYFALSEDOCUMENT FROM FALSE_DOCUMENTS WHERE DOCUMENTTITLE = "
-                        "'Driver''s own notes'")
-                 .toInt(),
-             1);
+    // The first title of an empty list gets key 1.
+    QCOMPARE(keyOf("Driver's own notes"), 1);
     TfrmFalseDocDlg dlg(nullptr, db());
-    QCOMPARE(dlg.NextKey, 2);
-    QCOMPARE(dlg.lvDocList->topLevelItemCount(), 1);
-    dlg.lvDocList->setCurrentItem(dlg.lvDocList->topLevelItem(0));
+    NAMED(list, QTreeWidget, &dlg, "lvDocList");
+    NAMED(add, QPushButton, &dlg, "btnAddDoc");
+    NAMED(remove, QPushButton, &dlg, "btnDeleteDoc");
+    NAMED(cancel, QPushButton, &dlg, "btnCancel");
+    QCOMPARE(list->topLevelItemCount(), 1);
+    dlg.show();
+    QVERIFY(Controls::clickItem(list, list->topLevelItem(0)));
     QString asked;
     dlg.ConfirmDelete = [&](const QString& title) {
         asked = title;
         return true;
     };
-    dlg.btnDeleteDocClick();
+    Controls::click(remove);
     QCOMPARE(asked, QStringLiteral("Driver's own notes"));
     QCOMPARE(db().value("SELECT COUNT(*) FROM FALSE_DOCUMENTS").toInt(), 0);
+    // A title added next takes the key counted when the dialog opened (2).
+    Controls::click(add);
+    QVERIFY(typeNewTitle(list, "Toll Receipt"));
+    Controls::click(cancel);
+    QCOMPARE(keyOf("Toll Receipt"), 2);
     // Execute hands back the title and the time, or none with "No time on doc.".
     QString title;
     TDHFalseDoc doc;
     QVERIFY(TfrmFalseDocDlg::Execute(nullptr, db(), title, doc, [](TfrmFalseDocDlg& d) {
-        d.SelectedTitle = "Toll Receipt";
-        d.cbxNoTime->setChecked(true);
-        return true;
+        return chooseDocument(d, "Toll Receipt", std::nullopt);
     }));
     QCOMPARE(title, QStringLiteral("Toll Receipt"));
     QVERIFY(!doc.Time);
