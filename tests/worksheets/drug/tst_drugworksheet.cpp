@@ -468,7 +468,7 @@ void TestDrugWorksheet::employmentCheck() {
     auto* dlg = dialog<TdlgReasonableSuspicion>(dm, dm.tbSuspicion, TbaseRavloDialog::dmAdd);
     dm.tbSuspicion->setValue("DRKEY", drKey);
     dm.tbSuspicion->setValue("TRIPDATE", trip);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_asked.size(), asked);
     if (asked)
@@ -484,7 +484,7 @@ void TestDrugWorksheet::employmentCheck() {
     if (!saved) {
         QVERIFY(dlg);
         QVERIFY(dm.tbSuspicion->value("TRIPDATE").isNull());
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -532,7 +532,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     dlg->ApplyRules();
     QVERIFY(trip.isNull() || dlg->dtReturn->isEnabled());
     dm.tbPositiveRefused->setValue("RESULTDRUG", result.isNull() ? QVariant() : QVariant(result));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_warnings, warnings);
     QCOMPARE(m_asked.size(), asked);
@@ -543,7 +543,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     QCOMPARE(rows, stored.isEmpty() ? QStringList() : QStringList(stored));
     if (stored.isEmpty()) {
         QVERIFY(dlg);
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -582,7 +582,7 @@ void TestDrugWorksheet::testedBoxClears() {
     check->click();
     for (const QString& f : cleared) QVERIFY2(ds->value(f).isNull(), qPrintable(f));
     for (const QString& f : kept) QVERIFY2(!ds->value(f).isNull(), qPrintable(f));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_warnings.isEmpty());
     for (const QString& f : cleared)
@@ -650,11 +650,11 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
              qPrintable(errors.first()));
     QCOMPARE(date->lineEdit()->text(), typed);
     // OK meets the same refusal: the dialog stays, nothing is stored.
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dlg);
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FieldLink::setErrorHandler({});
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
@@ -677,7 +677,7 @@ void TestDrugWorksheet::fieldsNet() {
     QVERIFY(dlg);
     if (!FieldsNet::verify(dlg))
         return;
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -692,7 +692,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     QVERIFY(dm.tbPostAccident->locate("REC_ID", ids[1].toInt()));
     auto* dlg = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmEdit);
     dlg->cbExample->click();
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select EXAMPLE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                     "VIOLATIONTYPE = 'A' order by REC_ID",
@@ -701,7 +701,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     // A third test of the same driver is accepted.
     auto* add = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmAdd);
     dm.tbPostAccident->setValue("DRKEY", "00001");
-    add->acOk->trigger();
+    Controls::trigger(add, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_warnings.isEmpty());
     QCOMPARE(column("select count(*) from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and DRKEY = "
@@ -723,15 +723,15 @@ void TestDrugWorksheet::questionDialog() {
     dlg->cbSelected->click();
     QVERIFY(dlg->gbViolations->isEnabled());
     // The checks in their order.
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbProgramQuestions->setValue("DRKEY", "00002");
     dm.tbProgramQuestions->setValue("NUMBERDISCOVERED", 3);
     dm.tbProgramQuestions->setValue("NUMBERCHECKED", 2);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbProgramQuestions->setValue("NUMBERCHECKED", 3);
     dm.tbProgramQuestions->setValue("DRIVERSINVIOLATION", 2);
     dm.tbProgramQuestions->setValue("DRIVERSCHECKED", 1);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings,
              (QStringList{"A Driver is required.",
                           "Number discovered cannot be larger than number checked.",
@@ -739,7 +739,7 @@ void TestDrugWorksheet::questionDialog() {
                           "checked."}));
     // "Selected" cleared empties the answer.
     dlg->cbSelected->click();
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as "
                     "varchar(10)), '-') "
@@ -760,7 +760,7 @@ void TestDrugWorksheet::questionDialogWithoutDrivers() {
     QCOMPARE(dlg->pnlNoDrivers->text().split('\n'),
              (QStringList{"No Drivers exist for this", "Review.  Editing has ", "been disabled."}));
     QVERIFY(!dlg->cbSelected->isEnabled());
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
