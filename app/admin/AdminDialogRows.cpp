@@ -3,7 +3,6 @@
 #include <QFormLayout>
 
 #include "app/data/TdmRavloFrm.h"
-#include "app/forms/TbaseRavloDialog.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbCheckBox.h"
@@ -14,14 +13,14 @@
 namespace {
 
 // The US states, one list per dialog that needs it.
-DataSource* usStates(TbaseRavloDialog* dialog) {
-    if (auto* existing = dialog->findChild<DataSource*>(QStringLiteral("dsUsStates")))
+DataSource* usStates(QWidget* area) {
+    if (auto* existing = area->findChild<DataSource*>(QStringLiteral("dsUsStates")))
         return existing;
-    auto* source = new DataSource(nullptr, dialog);
+    auto* source = new DataSource(nullptr, area);
     source->setObjectName(QStringLiteral("dsUsStates"));
     if (AppDatabase) {
         auto* q = new Query(*AppDatabase,
-                            QStringLiteral("select * from states where country = 'US'"), dialog);
+                            QStringLiteral("select * from states where country = 'US'"), area);
         q->setObjectName(QStringLiteral("qyUsStates"));
         q->open();
         source->setDataset(q);
@@ -30,10 +29,10 @@ DataSource* usStates(TbaseRavloDialog* dialog) {
 }
 
 template <class W>
-W* bound(TbaseRavloDialog* dialog, const char* field) {
-    auto* w = new W(dialog->ClientArea);
+W* bound(QWidget* area, DataSource* rows, const char* field) {
+    auto* w = new W(area);
     w->setObjectName(QStringLiteral("db") + QLatin1String(field));
-    w->setDataSource(dialog->DialogDatasource);
+    w->setDataSource(rows);
     w->setDataField(QLatin1String(field));
     return w;
 }
@@ -53,32 +52,32 @@ void FocusFirstField(const QList<QWidget*>& controls) {
         }
 }
 
-QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
+QList<QWidget*> AddDialogRows(QWidget* clientArea, DataSource* source, QFormLayout* form,
                               std::initializer_list<TDialogRow> rows) {
     QList<QWidget*> controls;
     for (const TDialogRow& row : rows) {
         QWidget* control = nullptr;
         switch (row.kind) {
             case TDialogRow::Edit:
-                control = bound<DbEdit>(dialog, row.field);
+                control = bound<DbEdit>(clientArea, source, row.field);
                 break;
             case TDialogRow::ReadOnlyEdit:
-                control = bound<DbEdit>(dialog, row.field);
+                control = bound<DbEdit>(clientArea, source, row.field);
                 control->setEnabled(false);
                 break;
             case TDialogRow::UsState: {
-                auto* combo = bound<DbLookupComboBox>(dialog, row.field);
-                combo->setListSource(usStates(dialog), QStringLiteral("STATE"),
+                auto* combo = bound<DbLookupComboBox>(clientArea, source, row.field);
+                combo->setListSource(usStates(clientArea), QStringLiteral("STATE"),
                                      QStringLiteral("STATE;STATENAME"));
                 control = combo;
                 break;
             }
             case TDialogRow::Memo:
-                control = bound<DbMemo>(dialog, row.field);
+                control = bound<DbMemo>(clientArea, source, row.field);
                 control->setMinimumSize(480, 260);
                 break;
             case TDialogRow::Check: {
-                auto* box = bound<DbCheckBox>(dialog, row.field);
+                auto* box = bound<DbCheckBox>(clientArea, source, row.field);
                 box->setText(QString::fromUtf8(row.label));
                 control = box;
                 break;

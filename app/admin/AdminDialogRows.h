@@ -5,7 +5,7 @@
 
 class QFormLayout;
 class QWidget;
-class TbaseRavloDialog;
+class DataSource;
 
 // One labelled control of an administration record dialog, bound to a column
 // of the dialog's dataset.
@@ -16,10 +16,11 @@ struct TDialogRow {
     Kind kind = Edit;
 };
 
-// Adds the rows to form: each control is named "db" + the field name and bound
-// to the dialog's DialogDatasource; UsState is a look-up of the US states
-// (STATE and STATENAME). Returns the controls in row order (the tab order).
-QList<QWidget*> AddDialogRows(TbaseRavloDialog* dialog, QFormLayout* form,
+// Adds the rows to form: each control is made in a record dialog's client area,
+// named "db" + the field name and bound to source (the dialog's
+// DialogDatasource); UsState is a look-up of the US states (STATE and
+// STATENAME). Returns the controls in row order (the tab order).
+QList<QWidget*> AddDialogRows(QWidget* clientArea, DataSource* source, QFormLayout* form,
                               std::initializer_list<TDialogRow> rows);
 
 // The narrowest a text edit of a record dialog is laid out: room for a name

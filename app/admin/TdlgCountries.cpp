@@ -11,7 +11,7 @@ TdlgCountries::TdlgCountries(QWidget* owner) : TbaseRavloDialog(owner) {
     setWindowTitle(QStringLiteral("Country Commonality"));
     setProperty("HelpContext", 319);
     const QList<QWidget*> controls =
-        AddDialogRows(this, new QFormLayout(ClientArea),
+        AddDialogRows(ClientArea, DialogDatasource, new QFormLayout(ClientArea),
                       {{"Country Name", "COUNTRY_NAME", TDialogRow::ReadOnlyEdit},
                        {"Commonly Used?", "COMMONLY_USED", TDialogRow::Check}});
     auto* used = static_cast<DbCheckBox*>(controls.last());

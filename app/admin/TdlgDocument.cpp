@@ -7,5 +7,6 @@
 TdlgDocument::TdlgDocument(QWidget* owner) : TbaseRavloDialog(owner) {
     setObjectName(QStringLiteral("dlgDocument"));
     setWindowTitle(QStringLiteral("Document"));
-    AddDialogRows(this, new QFormLayout(ClientArea), {{"", "DOCUMENT_TEXT", TDialogRow::Memo}});
+    AddDialogRows(ClientArea, DialogDatasource, new QFormLayout(ClientArea),
+                  {{"", "DOCUMENT_TEXT", TDialogRow::Memo}});
 }

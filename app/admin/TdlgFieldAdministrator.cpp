@@ -10,7 +10,7 @@ TdlgFieldAdministrator::TdlgFieldAdministrator(QWidget* owner) : TbaseRavloDialo
     setWindowTitle(QStringLiteral("Edit name and address of Field Administrator"));
     setProperty("HelpContext", 103);
     auto* form = new QFormLayout(ClientArea);
-    m_fields = AddDialogRows(this, form,
+    m_fields = AddDialogRows(ClientArea, DialogDatasource, form,
                              {{"Field Administrator:", "FA_NAME"},
                               {"Service Center:", "SC_NAME", TDialogRow::ReadOnlyEdit},
                               {"Street:", "SC_ADDRESS"},

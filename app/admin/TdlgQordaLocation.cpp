@@ -20,7 +20,7 @@ TdlgQordaLocation::TdlgQordaLocation(QWidget* owner) : TbaseRavloDialog(owner) {
     setWindowTitle(QStringLiteral("QORDA Location"));
     setProperty("HelpContext", 165);
     auto* form = new QFormLayout(ClientArea);
-    m_fields = AddDialogRows(this, form,
+    m_fields = AddDialogRows(ClientArea, DialogDatasource, form,
                              {{"&Street:", "ADDRESS"},
                               {"C&ity:", "CITY"},
                               {"&State:", "STATE", TDialogRow::UsState},

@@ -31,23 +31,20 @@ public:
         QString subject;
     };
     void SetReport(const Report& report);
-    const Report& report() const { return m_report; }
 
+public slots:
+    void reject() override;  // Esc means Continue
+
+private:
+    bool detailsShown() const;
+    void ShowDetails(bool show);
+    void SendToSupportClick();
     // The mail body "Send to Support" sends.
     QString SupportBody() const;
     // Builds the "Usage Log" tree: one root "Control History"; form lines under
     // the root, control lines under the form before them, action lines under
     // the root, any other line left out.
     static void FillUsageTree(QTreeWidget* tree, const QStringList& lines);
-
-    bool detailsShown() const;
-
-public slots:
-    void reject() override;  // Esc means Continue
-
-private:
-    void ShowDetails(bool show);
-    void SendToSupportClick();
 
     Report m_report;
     QTabWidget* m_pages;

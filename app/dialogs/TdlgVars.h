@@ -12,7 +12,6 @@ public:
     explicit TdlgVars(QWidget* parent = nullptr);
     void setVariables(const QStringList& variables);
     const QStringList& result() const { return m_result; }
-    QTableWidget* grid() const { return m_grid; }
 
 private:
     QTableWidget* m_grid;

@@ -27,7 +27,3 @@ TfrmShowLog::TfrmShowLog(QWidget* parent) : QDialog(parent) {
 void TfrmShowLog::setLog(const QStringList& lines) {
     m_memo->setPlainText(lines.join('\n'));
 }
-
-QString TfrmShowLog::text() const {
-    return m_memo->toPlainText();
-}

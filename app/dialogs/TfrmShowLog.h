@@ -10,7 +10,6 @@ class TfrmShowLog : public QDialog {
 public:
     explicit TfrmShowLog(QWidget* parent = nullptr);
     void setLog(const QStringList& lines);
-    QString text() const;
 
 private:
     QPlainTextEdit* m_memo;

@@ -34,6 +34,12 @@ public:
     // The preparation of EditRecord without showing the dialog.
     void PrepareRecord(Dataset* dataSet, int mode, QObject* dataModule = nullptr);
 
+    QAction* acAdd;  // "Add Another", F12; only in add mode (a caller may disable it)
+
+    // How a refusal reaches the user: a warning box; tests replace it.
+    std::function<void(const QString& text)> Warn;
+
+protected:
     // Sets every data-aware control of the dialog read-only with the tooltip colour.
     virtual void MakeReadOnly();
     // Lays out one data-aware control ("db_" + field name) and one label
@@ -59,12 +65,7 @@ public:
     QPushButton* btnAdd;
     QAction* acOk;      // "Ok", F11
     QAction* acCancel;  // "Cancel", Esc
-    QAction* acAdd;     // "Add Another", F12; only in add mode
 
-    // How a refusal reaches the user: a warning box; tests replace it.
-    std::function<void(const QString& text)> Warn;
-
-protected:
     // Checks the row before it is saved; show the reason and return false to
     // keep the dialog open. The controls have written their values by then.
     virtual bool ValidateRecord() { return true; }

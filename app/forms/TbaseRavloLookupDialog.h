@@ -51,11 +51,21 @@ public:
             allowEdit);
     }
 
-    // The embedded list and its lookup side; null before Execute.
+    // The embedded list; null before Execute.
     TbaseMdiChildForm* LookupBrowse = nullptr;
-    TLookupList* lookupList() const;
+    // The chosen row's value of a field as text.
     QString GetFieldText(const QString& fieldName) const;
+    // What the last Execute returned.
     int modalResult() const { return m_modalResult; }
+
+protected:
+    void done(int r) override;
+    // Opens as wide as the list's columns need, within the screen.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The embedded list's lookup side; null before Execute.
+    TLookupList* lookupList() const;
 
     bool AllowMultiSelect = false;
     bool AllowEdit = false;
@@ -66,12 +76,6 @@ public:
     QAction* acOk;      // F12
     QAction* acCancel;  // Esc
 
-protected:
-    void done(int r) override;
-    // Opens as wide as the list's columns need, within the screen.
-    void showEvent(QShowEvent* event) override;
-
-private:
     void hideListItems(const QStringList& names);
     int m_modalResult = mrNone;
 };

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -80,6 +81,17 @@ public:
         m_typed = std::move(run);
         return *this;
     }
+    // Runs when the pointer enters the control; the control still sees the event.
+    ControlEvents& enter(Action run) {
+        m_enter = std::move(run);
+        return *this;
+    }
+    // Runs on the left mouse button's release, which the control then does not
+    // see (a label that acts as a link); other buttons reach the control.
+    ControlEvents& release(Action run) {
+        m_release = std::move(run);
+        return *this;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -111,6 +123,16 @@ protected:
                 if (m_typed)
                     m_typed();
                 return false;
+            case QEvent::Enter:
+                if (m_enter)
+                    m_enter();
+                return false;
+            case QEvent::MouseButtonRelease:
+                if (!m_release ||
+                    static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton)
+                    return false;
+                m_release();
+                return true;
             default:
                 return false;
         }
@@ -125,4 +147,5 @@ private:
     Action m_focusIn, m_focusOut, m_leave, m_press, m_key, m_typed;
     KeyTest m_keyTest;
     EventTest m_skip;
+    Action m_enter, m_release;
 };

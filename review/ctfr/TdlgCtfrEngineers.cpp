@@ -48,7 +48,8 @@ TdlgCtfrEngineers::TdlgCtfrEngineers(QWidget* owner)
     };
     dsStates = new DataSource(qyStates, this);
 
-    QList<QWidget*> order = AddDialogRows(this, Form, {{"Engineer Name:", "DCE_PERSON"}});
+    QList<QWidget*> order =
+        AddDialogRows(ClientArea, DialogDatasource, Form, {{"Engineer Name:", "DCE_PERSON"}});
     cbInhouse = boundTo<DbCheckBox>(ClientArea, DialogDatasource, "cbInhouse", "DCE_INHSE");
     cbInhouse->setText(QStringLiteral("In-House"));
     cbExp = boundTo<DbCheckBox>(ClientArea, DialogDatasource, "cbExp", "DCE_EXP");

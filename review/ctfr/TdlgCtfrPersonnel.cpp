@@ -32,8 +32,9 @@ const std::pair<const char*, const char*> kInspections[] = {
 
 TdlgCtfrRegistered::TdlgCtfrRegistered(QWidget* owner)
     : TdlgCtfrBase(owner, "dlgCtfrRegistered", QStringLiteral("Registered Inspector"), 60) {
-    QList<QWidget*> order = AddDialogRows(
-        this, Form, {{"Name", "NAME_"}, {"Qualified", "QUALIFIED", TDialogRow::Check}});
+    QList<QWidget*> order =
+        AddDialogRows(ClientArea, DialogDatasource, Form,
+                      {{"Name", "NAME_"}, {"Qualified", "QUALIFIED", TDialogRow::Check}});
     auto* group = new QGroupBox(QStringLiteral("Inspections "), ClientArea);
     group->setObjectName(QStringLiteral("gbInspections"));
     auto* column = new QVBoxLayout(group);
@@ -57,7 +58,7 @@ bool TdlgCtfrRegistered::ValidateRecord() {
 
 TdlgCtfrAuthorized::TdlgCtfrAuthorized(QWidget* owner)
     : TdlgCtfrBase(owner, "dlgCtfrAuthorized", QStringLiteral("Authorized Inspector"), 51) {
-    AddDialogRows(this, Form, {{"Name", "NAME_"}, {"Agency", "AGENCY"}});
+    AddDialogRows(ClientArea, DialogDatasource, Form, {{"Name", "NAME_"}, {"Agency", "AGENCY"}});
 }
 
 bool TdlgCtfrAuthorized::ValidateRecord() {
@@ -68,7 +69,7 @@ bool TdlgCtfrAuthorized::ValidateRecord() {
 
 TdlgCtfrOtherPersonnel::TdlgCtfrOtherPersonnel(QWidget* owner)
     : TdlgCtfrBase(owner, "dlgCtfrOtherPersonnel", QStringLiteral("Other Personnel"), 57) {
-    AddDialogRows(this, Form, {{"Name", "NAME_"}});
+    AddDialogRows(ClientArea, DialogDatasource, Form, {{"Name", "NAME_"}});
     qyPositions = new Query(
         *AppDatabase,
         QStringLiteral("select KEY_POSITION, DESCRIPTION from CTFR_POSITIONS order by DESCRIPTION"),

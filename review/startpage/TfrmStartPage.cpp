@@ -1,12 +1,10 @@
 #include "review/startpage/TfrmStartPage.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -26,6 +24,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/ControlEvents.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/TRecentReviews.h"
@@ -295,47 +294,42 @@ QLabel* TfrmStartPage::addLink(QWidget* parent, const QString& name, const QStri
     f.setUnderline(true);
     link->setFont(f);
     setLinkColour(link, Qt::blue);
-    link->installEventFilter(this);
-    m_links << link;
+    // Under the pointer a link turns red with a pointing hand; the left
+    // button's release over an enabled link runs it.
+    ControlEvents::on(this, link)
+        .enter([link] {
+            setLinkColour(link, Qt::red);
+            link->setCursor(Qt::PointingHandCursor);
+        })
+        .leave([link] {
+            setLinkColour(link, Qt::blue);
+            link->unsetCursor();
+        })
+        .release([this, link] {
+            if (link->isEnabled() && m_handlers.contains(link))
+                runLink(m_handlers[link]);
+        });
     if (handler)
         m_handlers[link] = std::move(handler);
     return link;
+}
+
+void TfrmStartPage::runLink(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const RavloError& e) {
+        message(QMessageBox::Critical, e.message());
+    } catch (const std::exception& e) {
+        message(QMessageBox::Critical, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 QLabel* TfrmStartPage::Label(const QString& name) const {
     return findChild<QLabel*>(name);
 }
 
-bool TfrmStartPage::eventFilter(QObject* watched, QEvent* event) {
-    auto* link = qobject_cast<QLabel*>(watched);
-    if (!link || !m_links.contains(link))
-        return TbaseMdiChildForm::eventFilter(watched, event);
-    switch (event->type()) {
-        case QEvent::Enter:
-            setLinkColour(link, Qt::red);
-            link->setCursor(Qt::PointingHandCursor);
-            break;
-        case QEvent::Leave:
-            setLinkColour(link, Qt::blue);
-            link->unsetCursor();
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && link->isEnabled() &&
-                m_handlers.contains(link)) {
-                try {
-                    m_handlers[link]();
-                } catch (const RavloError& e) {
-                    message(QMessageBox::Critical, e.message());
-                } catch (const std::exception& e) {
-                    message(QMessageBox::Critical, QString::fromLocal8Bit(e.what()));
-                }
-                return true;
-            }
-            break;
-        default:
-            break;
-    }
-    return TbaseMdiChildForm::eventFilter(watched, event);
+TfrmStartPage::~TfrmStartPage() {
+    ControlEvents::stopAll(this);
 }
 
 void TfrmStartPage::ShowForm() {

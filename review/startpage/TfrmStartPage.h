@@ -20,6 +20,7 @@ class TfrmStartPage : public TbaseMdiChildForm {
     Q_OBJECT
 public:
     explicit TfrmStartPage(QWidget* owner, bool asMdiChild = true, bool useMaximized = true);
+    ~TfrmStartPage() override;
 
     void ShowForm() override;
 
@@ -45,7 +46,6 @@ public:
 
 protected:
     void FormActivate() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -72,8 +72,6 @@ private:
 
     // A label of the page by object name (rows: "lblName1" ...); null when none.
     QLabel* Label(const QString& name) const;
-    // Every link of the page, in order.
-    QList<QLabel*> Links() const { return m_links; }
 
     QLabel *lblDate, *VersionPanel, *lblBackupDate, *lblUploadDate;
     QFrame* sExtra;
@@ -83,9 +81,10 @@ private:
     void placeColumns();
     void refreshLinks();
     void message(QMessageBox::Icon icon, const QString& text);
+    // Runs a link's handler; what it raises is told in a message.
+    void runLink(const std::function<void()>& handler);
 
     QWidget* m_recentPanel;
-    QList<QLabel*> m_links;
     QHash<QLabel*, std::function<void()>> m_handlers;
     QList<QWidget*> m_agencyOnly;
 };

@@ -36,8 +36,9 @@ TdlgCustomViolations::TdlgCustomViolations(QWidget* owner) : TbaseRavloDialog(ow
     cbFedState->setDataSource(DialogDatasource);
     cbFedState->setDataField(QStringLiteral("FEDSTATE"));
     form->addRow(QStringLiteral("Federal/State"), cbFedState);
-    const QList<QWidget*> sections = AddDialogRows(
-        this, form, {{"Primary Section #", "SECTION1"}, {"Secondary Section #", "SECTION2"}});
+    const QList<QWidget*> sections =
+        AddDialogRows(ClientArea, DialogDatasource, form,
+                      {{"Primary Section #", "SECTION1"}, {"Secondary Section #", "SECTION2"}});
     dbSECTION1 = sections.at(0);
     dbSECTION2 = sections.at(1);
 
@@ -50,7 +51,7 @@ TdlgCustomViolations::TdlgCustomViolations(QWidget* owner) : TbaseRavloDialog(ow
     form->addRow(lblCfrEquiv, cbCfrEquiv);
 
     const QList<QWidget*> texts = AddDialogRows(
-        this, form,
+        ClientArea, DialogDatasource, form,
         {{"Short Description", "SHORTDSCPT"}, {"Description", "DESCRIPTN", TDialogRow::Memo}});
     dbSHORTDSCPT = texts.at(0);
     dbDESCRIPTN = texts.at(1);

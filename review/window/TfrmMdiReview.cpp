@@ -79,26 +79,6 @@ bool hasPendingChanges(const QWidget* window) {
     return false;
 }
 
-// Validation points its findings at the open review window's controls and
-// offers "Correct" while that window is the active one.
-void letValidationReachReviewWindow() {
-    TdmValidateReviews::ReviewWindow() = {
-        [](const QString& name) -> QObject* {
-            return frmMdiReview ? frmMdiReview->FindPartControl(name) : nullptr;
-        },
-        [] {
-            if (!frmMdiReview)
-                return false;
-            QMdiSubWindow* sub = frmMdiReview->subWindow();
-            return QApplication::activeWindow() == frmMdiReview->window() &&
-                   (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub);
-        },
-        [](QWidget* control) {
-            if (frmMdiReview)
-                frmMdiReview->ShowPartOf(control);
-        }};
-}
-
 // The picture of a tab: 0 neutral, 3 complete (1 and 2 unused).
 QList<QPixmap> tabImages() {
     auto disc = [](const QColor& fill, bool check) {
@@ -200,6 +180,26 @@ ReviewStatusCaption StatusCaptionFor(const QString& revType, const QVariant& sCo
 }
 
 // --- The window -----------------------------------------------------------------
+
+// Validation points its findings at the open review window's controls and
+// offers "Correct" while that window is the active one.
+void TfrmMdiReview::letValidationReachReviewWindow() {
+    TdmValidateReviews::ReviewWindow() = {
+        [](const QString& name) -> QObject* {
+            return frmMdiReview ? frmMdiReview->FindPartControl(name) : nullptr;
+        },
+        [] {
+            if (!frmMdiReview)
+                return false;
+            QMdiSubWindow* sub = frmMdiReview->subWindow();
+            return QApplication::activeWindow() == frmMdiReview->window() &&
+                   (!sub || !sub->mdiArea() || sub->mdiArea()->activeSubWindow() == sub);
+        },
+        [](QWidget* control) {
+            if (frmMdiReview)
+                frmMdiReview->ShowPartOf(control);
+        }};
+}
 
 TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     : TbaseMdiChildForm(owner, asMdiChild, useMaximized) {
@@ -780,10 +780,6 @@ void TfrmMdiReview::SaveAndReopenParts() {
 QString TfrmMdiReview::CurrentTabCaption() const {
     TThemedButton* selected = tpTabs->selected();
     return selected ? selected->caption() : QString();
-}
-
-bool TfrmMdiReview::IsFederalUser() {
-    return frmRavlo && ::IsFederalUser(frmRavlo->UserCode);
 }
 
 bool TfrmMdiReview::HasProfileCompanies() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/rules/FederalUser.h"
-
 #include <QHash>
 #include <QList>
 #include <QMessageBox>
@@ -61,50 +59,22 @@ public:
     QString RevKey;
     // The main window's recent-reviews item of this review, hidden while it is open.
     QPointer<QAction> HiddenRecentItem;
-    int PartAIndex = -1;
-    int CtfrIndex = -1;
     // Set by the wizard's Cancel while this window exists.
     bool WizardCancelled = false;
-    // Set by "Change Review/Audit Type" for the duration of one change.
-    bool TypeChangeRequested = false;
-    // One entry per tab, in tab order.
-    QList<QPointer<TbasePartForm>> PartForms;
-    // The list windows opened from this window's commands; they close with it.
-    QList<QPointer<QWidget>> OwnedWindows;
-    int CurrentPart = -1;
 
     // Shows the window, remembers the key, announces the open review
     // (ReviewHooks::notifier()->reviewOpened) and loads it; closes the window
     // when the load fails.
     void OpenReview(const QString& revKey);
-    // Builds the tabs and part windows; true when at least one tab exists.
-    // Does nothing (true) while part windows exist.
-    bool LoadReview(const QString& revKey);
     // Saves and frees every part window and clears CurrentRevKey. A part whose
     // save fails stays, with its edits, and the error reaches the caller.
     bool ClosePartForms();
-    // Runs the change-of-type wizard and rebuilds the window.
-    bool ChangeReviewType();
     // Saves and validates the part shown; showResults allows the dialog.
     void ValidateCurrentPart(bool showResults);
-    // Shows the part window that holds control (by its tab, as a click does);
-    // nothing when it is the part shown or no part holds it.
-    void ShowPartOf(QWidget* control);
-    void UpdateTabIcons();
     void UpdateStatusCaption();
-    // The first part window's component of that name, in tab order; null when none.
-    QObject* FindPartControl(const QString& name);
-    void SaveAndReopenParts();
     QString CurrentTabCaption() const;
-    static bool IsFederalUser();
-    bool HasProfileCompanies();
-
-    // What a target opened from this window is told about the review.
-    ReviewHooks::ReviewContext Context() const;
-    // Re-derives the enabled state and texts of the actions.
-    void UpdateActions();
+    // The window's command of that name (its menus' and side bar's items).
     QAction* action(const QString& name) const;
-    TbasePartForm* CurrentPartForm() const;
 
     // Messages go through this (tests replace it); the default shows a box.
     static std::function<void(QMessageBox::Icon icon, const QString& text)>& MessageHook();
@@ -123,6 +93,37 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    int PartAIndex = -1;
+    int CtfrIndex = -1;
+    // Set by "Change Review/Audit Type" for the duration of one change.
+    bool TypeChangeRequested = false;
+    // One entry per tab, in tab order.
+    QList<QPointer<TbasePartForm>> PartForms;
+    // The list windows opened from this window's commands; they close with it.
+    QList<QPointer<QWidget>> OwnedWindows;
+    int CurrentPart = -1;
+
+    // Builds the tabs and part windows; true when at least one tab exists.
+    // Does nothing (true) while part windows exist.
+    bool LoadReview(const QString& revKey);
+    // Runs the change-of-type wizard and rebuilds the window.
+    bool ChangeReviewType();
+    // Shows the part window that holds control (by its tab, as a click does);
+    // nothing when it is the part shown or no part holds it.
+    void ShowPartOf(QWidget* control);
+    void UpdateTabIcons();
+    // The first part window's component of that name, in tab order; null when none.
+    QObject* FindPartControl(const QString& name);
+    void SaveAndReopenParts();
+    bool HasProfileCompanies();
+    // What a target opened from this window is told about the review.
+    ReviewHooks::ReviewContext Context() const;
+    // Re-derives the enabled state and texts of the actions.
+    void UpdateActions();
+    TbasePartForm* CurrentPartForm() const;
+    // Validation's findings reach the open review window's part controls.
+    static void letValidationReachReviewWindow();
+
     // Components (tests reach them by their object names).
     QScrollArea* ScrollBox1;
     QWidget* StatusPanel;

@@ -191,15 +191,15 @@ private:
     void showTab(const QString& caption);
     template <class T>
     T* part() {
-        for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
-            if (auto* t = qobject_cast<T*>(p.data()))
+        for (TbasePartForm* p : frmMdiReview->findChildren<TbasePartForm*>())
+            if (auto* t = qobject_cast<T*>(p))
                 return t;
         return nullptr;
     }
     TbasePartForm* partNamed(const char* objectName) {
-        for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
+        for (TbasePartForm* p : frmMdiReview->findChildren<TbasePartForm*>())
             if (p && p->objectName() == QLatin1String(objectName))
-                return p.data();
+                return p;
         return nullptr;
     }
     QVariant scalar(const QString& sql) {

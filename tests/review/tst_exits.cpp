@@ -32,9 +32,9 @@ const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
 TbasePartForm* partNamed(const char* objectName) {
     if (!frmMdiReview)
         return nullptr;
-    for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
+    for (TbasePartForm* p : frmMdiReview->findChildren<TbasePartForm*>())
         if (p && p->objectName() == QLatin1String(objectName))
-            return p.data();
+            return p;
     return nullptr;
 }
 

@@ -67,9 +67,9 @@ using FieldsNet::wayName;
 TbasePartForm* shownPart() {
     if (!frmMdiReview)
         return nullptr;
-    for (const QPointer<TbasePartForm>& p : std::as_const(frmMdiReview->PartForms))
+    for (TbasePartForm* p : frmMdiReview->findChildren<TbasePartForm*>())
         if (p && p->isVisible())
-            return p.data();
+            return p;
     return nullptr;
 }
 
@@ -245,7 +245,7 @@ void TestFields::cleanup() {
     if (!frmMdiReview)
         return;
     for (FieldLink* link : frmMdiReview->findChildren<FieldLink*>()) link->load();
-    for (const QPointer<TbasePartForm>& part : std::as_const(frmMdiReview->PartForms))
+    for (TbasePartForm* part : frmMdiReview->findChildren<TbasePartForm*>())
         if (part)
             for (Dataset* ds : part->PartDataSets())
                 if (ds->isEditing())

@@ -132,8 +132,8 @@ void TestReviewGallery::reviewWindow() {
     });
     // Every part window of the review is the real one, not a stand-in.
     QVERIFY(frmMdiReview);
-    for (const QPointer<TbasePartForm>& part : std::as_const(frmMdiReview->PartForms))
-        QVERIFY2(!qobject_cast<TfrmPartNotBuilt*>(part.data()),
+    for (TbasePartForm* part : frmMdiReview->findChildren<TbasePartForm*>())
+        QVERIFY2(!qobject_cast<TfrmPartNotBuilt*>(part),
                  qPrintable(part ? part->windowTitle() : QString()));
 }
 

@@ -45,6 +45,7 @@
 #include "reports/framework/TbaseReport.h"
 #include "reports/selector/TdlgReportSelector.h"
 #include "review/validation/TdlgValidationErrors.h"
+#include "review/validation/TdmValidateReviews.h"
 #include "review/window/ReviewPartTable.h"
 #include "review/window/TfrmMdiReview.h"
 
@@ -233,7 +234,9 @@ void TestReviewCommands::correctShowsThePartOfTheFinding() {
     correct->trigger();
     QVERIFY(!dlg.isVisible());
     QCOMPARE(w->CurrentTabCaption(), QStringLiteral("Part A"));
-    auto* name = qobject_cast<QWidget*>(w->FindPartControl(QStringLiteral("dbeName")));
+    // The control the finding names, as "Correct" finds it.
+    auto* name = qobject_cast<QWidget*>(
+        TdmValidateReviews::ReviewWindow().findControl(QStringLiteral("dbeName")));
     QVERIFY(name);
     QVERIFY(name->isVisible());
     QTRY_VERIFY(name->hasFocus() || QApplication::focusWidget() == name);
@@ -326,7 +329,7 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
     QVERIFY(w);
     showTab(QStringLiteral("Part B"));
     QWidget* partB = nullptr;
-    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+    for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
         if (p && p->objectName() == u"frmPartB")
             partB = p;
     QVERIFY(partB);
@@ -415,7 +418,7 @@ void TestReviewCommands::questionKeys() {
     QVERIFY(w);
     showTab(audit ? QStringLiteral("Part B") : QStringLiteral("SCR"));
     TbasePartForm* part = nullptr;
-    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+    for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
         if (p && p->inherits(audit ? "TFrmSAQuest2004" : "TfrmQuestions"))
             part = p;
     QVERIFY(part);
@@ -600,7 +603,7 @@ QWidget* showPartPage(TbasePartForm* part, const QString& pageName) {
 }
 
 TbasePartForm* partForm(TfrmMdiReview* w, const char* cls) {
-    for (const QPointer<TbasePartForm>& p : std::as_const(w->PartForms))
+    for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
         if (p && p->inherits(cls))
             return p;
     return nullptr;

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <functional>
 
+#include "Controls.h"
 #include "Gallery.h"
 #include "app/forms/TbaseRavloDialog.h"
 
@@ -35,7 +36,7 @@ inline void RecordDialogRows(const QList<RecordDialogRow>& rows, QObject* dataMo
         if (QTest::currentTestFailed())
             return;
         if (dlg)
-            dlg->acCancel->trigger();
+            Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

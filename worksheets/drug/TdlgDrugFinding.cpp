@@ -14,8 +14,9 @@
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/drug/DrugRules.h"
 
-bool DrugEmploymentCheck::Check(TbaseRavloDialog* dialog, TdmDrgWks* dm, const DrugDate& date) {
-    Dataset* d = dialog->dataset();
+bool DrugEmploymentCheck::Check(QWidget* dialog, Dataset* row, TdmDrgWks* dm,
+                                const DrugDate& date) {
+    Dataset* d = row;
     const QVariant v = date.picker->value();
     const QDate day = drug::DateOf(v.typeId() == QMetaType::QString ? QVariant() : v);
     if (!day.isValid() || !dm || !d)
@@ -127,13 +128,13 @@ bool TdlgDrugFinding::CheckDateOrder(const QList<DateOrder>& pairs) {
 
 bool TdlgDrugFinding::CheckDatesKeeping(const QList<DrugDate>& dates) {
     for (const DrugDate& date : dates)
-        if (!Employment.Check(this, module(), date))
+        if (!Employment.Check(this, dataset(), module(), date))
             return false;
     return true;
 }
 
 void TdlgDrugFinding::CheckDatesClearing(const QList<DrugDate>& dates) {
-    for (const DrugDate& date : dates) Employment.Check(this, module(), date);
+    for (const DrugDate& date : dates) Employment.Check(this, dataset(), module(), date);
 }
 
 DbDateEdit* TdlgDrugFinding::addDate(QWidget* parent, QFormLayout* form, const char* name,

@@ -31,8 +31,9 @@ public:
 
     // Accepts an empty picker, a date within the driver's employment, any
     // date of a driver without a hire date, and a date the user confirms.
-    // A refused date is cleared (field and picker) and takes the focus.
-    bool Check(TbaseRavloDialog* dialog, TdmDrgWks* dm, const DrugDate& date);
+    // A refused date is cleared (field and picker) and takes the focus. row
+    // is the dialog's record; the question is asked over the dialog.
+    bool Check(QWidget* dialog, Dataset* row, TdmDrgWks* dm, const DrugDate& date);
     // Asks through Ask, or a message box over parent with Yes, No and Cancel.
     int Question(QWidget* parent, const QString& text) const;
 };

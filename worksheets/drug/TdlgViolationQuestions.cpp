@@ -39,6 +39,6 @@ bool TdlgViolationQuestions::CheckDriverFields() {
         lcbDriver->setFocus();
         return false;
     }
-    return Employment.Check(this, qobject_cast<TdmDrgWks*>(DialogDataModule),
+    return Employment.Check(this, dataset(), qobject_cast<TdmDrgWks*>(DialogDataModule),
                             {dtTripDate, "TRIPDATETIME", QStringLiteral("Trip date/time")});
 }

@@ -131,7 +131,7 @@ void TestAdminLists::userValidation() {
     QTest::keyClicks(passwordEdit, password);
     QCOMPARE(confirmEdit->isEnabled(), !password.isEmpty());
     QTest::keyClicks(confirmEdit, confirm);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_messages.join(QChar('|')), message);
     QCOMPARE(codes().contains(code), message.isEmpty() || code == QLatin1String("US0999"));
 }
@@ -142,7 +142,7 @@ void TestAdminLists::newPasswordStoredAsHash() {
     NAMED(confirmEdit, QLineEdit, dlg.data(), "edConfirm");
     QTest::keyClicks(passwordEdit, QStringLiteral("n3w pass"));
     QTest::keyClicks(confirmEdit, QStringLiteral("n3w pass"));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QVERIFY(m_messages.isEmpty());
     const QString stored =
         m_db->db()
@@ -161,7 +161,7 @@ void TestAdminLists::newPasswordStoredAsHash() {
     NAMED(againPassword, QLineEdit, again.data(), "edPassword");
     QVERIFY(againPassword->text().isEmpty());
     // OK without a new password keeps the stored one.
-    again->acOk->trigger();
+    Controls::trigger(again, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_db->db()
                  .value(QStringLiteral("select PASSWRD from SILOG where SICODE = 'VA1234'"))
                  .toString(),
@@ -174,7 +174,7 @@ void TestAdminLists::builtInUserLocked() {
         NAMED(w, QWidget, dlg.data(), name);
         QVERIFY2(!w->isEnabled(), name);
     }
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QVERIFY(m_messages.isEmpty());
     QCOMPARE(codes(), QStringList({QStringLiteral("US0999"), QStringLiteral("VA1234")}));
 }
@@ -226,7 +226,7 @@ void TestAdminLists::officeNumberFollowsStateInDialog() {
     QCOMPARE(ds->fieldByName(QStringLiteral("OFFICE"))->asString(), QStringLiteral("0"));
     state->setValue(QStringLiteral("VA"));
     QCOMPARE(ds->fieldByName(QStringLiteral("OFFICE"))->asString(), QStringLiteral("4"));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_db->db()
                  .value(QStringLiteral("select OFFICE from QORDALOG where CITY = 'Norfolk'"))
                  .toInt(),
@@ -291,7 +291,7 @@ void TestAdminLists::recordDialogsShowLongValues() {
     QVERIFY(dlg->width() <= 1366);
     QVERIFY(dlg->focusWidget());
     QCOMPARE(dlg->focusWidget()->objectName(), first);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
 }
 
 void TestAdminLists::countriesDoubleClickToggles() {

@@ -11,9 +11,11 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "TestDb.h"
 #include "app/dialogs/TdlgErrorMsg.h"
+#include "app/services/TEmailServices.h"
 #include "app/shell/TApplicationOptions.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -50,6 +52,26 @@ protected:
         return QWidget::event(e);
     }
 };
+
+namespace {
+// What the error dialog shows: its message, and the usage log's lines in the
+// order of its tree.
+TdlgErrorMsg::Report shownReport(const TdlgErrorMsg& dlg) {
+    TdlgErrorMsg::Report shown;
+    if (const auto* message = dlg.findChild<QPlainTextEdit*>("mDetails"))
+        shown.message = message->toPlainText();
+    const auto* tree = dlg.findChild<QTreeWidget*>("tvUsageLog");
+    std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* item) {
+        for (int i = 0; i < item->childCount(); ++i) {
+            shown.usageLog << item->child(i)->text(0);
+            walk(item->child(i));
+        }
+    };
+    if (tree && tree->topLevelItemCount() == 1)
+        walk(tree->topLevelItem(0));
+    return shown;
+}
+}  // namespace
 
 class TestErrorLog : public QObject {
     Q_OBJECT
@@ -94,7 +116,7 @@ void TestErrorLog::init() {
     m_plain.clear();
     m_answer = TdlgErrorMsg::Continue;
     m_options->ShowDialog = [this](TdlgErrorMsg& dlg) {
-        m_shown << dlg.report();
+        m_shown << shownReport(dlg);
         if (m_shown.size() == 1 &&
             QTest::currentTestFunction() == QByteArray("exceptionInEventHandlerWritesOneRowEach")) {
             dlg.grab().save(QDir::temp().filePath("ravlo_errordlg_small.png"));
@@ -264,13 +286,20 @@ void TestErrorLog::reportSections() {
 }
 
 void TestErrorLog::usageTree() {
-    QTreeWidget tree;
-    TdlgErrorMsg::FillUsageTree(
-        &tree, {"Control Focused:   c0(QLineEdit)", "Form Activated : f1(F)",
-                "Control Focused:   c1(QLineEdit)", "Action executed: a (acA) ", "Xother",
-                "Form Activated : f2(F)", "Control Focused:   c2(QLineEdit)"});
-    QCOMPARE(tree.topLevelItemCount(), 1);
-    QTreeWidgetItem* root = tree.topLevelItem(0);
+    TdlgErrorMsg dlg;
+    TdlgErrorMsg::Report report;
+    report.usageLog = {"Control Focused:   c0(QLineEdit)",
+                       "Form Activated : f1(F)",
+                       "Control Focused:   c1(QLineEdit)",
+                       "Action executed: a (acA) ",
+                       "Xother",
+                       "Form Activated : f2(F)",
+                       "Control Focused:   c2(QLineEdit)"};
+    dlg.SetReport(report);
+    const auto* tree = dlg.findChild<QTreeWidget*>("tvUsageLog");
+    QVERIFY(tree);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = tree->topLevelItem(0);
     QCOMPARE(root->text(0), QString("Control History"));
     QStringList shape;
     for (int i = 0; i < root->childCount(); ++i) {
@@ -295,7 +324,20 @@ void TestErrorLog::supportMailBody() {
                    "support@example.org",
                    "APP ERROR: RAVLO"});
     dlg.findChild<QPlainTextEdit*>("mComments")->setPlainText("I pressed Save.");
-    QCOMPARE(dlg.SupportBody(),
+    // No mail server is set up here: the mail is told unsent, as it stands.
+    TEmailServices& mail = EmailServices();
+    QStringList told;
+    mail.Notify = [&told](const QString&, const QString& text) { told << text; };
+    auto* send = dlg.findChild<QPushButton*>("btnSendToSupport");
+    QVERIFY(send);
+    send->click();
+    mail.Notify = nullptr;
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().startsWith("No mail server is set."), qPrintable(told.first()));
+    QCOMPARE(dlg.result(), int(TdlgErrorMsg::SendToSupport));
+    QCOMPARE(mail.MailRecipient, QString("support@example.org"));
+    QCOMPARE(mail.MailSubject, QString("APP ERROR: RAVLO"));
+    QCOMPARE(mail.MailBody.join('\n'),
              QString("Boom\n\napp\nmem\nos\nusage\nstack 1\nstack 2\nI pressed Save."));
     QCOMPARE(dlg.findChild<QPlainTextEdit*>("mCallStack")->toPlainText(),
              QString("stack 1\nstack 2"));

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,10 +47,19 @@ private:
 
 namespace {
 
-// A dialog whose check refuses a name, as derived dialogs do.
-class RefusingDialog : public TbaseRavloDialog {
+// The base as a derived dialog sees it: whether the row can be written and
+// the duplicate check its checks use.
+class DerivedDialog : public TbaseRavloDialog {
 public:
+    using TbaseRavloDialog::DuplicateExists;
     using TbaseRavloDialog::TbaseRavloDialog;
+    using TbaseRavloDialog::ViewOnly;
+};
+
+// A dialog whose check refuses a name, as derived dialogs do.
+class RefusingDialog : public DerivedDialog {
+public:
+    using DerivedDialog::DerivedDialog;
     int checks = 0;
     int saves = 0;
 
@@ -61,8 +71,8 @@ protected:
     void AfterSave() override { ++saves; }
 };
 
-TbaseRavloDialog* newDialog(const QString& caption, bool refusing = false) {
-    TbaseRavloDialog* d = refusing ? new RefusingDialog : new TbaseRavloDialog;
+DerivedDialog* newDialog(const QString& caption, bool refusing = false) {
+    DerivedDialog* d = refusing ? new RefusingDialog : new DerivedDialog;
     d->setWindowTitle(caption);
     return d;
 }
@@ -134,17 +144,20 @@ void TestBaseDialog::captionsAndControlsPerMode() {
     Query query(m_t->db(), "select * from DLGTEST order by ID");
     Dataset* ds = writable ? static_cast<Dataset*>(&table) : &query;
     ds->open();
-    QPointer<TbaseRavloDialog> dlg = newDialog("Thing");
+    QPointer<DerivedDialog> dlg = newDialog("Thing");
     dlg->PrepareRecord(ds, mode);
     dlg->show();
     QCOMPARE(dlg->windowTitle(), caption);
     QCOMPARE(dlg->ViewOnly, !writable);
-    QCOMPARE(dlg->btnOk->isVisible(), okShown);
-    QCOMPARE(dlg->acOk->isEnabled(), writable);
-    QCOMPARE(dlg->btnAdd->isVisible(), addShown);
-    QCOMPARE(dlg->btnCancel->text(), cancelText);
+    auto* ok = control<QPushButton>(dlg, "btnOk");
+    auto* okAction = dlg->findChild<QAction*>("acOk");
+    QVERIFY(ok && okAction);
+    QCOMPARE(ok->isVisible(), okShown);
+    QCOMPARE(okAction->isEnabled(), writable);
+    QCOMPARE(control<QPushButton>(dlg, "btnAdd")->isVisible(), addShown);
+    QCOMPARE(control<QPushButton>(dlg, "btnCancel")->text(), cancelText);
     QCOMPARE(int(ds->state()), state);
-    QCOMPARE(dlg->btnOk->text(), QString("OK"));
+    QCOMPARE(ok->text(), QString("OK"));
     auto* name = control<DbEdit>(dlg, "db_NAME");
     QVERIFY(name);
     QCOMPARE(name->isReadOnly(), !writable);
@@ -233,7 +246,7 @@ void TestBaseDialog::buildControlsWithoutFields() {
     dlg->show();
     QCOMPARE(dlg->height(), 92);
     // Never narrower than its buttons.
-    QVERIFY(dlg->width() >= dlg->ButtonPanel->sizeHint().width());
+    QVERIFY(dlg->width() >= control<QWidget>(dlg, "ButtonPanel")->sizeHint().width());
     delete dlg;
 }
 
@@ -285,7 +298,7 @@ void TestBaseDialog::okKeepsDialogWhenSaveFails() {
     dlg->show();
     QTest::keyClicks(control<DbEdit>(dlg, "db_ID"), QString::number(id));
     QTest::keyClicks(control<DbEdit>(dlg, "db_NAME"), name);
-    dlg->btnOk->click();
+    control<QPushButton>(dlg, "btnOk")->click();
     QCOMPARE(refusing->checks, 1);
     QCOMPARE(refusing->saves, 0);
     QCOMPARE(m_errors.size(), errorShown ? 1 : 0);
@@ -301,7 +314,7 @@ void TestBaseDialog::okKeepsDialogWhenSaveFails() {
     QLineEdit* nameEdit = control<DbEdit>(dlg, "db_NAME");
     nameEdit->selectAll();
     QTest::keyClicks(nameEdit, "Mended");
-    dlg->btnOk->click();
+    control<QPushButton>(dlg, "btnOk")->click();
     QCOMPARE(refusing->saves, 1);
     QVERIFY(!dlg || !dlg->isVisible());
     QCOMPARE(rowsNamed(m_t->db(), "Mended"), 1);
@@ -371,7 +384,7 @@ void TestBaseDialog::duplicateExists() {
     QFETCH(QString, table);
     QFETCH(QVariantMap, pairs);
     QFETCH(int, expected);
-    std::unique_ptr<TbaseRavloDialog> dlg(newDialog("Thing"));
+    std::unique_ptr<DerivedDialog> dlg(newDialog("Thing"));
     dlg->setAttribute(Qt::WA_DeleteOnClose, false);
     if (expected < 0) {
         QVERIFY_THROWS_EXCEPTION(RavloError, dlg->DuplicateExists(table, pairs));

@@ -363,7 +363,7 @@ void TestMdiChild::lookupDialog() {
     bool itemsAsAsked = false;
     QTimer::singleShot(0, this, [&] {
         auto* list = static_cast<FakeList*>(dlg->LookupBrowse);
-        itemsAsAsked = list->parentWidget() == dlg->BrowsePanel &&
+        itemsAsAsked = list->parentWidget() == dlg->findChild<QWidget*>("BrowsePanel") &&
                        list->findChild<QAction*>("acEdit")->isVisible() == allowEdit &&
                        list->findChild<QAction*>("btnSep5")->isVisible() == allowEdit &&
                        list->findChild<QAction*>("acSelectAll")->isVisible() == allowMultiSelect &&

@@ -510,7 +510,7 @@ void TestCompleteness::controlsExistInThePartWindows() {
     QVERIFY(frmMdiReview);
     QStringList missing;
     for (const QString& name : controls)
-        if (!frmMdiReview->FindPartControl(name))
+        if (!TdmValidateReviews::ReviewWindow().findControl(name))
             missing << name;
     frmMdiReview->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -524,7 +524,8 @@ void TestCompleteness::violationFindingLocatesItsRow() {
     auto* w = new TfrmMdiReview(nullptr, true, true);
     w->OpenReview(QStringLiteral("S44YEGZZ000AA"));
     QVERIFY(frmMdiReview);
-    auto* grid = qobject_cast<QWidget*>(frmMdiReview->FindPartControl(QStringLiteral("wwDBGrid1")));
+    auto* grid = qobject_cast<QWidget*>(
+        TdmValidateReviews::ReviewWindow().findControl(QStringLiteral("wwDBGrid1")));
     QVERIFY(grid);
     auto* part = qobject_cast<TfrmPartB*>(ComponentOwner::ownerOf(grid));
     QVERIFY(part);

@@ -115,11 +115,11 @@ void TestCtfrPersonnel::inspectorNameRequired() {
         d = dialog<TdlgCtfrRegistered>(ds, TbaseRavloDialog::dmAdd, dm);
     else
         d = dialog<TdlgCtfrAuthorized>(ds, TbaseRavloDialog::dmAdd, dm);
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings, QStringList{"An inspector name is required."});
     QVERIFY(ds->isEditing());
     ds->setValue("NAME_", "NEW INSPECTOR");
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings.size(), 1);
     QCOMPARE(db().value(QStringLiteral("select count(*) from %1 where REVKEY = :R")
                             .arg(registered ? "CTFR_RI" : "CTFR_AI"),
@@ -158,7 +158,7 @@ void TestCtfrPersonnel::newEngineerAndInHouse() {
     QVERIFY(dm.qyCTFRDCE->fieldByName("DCE_CT_NUM")->isNull());
     QVERIFY(address->fieldByName("STREET")->isNull());
     QVERIFY(address->fieldByName("STATE")->isNull());
-    d->acCancel->trigger();
+    Controls::trigger(d, "acCancel", __FILE__, __LINE__);
     delete d;
 }
 
@@ -174,18 +174,18 @@ void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
     NAMED(address, Query, d, "qyAddress");
     Controls::click(inHouse);
     address->setValue("STREET", "12 OAK ST");
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings, QStringList{"An Engineers name is required."});
     QCOMPARE(typeSevenAddresses(), addresses);
     // A post the database refuses stores neither row and keeps the values.
     dm.qyCTFRDCE->setValue("DCE_PERSON", "BO RANDALL");
     dm.qyCTFRDCE->beforePost = [](Dataset&) { throw RavloError("Engineer refused."); };
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings.last(), QString("Engineer refused."));
     QCOMPARE(typeSevenAddresses(), addresses);
     QVERIFY(dm.qyCTFRDCE->isEditing());
     QCOMPARE(address->value("STREET").toString(), QString("12 OAK ST"));
-    d->acCancel->trigger();
+    Controls::trigger(d, "acCancel", __FILE__, __LINE__);
     delete d;
     QCOMPARE(typeSevenAddresses(), addresses);
     QCOMPARE(db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kF}}).toInt(),
@@ -212,7 +212,7 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     addressRow->setValue("STREET", "3 PINE RD");
     const int key = dm->qyCTFRDCE->value("KEY_CTFRDCE").toInt();
     const int address = addressRow->value("KEY_ADDRESS").toInt();
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QVERIFY(m_warnings.isEmpty());
     delete d;
     QCOMPARE(typeSevenAddresses(), addresses + 1);
@@ -265,7 +265,7 @@ void TestCtfrPersonnel::designNumbers() {
     dm.qyCTFREng->open();
     QPointer<TdlgCtfrEngInfo> d = dialog<TdlgCtfrEngInfo>(dm.qyCTFREng, mode, dm);
     dm.qyCTFREng->setValue("DESIGN_NUM", design.isEmpty() ? QVariant() : QVariant(design));
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings, warnings);
     QCOMPARE(dm.qyCTFREng->isEditing(), !warnings.isEmpty());
     if (warnings.isEmpty())
@@ -296,7 +296,7 @@ void TestCtfrPersonnel::realsRefusedInTheirEdit() {
     QTest::keyClicks(mawp, "300.25");
     mawp->link()->flush();
     QCOMPARE(dm.qyCTFREng->value("MAWP").toDouble(), 300.25);
-    d->acCancel->trigger();
+    Controls::trigger(d, "acCancel", __FILE__, __LINE__);
     delete d;
 }
 

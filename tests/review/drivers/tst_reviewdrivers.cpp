@@ -245,7 +245,7 @@ void TestReviewDrivers::dialogRefusesAndStoresDigits() {
     QCOMPARE(ds->value("NOT_DRIVER").toString(), QString("F"));
     ds->setValue("HIREDATE", QDateTime(QDate(2022, 1, 1), QTime()));
     ds->setValue("LEAVEDATE", QDateTime(QDate(2021, 1, 1), QTime()));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_messages, QStringList{"Date Left must be after Date Hired."});
     QVERIFY(ds->isEditing());
     ds->setValue("LEAVEDATE", QDateTime(QDate(2022, 1, 1), QTime()));  // the same day passes
@@ -256,7 +256,7 @@ void TestReviewDrivers::dialogRefusesAndStoresDigits() {
     ssn->clear();
     QTest::keyClicks(ssn, "987654321");
     QCOMPARE(ssn->text(), QString("987-65-4321"));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_messages.size(), 1);
     const QVariantList row =
         db().rows("select SSN, SF, LEAVEDATE from DRDATA where REVKEY = :R and DRKEY = '00004'",
@@ -304,7 +304,7 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
         db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'", {{"R", kRev}})
             .toString(),
         QString("Gus"));
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kRev}}).toInt(), 7);
     delete dlg;
 }
@@ -329,7 +329,7 @@ void TestReviewDrivers::gallery() {
         QApplication::processEvents();
         if (!Gallery::shotsFolder().isEmpty())
             dlg->grab().save(Gallery::picturePath("TdlgDrivers_Notes.png"));
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         delete dlg;
     }
 }
@@ -343,7 +343,7 @@ void TestReviewDrivers::fieldsNet() {
     dlg->PrepareRecord(dm.tbDrivers, TbaseRavloDialog::dmEdit, &dm);
     if (!FieldsNet::verify(dlg))
         return;
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

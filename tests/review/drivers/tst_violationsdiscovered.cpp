@@ -218,7 +218,7 @@ void TestViolationsDiscovered::rowAddedByHand() {
     QVERIFY(section->isEnabled());
     QCOMPARE(section->count(), 3);
     QCOMPARE(section->currentIndex(), -1);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_messages, QStringList{"Section # must contain a value."});
     // The state row of the driver qualification violation.
     const int state = section->findText("391.11(b)(2) - S");
@@ -226,7 +226,7 @@ void TestViolationsDiscovered::rowAddedByHand() {
     QVERIFY(Controls::choose(section, state));
     NAMED(info, QLineEdit, dlg, "dbeIdInfo");
     Controls::typeInto(info, "Seen at the terminal");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_messages.size(), 1);
     const QVariantList r = rows({}).value(0);
     QVERIFY(r.value(0).isNull());  // no worksheet source
@@ -250,7 +250,7 @@ void TestViolationsDiscovered::editKeepsTheSection() {
     QCOMPARE(section->count(), 1);
     QCOMPARE(section->currentText(), m_list->BrowseDataset()->value("SECTION1").toString());
     QVERIFY(!section->isEnabled());
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
 }
 
 void TestViolationsDiscovered::gallery() {
@@ -299,7 +299,7 @@ void TestViolationsDiscovered::gallery() {
                  qPrintable(text + " is cut"));
     }
     if (dlg)
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
 }
 
 QTEST_MAIN(TestViolationsDiscovered)

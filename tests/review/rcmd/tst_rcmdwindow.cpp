@@ -373,7 +373,7 @@ void TestRcmdWindow::customListDialogChecks() {
     QTest::keyClicks(shortEdit, shortText);
     fullMemo->setPlainText(fullText);
     // OK checks the row (and saves it when it passes).
-    d->acOk->trigger();
+    Controls::trigger(d, "acOk", __FILE__, __LINE__);
     const bool ok = d->modalResult() == mrOk;
     QCOMPARE(ok, message.isEmpty());
     QCOMPARE(m_messages.join(""), message);

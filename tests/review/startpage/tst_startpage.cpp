@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QTest>
 
@@ -9,6 +10,7 @@
 #include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/RavloError.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/TRecentReviews.h"
@@ -47,6 +49,10 @@ private slots:
     void openReviewKeepsItsKey();
     void editions();
     void actionColumnShowsWhole();
+    void linksFollowThePointer_data();
+    void linksFollowThePointer();
+    void linkRunsOnTheLeftRelease_data();
+    void linkRunsOnTheLeftRelease();
 
 private:
     TfrmStartPage* openPage();
@@ -299,3 +305,71 @@ void TestStartPage::actionColumnShowsWhole() {
 
 QTEST_MAIN(TestStartPage)
 #include "tst_startpage.moc"
+
+void TestStartPage::linksFollowThePointer_data() {
+    QTest::addColumn<QString>("link");
+    QTest::newRow("task") << "lbZoltaAssign";
+    QTest::newRow("review's name") << "lblName1";
+    QTest::newRow("review's action") << "lblAction1";
+    QTest::newRow("support") << "lbSendComments";
+}
+
+// A link turns red with a pointing hand while the pointer is over it, and
+// back to blue with the page's cursor when it leaves.
+void TestStartPage::linksFollowThePointer() {
+    QFETCH(QString, link);
+    m_recent->AddReview(kB);
+    TfrmStartPage* page = openPage();
+    QLabel* l = label(page, link);
+    auto colour = [l] { return l->palette().color(QPalette::Active, QPalette::WindowText); };
+    QCOMPARE(colour(), QColor(Qt::blue));
+    QVERIFY(!l->testAttribute(Qt::WA_SetCursor));
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)));
+    QCoreApplication::sendEvent(l, &enter);
+    QCOMPARE(colour(), QColor(Qt::red));
+    QCOMPARE(l->cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(l, &leave);
+    QCOMPARE(colour(), QColor(Qt::blue));
+    QVERIFY(!l->testAttribute(Qt::WA_SetCursor));
+    // Labels that are no links stay as they are.
+    QLabel* plain = label(page, "lblType1");
+    const QColor before = plain->palette().color(QPalette::Active, QPalette::WindowText);
+    QCoreApplication::sendEvent(plain, &enter);
+    QCOMPARE(plain->palette().color(QPalette::Active, QPalette::WindowText), before);
+}
+
+void TestStartPage::linkRunsOnTheLeftRelease_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<int>("runs");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("left click") << Qt::LeftButton << true << false << 1 << QStringList();
+    QTest::newRow("right click") << Qt::RightButton << true << false << 0 << QStringList();
+    QTest::newRow("middle click") << Qt::MiddleButton << true << false << 0 << QStringList();
+    QTest::newRow("disabled") << Qt::LeftButton << false << false << 0 << QStringList();
+    QTest::newRow("failing command told")
+        << Qt::LeftButton << true << true << 1 << QStringList("No new review today.");
+}
+
+// "Start a new Review/Audit" runs the main window's command on the left
+// button's release over it; what the command raises is told.
+void TestStartPage::linkRunsOnTheLeftRelease() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, enabled);
+    QFETCH(bool, fails);
+    int runs = 0;
+    if (enabled)
+        CommandRegistry::registerCommand("acNew", [&runs, fails] {
+            ++runs;
+            if (fails)
+                throw RavloError("No new review today.");
+        });
+    TfrmStartPage* page = openPage();
+    QLabel* link = label(page, "lbZoltaAssign");
+    QCOMPARE(link->isEnabled(), enabled);
+    QTest::mouseClick(link, button, {}, {2, 2});
+    QTEST(runs, "runs");
+    QTEST(m_messages, "messages");
+}

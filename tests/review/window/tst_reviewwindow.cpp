@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
+#include "app/rules/FederalUser.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
@@ -85,6 +87,16 @@ void registerRecordingParts() {
             QLatin1String(cls), [name](QWidget* owner) { return new RecordingPart(owner, name); },
             opener);
     }
+}
+
+// Opens and closes the window's menu `name` as a user does: its items are
+// refreshed as it opens.
+void openMenu(QWidget* window, const char* name) {
+    auto* menu = Controls::find<QMenu>(window, QLatin1String(name), __FILE__, __LINE__);
+    if (!menu)
+        return;
+    menu->popup(QPoint(0, 0));
+    menu->hide();
 }
 
 const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
@@ -247,7 +259,7 @@ void TestReviewWindow::tabsPerType() {
     QCOMPARE(statusCaption->text(), status);
     QCOMPARE(check->text(), QStringLiteral("Check %1 Data").arg(captions.first()));
     QCOMPARE(w->CurrentTabCaption(), captions.first());
-    QCOMPARE(w->PartForms.size(), captions.size());
+    QCOMPARE(w->findChildren<TbasePartForm*>().size(), captions.size());
     const QString name =
         m_s->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", key}}).toString();
     QVERIFY2(w->windowTitle().contains(QStringLiteral(" - ")) && w->windowTitle().contains(name),
@@ -269,15 +281,17 @@ void TestReviewWindow::partCallOrder() {
     QCOMPARE(g_calls, QStringList({"Part A:OpenPartData", "Part B:OpenPartData",
                                    "SCR:OpenQuestions(" + kAuditP + ",A,P)", "RCMD:OpenPartData",
                                    "Part C:OpenPartData"}));
-    QVERIFY(w->PartForms.at(0)->isVisible());
+    const QList<TbasePartForm*> parts = w->findChildren<TbasePartForm*>();
+    QCOMPARE(parts.size(), 5);
+    QVERIFY(parts.at(0)->isVisible());
 
     // Tab change: the part left is checked without the dialog; the new one shows.
     g_calls.clear();
     tabBar->getButton(1)->click();
     QCOMPARE(g_calls, QStringList({"Part A:SaveAndValidate"}));
-    QCOMPARE(w->CurrentPart, 1);
-    QVERIFY(w->PartForms.at(1)->isVisible());
-    QVERIFY(!w->PartForms.at(0)->isVisible());
+    QVERIFY(tabBar->getButton(1)->checked());
+    QVERIFY(parts.at(1)->isVisible());
+    QVERIFY(!parts.at(0)->isVisible());
     QCOMPARE(check->text(), QString("Check Part B Data"));
     QCOMPARE(w->action("acListMissingData")->text(), QString("Check Part B Data"));
     QVERIFY(dmValidateReviews().ShowResults);
@@ -293,7 +307,7 @@ void TestReviewWindow::partCallOrder() {
 
     // Reports: the part is checked quietly, then the selector opens.
     g_calls.clear();
-    w->UpdateActions();
+    openMenu(w, "Reports1");
     QVERIFY(w->action("acReports")->isEnabled());
     w->action("acReports")->trigger();
     QCOMPARE(g_calls, QStringList({"Part B:SaveAndValidate", "selector"}));
@@ -304,9 +318,10 @@ void TestReviewWindow::partCallOrder() {
     QVERIFY(!selector.syncEnabled);
     QCOMPARE(selector.owner, static_cast<QWidget*>(w));
 
-    // The controls of every part are found by name, in tab order, case ignored.
-    QCOMPARE(w->FindPartControl("EDRCMD"), w->PartForms.at(3)->findChild<QLineEdit*>("edRCMD"));
-    QVERIFY(!w->FindPartControl("nothing"));
+    // Validation finds the controls of every part by name, in tab order, case ignored.
+    const auto findControl = TdmValidateReviews::ReviewWindow().findControl;
+    QCOMPARE(findControl("EDRCMD"), parts.at(3)->findChild<QLineEdit*>("edRCMD"));
+    QVERIFY(!findControl("nothing"));
 
     // Close: the current part quietly, then every part saves without reopening.
     g_calls.clear();
@@ -402,12 +417,11 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
 
     // A change the user asked for and then cancelled reloads the old tabs.
     choice.clear();
-    w->UpdateActions();
+    openMenu(w, "Review1");
     w->action("acChangeReviewType")->trigger();
     QCOMPARE(frmMdiReview, w);
     QCOMPARE(tabBar->buttonCount(), 1);
     QCOMPARE(CurrentRevKey, kCompliance);
-    QVERIFY(!w->TypeChangeRequested);
 }
 
 void TestReviewWindow::uploadedReviewWarnsAndOpens() {
@@ -439,7 +453,7 @@ void TestReviewWindow::targetsGetTheReview() {
     // An audit: worksheets open without synchronisation; no table of violations.
     TfrmMdiReview* w = open(kAuditP);
     QVERIFY(w);
-    w->UpdateActions();
+    openMenu(w, "Worksheets1");
     QVERIFY(!w->action("acViolationsDiscovered")->isEnabled());
     QVERIFY(w->action("acDrugAlcoholWorksheet")->isEnabled());
     w->action("acDrugAlcoholWorksheet")->trigger();
@@ -462,7 +476,7 @@ void TestReviewWindow::targetsGetTheReview() {
     // A compliance review with an imported profile.
     names.clear();
     w = open(kCompliance);
-    w->UpdateActions();
+    openMenu(w, "Worksheets1");
     QVERIFY(w->action("acViolationsDiscovered")->isEnabled());
     w->action("acViolationsDiscovered")->trigger();
     w->action("acWorksheetPicklist")->trigger();
@@ -498,7 +512,7 @@ void TestReviewWindow::failingSaveKeepsTheWindow() {
         });
     TfrmMdiReview* w = open(kCompliance);
     QVERIFY(w);
-    Dataset* review = w->PartForms.first()->PartDataSets().first();
+    Dataset* review = w->findChildren<TbasePartForm*>().first()->PartDataSets().first();
     QVERIFY(review->locate("REVKEY", kCompliance));
     review->edit();
     review->setValue("NAME_", QString(200, u'N'));
@@ -506,7 +520,7 @@ void TestReviewWindow::failingSaveKeepsTheWindow() {
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(frmMdiReview, w);
     QCOMPARE(CurrentRevKey, kCompliance);
-    QCOMPARE(w->PartForms.size(), 4);
+    QCOMPARE(w->findChildren<TbasePartForm*>().size(), 4);
     QVERIFY(review->isEditing());
     QCOMPARE(review->value("NAME_").toString(), QString(200, u'N'));
     // Mended, it closes.
@@ -523,13 +537,13 @@ void TestReviewWindow::failingSaveKeepsTheWindow() {
 void TestReviewWindow::unregisteredPartSaysSo() {
     TfrmMdiReview* w = open(kInactivation);
     QVERIFY(w);
-    auto* part = qobject_cast<TfrmPartNotBuilt*>(w->PartForms.first().data());
+    auto* part = w->findChild<TfrmPartNotBuilt*>();
     QVERIFY(part);
     QCOMPARE(part->PartClass(), QString("TfrmInactive"));
     NAMED(notBuilt, QLabel, part, "lblNotBuilt");
     QVERIFY(notBuilt->text().contains("nothing of this part is saved"));
     // Commands whose windows are not registered stay disabled.
-    w->UpdateActions();
+    openMenu(w, "Review1");
     QVERIFY(!w->action("acReports")->isEnabled());
     QVERIFY(!w->action("acChangeReviewType")->isEnabled());
     QVERIFY(w->action("acCloseReview")->isEnabled());
@@ -605,7 +619,7 @@ void TestReviewWindow::commandStates() {
     edit->setDataField("NAME_");
     edit->show();
     edit->setFocus();
-    w->UpdateActions();
+    openMenu(w, "Edit1");
     QVERIFY(!review->isEditing());
 }
 
@@ -635,7 +649,7 @@ void TestReviewWindow::ctNumberIsShared() {
     });
     TfrmMdiReview* w = open(kCtfrF);
     QVERIFY(w);
-    auto* edit = w->PartForms.at(w->PartAIndex)->findChild<DbEdit*>("dbeCTNum");
+    NAMED(edit, DbEdit, w, "dbeCTNum");
     QCOMPARE(edit->text(), QString("CT1004"));
 }
 

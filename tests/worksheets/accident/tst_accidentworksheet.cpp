@@ -20,6 +20,7 @@
 #include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -210,7 +211,7 @@ void TestAccidentWorksheet::dialogDefaults() {
     QFETCH(QString, numbers);
     TdmACCWks dm(nullptr, &db(), kRev);
     TdlgAccident* dlg = dialog(dm, key);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_told, QStringList{});
     const Params p{{"R", kRev}, {"K", key}};
     const QString where = " FROM ACCIDENTWKS_DATA WHERE REVKEY = :R AND KEY_ACCIDENT = :K";
@@ -249,7 +250,7 @@ void TestAccidentWorksheet::dialogValidation() {
             driver.insert(f, "x");
     }
     choose(dlg, driver);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_told, message.isEmpty() ? QStringList{} : QStringList{message});
     // A refused record stays in the open dialog; the focus goes where the Part says.
     QCOMPARE(dlg->isVisible(), !message.isEmpty());
@@ -261,7 +262,7 @@ void TestAccidentWorksheet::dialogValidation() {
                     {{"R", kRev}}),
              message.isEmpty() ? (QStringList{"1", "2", "7", "8"}) : (QStringList{"1", "2", "7"}));
     if (!message.isEmpty())
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -295,10 +296,14 @@ void TestAccidentWorksheet::dialogDriver() {
     dlg->RunDriverDialog = [&shownCaption](TdlgDrivers* d) {
         shownCaption = d->windowTitle();
         d->show();
-        d->dataset()->setValue("FNAME", "Finn");
-        d->dataset()->setValue("LNAME", "Ford");
-        d->dataset()->setValue("CDLNUM", "WA-7700");
-        d->acOk->trigger();
+        // The dialog's record, through its data source found by name.
+        auto* source = d->findChild<DataSource*>("DialogDatasource");
+        if (!source || !source->dataset())
+            return int(mrCancel);
+        source->dataset()->setValue("FNAME", "Finn");
+        source->dataset()->setValue("LNAME", "Ford");
+        source->dataset()->setValue("CDLNUM", "WA-7700");
+        Controls::trigger(d, "acOk", __FILE__, __LINE__);
         return d->modalResult();
     };
     Controls::click(add);
@@ -312,14 +317,14 @@ void TestAccidentWorksheet::dialogDriver() {
     // A driver dialog that is cancelled leaves the accident's driver alone.
     dlg->RunDriverDialog = [](TdlgDrivers* d) {
         d->show();
-        d->acCancel->trigger();
+        Controls::trigger(d, "acCancel", __FILE__, __LINE__);
         return d->modalResult();
     };
     Controls::click(add);
     QCOMPARE(dm.tbAccidents->value("DRKEY").toString(), QString("00004"));
     QCOMPARE(column("SELECT COUNT(*) FROM DRDATA WHERE REVKEY = :R", {{"R", kEmpty}}),
              QStringList{"3"});
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -350,7 +355,7 @@ void TestAccidentWorksheet::dialogAddAnother() {
                     "AND KEY_ACCIDENT = 8",
                     {{"R", kRev}}),
              QStringList{"8T"});
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -383,13 +388,13 @@ void TestAccidentWorksheet::notes() {
     Query* recordNote = showNotes(dlg);
     QVERIFY(recordNote);
     QCOMPARE(recordNote->value("MEMO").toString(), QString("Trailer jack-knifed in the rain."));
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dlg = dialog(dm, 2);
     recordNote = showNotes(dlg);
     QVERIFY(recordNote);
     recordNote->setValue("MEMO", "Bea was not cited.");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("SELECT SOURCE || SOURCE2 || MEMO FROM NOTE WHERE REVKEY = :R AND SOURCE = :S "
                     "ORDER BY SOURCE2",
@@ -623,7 +628,7 @@ void TestAccidentWorksheet::gallery() {
     poll.start();
     QVERIFY(dlg->PickDriver().isEmpty());
     QVERIFY(seen);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -636,7 +641,7 @@ void TestAccidentWorksheet::fieldsNet() {
     dlg->PrepareRecord(dm.tbAccidents, TbaseRavloDialog::dmEdit, &dm);
     if (!FieldsNet::verify(dlg))
         return;
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -450,7 +450,8 @@ void TestDQWorksheet::answerDialog() {
         QString(
             "391.51(a)  Failing to maintain a driver qualification file on each driver employed"));
     dm.qyDQWorksheet_AnswerList->setValue("ANSWERDESCRIPTION", "No file");
-    dlg->btnOk->click();
+    NAMED(ok, QPushButton, dlg, "btnOk");
+    ok->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto rows = db().rows(
         "SELECT VKEY, IS_DEFAULT, IS_NOTAPPLICABLE FROM DQWORKSHEET_ANSWERLIST WHERE KEYANSWERLIST "

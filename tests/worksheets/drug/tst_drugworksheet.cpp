@@ -468,7 +468,7 @@ void TestDrugWorksheet::employmentCheck() {
     auto* dlg = dialog<TdlgReasonableSuspicion>(dm, dm.tbSuspicion, TbaseRavloDialog::dmAdd);
     dm.tbSuspicion->setValue("DRKEY", drKey);
     dm.tbSuspicion->setValue("TRIPDATE", trip);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_asked.size(), asked);
     if (asked)
@@ -484,7 +484,7 @@ void TestDrugWorksheet::employmentCheck() {
     if (!saved) {
         QVERIFY(dlg);
         QVERIFY(dm.tbSuspicion->value("TRIPDATE").isNull());
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -536,7 +536,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     QCOMPARE(dm.tbPositiveRefused->value("TESTED_DRUG").toString(), QString("T"));
     QVERIFY(trip.isNull() || returnTest->isEnabled());
     dm.tbPositiveRefused->setValue("RESULTDRUG", result.isNull() ? QVariant() : QVariant(result));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(m_warnings, warnings);
     QCOMPARE(m_asked.size(), asked);
@@ -547,7 +547,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     QCOMPARE(rows, stored.isEmpty() ? QStringList() : QStringList(stored));
     if (stored.isEmpty()) {
         QVERIFY(dlg);
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
@@ -586,7 +586,7 @@ void TestDrugWorksheet::testedBoxClears() {
     check->click();
     for (const QString& f : cleared) QVERIFY2(ds->value(f).isNull(), qPrintable(f));
     for (const QString& f : kept) QVERIFY2(!ds->value(f).isNull(), qPrintable(f));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_warnings.isEmpty());
     for (const QString& f : cleared)
@@ -654,11 +654,11 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
              qPrintable(errors.first()));
     QCOMPARE(date->lineEdit()->text(), typed);
     // OK meets the same refusal: the dialog stays, nothing is stored.
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dlg);
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FieldLink::setErrorHandler({});
     QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
@@ -681,7 +681,7 @@ void TestDrugWorksheet::fieldsNet() {
     QVERIFY(dlg);
     if (!FieldsNet::verify(dlg))
         return;
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -697,7 +697,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     auto* dlg = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmEdit);
     NAMED(example, DbCheckBox, dlg, "cbExample");
     Controls::click(example);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select EXAMPLE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                     "VIOLATIONTYPE = 'A' order by REC_ID",
@@ -706,7 +706,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     // A third test of the same driver is accepted.
     auto* add = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmAdd);
     dm.tbPostAccident->setValue("DRKEY", "00001");
-    add->acOk->trigger();
+    Controls::trigger(add, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(m_warnings.isEmpty());
     QCOMPARE(column("select count(*) from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and DRKEY = "
@@ -731,15 +731,15 @@ void TestDrugWorksheet::questionDialog() {
     Controls::click(selected);
     QVERIFY(violations->isEnabled());
     // The checks in their order.
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbProgramQuestions->setValue("DRKEY", "00002");
     dm.tbProgramQuestions->setValue("NUMBERDISCOVERED", 3);
     dm.tbProgramQuestions->setValue("NUMBERCHECKED", 2);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbProgramQuestions->setValue("NUMBERCHECKED", 3);
     dm.tbProgramQuestions->setValue("DRIVERSINVIOLATION", 2);
     dm.tbProgramQuestions->setValue("DRIVERSCHECKED", 1);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(m_warnings,
              (QStringList{"A Driver is required.",
                           "Number discovered cannot be larger than number checked.",
@@ -747,7 +747,7 @@ void TestDrugWorksheet::questionDialog() {
                           "checked."}));
     // "Selected" cleared empties the answer.
     Controls::click(selected);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as "
                     "varchar(10)), '-') "
@@ -770,7 +770,7 @@ void TestDrugWorksheet::questionDialogWithoutDrivers() {
     QCOMPARE(noDrivers->text().split('\n'),
              (QStringList{"No Drivers exist for this", "Review.  Editing has ", "been disabled."}));
     QVERIFY(!selected->isEnabled());
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

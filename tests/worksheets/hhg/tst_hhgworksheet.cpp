@@ -578,14 +578,14 @@ void TestHHGWorksheet::shipmentDialogValidation() {
         dm.tbShipments->setValue(f, f == "SHIPMENTDATE"
                                         ? QVariant(QDateTime(QDate(2025, 9, 1), QTime()))
                                         : QVariant("x"));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, message.isEmpty() ? QStringList{} : QStringList{message});
     const int stored =
         db().value("SELECT COUNT(*) FROM HHGWKS_SHIPMENT_DATA WHERE REVKEY = :R", {{"R", kRev}})
             .toInt();
     QCOMPARE(stored, message.isEmpty() ? 4 : 3);
     if (!message.isEmpty())
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -612,17 +612,17 @@ void TestHHGWorksheet::claimDialog() {
     NAMED(select, QPushButton, dlg, "btnSelect");
     NAMED(clear, QPushButton, dlg, "btnClear");
     NAMED(shipmentName, QLineEdit, dlg, "edShipmentName");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbLossDamage->setValue("CLAIMNUMBER", "CL-90");
     Controls::click(select);
     QCOMPARE(shipmentName->text(), QString("Carter household"));
     Controls::click(clear);
     QVERIFY(dm.tbLossDamage->value("KEYSHIPMENT").isNull());
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     Controls::click(select);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbLossDamage->setValue("CLAIMDATE", QDateTime(QDate(2025, 9, 2), QTime()));
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, (QStringList{"Shipment name is required.", "Shipment name is required.",
                                 "Claim date is required."}));
     QCOMPARE(column("SELECT KEYLOSSDAMAGE || ' ' || KEYSHIPMENT || ' ' || SHIPMENTNAME FROM "
@@ -646,7 +646,7 @@ void TestHHGWorksheet::generalQuestionDialog() {
         dlg->show();
         work(dlg);
         if (dlg->isVisible())
-            dlg->acCancel->trigger();
+            Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return told;
     };
@@ -664,19 +664,19 @@ void TestHHGWorksheet::generalQuestionDialog() {
                  NAMED(shipmentInfo, QGroupBox, d, "gbShipmentInfo");
                  QCOMPARE(question->text(), QString("Failing to maintain an arbitration program"));
                  QVERIFY(shipmentInfo->isEnabled());
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
              }),
              QStringList{});
     QCOMPARE(stored(), (QVariantList{"T", "00003", 1, 3, QVariant()}));
     // Discovered above checked is refused; equal passes.
     QCOMPARE(edit([&dm](TdlgHHGGeneralQuestion* d) {
                  dm.tbGeneralQuestions->setValue("NUMBERDISCOVERED", 4);
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
                  dm.tbGeneralQuestions->setValue("NUMBERDISCOVERED", 3);
                  dm.tbGeneralQuestions->setValue("SHIPMENTINVIOLATION", 1);
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
                  dm.tbGeneralQuestions->setValue("SHIPMENTCHECKED", 1);
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
              }),
              (QStringList{"Number discovered cannot be larger than number checked",
                           "Number of shipments discovered cannot be larger than number of "
@@ -688,7 +688,7 @@ void TestHHGWorksheet::generalQuestionDialog() {
                  NAMED(violations, QGroupBox, d, "gbViolations");
                  Controls::click(selected);
                  QVERIFY(!violations->isEnabled());
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
              }),
              QStringList{});
     QCOMPARE(stored(), (QVariantList{"F", QVariant(), QVariant(), QVariant(), QVariant()}));
@@ -697,7 +697,7 @@ void TestHHGWorksheet::generalQuestionDialog() {
                  NAMED(selected, QCheckBox, d, "cbSelected");
                  Controls::click(selected);
                  QVERIFY(selected->isChecked());
-                 d->acOk->trigger();
+                 Controls::trigger(d, "acOk", __FILE__, __LINE__);
              }),
              QStringList{"Shipment name is required."});
 }
@@ -768,13 +768,13 @@ void TestHHGWorksheet::questionEditor() {
     dm.qyHHGWks_Questions->setValue("QUESTION", question);
     dm.qyHHGWks_Questions->setValue("CATEGORY", category);
     dm.qyHHGWks_Questions->setValue("GROUPS", group);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, message.isEmpty() ? QStringList{} : QStringList{message});
     QCOMPARE(
         db().value("SELECT HHG_TYPE FROM HHGWKS_QUESTIONS WHERE KEYQUESTION = '63'").toString(),
         type);
     if (!message.isEmpty())
-        dlg->acCancel->trigger();
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -798,7 +798,7 @@ void TestHHGWorksheet::questionEditorListsValidAnswers() {
         shown << answers->value("ANSWERDESCRIPTION").toString();
     shown.sort();
     QCOMPARE(shown, stored);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -303,7 +303,7 @@ void TestHMWorksheet::guards() {
         QTimer::singleShot(0, [&opened] {
             if (auto* dlg = qobject_cast<TbaseRavloDialog*>(QApplication::activeModalWidget())) {
                 opened << dlg->objectName();
-                dlg->acCancel->trigger();
+                Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
             }
         });
         if (i == 0)
@@ -330,7 +330,7 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
     dlg->PrepareRecord(dm.tbTraining, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
     QCOMPARE(dm.tbTraining->value("KEY_TRAINING").toInt(), 4);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, QStringList{"A Driver is required."});
     const QString record = "KEY_TRAINING = 4";
     pick(dlg, "00001");
@@ -343,7 +343,7 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
     pick(dlg, "00002");
     QCOMPARE(answers(record), (QStringList{"2:F:00002:4:", "7:F:00002:4:"}));
     // Cancelling the new record takes its rows with it.
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers(record), QStringList{});
     // A saved record keeps them; "Add Another" starts the next one clean.
@@ -355,7 +355,7 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
     QCOMPARE(dm.tbTraining->value("KEY_TRAINING").toInt(), 5);
     NAMED(employee, QComboBox, dlg, "lcbEmployee");
     QVERIFY(employee->isEnabled());
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers("KEY_TRAINING IN (4, 5)"), (QStringList{"2:F:00003:4:", "7:F:00003:4:"}));
 }
@@ -377,7 +377,7 @@ void TestHMWorksheet::answerRowsOfAShippingPaper() {
              (QStringList{"3:F:00003::3", "4:F:00003::3", "5:F:00003::3", "8:F:00003::3",
                           "9:F:00003::3", "10:F:00003::3"}));
     for (THMAnswerGrid* g : grids) QCOMPARE(g->Grid->model()->rowCount(), 2);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(answers("KEY_SHIPPING_PAPER = 3"), QStringList{});
 }
@@ -401,7 +401,7 @@ void TestHMWorksheet::toggleChangesOnlyThatRecord() {
              (QStringList{"2:T:00001:1:", "2:F:00001:2:", "7:T:00001:1:", "7:F:00001:2:"}));
     pressAnswer(training, 0, 10);
     QCOMPARE(answers("KEYQUESTION = 2 AND KEY_TRAINING = 1"), QStringList{"2:F:00001:1:"});
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -438,7 +438,7 @@ void TestHMWorksheet::operationCheck() {
                     "KEYQUESTION",
                     {{"R", kRev}}),
              after);
-    dlg->acCancel->trigger();
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -450,15 +450,15 @@ void TestHMWorksheet::paperValidation() {
     dlg->Warn = [&told](const QString& s) { told << "w:" + s; };
     dlg->PrepareRecord(dm.tbShippingPapers, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbShippingPapers->setValue("SHIPPING_PAPER_NUMBER", "SP-9");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     dm.tbShippingPapers->setValue("SHIPPING_NAME", "Diesel");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, (QStringList{"i:Shipping Paper Number is required.",
                                 "i:Proper Shipping Name is required.", "w:A Driver is required."}));
     pick(dlg, "00001");
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told.size(), 3);
     QCOMPARE(column("SELECT SHIPPING_PAPER_NUMBER || ' ' || DRKEY || ' ' || "
                     "HAZARDOUS_WASTE_MANIFEST FROM HMWKS_SHIPPING_PAPER_DATA WHERE REVKEY = :R "
@@ -483,11 +483,11 @@ void TestHMWorksheet::generalQuestionUnticked() {
     QVERIFY(noDrivers->isHidden());
     QVERIFY(violations->isEnabled());
     dm.tbGeneral->setValue("NUMBERDISCOVERED", 3);
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, QStringList{"Number discovered cannot be larger than number checked."});
     Controls::click(selected);
     QVERIFY(!violations->isEnabled());
-    dlg->acOk->trigger();
+    Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const auto row = db().rows(
                              "SELECT ANSWER, DRKEY, TRIPDATETIME, NUMBERDISCOVERED, "
