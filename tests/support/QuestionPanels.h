@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <source_location>
 
 #include "Controls.h"
 #include "worksheets/questions/TAnswerListQuestion.h"
@@ -35,19 +34,19 @@ inline int count(const QObject* control) {
 
 // A part of the panel, named "<panel>_<suffix>".
 template <class T>
-T* part(const QWidget* panel, const char* suffix,
-        std::source_location at = std::source_location::current()) {
+T* part(const QWidget* panel, const char* suffix, const char* file = __builtin_FILE(),
+        int line = __builtin_LINE()) {
     if (!panel) {
-        QTest::qFail("no panel", at.file_name(), int(at.line()));
+        QTest::qFail("no panel", file, line);
         return nullptr;
     }
     return Controls::find<T>(panel, panel->objectName() + QLatin1Char('_') + QLatin1String(suffix),
-                             at.file_name(), int(at.line()));
+                             file, line);
 }
 
-inline QComboBox* answerBox(const QWidget* panel,
-                            std::source_location at = std::source_location::current()) {
-    return part<QComboBox>(panel, "AnswerComboBox", at);
+inline QComboBox* answerBox(const QWidget* panel, const char* file = __builtin_FILE(),
+                            int line = __builtin_LINE()) {
+    return part<QComboBox>(panel, "AnswerComboBox", file, line);
 }
 
 // The answers the panel's box offers, in order.
@@ -59,17 +58,17 @@ inline QStringList offered(const QWidget* panel) {
 }
 
 // Picks answer `row` from the panel's list, as a user does.
-inline bool answerRow(const QWidget* panel, int row,
-                      std::source_location at = std::source_location::current()) {
-    QComboBox* box = answerBox(panel, at);
+inline bool answerRow(const QWidget* panel, int row, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE()) {
+    QComboBox* box = answerBox(panel, file, line);
     return box && row >= 0 && row < box->count() && Controls::choose(box, row);
 }
 
 // Picks the answer whose text is `text`; false when it is not offered.
-inline bool answer(const QWidget* panel, const QString& text,
-                   std::source_location at = std::source_location::current()) {
-    QComboBox* box = answerBox(panel, at);
-    return box && answerRow(panel, box->findText(text, Qt::MatchExactly), at);
+inline bool answer(const QWidget* panel, const QString& text, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE()) {
+    QComboBox* box = answerBox(panel, file, line);
+    return box && answerRow(panel, box->findText(text, Qt::MatchExactly), file, line);
 }
 
 // Types `date` into the date field (MMddyyyy into its mask), or empties it

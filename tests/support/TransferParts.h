@@ -3,7 +3,6 @@
 #include <QPoint>
 #include <QStringList>
 #include <QTest>
-#include <source_location>
 
 #include "Controls.h"
 #include "exchange/transfer/TPreviewQuery.h"
@@ -17,26 +16,23 @@
 namespace TransferParts {
 
 // The list of candidate rows ("SelectionGrid").
-inline DbGrid* grid(const QObject* dialog,
-                    std::source_location at = std::source_location::current()) {
-    return Controls::find<DbGrid>(dialog, QStringLiteral("SelectionGrid"), at.file_name(),
-                                  int(at.line()));
+inline DbGrid* grid(const QObject* dialog, const char* file = __builtin_FILE(),
+                    int line = __builtin_LINE()) {
+    return Controls::find<DbGrid>(dialog, QStringLiteral("SelectionGrid"), file, line);
 }
 
 // The rows the list shows ("dsPreview"'s dataset), null when there are none.
-inline Dataset* rows(const QObject* dialog,
-                     std::source_location at = std::source_location::current()) {
-    auto* source = Controls::find<DataSource>(dialog, QStringLiteral("dsPreview"), at.file_name(),
-                                              int(at.line()));
+inline Dataset* rows(const QObject* dialog, const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE()) {
+    auto* source = Controls::find<DataSource>(dialog, QStringLiteral("dsPreview"), file, line);
     return source ? source->dataset() : nullptr;
 }
 
 // The numbered lines of the list's select text ("tbPreview"), as the views
 // and filters set them.
-inline QStringList sqlLines(const QObject* dialog,
-                            std::source_location at = std::source_location::current()) {
-    auto* query = Controls::find<TPreviewQuery>(dialog, QStringLiteral("tbPreview"), at.file_name(),
-                                                int(at.line()));
+inline QStringList sqlLines(const QObject* dialog, const char* file = __builtin_FILE(),
+                            int line = __builtin_LINE()) {
+    auto* query = Controls::find<TPreviewQuery>(dialog, QStringLiteral("tbPreview"), file, line);
     return query ? query->lines() : QStringList();
 }
 
@@ -53,8 +49,8 @@ inline QPoint tickBoxOf(DbGrid* grid, int row) {
 // box, or in its middle, away from the box, as a user makes a row current.
 // False when the list has no such row.
 inline bool clickAt(const QObject* dialog, int row, bool tickBox,
-                    std::source_location at = std::source_location::current()) {
-    DbGrid* list = grid(dialog, at);
+                    const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    DbGrid* list = grid(dialog, file, line);
     const QPoint box = tickBoxOf(list, row);
     if (box.isNull())
         return false;
@@ -62,19 +58,19 @@ inline bool clickAt(const QObject* dialog, int row, bool tickBox,
                       tickBox ? box : QPoint(list->viewport()->width() / 2, box.y()));
     return true;
 }
-inline bool clickTick(const QObject* dialog, int row,
-                      std::source_location at = std::source_location::current()) {
-    return clickAt(dialog, row, true, at);
+inline bool clickTick(const QObject* dialog, int row, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE()) {
+    return clickAt(dialog, row, true, file, line);
 }
-inline bool clickRow(const QObject* dialog, int row,
-                     std::source_location at = std::source_location::current()) {
-    return clickAt(dialog, row, false, at);
+inline bool clickRow(const QObject* dialog, int row, const char* file = __builtin_FILE(),
+                     int line = __builtin_LINE()) {
+    return clickAt(dialog, row, false, file, line);
 }
 
 // The row of the list whose `field` reads `value` (trimmed), -1 when none.
 inline int rowOf(const QObject* dialog, const QString& field, const QString& value,
-                 std::source_location at = std::source_location::current()) {
-    Dataset* ds = rows(dialog, at);
+                 const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    Dataset* ds = rows(dialog, file, line);
     if (!ds || !ds->isActive())
         return -1;
     const int keep = ds->currentRow();
