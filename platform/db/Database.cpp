@@ -875,6 +875,16 @@ void endOrRelease(T*& object, End end) {
     object = nullptr;
 }
 
+// Stops a started request where it stands; one the engine ended already (its
+// transaction ended) needs nothing.
+void unwindRequest(IRequest* request) {
+    try {
+        Status st;
+        request->unwind(&st, 0);
+    } catch (const FbException&) {
+    }
+}
+
 // Writes one blob and returns its id.
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
     Status st;
@@ -1534,14 +1544,8 @@ struct RowStore::Impl {
     QMetaObject::Connection closing;
 
     void stop() {
-        if (request && startedIn) {
-            try {
-                Status st;
-                request->unwind(&st, 0);
-            } catch (const FbException&) {
-                // A request the engine ended already (its transaction ended) needs nothing.
-            }
-        }
+        if (request && startedIn)
+            unwindRequest(request);
         startedIn = nullptr;
     }
     void freeRequest() {
@@ -1902,14 +1906,8 @@ struct RawCursor::Impl {
     unsigned endFlag = 0;
 
     void endRequest() {
-        if (request && running) {
-            try {
-                Status st;
-                request->unwind(&st, 0);
-            } catch (const FbException&) {
-                // The engine ended it already.
-            }
-        }
+        if (request && running)
+            unwindRequest(request);
         running = false;
         endOrRelease(request, [](IRequest* r, ThrowStatusWrapper* st) { r->free(st); });
     }
