@@ -885,6 +885,21 @@ void unwindRequest(IRequest* request) {
     }
 }
 
+// A request's BLR as it is written: bytes, two-byte words low byte first,
+// and names after their length.
+struct Blr {
+    QByteArray text;
+    void byte(int b) { text.append(char(b & 0xff)); }
+    void word(int w) {
+        byte(w);
+        byte(w >> 8);
+    }
+    void name(const QByteArray& n) {
+        byte(int(n.size()));
+        text.append(n);
+    }
+};
+
 // Writes one blob and returns its id.
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
     Status st;
@@ -1565,79 +1580,71 @@ struct RowStore::Impl {
     void compile() {
         const std::vector<unsigned>& shape = message.shape();
         const unsigned count = unsigned(columns.size());
-        QByteArray blr;
-        const auto byte = [&](int b) { blr.append(char(b & 0xff)); };
-        const auto word = [&](int w) {
-            byte(w);
-            byte(w >> 8);
-        };
-        const auto name = [&](const QByteArray& n) {
-            byte(int(n.size()));
-            blr.append(n);
-        };
-        byte(blr_version5);
-        byte(blr_begin);
-        byte(blr_message);
-        byte(0);
-        word(int(count * 2));
+        Blr blr;
+        blr.byte(blr_version5);
+        blr.byte(blr_begin);
+        blr.byte(blr_message);
+        blr.byte(0);
+        blr.word(int(count * 2));
         Status st;
         for (unsigned i = 0; i < count; ++i) {
             const unsigned* slot = shape.data() + std::size_t(i) * 3;
             switch (slot[0]) {
                 case SQL_INT64:
-                    byte(blr_int64);
-                    byte(0);
+                    blr.byte(blr_int64);
+                    blr.byte(0);
                     break;
                 case SQL_DOUBLE:
-                    byte(blr_double);
+                    blr.byte(blr_double);
                     break;
                 case SQL_TIMESTAMP:
-                    byte(blr_timestamp);
+                    blr.byte(blr_timestamp);
                     break;
                 case SQL_TYPE_TIME:
-                    byte(blr_sql_time);
+                    blr.byte(blr_sql_time);
                     break;
                 case SQL_SHORT:
-                    byte(blr_short);
-                    byte(0);
+                    blr.byte(blr_short);
+                    blr.byte(0);
                     break;
                 case SQL_BLOB:
-                    byte(blr_blob2);
-                    word(described->getSubType(&st, i));
-                    word(int(described->getCharSet(&st, i)));
+                    blr.byte(blr_blob2);
+                    blr.word(described->getSubType(&st, i));
+                    blr.word(int(described->getCharSet(&st, i)));
                     break;
                 default:
-                    byte(blr_varying2);
-                    word(int(slot[2]));
-                    word(int(slot[1]));
+                    blr.byte(blr_varying2);
+                    blr.word(int(slot[2]));
+                    blr.word(int(slot[1]));
                     break;
             }
-            byte(blr_short);  // its null flag
-            byte(0);
+            blr.byte(blr_short);  // its null flag
+            blr.byte(0);
         }
-        byte(blr_loop);
-        byte(blr_receive);
-        byte(0);
-        byte(blr_store);
-        byte(blr_relation);
-        name(table);
-        byte(0);
-        byte(blr_begin);
+        blr.byte(blr_loop);
+        blr.byte(blr_receive);
+        blr.byte(0);
+        blr.byte(blr_store);
+        blr.byte(blr_relation);
+        blr.name(table);
+        blr.byte(0);
+        blr.byte(blr_begin);
         for (unsigned i = 0; i < count; ++i) {
-            byte(blr_assignment);
-            byte(blr_parameter2);
-            byte(0);
-            word(int(i * 2));
-            word(int(i * 2 + 1));
-            byte(blr_field);
-            byte(0);
-            name(columns[int(i)]);
+            blr.byte(blr_assignment);
+            blr.byte(blr_parameter2);
+            blr.byte(0);
+            blr.word(int(i * 2));
+            blr.word(int(i * 2 + 1));
+            blr.byte(blr_field);
+            blr.byte(0);
+            blr.name(columns[int(i)]);
         }
-        byte(blr_end);
-        byte(blr_end);
-        byte(blr_eoc);
+        blr.byte(blr_end);
+        blr.byte(blr_end);
+        blr.byte(blr_eoc);
         request = db->attachment()->compileRequest(
-            &st, unsigned(blr.size()), reinterpret_cast<const unsigned char*>(blr.constData()));
+            &st, unsigned(blr.text.size()),
+            reinterpret_cast<const unsigned char*>(blr.text.constData()));
     }
 };
 
@@ -1768,22 +1775,13 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
                            unsigned* length, unsigned* endFlag) {
     Status st;
     const unsigned count = meta->getCount(&st);
-    QByteArray blr;
-    const auto byte = [&](int b) { blr.append(char(b & 0xff)); };
-    const auto word = [&](int w) {
-        byte(w);
-        byte(w >> 8);
-    };
-    const auto name = [&](const QByteArray& n) {
-        byte(int(n.size()));
-        blr.append(n);
-    };
+    Blr blr;
     const QByteArray relation = table.toUtf8();
-    byte(blr_version5);
-    byte(blr_begin);
-    byte(blr_message);
-    byte(0);
-    word(int(count * 2 + 1));
+    blr.byte(blr_version5);
+    blr.byte(blr_begin);
+    blr.byte(blr_message);
+    blr.byte(0);
+    blr.word(int(count * 2 + 1));
     unsigned offset = 0;
     // Each value in turn at its type's alignment, then its null flag.
     const auto place = [&](unsigned align, unsigned size, unsigned at) {
@@ -1821,74 +1819,74 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         bool same = false;
         if (type == SQL_TEXT || type == SQL_VARYING) {
             const bool varying = type == SQL_VARYING;
-            byte(varying ? blr_varying2 : blr_text2);
-            word(int(meta->getCharSet(&st, i)));
-            word(int(len));
+            blr.byte(varying ? blr_varying2 : blr_text2);
+            blr.word(int(meta->getCharSet(&st, i)));
+            blr.word(int(len));
             same = varying ? place(2, len + 2, at) : place(1, len, at);
         } else if (type == SQL_BLOB) {
-            byte(blr_blob2);
-            word(meta->getSubType(&st, i));
-            word(int(meta->getCharSet(&st, i)));
+            blr.byte(blr_blob2);
+            blr.word(meta->getSubType(&st, i));
+            blr.word(int(meta->getCharSet(&st, i)));
             same = place(4, 8, at);
         } else {
             const Fixed* f = std::find_if(std::begin(kFixed), std::end(kFixed),
                                           [type](const Fixed& x) { return x.sqlType == type; });
             if (f == std::end(kFixed))
                 return nullptr;
-            byte(f->blr);
+            blr.byte(f->blr);
             if (f->scaled)
-                byte(scale);
+                blr.byte(scale);
             same = place(f->align, f->size, at);
         }
-        byte(blr_short);  // its null flag
-        byte(0);
+        blr.byte(blr_short);  // its null flag
+        blr.byte(0);
         if (!same || !place(2, 2, meta->getNullOffset(&st, i)))
             return nullptr;
     }
-    byte(blr_short);  // 1 with a row, 0 after the last
-    byte(0);
+    blr.byte(blr_short);  // 1 with a row, 0 after the last
+    blr.byte(0);
     place(2, 2, 0);
     *endFlag = offset - 2;
     *length = offset;
     const auto endFlagIs = [&](int value) {
-        byte(blr_assignment);
-        byte(blr_literal);
-        byte(blr_short);
-        byte(0);
-        word(value);
-        byte(blr_parameter);
-        byte(0);
-        word(int(count * 2));
+        blr.byte(blr_assignment);
+        blr.byte(blr_literal);
+        blr.byte(blr_short);
+        blr.byte(0);
+        blr.word(value);
+        blr.byte(blr_parameter);
+        blr.byte(0);
+        blr.word(int(count * 2));
     };
-    byte(blr_for);
-    byte(blr_rse);
-    byte(1);
-    byte(blr_relation);
-    name(relation);
-    byte(0);
-    byte(blr_end);
-    byte(blr_send);
-    byte(0);
-    byte(blr_begin);
+    blr.byte(blr_for);
+    blr.byte(blr_rse);
+    blr.byte(1);
+    blr.byte(blr_relation);
+    blr.name(relation);
+    blr.byte(0);
+    blr.byte(blr_end);
+    blr.byte(blr_send);
+    blr.byte(0);
+    blr.byte(blr_begin);
     endFlagIs(1);
     for (unsigned i = 0; i < count; ++i) {
-        byte(blr_assignment);
-        byte(blr_field);
-        byte(0);
-        name(fields[int(i)]);
-        byte(blr_parameter2);
-        byte(0);
-        word(int(i * 2));
-        word(int(i * 2 + 1));
+        blr.byte(blr_assignment);
+        blr.byte(blr_field);
+        blr.byte(0);
+        blr.name(fields[int(i)]);
+        blr.byte(blr_parameter2);
+        blr.byte(0);
+        blr.word(int(i * 2));
+        blr.word(int(i * 2 + 1));
     }
-    byte(blr_end);
-    byte(blr_send);
-    byte(0);
+    blr.byte(blr_end);
+    blr.byte(blr_send);
+    blr.byte(0);
     endFlagIs(0);
-    byte(blr_end);
-    byte(blr_eoc);
-    return att->compileRequest(&st, unsigned(blr.size()),
-                               reinterpret_cast<const unsigned char*>(blr.constData()));
+    blr.byte(blr_end);
+    blr.byte(blr_eoc);
+    return att->compileRequest(&st, unsigned(blr.text.size()),
+                               reinterpret_cast<const unsigned char*>(blr.text.constData()));
 }
 
 }  // namespace
