@@ -689,13 +689,14 @@ void TSyncForm::countDrug(TSyncObject& rule) {
 void TSyncForm::countDq(TSyncObject& rule) {
     WaitCursor wait;
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
-    const qint64 checked =
-        CountValue(QStringLiteral("count(*)"),
-                   QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
-                   {{QStringLiteral("REVKEY"), rule.RevKey}})
+    const auto checkedDrivers = [&] {
+        return CountValue(QStringLiteral("count(*)"),
+                          QStringLiteral("from DRIVERS_DQWORKSHEET where RevKey = :REVKEY"),
+                          {{QStringLiteral("REVKEY"), rule.RevKey}})
             .toLongLong();
+    };
     if (m_pass) {
-        const DqCounts& dq = dqCounts(rule.RevKey);
+        DqCounts& dq = dqCounts(rule.RevKey);
         const QString key = keyText(rule.VKey);
         // The first of the distinct "not applicable" counts of the key's
         // questions: a distinct sorts, so the smallest.
@@ -706,10 +707,13 @@ void TSyncForm::countDq(TSyncObject& rule) {
                 notApplicable = *n;
         }
         const QString discovered = QString::number(dq.findings.value(key));
-        const QString chk = QString::number(checked - notApplicable.value_or(0));
+        if (!dq.checked)
+            dq.checked = checkedDrivers();
+        const QString chk = QString::number(*dq.checked - notApplicable.value_or(0));
         rule.setFresh({discovered, chk, discovered, chk});
         return;
     }
+    const qint64 checked = checkedDrivers();
     const qint64 notApplicable =
         CountValue(QStringLiteral("distinct(e.Notapplicable)"),
                    QStringLiteral("from DQViolations D   join DQViolations_NotApplicable e on "
@@ -727,9 +731,9 @@ void TSyncForm::countDq(TSyncObject& rule) {
     rule.setFresh({discovered, chk, discovered, chk});
 }
 
-const TSyncForm::DqCounts& TSyncForm::dqCounts(const QString& revKey) {
-    auto found = m_pass->dq.constFind(revKey);
-    if (found != m_pass->dq.constEnd())
+TSyncForm::DqCounts& TSyncForm::dqCounts(const QString& revKey) {
+    auto found = m_pass->dq.find(revKey);
+    if (found != m_pass->dq.end())
         return *found;
     // Two reads for every rule: each rule's own statements scan the review's
     // findings once per rule, and joined the per-question view with every

@@ -146,8 +146,10 @@ private:
         QHash<QString, qint64> findings;
         QHash<QString, QSet<QString>> questions;
         QHash<QString, qint64> notApplicable;
+        // The review's checked drivers, counted with the first rule that asks.
+        std::optional<qint64> checked;
     };
-    const DqCounts& dqCounts(const QString& revKey);
+    DqCounts& dqCounts(const QString& revKey);
     void countHhg(TSyncObject& rule);
     // The household goods types of the questions that carry the key.
     QStringList hhgQuestionTypes(const QString& key);
