@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
@@ -707,9 +708,7 @@ void TSyncForm::countDq(TSyncObject& rule) {
                 notApplicable = *n;
         }
         const QString discovered = QString::number(dq.findings.value(key));
-        if (!dq.checked)
-            dq.checked = checkedDrivers();
-        const QString chk = QString::number(*dq.checked - notApplicable.value_or(0));
+        const QString chk = QString::number(dq.checked - notApplicable.value_or(0));
         rule.setFresh({discovered, chk, discovered, chk});
         return;
     }
@@ -735,33 +734,73 @@ TSyncForm::DqCounts& TSyncForm::dqCounts(const QString& revKey) {
     auto found = m_pass->dq.find(revKey);
     if (found != m_pass->dq.end())
         return *found;
-    // Two reads for every rule: each rule's own statements scan the review's
-    // findings once per rule, and joined the per-question view with every
-    // finding of its key. The findings with a key are those of DQVIOLATIONS'
-    // first branch (its other branch has none), read from its tables: the
-    // view's joins with VIOLUS and DQWORKSHEET_QUESTIONS meet one row at most
-    // by their keys and change no count, and its names and texts, made for
-    // every row, cost four times the count. Keys and questions compare
-    // without trailing blanks, as SQL compares them.
+    // Each rule's own statements scan the review's answers once per rule and
+    // group them (the findings by key and question, the "not applicable"
+    // answers by question, the checked drivers by a DISTINCT). The engine
+    // sorts every answer for each of them, which grows faster than the
+    // answers do; here the review's answers are read once, unsorted, and
+    // counted against the answer list's rows that give a finding or a "not
+    // applicable" (a handful), as the rules' joins count them:
+    //  - a finding is an answer whose (question, answer code) meets a list
+    //    row with a key, of a driver with a DRDATA row (DQVIOLATIONS' keyed
+    //    branch; its other branch has no key), once for every such row;
+    //  - a "not applicable" answer meets a list row marked so
+    //    (DQVIOLATIONS_NOTAPPLICABLE), once for every such row;
+    //  - the checked drivers are the review's distinct drivers with answers
+    //    (DRIVERS_DQWORKSHEET).
+    // A null on either side of a join meets nothing; keys, questions and
+    // codes compare without trailing blanks, as SQL compares them.
+    struct ListRow {
+        std::optional<QString> key;  // none: no finding
+        bool notApplicable = false;
+    };
+    const auto joinKey = [](const QVariant& question, const QVariant& code) {
+        return std::pair(keyText(question.toString()), keyText(code.toString()));
+    };
+    QHash<std::pair<QString, QString>, QList<ListRow>> list;
+    m_db->eachRow(
+        QStringLiteral("select KEYQUESTION, ANSWERCODE, VKEY, IS_NOTAPPLICABLE from "
+                       "DQWORKSHEET_ANSWERLIST where VKEY is not null or "
+                       "IS_NOTAPPLICABLE = 'T'"),
+        {}, [&](const QVariantList& r) {
+            if (r.value(0).isNull() || r.value(1).isNull())
+                return;
+            list[joinKey(r.value(0), r.value(1))].append(
+                {r.value(2).isNull() ? std::nullopt : std::optional(keyText(r.value(2).toString())),
+                 !r.value(3).isNull() && keyText(r.value(3).toString()) == QLatin1String("T")});
+        });
+    const Params rk{{QStringLiteral("REVKEY"), revKey}};
+    QSet<QString> drivers;
+    if (std::any_of(list.cbegin(), list.cend(), [](const QList<ListRow>& rows) {
+            return std::any_of(rows.cbegin(), rows.cend(),
+                               [](const ListRow& row) { return row.key.has_value(); });
+        }))
+        m_db->eachRow(
+            QStringLiteral("select DRKEY from DRDATA where REVKEY = :REVKEY"), rk,
+            [&drivers](const QVariantList& r) { drivers.insert(keyText(r.value(0).toString())); });
     DqCounts read;
-    m_db->eachRow(QStringLiteral("select L.VKEY, A.KEYQUESTION, count(*)\n"
-                                 "from DQWORKSHEET_ANSWERS A\n"
-                                 "join DQWORKSHEET_ANSWERLIST L on L.KEYQUESTION = A.KEYQUESTION "
-                                 "and L.ANSWERCODE = A.ANSWER\n"
-                                 "join DRDATA D on D.REVKEY = A.REVKEY and D.DRKEY = A.DRKEY\n"
-                                 "where A.REVKEY = :REVKEY and L.VKEY is not null\n"
-                                 "group by L.VKEY, A.KEYQUESTION"),
-                  {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
-                      const QString key = keyText(r.value(0).toString());
-                      read.findings[key] += r.value(2).toLongLong();
-                      read.questions[key].insert(keyText(r.value(1).toString()));
+    QSet<QString> answered;
+    m_db->eachRow(QStringLiteral("select DRKEY, KEYQUESTION, ANSWER from DQWORKSHEET_ANSWERS "
+                                 "where REVKEY = :REVKEY"),
+                  rk, [&](const QVariantList& r) {
+                      const QString driver = keyText(r.value(0).toString());
+                      answered.insert(driver);
+                      if (r.value(1).isNull() || r.value(2).isNull())
+                          return;
+                      const auto rows = list.constFind(joinKey(r.value(1), r.value(2)));
+                      if (rows == list.cend())
+                          return;
+                      const QString question = keyText(r.value(1).toString());
+                      for (const ListRow& row : *rows) {
+                          if (row.key && drivers.contains(driver)) {
+                              ++read.findings[*row.key];
+                              read.questions[*row.key].insert(question);
+                          }
+                          if (row.notApplicable)
+                              ++read.notApplicable[question];
+                      }
                   });
-    m_db->eachRow(QStringLiteral("select KEYQUESTION, NOTAPPLICABLE from "
-                                 "DQVIOLATIONS_NOTAPPLICABLE where REVKEY = :REVKEY"),
-                  {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
-                      read.notApplicable.insert(keyText(r.value(0).toString()),
-                                                r.value(1).toLongLong());
-                  });
+    read.checked = answered.size();
     return *m_pass->dq.insert(revKey, read);
 }
 

@@ -141,13 +141,13 @@ private:
     void countDrug(TSyncObject& rule);
     void countDq(TSyncObject& rule);
     // The review's driver qualification findings: their number and
-    // questions by key, and the "not applicable" answers by question.
+    // questions by key, the "not applicable" answers by question and the
+    // drivers with answers.
     struct DqCounts {
         QHash<QString, qint64> findings;
         QHash<QString, QSet<QString>> questions;
         QHash<QString, qint64> notApplicable;
-        // The review's checked drivers, counted with the first rule that asks.
-        std::optional<qint64> checked;
+        qint64 checked = 0;
     };
     DqCounts& dqCounts(const QString& revKey);
     void countHhg(TSyncObject& rule);

@@ -698,48 +698,70 @@ void TestSync::qualificationCounts_data() {
     QTest::addColumn<QString>("answers");  // driver:question:answer[:other section], ";"
     QTest::addColumn<QString>("discovered");
     QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("answerList");
     QTest::newRow("no answers") << ""
                                 << "0"
-                                << "0";
+                                << "0" << QString();
     QTest::newRow("one finding") << "00011:001:02"
                                  << "1"
-                                 << "1";
+                                 << "1" << QString();
     QTest::newRow("findings of two questions") << "00011:001:02;00012:003:02;00012:001:01"
                                                << "2"
-                                               << "2";
+                                               << "2" << QString();
     QTest::newRow("not applicable on the finding's question")
         << "00011:001:02;00012:001:03;00013:003:02"
         << "2"
-        << "2";
+        << "2" << QString();
     QTest::newRow("not applicable on another question") << "00011:001:02;00012:006:02"
                                                         << "1"
-                                                        << "2";
+                                                        << "2" << QString();
     QTest::newRow("other section has no key") << "00011:001:01:391.11;00012:003:02"
                                               << "1"
-                                              << "2";
+                                              << "2" << QString();
     // The key sits on questions 001 and 003, with one and two "not
     // applicable" answers: the first of the distinct counts is the smaller.
     QTest::newRow("not applicable on both of the key's questions")
         << "00011:001:02;00011:003:02;00012:001:03;00012:003:09;00013:003:09"
         << "2"
-        << "2";
+        << "2" << QString();
     QTest::newRow("not applicable only on the key's second question")
         << "00011:001:02;00011:003:02;00012:003:09;00013:003:09"
         << "2"
-        << "1";
+        << "1" << QString();
     // A driver of no DRDATA row has no findings, but is checked.
     QTest::newRow("finding of a driver without a driver row") << "00011:001:02;00019:001:02"
                                                               << "1"
-                                                              << "2";
+                                                              << "2" << QString();
     QTest::newRow("findings of the key for two drivers") << "00011:001:02;00012:001:02;00013:001:01"
                                                          << "2"
-                                                         << "3";
+                                                         << "3" << QString();
+    // A driver whose answer is left empty is checked all the same.
+    QTest::newRow("question left empty") << "00011:001:02;00012:001:"
+                                         << "1"
+                                         << "2" << QString();
+    // Answer-list rows of the test's own (question:code:K for the key or -
+    // for none:T or F for "not applicable"), beside the shipped ones.
+    QTest::newRow("answer code of a finding and a not applicable alike")
+        << "00011:001:08;00012:001:02;00013:003:01"
+        << "2"
+        << "2"
+        << "001:08:K:T";
+    QTest::newRow("two answer-list rows of one answer") << "00011:001:02;00012:001:01"
+                                                        << "2"
+                                                        << "2"
+                                                        << "001:02:K:F";
+    QTest::newRow("two not applicable rows of one answer")
+        << "00011:001:02;00012:001:03;00013:001:01"
+        << "1"
+        << "1"
+        << "001:03:-:T";
 }
 
 void TestSync::qualificationCounts() {
     QFETCH(QString, answers);
     QFETCH(QString, discovered);
     QFETCH(QString, checked);
+    QFETCH(QString, answerList);
     const QString key = QStringLiteral("391. 51(a)               1");
     for (const char* driver : {"00011", "00012", "00013"})
         db().execute(
@@ -751,6 +773,19 @@ void TestSync::qualificationCounts() {
         "INSERT INTO DQWORKSHEET_ANSWERLIST (KEYANSWERLIST, KEYQUESTION, ANSWERCODE, "
         "ANSWERDESCRIPTION, VKEY, IS_DEFAULT, IS_NOTAPPLICABLE) VALUES ('909', '003', '09', "
         "'Not applicable', NULL, 'F', 'T')");
+    int listKey = 900;
+    for (const QString& row : answerList.split(';', Qt::SkipEmptyParts)) {
+        const QStringList f = row.split(':');
+        db().execute(
+            "INSERT INTO DQWORKSHEET_ANSWERLIST (KEYANSWERLIST, KEYQUESTION, ANSWERCODE, "
+            "ANSWERDESCRIPTION, VKEY, IS_DEFAULT, IS_NOTAPPLICABLE) VALUES (:L, :Q, :C, 'Test', "
+            ":V, 'F', :N)",
+            {{"L", QString::number(++listKey)},
+             {"Q", f.value(0)},
+             {"C", f.value(1)},
+             {"V", f.value(2) == "K" ? QVariant(key) : QVariant()},
+             {"N", f.value(3)}});
+    }
     InsertDqAnswers(db(), kRev, answers);
     const SyncCounts c = m_ws->counts({key, "DQWorksheet_AnswerViolations", QVariant(), QVariant(),
                                        "T", QVariant(), QVariant(), QVariant()});
