@@ -476,6 +476,10 @@ bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
     if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
         table == QLatin1String("DQWORKSHEET_ANSWERVIOLATIONS"))
         return dqCounts(rule.RevKey).findings.contains(keyText(rule.VKey));
+    // The household goods view's keys come with the rules' counts.
+    if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
+        table == QLatin1String("HHGWKS_VIOLATIONS"))
+        return hhgReview(CurrentRevKey).shown.contains(keyText(rule.VKey));
     if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
         table != QLatin1String("DQTMP")) {
         auto keys = m_pass->worksheetKeys.constFind(table);
@@ -809,7 +813,7 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     // usually sit only on the answer list, so without a question row of that
     // key the type of the question whose answer carries it counts.
     const Params vk{{QStringLiteral("VKEY"), rule.VKey}};
-    QStringList types = hhgQuestionTypes(rule.VKey);
+    QStringList types = hhgQuestionTypes(rule.RevKey, rule.VKey);
     if (types.isEmpty())
         types = m_db->strings(
             QStringLiteral("select q.HHG_TYPE from HHGWKS_ANSWERLIST l join HHGWKS_QUESTIONS q on "
@@ -856,44 +860,58 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     }
 }
 
-QStringList TSyncForm::hhgQuestionTypes(const QString& key) {
+QStringList TSyncForm::hhgQuestionTypes(const QString& revKey, const QString& key) {
     if (!m_pass)
         return m_db->strings(
             QStringLiteral("select HHG_TYPE from HHGWKS_QUESTIONS where VKEY = :VKEY"),
             {{QStringLiteral("VKEY"), key}});
-    // A handful of questions carry a key: read once for all rules (SQL
-    // compares keys without their trailing blanks, as keyText does).
-    if (!m_pass->hhgTypes) {
-        QHash<QString, QStringList> read;
-        m_db->eachRow(
-            QStringLiteral("select VKEY, HHG_TYPE from HHGWKS_QUESTIONS where VKEY is not null"),
-            {}, [&read](const QVariantList& r) {
-                read[keyText(r.value(0).toString())].append(r.value(1).toString());
-            });
-        m_pass->hhgTypes = std::move(read);
-    }
-    return m_pass->hhgTypes->value(keyText(key));
+    return hhgReview(revKey).types.value(keyText(key));
+}
+
+const TSyncForm::HhgReview& TSyncForm::hhgReview(const QString& revKey) {
+    auto found = m_pass->hhg.constFind(revKey);
+    if (found != m_pass->hhg.constEnd())
+        return *found;
+    // What the household goods rules ask of a review, read in one statement
+    // for all of them rather than three (each statement costs about as much
+    // as the few rows they read): the types of the questions that carry each
+    // key (a handful), the review's answers to them with their counts, and
+    // the keys of the review's HHGWKS_VIOLATIONS rows. SQL compares keys
+    // without their trailing blanks, as keyText does.
+    HhgReview read;
+    m_db->eachRow(
+        QStringLiteral(
+            "select 'T', VKEY, HHG_TYPE, null, null, null, null from HHGWKS_QUESTIONS where "
+            "VKEY is not null\n"
+            "union all\n"
+            "select 'A', b.VKEY, null, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
+            "a.SHIPMENTINVIOLATION, a.SHIPMENTCHECKED from HHGWKS_ANSWERS a, HHGWKS_QUESTIONS "
+            "b where a.REVKEY = :REVKEY and a.KEYQUESTION = b.KEYQUESTION and b.VKEY is not "
+            "null\n"
+            "union all\n"
+            "select 'V', VKEY, null, null, null, null, null from HHGWKS_VIOLATIONS where "
+            "REVKEY = :REVKEY"),
+        {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
+            const QString part = r.value(0).toString();
+            if (part == QLatin1String("V")) {
+                if (!r.value(1).isNull())
+                    read.shown.insert(keyText(r.value(1).toString()));
+                return;
+            }
+            const QString key = keyText(r.value(1).toString());
+            if (part == QLatin1String("T"))
+                read.types[key].append(r.value(2).toString());
+            else
+                read.answers[key].append({integerText(r.value(3)), integerText(r.value(4)),
+                                          integerText(r.value(5)), integerText(r.value(6))});
+        });
+    return *m_pass->hhg.insert(revKey, read);
 }
 
 std::optional<QStringList> TSyncForm::hhgAnswerCounts(const QString& revKey, const QString& key) {
     if (!m_pass)
         return std::nullopt;
-    auto answers = m_pass->hhgAnswers.constFind(revKey);
-    if (answers == m_pass->hhgAnswers.constEnd()) {
-        QHash<QString, QList<QStringList>> read;
-        m_db->eachRow(
-            QStringLiteral("SELECT b.VKEY, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
-                           "a.SHIPMENTINVIOLATION, a.SHIPMENTCHECKED FROM HHGWKS_ANSWERS a, "
-                           "HHGWKS_QUESTIONS b WHERE a.REVKEY = :REVKEY AND a.KEYQUESTION = "
-                           "b.KEYQUESTION and b.VKEY is not null"),
-            {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
-                read[keyText(r.value(0).toString())].append(
-                    {integerText(r.value(1)), integerText(r.value(2)), integerText(r.value(3)),
-                     integerText(r.value(4))});
-            });
-        answers = m_pass->hhgAnswers.insert(revKey, read);
-    }
-    const QList<QStringList> found = answers->value(keyText(key));
+    const QList<QStringList> found = hhgReview(revKey).answers.value(keyText(key));
     // Several answers: the rule's own statement takes its first row, in the
     // engine's order, which only that statement knows.
     if (found.size() > 1)

@@ -152,7 +152,16 @@ private:
     DqCounts& dqCounts(const QString& revKey);
     void countHhg(TSyncObject& rule);
     // The household goods types of the questions that carry the key.
-    QStringList hhgQuestionTypes(const QString& key);
+    QStringList hhgQuestionTypes(const QString& revKey, const QString& key);
+    // Household goods: every key's question types, each key's answers to its
+    // questions (their four counts) and the keys HHGWKS_VIOLATIONS shows.
+    struct HhgReview {
+        QHash<QString, QStringList> types;
+        QHash<QString, QList<QStringList>> answers;
+        QSet<QString> shown;
+    };
+    // Read once per review while a synchronisation decides.
+    const HhgReview& hhgReview(const QString& revKey);
     // The questionnaire counts of the review's one answer to a question of
     // the key ("0" each without one); none when several answers carry it.
     std::optional<QStringList> hhgAnswerCounts(const QString& revKey, const QString& key);
@@ -201,11 +210,8 @@ private:
         QHash<QString, QStringList> counts;
         // The keys of the review's rows of a worksheet table, by table.
         QHash<QString, QSet<QString>> worksheetKeys;
-        // Household goods: every key's question types, and by review each
-        // key's answers to its questions (their four counts), each read once
-        // for all rules.
-        std::optional<QHash<QString, QStringList>> hhgTypes;
-        QHash<QString, QHash<QString, QList<QStringList>>> hhgAnswers;
+        // Household goods, by review.
+        QHash<QString, HhgReview> hhg;
         // Driver qualification: the review's findings, by review.
         QHash<QString, DqCounts> dq;
     };

@@ -90,6 +90,8 @@ private slots:
     void questionnaireCounts();
     void householdGoodsTypes_data();
     void householdGoodsTypes();
+    void householdGoodsShownKeys_data();
+    void householdGoodsShownKeys();
     void hazmatCategories();
     void accidentCondition_data();
     void accidentCondition();
@@ -593,6 +595,64 @@ void TestSync::householdGoodsTypes() {
         c.isEmpty() ? QStringList()
                     : QStringList{c.discovered, c.checked, c.driversInViolation, c.driversChecked};
     QCOMPARE(written, fresh);
+}
+
+void TestSync::householdGoodsShownKeys_data() {
+    // Whether a synchronisation writes a key's violation follows the
+    // worksheet's view (HHGWKS_VIOLATIONS), read with the rules' counts.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("written");
+    const QString g = "375.211(a)               1", s = "375.401(a)               1";
+    QTest::newRow("general question answered yes") << g << "1"
+                                                   << "G"
+                                                   << "T" << true;
+    QTest::newRow("general question answered no") << g << "1"
+                                                  << "G"
+                                                  << "F" << false;
+    QTest::newRow("shipment answer that carries the key") << s << "2"
+                                                          << "S"
+                                                          << "01" << true;
+    QTest::newRow("shipment answer that carries none") << s << "2"
+                                                       << "S"
+                                                       << "02" << false;
+}
+
+void TestSync::householdGoodsShownKeys() {
+    QFETCH(QString, key);
+    QFETCH(QString, question);
+    QFETCH(QString, type);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    db().execute(
+        "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT, "
+        "NUMBERDISCOVERED, NUMBERCHECKED, SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, :Q, "
+        ":T, :A, '00001', 1, 2, 1, 2)",
+        {{"R", kRev}, {"Q", question}, {"T", type}, {"A", answer}});
+    db().execute("INSERT INTO HHGWKS_SHIPMENT_DATA (REVKEY, KEYSHIPMENT) VALUES (:R, '00001')",
+                 {{"R", kRev}});
+    db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY, HHG_SHIPMENT_CHKD) VALUES (:R, 3)",
+                 {{"R", kRev}});
+    // A row of the key stands already: kept while the worksheet shows the
+    // key, removed when it does not.
+    db().execute(
+        "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV) VALUES (:R, 'F', 'US', "
+        ":V, 9)",
+        {{"R", kRev}, {"V", key}});
+    const QVariant shown =
+        db().value("select count(*) from HHGWKS_VIOLATIONS where REVKEY = :R and VKEY = :V",
+                   {{"R", kRev}, {"V", key}});
+    QCOMPARE(shown.toInt() > 0, written);
+    m_ws->counts({key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(), "T", QVariant(), QVariant(),
+                  QVariant()});
+    m_ws->SyncViolations();
+    const QVariantList row = viol(key);
+    if (written)
+        QCOMPARE(row.value(0).toString(), QStringLiteral("1"));  // the fresh count
+    else
+        QVERIFY(row.isEmpty());
 }
 
 void TestSync::hazmatCategories() {
