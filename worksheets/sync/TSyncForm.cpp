@@ -276,6 +276,8 @@ void TSyncForm::SyncViolations() {
         if (rule->Action != saNone)
             ++pending;
     }
+    m_decidedOn.emplace(CurrentRevKey, std::move(m_pass->written));
+    const auto written = qScopeGuard([this] { m_decidedOn.reset(); });
     m_pass.reset();
     if (pending > 0 || HasFurtherActions()) {
         if (ConfirmSync && !ConfirmActions())
@@ -422,9 +424,11 @@ QHash<QString, TSyncForm::WrittenRow> TSyncForm::readWrittenRows() {
         ++row.rows;
         row.counts = {storedText(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
                       storedText(r.value(4))};
+        row.fedState = r.value(5);
+        row.source = r.value(6);
     };
     const QString select = QStringLiteral(
-        "select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD from VIOLDATA\n"
+        "select VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD, FEDSTATE, SOURCE from VIOLDATA\n"
         "where RevKey = :REVKEY and ");
     // While deciding, only the rules' keys are looked up. The review holds
     // the violations of every worksheet: a worksheet of a few rules reads the
@@ -542,15 +546,39 @@ void TSyncForm::InsertViolation(const TSyncObject& rule) {
     MarkPartBIncomplete(rule);
 }
 
+QString TSyncForm::decidedRow(WriteBlock& block, const TSyncObject& rule) {
+    if (!m_decidedOn || m_decidedOn->first != rule.RevKey)
+        return {};
+    const auto seen = m_decidedOn->second.constFind(keyText(rule.VKey));
+    if (seen == m_decidedOn->second.cend() || seen->rows != 1 || seen->fedState.isNull() ||
+        seen->source.isNull())
+        return {};
+    // The only index of VIOLDATA is its unique key: with the review alone
+    // the write reads every row of the review to find the key's one row.
+    const QString rev = block.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+    const QString fedState = block.input(QStringLiteral("VIOLDATA.FEDSTATE"), seen->fedState);
+    const QString key = block.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+    const QString source = block.input(QStringLiteral("VIOLDATA.SOURCE"), seen->source);
+    return QStringLiteral("RevKey = %1 and FedState = %2 and vKey = %3 and Source = %4")
+        .arg(rev, fedState, key, source);
+}
+
+QString TSyncForm::WriteBlock::reviewAndKey(const TSyncObject& rule) {
+    const QString rev = input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+    const QString key = input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+    return QStringLiteral("RevKey = %1 and vKey = %2").arg(rev, key);
+}
+
 void TSyncForm::UpdateViolation(const TSyncObject& rule) {
     queueWrites([&](WriteBlock& b) {
         const QStringList c = b.counts(rule);
-        const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
-        const QString key = b.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+        QString where = decidedRow(b, rule);
+        if (where.isEmpty())
+            where = b.reviewAndKey(rule);
         b.statements << QStringLiteral(
                             "update ViolData set ViolDscv = %1, ViolChkd = %2, DrvhInViol = %3, "
-                            "DrvhChkd = %4 where RevKey = %5 and vKey = %6;")
-                            .arg(c[0], c[1], c[2], c[3], rev, key);
+                            "DrvhChkd = %4 where %5;")
+                            .arg(c[0], c[1], c[2], c[3], where);
     });
     MarkPartBIncomplete(rule);
 }
@@ -564,10 +592,10 @@ void TSyncForm::DeleteViolation(const TSyncObject& rule) {
                                 .arg(rev);
             return;
         }
-        const QString rev = b.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
-        const QString key = b.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
-        b.statements << QStringLiteral("delete from ViolData where RevKey = %1 and vKey = %2;")
-                            .arg(rev, key);
+        QString where = decidedRow(b, rule);
+        if (where.isEmpty())
+            where = b.reviewAndKey(rule);
+        b.statements << QStringLiteral("delete from ViolData where %1;").arg(where);
     });
     MarkPartBIncomplete(rule);
 }

@@ -132,6 +132,8 @@ private:
     struct WrittenRow {
         int rows = 0;
         SyncCounts counts;
+        // The row's other unique columns (null when there is none).
+        QVariant fedState, source;
     };
     static QString keyText(const QString& key);
     QHash<QString, WrittenRow> readWrittenRows();
@@ -188,6 +190,8 @@ private:
         QString input(const QString& column, const QVariant& value);
         // The inputs of a rule's four new counts, in VIOLDATA's column order.
         QStringList counts(const TSyncObject& rule);
+        // The condition on the rule's review and key: every row of the key.
+        QString reviewAndKey(const TSyncObject& rule);
         void run(Database& db);
     };
     // Adds writes to the block being gathered, or runs them at once.
@@ -220,5 +224,13 @@ private:
     std::optional<QSet<QString>> m_marked;
     // The rules' writes while the actions are gathered.
     std::optional<WriteBlock> m_writes;
+    // The VIOLDATA rows the decisions were made on, by key, and their
+    // review, while the actions are written.
+    std::optional<std::pair<QString, QHash<QString, WrittenRow>>> m_decidedOn;
+    // Where the one row of the key the decision saw has its whole unique
+    // key (review, federal/state, key, source): the condition that finds
+    // that row through the unique index rather than among every row of the
+    // review. Empty otherwise.
+    QString decidedRow(WriteBlock& block, const TSyncObject& rule);
     QHash<QString, QSet<QString>> m_columns;
 };

@@ -81,6 +81,8 @@ private slots:
     void decision();
     void actions_data();
     void actions();
+    void writesReachTheKeysRows_data();
+    void writesReachTheKeysRows();
     void emptyKeyIsSkipped_data();
     void emptyKeyIsSkipped();
     void closing_data();
@@ -297,6 +299,53 @@ void TestSync::actions() {
     QCOMPARE(row[5].toString(), QString("Failing to implement a random testing program."));
     QCOMPARE(row[6].toString(), QString("F"));
     QCOMPARE(row[7].toString(), QString("US"));
+}
+
+void TestSync::writesReachTheKeysRows_data() {
+    // The key's VIOLDATA rows before ("federal/state source" each, "-" for
+    // null), and whether the worksheet still counts the key (an update) or
+    // not (a delete): the write reaches every row of the key, however its
+    // other unique columns are filled.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<bool>("counted");
+    const QList<std::pair<const char*, QStringList>> shapes{
+        {"one federal row", {"F US"}},
+        {"one state row of another source", {"S XX"}},
+        {"one row without a source", {"F -"}},
+        {"one row without federal or state", {"- US"}},
+        {"two rows of the key", {"F US", "S US"}},
+    };
+    for (const auto& [tag, rows] : shapes) {
+        QTest::addRow("%s, updated", tag) << rows << true;
+        QTest::addRow("%s, deleted", tag) << rows << false;
+    }
+}
+
+void TestSync::writesReachTheKeysRows() {
+    QFETCH(QStringList, rows);
+    QFETCH(bool, counted);
+    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}});
+    if (counted)
+        answerDrug(12, {2, 5, 1, 3});
+    const auto orNull = [](const QString& s) { return s == "-" ? QVariant() : QVariant(s); };
+    for (const QString& r : rows)
+        db().execute(
+            "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, "
+            "DRVHCHKD) VALUES (:R, :F, :S, :V, 1, 1, 1, 1)",
+            {{"R", kRev},
+             {"F", orNull(r.section(' ', 0, 0))},
+             {"S", orNull(r.section(' ', 1, 1))},
+             {"V", kRandom}});
+    db().commitRetaining();
+    m_ws->install({drugRule(kRandom)});
+    m_ws->SyncViolations();
+    const auto left = db().rows(
+        "SELECT VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD FROM VIOLDATA WHERE REVKEY = :R AND "
+        "VKEY = :V",
+        {{"R", kRev}, {"V", kRandom}});
+    QCOMPARE(left.size(), counted ? rows.size() : 0);
+    for (const QVariantList& row : left) QCOMPARE(row, (QVariantList{2, 5, 1, 3}));
+    QCOMPARE(statusB(), QStringLiteral("I"));
 }
 
 void TestSync::emptyKeyIsSkipped_data() {
