@@ -562,14 +562,20 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     QList<ManifestEntry> requested;
     QStringList specs;
     QSet<QString> seen;
+    // The database's tables, read once: the engine answers each look-up of
+    // one name by reading the system tables whole.
+    QSet<QString> known;
+    for (const QVariantList& row : m_db->rows(QStringLiteral("select TableName from TableInfo")))
+        known.insert(row.value(0).toString());
     for (const ManifestEntry& e : manifest) {
         const QString table = e.tableName.toUpper();
         if (!wanted.contains(table) || seen.contains(table))
             continue;
         seen.insert(table);
         requested.append({table, e.importOrder});
-        specs.append(IsPlainIdentifier(table) && tableExists(table) ? table + QStringLiteral(".xml")
-                                                                    : QString());
+        specs.append(IsPlainIdentifier(table) && known.contains(table)
+                         ? table + QStringLiteral(".xml")
+                         : QString());
     }
     const QList<qint64> found = zip.entrySizes(specs);
     QList<ManifestEntry> chosen;
