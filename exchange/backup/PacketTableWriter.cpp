@@ -1,6 +1,7 @@
 #include "exchange/backup/PacketTableWriter.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <limits>
 
 #include "exchange/backup/BackupRules.h"
@@ -126,6 +127,10 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
         m_fold = m_action[0] >= 0 && m_action[1] >= 0 && m_action[2] >= 0 && m_action[3] >= 0;
     }
 
+    if (!options.highestOf.isEmpty()) {
+        m_highestAt = int(m_columns.indexOf(options.highestOf.toUpper()));
+        m_highestSound = m_highestAt >= 0;
+    }
     if (!m_columns.isEmpty())
         m_store = std::make_unique<RowStore>(db, m_table, m_columns);
     m_asItIs = m_rcmdKey < 0 && m_rcmdReference < 0 && m_docId < 0 && m_accRate1 < 0 &&
@@ -150,6 +155,7 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
         return;
     if (m_asItIs && !dropped) {
         m_store->store(row);
+        noteHighest(row);
         return;
     }
     Database& db = m_db;
@@ -224,6 +230,26 @@ void PacketTableWriter::insert(const QVariantList& row, QStringList* dropped) {
         }
     }
     m_store->store(values);
+    noteHighest(values);
+}
+
+void PacketTableWriter::noteHighest(const QVariantList& values) {
+    if (m_highestAt < 0 || !m_highestSound)
+        return;
+    const QVariant& v = values.value(m_highestAt);
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            if (!v.isNull()) {
+                const qlonglong n = v.toLongLong();
+                m_highest = m_highest ? std::max(*m_highest, n) : n;
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    m_highestSound = false;
 }
 
 }  // namespace backup

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 #include "platform/db/DbTypes.h"
 
@@ -25,6 +26,8 @@ struct PacketWriteOptions {
     // RCMDDATA: the custom recommendation keys that RCMDCUST got in place of
     // the archive's, so that the review rows keep pointing at their text.
     QHash<QString, QString> renumberedRcmdKeys;
+    // A column whose highest value the writer keeps (see highest()).
+    QString highestOf;
 };
 
 // Writes the rows of one archive packet into one table: the packet's fields
@@ -56,6 +59,12 @@ public:
     // stored ("i" and the next number), in insert order.
     const QList<std::pair<QString, QString>>& renumberedKeys() const { return m_renumbered; }
 
+    // The highest value of the options' highestOf column among the rows
+    // inserted, when every one of them gave it as a whole number; nothing
+    // when one did not (null, text, a fraction), since the table's triggers
+    // or the engine's conversion then decided what was stored.
+    std::optional<qlonglong> highest() const { return m_highestSound ? m_highest : std::nullopt; }
+
 private:
     int column(const QString& name, bool derive);
 
@@ -83,6 +92,10 @@ private:
     bool m_asItIs = false;
     std::unique_ptr<RowStore> m_store;
     QVariantList m_values;  // the row being inserted
+    int m_highestAt = -1;   // of m_columns
+    std::optional<qlonglong> m_highest;
+    bool m_highestSound = true;
+    void noteHighest(const QVariantList& values);
 };
 
 // Whether the value can be stored in the column as it is: text no longer than

@@ -42,6 +42,8 @@ namespace {
 const QString kManifest = QStringLiteral("Manifest.xml");
 const QString kBackupInfo = QStringLiteral("backup.info");
 const QString kSavepoint = QStringLiteral("BACKUP_RESTORE_TABLE");
+const QString kViolationsTable = QStringLiteral("VIOLATIONS_DISCOVERED");
+const QString kViolationKey = QStringLiteral("VIOL_DISC_ID");
 
 // The user tables with their descriptions; the same text as the shipped
 // database's own view, for databases that lack it.
@@ -560,14 +562,20 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     QList<ManifestEntry> requested;
     QStringList specs;
     QSet<QString> seen;
+    // The database's tables, read once: the engine answers each look-up of
+    // one name by reading the system tables whole.
+    QSet<QString> known;
+    for (const QVariantList& row : m_db->rows(QStringLiteral("select TableName from TableInfo")))
+        known.insert(row.value(0).toString());
     for (const ManifestEntry& e : manifest) {
         const QString table = e.tableName.toUpper();
         if (!wanted.contains(table) || seen.contains(table))
             continue;
         seen.insert(table);
         requested.append({table, e.importOrder});
-        specs.append(IsPlainIdentifier(table) && tableExists(table) ? table + QStringLiteral(".xml")
-                                                                    : QString());
+        specs.append(IsPlainIdentifier(table) && known.contains(table)
+                         ? table + QStringLiteral(".xml")
+                         : QString());
     }
     const QList<qint64> found = zip.entrySizes(specs);
     QList<ManifestEntry> chosen;
@@ -643,6 +651,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     options.foldReviewActions = FoldReviewActions;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
+    std::optional<qlonglong> highestViolation;
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& table = packets[i];
@@ -653,7 +662,10 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
             try {
-                restoreTable(table, *rows, deleteFirst, options);
+                const std::optional<qlonglong> highest =
+                    restoreTable(table, *rows, deleteFirst, options);
+                if (table == kViolationsTable)
+                    highestViolation = highest;
                 result.restored.append(table);
             } catch (const std::exception& e) {
                 const auto* re = dynamic_cast<const RavloError*>(&e);
@@ -690,7 +702,7 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         }
     }
     bulkWrites.end();
-    resetViolationGenerator();
+    resetViolationGenerator(highestViolation);
     return result;
 }
 
@@ -708,10 +720,18 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
     }
 }
 
-void TdmBackupRestore::restoreTable(const QString& table, DataPacket::BatchReader& rows,
-                                    bool deleteFirst, PacketWriteOptions& options) {
+std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
+                                                        DataPacket::BatchReader& rows,
+                                                        bool deleteFirst,
+                                                        PacketWriteOptions& options) {
     Database& db = *m_db;
     QHash<QString, QString> renumbered;
+    std::optional<qlonglong> highest;
+    PacketWriteOptions tableOptions = options;
+    // Rows that replace the violations whole tell their highest key, which
+    // spares reading the whole table for it afterwards.
+    if (deleteFirst && table == kViolationsTable)
+        tableOptions.highestOf = kViolationKey;
     // Delete and copy succeed or fail as one, apart from the other tables: a
     // packet found unsound part way rolls back the rows before it. The rows
     // come in batches, so that a large table is never held in memory whole.
@@ -720,7 +740,7 @@ void TdmBackupRestore::restoreTable(const QString& table, DataPacket::BatchReade
         rows.takeAll([&](const DataPacket& batch) {
             if (!writer) {
                 // A packet without rows leaves the table as it is.
-                writer = std::make_unique<PacketTableWriter>(db, table, batch, options);
+                writer = std::make_unique<PacketTableWriter>(db, table, batch, tableOptions);
                 if (deleteFirst)
                     db.execute(QStringLiteral("delete from ") + table);
             }
@@ -728,10 +748,13 @@ void TdmBackupRestore::restoreTable(const QString& table, DataPacket::BatchReade
         });
         if (writer && !writer->renumberedKeys().isEmpty())
             renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);
+        if (writer && !tableOptions.highestOf.isEmpty())
+            highest = writer->highest();
     });
     // RCMDDATA packets restored later take the keys RCMDCUST got.
     if (!renumbered.isEmpty())
         options.renumberedRcmdKeys = renumbered;
+    return highest;
 }
 
 // The archive's custom recommendation keys and the keys they got. When the
@@ -765,13 +788,18 @@ QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
     return keys;
 }
 
-void TdmBackupRestore::resetViolationGenerator() {
+void TdmBackupRestore::resetViolationGenerator(std::optional<qlonglong> restoredHighest) {
     Database& db = *m_db;
-    if (!tableExists(QStringLiteral("VIOLATIONS_DISCOVERED")))
+    if (!tableExists(kViolationsTable))
         return;
+    // The engine reads the whole table for a MAX; the rows just restored
+    // already told it when they replaced the table.
     const qlonglong highest =
-        db.value(QStringLiteral("select MAX(VIOL_DISC_ID) as maxNum from VIOLATIONS_DISCOVERED"))
-            .toLongLong();
+        restoredHighest
+            ? *restoredHighest
+            : db.value(
+                    QStringLiteral("select MAX(VIOL_DISC_ID) as maxNum from VIOLATIONS_DISCOVERED"))
+                  .toLongLong();
     if (highest > 0) {
         // The number comes from the database itself, not from the archive's text.
         db.executeRaw(QStringLiteral("SET GENERATOR VIOL_DISC_ID_GEN TO ") +

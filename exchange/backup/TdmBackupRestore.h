@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -125,11 +127,13 @@ private:
     void createViews();
     bool tableExists(const QString& upperName);
     void migrateFalseLogDocuments();
-    void restoreTable(const QString& table, DataPacket::BatchReader& rows, bool deleteFirst,
-                      backup::PacketWriteOptions& options);
+    // The highest violation key when the table restored was the violations'
+    // and its rows were replaced by rows that all gave their key.
+    std::optional<qlonglong> restoreTable(const QString& table, DataPacket::BatchReader& rows,
+                                          bool deleteFirst, backup::PacketWriteOptions& options);
     QHash<QString, QString> relinkCustomRecommendations(
         const QList<std::pair<QString, QString>>& renumbered, bool replaced);
-    void resetViolationGenerator();
+    void resetViolationGenerator(std::optional<qlonglong> highest);
 
     Database* m_db = nullptr;
 };

@@ -926,8 +926,22 @@ ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
 // that the next rows can reuse it: the message of the row before serves as
 // long as each value fits its slot (a null fits any), since building one costs
 // more than the insert.
+//
+// A compiled request's message may instead give a value the very type of its
+// column (see ColumnSlot): the engine then copies it into the record as it
+// is, where any other type takes a conversion and, for text, a check of its
+// characters that costs more than the copy.
 class InputMessage {
 public:
+    // The type, length in bytes, character set and scale of a column, as the
+    // engine describes a parameter that is stored into it.
+    struct ColumnSlot {
+        unsigned type = 0;
+        unsigned length = 0;
+        unsigned charSet = 0;
+        int scale = 0;
+    };
+
     // textInCharacters: the engine reads a text slot of a compiled request's
     // message as holding a quarter of its bytes in characters (the most a
     // character takes), so such a slot is sized at four bytes per character.
@@ -950,8 +964,25 @@ public:
     IMessageMetadata* metadata() const { return m_meta; }
     unsigned char* buffer() { return m_buf.data(); }
     unsigned length() const { return unsigned(m_buf.size()); }
-    // Of the message as built: each value's type, length and character set.
+    // Of the message as built: each value's type, length, character set and
+    // scale (kShape entries a value).
+    static constexpr std::size_t kShape = 4;
     const std::vector<unsigned>& shape() const { return m_shape; }
+    // The columns the values go into, one each: a value that their own type
+    // holds exactly (text of UTF8 VARCHAR no longer than the column in
+    // characters, a whole number that a SMALLINT or INTEGER holds) gets a
+    // slot of that type. A column that once had a value of another kind keeps
+    // the slot of natural types, so that rows of mixed kinds do not lay the
+    // message out anew row after row.
+    void setColumns(std::vector<ColumnSlot> columns) {
+        m_columns = std::move(columns);
+        m_natural.clear();
+        // Columns of other types always take the natural slots.
+        for (const ColumnSlot& c : m_columns)
+            m_natural.push_back(
+                !(c.scale == 0 && ((c.type == SQL_VARYING && c.charSet == unsigned(kCharsetUtf8)) ||
+                                   c.type == SQL_SHORT || c.type == SQL_LONG)));
+    }
 
     void reset() {
         if (m_meta)
@@ -966,29 +997,95 @@ private:
     std::vector<unsigned> m_shape;
     std::vector<unsigned char> m_buf;
     std::vector<unsigned> m_offset, m_nullOffset, m_type;
-    // Reused by every row: the shape of its values, which are null, and the
-    // text of each text value.
+    std::vector<ColumnSlot> m_columns;
+    std::vector<char> m_natural;  // per column: it had a value its own type does not hold
+    // Reused by every row: the shape of its values, which are null, the text
+    // of each text value, and the whole number of each one in a column's own
+    // slot.
     std::vector<unsigned> m_rowShape;
     std::vector<char> m_null;
     std::vector<QByteArray> m_texts;
+    std::vector<qint64> m_whole;
+    std::vector<char> m_own;  // per value: in its column's own slot
+
+    // The column's own slot for the value (already known not null), or false.
+    bool ownSlot(unsigned i, const QVariant& v);
 };
+
+bool InputMessage::ownSlot(unsigned i, const QVariant& v) {
+    if (i >= m_columns.size() || m_natural[i])
+        return false;
+    const ColumnSlot& c = m_columns[i];
+    switch (v.typeId()) {
+        case QMetaType::QString: {
+            if (c.type != SQL_VARYING)
+                break;
+            QByteArray& text = m_texts[i];
+            text = v.toString().toUtf8();
+            unsigned characters = 0;
+            for (const char ch : std::as_const(text)) characters += (uchar(ch) & 0xc0) != 0x80;
+            // Longer text goes through the engine's conversion, which refuses
+            // it as an insert does.
+            if (unsigned(text.size()) > c.length || characters * 4 > c.length)
+                break;
+            return true;
+        }
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong: {
+            if (c.type == SQL_VARYING)
+                break;
+            const qint64 n = v.toLongLong();
+            const qint64 low = c.type == SQL_SHORT ? std::numeric_limits<short>::min()
+                                                   : std::numeric_limits<ISC_LONG>::min();
+            const qint64 high = c.type == SQL_SHORT ? std::numeric_limits<short>::max()
+                                                    : std::numeric_limits<ISC_LONG>::max();
+            // Out of range goes through the conversion, which refuses it.
+            if (n < low || n > high)
+                break;
+            m_whole[i] = n;
+            return true;
+        }
+        default:
+            break;
+    }
+    m_natural[i] = 1;
+    return false;
+}
 
 template <class ValueAt>
 bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>& types,
                        unsigned count, ValueAt valueAt) {
     std::vector<unsigned>& shape = m_rowShape;
     shape.clear();
-    shape.reserve(count * 3);
+    shape.reserve(count * kShape);
     m_texts.resize(count);
     m_null.resize(count);
-    const bool haveMessage = m_meta && m_shape.size() == std::size_t(count) * 3;
+    m_whole.resize(count);
+    m_own.assign(count, 0);
+    const bool haveMessage = m_meta && m_shape.size() == std::size_t(count) * kShape;
     bool fits = haveMessage;
     for (unsigned i = 0; i < count; ++i) {
         const QVariant& v = valueAt(i);
         const bool null = v.isNull();
         m_null[i] = null;
         if (types[i] == SQL_BLOB) {
-            shape.insert(shape.end(), {SQL_BLOB, 0, 0});
+            shape.insert(shape.end(), {SQL_BLOB, 0, 0, 0});
+            continue;
+        }
+        // A null fits the column's own slot as well as any.
+        if (null ? i < m_columns.size() && !m_natural[i] : ownSlot(i, v)) {
+            const ColumnSlot& c = m_columns[i];
+            m_own[i] = 1;
+            if (fits && !null) {
+                const unsigned* slot = m_shape.data() + std::size_t(i) * kShape;
+                fits = slot[0] == c.type && slot[1] == c.length && slot[2] == c.charSet &&
+                       slot[3] == unsigned(c.scale);
+            }
+            shape.insert(shape.end(), {c.type, c.length, c.charSet, unsigned(c.scale)});
             continue;
         }
         unsigned type = SQL_VARYING;
@@ -1050,11 +1147,11 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
             length = std::max(length, std::min(rounded, kMaxVarying));
         }
         if (fits && !null) {
-            const unsigned* slot = m_shape.data() + std::size_t(i) * 3;
-            fits = slot[0] == type && slot[2] == charSet &&
+            const unsigned* slot = m_shape.data() + std::size_t(i) * kShape;
+            fits = slot[0] == type && slot[2] == charSet && slot[3] == 0 &&
                    (type == SQL_VARYING ? slot[1] >= length : slot[1] == length);
         }
-        shape.insert(shape.end(), {type, length, charSet});
+        shape.insert(shape.end(), {type, length, charSet, 0});
     }
     if (!count || fits)
         return false;
@@ -1062,22 +1159,24 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
     // the message too.
     if (haveMessage)
         for (unsigned i = 0; i < count; ++i)
-            if (types[i] != SQL_BLOB && m_null[i] && m_shape[std::size_t(i) * 3] != SQL_VARYING)
-                std::copy_n(m_shape.data() + std::size_t(i) * 3, 3,
-                            shape.data() + std::size_t(i) * 3);
+            if (types[i] != SQL_BLOB && m_null[i] && !m_own[i] &&
+                m_shape[std::size_t(i) * kShape] != SQL_VARYING)
+                std::copy_n(m_shape.data() + std::size_t(i) * kShape, kShape,
+                            shape.data() + std::size_t(i) * kShape);
     Status st;
     IMetadataBuilder* builder = described->getBuilder(&st);
     try {
         for (unsigned i = 0; i < count; ++i) {
-            const unsigned type = shape[i * 3];
+            const unsigned* slot = shape.data() + std::size_t(i) * kShape;
+            const unsigned type = slot[0];
             builder->setType(&st, i, type + 1);
             if (type == SQL_BLOB)
                 continue;
             builder->setSubType(&st, i, 0);
-            builder->setScale(&st, i, 0);
-            builder->setLength(&st, i, shape[i * 3 + 1]);
+            builder->setScale(&st, i, int(slot[3]));
+            builder->setLength(&st, i, slot[1]);
             if (type == SQL_VARYING)
-                builder->setCharSet(&st, i, shape[i * 3 + 2]);
+                builder->setCharSet(&st, i, slot[2]);
         }
         IMessageMetadata* built = builder->getMetadata(&st);
         builder->release();
@@ -1134,7 +1233,10 @@ void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, Val
                 break;
             }
             case SQL_SHORT:
-                *reinterpret_cast<short*>(p) = v.toBool() ? 1 : 0;
+                *reinterpret_cast<short*>(p) = m_own[i] ? short(m_whole[i]) : v.toBool() ? 1 : 0;
+                break;
+            case SQL_LONG:
+                *reinterpret_cast<ISC_LONG*>(p) = ISC_LONG(m_whole[i]);
                 break;
             case SQL_BLOB: {
                 const QByteArray data =
@@ -1146,6 +1248,12 @@ void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, Val
                 const QByteArray& b = m_texts[i];
                 *reinterpret_cast<unsigned short*>(p) = static_cast<unsigned short>(b.size());
                 std::memcpy(p + 2, b.constData(), b.size());
+                // The engine copies a slot of the column's own type whole:
+                // what lies beyond the text is zeros, as its conversion
+                // leaves it.
+                if (m_own[i])
+                    std::memset(p + 2 + b.size(), 0,
+                                m_shape[std::size_t(i) * kShape + 1] - b.size());
                 break;
             }
         }
@@ -1588,10 +1696,14 @@ struct RowStore::Impl {
         blr.word(int(count * 2));
         Status st;
         for (unsigned i = 0; i < count; ++i) {
-            const unsigned* slot = shape.data() + std::size_t(i) * 3;
+            const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
             switch (slot[0]) {
                 case SQL_INT64:
                     blr.byte(blr_int64);
+                    blr.byte(0);
+                    break;
+                case SQL_LONG:
+                    blr.byte(blr_long);
                     blr.byte(0);
                     break;
                 case SQL_DOUBLE:
@@ -1683,7 +1795,13 @@ RowStore::RowStore(Database& db, const QString& table, const QStringList& column
         d->described = d->insert->getInputMetadata(&st);
         const unsigned count = d->described->getCount(&st);
         d->types.resize(count);
-        for (unsigned i = 0; i < count; ++i) d->types[i] = d->described->getType(&st, i) & ~1u;
+        std::vector<InputMessage::ColumnSlot> ownSlots(count);
+        for (unsigned i = 0; i < count; ++i) {
+            d->types[i] = d->described->getType(&st, i) & ~1u;
+            ownSlots[i] = {d->types[i], d->described->getLength(&st, i),
+                           d->described->getCharSet(&st, i), d->described->getScale(&st, i)};
+        }
+        d->message.setColumns(std::move(ownSlots));
     } catch (const FbException& e) {
         d->freeAll();
         throw toError(e);

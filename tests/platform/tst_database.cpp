@@ -139,6 +139,14 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
          "text into octets"},
         {6, "short again", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), when,
          QVariant(), QVariant()},
+        // Text as long as the column in characters of four bytes, and whole
+        // numbers at the bounds of their columns.
+        {2147483647, QString("😀").repeated(60), "abc", 32767, QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant()},
+        {-2147483647 - 1, QString(60, 'a'), QVariant(), -32768, QVariant(), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant()},
+        {8, "", QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+         QVariant()},
     };
     Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
                                  ":P7, :P8, :P9)")
@@ -162,8 +170,12 @@ void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
     QTest::newRow("key taken") << QVariantList{1, "again"};
     QTest::newRow("null key") << QVariantList{QVariant(), "no key"};
     QTest::newRow("text too long") << QVariantList{2, QString(61, 'x')};
+    QTest::newRow("text of two-byte characters too long")
+        << QVariantList{2, QString(61, QChar(0x00fc))};
+    QTest::newRow("key out of range") << QVariantList{qlonglong(2147483648LL), "x"};
     QTest::newRow("not a number") << QVariantList{2, "x", QVariant(), "abc"};
     QTest::newRow("out of range") << QVariantList{2, "x", QVariant(), 70000};
+    QTest::newRow("just out of range") << QVariantList{2, "x", QVariant(), -32769};
     QTest::newRow("not a date") << QVariantList{2,          "x",        QVariant(), QVariant(),
                                                 QVariant(), QVariant(), QVariant(), "soon"};
 }

@@ -154,6 +154,8 @@ private slots:
     void falseLogDocumentMigration();
     void countryLookupsPerRow();
     void keysAndGenerators();
+    void violationGeneratorAfterRestore_data();
+    void violationGeneratorAfterRestore();
     void emptyPacketKeepsTable();
     void failingTableRolledBack();
     void badArchives_data();
@@ -730,6 +732,56 @@ void TestBackupRestore::keysAndGenerators() {
     QCOMPARE(db.rows("select RCMDKEY from RCMDCUST order by 1"),
              (QList<QVariantList>{{"i1"}, {"i2"}}));
     QCOMPARE(db.value("select gen_id(VIOL_DISC_ID_GEN, 1) from RDB$DATABASE").toInt(), 501);
+}
+
+void TestBackupRestore::violationGeneratorAfterRestore_data() {
+    QTest::addColumn<QString>("packet");  // what is done to the violations' packet
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<int>("next");  // the generator's next key after the restore
+    QTest::newRow("rows replace the table") << "" << true << 501;
+    QTest::newRow("rows appended") << "" << false << 901;
+    QTest::newRow("a row without its key") << "no key" << true << 1002;
+    QTest::newRow("highest key in the last row") << "highest key last" << true << 601;
+    QTest::newRow("table failed") << "too long" << true << 901;
+    QTest::newRow("packet without rows") << "no rows" << true << 901;
+}
+
+// After a restore the violations' generator goes on after the table's
+// highest key, however the table's rows came: the restored rows' highest key
+// when they replaced the table and all gave one, else the table's own.
+void TestBackupRestore::violationGeneratorAfterRestore() {
+    QFETCH(QString, packet);
+    QFETCH(bool, replace);
+    QFETCH(int, next);
+    TestDb source;
+    Database& s = source.db();
+    s.execute("insert into REVIEW (REVKEY) values ('R1')");
+    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (500, 'R1')");
+    s.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (20, 'R1')");
+    s.commitRetaining();
+    const QString archive = backupOf(s, {"REVIEW", "VIOLATIONS_DISCOVERED"}, "violations.zip");
+    Entries entries = readZip(archive);
+    DataPacket violations =
+        DataPacket::fromXml(entry(entries, "VIOLATIONS_DISCOVERED.xml"), "violations");
+    const int key = violations.fieldIndex("VIOL_DISC_ID");
+    if (packet == "no key")
+        violations.rows[1][key] = QVariant();
+    if (packet == "highest key last")
+        violations.rows[1][key] = 600;
+    if (packet == "too long")
+        violations.rows[1][violations.fieldIndex("REVKEY")] = QString(200, 'R');
+    if (packet == "no rows")
+        violations.rows.clear();
+    setEntry(entries, "VIOLATIONS_DISCOVERED.xml", violations.toXml());
+    writeZip(archive, entries);
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into VIOLATIONS_DISCOVERED (VIOL_DISC_ID, REVKEY) values (900, 'OLD')");
+    db.executeRaw("SET GENERATOR VIOL_DISC_ID_GEN TO 1000");
+    db.commitRetaining();
+    engine(db)->RestoreTables({"REVIEW", "VIOLATIONS_DISCOVERED"}, archive, replace);
+    QCOMPARE(db.value("select gen_id(VIOL_DISC_ID_GEN, 1) from RDB$DATABASE").toInt(), next);
 }
 
 void TestBackupRestore::emptyPacketKeepsTable() {
