@@ -98,6 +98,7 @@ private slots:
     void saveRewritesOnlyChangedRows();
     void changeWritesItsRows_data();
     void changeWritesItsRows();
+    void manyDaysRewritten();
     void failedLoadStageGivesItsCode();
     void driverInfoList();
 
@@ -502,6 +503,61 @@ void tst_HoursStore::changeWritesItsRows() {
                         {{"R", kRev}})
                  .toInt(),
              otherDocument ? 1 : 0);
+}
+
+// Every day of a long period changed at once: each row gets its own day's
+// values, and only the changed rows are written.
+void tst_HoursStore::manyDaysRewritten() {
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    const DayNumber first = day(2025, 12, 1);
+    const int kDays = 77;  // more than two blocks of updates and a few single ones
+    for (int i = 0; i < kDays; ++i) {
+        TDHEntry& e = *h.DayOf(first + i);
+        e.InReview = true;
+        e.OnDuty = float(i % 14 + 1);
+        e.Restart = i % 7 == 6 ? "R" : "";
+        if (e.Violations.isEmpty())
+            e.Violations.append({"11", 0.5f, i % 2 == 0, false});
+    }
+    store.SaveDriverHours(h, &f);
+    const QStringList before = rowVersions(db());
+    QStringList expected;
+    for (int i = 0; i < kDays; ++i) {
+        if (i % 5 == 4)
+            continue;  // left as it is
+        TDHEntry& e = *h.DayOf(first + i);
+        e.OnDuty += 0.25f * float(i + 1);
+        e.FedState = i % 3 ? 'F' : 'S';
+        e.Violations[0].HrViol = float(i) + 0.5f;
+        expected << "HRSDAILY|" + dateOf(first + i).toString(Qt::ISODate)
+                 << "HRSDATA|" + dateOf(first + i).toString(Qt::ISODate);
+    }
+    store.SaveDriverHours(h, &f);
+    QStringList changed;
+    for (const QString& row : rowVersions(db()))
+        if (!before.contains(row))
+            changed << row.section('|', 0, 1);
+    changed.removeDuplicates();
+    changed.removeAll("DRDATA|00001");
+    expected.sort();
+    changed.sort();
+    QCOMPARE(changed, expected);
+
+    TDriverHours back({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(back, kRev, "00001"), HoursLoadResult::Ok);
+    for (int i = 0; i < kDays; ++i) {
+        const TDHEntry& a = *h.DayOf(first + i);
+        const TDHEntry& b = *back.DayOf(first + i);
+        QVERIFY(b.InReview);
+        QCOMPARE(b.OnDuty, a.OnDuty);
+        QCOMPARE(b.FedState, a.FedState);
+        QCOMPARE(b.Restart, a.Restart);
+        QCOMPARE(b.Violations, a.Violations);
+    }
 }
 
 void tst_HoursStore::failedLoadStageGivesItsCode() {
