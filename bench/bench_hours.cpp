@@ -64,6 +64,7 @@ double ours(Database& db, const QString& rev, int round) {
     t.start();
     for (int d = 0; d < kDrivers; ++d)
         store.SaveDriverHours(*models[size_t(d)], falseLogs[size_t(d)].get());
+    const double saved = t.nsecsElapsed() / 1e6;
     double sum = 0;
     for (int d = 0; d < kDrivers; ++d) {
         TDriverHours h(QString(), [] { return kToday; });
@@ -76,7 +77,8 @@ double ours(Database& db, const QString& rev, int round) {
             sum += h.CumulativeOnDuty(7, h.DayDate(i)) + h.CumulativeOnDuty(8, h.DayDate(i));
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("ours: %.1f ms (on-duty total %.0f)\n", ms, sum);
+    std::printf("ours: %.1f ms: saves %.1f, loads %.1f (on-duty total %.0f)\n", ms, saved,
+                ms - saved, sum);
     return ms;
 }
 
@@ -228,6 +230,7 @@ double bare(Database& db, const QString& rev, int round) {
         updDriver.execute();
         db.commitRetaining();
     }
+    const double saved = t.nsecsElapsed() / 1e6;
     qint64 n = 0;
     const QStringList reads{
         "SELECT * FROM DRDATA",
@@ -249,7 +252,8 @@ double bare(Database& db, const QString& rev, int round) {
         }
     }
     const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("bare statements: %.1f ms (%lld values read)\n", ms, n);
+    std::printf("bare statements: %.1f ms: saves %.1f, reads %.1f (%lld values read)\n", ms, saved,
+                ms - saved, n);
     return ms;
 }
 

@@ -724,6 +724,12 @@ qint64 Database::execute(const QString& sql, const Params& params, Transaction* 
     });
 }
 
+Statement& Database::reusable(const QString& sql) {
+    Statement& s = cached(sql);
+    s.setTransaction(nullptr);
+    return s;
+}
+
 qint64 Database::executeRaw(const QString& sql, Transaction* tr) {
     // A savepoint opens a save's writes: it meets a lost connection first
     // and reconnects as every other statement does.

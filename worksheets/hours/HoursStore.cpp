@@ -1,9 +1,10 @@
 #include "worksheets/hours/HoursStore.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -69,22 +70,52 @@ std::optional<QTime> storedTime(const QVariant& v) {
     return std::nullopt;
 }
 
-// Whether a stored row holds what binding these values would store: null
-// where the value binds null, otherwise the same text.
-bool storedAs(const QVariantList& stored, const QVariantList& bound) {
-    if (stored.size() != bound.size())
-        return false;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
+// Whether two values that are not null store the same text. Values of one
+// kind are compared as they stand (a double's shortest text is the same
+// exactly when the numbers and their signs are): a save compares a year of
+// days, and going through text costs more than the rest of the comparison.
+bool sameText(const QVariant& s, const QVariant& b) {
+    const int type = s.typeId();
+    if (type == b.typeId()) {
+        switch (type) {
+            case QMetaType::QString:
+                return *static_cast<const QString*>(s.constData()) ==
+                       *static_cast<const QString*>(b.constData());
+            case QMetaType::Double: {
+                const double x = *static_cast<const double*>(s.constData());
+                const double y = *static_cast<const double*>(b.constData());
+                if (std::isnan(x) || std::isnan(y))
+                    return std::isnan(x) && std::isnan(y);
+                return x == y && std::signbit(x) == std::signbit(y);
+            }
+            case QMetaType::Int:
+                return *static_cast<const int*>(s.constData()) ==
+                       *static_cast<const int*>(b.constData());
+            default:
+                break;
+        }
+    }
+    return s.toString() == b.toString();
+}
+
+// Whether the stored values (as many as bound) hold what binding these values
+// would store: null where the value binds null, otherwise the same text.
+bool storedAs(const QVariant* stored, const QVariantList& bound) {
+    for (qsizetype i = 0; i < bound.size(); ++i) {
         const QVariant& s = stored[i];
         const QVariant& b = bound[i];
         if (s.isNull() || b.isNull()) {
             if (s.isNull() != b.isNull())
                 return false;
-        } else if (s.toString() != b.toString()) {
+        } else if (!sameText(s, b)) {
             return false;
         }
     }
     return true;
+}
+
+bool storedAs(const QVariantList& stored, const QVariantList& bound) {
+    return stored.size() == bound.size() && storedAs(stored.constData(), bound);
 }
 
 bool storedAs(const QList<QVariantList>& stored, const QList<QVariantList>& bound) {
@@ -141,6 +172,16 @@ private:
     std::optional<RowStore> m_store;
 };
 
+// A stored row of a calendar table, as read: its day column, its values in
+// the columns' order, then its database key.
+struct StoredRow {
+    DayNumber day;
+    bool atMidnight;  // the day column holds the day alone, without a time
+    QVariantList row;
+    const QVariant* values() const { return row.constData() + 1; }
+    const QVariant& key() const { return row.constLast(); }
+};
+
 // The rows of one calendar table (a day column and value columns) of a
 // driver's days: read with their database keys, then added, updated where
 // they stand or removed by that key.
@@ -153,58 +194,65 @@ public:
           m_dayColumn(dayColumn),
           m_columns(columns),
           m_added(db, table, QStringList{dayColumn} + columns) {
-        QStringList sets{dayColumn + QStringLiteral(" = :V0")};
+        QStringList sets;
         for (qsizetype c = 0; c < columns.size(); ++c)
             sets << QStringLiteral("%1 = :V%2").arg(columns[c]).arg(c + 1);
-        m_update = QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :DBK")
-                       .arg(table, sets.join(QStringLiteral(", ")));
+        const QString update = QStringLiteral("UPDATE %1 SET %2 WHERE RDB$DB_KEY = :DBK");
+        m_update = update.arg(table, sets.join(QStringLiteral(", ")));
+        m_updateDay = update.arg(
+            table, (QStringList{dayColumn + QStringLiteral(" = :V0")} + sets).join(u", "));
+        m_remove = QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(table);
     }
-    // Each stored row of the days in range (":FIRST" to before ":AFTER"):
-    // its day, its values in the columns' order and its key.
-    void read(const Params& range,
-              const std::function<void(DayNumber, QVariantList, QByteArray)>& found) {
+    // The stored rows of the days in range (":FIRST" to before ":AFTER"), by
+    // day; those of one day in the order read.
+    std::vector<StoredRow> read(const Params& range) {
+        std::vector<StoredRow> rows;
         m_db.eachRow(
             QStringLiteral("SELECT %1, %2, RDB$DB_KEY FROM %3 WHERE %4 AND %1 >= "
                            ":FIRST AND %1 < :AFTER")
                 .arg(m_dayColumn, m_columns.join(QStringLiteral(", ")), m_table, kDriverWhere),
             range, [&](const QVariantList& r) {
-                if (const OptionalDay d = storedDay(r[0]))
-                    found(*d, r.mid(1, r.size() - 2), r.last().toByteArray());
+                if (r[0].isNull())
+                    return;
+                const QDateTime at = r[0].toDateTime();
+                if (const OptionalDay d = optionalDayOf(at.date()))
+                    rows.push_back({*d, at.time() == QTime(0, 0), r});
             });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const StoredRow& a, const StoredRow& b) { return a.day < b.day; });
+        return rows;
     }
     void add(const Params& driver, const QDate& day, const QVariantList& values) {
         m_added.add(QVariantList{driver.value(QStringLiteral("REVKEY")),
                                  driver.value(QStringLiteral("DRKEY")), day} +
                     values);
     }
-    // Updates and removals go through requests of their own, compiled with the
-    // first and bound by position: a rewrite of a year of days runs them
-    // hundreds of times per driver.
-    void update(const QByteArray& key, const QDate& day, const QVariantList& values) {
-        if (!m_updateRow)
-            m_updateRow.emplace(m_db, m_update);
-        Statement& s = *m_updateRow;
-        // Parameters in order of appearance: V0, the values, DBK.
-        s.bindAt(0, day);
-        for (qsizetype c = 0; c < values.size(); ++c) s.bindAt(int(c) + 1, values[c]);
-        s.bindAt(int(values.size()) + 1, key);
+    // Updates and removals are bound by position through statements the
+    // database keeps prepared: a rewrite of a year of days runs them hundreds
+    // of times per driver, and every driver's save alike. A row whose day
+    // column holds its day alone keeps it; one with a time of day gets the day.
+    void update(const StoredRow& stored, const QDate& day, const QVariantList& values) {
+        Statement& s = m_db.reusable(stored.atMidnight ? m_update : m_updateDay);
+        // Parameters in order of appearance: (V0,) the values, DBK.
+        int at = 0;
+        if (!stored.atMidnight)
+            s.bindAt(at++, day);
+        for (const QVariant& v : values) s.bindAt(at++, v);
+        s.bindAt(at, stored.key());
         s.execute();
     }
-    void remove(const QByteArray& key) {
-        if (!m_removeRow)
-            m_removeRow.emplace(
-                m_db, QStringLiteral("DELETE FROM %1 WHERE RDB$DB_KEY = :DBK").arg(m_table));
-        m_removeRow->bindAt(0, key);
-        m_removeRow->execute();
+    void remove(const StoredRow& stored) {
+        Statement& s = m_db.reusable(m_remove);
+        s.bindAt(0, stored.key());
+        s.execute();
     }
 
 private:
     Database& m_db;
     QString m_table, m_dayColumn;
     QStringList m_columns;
-    QString m_update;
+    QString m_update, m_updateDay, m_remove;
     AddedRows m_added;
-    std::optional<Statement> m_updateRow, m_removeRow;
 };
 
 }  // namespace
@@ -459,11 +507,16 @@ void HoursStore::SaveDriverHours(TDriverHours& hours, const TFalseHours* falseLo
 HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& falseLogs) {
     const Params k = keys(falseLogs.RevKey, falseLogs.DrKey);
     StoredFalseLogs out;
-    QMap<DayNumber, QVariantList> stored;
+    // Each stored date: its column as stored and its values but the texts.
+    struct StoredLog {
+        QVariant date;
+        QVariantList values;
+    };
+    QMap<DayNumber, StoredLog> stored;
     bool notOnePerDate = false;  // a date stored twice, or a row without one
     for (const QVariantList& r :
-         m_db.rows(QStringLiteral("SELECT DATE_, VIOLTYPE, SF, DOCSHOWS, LOGSHOWS, EXAMPLE, "
-                                  "DOCUMNTBLE FROM HRSFALSE WHERE %1")
+         m_db.rows(QStringLiteral("SELECT DATE_, VIOLTYPE, SF, EXAMPLE, DOCUMNTBLE FROM HRSFALSE "
+                                  "WHERE %1")
                        .arg(kDriverWhere),
                    k)) {
         out.anyRecord = true;
@@ -471,7 +524,7 @@ HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& false
         if (!d || stored.contains(*d))
             notOnePerDate = true;
         else
-            stored.insert(*d, r.mid(1));
+            stored.insert(*d, {r[0], r.mid(1)});
     }
     QMap<DayNumber, QList<QVariantList>> storedDocs;
     for (const QVariantList& r :
@@ -480,25 +533,47 @@ HoursStore::StoredFalseLogs HoursStore::storedFalseLogs(const TFalseHours& false
                        .arg(kDriverWhere),
                    k)) {
         const OptionalDay d = storedDay(r[0]);
-        if (!d)
+        if (!d) {
+            out.docsOfOtherDates = true;
             continue;
+        }
         // The documents of a stored date go with it when the logs are written
         // again; only those of other days need a delete of their own.
-        if (stored.contains(*d))
-            storedDocs[*d].append(r.mid(1));
-        else
+        const auto log = stored.constFind(*d);
+        if (log == stored.cend()) {
             out.docDays.insert(*d);
+            out.docsOfOtherDates = true;
+            continue;
+        }
+        storedDocs[*d].append(r.mid(1));
+        if (r[0] != log->date)
+            out.docsOfOtherDates = true;  // the same day, another time of it
     }
+    out.docsOfOtherDates = out.docsOfOtherDates || notOnePerDate;
     if (notOnePerDate || stored.size() != falseLogs.Records().size())
         return out;
     for (const TDHFalseRec& r : falseLogs.Records()) {
         const auto it = stored.constFind(r.Date);
-        if (it == stored.cend() || !storedAs(*it, {r.ViolType, r.SF, r.DocShows, r.LogShows,
-                                                   yesNo(r.Example), yesNo(r.Documentable)}))
+        if (it == stored.cend() ||
+            !storedAs(it->values, {r.ViolType, r.SF, yesNo(r.Example), yesNo(r.Documentable)}))
             return out;
         QList<QVariantList> docs;
         for (const TDHFalseDoc& doc : r.Docs) docs.append({boundTime(doc), doc.DocType});
         if (!storedAs(storedDocs.value(r.Date), docs))
+            return out;
+    }
+    // The texts are read only when everything else is as stored: a save that
+    // changed the logs does without reading them.
+    QMap<DayNumber, QVariantList> texts;
+    for (const QVariantList& r :
+         m_db.rows(QStringLiteral("SELECT DATE_, DOCSHOWS, LOGSHOWS FROM HRSFALSE WHERE %1")
+                       .arg(kDriverWhere),
+                   k))
+        if (const OptionalDay d = storedDay(r[0]))
+            texts.insert(*d, r.mid(1));
+    for (const TDHFalseRec& r : falseLogs.Records()) {
+        const auto it = texts.constFind(r.Date);
+        if (it == texts.cend() || !storedAs(*it, {r.DocShows, r.LogShows}))
             return out;
     }
     out.unchanged = true;
@@ -514,11 +589,15 @@ void HoursStore::writeFalseLogs(const TFalseHours& falseLogs) {
     // date cannot be shown and are left as they are, unless a date written
     // now takes them over.
     if (stored.anyRecord) {
-        m_db.execute(
-            QStringLiteral("DELETE FROM HRSFDOC d WHERE d.REVKEY = :REVKEY AND "
-                           "d.DRKEY = :DRKEY AND EXISTS (SELECT 1 FROM HRSFALSE f WHERE "
-                           "f.REVKEY = d.REVKEY AND f.DRKEY = d.DRKEY AND f.DATE_ = d.DATE_)"),
-            k);
+        // When every document read is of a stored date, they all go.
+        if (stored.docsOfOtherDates)
+            m_db.execute(
+                QStringLiteral("DELETE FROM HRSFDOC d WHERE d.REVKEY = :REVKEY AND "
+                               "d.DRKEY = :DRKEY AND EXISTS (SELECT 1 FROM HRSFALSE f WHERE "
+                               "f.REVKEY = d.REVKEY AND f.DRKEY = d.DRKEY AND f.DATE_ = d.DATE_)"),
+                k);
+        else
+            m_db.execute(QStringLiteral("DELETE FROM HRSFDOC WHERE %1").arg(kDriverWhere), k);
         m_db.execute(QStringLiteral("DELETE FROM HRSFALSE WHERE %1").arg(kDriverWhere), k);
     }
     AddedRows records(m_db, QStringLiteral("HRSFALSE"),
@@ -564,53 +643,54 @@ void HoursStore::writeCalendar(const TDriverHours& hours, const std::function<vo
     DayRows findings(m_db, QStringLiteral("HRSDATA"), QStringLiteral("DATE1"),
                      {QStringLiteral("SF"), QStringLiteral("VTYPE"), QStringLiteral("HRVIOL"),
                       QStringLiteral("EXAMPLE"), QStringLiteral("DOCUMNTBLE")});
-    // A stored row: its values in the columns the writes bind, and its key.
-    struct StoredRow {
-        QVariantList values;
-        QByteArray key;
+    const std::vector<StoredRow> storedDaily = daily.read(range);
+    const std::vector<StoredRow> storedFindings = findings.read(range);
+    // The stored rows of a day: both lists are in the order of days, as the
+    // calendar is.
+    struct DayCursor {
+        const std::vector<StoredRow>& rows;
+        std::size_t at = 0;
+        std::pair<const StoredRow*, qsizetype> of(DayNumber d) {
+            while (at < rows.size() && rows[at].day < d) ++at;
+            const std::size_t first = at;
+            while (at < rows.size() && rows[at].day == d) ++at;
+            return {rows.data() + first, qsizetype(at - first)};
+        }
     };
-    struct StoredDay {
-        QList<StoredRow> daily, findings;
-    };
-    QHash<DayNumber, StoredDay> stored;
-    daily.read(range, [&](DayNumber d, QVariantList values, QByteArray key) {
-        stored[d].daily.append({std::move(values), std::move(key)});
-    });
-    findings.read(range, [&](DayNumber d, QVariantList values, QByteArray key) {
-        stored[d].findings.append({std::move(values), std::move(key)});
-    });
+    DayCursor dailyOf{storedDaily}, findingsOf{storedFindings};
 
     for (int i = 0; i < hours.DayCount(); ++i) {
         const TDHEntry& e = *hours.DayAt(i);
         const DayNumber d = *hours.DayDate(i);
-        const StoredDay was = stored.value(d);
+        const auto [wasDaily, dailyCount] = dailyOf.of(d);
+        const auto [wasFindings, findingCount] = findingsOf.of(d);
         if (!e.InReview) {
-            for (const StoredRow& r : was.daily) daily.remove(r.key);
-            for (const StoredRow& r : was.findings) findings.remove(r.key);
+            for (qsizetype r = 0; r < dailyCount; ++r) daily.remove(wasDaily[r]);
+            for (qsizetype r = 0; r < findingCount; ++r) findings.remove(wasFindings[r]);
             continue;
         }
         const QDate date = boundDate(d);
         const QString sf(e.FedState);
         const QVariantList day{sf, e.Restart, double(e.OnDuty)};
-        if (was.daily.isEmpty())
+        if (dailyCount == 0)
             daily.add(driver, date, day);
-        else if (!storedAs(was.daily.first().values, day))
-            daily.update(was.daily.first().key, date, day);
+        else if (!storedAs(wasDaily->values(), day))
+            daily.update(*wasDaily, date, day);
         // The day's findings in order: the stored ones are updated in turn,
         // those beyond the day's go and the day's beyond them are added.
-        for (qsizetype f = 0; f < std::max(was.findings.size(), e.Violations.size()); ++f) {
+        for (qsizetype f = 0; f < std::max(findingCount, e.Violations.size()); ++f) {
             if (f >= e.Violations.size()) {
-                findings.remove(was.findings[f].key);
+                findings.remove(wasFindings[f]);
                 continue;
             }
             const TDHViolation& v = e.Violations[f];
             const QVariantList finding{sf, v.VType,
                                        v.HrViol > 0 ? QVariant(double(v.HrViol)) : QVariant(),
                                        yesNo(v.Example), yesNo(v.Documentable)};
-            if (f >= was.findings.size())
+            if (f >= findingCount)
                 findings.add(driver, date, finding);
-            else if (!storedAs(was.findings[f].values, finding))
-                findings.update(was.findings[f].key, date, finding);
+            else if (!storedAs(wasFindings[f].values(), finding))
+                findings.update(wasFindings[f], date, finding);
         }
         dayWritten();
     }

@@ -72,6 +72,9 @@ private:
         bool unchanged = false;   // stored as the save would write them
         bool anyRecord = false;   // some date is stored
         QSet<DayNumber> docDays;  // days with documents but no stored log
+        // Some document is not of a stored log's date, as stored (time of day
+        // included), or some date is stored twice
+        bool docsOfOtherDates = false;
     };
     StoredFalseLogs storedFalseLogs(const TFalseHours& falseLogs);
     void writeFalseLogs(const TFalseHours& falseLogs);

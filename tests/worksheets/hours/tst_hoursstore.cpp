@@ -68,6 +68,20 @@ QStringList rowVersions(Database& db) {
     return out;
 }
 
+// The changes of changeWritesItsRows.
+enum Change { Nothing, OnDuty, LogText, DocText, DocType, Finding };
+
+// "table|day" of each row whose version is not among before: the rows
+// written since.
+QStringList writtenSince(Database& db, const QStringList& before) {
+    QStringList changed;
+    for (const QString& row : rowVersions(db))
+        if (!before.contains(row))
+            changed << row.section('|', 0, 1);
+    changed.removeDuplicates();
+    return changed;
+}
+
 QString findings(const TDHEntry& e) {
     QStringList out;
     for (const TDHViolation& v : e.Violations)
@@ -93,6 +107,9 @@ private slots:
     void saveLoadRoundTrip();
     void failedSaveKeepsStoredRows();
     void saveRewritesOnlyChangedRows();
+    void changeWritesItsRows_data();
+    void changeWritesItsRows();
+    void manyDaysRewritten();
     void failedLoadStageGivesItsCode();
     void driverInfoList();
 
@@ -376,12 +393,7 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
         const QStringList before = rowVersions(db());
         change();
         store.SaveDriverHours(h, &f);
-        QStringList changed;
-        for (const QString& row : rowVersions(db()))
-            if (!before.contains(row))
-                changed << row.section('|', 0, 1);
-        changed.removeDuplicates();
-        return changed;
+        return writtenSince(db(), before);
     };
     QCOMPARE(writtenBy([&] { d3.OnDuty += 1; }), QStringList{"HRSDAILY|2026-03-03"});
     const QString firstType = d3.Violations[0].VType;
@@ -397,6 +409,147 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
     d3.Violations.removeLast();
     store.SaveDriverHours(h, &f);
     QCOMPARE(storedRows(db()), saved);
+}
+
+// One change of a saved driver, and the rows ("table|day") whose versions the
+// next save changes: the save compares every value as stored, the false logs'
+// texts included, and writes again only what differs.
+void tst_HoursStore::changeWritesItsRows_data() {
+    QTest::addColumn<int>("change");
+    // The day 2026-03-03 is stored with a time of day before the driver loads.
+    QTest::addColumn<bool>("dayWithTime");
+    // The document of a date without a false log (2026-04-01) is stored too.
+    QTest::addColumn<bool>("otherDocument");
+    QTest::addColumn<QStringList>("written");
+    const QStringList falseLogs{"HRSFALSE|2026-03-03", "HRSFALSE|2026-03-10", "HRSFALSE|2026-03-12",
+                                "HRSFDOC|2026-03-03"};
+    QTest::newRow("nothing") << int(Nothing) << false << true << QStringList();
+    QTest::newRow("on-duty hours")
+        << int(OnDuty) << false << true << QStringList{"HRSDAILY|2026-03-03"};
+    QTest::newRow("on-duty hours, day stored with a time")
+        << int(OnDuty) << true << true << QStringList{"HRSDAILY|2026-03-03"};
+    QTest::newRow("a finding's hours")
+        << int(Finding) << false << true << QStringList{"HRSDATA|2026-03-03"};
+    QTest::newRow("false log, what the log shows") << int(LogText) << false << true << falseLogs;
+    QTest::newRow("false log, what the documents show")
+        << int(DocText) << false << true << falseLogs;
+    QTest::newRow("false log, a document's type") << int(DocType) << false << true << falseLogs;
+    QTest::newRow("false log, no document of another date")
+        << int(LogText) << false << false << falseLogs;
+}
+
+void tst_HoursStore::changeWritesItsRows() {
+    QFETCH(int, change);
+    QFETCH(bool, dayWithTime);
+    QFETCH(bool, otherDocument);
+    QFETCH(QStringList, written);
+    if (!otherDocument)
+        db().execute("DELETE FROM HRSFDOC WHERE REVKEY = :R AND DATE_ = '2026-04-01'",
+                     {{"R", kRev}});
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
+    if (dayWithTime)
+        db().execute(
+            "UPDATE HRSDAILY SET CKDAY = '2026-03-03 10:30' WHERE REVKEY = :R AND "
+            "DRKEY = '00001' AND CKDAY = '2026-03-03'",
+            {{"R", kRev}});
+    const QStringList before = rowVersions(db());
+    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
+    TDHFalseRec& log3 = *f.RecordAt(f.IndexOfDate(day(2026, 3, 3)));
+    QVERIFY(!d3.Violations.isEmpty() && !log3.Docs.isEmpty());
+    switch (change) {
+        case 1:
+            d3.OnDuty += 1;
+            break;
+        case 2:
+            log3.LogShows += " and back";
+            break;
+        case 3:
+            log3.DocShows += " and back";
+            break;
+        case 4:
+            log3.Docs[0].DocType = "Scale Ticket";
+            break;
+        case 5:
+            d3.Violations[0].HrViol += 1;
+            break;
+        default:
+            break;
+    }
+    store.SaveDriverHours(h, &f);
+    QCOMPARE(writtenSince(db(), before), written);
+    // The day column holds the day alone after the save.
+    QCOMPARE(db().value("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' "
+                        "AND CKDAY = '2026-03-03'",
+                        {{"R", kRev}})
+                 .toInt(),
+             1);
+    // What was saved loads back.
+    TFalseHours back;
+    store.LoadFalseHours(back, kRev, "00001");
+    const TDHFalseRec& back3 = *back.RecordAt(back.IndexOfDate(day(2026, 3, 3)));
+    QCOMPARE(back3.LogShows, log3.LogShows);
+    QCOMPARE(back3.DocShows, log3.DocShows);
+    QCOMPARE(back3.Docs, log3.Docs);
+    QCOMPARE(db().value("SELECT COUNT(*) FROM HRSFDOC WHERE REVKEY = :R AND DATE_ = '2026-04-01'",
+                        {{"R", kRev}})
+                 .toInt(),
+             otherDocument ? 1 : 0);
+}
+
+// Every day of a long period changed at once: each row gets its own day's
+// values, and only the changed rows are written.
+void tst_HoursStore::manyDaysRewritten() {
+    HoursStore store(db());
+    TDriverHours h({}, fixed(kToday));
+    TFalseHours f;
+    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kRev, "00001");
+    const DayNumber first = day(2025, 12, 1);
+    const int kDays = 77;  // more than two blocks of updates and a few single ones
+    for (int i = 0; i < kDays; ++i) {
+        TDHEntry& e = *h.DayOf(first + i);
+        e.InReview = true;
+        e.OnDuty = float(i % 14 + 1);
+        e.Restart = i % 7 == 6 ? "R" : "";
+        if (e.Violations.isEmpty())
+            e.Violations.append({"11", 0.5f, i % 2 == 0, false});
+    }
+    store.SaveDriverHours(h, &f);
+    const QStringList before = rowVersions(db());
+    QStringList expected;
+    for (int i = 0; i < kDays; ++i) {
+        if (i % 5 == 4)
+            continue;  // left as it is
+        TDHEntry& e = *h.DayOf(first + i);
+        e.OnDuty += 0.25f * float(i + 1);
+        e.FedState = i % 3 ? 'F' : 'S';
+        e.Violations[0].HrViol = float(i) + 0.5f;
+        expected << "HRSDAILY|" + dateOf(first + i).toString(Qt::ISODate)
+                 << "HRSDATA|" + dateOf(first + i).toString(Qt::ISODate);
+    }
+    store.SaveDriverHours(h, &f);
+    QStringList changed = writtenSince(db(), before);
+    changed.removeAll("DRDATA|00001");
+    expected.sort();
+    changed.sort();
+    QCOMPARE(changed, expected);
+
+    TDriverHours back({}, fixed(kToday));
+    QCOMPARE(store.LoadDriverHours(back, kRev, "00001"), HoursLoadResult::Ok);
+    for (int i = 0; i < kDays; ++i) {
+        const TDHEntry& a = *h.DayOf(first + i);
+        const TDHEntry& b = *back.DayOf(first + i);
+        QVERIFY(b.InReview);
+        QCOMPARE(b.OnDuty, a.OnDuty);
+        QCOMPARE(b.FedState, a.FedState);
+        QCOMPARE(b.Restart, a.Restart);
+        QCOMPARE(b.Violations, a.Violations);
+    }
 }
 
 void tst_HoursStore::failedLoadStageGivesItsCode() {
