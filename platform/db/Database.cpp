@@ -724,10 +724,16 @@ qint64 Database::execute(const QString& sql, const Params& params, Transaction* 
     });
 }
 
-Statement& Database::reusable(const QString& sql) {
-    Statement& s = cached(sql);
-    s.setTransaction(nullptr);
-    return s;
+qint64 Database::executeBound(const QString& sql, const QVariantList& values) {
+    return recovering(nullptr, [&] {
+        Statement& s = cached(sql);
+        s.setTransaction(nullptr);
+        for (qsizetype i = 0; i < values.size(); ++i) s.bindAt(int(i), values.at(i));
+        s.execute();
+        const qint64 n = s.rowsAffected();
+        s.closeCursor();
+        return n;
+    });
 }
 
 qint64 Database::executeRaw(const QString& sql, Transaction* tr) {

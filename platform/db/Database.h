@@ -114,13 +114,12 @@ public:
 
     // Runs one statement; returns the rows it changed.
     qint64 execute(const QString& sql, const Params& params = {}, Transaction* tr = nullptr);
-    // The prepared statement that execute() keeps for this text, in the
-    // default transaction, for a caller that binds every parameter by
-    // position (Statement::bindAt) and runs it row after row: each save of
-    // many rows then prepares it once per attachment, not once per save. It
-    // stays valid until the cache prepares another text (which may drop it),
-    // so take it anew for each run.
-    Statement& reusable(const QString& sql);
+    // Runs the statement that execute() keeps prepared for this text, in the
+    // default transaction, with its parameters given by position: a save of
+    // many rows then prepares it once per attachment, not once per save, and
+    // skips the names. A lost connection takes the same road as execute.
+    // Returns the rows it changed.
+    qint64 executeBound(const QString& sql, const QVariantList& values);
     // Runs SQL text as it stands, without looking for ":NAME" parameters
     // (scripts, where ":" is plain text). Not for text holding outside values.
     qint64 executeRaw(const QString& sql, Transaction* tr = nullptr);

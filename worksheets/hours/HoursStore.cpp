@@ -232,20 +232,15 @@ public:
     // of times per driver, and every driver's save alike. A row whose day
     // column holds its day alone keeps it; one with a time of day gets the day.
     void update(const StoredRow& stored, const QDate& day, const QVariantList& values) {
-        Statement& s = m_db.reusable(stored.atMidnight ? m_update : m_updateDay);
         // Parameters in order of appearance: (V0,) the values, DBK.
-        int at = 0;
+        QVariantList bound;
+        bound.reserve(values.size() + 2);
         if (!stored.atMidnight)
-            s.bindAt(at++, day);
-        for (const QVariant& v : values) s.bindAt(at++, v);
-        s.bindAt(at, stored.key());
-        s.execute();
+            bound << day;
+        bound << values << stored.key();
+        m_db.executeBound(stored.atMidnight ? m_update : m_updateDay, bound);
     }
-    void remove(const StoredRow& stored) {
-        Statement& s = m_db.reusable(m_remove);
-        s.bindAt(0, stored.key());
-        s.execute();
-    }
+    void remove(const StoredRow& stored) { m_db.executeBound(m_remove, {stored.key()}); }
 
 private:
     Database& m_db;

@@ -343,8 +343,8 @@ void TestConnectionLoss::firstSaveAfterServerIsBack() {
 void TestConnectionLoss::writesOutsideDatasets_data() {
     QTest::addColumn<QString>("road");
     QTest::addColumn<bool>("failedReconnect");
-    for (const char* road :
-         {"savepoint", "statement as it stands", "the data module's read", "the rating's read"})
+    for (const char* road : {"savepoint", "statement as it stands", "statement bound by position",
+                             "the data module's read", "the rating's read"})
         for (const bool failed : {false, true})
             QTest::addRow("%s, %s", road,
                           failed ? "after a reconnect that failed" : "right after the loss")
@@ -372,7 +372,10 @@ void TestConnectionLoss::writesOutsideDatasets() {
                 true);
         else if (road == "the rating's read")
             RatingStore(db, rating::RatingSettings{}, {}).loadReview(kReview);
-        if (road != "savepoint" && road != "statement as it stands")
+        if (road == "statement bound by position")
+            db.executeBound("update REVIEW set NAME_DBA = :N where REVKEY = :K",
+                            {QStringLiteral("WRITTEN"), kReview});
+        else if (road != "savepoint" && road != "statement as it stands")
             db.execute("update REVIEW set NAME_DBA = 'WRITTEN' where REVKEY = :K", params);
         else if (road == "savepoint")
             db.inSavepoint("LOSS_TEST", [&] {
