@@ -546,35 +546,29 @@ void TSyncForm::InsertViolation(const TSyncObject& rule) {
     MarkPartBIncomplete(rule);
 }
 
-QString TSyncForm::decidedRow(WriteBlock& block, const TSyncObject& rule) {
-    if (!m_decidedOn || m_decidedOn->first != rule.RevKey)
-        return {};
-    const auto seen = m_decidedOn->second.constFind(keyText(rule.VKey));
-    if (seen == m_decidedOn->second.cend() || seen->rows != 1 || seen->fedState.isNull() ||
-        seen->source.isNull())
-        return {};
+QString TSyncForm::rowsOf(WriteBlock& block, const TSyncObject& rule) {
+    const QString rev = block.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
+    const QString key = block.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
+    const WrittenRow* seen = nullptr;
+    if (m_decidedOn && m_decidedOn->first == rule.RevKey) {
+        const auto found = m_decidedOn->second.constFind(keyText(rule.VKey));
+        if (found != m_decidedOn->second.cend())
+            seen = &*found;
+    }
+    if (!seen || seen->rows != 1 || seen->fedState.isNull() || seen->source.isNull())
+        return QStringLiteral("RevKey = %1 and vKey = %2").arg(rev, key);
     // The only index of VIOLDATA is its unique key: with the review alone
     // the write reads every row of the review to find the key's one row.
-    const QString rev = block.input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
     const QString fedState = block.input(QStringLiteral("VIOLDATA.FEDSTATE"), seen->fedState);
-    const QString key = block.input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
     const QString source = block.input(QStringLiteral("VIOLDATA.SOURCE"), seen->source);
     return QStringLiteral("RevKey = %1 and FedState = %2 and vKey = %3 and Source = %4")
         .arg(rev, fedState, key, source);
 }
 
-QString TSyncForm::WriteBlock::reviewAndKey(const TSyncObject& rule) {
-    const QString rev = input(QStringLiteral("VIOLDATA.REVKEY"), rule.RevKey);
-    const QString key = input(QStringLiteral("VIOLDATA.VKEY"), rule.VKey);
-    return QStringLiteral("RevKey = %1 and vKey = %2").arg(rev, key);
-}
-
 void TSyncForm::UpdateViolation(const TSyncObject& rule) {
     queueWrites([&](WriteBlock& b) {
         const QStringList c = b.counts(rule);
-        QString where = decidedRow(b, rule);
-        if (where.isEmpty())
-            where = b.reviewAndKey(rule);
+        const QString where = rowsOf(b, rule);
         b.statements << QStringLiteral(
                             "update ViolData set ViolDscv = %1, ViolChkd = %2, DrvhInViol = %3, "
                             "DrvhChkd = %4 where %5;")
@@ -592,9 +586,7 @@ void TSyncForm::DeleteViolation(const TSyncObject& rule) {
                                 .arg(rev);
             return;
         }
-        QString where = decidedRow(b, rule);
-        if (where.isEmpty())
-            where = b.reviewAndKey(rule);
+        const QString where = rowsOf(b, rule);
         b.statements << QStringLiteral("delete from ViolData where %1;").arg(where);
     });
     MarkPartBIncomplete(rule);

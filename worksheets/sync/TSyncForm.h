@@ -190,8 +190,6 @@ private:
         QString input(const QString& column, const QVariant& value);
         // The inputs of a rule's four new counts, in VIOLDATA's column order.
         QStringList counts(const TSyncObject& rule);
-        // The condition on the rule's review and key: every row of the key.
-        QString reviewAndKey(const TSyncObject& rule);
         void run(Database& db);
     };
     // Adds writes to the block being gathered, or runs them at once.
@@ -227,10 +225,11 @@ private:
     // The VIOLDATA rows the decisions were made on, by key, and their
     // review, while the actions are written.
     std::optional<std::pair<QString, QHash<QString, WrittenRow>>> m_decidedOn;
-    // Where the one row of the key the decision saw has its whole unique
-    // key (review, federal/state, key, source): the condition that finds
-    // that row through the unique index rather than among every row of the
-    // review. Empty otherwise.
-    QString decidedRow(WriteBlock& block, const TSyncObject& rule);
+    // The condition of an update or delete of the rule's rows. Where the one
+    // row of the key the decision saw has its whole unique key (review,
+    // federal/state, key, source), that key, which finds the row through the
+    // unique index rather than among every row of the review; otherwise the
+    // review and key: every row of the key.
+    QString rowsOf(WriteBlock& block, const TSyncObject& rule);
     QHash<QString, QSet<QString>> m_columns;
 };
