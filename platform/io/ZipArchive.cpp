@@ -1,5 +1,6 @@
 #include "platform/io/ZipArchive.h"
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -524,6 +525,23 @@ ZipResult stage(const QString& zipFile, const QString& mask, const QString& fold
     return extractEntries(zipFile, mask, folder, nullptr, Written::Synced, staged);
 }
 
+namespace {
+
+// Each 4 KB page a process touches for the first time costs a fault, tens of
+// microseconds on some virtual machines: 5,000 of them for a 20 MB packet,
+// paid before the packet's first row can be read. Where the system offers
+// large pages on request, the room's whole 2 MB stretches take them instead.
+void adviseLargePages(QByteArray& room) {
+    constexpr quintptr kLarge = quintptr(2) << 20;
+    const auto begin = reinterpret_cast<quintptr>(room.data());
+    const quintptr from = (begin + kLarge - 1) & ~(kLarge - 1);
+    const quintptr to = (begin + quintptr(room.capacity())) & ~(kLarge - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
 ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content) {
     content->clear();
     zip_t* z = nullptr;
@@ -543,16 +561,22 @@ ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content)
         } else {
             // The size the archive states only sets the first room, at most
             // 256 MB, so a false one cannot claim more ahead; the rest is
-            // made as the bytes come.
-            constexpr zip_int64_t kPart = 1 << 20;
-            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
-                content->reserve(qsizetype(std::min<zip_uint64_t>(st.size, 256u << 20)));
+            // made as the bytes come. The room holds one byte more than
+            // stated, so that the read that finds the end fits in it: made
+            // larger, the whole entry would be copied into fresh memory.
+            constexpr qsizetype kPart = 1 << 20;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE)) {
+                content->reserve(qsizetype(std::min<zip_uint64_t>(st.size, 256u << 20)) + 1);
+                adviseLargePages(*content);
+            }
             zip_int64_t got = 0;
             do {
                 const qsizetype at = content->size();
-                content->resize(at + kPart);
-                got = zip_fread(zf, content->data() + at, kPart);
-                content->resize(at + std::max<zip_int64_t>(got, 0));
+                const qsizetype room = content->capacity() - at;
+                const qsizetype part = room > 0 ? std::min(room, kPart) : kPart;
+                content->resize(at + part);
+                got = zip_fread(zf, content->data() + at, zip_uint64_t(part));
+                content->resize(at + qsizetype(std::max<zip_int64_t>(got, 0)));
             } while (got > 0);
             zip_fclose(zf);
             if (got < 0) {
