@@ -113,11 +113,14 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     db.inSavepoint(QStringLiteral("BENCH_PACKET"), [&] {
         std::unique_ptr<backup::PacketTableWriter> writer;
         backup::PacketWriteOptions options;
+        options.rowsTogether = true;
         rows.takeAll([&](const DataPacket& batch) {
             if (!writer)
                 writer = std::make_unique<backup::PacketTableWriter>(db, "BR", batch, options);
             for (const QVariantList& row : batch.rows) writer->insert(row);
         });
+        if (writer)
+            writer->finish();
     });
     o->load = t.restart();
     db.commit();

@@ -14,6 +14,9 @@ namespace backup {
 
 namespace {
 
+// Rows per message when they go together: a call into the engine for every
+// row cost the restore about a fifth of its time.
+constexpr unsigned kRowsTogether = 32;
 constexpr int kSqlShort = 500;  // SMALLINT
 constexpr int kSqlLong = 496;   // INTEGER
 
@@ -131,14 +134,22 @@ PacketTableWriter::PacketTableWriter(Database& db, const QString& table, const D
         m_highestAt = int(m_columns.indexOf(options.highestOf.toUpper()));
         m_highestSound = m_highestAt >= 0;
     }
-    if (!m_columns.isEmpty())
+    if (!m_columns.isEmpty()) {
         m_store = std::make_unique<RowStore>(db, m_table, m_columns);
+        if (options.rowsTogether)
+            m_store->setRowsPerSend(kRowsTogether);
+    }
     m_asItIs = m_rcmdKey < 0 && m_rcmdReference < 0 && m_docId < 0 && m_accRate1 < 0 &&
                m_country < 0 && !m_fold;
     for (int c = 0; c < m_sources.size(); ++c) m_asItIs = m_asItIs && m_sources[c] == c;
 }
 
 PacketTableWriter::~PacketTableWriter() = default;
+
+void PacketTableWriter::finish() {
+    if (m_store)
+        m_store->finish();
+}
 
 int PacketTableWriter::column(const QString& name, bool derive) {
     int at = int(m_columns.indexOf(name));

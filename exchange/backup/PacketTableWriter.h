@@ -28,6 +28,10 @@ struct PacketWriteOptions {
     QHash<QString, QString> renumberedRcmdKeys;
     // A column whose highest value the writer keeps (see highest()).
     QString highestOf;
+    // Rows go to the engine several at a time (RowStore::setRowsPerSend): a
+    // refused row raises at a later insert() or at finish(). For callers
+    // that give up the whole table on a refusal.
+    bool rowsTogether = false;
 };
 
 // Writes the rows of one archive packet into one table: the packet's fields
@@ -35,8 +39,8 @@ struct PacketWriteOptions {
 // of older archives (country codes of REVIEW and ADDRESSES, review actions,
 // ACC_PRATE1, fresh HRSFDOC document keys, renumbered RCMDCUST keys), stored
 // through one RowStore of those columns. The restore and the review transfer
-// import share it. The engine's request ends with the writer: destroy it
-// before the savepoint or transaction around it ends.
+// import share it. The engine's request ends with the writer: call finish()
+// and destroy it before the savepoint or transaction around it ends.
 class PacketTableWriter {
 public:
     // table: a plain identifier that is a table of db (the caller checked it).
@@ -54,6 +58,9 @@ public:
     // the column, a number or date that does not read as one) goes in as null
     // and its column's name is appended to dropped.
     void insert(const QVariantList& packetRow, QStringList* dropped = nullptr);
+    // Stores the rows not yet sent (see PacketWriteOptions::rowsTogether)
+    // and ends the engine's request.
+    void finish();
 
     // RCMDCUST: each inserted row's key as the packet gave it and as it was
     // stored ("i" and the next number), in insert order.

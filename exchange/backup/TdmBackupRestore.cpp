@@ -728,6 +728,9 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
     QHash<QString, QString> renumbered;
     std::optional<qlonglong> highest;
     PacketWriteOptions tableOptions = options;
+    // A refused row fails the table whole: its rows may go to the engine
+    // several at a time.
+    tableOptions.rowsTogether = true;
     // Rows that replace the violations whole tell their highest key, which
     // spares reading the whole table for it afterwards.
     if (deleteFirst && table == kViolationsTable)
@@ -746,6 +749,8 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
             }
             for (const QVariantList& row : batch.rows) writer->insert(row);
         });
+        if (writer)
+            writer->finish();
         if (writer && !writer->renumberedKeys().isEmpty())
             renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);
         if (writer && !tableOptions.highestOf.isEmpty())

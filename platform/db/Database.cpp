@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -971,7 +972,14 @@ public:
     // Writes the values of the row fit() saw last into the buffer; blobs are
     // written first through the attachment in the transaction.
     template <class ValueAt>
-    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt);
+    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
+        fill(att, tra, count, valueAt, m_buf.data(), m_offset.data(), m_nullOffset.data());
+    }
+    // The same into the slots of another message laid out as this one for
+    // each value: buf, and where each value and its null flag sit in it.
+    template <class ValueAt>
+    void fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt,
+              unsigned char* buf, const unsigned* offset, const unsigned* nullOffset);
 
     IMessageMetadata* metadata() const { return m_meta; }
     unsigned char* buffer() { return m_buf.data(); }
@@ -1213,14 +1221,15 @@ bool InputMessage::fit(IMessageMetadata* described, const std::vector<unsigned>&
 }
 
 template <class ValueAt>
-void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt) {
+void InputMessage::fill(IAttachment* att, ITransaction* tra, unsigned count, ValueAt valueAt,
+                        unsigned char* buf, const unsigned* offset, const unsigned* nullOffset) {
     for (unsigned i = 0; i < count; ++i) {
-        short* null = reinterpret_cast<short*>(m_buf.data() + m_nullOffset[i]);
+        short* null = reinterpret_cast<short*>(buf + nullOffset[i]);
         *null = m_null[i] ? -1 : 0;
         if (m_null[i])
             continue;
         const QVariant& v = valueAt(i);
-        unsigned char* p = m_buf.data() + m_offset[i];
+        unsigned char* p = buf + offset[i];
         switch (m_type[i]) {
             case SQL_INT64: {
                 bool ok = false;
@@ -1677,6 +1686,16 @@ struct RowStore::Impl {
     IRequest* request = nullptr;
     ITransaction* startedIn = nullptr;
     QMetaObject::Connection closing;
+    // Rows sent together: the most a message may hold (setRowsPerSend), and
+    // for the request as compiled the rows its message holds. With more than
+    // one, the message starts with the number of rows that hold values, and
+    // rows (laid out as the engine lays out that message) gathers them.
+    unsigned together = 1;
+    unsigned perMessage = 1;
+    unsigned pending = 0;
+    std::vector<unsigned char> rows;
+    std::vector<unsigned> rowOffset, rowNullOffset;  // of value i of row r: r * count + i
+    unsigned filledOffset = 0;
 
     void stop() {
         if (request && startedIn)
@@ -1685,6 +1704,7 @@ struct RowStore::Impl {
     }
     void freeRequest() {
         stop();
+        pending = 0;
         endOrRelease(request, [](IRequest* r, ThrowStatusWrapper* st) { r->free(st); });
     }
     void freeAll() {
@@ -1695,80 +1715,207 @@ struct RowStore::Impl {
         described = nullptr;
         endOrRelease(insert, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     }
-    // The request for the message as built: it receives one row per message
-    // and stores it, until it is unwound.
+    // The request for the message as built: it receives a message of one row
+    // (or of up to perMessage rows and their number) and stores its rows,
+    // until it is unwound.
     void compile() {
         const std::vector<unsigned>& shape = message.shape();
         const unsigned count = unsigned(columns.size());
+        // A message stays well within the engine's limit on a message's size.
+        constexpr unsigned kMessageBytes = 48 * 1024;
+        perMessage = std::clamp(kMessageBytes / std::max(1u, message.length()), 1u, together);
+        if (perMessage > 1)
+            layOutRows(count);
+        const bool several = perMessage > 1;
         Blr blr;
         blr.byte(blr_version5);
         blr.byte(blr_begin);
         blr.byte(blr_message);
         blr.byte(0);
-        blr.word(int(count * 2));
-        Status st;
-        for (unsigned i = 0; i < count; ++i) {
-            const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
-            switch (slot[0]) {
-                case SQL_INT64:
-                    blr.byte(blr_int64);
-                    blr.byte(0);
-                    break;
-                case SQL_LONG:
-                    blr.byte(blr_long);
-                    blr.byte(0);
-                    break;
-                case SQL_DOUBLE:
-                    blr.byte(blr_double);
-                    break;
-                case SQL_TIMESTAMP:
-                    blr.byte(blr_timestamp);
-                    break;
-                case SQL_TYPE_TIME:
-                    blr.byte(blr_sql_time);
-                    break;
-                case SQL_SHORT:
-                    blr.byte(blr_short);
-                    blr.byte(0);
-                    break;
-                case SQL_BLOB:
-                    blr.byte(blr_blob2);
-                    blr.word(described->getSubType(&st, i));
-                    blr.word(int(described->getCharSet(&st, i)));
-                    break;
-                default:
-                    blr.byte(blr_varying2);
-                    blr.word(int(slot[2]));
-                    blr.word(int(slot[1]));
-                    break;
-            }
+        blr.word(int(count * perMessage * 2 + (several ? 2 : 0)));
+        if (several) {
+            blr.byte(blr_short);  // the rows that hold values
+            blr.byte(0);
             blr.byte(blr_short);  // its null flag
             blr.byte(0);
+        }
+        Status st;
+        for (unsigned r = 0; r < perMessage; ++r) {
+            for (unsigned i = 0; i < count; ++i) {
+                const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
+                switch (slot[0]) {
+                    case SQL_INT64:
+                        blr.byte(blr_int64);
+                        blr.byte(0);
+                        break;
+                    case SQL_LONG:
+                        blr.byte(blr_long);
+                        blr.byte(0);
+                        break;
+                    case SQL_DOUBLE:
+                        blr.byte(blr_double);
+                        break;
+                    case SQL_TIMESTAMP:
+                        blr.byte(blr_timestamp);
+                        break;
+                    case SQL_TYPE_TIME:
+                        blr.byte(blr_sql_time);
+                        break;
+                    case SQL_SHORT:
+                        blr.byte(blr_short);
+                        blr.byte(0);
+                        break;
+                    case SQL_BLOB:
+                        blr.byte(blr_blob2);
+                        blr.word(described->getSubType(&st, i));
+                        blr.word(int(described->getCharSet(&st, i)));
+                        break;
+                    default:
+                        blr.byte(blr_varying2);
+                        blr.word(int(slot[2]));
+                        blr.word(int(slot[1]));
+                        break;
+                }
+                blr.byte(blr_short);  // its null flag
+                blr.byte(0);
+            }
         }
         blr.byte(blr_loop);
         blr.byte(blr_receive);
         blr.byte(0);
-        blr.byte(blr_store);
-        blr.byte(blr_relation);
-        blr.name(table);
-        blr.byte(0);
-        blr.byte(blr_begin);
-        for (unsigned i = 0; i < count; ++i) {
-            blr.byte(blr_assignment);
-            blr.byte(blr_parameter2);
-            blr.byte(0);
-            blr.word(int(i * 2));
-            blr.word(int(i * 2 + 1));
-            blr.byte(blr_field);
-            blr.byte(0);
-            blr.name(columns[int(i)]);
+        const int first = several ? 2 : 0;
+        if (several)
+            blr.byte(blr_begin);
+        for (unsigned r = 0; r < perMessage; ++r) {
+            // Row r is stored when the message holds more than r rows.
+            if (several) {
+                blr.byte(blr_if);
+                blr.byte(blr_gtr);
+                blr.byte(blr_parameter);
+                blr.byte(0);
+                blr.word(0);
+                blr.byte(blr_literal);
+                blr.byte(blr_short);
+                blr.byte(0);
+                blr.word(int(r));
+            }
+            blr.byte(blr_store);
+            blr.byte(blr_relation);
+            blr.name(table);
+            blr.byte(int(r));  // each store its own context
+            blr.byte(blr_begin);
+            for (unsigned i = 0; i < count; ++i) {
+                const int param = first + int((r * count + i) * 2);
+                blr.byte(blr_assignment);
+                blr.byte(blr_parameter2);
+                blr.byte(0);
+                blr.word(param);
+                blr.word(param + 1);
+                blr.byte(blr_field);
+                blr.byte(int(r));
+                blr.name(columns[int(i)]);
+            }
+            blr.byte(blr_end);
+            if (several)
+                blr.byte(blr_end);  // no else
         }
-        blr.byte(blr_end);
+        if (several)
+            blr.byte(blr_end);
         blr.byte(blr_end);
         blr.byte(blr_eoc);
         request = db->attachment()->compileRequest(
             &st, unsigned(blr.text.size()),
             reinterpret_cast<const unsigned char*>(blr.text.constData()));
+    }
+
+    // Where the engine expects each value of each row in a message of
+    // perMessage rows and their number, as it lays out such a message.
+    void layOutRows(unsigned count) {
+        const std::vector<unsigned>& shape = message.shape();
+        Status st;
+        const unsigned fields = 1 + perMessage * count;
+        IMetadataBuilder* builder = master()->getMetadataBuilder(&st, fields);
+        IMessageMetadata* built = nullptr;
+        try {
+            builder->setType(&st, 0, SQL_SHORT + 1);
+            builder->setLength(&st, 0, sizeof(short));
+            for (unsigned r = 0; r < perMessage; ++r) {
+                for (unsigned i = 0; i < count; ++i) {
+                    const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
+                    const unsigned f = 1 + r * count + i;
+                    builder->setType(&st, f, slot[0] + 1);
+                    if (slot[0] == SQL_BLOB) {
+                        builder->setLength(&st, f, sizeof(ISC_QUAD));
+                        builder->setSubType(&st, f, described->getSubType(&st, i));
+                        builder->setCharSet(&st, f, described->getCharSet(&st, i));
+                        continue;
+                    }
+                    builder->setSubType(&st, f, 0);
+                    builder->setScale(&st, f, int(slot[3]));
+                    builder->setLength(&st, f, slot[1]);
+                    if (slot[0] == SQL_VARYING)
+                        builder->setCharSet(&st, f, slot[2]);
+                }
+            }
+            built = builder->getMetadata(&st);
+            builder->release();
+            builder = nullptr;
+            filledOffset = built->getOffset(&st, 0);
+            rowOffset.resize(std::size_t(perMessage) * count);
+            rowNullOffset.resize(rowOffset.size());
+            for (unsigned f = 1; f < fields; ++f) {
+                rowOffset[f - 1] = built->getOffset(&st, f);
+                rowNullOffset[f - 1] = built->getNullOffset(&st, f);
+            }
+            rows.assign(built->getMessageLength(&st), 0);
+            // The number's null flag: never null.
+            *reinterpret_cast<short*>(rows.data() + built->getNullOffset(&st, 0)) = 0;
+            built->release();
+        } catch (...) {
+            if (builder)
+                builder->release();
+            if (built)
+                built->release();
+            throw;
+        }
+        pending = 0;
+    }
+
+    // Hands one message to the request, starting it in tra first when it is
+    // not started there.
+    void send(ITransaction* tra, unsigned char* buffer, unsigned length) {
+        const auto start = [&] {
+            stop();
+            Status started;
+            request->start(&started, tra, 0);
+            startedIn = tra;
+        };
+        if (startedIn != tra)
+            start();
+        try {
+            Status st;
+            request->send(&st, 0, 0, length, buffer);
+        } catch (const FbException& e) {
+            // A commit ends the requests of its transaction, and a transaction
+            // started after it may have the same handle: then the request is
+            // started again, and the message goes once.
+            const intptr_t* v = e.getStatus()->getErrors();
+            if (!v || v[0] != isc_arg_gds || (v[1] != isc_req_no_trans && v[1] != isc_req_sync))
+                throw;
+            startedIn = nullptr;
+            start();
+            Status again;
+            request->send(&again, 0, 0, length, buffer);
+        }
+    }
+
+    // Sends the rows gathered so far, if any.
+    void sendRows(ITransaction* tra) {
+        if (!pending)
+            return;
+        *reinterpret_cast<short*>(rows.data() + filledOffset) = short(pending);
+        pending = 0;
+        send(tra, rows.data(), unsigned(rows.size()));
     }
 };
 
@@ -1830,7 +1977,20 @@ RowStore::~RowStore() {
     d->freeAll();
 }
 
+void RowStore::setRowsPerSend(unsigned rows) {
+    d->together = std::max(1u, rows);
+}
+
 void RowStore::finish() {
+    try {
+        if (d->pending && d->db) {
+            Transaction& t = d->tr ? *d->tr : d->db->defaultTransaction();
+            d->sendRows(t.handle());
+        }
+    } catch (const FbException& e) {
+        d->stop();
+        throw toError(e);
+    }
     d->stop();
 }
 
@@ -1846,38 +2006,27 @@ void RowStore::store(const QVariantList& values) {
         return i < unsigned(values.size()) ? values[qsizetype(i)] : kNull;
     };
     try {
-        Status st;
         ITransaction* tra = t.handle();
         if (d->message.fit(d->described, d->types, count, valueAt) || !d->request) {
+            // The rows gathered were laid out for the request as it was.
+            d->sendRows(tra);
             d->freeRequest();
             d->compile();
         }
-        d->message.fill(db.attachment(), tra, count, valueAt);
-        const auto start = [&] {
-            d->stop();
-            Status started;
-            d->request->start(&started, tra, 0);
-            d->startedIn = tra;
-        };
-        if (d->startedIn != tra)
-            start();
-        try {
-            d->request->send(&st, 0, 0, d->message.length(), d->message.buffer());
-        } catch (const FbException& e) {
-            // A commit ends the requests of its transaction, and a transaction
-            // started after it may have the same handle: then the request is
-            // started again, and the row goes once.
-            const intptr_t* v = e.getStatus()->getErrors();
-            if (!v || v[0] != isc_arg_gds || (v[1] != isc_req_no_trans && v[1] != isc_req_sync))
-                throw;
-            d->startedIn = nullptr;
-            start();
-            Status again;
-            d->request->send(&again, 0, 0, d->message.length(), d->message.buffer());
+        if (d->perMessage == 1) {
+            d->message.fill(db.attachment(), tra, count, valueAt);
+            d->send(tra, d->message.buffer(), d->message.length());
+            return;
         }
+        const std::size_t at = std::size_t(d->pending) * count;
+        d->message.fill(db.attachment(), tra, count, valueAt, d->rows.data(),
+                        d->rowOffset.data() + at, d->rowNullOffset.data() + at);
+        if (++d->pending == d->perMessage)
+            d->sendRows(tra);
     } catch (const FbException& e) {
         // The engine ends a request whose row it refused.
         d->stop();
+        d->pending = 0;
         throw toError(e);
     }
 }

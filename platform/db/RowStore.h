@@ -24,11 +24,20 @@ public:
     RowStore(const RowStore&) = delete;
     RowStore& operator=(const RowStore&) = delete;
 
+    // Lets the store hand the engine up to rows rows in one message (as many
+    // as fit in a message of a few dozen kilobytes), which spares the engine
+    // the cost of a call for every row. A row is then stored when its
+    // message goes: at the store() that fills the message, or at finish(),
+    // and a refused row throws there, with the rows of its message before it
+    // stored or not. For callers that give up everything stored on a refusal
+    // (a savepoint rolled back); rows not sent are dropped with the store.
+    void setRowsPerSend(unsigned rows);
     // One row: a value per column, in the columns' order (missing ones are null).
     void store(const QVariantList& values);
-    // Ends the engine's request (the rows stay stored); the next store()
-    // starts it again. Call it before the transaction's savepoint or the
-    // transaction itself ends; the destructor calls it too.
+    // Sends the rows gathered and ends the engine's request (the rows stay
+    // stored); the next store() starts it again. Call it before the
+    // transaction's savepoint or the transaction itself ends; the destructor
+    // ends the request too, but drops rows gathered and not sent.
     void finish();
 
 private:

@@ -14,6 +14,7 @@ private slots:
     void roundTripsEveryType_data();
     void roundTripsEveryType();
     void largeBlob();
+    void rowStoreStoresAsAnInsertDoes_data();
     void rowStoreStoresAsAnInsertDoes();
     void rowStoreRefusesAsAnInsertDoes_data();
     void rowStoreRefusesAsAnInsertDoes();
@@ -113,10 +114,19 @@ QList<QVariantList> rowsOf(Database& db, const QString& table) {
 
 }  // namespace
 
+void TestDatabase::rowStoreStoresAsAnInsertDoes_data() {
+    QTest::addColumn<unsigned>("perSend");
+    QTest::newRow("one row a message") << 1u;
+    QTest::newRow("three rows a message") << 3u;
+    QTest::newRow("up to 32 rows a message") << 32u;
+}
+
 // The rows stored in one table through a store and inserted into its twin one
 // by one read back the same, whatever type each value comes in and however it
-// changes from row to row (each change lays the message out anew).
+// changes from row to row (each change lays the message out anew), whether
+// the rows go one at a time or several to a message.
 void TestDatabase::rowStoreStoresAsAnInsertDoes() {
+    QFETCH(unsigned, perSend);
     EmptyDb e;
     Database& db = e.db();
     makeTable(db);
@@ -127,7 +137,7 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
     db.commitRetaining();
     const QDateTime when(QDate(2026, 12, 14), QTime(13, 45, 7));
     const QString longText(59, QChar(0x00fc));
-    const QList<QVariantList> rows = {
+    QList<QVariantList> rows = {
         {1, "plain", "AB", 7, qlonglong(9000000000000LL), 3.25, 1234.56, when, "memo ü",
          QByteArray("\x00\x01", 2)},
         {2, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
@@ -148,6 +158,10 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
         {8, "", QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant()},
     };
+    // Rows of one shape, enough for whole messages of rows and a part of one.
+    for (int id = 10; id < 80; ++id)
+        rows.append({id, QString("row %1").arg(id), "R", id, id * 1000, id / 4.0, id, when,
+                     id % 5 ? QVariant() : QVariant("memo"), QVariant()});
     Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
                                  ":P7, :P8, :P9)")
                              .arg(kColumns.join(", ")));
@@ -157,7 +171,9 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
     }
     {
         RowStore store(db, "U", kColumns);
+        store.setRowsPerSend(perSend);
         for (const QVariantList& row : rows) store.store(row);
+        store.finish();
     }
     db.commitRetaining();
     const QList<QVariantList> inserted = rowsOf(db, "T");
@@ -167,23 +183,33 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
 
 void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
     QTest::addColumn<QVariantList>("row");
-    QTest::newRow("key taken") << QVariantList{1, "again"};
-    QTest::newRow("null key") << QVariantList{QVariant(), "no key"};
-    QTest::newRow("text too long") << QVariantList{2, QString(61, 'x')};
-    QTest::newRow("text of two-byte characters too long")
-        << QVariantList{2, QString(61, QChar(0x00fc))};
-    QTest::newRow("key out of range") << QVariantList{qlonglong(2147483648LL), "x"};
-    QTest::newRow("not a number") << QVariantList{2, "x", QVariant(), "abc"};
-    QTest::newRow("out of range") << QVariantList{2, "x", QVariant(), 70000};
-    QTest::newRow("just out of range") << QVariantList{2, "x", QVariant(), -32769};
-    QTest::newRow("not a date") << QVariantList{2,          "x",        QVariant(), QVariant(),
-                                                QVariant(), QVariant(), QVariant(), "soon"};
+    QTest::addColumn<unsigned>("perSend");
+    const QList<std::pair<const char*, QVariantList>> refused = {
+        {"key taken", {1, "again"}},
+        {"null key", {QVariant(), "no key"}},
+        {"text too long", {2, QString(61, 'x')}},
+        {"text of two-byte characters too long", {2, QString(61, QChar(0x00fc))}},
+        {"key out of range", {qlonglong(2147483648LL), "x"}},
+        {"not a number", {2, "x", QVariant(), "abc"}},
+        {"out of range", {2, "x", QVariant(), 70000}},
+        {"just out of range", {2, "x", QVariant(), -32769}},
+        {"not a date",
+         {2, "x", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "soon"}},
+    };
+    for (const auto& [name, row] : refused) {
+        QTest::newRow(name) << row << 1u;
+        QTest::addRow("%s, rows sent together", name) << row << 3u;
+    }
 }
 
 // A refused row throws the insert's error and is not stored; the rows
-// before and after it are.
+// before and after it are. Sent together with others, it throws when its
+// message goes (at the third row or at finish), and none of the message's
+// rows is stored; rows sent before it (a change of layout sends the rows
+// gathered) are.
 void TestDatabase::rowStoreRefusesAsAnInsertDoes() {
     QFETCH(QVariantList, row);
+    QFETCH(unsigned, perSend);
     EmptyDb e;
     Database& db = e.db();
     makeTable(db);
@@ -206,21 +232,33 @@ void TestDatabase::rowStoreRefusesAsAnInsertDoes() {
     db.rollbackRetaining();
 
     RowStore store(db, "T", kColumns.mid(0, row.size()));
-    store.store({1, "first"});
+    store.setRowsPerSend(perSend);
+    QVariantList after = {3, "after"};
+    after.resize(row.size());
     QString storeError;
-    try {
-        store.store(row);
-    } catch (const DbError& err) {
-        storeError = err.message();
-    }
+    const auto storing = [&](const QVariantList& values) {
+        try {
+            if (values.isEmpty())
+                store.finish();
+            else
+                store.store(values);
+        } catch (const DbError& err) {
+            storeError = err.message();
+        }
+    };
+    storing({1, "first"});
+    storing(row);
+    QCOMPARE(storeError.isEmpty(), perSend > 1);
+    storing(after);
+    storing({});
     // The same error, without the prefix that says it came through SQL.
     QVERIFY(!storeError.isEmpty());
     QVERIFY2(insertError.endsWith(storeError), qPrintable(storeError + " / " + insertError));
-    QVariantList after = {3, "after"};
-    after.resize(row.size());
-    store.store(after);
-    store.finish();
-    QCOMPARE(db.value("SELECT LIST(ID || S, ',') FROM T").toString(), QString("1first,3after"));
+    const QString stored = db.value("SELECT LIST(ID || S, ',') FROM T").toString();
+    if (perSend == 1)
+        QCOMPARE(stored, QString("1first,3after"));
+    else
+        QVERIFY2(stored.isEmpty() || stored == "1first", qPrintable(stored));
 }
 
 // The store works inside its transaction's savepoints and across its commits,
