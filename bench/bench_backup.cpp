@@ -1,6 +1,7 @@
 // Backs up and restores a generated database of about 300,000 review-table rows
 // (notes with text blobs among them) with the backup engine, against a gbak
-// backup and restore of the same database in the same run. Then backs up
+// backup and restore of the same database in the same run, three rounds taking
+// turns, the medians counting. Then backs up
 // databases of years (5,000 and 20,000 reviews) as vaultsave does (the users'
 // data and their reference data), against gbak -b of the same file.
 //
@@ -102,36 +103,36 @@ int main(int argc, char** argv) {
     }
 
     // Ours: the review tables into an archive, then into a fresh copy of the
-    // shipped database (as gbak restores into a new file).
-    const QString archive = dir.filePath("Backup/bench.zip");
-    QElapsedTimer t;
-    double backup = 0, restore = 0, packets = 0;
-    {
-        Database db;
-        db.setIdleCommitInterval(0);
-        db.open(dbPath);
-        TdmBackupRestore engine;
-        engine.SetDatabase(db);
-        engine.ShowMessages = true;
-        // The engine reports 100 % once every table is in its packet; the
-        // archive is written after that.
-        engine.OnProgress = [&](int percent, const QString& table) {
-            if (percent == 100 && table == QLatin1String("NoTable"))
-                packets = t.elapsed();
-        };
-        t.start();
-        if (!engine.BackupComponents(backup::bcUserData, archive))
-            return 1;
-        backup = t.elapsed();
-        db.close();
-    }
-    {
-        const QString restoredPath = dir.filePath("ours.fdb");
+    // shipped database (as gbak restores into a new file); each in files of
+    // its round.
+    const auto ours = [&](int round, double* backup, double* packets, double* restore) {
+        const QString archive = dir.filePath(QStringLiteral("Backup/bench%1.zip").arg(round));
+        QElapsedTimer t;
+        {
+            Database db;
+            db.setIdleCommitInterval(0);
+            db.open(dbPath);
+            TdmBackupRestore engine;
+            engine.SetDatabase(db);
+            engine.ShowMessages = true;
+            // The engine reports 100 % once every table is in its packet; the
+            // archive is written after that.
+            engine.OnProgress = [&](int percent, const QString& table) {
+                if (percent == 100 && table == QLatin1String("NoTable"))
+                    *packets = double(t.elapsed());
+            };
+            t.start();
+            if (!engine.BackupComponents(backup::bcUserData, archive))
+                return false;
+            *backup = double(t.elapsed());
+            db.close();
+        }
+        const QString restoredPath = dir.filePath(QStringLiteral("ours%1.fdb").arg(round));
         if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), restoredPath))
-            return 1;
+            return false;
         QFile::setPermissions(restoredPath, QFile::ReadOwner | QFile::WriteOwner);
         if (!runTool("gfix", {"-write", "async", "-user", "SYSDBA", restoredPath}))
-            return 1;
+            return false;
         Database db;
         db.setIdleCommitInterval(0);
         db.open(restoredPath);
@@ -141,37 +142,67 @@ int main(int argc, char** argv) {
         t.restart();
         const RestoreResult r = engine.RestoreArchive(archive);
         if (!r.ok())
-            return 1;
+            return false;
         const qlonglong restored = bench::reviewTableRows(db);
         if (restored != rows) {
             std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
-            return 1;
+            return false;
         }
         db.close();
         if (!runTool("gfix", {"-write", "sync", "-user", "SYSDBA", restoredPath}))
-            return 1;
-        restore = t.elapsed();
-    }
-
+            return false;
+        *restore = double(t.elapsed());
+        QFile::remove(archive);
+        QFile::remove(restoredPath);
+        return true;
+    };
     // gbak: backup to a file and restore into a new database.
-    const QString fbk = dir.filePath("bench.fbk");
-    t.restart();
-    if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
-        return 1;
-    const double gbakBackup = t.elapsed();
-    t.restart();
-    if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, dir.filePath("restored.fdb")}))
-        return 1;
-    const double gbakRestore = t.elapsed();
-
-    std::printf("%d review-table rows; archive %.1f MB, gbak file %.1f MB\n", rows,
-                QFileInfo(archive).size() / 1e6, QFileInfo(fbk).size() / 1e6);
-    std::printf(
-        "ours: backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore %.0f ms\n",
-        backup, packets, backup - packets, restore);
-    std::printf("gbak: backup %.0f ms, restore %.0f ms\n", gbakBackup, gbakRestore);
-    std::printf("backup alone: ours / gbak -b = %.3f\n", backup / gbakBackup);
-    std::printf("ratio backup = %.3f\n", (backup + restore) / (gbakBackup + gbakRestore));
+    const auto gbak = [&](int round, double* backup, double* restore) {
+        const QString fbk = dir.filePath(QStringLiteral("bench%1.fbk").arg(round));
+        const QString restored = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
+        QElapsedTimer t;
+        t.start();
+        if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
+            return false;
+        *backup = double(t.elapsed());
+        t.restart();
+        if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, restored}))
+            return false;
+        *restore = double(t.elapsed());
+        if (round == 0)
+            std::printf("%d review-table rows; gbak file %.1f MB\n", rows,
+                        QFileInfo(fbk).size() / 1e6);
+        QFile::remove(fbk);
+        QFile::remove(restored);
+        return true;
+    };
+    // Three rounds, the side that goes first taking turns; the medians count.
+    const int kRounds = 3;
+    QList<double> oursTotal, gbakTotal, oursBackup, gbakBackup;
+    for (int round = 0; round < kRounds; ++round) {
+        double backup = 0, packets = 0, restore = 0, gBackup = 0, gRestore = 0;
+        const bool oursFirst = round % 2 == 0;
+        if (oursFirst && !ours(round, &backup, &packets, &restore))
+            return 1;
+        if (!gbak(round, &gBackup, &gRestore))
+            return 1;
+        if (!oursFirst && !ours(round, &backup, &packets, &restore))
+            return 1;
+        std::printf(
+            "round %d: ours backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore "
+            "%.0f ms; gbak backup %.0f ms, restore %.0f ms\n",
+            round + 1, backup, packets, backup - packets, restore, gBackup, gRestore);
+        oursTotal << backup + restore;
+        gbakTotal << gBackup + gRestore;
+        oursBackup << backup;
+        gbakBackup << gBackup;
+    }
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("backup alone: ours / gbak -b = %.3f\n", median(oursBackup) / median(gbakBackup));
+    std::printf("ratio backup = %.3f\n", median(oursTotal) / median(gbakTotal));
 
     double vaultsave = 0;
     for (const int reviews : {5000, 20000}) {
