@@ -30,11 +30,13 @@ namespace {
 
 const int kReviews = 10000;  // about 300,000 rows
 
-// vaultsave's backup of a database of years against gbak -b, each run twice
-// (ours, gbak, gbak, ours; the faster run of each counts, as a slow spell of
-// a shared machine would otherwise decide); ours over gbak's, or -1.
+// vaultsave's backup of a database of years against gbak -b, each run three
+// times (the side that goes first taking turns; the median of each counts, as
+// a slow spell of a shared machine would otherwise decide); ours over gbak's,
+// or -1.
 double vaultsaveShape(const QString& folder, int reviews) {
-    double packets[2] = {0, 0};  // of each of our runs: until every packet was written
+    constexpr int kRounds = 3;
+    double packets[kRounds] = {};  // of each of our runs: until every packet was written
     const QDir dir(folder);
     const QString path = dir.filePath(QStringLiteral("years%1.fdb").arg(reviews));
     if (bench::buildYearsOfReviews(path, reviews) != reviews)
@@ -69,17 +71,29 @@ double vaultsaveShape(const QString& folder, int reviews) {
         QFile::remove(fbk);
         return true;
     };
-    double o[2] = {0, 0}, g[2] = {0, 0};
-    if (!ours(0, &o[0]) || !gbak(0, &g[0]) || !gbak(1, &g[1]) || !ours(1, &o[1]))
-        return -1;
-    const double bestOurs = std::min(o[0], o[1]), bestGbak = std::min(g[0], g[1]);
+    QList<double> o, g;
+    for (int round = 0; round < kRounds; ++round) {
+        double ms = 0, gms = 0;
+        const bool oursFirst = round % 2 == 0;
+        if ((oursFirst && !ours(round, &ms)) || !gbak(round, &gms) ||
+            (!oursFirst && !ours(round, &ms)))
+            return -1;
+        o << ms;
+        g << gms;
+    }
+    const auto median = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double middleOurs = median(o), middleGbak = median(g);
     std::printf(
-        "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f; every packet "
-        "written after %.0f, %.0f), gbak -b %.0f ms (runs %.0f, %.0f), ours / gbak -b = %.3f\n",
-        reviews, QFileInfo(path).size() / 1e6, bestOurs, o[0], o[1], packets[0], packets[1],
-        bestGbak, g[0], g[1], bestOurs / bestGbak);
+        "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f, %.0f; every "
+        "packet written after %.0f, %.0f, %.0f), gbak -b %.0f ms (runs %.0f, %.0f, %.0f), "
+        "ours / gbak -b = %.3f\n",
+        reviews, QFileInfo(path).size() / 1e6, middleOurs, o[0], o[1], o[2], packets[0], packets[1],
+        packets[2], middleGbak, g[0], g[1], g[2], middleOurs / middleGbak);
     QFile::remove(path);
-    return bestOurs / bestGbak;
+    return middleOurs / middleGbak;
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     Database db;
     db.setIdleCommitInterval(0);
     db.open(path);
-    constexpr int kReps = 3;
+    constexpr int kReps = 5;
     QStringList revs;
     for (int rep = 1; rep <= kReps; ++rep)
         revs << QStringLiteral("BENCHOURS%1").arg(rep) << QStringLiteral("BENCHBARE%1").arg(rep);
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
     }
     db.commitRetaining();
     // Peer first and ours second: a first save onto empty rows, then a save
-    // over the rows of the first with every row changed. Three times each, on
+    // over the rows of the first with every row changed. Five times each, on
     // rows of their own; the median of each counts.
     QList<double> peer[2], mine[2];
     for (int rep = 0; rep < kReps; ++rep)

@@ -2,8 +2,8 @@
 // users have it), against a gbak restore of the same database into a new one,
 // in the same run: about 815,000 generated rows of five review tables, and a
 // database of years (5,000 reviews in every review table with their indexes,
-// about 100 MB). Only the restores are timed. Each side runs twice, in the
-// order ours, gbak, gbak, ours, and its faster run counts: the speed of a
+// about 100 MB). Only the restores are timed. Each side runs three times, the
+// side that goes first taking turns, and its median run counts: the speed of a
 // shared machine changes for seconds at a time, and a slow spell over one side
 // alone would decide the ratio. The last line is the worse of the two ratios.
 #include <sys/resource.h>
@@ -131,20 +131,34 @@ double compare(const char* what, const QString& source, const QString& folder,
         QFile::remove(target);
         return true;
     };
-    Run ours[2];
-    double gbak[2] = {0, 0};
-    if (!restoreOurs(0, &ours[0]) || !restoreGbak(0, &gbak[0]) || !restoreGbak(1, &gbak[1]) ||
-        !restoreOurs(1, &ours[1]))
-        return -1;
-    const Run& best = ours[0].ms <= ours[1].ms ? ours[0] : ours[1];
-    const double bestGbak = std::min(gbak[0], gbak[1]);
+    constexpr int kRounds = 3;
+    Run ours[kRounds];
+    double gbak[kRounds] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        if (oursFirst && !restoreOurs(round, &ours[round]))
+            return -1;
+        if (!restoreGbak(round, &gbak[round]))
+            return -1;
+        if (!oursFirst && !restoreOurs(round, &ours[round]))
+            return -1;
+    }
+    Run byTime[kRounds];
+    std::copy(ours, ours + kRounds, byTime);
+    std::sort(byTime, byTime + kRounds, [](const Run& a, const Run& b) { return a.ms < b.ms; });
+    const Run& middle = byTime[kRounds / 2];
+    double gbakByTime[kRounds];
+    std::copy(gbak, gbak + kRounds, gbakByTime);
+    std::sort(gbakByTime, gbakByTime + kRounds);
+    const double middleGbak = gbakByTime[kRounds / 2];
     std::printf("%s: %lld review-table rows; database %.1f MB, archive %.1f MB\n", what, rows,
                 QFileInfo(source).size() / 1e6, QFileInfo(archive).size() / 1e6);
     std::printf(
-        "  ours: restore %.0f ms (%.0f ms of CPU, %ld page faults); runs %.0f and %.0f ms\n",
-        best.ms, best.cpu * 1000, best.faults, ours[0].ms, ours[1].ms);
-    std::printf("  gbak: restore %.0f ms; runs %.0f and %.0f ms\n", bestGbak, gbak[0], gbak[1]);
-    const double ratio = best.ms / bestGbak;
+        "  ours: restore %.0f ms (%.0f ms of CPU, %ld page faults); runs %.0f, %.0f and %.0f ms\n",
+        middle.ms, middle.cpu * 1000, middle.faults, ours[0].ms, ours[1].ms, ours[2].ms);
+    std::printf("  gbak: restore %.0f ms; runs %.0f, %.0f and %.0f ms\n", middleGbak, gbak[0],
+                gbak[1], gbak[2]);
+    const double ratio = middle.ms / middleGbak;
     std::printf("  ratio %.3f\n", ratio);
     QFile::remove(archive);
     QFile::remove(fbk);
