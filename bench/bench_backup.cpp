@@ -8,6 +8,9 @@
 // gbak restores with forced writes off and turns them on at the end; our
 // restore target (a fresh copy of the shipped database) is treated the same,
 // the switch back inside the timing, so both pay for the same kind of writes.
+// Each side starts with every earlier write on disk (sync before its timing),
+// so that neither pays for the writeback of files it did not write.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -54,6 +57,7 @@ double vaultsaveShape(const QString& folder, int reviews) {
             if (percent == 100 && table == QLatin1String("NoTable"))
                 packets[round] = double(t.elapsed());
         };
+        ::sync();
         t.start();
         if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive))
             return false;
@@ -64,6 +68,7 @@ double vaultsaveShape(const QString& folder, int reviews) {
     const auto gbak = [&](int round, double* ms) {
         const QString fbk = dir.filePath(QStringLiteral("years%1.fbk").arg(round));
         QElapsedTimer t;
+        ::sync();
         t.start();
         if (!runTool("gbak", {"-b", "-user", "SYSDBA", path, fbk}))
             return false;
@@ -135,6 +140,7 @@ int main(int argc, char** argv) {
                 if (percent == 100 && table == QLatin1String("NoTable"))
                     *packets = double(t.elapsed());
             };
+            ::sync();
             t.start();
             if (!engine.BackupComponents(backup::bcUserData, archive))
                 return false;
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
         TdmBackupRestore engine;
         engine.SetDatabase(db);
         engine.ShowMessages = true;
+        ::sync();
         t.restart();
         const RestoreResult r = engine.RestoreArchive(archive);
         if (!r.ok())
@@ -175,6 +182,7 @@ int main(int argc, char** argv) {
         const QString fbk = dir.filePath(QStringLiteral("bench%1.fbk").arg(round));
         const QString restored = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
         QElapsedTimer t;
+        ::sync();
         t.start();
         if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
             return false;

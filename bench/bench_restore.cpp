@@ -7,6 +7,7 @@
 // shared machine changes for seconds at a time, and a slow spell over one side
 // alone would decide the ratio. The last line is the worse of the two ratios.
 #include <sys/resource.h>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -103,6 +104,10 @@ double compare(const char* what, const QString& source, const QString& folder,
             TdmBackupRestore engine;
             engine.SetDatabase(db);
             engine.ShowMessages = true;
+            // Each side starts with every earlier write on disk (the copy
+            // just made, the other side's database), so that neither pays
+            // for the writeback of files it did not write.
+            ::sync();
             const double cpu0 = cpuSeconds();
             const long faults0 = pageFaults();
             QElapsedTimer t;
@@ -123,6 +128,7 @@ double compare(const char* what, const QString& source, const QString& folder,
     };
     const auto restoreGbak = [&](int round, double* ms) {
         const QString target = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
+        ::sync();
         QElapsedTimer t;
         t.start();
         if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, target}))
