@@ -1721,7 +1721,8 @@ struct RowStore::Impl {
     void compile() {
         const std::vector<unsigned>& shape = message.shape();
         const unsigned count = unsigned(columns.size());
-        // A message stays well within the engine's limit on a message's size.
+        // Enough rows that the calls no longer count, in a message of a few
+        // dozen kilobytes (the engine copies it whole, however many it holds).
         constexpr unsigned kMessageBytes = 48 * 1024;
         perMessage = std::clamp(kMessageBytes / std::max(1u, message.length()), 1u, together);
         if (perMessage > 1)
