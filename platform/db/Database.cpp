@@ -911,7 +911,56 @@ struct Blr {
         byte(int(n.size()));
         text.append(n);
     }
+    // The declaration of a message field of the engine's type sqlType
+    // (without its null bit), then of its null flag; false for a type no
+    // message of ours carries.
+    bool field(unsigned sqlType, unsigned length, unsigned charSet, int scale, int subType);
 };
+
+// The engine's fixed-size types as a request's message declares them: their
+// code, whether a scale follows, and their alignment and size in a message.
+struct FixedType {
+    unsigned sqlType;
+    int blr;
+    bool scaled;
+    unsigned align, size;
+};
+
+const FixedType* fixedType(unsigned sqlType) {
+    static constexpr FixedType kFixed[] = {
+        {SQL_SHORT, blr_short, true, 2, 2},         {SQL_LONG, blr_long, true, 4, 4},
+        {SQL_INT64, blr_int64, true, 8, 8},         {SQL_FLOAT, blr_float, false, 4, 4},
+        {SQL_DOUBLE, blr_double, false, 8, 8},      {SQL_TIMESTAMP, blr_timestamp, false, 4, 8},
+        {SQL_TYPE_DATE, blr_sql_date, false, 4, 4}, {SQL_TYPE_TIME, blr_sql_time, false, 4, 4},
+        {SQL_BOOLEAN, blr_bool, false, 1, 1},
+    };
+    const FixedType* f =
+        std::find_if(std::begin(kFixed), std::end(kFixed),
+                     [sqlType](const FixedType& x) { return x.sqlType == sqlType; });
+    return f == std::end(kFixed) ? nullptr : f;
+}
+
+bool Blr::field(unsigned sqlType, unsigned length, unsigned charSet, int scale, int subType) {
+    if (sqlType == SQL_TEXT || sqlType == SQL_VARYING) {
+        byte(sqlType == SQL_VARYING ? blr_varying2 : blr_text2);
+        word(int(charSet));
+        word(int(length));
+    } else if (sqlType == SQL_BLOB) {
+        byte(blr_blob2);
+        word(subType);
+        word(int(charSet));
+    } else {
+        const FixedType* f = fixedType(sqlType);
+        if (!f)
+            return false;
+        byte(f->blr);
+        if (f->scaled)
+            byte(scale);
+    }
+    byte(blr_short);  // its null flag
+    byte(0);
+    return true;
+}
 
 // Writes one blob and returns its id.
 ISC_QUAD writeBlob(IAttachment* att, ITransaction* tr, const QByteArray& data) {
@@ -1740,47 +1789,18 @@ struct RowStore::Impl {
             blr.byte(blr_short);  // its null flag
             blr.byte(0);
         }
+        // One row's values, declared once for every row of the message.
         Status st;
-        for (unsigned r = 0; r < perMessage; ++r) {
-            for (unsigned i = 0; i < count; ++i) {
-                const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
-                switch (slot[0]) {
-                    case SQL_INT64:
-                        blr.byte(blr_int64);
-                        blr.byte(0);
-                        break;
-                    case SQL_LONG:
-                        blr.byte(blr_long);
-                        blr.byte(0);
-                        break;
-                    case SQL_DOUBLE:
-                        blr.byte(blr_double);
-                        break;
-                    case SQL_TIMESTAMP:
-                        blr.byte(blr_timestamp);
-                        break;
-                    case SQL_TYPE_TIME:
-                        blr.byte(blr_sql_time);
-                        break;
-                    case SQL_SHORT:
-                        blr.byte(blr_short);
-                        blr.byte(0);
-                        break;
-                    case SQL_BLOB:
-                        blr.byte(blr_blob2);
-                        blr.word(described->getSubType(&st, i));
-                        blr.word(int(described->getCharSet(&st, i)));
-                        break;
-                    default:
-                        blr.byte(blr_varying2);
-                        blr.word(int(slot[2]));
-                        blr.word(int(slot[1]));
-                        break;
-                }
-                blr.byte(blr_short);  // its null flag
-                blr.byte(0);
-            }
+        Blr row;
+        for (unsigned i = 0; i < count; ++i) {
+            const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
+            const bool blob = slot[0] == SQL_BLOB;
+            if (!row.field(slot[0], slot[1], blob ? described->getCharSet(&st, i) : slot[2],
+                           int(slot[3]), blob ? described->getSubType(&st, i) : 0))
+                throw DbError(
+                    QStringLiteral("A value of engine type %1 cannot be stored.").arg(slot[0]));
         }
+        for (unsigned r = 0; r < perMessage; ++r) blr.text += row.text;
         blr.byte(blr_loop);
         blr.byte(blr_receive);
         blr.byte(0);
@@ -2081,45 +2101,18 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         const unsigned len = meta->getLength(&st, i);
         const int scale = meta->getScale(&st, i);
         const unsigned at = meta->getOffset(&st, i);
-        // The fixed-size types: their code, whether a scale follows, their
-        // alignment and size in a message.
-        struct Fixed {
-            unsigned sqlType;
-            int blr;
-            bool scaled;
-            unsigned align, size;
-        };
-        static constexpr Fixed kFixed[] = {
-            {SQL_SHORT, blr_short, true, 2, 2},         {SQL_LONG, blr_long, true, 4, 4},
-            {SQL_INT64, blr_int64, true, 8, 8},         {SQL_FLOAT, blr_float, false, 4, 4},
-            {SQL_DOUBLE, blr_double, false, 8, 8},      {SQL_TIMESTAMP, blr_timestamp, false, 4, 8},
-            {SQL_TYPE_DATE, blr_sql_date, false, 4, 4}, {SQL_TYPE_TIME, blr_sql_time, false, 4, 4},
-            {SQL_BOOLEAN, blr_bool, false, 1, 1},
-        };
+        if (!blr.field(type, len, meta->getCharSet(&st, i), scale,
+                       type == SQL_BLOB ? meta->getSubType(&st, i) : 0))
+            return nullptr;
         bool same = false;
         if (type == SQL_TEXT || type == SQL_VARYING) {
-            const bool varying = type == SQL_VARYING;
-            blr.byte(varying ? blr_varying2 : blr_text2);
-            blr.word(int(meta->getCharSet(&st, i)));
-            blr.word(int(len));
-            same = varying ? place(2, len + 2, at) : place(1, len, at);
+            same = type == SQL_VARYING ? place(2, len + 2, at) : place(1, len, at);
         } else if (type == SQL_BLOB) {
-            blr.byte(blr_blob2);
-            blr.word(meta->getSubType(&st, i));
-            blr.word(int(meta->getCharSet(&st, i)));
             same = place(4, 8, at);
         } else {
-            const Fixed* f = std::find_if(std::begin(kFixed), std::end(kFixed),
-                                          [type](const Fixed& x) { return x.sqlType == type; });
-            if (f == std::end(kFixed))
-                return nullptr;
-            blr.byte(f->blr);
-            if (f->scaled)
-                blr.byte(scale);
+            const FixedType* f = fixedType(type);
             same = place(f->align, f->size, at);
         }
-        blr.byte(blr_short);  // its null flag
-        blr.byte(0);
         if (!same || !place(2, 2, meta->getNullOffset(&st, i)))
             return nullptr;
     }
