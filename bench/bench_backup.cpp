@@ -164,15 +164,19 @@ int main(int argc, char** argv) {
         const RestoreResult r = engine.RestoreArchive(archive);
         if (!r.ok())
             return false;
+        *restore = double(t.elapsed());
+        // The check of the rows is the benchmark's, not the restore's (the
+        // gbak side has none): it stays out of the timing.
         const qlonglong restored = bench::reviewTableRows(db);
         if (restored != rows) {
             std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
             return false;
         }
+        t.restart();
         db.close();
         if (!runTool("gfix", {"-write", "sync", "-user", "SYSDBA", restoredPath}))
             return false;
-        *restore = double(t.elapsed());
+        *restore += double(t.elapsed());
         QFile::remove(archive);
         QFile::remove(restoredPath);
         return true;
