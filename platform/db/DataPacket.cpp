@@ -2196,6 +2196,11 @@ namespace {
 // them, in order, with room for a few: the reader waits when they are not
 // taken, the taker when none is ready. A fault of the reader reaches the taker
 // after the batches before it; the taker can call the reading off.
+//
+// The taker hands each batch back once it is through with it, and the reader
+// frees it: freeing a batch's every row and value took the taker (which
+// stores the rows into a database) about a twentieth of a restore's time,
+// while the reader waits for room most of the time.
 class BatchQueue {
 public:
     struct Cancelled {};
@@ -2204,18 +2209,36 @@ public:
 
     // Reader: waits for room; throws Cancelled once the taker gave up.
     void push(DataPacket&& batch) {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
-        if (m_cancelled)
-            throw Cancelled{};
-        m_batches.push_back(std::move(batch));
-        m_changed.notify_all();
+        std::deque<DataPacket> spent;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_cancelled || m_batches.size() < m_room; });
+            if (m_cancelled)
+                throw Cancelled{};
+            m_batches.push_back(std::move(batch));
+            spent.swap(m_spent);
+            m_changed.notify_all();
+        }
+        // freed here, outside the lock
     }
     void finish(std::exception_ptr fault) {
         std::lock_guard lock(m_mutex);
         m_fault = std::move(fault);
         m_done = true;
         m_changed.notify_all();
+    }
+    // Reader, after finish(): frees the batches handed back until the taker
+    // is through or gave up.
+    void freeSpent() {
+        for (;;) {
+            std::deque<DataPacket> spent;
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_cancelled || m_taken || !m_spent.empty(); });
+            if (m_spent.empty())
+                return;
+            spent.swap(m_spent);
+            lock.unlock();
+        }
     }
     // Taker: the next batch; false when there are no more (a fault of the
     // reader is thrown then).
@@ -2232,10 +2255,24 @@ public:
         m_changed.notify_all();
         return true;
     }
+    // Taker: a batch it is through with, for the reader to free.
+    void handBack(DataPacket&& batch) {
+        std::lock_guard lock(m_mutex);
+        m_spent.push_back(std::move(batch));
+        m_changed.notify_all();
+    }
+    // Taker: it takes no more batches (the reader frees what was handed back
+    // and ends).
+    void taken() {
+        std::lock_guard lock(m_mutex);
+        m_taken = true;
+        m_changed.notify_all();
+    }
     void cancel() {
+        std::deque<DataPacket> dropped;
         std::lock_guard lock(m_mutex);
         m_cancelled = true;
-        m_batches.clear();
+        dropped.swap(m_batches);
         m_changed.notify_all();
     }
 
@@ -2243,8 +2280,10 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<DataPacket> m_batches;
+    std::deque<DataPacket> m_spent;
     std::size_t m_room;
     bool m_done = false;
+    bool m_taken = false;
     bool m_cancelled = false;
     std::exception_ptr m_fault;
 };
@@ -2275,6 +2314,7 @@ DataPacket::BatchReader::BatchReader(std::function<QByteArray()> text, QString s
         } catch (...) {
             q->finish(std::current_exception());
         }
+        q->freeSpent();
     });
 }
 
@@ -2288,12 +2328,17 @@ DataPacket::BatchReader::~BatchReader() {
 void DataPacket::BatchReader::takeAll(const BatchSink& sink) {
     try {
         DataPacket batch;
-        while (d->queue.pop(&batch)) sink(batch);
+        while (d->queue.pop(&batch)) {
+            sink(batch);
+            d->queue.handBack(std::move(batch));
+            batch = DataPacket();
+        }
     } catch (...) {
         d->queue.cancel();
         d->reader.join();
         throw;
     }
+    d->queue.taken();
     d->reader.join();
 }
 
