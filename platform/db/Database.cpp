@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -115,8 +116,22 @@ ISC_TIMESTAMP toTimestamp(const QDateTime& dt) {
     ISC_TIMESTAMP ts;
     const QDate d = dt.date();
     const QTime t = dt.time();
-    ts.timestamp_date = util()->encodeDate(d.year(), d.month(), d.day());
-    ts.timestamp_time = util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
+    // The engine counts days from 17 November 1858 (Julian day 2,400,001) and
+    // time in tenths of milliseconds, in the Gregorian calendar as QDate does
+    // also before 1582: counted straight, a date costs no split into year,
+    // month and day (each of them a calendar computation) and no call into
+    // the client library. Dates outside the engine's years 1 to 9999, and
+    // invalid ones, go through its own encoding as before.
+    constexpr qint64 kDayZero = 2400001;
+    constexpr qint64 kFirstDay = 1721426;  // 1 January 1
+    constexpr qint64 kLastDay = 5373484;   // 31 December 9999
+    const qint64 jd = d.toJulianDay();
+    ts.timestamp_date = d.isValid() && jd >= kFirstDay && jd <= kLastDay
+                            ? ISC_DATE(jd - kDayZero)
+                            : util()->encodeDate(d.year(), d.month(), d.day());
+    ts.timestamp_time = t.isValid()
+                            ? ISC_TIME(t.msecsSinceStartOfDay()) * 10
+                            : util()->encodeTime(t.hour(), t.minute(), t.second(), t.msec() * 10);
     return ts;
 }
 
@@ -1079,6 +1094,23 @@ private:
 
     // The column's own slot for the value (already known not null), or false.
     bool ownSlot(unsigned i, const QVariant& v);
+
+    // s in UTF-8 as QString::toUtf8() gives it, into out's own storage: the
+    // text of a column is made again for every row, and a fresh array each
+    // time cost an allocation and a release per value.
+    QStringEncoder m_utf8{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    void utf8Into(const QString& s, QByteArray& out) {
+        out.resize(m_utf8.requiredSpace(s.size()));
+        char* end = m_utf8.appendToBuffer(out.data(), s);
+        if (m_utf8.hasError()) {
+            // An unpaired surrogate: toUtf8() writes it as '?', the encoder
+            // otherwise.
+            m_utf8.resetState();
+            out = s.toUtf8();
+            return;
+        }
+        out.resize(end - out.data());
+    }
 };
 
 bool InputMessage::ownSlot(unsigned i, const QVariant& v) {
@@ -1090,7 +1122,7 @@ bool InputMessage::ownSlot(unsigned i, const QVariant& v) {
             if (c.type != SQL_VARYING)
                 break;
             QByteArray& text = m_texts[i];
-            text = v.toString().toUtf8();
+            utf8Into(*static_cast<const QString*>(v.constData()), text);
             unsigned characters = 0;
             for (const char ch : std::as_const(text)) characters += (uchar(ch) & 0xc0) != 0x80;
             // Longer text goes through the engine's conversion, which refuses
@@ -1731,6 +1763,27 @@ struct RowStore::Impl {
     IStatement* insert = nullptr;
     IMessageMetadata* described = nullptr;
     std::vector<unsigned> types;
+    std::vector<InputMessage::ColumnSlot> columnSlots;
+    // The columns the request assigns: all of them, but with several rows a
+    // message (a bulk load) a column that has had no value in any row so far
+    // and has no default is left out: the engine leaves it null as the
+    // assignment of a null does, and a wide table's rows are mostly nulls,
+    // each of which cost an assignment per row and room in the message (the
+    // restore of 80,000 rows of a table of 139 columns, 6 of them with
+    // values, took 0.4 s instead of 0.8-1.2 s). A column joins with the first
+    // row that gives it a value; after kMostWidenings such changes every
+    // column is assigned, so that a table whose columns come late does not
+    // compile its request again and again. A column with a default (or an
+    // identity) is always assigned, so that a null stays null.
+    static constexpr unsigned kMostWidenings = 8;
+    std::vector<char> assigned;  // per column
+    unsigned widenings = 0;
+    // Of the columns assigned, in the columns' order: which they are, their
+    // names, the engine's types and description (the message holds only them).
+    std::vector<unsigned> active;
+    QList<QByteArray> activeNames;
+    std::vector<unsigned> activeTypes;
+    IMessageMetadata* activeDescribed = nullptr;
     InputMessage message{true};
     IRequest* request = nullptr;
     ITransaction* startedIn = nullptr;
@@ -1762,6 +1815,10 @@ struct RowStore::Impl {
         if (described)
             described->release();
         described = nullptr;
+        if (activeDescribed)
+            activeDescribed->release();
+        activeDescribed = nullptr;
+        active.clear();
         endOrRelease(insert, [](IStatement* s, ThrowStatusWrapper* st) { s->free(st); });
     }
     // The request for the message as built: it receives a message of one row
@@ -1769,7 +1826,7 @@ struct RowStore::Impl {
     // until it is unwound.
     void compile() {
         const std::vector<unsigned>& shape = message.shape();
-        const unsigned count = unsigned(columns.size());
+        const unsigned count = unsigned(active.size());
         // Enough rows that the calls no longer count, in a message of a few
         // dozen kilobytes (the engine copies it whole, however many it holds).
         constexpr unsigned kMessageBytes = 48 * 1024;
@@ -1795,8 +1852,8 @@ struct RowStore::Impl {
         for (unsigned i = 0; i < count; ++i) {
             const unsigned* slot = shape.data() + std::size_t(i) * InputMessage::kShape;
             const bool blob = slot[0] == SQL_BLOB;
-            if (!row.field(slot[0], slot[1], blob ? described->getCharSet(&st, i) : slot[2],
-                           int(slot[3]), blob ? described->getSubType(&st, i) : 0))
+            if (!row.field(slot[0], slot[1], blob ? activeDescribed->getCharSet(&st, i) : slot[2],
+                           int(slot[3]), blob ? activeDescribed->getSubType(&st, i) : 0))
                 throw DbError(
                     QStringLiteral("A value of engine type %1 cannot be stored.").arg(slot[0]));
         }
@@ -1834,7 +1891,7 @@ struct RowStore::Impl {
                 blr.word(param + 1);
                 blr.byte(blr_field);
                 blr.byte(int(r));
-                blr.name(columns[int(i)]);
+                blr.name(activeNames[int(i)]);
             }
             blr.byte(blr_end);
             if (several)
@@ -1867,8 +1924,8 @@ struct RowStore::Impl {
                     builder->setType(&st, f, slot[0] + 1);
                     if (slot[0] == SQL_BLOB) {
                         builder->setLength(&st, f, sizeof(ISC_QUAD));
-                        builder->setSubType(&st, f, described->getSubType(&st, i));
-                        builder->setCharSet(&st, f, described->getCharSet(&st, i));
+                        builder->setSubType(&st, f, activeDescribed->getSubType(&st, i));
+                        builder->setCharSet(&st, f, activeDescribed->getCharSet(&st, i));
                         continue;
                     }
                     builder->setSubType(&st, f, 0);
@@ -1900,6 +1957,92 @@ struct RowStore::Impl {
             throw;
         }
         pending = 0;
+    }
+
+    // Takes in the columns that get their first value in values (all of them
+    // the first time, with those that have a default); true when the columns
+    // assigned changed, and the message and request are to be made anew.
+    template <class ValueAt>
+    bool widen(unsigned count, ValueAt valueAt) {
+        bool grown = !activeDescribed;
+        for (unsigned i = 0; i < count; ++i) {
+            if (assigned[i])
+                continue;
+            const QVariant& v = valueAt(i);
+            if (v.isValid() && !v.isNull()) {
+                assigned[i] = 1;
+                grown = true;
+            }
+        }
+        if (!grown)
+            return false;
+        if (activeDescribed && ++widenings > kMostWidenings)
+            std::fill(assigned.begin(), assigned.end(), 1);
+        // A message of no value at all is not one the engine takes.
+        if (std::find(assigned.begin(), assigned.end(), 1) == assigned.end())
+            assigned[0] = 1;
+        return true;
+    }
+    // Before the first row: assigns only the columns that a store leaving
+    // them out would not leave null (those with a default of their own or of
+    // their domain, and identities); the others join as their values come.
+    void assignDefaultedOnly() {
+        std::vector<char> defaulted(columns.size(), 0);
+        const QList<QVariantList> names = db->rows(
+            QStringLiteral(
+                "select rf.RDB$FIELD_NAME from RDB$RELATION_FIELDS rf join RDB$FIELDS f on "
+                "f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE where rf.RDB$RELATION_NAME = :T and "
+                "(rf.RDB$DEFAULT_SOURCE is not null or f.RDB$DEFAULT_SOURCE is not null or "
+                "rf.RDB$IDENTITY_TYPE is not null)"),
+            {{QStringLiteral("T"), QString::fromUtf8(table)}}, tr);
+        for (const QVariantList& row : names) {
+            const qsizetype at = columns.indexOf(row.value(0).toString().trimmed().toUtf8());
+            if (at >= 0)
+                defaulted[std::size_t(at)] = 1;
+        }
+        assigned = std::move(defaulted);
+    }
+    // The description of the columns assigned, after widen().
+    void describeActive() {
+        active.clear();
+        activeNames.clear();
+        activeTypes.clear();
+        std::vector<InputMessage::ColumnSlot> activeSlots;
+        for (unsigned i = 0; i < assigned.size(); ++i) {
+            if (!assigned[i])
+                continue;
+            active.push_back(i);
+            activeNames.append(columns[int(i)]);
+            activeTypes.push_back(types[i]);
+            activeSlots.push_back(columnSlots[i]);
+        }
+        if (activeDescribed)
+            activeDescribed->release();
+        activeDescribed = nullptr;
+        Status st;
+        if (active.size() == assigned.size()) {
+            described->addRef();
+            activeDescribed = described;
+        } else {
+            IMetadataBuilder* builder = master()->getMetadataBuilder(&st, unsigned(active.size()));
+            try {
+                for (unsigned j = 0; j < active.size(); ++j) {
+                    const unsigned i = active[j];
+                    builder->setType(&st, j, described->getType(&st, i));
+                    builder->setSubType(&st, j, described->getSubType(&st, i));
+                    builder->setLength(&st, j, described->getLength(&st, i));
+                    builder->setCharSet(&st, j, described->getCharSet(&st, i));
+                    builder->setScale(&st, j, described->getScale(&st, i));
+                }
+                activeDescribed = builder->getMetadata(&st);
+            } catch (...) {
+                builder->release();
+                throw;
+            }
+            builder->release();
+        }
+        message.reset();
+        message.setColumns(std::move(activeSlots));
     }
 
     // Hands one message to the request, starting it in tra first when it is
@@ -1975,17 +2118,17 @@ RowStore::RowStore(Database& db, const QString& table, const QStringList& column
         d->described = d->insert->getInputMetadata(&st);
         const unsigned count = d->described->getCount(&st);
         d->types.resize(count);
-        std::vector<InputMessage::ColumnSlot> ownSlots(count);
+        d->columnSlots.resize(count);
         for (unsigned i = 0; i < count; ++i) {
             d->types[i] = d->described->getType(&st, i) & ~1u;
-            ownSlots[i] = {d->types[i], d->described->getLength(&st, i),
-                           d->described->getCharSet(&st, i), d->described->getScale(&st, i)};
+            d->columnSlots[i] = {d->types[i], d->described->getLength(&st, i),
+                                 d->described->getCharSet(&st, i), d->described->getScale(&st, i)};
         }
-        d->message.setColumns(std::move(ownSlots));
     } catch (const FbException& e) {
         d->freeAll();
         throw toError(e);
     }
+    d->assigned.assign(d->columns.size(), 1);
     Impl* impl = d.get();
     d->closing = QObject::connect(&db, &Database::aboutToClose, [impl] {
         impl->freeAll();
@@ -2000,6 +2143,8 @@ RowStore::~RowStore() {
 
 void RowStore::setRowsPerSend(unsigned rows) {
     d->together = std::max(1u, rows);
+    if (d->together > 1 && !d->activeDescribed && d->db)
+        d->assignDefaultedOnly();
 }
 
 void RowStore::finish() {
@@ -2028,20 +2173,28 @@ void RowStore::store(const QVariantList& values) {
     };
     try {
         ITransaction* tra = t.handle();
-        if (d->message.fit(d->described, d->types, count, valueAt) || !d->request) {
+        if (d->widen(count, valueAt)) {
             // The rows gathered were laid out for the request as it was.
+            d->sendRows(tra);
+            d->freeRequest();
+            d->describeActive();
+        }
+        // The message holds the values of the columns assigned.
+        const unsigned n = unsigned(d->active.size());
+        const auto activeAt = [&](unsigned j) -> const QVariant& { return valueAt(d->active[j]); };
+        if (d->message.fit(d->activeDescribed, d->activeTypes, n, activeAt) || !d->request) {
             d->sendRows(tra);
             d->freeRequest();
             d->compile();
         }
         if (d->perMessage == 1) {
-            d->message.fill(db.attachment(), tra, count, valueAt);
+            d->message.fill(db.attachment(), tra, n, activeAt);
             d->send(tra, d->message.buffer(), d->message.length());
             return;
         }
-        const std::size_t at = std::size_t(d->pending) * count;
-        d->message.fill(db.attachment(), tra, count, valueAt, d->rows.data(),
-                        d->rowOffset.data() + at, d->rowNullOffset.data() + at);
+        const std::size_t at = std::size_t(d->pending) * n;
+        d->message.fill(db.attachment(), tra, n, activeAt, d->rows.data(), d->rowOffset.data() + at,
+                        d->rowNullOffset.data() + at);
         if (++d->pending == d->perMessage)
             d->sendRows(tra);
     } catch (const FbException& e) {

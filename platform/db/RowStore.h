@@ -31,6 +31,10 @@ public:
     // and a refused row throws there, with the rows of its message before it
     // stored or not. For callers that give up everything stored on a refusal
     // (a savepoint rolled back); rows not sent are dropped with the store.
+    // Set before the first row, it also leaves out of the request the
+    // columns that have had no value yet and have no default (they stay
+    // null, as the assignment of a null leaves them), which reads the
+    // table's defaults from the database (throws DbError when it cannot).
     void setRowsPerSend(unsigned rows);
     // One row: a value per column, in the columns' order (missing ones are null).
     void store(const QVariantList& values);

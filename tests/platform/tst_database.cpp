@@ -16,6 +16,8 @@ private slots:
     void largeBlob();
     void rowStoreStoresAsAnInsertDoes_data();
     void rowStoreStoresAsAnInsertDoes();
+    void rowStoreLeavesNullsNull_data();
+    void rowStoreLeavesNullsNull();
     void rowStoreRefusesAsAnInsertDoes_data();
     void rowStoreRefusesAsAnInsertDoes();
     void rowStoreFollowsItsTransaction();
@@ -66,6 +68,20 @@ void TestDatabase::roundTripsEveryType_data() {
         << QVariant(QDateTime(QDate(2026, 12, 14), QTime(13, 45, 7)));
     QTest::newRow("date only") << "DT" << QVariant(QDate(1999, 2, 28))
                                << QVariant(QDateTime(QDate(1999, 2, 28), QTime(0, 0)));
+    // Dates are counted in days from the engine's day zero: its edges, the
+    // first and last day it takes, leap days and the Gregorian reform.
+    const QList<QDateTime> edges = {
+        {QDate(1, 1, 1), QTime(0, 0)},
+        {QDate(1582, 10, 4), QTime(12, 0)},
+        {QDate(1858, 11, 16), QTime(23, 59, 59)},
+        {QDate(1858, 11, 17), QTime(0, 0)},
+        {QDate(1900, 3, 1), QTime(6, 30)},
+        {QDate(2000, 2, 29), QTime(0, 0, 0, 1)},
+        {QDate(9999, 12, 31), QTime(23, 59, 59, 999)},
+    };
+    for (const QDateTime& when : edges)
+        QTest::newRow(qPrintable(when.toString(Qt::ISODateWithMs)))
+            << "DT" << QVariant(when) << QVariant(when);
     QTest::newRow("memo") << "M" << QVariant("line 1\r\nline 2 ü")
                           << QVariant("line 1\r\nline 2 ü");
     QTest::newRow("blob") << "B" << QVariant(QByteArray("\x00\x01\xff", 3))
@@ -157,6 +173,9 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
          QVariant(), QVariant(), QVariant()},
         {8, "", QVariant(), 0, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
          QVariant()},
+        // Unpaired surrogates, which text in UTF-8 cannot hold as they are.
+        {9, QString("a") + QChar(0xd800) + QString("b") + QChar(0xdc00), QVariant(), QVariant(),
+         QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
     };
     // Rows of one shape, enough for whole messages of rows and a part of one.
     for (int id = 10; id < 80; ++id)
@@ -179,6 +198,63 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
     const QList<QVariantList> inserted = rowsOf(db, "T");
     QCOMPARE(inserted.size(), rows.size());
     QCOMPARE(rowsOf(db, "U"), inserted);
+}
+
+void TestDatabase::rowStoreLeavesNullsNull_data() {
+    rowStoreStoresAsAnInsertDoes_data();
+}
+
+// A store assigns only the columns that have had a value so far: a column
+// with a default (its own or its domain's) still gets the null a row gives
+// it, and columns that get their first value late, one after the other (more
+// of them than the store widens its columns for), keep every value, whether
+// the rows go one at a time or several to a message.
+void TestDatabase::rowStoreLeavesNullsNull() {
+    QFETCH(unsigned, perSend);
+    EmptyDb e;
+    Database& db = e.db();
+    db.execute("CREATE DOMAIN DM_DEFAULTED AS VARCHAR(5) DEFAULT 'dom'");
+    QStringList columns = {"ID", "A", "C", "M"};
+    QString late;
+    for (int n = 1; n <= 12; ++n) {
+        columns.append(QString("N%1").arg(n));
+        late += QString(", N%1 INTEGER").arg(n);
+    }
+    for (const char* table : {"T", "U"})
+        db.execute(QString("CREATE TABLE %1 (ID INTEGER NOT NULL PRIMARY KEY, A VARCHAR(10) "
+                           "DEFAULT 'dflt', C DM_DEFAULTED, M BLOB SUB_TYPE 1%2)")
+                       .arg(table, late));
+    db.commitRetaining();
+    QList<QVariantList> rows;
+    for (int id = 1; id <= 80; ++id) {
+        QVariantList row = {id, id % 3 ? QVariant() : QVariant("a"),
+                            id % 4 ? QVariant() : QVariant("c"),
+                            id >= 40 && id % 2 ? QVariant("memo") : QVariant()};
+        // Column Nn first has a value in row 5n, then in every other row.
+        for (int n = 1; n <= 12; ++n)
+            row.append(id >= 5 * n && id % 2 == n % 2 ? QVariant(id * 100 + n) : QVariant());
+        rows.append(row);
+    }
+    QStringList marks;
+    for (int c = 0; c < columns.size(); ++c) marks.append(QString(":P%1").arg(c));
+    Statement insert(
+        db, QString("INSERT INTO T (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")));
+    for (const QVariantList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
+        insert.execute();
+    }
+    {
+        RowStore store(db, "U", columns);
+        store.setRowsPerSend(perSend);
+        for (const QVariantList& row : rows) store.store(row);
+        store.finish();
+    }
+    db.commitRetaining();
+    const QString select = QString("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(", "));
+    const QList<QVariantList> inserted = db.rows(select.arg("T"));
+    QCOMPARE(inserted.size(), rows.size());
+    QVERIFY(inserted[0][1].isNull() && inserted[0][2].isNull());
+    QCOMPARE(db.rows(select.arg("U")), inserted);
 }
 
 void TestDatabase::rowStoreRefusesAsAnInsertDoes_data() {
