@@ -2219,22 +2219,29 @@ QString wholeTableOf(const QString& sql) {
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
-// A request that sends every row of table in the layout of the select's
-// output message, then a message whose last flag is 0: the engine assigns
-// each field straight into the message, as a loading tool reads a table,
-// where a select's cursor copies each row once more. Null when a column is
-// not the table's own or its place would differ from the select's.
+// A request that sends the rows of table, several to a message, each in the
+// layout of the select's output message: row r of a message starts at r *
+// layout->stride, and a count of the rows it holds follows the last one; a
+// message holding fewer than layout->rows rows is the last. The engine
+// assigns each field straight into the message, as a loading tool reads a
+// table, where a select's cursor copies each row once more; and a message of
+// many rows spares a call into the engine per row (each takes the
+// attachment's lock and saves and restores the floating-point state: about a
+// third of the backup's main thread). Null when a column is not the table's
+// own or its place would differ from the select's.
+struct TableReadLayout {
+    unsigned rowLength = 0;  // one row as the select lays it out
+    unsigned stride = 0;     // from one row to the next in a message
+    unsigned rows = 0;       // the most a message holds
+    unsigned countAt = 0;    // where the count of rows sits
+    unsigned length = 0;     // of the whole message
+};
+
 IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QString& table,
-                           unsigned* length, unsigned* endFlag) {
+                           TableReadLayout* layout) {
     Status st;
     const unsigned count = meta->getCount(&st);
-    Blr blr;
     const QByteArray relation = table.toUtf8();
-    blr.byte(blr_version5);
-    blr.byte(blr_begin);
-    blr.byte(blr_message);
-    blr.byte(0);
-    blr.word(int(count * 2 + 1));
     unsigned offset = 0;
     // Each value in turn at its type's alignment, then its null flag.
     const auto place = [&](unsigned align, unsigned size, unsigned at) {
@@ -2244,6 +2251,7 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         return same;
     };
     QList<QByteArray> fields;
+    Blr row;  // one row's fields, and a flag the select's layout ends with
     for (unsigned i = 0; i < count; ++i) {
         if (QString::fromUtf8(meta->getRelation(&st, i)).compare(table, Qt::CaseInsensitive) != 0)
             return nullptr;
@@ -2254,7 +2262,7 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         const unsigned len = meta->getLength(&st, i);
         const int scale = meta->getScale(&st, i);
         const unsigned at = meta->getOffset(&st, i);
-        if (!blr.field(type, len, meta->getCharSet(&st, i), scale,
+        if (!row.field(type, len, meta->getCharSet(&st, i), scale,
                        type == SQL_BLOB ? meta->getSubType(&st, i) : 0))
             return nullptr;
         bool same = false;
@@ -2269,20 +2277,85 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         if (!same || !place(2, 2, meta->getNullOffset(&st, i)))
             return nullptr;
     }
-    blr.byte(blr_short);  // 1 with a row, 0 after the last
-    blr.byte(0);
+    row.byte(blr_short);
+    row.byte(0);
     place(2, 2, 0);
-    *endFlag = offset - 2;
-    *length = offset;
-    const auto endFlagIs = [&](int value) {
-        blr.byte(blr_assignment);
+    layout->rowLength = offset;
+    // Rows start at a multiple of 16, so that each lies in the message as a
+    // row alone does; bytes of no use fill the gap.
+    layout->stride = (offset + 15) & ~15u;
+    const unsigned gap = layout->stride - offset;
+    if (gap) {
+        row.byte(blr_text2);
+        row.word(1);  // OCTETS
+        row.word(int(gap));
+    }
+    const unsigned perRow = count * 2 + 1 + (gap ? 1 : 0);  // fields of a row
+    constexpr unsigned kMessageBytes = 48 * 1024;
+    layout->rows = std::clamp(kMessageBytes / layout->stride, 1u, 32u);
+    layout->rows = std::min(layout->rows, std::max(1u, 60000u / perRow));
+    const unsigned rows = layout->rows;
+    layout->countAt = rows * layout->stride;
+    layout->length = layout->countAt + 2;
+
+    Blr blr;
+    blr.byte(blr_version5);
+    blr.byte(blr_begin);
+    blr.byte(blr_message);
+    blr.byte(0);
+    blr.word(int(rows * perRow + 1));
+    for (unsigned r = 0; r < rows; ++r) blr.text += row.text;
+    blr.byte(blr_short);  // the count of rows
+    blr.byte(0);
+    const auto literal = [&](int value) {
         blr.byte(blr_literal);
         blr.byte(blr_short);
         blr.byte(0);
         blr.word(value);
+    };
+    const auto variable = [&] {
+        blr.byte(blr_variable);
+        blr.word(0);
+    };
+    const auto countParameter = [&] {
         blr.byte(blr_parameter);
         blr.byte(0);
-        blr.word(int(count * 2));
+        blr.word(int(rows * perRow));
+    };
+    // The rows in the message so far.
+    blr.byte(blr_dcl_variable);
+    blr.word(0);
+    blr.byte(blr_short);
+    blr.byte(0);
+    blr.byte(blr_assignment);
+    literal(0);
+    variable();
+    // Row r's values: the fields of the row read into its place.
+    const std::function<void(unsigned, unsigned)> assignRow = [&](unsigned low, unsigned high) {
+        if (high - low > 1) {
+            // Halving: a handful of comparisons, however many rows.
+            const unsigned middle = (low + high) / 2;
+            blr.byte(blr_if);
+            blr.byte(blr_lss);
+            variable();
+            literal(int(middle));
+            assignRow(low, middle);
+            assignRow(middle, high);
+            return;
+        }
+        blr.byte(blr_begin);
+        for (unsigned i = 0; i < count; ++i) {
+            const int param = int(low * perRow + i * 2);
+            blr.byte(blr_assignment);
+            blr.byte(blr_field);
+            blr.byte(0);
+            blr.name(fields[int(i)]);
+            blr.byte(blr_parameter2);
+            blr.byte(0);
+            blr.word(param);
+            blr.word(param + 1);
+        }
+        blr.byte(blr_end);
     };
     blr.byte(blr_for);
     blr.byte(blr_rse);
@@ -2291,24 +2364,36 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
     blr.name(relation);
     blr.byte(0);
     blr.byte(blr_end);
-    blr.byte(blr_send);
-    blr.byte(0);
     blr.byte(blr_begin);
-    endFlagIs(1);
-    for (unsigned i = 0; i < count; ++i) {
-        blr.byte(blr_assignment);
-        blr.byte(blr_field);
-        blr.byte(0);
-        blr.name(fields[int(i)]);
-        blr.byte(blr_parameter2);
-        blr.byte(0);
-        blr.word(int(i * 2));
-        blr.word(int(i * 2 + 1));
-    }
-    blr.byte(blr_end);
+    assignRow(0, rows);
+    blr.byte(blr_assignment);
+    blr.byte(blr_add);
+    variable();
+    literal(1);
+    variable();
+    // A full message goes.
+    blr.byte(blr_if);
+    blr.byte(blr_eql);
+    variable();
+    literal(int(rows));
+    blr.byte(blr_begin);
     blr.byte(blr_send);
     blr.byte(0);
-    endFlagIs(0);
+    blr.byte(blr_assignment);
+    literal(int(rows));
+    countParameter();
+    blr.byte(blr_assignment);
+    literal(0);
+    variable();
+    blr.byte(blr_end);
+    blr.byte(blr_end);  // no else
+    blr.byte(blr_end);
+    // Then the rest, fewer than a full message (maybe none).
+    blr.byte(blr_send);
+    blr.byte(0);
+    blr.byte(blr_assignment);
+    variable();
+    countParameter();
     blr.byte(blr_end);
     blr.byte(blr_eoc);
     return att->compileRequest(&st, unsigned(blr.text.size()),
@@ -2323,11 +2408,16 @@ struct RawCursor::Impl {
     IStatement* stmt = nullptr;
     IResultSet* cursor = nullptr;
     IMessageMetadata* outMeta = nullptr;
-    // A whole table's rows: the compiled request, started, and where its
-    // message holds the flag that tells a row from the end.
+    // A whole table's rows: the compiled request, started, its messages of
+    // several rows, the rows of the last one received and the next to hand
+    // out.
     IRequest* request = nullptr;
+    bool wholeTable = false;
     bool running = false;
-    unsigned endFlag = 0;
+    TableReadLayout layout;
+    std::vector<unsigned char> batch;
+    unsigned received = 0;
+    unsigned next = 0;
 
     void endRequest() {
         if (request && running)
@@ -2367,16 +2457,17 @@ RawCursor::RawCursor(Database& db, const QString& sql) : d(std::make_unique<Impl
         }
         const QString table = wholeTableOf(sql);
         if (!table.isEmpty() && count > 0) {
-            unsigned length = 0;
             try {
-                d->request = compileTableRead(d->att, d->outMeta, table, &length, &d->endFlag);
+                d->request = compileTableRead(d->att, d->outMeta, table, &d->layout);
             } catch (const FbException&) {
                 d->request = nullptr;  // the select's cursor serves it
             }
             if (d->request) {
                 d->request->start(&st, d->tra, 0);
+                d->wholeTable = true;
                 d->running = true;
-                m_length = length;
+                d->batch.resize(d->layout.length);
+                m_length = d->layout.rowLength;
                 return;
             }
         }
@@ -2390,19 +2481,33 @@ RawCursor::RawCursor(Database& db, const QString& sql) : d(std::make_unique<Impl
 RawCursor::~RawCursor() = default;
 
 bool RawCursor::readsWholeTable() const {
-    return d->request != nullptr;
+    return d->wholeTable;
 }
 
 bool RawCursor::fetch(unsigned char* message) {
     try {
         Status st;
-        if (d->running) {
-            d->request->receive(&st, 0, 0, m_length, message);
-            if (*reinterpret_cast<const short*>(message + d->endFlag))
-                return true;
-            d->running = false;
-            d->endRequest();
-            return false;
+        if (d->wholeTable) {
+            if (d->next == d->received) {
+                if (!d->running)
+                    return false;  // the last message's rows were handed out
+                unsigned char* batch = d->batch.data();
+                d->request->receive(&st, 0, 0, d->layout.length, batch);
+                d->received = unsigned(*reinterpret_cast<const short*>(batch + d->layout.countAt));
+                d->next = 0;
+                if (d->received < d->layout.rows) {
+                    // A message that holds fewer rows than it could is the
+                    // last: the request has ended, its rows stay in the batch.
+                    d->running = false;
+                    d->endRequest();
+                }
+                if (!d->received)
+                    return false;
+            }
+            std::memcpy(message, d->batch.data() + std::size_t(d->next) * d->layout.stride,
+                        m_length);
+            ++d->next;
+            return true;
         }
         if (!d->cursor)
             return false;

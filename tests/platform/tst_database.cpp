@@ -5,6 +5,7 @@
 #include "TestDb.h"
 #include "platform/db/BulkWrites.h"
 #include "platform/db/Query.h"
+#include "platform/db/RawCursor.h"
 #include "platform/db/RowStore.h"
 #include "platform/db/SqlScript.h"
 
@@ -35,6 +36,8 @@ private slots:
     void splitScript();
     void mkdbBuildsAndRefusesOverwrite();
     void statementCacheDropsLeastRecentlyUsed();
+    void rawCursorReadsAWholeTable_data();
+    void rawCursorReadsAWholeTable();
     void bulkWritesScopeTurnsForcedWritesBackOn();
     void bulkWritesStayOnBesideAnotherAttachment();
     void markerTurnsForcedWritesOnAtAttach();
@@ -700,4 +703,51 @@ void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)
+void TestDatabase::rawCursorReadsAWholeTable_data() {
+    QTest::addColumn<int>("rows");
+    // A whole table comes several rows to a message (32 of this one): none,
+    // fewer than a message, a full one and one more, and full ones only.
+    for (const int rows : {0, 1, 31, 32, 33, 64, 65, 100}) QTest::addRow("%d rows", rows) << rows;
+}
+
+// Every row of a table read whole comes once, with its values in the places
+// the select's layout gives them.
+void TestDatabase::rawCursorReadsAWholeTable() {
+    QFETCH(int, rows);
+    EmptyDb e;
+    Database& db = e.db();
+    db.execute("CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    db.commitRetaining();
+    Statement insert(db, "INSERT INTO R (ID, NAME) VALUES (:ID, :NAME)");
+    for (int id = 0; id < rows; ++id) {
+        insert.bind(
+            {{"ID", id}, {"NAME", id % 7 ? QVariant(QString("row %1").arg(id)) : QVariant()}});
+        insert.execute();
+    }
+    db.commitRetaining();
+    RawCursor cursor(db, "select * from R");
+    QVERIFY(cursor.readsWholeTable());
+    std::vector<unsigned char> message(cursor.messageLength());
+    const RawCursor::Place id = cursor.places()[0];
+    const RawCursor::Place name = cursor.places()[1];
+    QList<int> seen;
+    while (cursor.fetch(message.data())) {
+        const unsigned char* m = message.data();
+        const int key = *reinterpret_cast<const int*>(m + id.offset);
+        seen.append(key);
+        const bool null = *reinterpret_cast<const short*>(m + name.nullOffset) != 0;
+        QCOMPARE(null, key % 7 == 0);
+        if (!null) {
+            const auto length = *reinterpret_cast<const unsigned short*>(m + name.offset);
+            QCOMPARE(QString::fromUtf8(reinterpret_cast<const char*>(m + name.offset + 2), length),
+                     QString("row %1").arg(key));
+        }
+    }
+    QVERIFY(!cursor.fetch(message.data()));
+    std::sort(seen.begin(), seen.end());
+    QList<int> all;
+    for (int key = 0; key < rows; ++key) all.append(key);
+    QCOMPARE(seen, all);
+}
+
 #include "tst_database.moc"
