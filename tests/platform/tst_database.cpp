@@ -131,6 +131,27 @@ QList<QVariantList> rowsOf(Database& db, const QString& table) {
     return db.rows(QString("SELECT %1 FROM %2 ORDER BY ID").arg(kColumns.join(", "), table));
 }
 
+// The rows inserted into table T one by one, and stored into its twin U
+// through a store, perSend rows a message.
+void insertAndStore(Database& db, const QStringList& columns, const QList<QVariantList>& rows,
+                    unsigned perSend) {
+    QStringList marks;
+    for (int c = 0; c < columns.size(); ++c) marks.append(QString(":P%1").arg(c));
+    Statement insert(
+        db, QString("INSERT INTO T (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")));
+    for (const QVariantList& row : rows) {
+        for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
+        insert.execute();
+    }
+    {
+        RowStore store(db, "U", columns);
+        store.setRowsPerSend(perSend);
+        for (const QVariantList& row : rows) store.store(row);
+        store.finish();
+    }
+    db.commitRetaining();
+}
+
 }  // namespace
 
 void TestDatabase::rowStoreStoresAsAnInsertDoes_data() {
@@ -184,20 +205,7 @@ void TestDatabase::rowStoreStoresAsAnInsertDoes() {
     for (int id = 10; id < 80; ++id)
         rows.append({id, QString("row %1").arg(id), "R", id, id * 1000, id / 4.0, id, when,
                      id % 5 ? QVariant() : QVariant("memo"), QVariant()});
-    Statement insert(db, QString("INSERT INTO T (%1) VALUES (:P0, :P1, :P2, :P3, :P4, :P5, :P6, "
-                                 ":P7, :P8, :P9)")
-                             .arg(kColumns.join(", ")));
-    for (const QVariantList& row : rows) {
-        for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
-        insert.execute();
-    }
-    {
-        RowStore store(db, "U", kColumns);
-        store.setRowsPerSend(perSend);
-        for (const QVariantList& row : rows) store.store(row);
-        store.finish();
-    }
-    db.commitRetaining();
+    insertAndStore(db, kColumns, rows, perSend);
     const QList<QVariantList> inserted = rowsOf(db, "T");
     QCOMPARE(inserted.size(), rows.size());
     QCOMPARE(rowsOf(db, "U"), inserted);
@@ -238,21 +246,7 @@ void TestDatabase::rowStoreLeavesNullsNull() {
             row.append(id >= 5 * n && id % 2 == n % 2 ? QVariant(id * 100 + n) : QVariant());
         rows.append(row);
     }
-    QStringList marks;
-    for (int c = 0; c < columns.size(); ++c) marks.append(QString(":P%1").arg(c));
-    Statement insert(
-        db, QString("INSERT INTO T (%1) VALUES (%2)").arg(columns.join(", "), marks.join(", ")));
-    for (const QVariantList& row : rows) {
-        for (int c = 0; c < row.size(); ++c) insert.bindAt(c, row[c]);
-        insert.execute();
-    }
-    {
-        RowStore store(db, "U", columns);
-        store.setRowsPerSend(perSend);
-        for (const QVariantList& row : rows) store.store(row);
-        store.finish();
-    }
-    db.commitRetaining();
+    insertAndStore(db, columns, rows, perSend);
     const QString select = QString("SELECT %1 FROM %2 ORDER BY ID").arg(columns.join(", "));
     const QList<QVariantList> inserted = db.rows(select.arg("T"));
     QCOMPARE(inserted.size(), rows.size());
