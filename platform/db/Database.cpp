@@ -926,11 +926,29 @@ struct Blr {
         byte(int(n.size()));
         text.append(n);
     }
+    // A SMALLINT of value v.
+    void literal(int v) {
+        byte(blr_literal);
+        byte(blr_short);
+        byte(0);
+        word(v);
+    }
+    // Field n of message 0, without its null flag.
+    void parameter(int n) {
+        byte(blr_parameter);
+        byte(0);
+        word(n);
+    }
     // The declaration of a message field of the engine's type sqlType
     // (without its null bit), then of its null flag; false for a type no
     // message of ours carries.
     bool field(unsigned sqlType, unsigned length, unsigned charSet, int scale, int subType);
 };
+
+// The most a message of several rows holds: enough rows that the calls into
+// the engine no longer count, in a message of a few dozen kilobytes (the
+// engine copies it whole, however many rows it holds).
+constexpr unsigned kRowsMessageBytes = 48 * 1024;
 
 // The engine's fixed-size types as a request's message declares them: their
 // code, whether a scale follows, and their alignment and size in a message.
@@ -1827,10 +1845,7 @@ struct RowStore::Impl {
     void compile() {
         const std::vector<unsigned>& shape = message.shape();
         const unsigned count = unsigned(active.size());
-        // Enough rows that the calls no longer count, in a message of a few
-        // dozen kilobytes (the engine copies it whole, however many it holds).
-        constexpr unsigned kMessageBytes = 48 * 1024;
-        perMessage = std::clamp(kMessageBytes / std::max(1u, message.length()), 1u, together);
+        perMessage = std::clamp(kRowsMessageBytes / std::max(1u, message.length()), 1u, together);
         if (perMessage > 1)
             layOutRows(count);
         const bool several = perMessage > 1;
@@ -1869,13 +1884,8 @@ struct RowStore::Impl {
             if (several) {
                 blr.byte(blr_if);
                 blr.byte(blr_gtr);
-                blr.byte(blr_parameter);
-                blr.byte(0);
-                blr.word(0);
-                blr.byte(blr_literal);
-                blr.byte(blr_short);
-                blr.byte(0);
-                blr.word(int(r));
+                blr.parameter(0);
+                blr.literal(int(r));
             }
             blr.byte(blr_store);
             blr.byte(blr_relation);
@@ -2291,8 +2301,7 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
         row.word(int(gap));
     }
     const unsigned perRow = count * 2 + 1 + (gap ? 1 : 0);  // fields of a row
-    constexpr unsigned kMessageBytes = 48 * 1024;
-    layout->rows = std::clamp(kMessageBytes / layout->stride, 1u, 32u);
+    layout->rows = std::clamp(kRowsMessageBytes / layout->stride, 1u, 32u);
     layout->rows = std::min(layout->rows, std::max(1u, 60000u / perRow));
     const unsigned rows = layout->rows;
     layout->countAt = rows * layout->stride;
@@ -2307,28 +2316,18 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
     for (unsigned r = 0; r < rows; ++r) blr.text += row.text;
     blr.byte(blr_short);  // the count of rows
     blr.byte(0);
-    const auto literal = [&](int value) {
-        blr.byte(blr_literal);
-        blr.byte(blr_short);
-        blr.byte(0);
-        blr.word(value);
-    };
     const auto variable = [&] {
         blr.byte(blr_variable);
         blr.word(0);
     };
-    const auto countParameter = [&] {
-        blr.byte(blr_parameter);
-        blr.byte(0);
-        blr.word(int(rows * perRow));
-    };
+    const int countParameter = int(rows * perRow);
     // The rows in the message so far.
     blr.byte(blr_dcl_variable);
     blr.word(0);
     blr.byte(blr_short);
     blr.byte(0);
     blr.byte(blr_assignment);
-    literal(0);
+    blr.literal(0);
     variable();
     // Row r's values: the fields of the row read into its place.
     const std::function<void(unsigned, unsigned)> assignRow = [&](unsigned low, unsigned high) {
@@ -2338,7 +2337,7 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
             blr.byte(blr_if);
             blr.byte(blr_lss);
             variable();
-            literal(int(middle));
+            blr.literal(int(middle));
             assignRow(low, middle);
             assignRow(middle, high);
             return;
@@ -2369,21 +2368,21 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
     blr.byte(blr_assignment);
     blr.byte(blr_add);
     variable();
-    literal(1);
+    blr.literal(1);
     variable();
     // A full message goes.
     blr.byte(blr_if);
     blr.byte(blr_eql);
     variable();
-    literal(int(rows));
+    blr.literal(int(rows));
     blr.byte(blr_begin);
     blr.byte(blr_send);
     blr.byte(0);
     blr.byte(blr_assignment);
-    literal(int(rows));
-    countParameter();
+    blr.literal(int(rows));
+    blr.parameter(countParameter);
     blr.byte(blr_assignment);
-    literal(0);
+    blr.literal(0);
     variable();
     blr.byte(blr_end);
     blr.byte(blr_end);  // no else
@@ -2393,7 +2392,7 @@ IRequest* compileTableRead(IAttachment* att, IMessageMetadata* meta, const QStri
     blr.byte(0);
     blr.byte(blr_assignment);
     variable();
-    countParameter();
+    blr.parameter(countParameter);
     blr.byte(blr_end);
     blr.byte(blr_eoc);
     return att->compileRequest(&st, unsigned(blr.text.size()),
