@@ -1,7 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+#include <QElapsedTimer>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 // Runs a peer tool (gbak, gfix) to its end; false, with its error output on
@@ -17,3 +21,39 @@ inline bool runTool(const QString& program, const QStringList& args) {
     }
     return true;
 }
+
+namespace bench {
+
+// Runs a peer tool as runTool does and puts its time in ms into *ms. Every
+// earlier write goes to disk first, so that the tool does not pay for the
+// writeback of files it did not write (our side's timings start the same way).
+inline bool timeTool(const QString& program, const QStringList& args, double* ms) {
+    ::sync();
+    QElapsedTimer t;
+    t.start();
+    if (!runTool(program, args))
+        return false;
+    *ms = double(t.elapsed());
+    return true;
+}
+
+// Runs rounds of both sides, the side that goes first taking turns (ours in
+// the even rounds), so that a slow spell of the machine falls on both;
+// ours(round) and peer(round) say whether they succeeded, and the first that
+// fails ends the rounds (false).
+template <class Ours, class Peer>
+bool takingTurns(int rounds, Ours ours, Peer peer) {
+    for (int round = 0; round < rounds; ++round) {
+        const bool oursFirst = round % 2 == 0;
+        if ((oursFirst && !ours(round)) || !peer(round) || (!oursFirst && !ours(round)))
+            return false;
+    }
+    return true;
+}
+
+inline double median(QList<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+}  // namespace bench

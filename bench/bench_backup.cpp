@@ -67,30 +67,17 @@ double vaultsaveShape(const QString& folder, int reviews) {
     };
     const auto gbak = [&](int round, double* ms) {
         const QString fbk = dir.filePath(QStringLiteral("years%1.fbk").arg(round));
-        QElapsedTimer t;
-        ::sync();
-        t.start();
-        if (!runTool("gbak", {"-b", "-user", "SYSDBA", path, fbk}))
+        if (!bench::timeTool("gbak", {"-b", "-user", "SYSDBA", path, fbk}, ms))
             return false;
-        *ms = double(t.elapsed());
         QFile::remove(fbk);
         return true;
     };
-    QList<double> o, g;
-    for (int round = 0; round < kRounds; ++round) {
-        double ms = 0, gms = 0;
-        const bool oursFirst = round % 2 == 0;
-        if ((oursFirst && !ours(round, &ms)) || !gbak(round, &gms) ||
-            (!oursFirst && !ours(round, &ms)))
-            return -1;
-        o << ms;
-        g << gms;
-    }
-    const auto median = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    const double middleOurs = median(o), middleGbak = median(g);
+    QList<double> o(kRounds), g(kRounds);
+    if (!bench::takingTurns(
+            kRounds, [&](int round) { return ours(round, &o[round]); },
+            [&](int round) { return gbak(round, &g[round]); }))
+        return -1;
+    const double middleOurs = bench::median(o), middleGbak = bench::median(g);
     std::printf(
         "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f, %.0f; every "
         "packet written after %.0f, %.0f, %.0f), gbak -b %.0f ms (runs %.0f, %.0f, %.0f), "
@@ -185,16 +172,9 @@ int main(int argc, char** argv) {
     const auto gbak = [&](int round, double* backup, double* restore) {
         const QString fbk = dir.filePath(QStringLiteral("bench%1.fbk").arg(round));
         const QString restored = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
-        QElapsedTimer t;
-        ::sync();
-        t.start();
-        if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}))
+        if (!bench::timeTool("gbak", {"-b", "-user", "SYSDBA", dbPath, fbk}, backup) ||
+            !bench::timeTool("gbak", {"-c", "-user", "SYSDBA", fbk, restored}, restore))
             return false;
-        *backup = double(t.elapsed());
-        t.restart();
-        if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, restored}))
-            return false;
-        *restore = double(t.elapsed());
         if (round == 0)
             std::printf("%d review-table rows; gbak file %.1f MB\n", rows,
                         QFileInfo(fbk).size() / 1e6);
@@ -204,31 +184,28 @@ int main(int argc, char** argv) {
     };
     // Three rounds, the side that goes first taking turns; the medians count.
     const int kRounds = 3;
-    QList<double> oursTotal, gbakTotal, oursBackup, gbakBackup;
+    QList<double> backup(kRounds), packets(kRounds), restore(kRounds), gBackup(kRounds),
+        gRestore(kRounds);
+    if (!bench::takingTurns(
+            kRounds,
+            [&](int round) {
+                return ours(round, &backup[round], &packets[round], &restore[round]);
+            },
+            [&](int round) { return gbak(round, &gBackup[round], &gRestore[round]); }))
+        return 1;
+    QList<double> oursTotal, gbakTotal;
     for (int round = 0; round < kRounds; ++round) {
-        double backup = 0, packets = 0, restore = 0, gBackup = 0, gRestore = 0;
-        const bool oursFirst = round % 2 == 0;
-        if (oursFirst && !ours(round, &backup, &packets, &restore))
-            return 1;
-        if (!gbak(round, &gBackup, &gRestore))
-            return 1;
-        if (!oursFirst && !ours(round, &backup, &packets, &restore))
-            return 1;
         std::printf(
             "round %d: ours backup %.0f ms (tables to packets %.0f ms, archive %.0f ms), restore "
             "%.0f ms; gbak backup %.0f ms, restore %.0f ms\n",
-            round + 1, backup, packets, backup - packets, restore, gBackup, gRestore);
-        oursTotal << backup + restore;
-        gbakTotal << gBackup + gRestore;
-        oursBackup << backup;
-        gbakBackup << gBackup;
+            round + 1, backup[round], packets[round], backup[round] - packets[round],
+            restore[round], gBackup[round], gRestore[round]);
+        oursTotal << backup[round] + restore[round];
+        gbakTotal << gBackup[round] + gRestore[round];
     }
-    const auto median = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    std::printf("backup alone: ours / gbak -b = %.3f\n", median(oursBackup) / median(gbakBackup));
-    std::printf("ratio backup = %.3f\n", median(oursTotal) / median(gbakTotal));
+    std::printf("backup alone: ours / gbak -b = %.3f\n",
+                bench::median(backup) / bench::median(gBackup));
+    std::printf("ratio backup = %.3f\n", bench::median(oursTotal) / bench::median(gbakTotal));
 
     double vaultsave = 0;
     for (const int reviews : {5000, 20000}) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/BenchTools.h"
 #include "platform/db/Database.h"
 #include "worksheets/hours/HoursStore.h"
 
@@ -289,10 +290,7 @@ int main(int argc, char** argv) {
             peer[round] << bare(db, revs[rep * 2 + 1], round);
             mine[round] << ours(db, revs[rep * 2], round);
         }
-    const auto median = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    using bench::median;
     const double p0 = median(peer[0]), p1 = median(peer[1]), m0 = median(mine[0]),
                  m1 = median(mine[1]);
     std::printf("first save: ours %.0f ms, peer %.0f ms, ratio %.2f\n", m0, p0, m0 / p0);

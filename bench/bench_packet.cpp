@@ -182,10 +182,7 @@ int main(int argc, char** argv) {
             round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit, backup + restore);
     }
     // The medians: of each side's whole run, and of each part on its own.
-    const auto median = [](QList<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    using bench::median;
     const auto part = [&](double Ours::*field) {
         QList<double> v;
         for (const Ours& o : runs) v << o.*field;

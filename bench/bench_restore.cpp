@@ -128,35 +128,23 @@ double compare(const char* what, const QString& source, const QString& folder,
     };
     const auto restoreGbak = [&](int round, double* ms) {
         const QString target = dir.filePath(QStringLiteral("restored%1.fdb").arg(round));
-        ::sync();
-        QElapsedTimer t;
-        t.start();
-        if (!runTool("gbak", {"-c", "-user", "SYSDBA", fbk, target}))
+        if (!bench::timeTool("gbak", {"-c", "-user", "SYSDBA", fbk, target}, ms))
             return false;
-        *ms = double(t.elapsed());
         QFile::remove(target);
         return true;
     };
     constexpr int kRounds = 3;
     Run ours[kRounds];
     double gbak[kRounds] = {};
-    for (int round = 0; round < kRounds; ++round) {
-        const bool oursFirst = round % 2 == 0;
-        if (oursFirst && !restoreOurs(round, &ours[round]))
-            return -1;
-        if (!restoreGbak(round, &gbak[round]))
-            return -1;
-        if (!oursFirst && !restoreOurs(round, &ours[round]))
-            return -1;
-    }
+    if (!bench::takingTurns(
+            kRounds, [&](int round) { return restoreOurs(round, &ours[round]); },
+            [&](int round) { return restoreGbak(round, &gbak[round]); }))
+        return -1;
     Run byTime[kRounds];
     std::copy(ours, ours + kRounds, byTime);
     std::sort(byTime, byTime + kRounds, [](const Run& a, const Run& b) { return a.ms < b.ms; });
     const Run& middle = byTime[kRounds / 2];
-    double gbakByTime[kRounds];
-    std::copy(gbak, gbak + kRounds, gbakByTime);
-    std::sort(gbakByTime, gbakByTime + kRounds);
-    const double middleGbak = gbakByTime[kRounds / 2];
+    const double middleGbak = bench::median(QList<double>(gbak, gbak + kRounds));
     std::printf("%s: %lld review-table rows; database %.1f MB, archive %.1f MB\n", what, rows,
                 QFileInfo(source).size() / 1e6, QFileInfo(archive).size() / 1e6);
     std::printf(
