@@ -231,7 +231,12 @@ void THtmlHelp::keepAboveOwner() {
         return;
     const QRect where = m_window->geometry();
     const bool shown = m_window->isVisible();
-    m_window->setParent(owner, Qt::Window);
+    // Owned, it is a dialog window of its owner: a window manager keeps only
+    // those (not plain windows) in front of the window that owns them, and a
+    // window that stays on top would cover it otherwise.
+    m_window->setParent(owner, owner ? Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
+                                     : Qt::Window);
     // A window never shown has no place of its own yet: placeOnScreen gives
     // it one when it first shows.
     if (m_placed)
