@@ -1,5 +1,6 @@
 #include "platform/services/HelpWindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,16 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, QWidget* parent)
     : QWidget(parent, Qt::Window), m_folder(helpFolder), m_contents(contentsTopic) {
@@ -40,13 +45,22 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
         if (!name.isEmpty() && name != currentTopic())
             showTopic(url.hasFragment() ? name + QLatin1Char('#') + url.fragment() : name);
         else if (url.hasFragment())
-            m_browser->scrollToAnchor(url.fragment());
+            showSection(url.fragment());
     });
-    connect(m_browser, &QTextBrowser::sourceChanged, this, [this] {
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl& source) {
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Ravlo Help")
                                        : QStringLiteral("Ravlo Help - ") + title);
+        m_room = 0;
+        // The browser tells the new source before it answers it as its own.
+        showSection(source.fragment());
     });
+    // The page is laid out again when the window first shows or changes its
+    // size: the section asked for is brought back to the top, until the user
+    // scrolls.
+    m_browser->viewport()->installEventFilter(this);
+    connect(m_browser->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { m_section.clear(); });
 
     auto* back = new QPushButton(tr("&Back"), this);
     back->setObjectName(QStringLiteral("btnBack"));
@@ -114,6 +128,45 @@ void HelpWindow::showTopic(const QString& topic) {
     if (present && !section.isEmpty())
         url.setFragment(section);
     m_browser->setSource(url);
+}
+
+void HelpWindow::showSection(const QString& section) {
+    m_section = section;
+    if (section.isEmpty())
+        return;
+    // A section near the end of a short page could not reach the top of the
+    // window (the page would show from the section above it): the page gets
+    // the room below its end that the section needs.
+    QTextDocument* doc = m_browser->document();
+    QTextFrame* root = doc->rootFrame();
+    QTextFrameFormat format = root->frameFormat();
+    const qreal natural = format.bottomMargin() - m_room;
+    qreal top = -1;
+    for (QTextBlock b = doc->begin(); b.isValid() && top < 0; b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(section)) {
+                top = doc->documentLayout()->blockBoundingRect(b).top();
+                break;
+            }
+    if (top >= 0) {
+        const qreal end = doc->documentLayout()->documentSize().height() - m_room;
+        const qreal room = std::max<qreal>(0, top + m_browser->viewport()->height() - end);
+        if (std::abs(room - m_room) >= 1) {
+            m_room = room;
+            format.setBottomMargin(natural + room);
+            root->setFrameFormat(format);
+        }
+    }
+    m_browser->scrollToAnchor(section);
+    m_section = section;
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == m_browser->viewport() && !m_section.isEmpty())
+        // After the browser has laid the page out at its new width.
+        QMetaObject::invokeMethod(
+            this, [this] { showSection(m_section); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 QString HelpWindow::currentTopic() const {

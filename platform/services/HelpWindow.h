@@ -33,6 +33,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Page {
@@ -40,6 +41,9 @@ private:
     };
     void loadPages();
     void openResult(int row);
+    // Scrolls the shown page so that the section starts at the top of the
+    // window, giving the page room below its end where it needs it.
+    void showSection(const QString& section);
 
     QString m_folder;
     QString m_contents;
@@ -48,4 +52,6 @@ private:
     QListWidget* m_results;
     QList<Page> m_pages;
     bool m_pagesLoaded = false;
+    QString m_section;  // the section kept at the top while the page is laid out again
+    qreal m_room = 0;   // the room added below the page's end for it
 };

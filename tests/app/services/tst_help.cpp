@@ -6,6 +6,7 @@
 #include <QTextBrowser>
 
 #include "Gallery.h"
+#include "HelpSection.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
@@ -61,6 +62,7 @@
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QGroupBox>
@@ -73,7 +75,10 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QSet>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QTreeWidget>
 
 class TestHelp : public QObject {
@@ -84,6 +89,8 @@ private slots:
     void shippedTopicsAreComplete();
     void contextOpensItsTopic_data();
     void contextOpensItsTopic();
+    void sectionShowsAtTheTop_data();
+    void sectionShowsAtTheTop();
     void missingFilesWarnOnce();
     void widgetContextComesFromNearestParent();
     void linksNavigateWithHistory();
@@ -194,6 +201,55 @@ void TestHelp::contextOpensItsTopic() {
         QCOMPARE(help.window()->browser()->source().fragment(), QString("federal"));
     QVERIFY(help.HelpHandler(THtmlHelp::HELP_QUIT, {}));
     QTRY_VERIFY(!help.window());
+}
+
+// A context that names a section of a topic shows that section's heading at
+// the top of the help window as it shows, also the last section of a short
+// topic (the household goods question editor's), not the page above it.
+void TestHelp::sectionShowsAtTheTop_data() {
+    QTest::addColumn<int>("context");
+    QTest::addColumn<QString>("section");
+    HelpIndex idx;
+    QVERIFY(idx.load(kShipped + "/HelpIds.dat"));
+    QFile ids(kShipped + "/HelpIds.dat");
+    QVERIFY(ids.open(QIODevice::ReadOnly));
+    QSet<QString> seen;
+    for (const QByteArray& line : ids.readAll().split('\n')) {
+        const int context = line.split('=').first().trimmed().toInt();
+        const QString topic = idx.topicForContext(context);
+        if (!topic.contains('#') || seen.contains(topic))
+            continue;
+        seen.insert(topic);
+        QTest::newRow(qPrintable(topic)) << context << topic.section('#', 1);
+    }
+}
+
+void TestHelp::sectionShowsAtTheTop() {
+    QFETCH(int, context);
+    QFETCH(QString, section);
+    // One copy of the help serves every row (the copy syncs every file).
+    static QTemporaryDir dir;
+    static bool installed = false;
+    if (!installed) {
+        installShippedHelp(dir.path());
+        installed = true;
+    }
+    ProgramFolder::setPath(dir.path());
+    THtmlHelp help;
+    QCoreApplication::processEvents();
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTEXT, context));
+    QVERIFY(help.window());
+    QVERIFY(help.window()->isVisible());
+    QCoreApplication::processEvents();
+    QTextBrowser* browser = help.window()->browser();
+    QString fault = SectionAtTheTop(browser, section);
+    QVERIFY2(fault.isEmpty(), qPrintable("as the window first shows: " + fault));
+    // Asked again while the help window shows another topic.
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTENTS, {}));
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTEXT, context));
+    QCoreApplication::processEvents();
+    fault = SectionAtTheTop(browser, section);
+    QVERIFY2(fault.isEmpty(), qPrintable("in the open window: " + fault));
 }
 
 void TestHelp::missingFilesWarnOnce() {

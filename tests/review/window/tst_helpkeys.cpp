@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include "Controls.h"
+#include "HelpSection.h"
 #include "ReviewSession.h"
 #include "app/admin/AdminLists.h"
 #include "app/admin/TdlgCountries.h"
@@ -359,6 +360,11 @@ void TestHelpKeys::f1InWindow() {
     QVERIFY(help);
     QCOMPARE(help->currentTopic(), topic);
     QCOMPARE(help->browser()->source().fragment(), section);
+    if (!section.isEmpty()) {
+        QCoreApplication::processEvents();
+        const QString shown = SectionAtTheTop(help->browser(), section);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    }
     QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
     m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
     QTRY_VERIFY(!m_help->window());
