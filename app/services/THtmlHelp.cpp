@@ -12,6 +12,8 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <algorithm>
 
 #include "app/services/TEmailServices.h"
@@ -96,6 +98,48 @@ const QWidget* mdiChildMeant(const QWidget* widget) {
     return widget;
 }
 
+// The page a window shows now: the current page of its innermost visible tab
+// widget, or the window itself.
+const QWidget* shownPage(const QWidget* window) {
+    const QWidget* page = window;
+    int depth = -1;
+    for (const QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible() || !tabs->currentWidget())
+            continue;
+        int d = 0;
+        for (const QWidget* w = tabs; w && w != window; w = w->parentWidget()) ++d;
+        if (d > depth) {
+            depth = d;
+            page = tabs->currentWidget();
+        }
+    }
+    return page;
+}
+
+// The window a control means by SetHelpMeans, when the control and its
+// parents up to that one set no context of their own.
+const QWidget* meantByControl(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const auto shown = w->property("HelpMeans").value<QPointer<QWidget>>();
+        if (shown)
+            return shownPage(shown);
+        if (w->property("HelpContext").toInt() != 0)
+            return widget;
+    }
+    return widget;
+}
+
+// A page tab means the page it shows: the tab bar of a tab widget (the tab
+// with the keyboard is the current one), or the tab widget itself.
+const QWidget* pageOfTab(const QWidget* widget) {
+    const auto* tabs = qobject_cast<const QTabWidget*>(widget);
+    if (!tabs && qobject_cast<const QTabBar*>(widget))
+        tabs = qobject_cast<const QTabWidget*>(widget->parentWidget());
+    if (tabs && tabs->currentWidget())
+        return tabs->currentWidget();
+    return widget;
+}
+
 }  // namespace
 
 void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
@@ -104,12 +148,16 @@ void THtmlHelp::ShowHelpFor(const QWidget* widget, const QWidget* fallback) {
     const QWidget* from = widget ? widget : fallback;
     m_askedFrom = from ? const_cast<QWidget*>(from->window()) : nullptr;
     auto forget = qScopeGuard([this] { m_askedFrom = nullptr; });
-    widget = mdiChildMeant(widget);
-    fallback = mdiChildMeant(fallback);
+    widget = pageOfTab(meantByControl(mdiChildMeant(widget)));
+    fallback = pageOfTab(meantByControl(mdiChildMeant(fallback)));
     int context = ContextOf(widget ? widget : fallback);
     if (!context && widget && fallback)
         context = ContextOf(fallback);
     HelpHandler(context ? int(HELP_CONTEXT) : int(HELP_CONTENTS), context);
+}
+
+void THtmlHelp::SetHelpMeans(QWidget* control, QWidget* shown) {
+    control->setProperty("HelpMeans", QVariant::fromValue(QPointer<QWidget>(shown)));
 }
 
 QString THtmlHelp::TopicFileForContext(int contextNumber) const {

@@ -46,6 +46,11 @@ public:
 
     // The help context of a widget (0 when none is set on it or its parents).
     static int ContextOf(const QWidget* widget);
+    // F1 on `control` (before its own context) or a control inside it that
+    // sets no context of its own means the page that `shown` shows now (the
+    // current page of its innermost visible tab widget, else `shown` itself);
+    // null ends it.
+    static void SetHelpMeans(QWidget* control, QWidget* shown);
     // F1 on a widget; without one (nothing has the focus), on fallback (the
     // active window). A widget whose windows set no context shows the
     // contents.

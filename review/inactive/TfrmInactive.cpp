@@ -65,7 +65,7 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
 
     pgcInActReq = BuildReviewPages(this, nullptr, "pgcInActReq",
                                    {{&tsIdentification, "tsIdentification", "Identification"},
-                                    {&tsAddress, "tsAddress", "Address"},
+                                    {&tsAddress, "tsAddress", "Address", 157},
                                     {&tsRemarks, "tsRemarks", "Remarks"}});
     const auto edit = &partc::ReviewEdit;
     auto* idLayout = new QVBoxLayout(tsIdentification);

@@ -1018,6 +1018,8 @@ void TfrmRevPartA::ApplyHelpContexts(const QString& revType) {
     SetHelpContextTree(tsDriverVehicle, parta::HelpContextFor(PartAPage::DriverVehicle, revType));
     SetHelpContextTree(tsPerformance, parta::HelpContextFor(PartAPage::Performance, revType));
     SetHelpContextTree(tsMisc, parta::HelpContextFor(PartAPage::Misc, revType));
+    // The page's tab means the embedded address window's topic.
+    tsAddress->setProperty("HelpContext", parta::AddressHelpContextFor(revType));
 }
 
 // --- Part protocol ----------------------------------------------------------

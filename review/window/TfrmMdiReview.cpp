@@ -28,6 +28,7 @@
 #include "app/forms/TfrmProgress.h"
 #include "app/notes/TMainForm.h"
 #include "app/rules/ReviewRules.h"
+#include "app/services/THtmlHelp.h"
 #include "app/services/TSpellCheckServices.h"
 #include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
@@ -619,6 +620,10 @@ void TfrmMdiReview::showPart(int index) {
     CurrentPart = index;
     if (TbasePartForm* part = CurrentPartForm())
         part->show();
+    // A click on a part's button or a page's tab may leave the keyboard on
+    // the window's own controls (the check button, the parts' scroll box) or
+    // on none: F1 there means the page shown, not the window's own topic.
+    THtmlHelp::SetHelpMeans(this, CurrentPartForm());
     ScrollBox1->show();
 }
 

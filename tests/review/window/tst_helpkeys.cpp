@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -20,6 +22,7 @@
 #include <QWindow>
 
 #include "Controls.h"
+#include "Edition.h"
 #include "HelpSection.h"
 #include "ReviewSession.h"
 #include "app/admin/AdminLists.h"
@@ -27,6 +30,7 @@
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseMdiChildForm.h"
+#include "app/forms/TbasePartForm.h"
 #include "app/prefs/TfrmPref.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/RavloGlobals.h"
@@ -45,14 +49,19 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
 #include "platform/ui/DbDateEdit.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
 #include "reports/framework/TbaseReport.h"
 #include "reports/framework/TdlgBaseReport.h"
+#include "review/ReviewRegistration.h"
 #include "review/list/TRecentReviews.h"
 #include "review/parta/TfrmRevPartA.h"
 #include "review/partb/TfrmPartB.h"
 #include "review/startpage/TfrmStartPage.h"
 #include "review/validation/TdlgValidationErrors.h"
+#include "review/window/TfrmMdiReview.h"
 #include "review/wizard/TwizStartNewReview.h"
+#include "worksheets/WorksheetRegistration.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
 #include "worksheets/hhg/TdlgHHGQuestion.h"
 #include "worksheets/hhg/TdlgHHGQuestionAnswer.h"
@@ -74,8 +83,14 @@ private slots:
     void f1InDQWorksheetDriverGrids();
     void helpAboveStayOnTopWindow_data();
     void helpAboveStayOnTopWindow();
+    void f1OnEveryControlOfEveryPart_data();
+    void f1OnEveryControlOfEveryPart();
 
 private:
+    // F1 on a control: the topic the help window then shows ("File.htm" or
+    // "File.htm#section").
+    QString f1(QWidget* control);
+
     std::unique_ptr<ReviewSession> m_s;
     std::unique_ptr<THtmlHelp> m_help;
     QStringList m_notices;
@@ -89,6 +104,10 @@ void TestHelpKeys::initTestCase() {
     for (const QString& name : QDir(shipped).entryList({"*.htm", "*.css"}, QDir::Files))
         QVERIFY(QFile::copy(shipped + "/" + name, help + "/" + name));
     QVERIFY(QFile::copy(shipped + "/HelpIds.dat", ProgramFolder::file("HelpIds.dat")));
+    QFile blank(help + "/Blank.htm");
+    QVERIFY(blank.open(QIODevice::WriteOnly));
+    blank.write("<html><body></body></html>");
+    blank.close();
     m_help = std::make_unique<THtmlHelp>();
     m_help->Notify = [this](const QString& title, const QString& text) {
         m_notices << title + "|" + text;
@@ -247,109 +266,140 @@ QWidget* firstFocusable(QWidget* window) {
 }  // namespace
 
 void TestHelpKeys::f1InWindow_data() {
+    QTest::addColumn<bool>("publicEdition");
     QTest::addColumn<std::function<QWidget*()>>("open");
     QTest::addColumn<QString>("topic");
     QTest::addColumn<QString>("section");
     using Open = std::function<QWidget*()>;
-    const auto prepared = [](auto* dialog) {
-        dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-        dialog->Prepare();
-        return static_cast<QWidget*>(dialog);
-    };
-    QTest::newRow("report output") << Open([] {
-        auto* r = new TbaseReport;
-        r->setWindowTitle(QStringLiteral("Part A"));
-        r->Prepare(QStringLiteral("S44X63ZZ000AA"), true);
-        return static_cast<QWidget*>(r);
-    }) << "ReportOutput.htm"
-                                   << "";
-    QTest::newRow("list report output") << Open([] {
-        auto* d = new TdlgBaseReport;
-        d->setWindowTitle(QStringLiteral("Safety Audit Status"));
-        return static_cast<QWidget*>(d);
-    }) << "ReportOutput.htm"
-                                        << "list";
-    QTest::newRow("preferences") << Open([] {
-        auto* pref = new TfrmPref(nullptr, *AppDatabase, QStringLiteral("VA1234"));
-        pref->setAttribute(Qt::WA_DeleteOnClose, false);
-        IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
-        pref->LoadSettings(ini);
-        return static_cast<QWidget*>(pref);
-    }) << "Preferences.htm"
-                                 << "";
-    QTest::newRow("profile import")
-        << Open([prepared] { return prepared(new TdlgXmlProfileImport); }) << "Transfers.htm"
-        << "profile";
-    QTest::newRow("Brimholt import")
-        << Open([prepared] { return prepared(new TdlgImportBrimholt); }) << "Transfers.htm"
-        << "brimholt";
-    QTest::newRow("review import")
-        << Open([prepared] { return prepared(new TdlgImportReviews); }) << "Transfers.htm"
-        << "importreviews";
-    QTest::newRow("system data import")
-        << Open([prepared] { return prepared(new TdlgImportSystemData); }) << "Transfers.htm"
-        << "importsystem";
-    // The windows the agency edition offers (their classes are in every build).
-    QTest::newRow("review export")
-        << Open([prepared] { return prepared(new TdlgExportReviews); }) << "Transfers.htm"
-        << "exportreviews";
-    QTest::newRow("system data export")
-        << Open([prepared] { return prepared(new TdlgExportSystemData); }) << "Transfers.htm"
-        << "exportsystem";
-    QTest::newRow("e-mail export")
-        << Open([prepared] { return prepared(new TdlgExportReviewsToEmail); }) << "Transfers.htm"
-        << "email";
-    QTest::newRow("upload") << Open([prepared] { return prepared(new TdlgWebServiceUpload); })
-                            << "Transfers.htm"
-                            << "upload";
-    QTest::newRow("upload status") << Open([] {
-        auto* log = new TdlgUploadStatus;
-        log->setAttribute(Qt::WA_DeleteOnClose, false);
-        if (auto* details = Controls::find<QPushButton>(log, "btnMore", __FILE__, __LINE__))
-            Controls::click(details);  // "Details" shows the list
-        return static_cast<QWidget*>(log);
-    }) << "Transfers.htm"
-                                   << "upload";
-    QTest::newRow("upload errors") << Open([] {
-        auto* v = new TfrmZoltaUploadErrors(nullptr, nullptr, false);
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->LoadTree();
-        return static_cast<QWidget*>(v);
-    }) << "Transfers.htm"
-                                   << "uploaderrors";
-    QTest::newRow("upload errors, start page's") << Open([] {
-        auto* v = new TdlgZoltaUploadErrors;
-        v->setAttribute(Qt::WA_DeleteOnClose, false);
-        v->LoadTree();
-        return static_cast<QWidget*>(v);
-    }) << "Transfers.htm"
-                                                 << "uploaderrors";
-    // The countries list and its dialog, and the household goods question
-    // editor with its answer dialog, each have a topic of their own rather
-    // than the main window's or the worksheet page's.
-    const auto shown = [](QWidget* w) {
-        w->setAttribute(Qt::WA_DeleteOnClose, false);
-        return w;
-    };
-    QTest::newRow("Countries list")
-        << Open([shown] { return shown(OpenCountriesList(nullptr, nullptr)); }) << "Countries.htm"
-        << "";
-    QTest::newRow("Country Commonality")
-        << Open([shown] { return shown(new TdlgCountries(nullptr)); }) << "Countries.htm"
-        << "";
-    QTest::newRow("household goods question editor")
-        << Open([shown] { return shown(new TdlgHHGQuestion(nullptr)); }) << "HHGWorksheet.htm"
-        << "questioneditor";
-    QTest::newRow("household goods answer")
-        << Open([shown] { return shown(new TdlgHHGQuestionAnswer(nullptr)); }) << "HHGWorksheet.htm"
-        << "questioneditor";
+    // Each window in each edition.
+    for (const bool edition : kEditions) {
+        const auto prepared = [](auto* dialog) {
+            dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+            dialog->Prepare();
+            return static_cast<QWidget*>(dialog);
+        };
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "report output"))
+            << edition << Open([] {
+                   auto* r = new TbaseReport;
+                   r->setWindowTitle(QStringLiteral("Part A"));
+                   r->Prepare(QStringLiteral("S44X63ZZ000AA"), true);
+                   return static_cast<QWidget*>(r);
+               })
+            << "ReportOutput.htm"
+            << "";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "list report output"))
+            << edition << Open([] {
+                   auto* d = new TdlgBaseReport;
+                   d->setWindowTitle(QStringLiteral("Safety Audit Status"));
+                   return static_cast<QWidget*>(d);
+               })
+            << "ReportOutput.htm"
+            << "list";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "preferences"))
+            << edition << Open([] {
+                   auto* pref = new TfrmPref(nullptr, *AppDatabase, QStringLiteral("VA1234"));
+                   pref->setAttribute(Qt::WA_DeleteOnClose, false);
+                   IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+                   pref->LoadSettings(ini);
+                   return static_cast<QWidget*>(pref);
+               })
+            << "Preferences.htm"
+            << "";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "profile import"))
+            << edition << Open([prepared] { return prepared(new TdlgXmlProfileImport); })
+            << "Transfers.htm"
+            << "profile";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "Brimholt import"))
+            << edition << Open([prepared] { return prepared(new TdlgImportBrimholt); })
+            << "Transfers.htm"
+            << "brimholt";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "review import"))
+            << edition << Open([prepared] { return prepared(new TdlgImportReviews); })
+            << "Transfers.htm"
+            << "importreviews";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "system data import"))
+            << edition << Open([prepared] { return prepared(new TdlgImportSystemData); })
+            << "Transfers.htm"
+            << "importsystem";
+        // The windows the agency edition offers (their classes are in every build).
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "review export"))
+            << edition << Open([prepared] { return prepared(new TdlgExportReviews); })
+            << "Transfers.htm"
+            << "exportreviews";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "system data export"))
+            << edition << Open([prepared] { return prepared(new TdlgExportSystemData); })
+            << "Transfers.htm"
+            << "exportsystem";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "e-mail export"))
+            << edition << Open([prepared] { return prepared(new TdlgExportReviewsToEmail); })
+            << "Transfers.htm"
+            << "email";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "upload"))
+            << edition << Open([prepared] { return prepared(new TdlgWebServiceUpload); })
+            << "Transfers.htm"
+            << "upload";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "upload status"))
+            << edition << Open([] {
+                   auto* log = new TdlgUploadStatus;
+                   log->setAttribute(Qt::WA_DeleteOnClose, false);
+                   if (auto* details =
+                           Controls::find<QPushButton>(log, "btnMore", __FILE__, __LINE__))
+                       Controls::click(details);  // "Details" shows the list
+                   return static_cast<QWidget*>(log);
+               })
+            << "Transfers.htm"
+            << "upload";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "upload errors"))
+            << edition << Open([] {
+                   auto* v = new TfrmZoltaUploadErrors(nullptr, nullptr, false);
+                   v->setAttribute(Qt::WA_DeleteOnClose, false);
+                   v->LoadTree();
+                   return static_cast<QWidget*>(v);
+               })
+            << "Transfers.htm"
+            << "uploaderrors";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "upload errors, start page's"))
+            << edition << Open([] {
+                   auto* v = new TdlgZoltaUploadErrors;
+                   v->setAttribute(Qt::WA_DeleteOnClose, false);
+                   v->LoadTree();
+                   return static_cast<QWidget*>(v);
+               })
+            << "Transfers.htm"
+            << "uploaderrors";
+        // The countries list and its dialog, and the household goods question
+        // editor with its answer dialog, each have a topic of their own rather
+        // than the main window's or the worksheet page's.
+        const auto shown = [](QWidget* w) {
+            w->setAttribute(Qt::WA_DeleteOnClose, false);
+            return w;
+        };
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "Countries list"))
+            << edition << Open([shown] { return shown(OpenCountriesList(nullptr, nullptr)); })
+            << "Countries.htm"
+            << "";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "Country Commonality"))
+            << edition << Open([shown] { return shown(new TdlgCountries(nullptr)); })
+            << "Countries.htm"
+            << "";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "household goods question editor"))
+            << edition << Open([shown] { return shown(new TdlgHHGQuestion(nullptr)); })
+            << "HHGWorksheet.htm"
+            << "questioneditor";
+        QTest::newRow(qPrintable(EditionName(edition) + ", " + "household goods answer"))
+            << edition << Open([shown] { return shown(new TdlgHHGQuestionAnswer(nullptr)); })
+            << "HHGWorksheet.htm"
+            << "questioneditor";
+    }
 }
 
 // F1 on a control of each window opens its own topic, never the contents.
 void TestHelpKeys::f1InWindow() {
+    QFETCH(bool, publicEdition);
     QFETCH(std::function<QWidget*()>, open);
     QFETCH(QString, topic);
     QFETCH(QString, section);
+    EditionScope edition(publicEdition);
     CurrentRevKey = QStringLiteral("S44X63ZZ000AA");
     std::unique_ptr<QWidget> window(open());
     window->show();
@@ -476,6 +526,181 @@ void TestHelpKeys::helpAboveStayOnTopWindow() {
     QTRY_VERIFY(m_help->window()->isVisible());
     m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
     QTRY_VERIFY(!m_help->window());
+}
+
+QString TestHelpKeys::f1(QWidget* control) {
+    // The window shows an empty page first, so that a request that shows
+    // nothing new is not read as the topic before it.
+    if (HelpWindow* w = m_help->window())
+        w->showTopic(QStringLiteral("Blank.htm"));
+    QTest::keyClick(control, Qt::Key_F1);
+    HelpWindow* w = m_help->window();
+    if (!w)
+        return QStringLiteral("(no help window)");
+    const QString section = w->browser()->source().fragment();
+    return section.isEmpty() ? w->currentTopic() : w->currentTopic() + '#' + section;
+}
+
+// Every part of the review window, in each edition and each kind of review:
+// F1 on every control of every page that takes the keyboard (its edits,
+// lists, buttons and the page tabs themselves) opens a topic of the part, never
+// the review window's or the contents. A page tab opens its page's topic (one
+// that the page's own controls open), and F1 where a click on a part's button
+// leaves the focus opens a topic of that part.
+void TestHelpKeys::f1OnEveryControlOfEveryPart_data() {
+    QTest::addColumn<bool>("publicEdition");
+    QTest::addColumn<QString>("key");
+    const QList<std::pair<const char*, const char*>> reviews{
+        {"safety audit with SCR", "S44X61ZZ000AA"},
+        {"compliance review", "S44X63ZZ000AA"},
+        {"review with CTFR", "S44X64ZZ000AA"},
+        {"inactivation request", "S44X67ZZ000AA"}};
+    for (const bool edition : kEditions)
+        for (const auto& [name, key] : reviews)
+            QTest::newRow(qPrintable(EditionName(edition) + ", " + name))
+                << edition << QString::fromLatin1(key);
+}
+
+void TestHelpKeys::f1OnEveryControlOfEveryPart() {
+    QFETCH(bool, publicEdition);
+    QFETCH(QString, key);
+    EditionScope edition(publicEdition);
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    QStringList messages;
+    TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
+        messages << text;
+    };
+    auto* opened = new TfrmMdiReview(nullptr, true, true);
+    opened->OpenReview(key);
+    QCoreApplication::processEvents();
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    QVERIFY(review);
+    review->setAttribute(Qt::WA_DeleteOnClose, false);
+    review->resize(1200, 800);
+    review->show();
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+    NAMED(panel, TThemedPanel, review.data(), "tpTabs");
+    const QString reviewTopic = m_help->TopicForContext(review->property("HelpContext").toInt());
+    QStringList faults;
+    const auto isPartTopic = [&](const QString& topic) {
+        return topic.section('#', 0, 0) != reviewTopic && topic != QLatin1String("Contents.htm");
+    };
+    const auto focusable = [](QWidget* c) {
+        return c->focusPolicy() != Qt::NoFocus && c->isVisible() && c->isEnabled();
+    };
+    // Back from the help window to the review, as a user clicks into it.
+    const auto backToReview = [&] {
+        QCoreApplication::processEvents();
+        if (HelpWindow* w = m_help->window())
+            w->hide();
+        QApplication::setActiveWindow(review);
+        QTRY_VERIFY(QApplication::activeWindow() == review.data() &&
+                    (!QApplication::focusWidget() ||
+                     QApplication::focusWidget()->window() == review.data()));
+    };
+    for (int b = 0; b < panel->buttonCount(); ++b) {
+        TThemedButton* button = panel->getButton(b);
+        const QString part = button->caption();
+        backToReview();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        TbasePartForm* form = nullptr;
+        for (TbasePartForm* f : review->findChildren<TbasePartForm*>())
+            if (f->isVisible() && f->property("PartCaption").toString() == part)
+                form = f;
+        if (!form) {
+            faults << part + ": its button shows no part";
+            continue;
+        }
+        // Where the click left the focus.
+        QWidget* focus = QApplication::focusWidget();
+        const QString afterClick = f1(focus ? focus : review.data());
+
+        QSet<QString> partFiles;
+        QHash<QWidget*, QString> seen;  // control -> its topic
+        const auto f1On = [&](QWidget* c) {
+            if (seen.contains(c))
+                return seen.value(c);
+            const QString topic = f1(c);
+            seen.insert(c, topic);
+            partFiles.insert(topic.section('#', 0, 0));
+            if (!isPartTopic(topic))
+                faults << QStringLiteral("%1: F1 on %2 \"%3\" opens %4")
+                              .arg(part, QString::fromLatin1(c->metaObject()->className()),
+                                   c->objectName(), topic);
+            return topic;
+        };
+        // Each page of each tab widget of the part, shown as a user shows it;
+        // then the controls outside any page.
+        for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
+            // A tab widget on a page of another one: that page first.
+            for (QWidget* w = tabs; w && w != form; w = w->parentWidget())
+                if (auto* outer = qobject_cast<QTabWidget*>(
+                        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                    outer->setCurrentWidget(w);
+            if (!tabs->isVisible())
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                    continue;
+                // The tab clicked as a user clicks it, the review in front;
+                // F1 where that leaves the focus.
+                backToReview();
+                QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                                  tabs->tabBar()->tabRect(i).center());
+                QCoreApplication::processEvents();
+                QCOMPARE(tabs->currentIndex(), i);
+                QWidget* tabFocus = QApplication::focusWidget();
+                const QString afterTabClick = f1(tabFocus ? tabFocus : review.data());
+                QWidget* page = tabs->widget(i);
+                QSet<QString> pageTopics;
+                for (QWidget* c : page->findChildren<QWidget*>())
+                    if (focusable(c) && !qobject_cast<QTabBar*>(c))
+                        pageTopics.insert(f1On(c));
+                seen.remove(tabs->tabBar());
+                const QString tabTopic = f1On(tabs->tabBar());
+                const QString pageSays = QStringList(pageTopics.values()).join(", ");
+                if (!pageTopics.isEmpty() && !pageTopics.contains(tabTopic))
+                    faults << QStringLiteral(
+                                  "%1: F1 on the tab \"%2\" opens %3, its page's "
+                                  "controls open %4")
+                                  .arg(part, tabs->tabText(i), tabTopic, pageSays);
+                if (!pageTopics.isEmpty() && !pageTopics.contains(afterTabClick))
+                    faults << QStringLiteral(
+                                  "%1: F1 after a click on the tab \"%2\" opens %3 "
+                                  "(focus on %4 \"%5\"), its page's controls open %6")
+                                  .arg(part, tabs->tabText(i), afterTabClick,
+                                       tabFocus ? QString::fromLatin1(
+                                                      tabFocus->metaObject()->className())
+                                                : QStringLiteral("nothing"),
+                                       tabFocus ? tabFocus->objectName() : QString(), pageSays);
+            }
+        }
+        for (QWidget* c : form->findChildren<QWidget*>())
+            if (focusable(c))
+                f1On(c);
+        if (!partFiles.contains(afterClick.section('#', 0, 0)))
+            faults << QStringLiteral(
+                          "%1: F1 after a click on the part's button opens %2 "
+                          "(focus on %3 \"%4\"), its controls open %5")
+                          .arg(part, afterClick,
+                               focus ? QString::fromLatin1(focus->metaObject()->className())
+                                     : QStringLiteral("nothing"),
+                               focus ? focus->objectName() : QString(),
+                               QStringList(partFiles.values()).join(", "));
+    }
+    for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), "F1 opens a topic outside its part (the warnings above)");
+    QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
+    m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+    if (!review->close())
+        delete review.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete review.data();
+    TfrmMdiReview::MessageHook() = nullptr;
+    CurrentRevKey.clear();
 }
 
 QTEST_MAIN(TestHelpKeys)
