@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "Controls.h"
+#include "Edition.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "reports/ReportRegistration.h"
@@ -104,24 +105,32 @@ void TestReportLayout::cleanupTestCase() {
 }
 
 void TestReportLayout::everyReportKind_data() {
+    QTest::addColumn<bool>("publicEdition");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("option");
-    QSet<QString> done;
-    for (const TReportRegistration& row : ReportRegistrationTable()) {
-        if (done.contains(row.ClassName))
-            continue;
-        done.insert(row.ClassName);
-        QTest::newRow(qPrintable(row.ClassName)) << row.ClassName << QString();
+    // Each edition heads its reports with lines of its own.
+    for (const bool edition : kEditions) {
+        const QString prefix = EditionName(edition) + ", ";
+        QSet<QString> done;
+        for (const TReportRegistration& row : ReportRegistrationTable()) {
+            if (done.contains(row.ClassName))
+                continue;
+            done.insert(row.ClassName);
+            QTest::newRow(qPrintable(prefix + row.ClassName))
+                << edition << row.ClassName << QString();
+        }
+        // The accident list prints its headings in the summary only; the
+        // detail pages are a layout of their own.
+        QTest::newRow(qPrintable(prefix + "TrptAccident-detail")) << edition << "TrptAccident"
+                                                                  << "detail";
     }
-    // The accident list prints its headings in the summary only; the detail
-    // pages are a layout of their own.
-    QTest::newRow("TrptAccident-detail") << "TrptAccident"
-                                         << "detail";
 }
 
 void TestReportLayout::everyReportKind() {
+    QFETCH(bool, publicEdition);
     QFETCH(QString, className);
     QFETCH(QString, option);
+    EditionScope edition(publicEdition);
     const QString key = sampleKey(className);
     QVERIFY2(!key.isEmpty(), "no sample review is named for this report kind");
     const TReportClass* reportClass = registeredClass(className);
@@ -139,7 +148,9 @@ void TestReportLayout::everyReportKind() {
     m_s->messages.clear();
     // Fails the row on any fault of the layout check; keeps the PDF in
     // RAVLO_SHOTS.
-    const QString name = option.isEmpty() ? className : className + QLatin1Char('-') + option;
+    QString name = option.isEmpty() ? className : className + QLatin1Char('-') + option;
+    if (!publicEdition)
+        name += QStringLiteral("-agency");
     QVERIFY2(!PdfText::OfReport(*r, key, name).isEmpty(),
              qPrintable(m_s->messages.join(QStringLiteral("; "))));
 }
