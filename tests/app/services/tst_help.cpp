@@ -8,6 +8,7 @@
 #include "Gallery.h"
 #include "HelpSection.h"
 #include "ReviewSession.h"
+#include "ShippedHelp.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/forms/TbaseMdiChildForm.h"
@@ -100,9 +101,6 @@ private slots:
     void searchFindsTopics_data();
     void searchFindsTopics();
     void topicClaimsHoldInTheProgram();
-
-private:
-    void installShippedHelp(const QString& folder);
 };
 
 static const QString kShipped = QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help");
@@ -147,13 +145,6 @@ void TestHelp::shippedTopicsAreComplete() {
     QVERIFY(QFile::exists(kShipped + "/Contents.htm"));
 }
 
-void TestHelp::installShippedHelp(const QString& folder) {
-    QDir().mkpath(folder + "/Help");
-    for (const QString& name : QDir(kShipped).entryList({"*.htm", "*.css"}, QDir::Files))
-        QVERIFY(QFile::copy(kShipped + "/" + name, folder + "/Help/" + name));
-    QVERIFY(QFile::copy(kShipped + "/HelpIds.dat", folder + "/HelpIds.dat"));
-}
-
 void TestHelp::contextOpensItsTopic_data() {
     QTest::addColumn<int>("command");
     QTest::addColumn<QVariant>("data");
@@ -179,7 +170,7 @@ void TestHelp::contextOpensItsTopic() {
     QFETCH(QString, shown);
     QFETCH(bool, notFoundMessage);
     QTemporaryDir dir;
-    installShippedHelp(dir.path());
+    QVERIFY(InstallShippedHelp(dir.path()));
     ProgramFolder::setPath(dir.path());
     THtmlHelp help;
     QStringList notices;
@@ -231,7 +222,7 @@ void TestHelp::sectionShowsAtTheTop() {
     static QTemporaryDir dir;
     static bool installed = false;
     if (!installed) {
-        installShippedHelp(dir.path());
+        QVERIFY(InstallShippedHelp(dir.path()));
         installed = true;
     }
     ProgramFolder::setPath(dir.path());
@@ -283,7 +274,7 @@ void TestHelp::widgetContextComesFromNearestParent() {
 
 void TestHelp::linksNavigateWithHistory() {
     QTemporaryDir dir;
-    installShippedHelp(dir.path());
+    QVERIFY(InstallShippedHelp(dir.path()));
     ProgramFolder::setPath(dir.path());
     THtmlHelp help;
     help.Notify = [](const QString&, const QString&) {};
@@ -327,7 +318,7 @@ void TestHelp::linksNavigateWithHistory() {
 
 void TestHelp::mainWindowHasItsOwnTopic() {
     QTemporaryDir dir;
-    installShippedHelp(dir.path());
+    QVERIFY(InstallShippedHelp(dir.path()));
     ProgramFolder::setPath(dir.path());
     THtmlHelp help;
     help.Notify = [](const QString&, const QString&) {};
@@ -546,7 +537,7 @@ void TestHelp::searchFindsTopics() {
     QFETCH(QString, topic);
     QFETCH(bool, found);
     QTemporaryDir dir;
-    installShippedHelp(dir.path());
+    QVERIFY(InstallShippedHelp(dir.path()));
     ProgramFolder::setPath(dir.path());
     THtmlHelp help;
     help.Notify = [](const QString&, const QString&) {};

@@ -1,6 +1,4 @@
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,6 +8,7 @@
 #include <memory>
 
 #include "Controls.h"
+#include "ShippedHelp.h"
 #include "WindowManagerDisplay.h"
 #include "app/services/THtmlHelp.h"
 #include "platform/io/ProgramFolder.h"
@@ -49,12 +48,7 @@ void TestHelpStacking::initTestCase() {
     QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
     QVERIFY(m_folder.isValid());
     ProgramFolder::setPath(m_folder.path());
-    const QString shipped = QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help");
-    const QString help = ProgramFolder::file(QStringLiteral("Help"));
-    QVERIFY(QDir().mkpath(help));
-    for (const QString& name : QDir(shipped).entryList({"*.htm", "*.css"}, QDir::Files))
-        QVERIFY(QFile::copy(shipped + "/" + name, help + "/" + name));
-    QVERIFY(QFile::copy(shipped + "/HelpIds.dat", ProgramFolder::file("HelpIds.dat")));
+    QVERIFY(InstallShippedHelp(m_folder.path()));
     m_help = std::make_unique<THtmlHelp>();
     m_help->Notify = [this](const QString& title, const QString& text) {
         m_notices << title + "|" + text;

@@ -25,6 +25,7 @@
 #include "Edition.h"
 #include "HelpSection.h"
 #include "ReviewSession.h"
+#include "ShippedHelp.h"
 #include "app/admin/AdminLists.h"
 #include "app/admin/TdlgCountries.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -98,13 +99,8 @@ private:
 
 void TestHelpKeys::initTestCase() {
     m_s = std::make_unique<ReviewSession>();
-    const QString shipped = QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help");
-    const QString help = ProgramFolder::file(QStringLiteral("Help"));
-    QDir().mkpath(help);
-    for (const QString& name : QDir(shipped).entryList({"*.htm", "*.css"}, QDir::Files))
-        QVERIFY(QFile::copy(shipped + "/" + name, help + "/" + name));
-    QVERIFY(QFile::copy(shipped + "/HelpIds.dat", ProgramFolder::file("HelpIds.dat")));
-    QFile blank(help + "/Blank.htm");
+    QVERIFY(InstallShippedHelp(ProgramFolder::path()));
+    QFile blank(ProgramFolder::file(QStringLiteral("Help/Blank.htm")));
     QVERIFY(blank.open(QIODevice::WriteOnly));
     blank.write("<html><body></body></html>");
     blank.close();
