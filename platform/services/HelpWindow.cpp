@@ -51,7 +51,6 @@ HelpWindow::HelpWindow(const QString& helpFolder, const QString& contentsTopic, 
         const QString title = m_browser->documentTitle();
         setWindowTitle(title.isEmpty() ? QStringLiteral("Ravlo Help")
                                        : QStringLiteral("Ravlo Help - ") + title);
-        m_room = 0;
         // The browser tells the new source before it answers it as its own.
         showSection(source.fragment());
     });
@@ -137,10 +136,13 @@ void HelpWindow::showSection(const QString& section) {
     // A section near the end of a short page could not reach the top of the
     // window (the page would show from the section above it): the page gets
     // the room below its end that the section needs.
+    // The room added is kept in the page's own format, so a page loaded
+    // afresh starts without any.
+    constexpr int kAddedRoom = QTextFormat::UserProperty + 1;
     QTextDocument* doc = m_browser->document();
     QTextFrame* root = doc->rootFrame();
     QTextFrameFormat format = root->frameFormat();
-    const qreal natural = format.bottomMargin() - m_room;
+    const qreal added = format.doubleProperty(kAddedRoom);
     qreal top = -1;
     for (QTextBlock b = doc->begin(); b.isValid() && top < 0; b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -149,16 +151,15 @@ void HelpWindow::showSection(const QString& section) {
                 break;
             }
     if (top >= 0) {
-        const qreal end = doc->documentLayout()->documentSize().height() - m_room;
+        const qreal end = doc->documentLayout()->documentSize().height() - added;
         const qreal room = std::max<qreal>(0, top + m_browser->viewport()->height() - end);
-        if (std::abs(room - m_room) >= 1) {
-            m_room = room;
-            format.setBottomMargin(natural + room);
+        if (std::abs(room - added) >= 1) {
+            format.setBottomMargin(format.bottomMargin() - added + room);
+            format.setProperty(kAddedRoom, room);
             root->setFrameFormat(format);
         }
     }
     m_browser->scrollToAnchor(section);
-    m_section = section;
 }
 
 bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -53,5 +53,4 @@ private:
     QList<Page> m_pages;
     bool m_pagesLoaded = false;
     QString m_section;  // the section kept at the top while the page is laid out again
-    qreal m_room = 0;   // the room added below the page's end for it
 };

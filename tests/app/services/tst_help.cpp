@@ -241,6 +241,13 @@ void TestHelp::sectionShowsAtTheTop() {
     QCoreApplication::processEvents();
     fault = SectionAtTheTop(browser, section);
     QVERIFY2(fault.isEmpty(), qPrintable("in the open window: " + fault));
+    // Asked again after the top of the same page (the page is not loaded
+    // again).
+    help.ShowTopic(help.window()->currentTopic());
+    QVERIFY(help.HelpHandler(THtmlHelp::HELP_CONTEXT, context));
+    QCoreApplication::processEvents();
+    fault = SectionAtTheTop(browser, section);
+    QVERIFY2(fault.isEmpty(), qPrintable("after the top of its page: " + fault));
 }
 
 void TestHelp::missingFilesWarnOnce() {
