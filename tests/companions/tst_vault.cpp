@@ -128,6 +128,15 @@ void exec(const QString& database, const QStringList& statements) {
     db.close();
 }
 
+// Inserts count notes of a review "BULK", in one statement.
+QString bulkNotes(int count) {
+    return QStringLiteral(
+               "execute block as declare i integer = 0; begin while (i < %1) do begin insert "
+               "into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values ('BULK', 'PA', :i, "
+               "'Bulk', 'One of many notes.'); i = i + 1; end end")
+        .arg(count);
+}
+
 QString tool(const QString& program, const QStringList& args, int* code = nullptr) {
     QProcess p;
     p.start(program, args);
@@ -225,10 +234,7 @@ void TestVault::killedRestoreChangesNothing() {
     ProgramFolderFixture f(fixture.path());
     // Enough notes that restoring them takes a while: REVIEW comes back
     // before them, DRDATA and SADATA after them.
-    exec(f.database(),
-         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
-                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
-                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    exec(f.database(), {bulkNotes(40000)});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
@@ -283,10 +289,7 @@ void TestVault::killedRestoreGetsForcedWritesBack() {
     fixture.db().close();
     ProgramFolderFixture f(fixture.path());
     // Enough notes that the restore takes a while.
-    exec(f.database(),
-         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
-                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
-                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    exec(f.database(), {bulkNotes(40000)});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString marker = BulkWritesMarker(f.database());
@@ -532,9 +535,7 @@ void TestVault::diskFilledPartWay() {
     // they stay, so that the engine keeps the old rows beside the new until
     // the restore commits.
     exec(f.database(),
-         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 20000) do "
-                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
-                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end"),
+         {bulkNotes(20000),
           QStringLiteral("execute block as declare i integer = 0; begin while (i < 30000) do "
                          "begin insert into SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) values "
                          "('BULK', :i, 'Y', 'One of many answers, each with a comment.'); "
