@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSet>
+#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/FileNames.h"
@@ -181,6 +183,21 @@ QString folderFault(const QString& archive, const QString& folder, const QString
                "The backup archive %1 cannot be restored: the folder \"%2\" cannot take its "
                "files.\n%3")
         .arg(archive, QDir::cleanPath(folder), why);
+}
+
+// A table whose failure left the restore's transaction good for nothing but
+// its rollback; a full disk is named as such, by the database's folder.
+QString restoreStoppedText(const QString& table, const QString& why, const QString& database) {
+    QString text = QStringLiteral(
+                       "Restoring the table %1 failed, and the database can take nothing more "
+                       "of this restore: %2")
+                       .arg(table, why);
+    if (why.contains(qt_error_string(ENOSPC)))
+        text += QStringLiteral(
+                    "\nThe disk of the database's folder \"%1\" is full: make room there and "
+                    "restore again.")
+                    .arg(QFileInfo(database).absolutePath());
+    return text;
 }
 
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
@@ -669,7 +686,15 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 result.restored.append(table);
             } catch (const std::exception& e) {
                 const auto* re = dynamic_cast<const RavloError*>(&e);
-                failed(table, re ? re->message() : QString::fromLocal8Bit(e.what()));
+                const QString why = re ? re->message() : QString::fromLocal8Bit(e.what());
+                // A failure that leaves the transaction good for nothing but
+                // its rollback ends the restore: nothing after it could be
+                // kept, and the engine may never answer a statement prepared
+                // in it.
+                if (const auto* de = dynamic_cast<const DbError*>(&e);
+                    de && de->invalidatesTransaction())
+                    throw RavloError(restoreStoppedText(table, why, db.path()));
+                failed(table, why);
             }
             if (OnProgress)
                 OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
@@ -686,7 +711,12 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         try {
             db.rollbackRetaining();
         } catch (...) {
-            // The first error is the one to report.
+            // The first error is the one to report; a transaction that
+            // cannot go on ends.
+            try {
+                db.rollback();
+            } catch (...) {
+            }
         }
         try {
             throw;

@@ -109,7 +109,13 @@ DbError toError(const FbException& e, const QString& context = {}) {
     long code = (v && v[0] == isc_arg_gds) ? static_cast<long>(v[1]) : 0;
     if (!context.isEmpty() && !text.contains(context))
         text = QStringLiteral("%1: %2").arg(context, text);
-    return DbError(text, code);
+    DbError error(text, code);
+    // The engine says anywhere in its answer that it invalidated the
+    // transaction (a savepoint it could not back out).
+    for (const intptr_t* a = v; a && *a != isc_arg_end; a += *a == isc_arg_cstring ? 3 : 2)
+        if (a[0] == isc_arg_gds && (a[1] == isc_savepoint_backout_err || a[1] == isc_trans_invalid))
+            error.setInvalidatesTransaction();
+    return error;
 }
 
 ISC_TIMESTAMP toTimestamp(const QDateTime& dt) {
@@ -707,14 +713,28 @@ void Database::inSavepoint(const QString& name, const std::function<void()>& wor
     execute(QStringLiteral("SAVEPOINT ") + name);
     ++m_savepoints;
     const auto leave = qScopeGuard([this] { --m_savepoints; });
-    try {
-        work();
-    } catch (...) {
+    bool undone = true;
+    const auto undo = [&] {
         try {
             execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + name);
         } catch (...) {
             // The first failure is the one to report.
+            undone = false;
         }
+    };
+    try {
+        work();
+    } catch (DbError& e) {
+        // A transaction the engine invalidated takes nothing more.
+        if (!e.invalidatesTransaction())
+            undo();
+        // Work that stays in the transaction cannot be committed: it is good
+        // for its rollback only.
+        if (!undone)
+            e.setInvalidatesTransaction();
+        throw;
+    } catch (...) {
+        undo();
         throw;
     }
     execute(QStringLiteral("RELEASE SAVEPOINT ") + name);

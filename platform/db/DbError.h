@@ -21,8 +21,15 @@ public:
     bool isDuplicateKey() const noexcept;
     // The server refused the user name or the password of an attach.
     bool isLoginRefused() const noexcept;
+    // The work of the transaction could not be undone as far as asked (a
+    // savepoint the engine could not back out, typically on a full disk):
+    // the transaction is good for nothing but its rollback, and a statement
+    // prepared in it may never come back.
+    bool invalidatesTransaction() const noexcept { return m_invalidates; }
+    void setInvalidatesTransaction() noexcept { m_invalidates = true; }
 
 private:
     long m_code;
     int m_sqlCode;
+    bool m_invalidates = false;
 };

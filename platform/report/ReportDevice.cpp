@@ -510,41 +510,60 @@ QByteArray mediaOf(const QPageLayout& layout) {
     return media && media->pwg ? QByteArray(media->pwg) : QByteArray();
 }
 
-// Paints with paint onto printer. A printer that writes a file (the print
-// dialog's "print to file", tests) gets the pages directly. A printer of the
-// print system gets them as a PDF file of the same paper, margins and page
-// range, which is then handed to its queue with libcups off the GUI thread:
-// Qt's own hand-over does not look at the print system's answer, so a queue
-// that refuses the job would pass for printed, and it waits for the server on
-// the GUI thread.
-void printThrough(QPrinter& printer, const std::function<void(QPrinter&)>& paint) {
+// A PDF of printer's paper, margins, resolution and page range, painted
+// with paint and written whole to file through the program's write path: a
+// file cut short (a full disk) is never left under its name, and the
+// failure names the file and the system's reason.
+void writePdfOf(const QPrinter& printer, const QString& file, SafeFile::Sync sync,
+                const std::function<void(QPdfWriter&)>& paint) {
+    SafeFile out(file, sync);
+    out.setWriteBuffer();  // the PDF engine writes a few bytes at a time
+    {
+        QPdfWriter pdf(&out);
+        pdf.setTitle(printer.docName());
+        pdf.setCreator(QStringLiteral("Ravlo"));
+        pdf.setResolution(printer.resolution());
+        QPageLayout layout = printer.pageLayout();
+        layout.setMode(printer.fullPage() ? QPageLayout::FullPageMode : QPageLayout::StandardMode);
+        pdf.setPageLayout(layout);
+        if (printer.printRange() == QPrinter::PageRange)
+            pdf.setPageRanges(printer.pageRanges());
+        paint(pdf);
+    }
+    out.commit();
+}
+
+// Paints with paint for printer. A printer that writes a file (the print
+// dialog's "print to file", tests) gets the pages as that PDF file. A
+// printer of the print system gets them as a PDF file of the same paper,
+// margins and page range, which is then handed to its queue with libcups
+// off the GUI thread: Qt's own hand-over does not look at the print
+// system's answer, so a queue that refuses the job would pass for printed,
+// and it waits for the server on the GUI thread. Both files are written
+// whole or not at all: a job cut short is never sent.
+void printThrough(QPrinter& printer, const std::function<void(QPdfWriter&)>& paint) {
     if (printer.outputFormat() == QPrinter::PdfFormat) {
-        paint(printer);
+        writePdfOf(printer, printer.outputFileName(), SafeFile::Sync::Durable, paint);
         return;
     }
     const QString queue = printer.printerName();
     if (queue.isEmpty())
         throw RavloError(NoPrinterInstalledText());
+    const auto notPrepared = [&queue](const QString& why) {
+        return RavloError(QStringLiteral("The job for the printer \"%1\" could not be prepared: %2")
+                              .arg(queue, why));
+    };
     QTemporaryDir folder;
     if (!folder.isValid())
-        throw RavloError(QStringLiteral("The job for the printer \"%1\" could not be prepared: %2")
-                             .arg(queue, folder.errorString()));
+        throw notPrepared(folder.errorString());
     const QString file = folder.filePath(QStringLiteral("job.pdf"));
-    {
-        QPrinter pdf(QPrinter::HighResolution);
-        pdf.setOutputFormat(QPrinter::PdfFormat);
-        pdf.setOutputFileName(file);
-        pdf.setDocName(printer.docName());
-        pdf.setCreator(QStringLiteral("Ravlo"));
-        pdf.setFullPage(printer.fullPage());
-        pdf.setPageLayout(printer.pageLayout());
-        pdf.setPrintRange(printer.printRange());
-        pdf.setFromTo(printer.fromPage(), printer.toPage());
-        paint(pdf);
+    try {
+        writePdfOf(printer, file, SafeFile::Sync::Scratch, paint);
+    } catch (const RavloError& e) {
+        throw notPrepared(e.message());
     }
     if (QFileInfo(file).size() <= 0)
-        throw RavloError(
-            QStringLiteral("The job for the printer \"%1\" could not be prepared.").arg(queue));
+        throw notPrepared(QStringLiteral("no page was painted."));
     std::vector<JobOption> options{
         {"copies", QByteArray::number(std::max(1, printer.copyCount()))}};
     if (printer.copyCount() > 1)
@@ -582,13 +601,13 @@ void printThrough(QPrinter& printer, const std::function<void(QPrinter&)>& paint
                              .arg(queue, answer.reason));
 }
 
-void paintTextDocument(const QTextDocument& doc, QPrinter& target, const QString& where) {
+// Qt's text printing says nothing of a failure: a file that the pages could
+// not be written to is said by the write path when it is finished.
+void paintTextDocument(const QTextDocument& doc, QPdfWriter& target) {
     doc.print(&target);
-    if (target.printerState() == QPrinter::Error)
-        throw RavloError(QStringLiteral("The printer \"%1\" could not print it.").arg(where));
 }
 
-void paintReportPages(const ReportDocument& doc, QPrinter& target, const QString& where,
+void paintReportPages(const ReportDocument& doc, QPdfWriter& target, const QString& where,
                       const std::vector<int>& pages) {
     QPainter painter;
     if (!painter.begin(&target))
@@ -677,14 +696,14 @@ void printTextDocument(const QTextDocument& doc, QPrinter& printer) {
     const QString where = printerShown(printer);
     if (where.isEmpty())
         throw RavloError(NoPrinterInstalledText());
-    printThrough(printer, [&](QPrinter& target) { paintTextDocument(doc, target, where); });
+    printThrough(printer, [&](QPdfWriter& target) { paintTextDocument(doc, target); });
 }
 
 void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages) {
     const QString where = printerShown(printer);
     if (where.isEmpty())
         throw RavloError(NoPrinterInstalledText());
-    printThrough(printer, [&](QPrinter& target) { paintReportPages(doc, target, where, pages); });
+    printThrough(printer, [&](QPdfWriter& target) { paintReportPages(doc, target, where, pages); });
 }
 
 QStringList ReportDevice::names() {

@@ -1,6 +1,8 @@
 #include "platform/ui/PrintServer.h"
 
 #include <cups/cups.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
@@ -84,10 +86,36 @@ void whileWindowsPaint(const QString& note, const QString& title, const QString&
 
 namespace {
 
+// The queue of a printer's name ("queue/instance" names the queue's own
+// options).
+QByteArray queueOf(const QString& printer) {
+    return printer.section(QLatin1Char('/'), 0, 0).toUtf8();
+}
+
+// Asks the server over http for the printer description (PPD) of each queue,
+// read and dropped: Qt's printer object asks for that of the default
+// printer when it is made and for that of its queue when named, on the GUI
+// thread. Asked here first, a server that answers the printer list but keeps
+// these waiting keeps only this thread waiting, and the user may cancel.
+void askDescriptions(http_t* http, const QList<QByteArray>& queues) {
+    for (const QByteArray& queue : queues) {
+        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (sink < 0)
+            return;
+        // A queue without one (a class, a driverless queue) answers that at once.
+        cupsGetFd(http, ("/printers/" + queue + ".ppd").constData(), sink);
+        ::close(sink);
+    }
+}
+
 // The printers, read as readPrinters says; the note names what the user
-// waits for in words from what (given the server's address).
+// waits for in words from what (given the server's address). With a job in
+// view (forJob), the descriptions Qt's printer object will ask for are asked
+// first: those of the default printer and of jobPrinter (the default when
+// empty, else the first).
 Printers readWhileWindowsPaint(const std::function<QString(const QString&)>& what,
-                               const QString& title, const QString& name) {
+                               const QString& title, const QString& name, bool forJob = false,
+                               const QString& jobPrinter = {}) {
     // Where the calling thread's client looks (a test or the user's setting
     // may have changed it for this thread only).
     const QByteArray server = cupsServer();
@@ -127,6 +155,24 @@ Printers readWhileWindowsPaint(const std::function<QString(const QString&)>& wha
                 out.list.append(p);
             }
             cupsFreeDests(count, dests);
+            if (forJob && out.failure.isEmpty() && !out.list.isEmpty()) {
+                QList<QByteArray> queues;
+                const auto ask = [&queues](const QString& printer) {
+                    if (!printer.isEmpty() && !queues.contains(queueOf(printer)))
+                        queues.append(queueOf(printer));
+                };
+                QString defaultPrinter;
+                for (const Printer& p : std::as_const(out.list))
+                    if (p.isDefault)
+                        defaultPrinter = p.name;
+                ask(defaultPrinter);
+                ask(!jobPrinter.isEmpty()       ? jobPrinter
+                    : !defaultPrinter.isEmpty() ? defaultPrinter
+                                                : out.list.first().name);
+                askDescriptions(http, queues);
+                if (cancelled)
+                    out.failure = QStringLiteral("reading was cancelled.");
+            }
             httpClose(http);
         });
     return out;
@@ -151,7 +197,7 @@ Printers readPrintersForJob(const QString& printer) {
                        : QStringLiteral("Asking the print server (%1) for the printer \"%2\"...")
                              .arg(server, printer);
         },
-        QStringLiteral("Printing"), QStringLiteral("dlgPrinterCheckProgress"));
+        QStringLiteral("Printing"), QStringLiteral("dlgPrinterCheckProgress"), true, printer);
 }
 
 }  // namespace PrintServer

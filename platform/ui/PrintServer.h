@@ -46,7 +46,9 @@ Printers readPrinters();
 // The same, read before a job for printer (the default printer when empty)
 // is set up: Qt's printer objects wait for the server on the GUI thread, so
 // they are touched only once the server has just answered here (note
-// "dlgPrinterCheckProgress").
+// "dlgPrinterCheckProgress"), the printer list and the printer descriptions
+// (PPD) a printer object asks for when made and named: the default
+// printer's and the job's.
 Printers readPrintersForJob(const QString& printer);
 
 }  // namespace PrintServer

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <optional>
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
@@ -17,6 +19,8 @@
 namespace {
 
 const QString kDb = QStringLiteral("RavloIBData.GDB");
+// The review PDF files of the archive that a full disk meets.
+const QStringList kArchivedPdfs = {QStringLiteral("R1_PartA.pdf"), QStringLiteral("R1_PartB.pdf")};
 
 struct Run {
     int code = -1;
@@ -124,6 +128,15 @@ void exec(const QString& database, const QStringList& statements) {
     db.close();
 }
 
+// Inserts count notes of a review "BULK", in one statement.
+QString bulkNotes(int count) {
+    return QStringLiteral(
+               "execute block as declare i integer = 0; begin while (i < %1) do begin insert "
+               "into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values ('BULK', 'PA', :i, "
+               "'Bulk', 'One of many notes.'); i = i + 1; end end")
+        .arg(count);
+}
+
 QString tool(const QString& program, const QStringList& args, int* code = nullptr) {
     QProcess p;
     p.start(program, args);
@@ -148,6 +161,7 @@ private slots:
     void oldCommentColumnIsExported();
     void refusals_data();
     void refusals();
+    void diskFilledPartWay();
 
 private:
     QTemporaryDir m_work;
@@ -220,10 +234,7 @@ void TestVault::killedRestoreChangesNothing() {
     ProgramFolderFixture f(fixture.path());
     // Enough notes that restoring them takes a while: REVIEW comes back
     // before them, DRDATA and SADATA after them.
-    exec(f.database(),
-         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
-                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
-                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    exec(f.database(), {bulkNotes(40000)});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'"),
@@ -278,10 +289,7 @@ void TestVault::killedRestoreGetsForcedWritesBack() {
     fixture.db().close();
     ProgramFolderFixture f(fixture.path());
     // Enough notes that the restore takes a while.
-    exec(f.database(),
-         {QStringLiteral("execute block as declare i integer = 0; begin while (i < 40000) do "
-                         "begin insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL, MEMO) values "
-                         "('BULK', 'PA', :i, 'Bulk', 'One of many notes.'); i = i + 1; end end")});
+    exec(f.database(), {bulkNotes(40000)});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString marker = BulkWritesMarker(f.database());
@@ -450,6 +458,130 @@ void TestVault::refusals() {
     QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("Backup/SADATA.xml"))));
     if (hasDb)
         QCOMPARE(snapshot(f.database()), before);
+}
+
+namespace {
+
+// A disk that fills part way into a restore. The program folder is copied
+// onto a small file system of its own (a tmpfs mounted in a user and mount
+// namespace of the test's own, as an unprivileged user may), which is then
+// filled up to room bytes; vaultload runs there (killed should it not end
+// within a minute) and the folder is copied back out as the restore left it.
+struct SmallDiskRun {
+    QString skipped;  // why no small disk could be made; empty when it ran
+    int code = -1;    // vaultload's exit code; 137 when it was killed
+    QString err;      // what vaultload said
+    QString disk;     // where the program folder was
+    QString folder;   // the program folder as the restore left it
+    std::unique_ptr<QTemporaryDir> scratch = std::make_unique<QTemporaryDir>();
+    bool hung() const { return code == 128 + 9; }
+    bool undoneAsWhole() const { return err.contains(QStringLiteral("was undone as a whole")); }
+};
+
+SmallDiskRun runOnSmallDisk(const ProgramFolderFixture& f, qint64 room) {
+    SmallDiskRun run;
+    run.disk = run.scratch->filePath(QStringLiteral("disk"));
+    const QString after = run.scratch->filePath(QStringLiteral("after"));
+    run.folder = after + QStringLiteral("/folder");
+    QDir().mkpath(run.disk);
+    QDir().mkpath(after);
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=256m tmpfs \"$1\" || exit 99\n"
+        "cp -a \"$2/.\" \"$1/\" || exit 98\n"
+        "free=$(( $(stat -f -c '%a * %S' \"$1\") ))\n"
+        "fallocate -l $(( free - $4 )) \"$1/filler\" || exit 98\n"
+        "cd \"$1\" && timeout -s KILL 60 ./vaultload 2> \"$3/stderr\"\n"
+        "echo $? > \"$3/code\"\n"
+        "rm -f \"$1/filler\"\n"
+        "cp -a \"$1/.\" \"$3/folder\"\n");
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("unshare"),
+            {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+             QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), run.disk,
+             f.path(), after, QString::number(room)});
+    QFile code(after + QStringLiteral("/code"));
+    if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 ||
+        !code.open(QIODevice::ReadOnly)) {
+        run.skipped = QStringLiteral("%1 %2").arg(p.errorString(), p.readAll());
+        return run;
+    }
+    run.code = code.readAll().trimmed().toInt();
+    QFile err(after + QStringLiteral("/stderr"));
+    if (err.open(QIODevice::ReadOnly))
+        run.err = QString::fromLocal8Bit(err.readAll());
+    return run;
+}
+
+}  // namespace
+
+// The engine invalidates the restore's transaction when the disk fills while
+// it backs out a statement: it then never answers a statement prepared in
+// that transaction. That happens only for a narrow band of room, between
+// the room where a table fails and is backed out (the restore goes on
+// without it) and the room the restore fits in; the band is sought by
+// halving. In it vaultload ends, saying that the restore was undone as a
+// whole and that the database's disk is full; the database keeps its rows
+// and no part of the archive's review PDF files is left. Wherever it ends,
+// vaultload ends.
+void TestVault::diskFilledPartWay() {
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    // Enough notes and answers that the restore writes several megabytes;
+    // they stay, so that the engine keeps the old rows beside the new until
+    // the restore commits.
+    exec(f.database(),
+         {bulkNotes(20000),
+          QStringLiteral("execute block as declare i integer = 0; begin while (i < 30000) do "
+                         "begin insert into SADATA (REVKEY, SAKEY, ANSWER, SA_COMMENT) values "
+                         "('BULK', :i, 'Y', 'One of many answers, each with a comment.'); "
+                         "i = i + 1; end end")});
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("PDF"))));
+    for (const QString& name : kArchivedPdfs) {
+        QFile pdf(f.path(QStringLiteral("PDF/") + name));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(QByteArray(64 * 1024, 'p'));
+    }
+    const Run saved = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(saved.code == 0, qPrintable(saved.err));
+    for (const QString& name : kArchivedPdfs)
+        QVERIFY(QFile::remove(f.path(QStringLiteral("PDF/") + name)));
+    exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'")});
+    const QStringList before = snapshot(f.database());
+
+    // Too little room below, enough above; a page of the tmpfs apart at the end.
+    qint64 tooLittle = 0, enough = 64 << 20;
+    std::optional<SmallDiskRun> caught;
+    while (enough - tooLittle > 4096 && !caught) {
+        const qint64 room = (tooLittle + enough) / 2 / 4096 * 4096;
+        SmallDiskRun run = runOnSmallDisk(f, room);
+        if (!run.skipped.isEmpty())
+            QSKIP(qPrintable(QStringLiteral("no small disk of the test's own: ") + run.skipped));
+        if (run.hung() || run.undoneAsWhole())
+            caught = std::move(run);
+        else if (run.code == 0)
+            enough = room;
+        else
+            tooLittle = room;
+    }
+    if (!caught)
+        QSKIP("no room made the engine invalidate the restore's transaction here");
+    const SmallDiskRun& run = *caught;
+    QVERIFY2(!run.hung(), "vaultload never ended");
+    QVERIFY2(run.code != 0, qPrintable(run.err));
+    QVERIFY2(
+        run.err.contains(QStringLiteral("No space left on device")) &&
+            run.err.contains(
+                QStringLiteral("The disk of the database's folder \"%1\" is full").arg(run.disk)),
+        qPrintable(run.err));
+    QCOMPARE(snapshot(QDir(run.folder).filePath(QFileInfo(f.database()).fileName())), before);
+    QCOMPARE(QDir(run.folder + QStringLiteral("/PDF"))
+                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestVault)

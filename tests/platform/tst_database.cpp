@@ -22,6 +22,7 @@ private slots:
     void rowStoreRefusesAsAnInsertDoes_data();
     void rowStoreRefusesAsAnInsertDoes();
     void rowStoreFollowsItsTransaction();
+    void savepointFailureSaysWhetherUndone();
     void lockFolderIsTheEngines();
     void dialectOne();
     void commitRetainingIsVisibleToSecondAttachment();
@@ -332,6 +333,33 @@ void TestDatabase::rowStoreRefusesAsAnInsertDoes() {
         QCOMPARE(stored, QString("1first,3after"));
     else
         QVERIFY2(stored.isEmpty() || stored == "1first", qPrintable(stored));
+}
+
+// A failure inside a savepoint says whether the work was undone to it: work
+// that could not be (here the savepoint is gone before the work fails)
+// leaves the transaction good for its rollback only, and the caller must not
+// go on in it.
+void TestDatabase::savepointFailureSaysWhetherUndone() {
+    EmptyDb e;
+    Database& db = e.db();
+    makeTable(db);
+    db.commitRetaining();
+    for (const bool gone : {false, true}) {
+        try {
+            db.inSavepoint("WORK", [&] {
+                db.execute("INSERT INTO T (ID, S) VALUES (1, 'work')");
+                if (gone)
+                    db.executeRaw("RELEASE SAVEPOINT WORK");
+                throw DbError("stop");
+            });
+            QFAIL("the failure was not passed on");
+        } catch (const DbError& error) {
+            QCOMPARE(error.message(), QString("stop"));
+            QCOMPARE(error.invalidatesTransaction(), gone);
+        }
+        QCOMPARE(db.value("SELECT COUNT(*) FROM T").toInt(), gone ? 1 : 0);
+        db.rollback();
+    }
 }
 
 // The store works inside its transaction's savepoints and across its commits,

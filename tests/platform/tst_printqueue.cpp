@@ -19,6 +19,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <cerrno>
 
 #include <QPointer>
 #include <QPrintDialog>
@@ -34,6 +35,7 @@
 #include "app/browse/TdlgHtmlPrint.h"
 #include "app/notes/TMainForm.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/report/ReportPreview.h"
@@ -204,23 +206,34 @@ QString TestPrintQueue::ownPdf(const QString& cls) {
 void TestPrintQueue::reportToQueue_data() {
     QTest::addColumn<QString>("cls");
     QTest::addColumn<QString>("queue");
+    QTest::addColumn<qint64>("room");      // the temporary folder's free bytes; -1: plenty
     QTest::addColumn<QString>("message");  // empty: printed
+    QTest::addColumn<QString>("reason");   // what the message names
+    const QString full = qt_error_string(ENOSPC);
     for (const char* cls : {"TrptPartA", "TrptPartBViolations", "TrptSafetyFitnessRating"}) {
-        QTest::addRow("%s, a queue that takes the job", cls) << cls << "accepts"
+        QTest::addRow("%s, a queue that takes the job", cls) << cls << "accepts" << qint64(-1) << ""
                                                              << "";
         QTest::addRow("%s, a queue that rejects jobs", cls)
-            << cls << "rejects"
-            << "The printer \"rejects\" did not take the job: ";
+            << cls << "rejects" << qint64(-1) << "The printer \"rejects\" did not take the job: "
+            << "not accepting jobs";
     }
+    // The job's file is written in the temporary folder before it is sent.
+    for (const qint64 room : {0, 8 * 1024, 20 * 1024})
+        QTest::addRow("TrptPartA, a temporary folder with %lld bytes free", room)
+            << "TrptPartA"
+            << "accepts" << room
+            << "The job for the printer \"accepts\" could not be prepared: " << full;
     QTest::newRow("TrptPartA, a printer with hardware margins") << "TrptPartA"
-                                                                << "margins"
+                                                                << "margins" << qint64(-1) << ""
                                                                 << "";
 }
 
 void TestPrintQueue::reportToQueue() {
     QFETCH(QString, cls);
     QFETCH(QString, queue);
+    QFETCH(qint64, room);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
     const QString own = ownPdf(cls);
     if (QTest::currentTestFailed())
         return;
@@ -229,6 +242,9 @@ void TestPrintQueue::reportToQueue() {
     auto r = report(cls);
     const QString statusBefore = p.status.isEmpty() ? QString() : status(p.revKey, p.status);
     QString chosen;
+    std::unique_ptr<SafeFileFault> full;
+    if (room >= 0)
+        full = std::make_unique<SafeFileFault>("job.pdf", room);
     const bool printed = ReportSession::runFromDialog(*r, r->RevKey, [&](QWidget& dialog) {
         auto* printer = dialog.findChild<QRadioButton*>(QStringLiteral("rbPrinter"));
         auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("cbPrinters"));
@@ -244,8 +260,7 @@ void TestPrintQueue::reportToQueue() {
         QVERIFY(!printed);
         QCOMPARE(m_s->messages.size(), 1);
         QVERIFY2(m_s->messages.first().startsWith(message), qPrintable(m_s->messages.first()));
-        QVERIFY2(m_s->messages.first().contains("not accepting jobs"),
-                 qPrintable(m_s->messages.first()));
+        QVERIFY2(m_s->messages.first().contains(reason), qPrintable(m_s->messages.first()));
         if (!p.status.isEmpty())
             QCOMPARE(status(p.revKey, p.status), statusBefore);
         QCOMPARE(pageCountRows(p.revKey), 0);
@@ -374,17 +389,21 @@ void TestPrintQueue::previewPrint() {
     QCOMPARE(pageSizes(job), QStringLiteral("2: 612 x 792, 612 x 792"));
 }
 
-// A print server that takes connections and never answers, on a thread of
-// its own, so that a GUI thread which waits on it cannot keep it: it goes
-// when closed, when deleted, or after 15 s by itself (then the program was
-// left waiting on it).
+// A print server that keeps the program waiting, on a thread of its own, so
+// that a GUI thread which waits on it cannot keep it: it goes when closed,
+// when deleted, or after 15 s by itself (then the program was left waiting
+// on it). Without forwardTo it takes connections and never answers; with
+// the port of a real server it passes every request on to that server
+// (printer lists, jobs) but never answers a request for a printer's
+// description (PPD), as a server that stalls on the driver of a queue.
+// taken: the connections or requests it left unanswered.
 struct SilentServer {
     int listener = -1;
     quint16 port = 0;
     std::atomic<int> taken = 0;
     std::atomic<bool> closing = false, timedOut = false;
     std::thread thread;
-    SilentServer() {
+    explicit SilentServer(int forwardTo = 0) {
         listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -398,15 +417,72 @@ struct SilentServer {
             return;
         }
         port = ntohs(address.sin_port);
-        thread = std::thread([this] {
+        thread = std::thread([this, forwardTo, address] {
+            // A client's connection and the real server's for it; -1 once
+            // it stalls.
+            struct Pair {
+                int client, server;
+            };
+            std::vector<Pair> pairs;
             std::vector<int> held;
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
             while (!closing && !(timedOut = std::chrono::steady_clock::now() > end)) {
-                pollfd waiting{listener, POLLIN, 0};
-                if (poll(&waiting, 1, 50) == 1) {
-                    held.push_back(accept(listener, nullptr, nullptr));
-                    ++taken;
+                std::vector<pollfd> waiting{{listener, POLLIN, 0}};
+                for (const Pair& p : pairs) {
+                    waiting.push_back({p.client, POLLIN, 0});
+                    waiting.push_back({p.server, POLLIN, 0});
                 }
+                if (poll(waiting.data(), nfds_t(waiting.size()), 50) <= 0)
+                    continue;
+                if (waiting[0].revents & POLLIN) {
+                    const int connection = accept(listener, nullptr, nullptr);
+                    if (forwardTo == 0) {
+                        held.push_back(connection);
+                        ++taken;
+                    } else {
+                        const int server = socket(AF_INET, SOCK_STREAM, 0);
+                        sockaddr_in real = address;
+                        real.sin_port = htons(quint16(forwardTo));
+                        ::connect(server, reinterpret_cast<sockaddr*>(&real), sizeof real);
+                        pairs.push_back({connection, server});
+                    }
+                }
+                std::vector<Pair> kept;
+                for (size_t i = 0; i < pairs.size(); ++i) {
+                    const Pair p = pairs[i];
+                    bool open = true;
+                    char bytes[65536];
+                    if (waiting[1 + 2 * i].revents & (POLLIN | POLLHUP)) {
+                        const ssize_t n = recv(p.client, bytes, sizeof bytes, 0);
+                        const QByteArray request(bytes, int(std::max<ssize_t>(n, 0)));
+                        if (n <= 0) {
+                            open = false;
+                        } else if (request.startsWith("GET ") &&
+                                   request.left(request.indexOf('\n')).contains(".ppd")) {
+                            held.push_back(p.client);
+                            ::close(p.server);
+                            ++taken;
+                            continue;
+                        } else {
+                            open = send(p.server, bytes, size_t(n), MSG_NOSIGNAL) == n;
+                        }
+                    }
+                    if (open && (waiting[2 + 2 * i].revents & (POLLIN | POLLHUP))) {
+                        const ssize_t n = recv(p.server, bytes, sizeof bytes, 0);
+                        open = n > 0 && send(p.client, bytes, size_t(n), MSG_NOSIGNAL) == n;
+                    }
+                    if (open) {
+                        kept.push_back(p);
+                    } else {
+                        ::close(p.client);
+                        ::close(p.server);
+                    }
+                }
+                pairs = kept;
+            }
+            for (const Pair& p : pairs) {
+                ::close(p.client);
+                ::close(p.server);
             }
             for (int connection : held) ::close(connection);
             ::close(listener);
@@ -536,18 +612,24 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
 
 void TestPrintQueue::printCommandKeepsWindowsPainting_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command : {"report", "list", "note", "preview"})
-        QTest::newRow(command) << command;
+    QTest::addColumn<bool>("listAnswered");  // the server stalls only on a printer's PPD
+    for (const char* command : {"report", "list", "note", "preview"}) {
+        QTest::addRow("%s, a server that never answers", command) << command << false;
+        QTest::addRow("%s, a server that stalls on the printer's PPD", command) << command << true;
+    }
 }
 
-// Each print command asks the print server for its printer before any of
-// Qt's printer objects (which wait on the GUI thread) is set up. A server
-// that takes the connection and never answers: the windows keep painting
+// Each print command asks the print server for its printer, and for the
+// printer descriptions (PPD) Qt's printer objects ask for, before any of
+// those objects (which wait on the GUI thread) is set up. A server that
+// takes the connection and never answers, or one that answers the printer
+// list but never a PPD: the windows keep painting
 // under the wait cursor, a note offers to cancel, and cancelling ends the
 // command with a plain message and nothing printed or marked printed. Asked
 // again of the real server, the same command prints on the default printer.
 void TestPrintQueue::printCommandKeepsWindowsPainting() {
     QFETCH(QString, command);
+    QFETCH(bool, listAnswered);
     QFile::remove(m_cups.output("accepts"));
     // Each command's window, made against the real server.
     std::unique_ptr<TbaseReport> r;
@@ -604,7 +686,7 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
         said = boxes.texts + m_s->messages;
         return done;
     };
-    SilentServer silent;
+    SilentServer silent(listAnswered ? m_cups.port : 0);
     QVERIFY(silent.isListening());
     cupsSetServer(qPrintable(silent.address()));
     QStringList said;

@@ -356,13 +356,19 @@ void TestReportDevices::unwritableFileNamesIt() {
 // so in the system's words, as the write path does, never in a library's, and
 // leaves no file. The workbook library writes its own working file (here one
 // that stands on a device that is always full); the others go through the
-// write path, whose fault stands in for the disk.
+// write path, whose fault stands in for the disk. So do a printer's "print to
+// file" (the print dialog's, for a report and for a text) and the report's
+// printer output to a file.
 void TestReportDevices::fullDiskIsSaidSo_data() {
-    QTest::addColumn<QString>("device");
+    QTest::addColumn<QString>("device");  // or "PrintedText": a text printed to a file
     QTest::addColumn<QString>("file");
     for (const QString& d : ReportDevice::names())
-        if (d != "Screen" && d != "Printer")
+        if (d != "Screen")
             QTest::newRow(qPrintable(d)) << d << (d == "ExcelFile" ? "out.xlsx" : "out.file");
+    QTest::newRow("report pages printed to a file") << "PrintedPages"
+                                                    << "out.pdf";
+    QTest::newRow("text printed to a file") << "PrintedText"
+                                            << "out.pdf";
 }
 
 void TestReportDevices::fullDiskIsSaidSo() {
@@ -371,13 +377,28 @@ void TestReportDevices::fullDiskIsSaidSo() {
     const QString path = m_dir->filePath(file);
     m_report->output().deviceType = device;
     m_report->output().fileName = path;
+    m_report->output().printerFile = path;
+    m_report->output().showPrintDialog = false;
     std::unique_ptr<SafeFileFault> fault;
     if (device == "ExcelFile")
         QVERIFY(QFile::link("/dev/full", path + ".part"));
     else
         fault = std::make_unique<SafeFileFault>("out*", 10);
     try {
-        m_report->print();
+        if (device.startsWith("Printed")) {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            if (device == "PrintedText") {
+                printTextDocument(QTextDocument("A note to print"), printer);
+            } else {
+                m_report->render();
+                setReportPage(m_report->document(), printer);
+                printReportPages(m_report->document(), printer, {1});
+            }
+        } else {
+            m_report->print();
+        }
         QFAIL("written onto a full disk");
     } catch (const RavloError& e) {
         const QString named = device == "GraphicFile" ? m_dir->filePath("out_1.file") : path;
@@ -396,7 +417,8 @@ void TestReportDevices::printingFailuresAreSaid_data() {
         p.setOutputFormat(QPrinter::PdfFormat);
         p.setOutputFileName(nowhere);
     };
-    QTest::newRow("report pages, printer cannot be opened")
+    const QString noFolder = SafeFile::failureText(nowhere, qt_error_string(ENOENT));
+    QTest::newRow("report pages, printed to a folder that is not there")
         << std::function<void()>([this, toNowhere] {
                m_report->render();
                QPrinter printer(QPrinter::HighResolution);
@@ -404,13 +426,15 @@ void TestReportDevices::printingFailuresAreSaid_data() {
                setReportPage(m_report->document(), printer);
                printReportPages(m_report->document(), printer, {1});
            })
-        << "The printer \"" + nowhere + "\" could not be opened.";
-    QTest::newRow("text document, printer cannot be opened") << std::function<void()>([toNowhere] {
-        QTextDocument doc("A list to print");
-        QPrinter printer(QPrinter::HighResolution);
-        toNowhere(printer);
-        printTextDocument(doc, printer);
-    }) << "The printer \"" + nowhere + "\" could not print it.";
+        << noFolder;
+    QTest::newRow("text document, printed to a folder that is not there")
+        << std::function<void()>([toNowhere] {
+               QTextDocument doc("A list to print");
+               QPrinter printer(QPrinter::HighResolution);
+               toNowhere(printer);
+               printTextDocument(doc, printer);
+           })
+        << noFolder;
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         QTest::newRow("report to the printer, no printer installed")
             << std::function<void()>([this] {

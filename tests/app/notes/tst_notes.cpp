@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <cerrno>
 
 #include "Controls.h"
 #include "Gallery.h"
@@ -34,6 +35,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/Rtf.h"
+#include "platform/io/SafeFile.h"
 #include "platform/services/GuardedApplication.h"
 
 class TestNotes : public QObject {
@@ -519,15 +521,16 @@ void TestNotes::grab() {
     QVERIFY(host.grab().save(Gallery::picturePath("notes_plain.png")));
 }
 
-// A printer that cannot print the note is said, naming it.
+// A note printed to a file that cannot be written is said, naming the file
+// and the reason.
 void TestNotes::printFailureIsSaid() {
     TMainForm* form = openNote("PA", "X");
     QTemporaryDir dir;
     QPrinter printer;
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("no such folder/note.pdf"));
-    QCOMPARE(form->PrintTo(printer),
-             "The printer \"" + dir.filePath("no such folder/note.pdf") + "\" could not print it.");
+    QCOMPARE(form->PrintTo(printer), SafeFile::failureText(dir.filePath("no such folder/note.pdf"),
+                                                           qt_error_string(ENOENT)));
     printer.setOutputFileName(dir.filePath("note.pdf"));
     QCOMPARE(form->PrintTo(printer), QString());
     QVERIFY(QFile::exists(dir.filePath("note.pdf")));
