@@ -1,6 +1,8 @@
 #include <cerrno>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
@@ -19,6 +21,7 @@
 #include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
+#include "platform/ui/ThemePainting.h"
 #include "reports/audit/AuditLanguage.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSafetyAudit.h"
@@ -342,6 +345,19 @@ void TestReportSelector::statusColumnAndColours() {
     QCOMPARE(ReportSelection::StatusColor("Not printed", pal), QColor(255, 213, 213));
     QCOMPARE(ReportSelection::StatusColor("Printed", pal), QColor(192, 220, 192));
     QCOMPARE(ReportSelection::StatusColor("Complete", pal), pal.color(QPalette::ToolTipBase));
+    // A report without a status (every supplemental one) shows a light grey
+    // cell, as the picture shows it.
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QTreeWidgetItem* category = supplementalNode->child(0);
+    category->setExpanded(true);
+    QTreeWidgetItem* supplemental = category->child(0);
+    reports->scrollToItem(supplemental);
+    QApplication::processEvents();
+    const QImage shot = reports->viewport()->grab().toImage();
+    const QPoint cell(reports->header()->sectionViewportPosition(1) + 4,
+                      reports->visualItemRect(supplemental).center().y());
+    QCOMPARE(shot.pixelColor(cell), ThemePainting::inactiveCaptionText());
     // Run is offered for report nodes only.
     QVERIFY(Controls::clickItem(reports, supplementalNode->child(0)));
     QVERIFY(!btnRun->isEnabled());
