@@ -838,8 +838,8 @@ void TestBrimholt::dialogListsAndImports() {
     });
     answer.start();
     QTest::mouseClick(folderEdit->browseButton(), Qt::LeftButton);
-    QCOMPARE(folderEdit->text(), dir.path() + "/");
     QVERIFY(files->isEnabled());
+    QCOMPARE(folderEdit->text(), dir.path() + "/");
     QStringList listed;
     for (int i = 0; i < files->topLevelItemCount(); ++i) listed << files->topLevelItem(i)->text(0);
     // The census file's name is matched in any case, as the reader does.
