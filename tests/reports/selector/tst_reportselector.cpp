@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "Controls.h"
+#include "Gallery.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/RavloHelpers.h"
@@ -354,6 +355,7 @@ void TestReportSelector::statusColumnAndColours() {
     QTreeWidgetItem* supplemental = category->child(0);
     reports->scrollToItem(supplemental);
     QApplication::processEvents();
+    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
     const QImage shot = reports->viewport()->grab().toImage();
     const QPoint cell(reports->header()->sectionViewportPosition(1) + 4,
                       reports->visualItemRect(supplemental).center().y());
@@ -588,6 +590,7 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     NAMED(statusLine, QLabel, d.get(), "StatusLine");
     QTreeWidgetItem* node = reports->currentItem();
     QVERIFY(node->isSelected());
+    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
     const QImage shot = reports->viewport()->grab().toImage();
     if (!qEnvironmentVariableIsEmpty("RAVLO_SHOTS"))
         d->grab().save(qEnvironmentVariable("RAVLO_SHOTS") + "/TdlgReportSelector-selected.png");

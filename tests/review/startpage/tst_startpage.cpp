@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Controls.h"
+#include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -388,6 +389,7 @@ void TestStartPage::recentTableAtEveryWidth() {
     TfrmStartPage* page = openPage();
     page->resize(width, 700);
     QApplication::processEvents();
+    page->grab().save(Gallery::picturePath(QString("TfrmStartPage-%1.png").arg(width)));
     QCOMPARE(label(page, "lblType1")->text(), QStringLiteral("Cargo Tank Facility Review"));
     QCOMPARE(label(page, "lblStatus3")->text(), QStringLiteral("Printed and Uploaded"));
     const QWidget* panel = label(page, "lblHead1")->parentWidget();
