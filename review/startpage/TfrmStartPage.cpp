@@ -121,6 +121,9 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->viewport()->setBackgroundRole(QPalette::Window);
+    // The page has no control that takes the keyboard: neither does its
+    // scroll area (F1 and the main window's keys stay with the frame).
+    scroller->setFocusPolicy(Qt::NoFocus);
     root->addWidget(scroller);
     auto* main = transparentPanel(scroller, QStringLiteral("pMain"));
     scroller->setWidget(main);
