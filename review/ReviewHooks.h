@@ -104,13 +104,16 @@ void clear();
 
 // Emits changed() whenever something is registered, or a window of the
 // review changed what commands depend on, so that commands can re-derive
-// their enabled state, and reviewOpened() when the review window opens a
-// review (the recent-reviews list records it).
+// their enabled state, reviewOpened() when the review window opens a
+// review (the recent-reviews list records it), and violationsSynchronised()
+// when a worksheet wrote the review's violations (Part B ticks them in its
+// lists).
 class Notifier : public QObject {
     Q_OBJECT
 signals:
     void changed();
     void reviewOpened(const QString& revKey);
+    void violationsSynchronised(const QString& revKey);
 };
 Notifier* notifier();
 

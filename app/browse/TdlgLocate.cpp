@@ -19,6 +19,22 @@ TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
     build(FieldsOf(*grid), fieldName);
 }
 
+QString TdlgLocate::TitleOnOneLine(const QString& title) {
+    // Titles break lines with "\n": the lines join with a blank, except after
+    // a slash or a hyphen, which joined the words on the title already
+    // ("Crit/" over "Acute" reads "Crit/Acute").
+    QString joined;
+    for (const QString& line : title.split(QLatin1Char('\n'))) {
+        const QString part = line.simplified();
+        if (part.isEmpty())
+            continue;
+        if (!joined.isEmpty() && !joined.endsWith(u'/') && !joined.endsWith(u'-'))
+            joined += u' ';
+        joined += part;
+    }
+    return joined;
+}
+
 QList<QPair<QString, QString>> TdlgLocate::FieldsOf(const DbGrid& grid) {
     QList<QPair<QString, QString>> fields;
     const DatasetModel* model = grid.datasetModel();
@@ -28,11 +44,8 @@ QList<QPair<QString, QString>> TdlgLocate::FieldsOf(const DbGrid& grid) {
         // Ticks are no text to search for.
         if (c < columns.size() && columns.at(c).checkBox)
             continue;
-        // Titles break lines with "\n"; a column without a title has none to offer.
-        const QString title = model->headerData(c, Qt::Horizontal)
-                                  .toString()
-                                  .replace(QLatin1Char('\n'), u' ')
-                                  .simplified();
+        // A column without a title has none to offer.
+        const QString title = TitleOnOneLine(model->headerData(c, Qt::Horizontal).toString());
         if (grid.isColumnHidden(c) || !f || title.isEmpty())
             continue;
         bool known = false;
@@ -68,7 +81,7 @@ void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QStri
     btnFirst = new QPushButton(QStringLiteral("First"), this);
     btnFirst->setObjectName(QStringLiteral("btnFirst"));
     btnFirst->setDefault(true);
-    btnNext = new QPushButton(QStringLiteral("Next"), this);
+    btnNext = new QPushButton(QStringLiteral("Find Next"), this);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnClose = new QPushButton(QStringLiteral("Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -90,7 +103,6 @@ void TdlgLocate::build(const QList<QPair<QString, QString>>& fields, const QStri
 }
 
 void TdlgLocate::UseFindNext() {
-    btnNext->setText(QStringLiteral("Find Next"));
     btnFirst->setDefault(false);
     btnNext->setDefault(true);
 }

@@ -23,6 +23,8 @@ public:
     // (title, field name) of the columns grid shows, sorted by title; a
     // column without a title (a tick column) is not offered.
     static QList<QPair<QString, QString>> FieldsOf(const DbGrid& grid);
+    // A column title as the field list shows it, its lines joined.
+    static QString TitleOnOneLine(const QString& title);
 
     // "Find Next" is the default button (Enter searches on from the row found).
     void UseFindNext();

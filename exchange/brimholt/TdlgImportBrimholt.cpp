@@ -3,7 +3,6 @@
 #include <QBoxLayout>
 #include <QDir>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -53,9 +52,6 @@ TdlgImportBrimholt::TdlgImportBrimholt(QWidget* owner, Database* db)
 
     connect(DirectoryEdit, &TDirectoryEdit::folderChosen, this,
             [this] { DirectoryEditAfterDialog(); });
-    // Any change of the folder text enables the list again.
-    connect(DirectoryEdit->edit(), &QLineEdit::textChanged, this,
-            [this] { lvFiles->setEnabled(true); });
     resize(700, 440);
 }
 
@@ -97,8 +93,13 @@ void TdlgImportBrimholt::ListArchives(const QString& folder) {
 }
 
 void TdlgImportBrimholt::DirectoryEditAfterDialog() {
-    lvFiles->setEnabled(false);
-    ListArchives(DirectoryEdit->text());
+    // The chosen folder is shown with its trailing separator, and its
+    // extracts are listed ready to be picked.
+    QString folder = DirectoryEdit->text();
+    if (!folder.isEmpty() && !folder.endsWith(u'/'))
+        folder += u'/';
+    DirectoryEdit->setText(folder);
+    ListArchives(folder);
 }
 
 bool TdlgImportBrimholt::lvFilesClick(const QString& fileName) {

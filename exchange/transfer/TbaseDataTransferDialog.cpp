@@ -200,19 +200,51 @@ void TbaseDataTransferDialog::SetGridColumns(const QList<DbGridColumn>& columns)
     SelectionGrid->setColumns(cols);
 }
 
+namespace {
+// The file list: moving to a file chooses it, and so does every click on a
+// file, also on the one that is current already (after "required data file
+// missing" the user mends the file and clicks it again to read it anew).
+class TransferFileList : public QTreeWidget {
+public:
+    TransferFileList(QWidget* parent, std::function<void(const QString&)> onChoose)
+        : QTreeWidget(parent), m_onChoose(std::move(onChoose)) {
+        connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+            if (item)
+                m_onChoose(item->text(0));
+        });
+        connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+            // A click that made the file current has chosen it already.
+            if (item && item == m_currentAtPress)
+                m_onChoose(item->text(0));
+            m_currentAtPress = nullptr;
+        });
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        QTreeWidgetItem* current = currentItem();
+        m_currentAtPress =
+            event->button() == Qt::LeftButton && itemAt(event->position().toPoint()) == current
+                ? current
+                : nullptr;
+        QTreeWidget::mousePressEvent(event);
+    }
+
+private:
+    std::function<void(const QString&)> m_onChoose;
+    QTreeWidgetItem* m_currentAtPress = nullptr;
+};
+}  // namespace
+
 QTreeWidget* TbaseDataTransferDialog::AddFileList(
     const QString& heading, const std::function<void(const QString&)>& onChoose) {
-    auto* list = new QTreeWidget(this);
+    auto* list = new TransferFileList(this, onChoose);
     list->setObjectName(QStringLiteral("lvFiles"));
     list->setHeaderLabels({heading});
     list->setRootIsDecorated(false);
     m_content->insertWidget(0, list, 1);
     setTabOrder(DirectoryEdit, list);
     setTabOrder(list, SelectionGrid);
-    connect(list, &QTreeWidget::currentItemChanged, this, [onChoose](QTreeWidgetItem* item) {
-        if (item)
-            onChoose(item->text(0));
-    });
     return list;
 }
 

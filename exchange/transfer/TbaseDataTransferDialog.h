@@ -110,7 +110,8 @@ protected:
     QBoxLayout* ContentLayout() const { return m_content; }
     // A list of files left of the grid ("lvFiles", one column headed
     // heading), between the folder and the grid in tab order; choosing a row,
-    // by a click or the keys, calls onChoose with its text.
+    // by the keys or by any click (on the current row as well), calls
+    // onChoose with its text.
     QTreeWidget* AddFileList(const QString& heading,
                              const std::function<void(const QString&)>& onChoose);
     // "Ravlo.ini" as it is now: read again at every call, so the dialog never

@@ -96,7 +96,8 @@ void DbLookupComboBox::setValue(const QVariant& v) {
     for (int r = 0; !key.isEmpty() && r < m_model->rowCount() && found < 0; ++r)
         if (m_model->index(r, 0).data(Qt::UserRole).toString() == key)
             found = r;
-    if (found < 0 && !key.trimmed().isEmpty()) {
+    const bool blank = !m_blankValue.isEmpty() && key.trimmed() == m_blankValue;
+    if (found < 0 && !key.trimmed().isEmpty() && !blank) {
         auto* item = new QStandardItem(key);
         item->setData(v, Qt::UserRole);
         m_model->appendRow(item);

@@ -22,6 +22,9 @@ public:
     QVariant value() const;
     void setValue(const QVariant& v);
     void showPopup() override;
+    // A stored code that means "nothing chosen yet": it shows as an empty
+    // choice, without a row of its own to pick.
+    void setBlankValue(const QString& code) { m_blankValue = code; }
 
 signals:
     void valueChanged();
@@ -36,4 +39,5 @@ private:
     QList<QMetaObject::Connection> m_conns;
     bool m_columnsSized = false;
     int m_strayRow = -1;  // the row showing a value the list lacks, or -1
+    QString m_blankValue;
 };

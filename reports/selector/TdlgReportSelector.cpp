@@ -20,6 +20,7 @@
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/ThemePainting.h"
 #include "reports/audit/AuditLanguage.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSafetyAudit.h"
@@ -63,7 +64,7 @@ QColor StatusColor(const QString& text, const QPalette& palette) {
         return palette.color(QPalette::ToolTipBase);
     if (text == QLatin1String("Printed"))
         return QColor(192, 220, 192);
-    return palette.color(QPalette::Inactive, QPalette::WindowText);
+    return ThemePainting::inactiveCaptionText();
 }
 
 }  // namespace ReportSelection

@@ -33,7 +33,9 @@ bool Lists(const TReportItem& item, const QString& revType, const QString& subTy
            const QString& includeScr);
 // The status text of a status letter; another letter keeps the old text.
 QString StatusText(const QString& letter, const QString& old);
-// The fill of a status cell.
+// The fill of a status cell: light red, the tooltip colour, light green,
+// or the light grey of inactive caption text for any other text (an empty
+// one included).
 QColor StatusColor(const QString& statusText, const QPalette& palette);
 }  // namespace ReportSelection
 

@@ -29,6 +29,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
 #include "review/RatingStore.h"
+#include "review/ReviewHooks.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/partb/PartBRules.h"
 #include "review/partb/PartBStore.h"
@@ -192,6 +193,13 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
             [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
     }
     connect(wwDBGrid1, &DbGrid::rowDoubleClicked, this, run([this] { dbGridSelDblClick(); }));
+    // A worksheet that wrote this review's violations while the window shows
+    // them: the lists tick them at once, not at the next change of page.
+    connect(ReviewHooks::notifier(), &ReviewHooks::Notifier::violationsSynchronised, this,
+            [this, run](const QString& revKey) {
+                if (m_loaded && revKey == CurrentRevKey)
+                    run([this] { violationsChangedElsewhere(); })();
+            });
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC, wwDBGrid1}) {
         g->horizontalHeader()->setSectionsClickable(true);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, g](int column) {
@@ -486,14 +494,10 @@ void TfrmPartB::positionListOf(const QString& source) {
 }
 
 void TfrmPartB::dbGridFDblClick(DbGrid* grid) {
-    TdmRavloFrm& dm = *dmRavloFrm;
     Dataset* list = grid->dataSource() ? grid->dataSource()->dataset() : nullptr;
     if (!list || !list->isActive() || list->isEmpty() || keyOf(list, "VKEY").isEmpty())
         return;
-    // Where the three lists stand, found again by key after the tags are rewritten.
-    const QString usKey = keyOf(dm.tblViolUS, "VKEY");
-    const QString stKey = keyOf(dm.tblViolST, "VKEY"), stState = keyOf(dm.tblViolST, "STATE");
-    const QString cmKey = keyOf(dm.tblViolCm, "VKEY");
+    const ListPlaces places = placesOfLists();
 
     const partb::ViolationList kind = grid == dbGridF   ? partb::ViolationList::Federal
                                       : grid == dbGridS ? partb::ViolationList::State
@@ -546,15 +550,31 @@ void TfrmPartB::dbGridFDblClick(DbGrid* grid) {
         removeViolation(mark);
     AppDatabase->commitRetaining();
     data.last();
+    refreshListsAt(places);
+}
+
+TfrmPartB::ListPlaces TfrmPartB::placesOfLists() const {
+    TdmRavloFrm& dm = *dmRavloFrm;
+    return {keyOf(dm.tblViolUS, "VKEY"), keyOf(dm.tblViolST, "VKEY"), keyOf(dm.tblViolST, "STATE"),
+            keyOf(dm.tblViolCm, "VKEY")};
+}
+
+void TfrmPartB::refreshListsAt(const ListPlaces& places) {
+    TdmRavloFrm& dm = *dmRavloFrm;
     RefreshListTags();
     UpdateNoViolationBox();
     ApplyListFilter(m_currentList);
-    if (!usKey.isEmpty())
-        dm.tblViolUS->locate(QStringLiteral("VKEY"), usKey);
-    if (!stKey.isEmpty())
-        dm.tblViolST->locate(QStringLiteral("VKEY;STATE"), {stKey, stState});
-    if (!cmKey.isEmpty())
-        dm.tblViolCm->locate(QStringLiteral("VKEY"), cmKey);
+    // Where the three lists stood, found again by key after the tags are rewritten.
+    if (!places.us.isEmpty())
+        dm.tblViolUS->locate(QStringLiteral("VKEY"), places.us);
+    if (!places.st.isEmpty())
+        dm.tblViolST->locate(QStringLiteral("VKEY;STATE"), {places.st, places.stState});
+    if (!places.cm.isEmpty())
+        dm.tblViolCm->locate(QStringLiteral("VKEY"), places.cm);
+}
+
+void TfrmPartB::violationsChangedElsewhere() {
+    refreshListsAt(placesOfLists());
 }
 
 void TfrmPartB::removeViolation(Bookmark mark) {

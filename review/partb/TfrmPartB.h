@@ -90,6 +90,16 @@ private:
     void saveSelectedLayout();
     void markCritical();
     void positionListOf(const QString& source);
+    // The rows the three catalogue lists stand on (by key), and the tags
+    // refreshed with the lists put back on them.
+    struct ListPlaces {
+        QString us, st, stState, cm;
+    };
+    ListPlaces placesOfLists() const;
+    void refreshListsAt(const ListPlaces& places);
+    // The review's violations were written by another window (a worksheet's
+    // synchronisation): the ticks and the no-violation box follow.
+    void violationsChangedElsewhere();
     void removeViolation(qint64 mark);
     Table& viol() const;
     Table& review() const;

@@ -7,6 +7,7 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/ControlEvents.h"
+#include "platform/ui/TTransparentPanel.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/TRecentReviews.h"
@@ -44,6 +46,14 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, boo
         l->setFont(f);
     }
     return l;
+}
+
+// A see-through panel of the page: the page's white with a share of what
+// lies behind it, which on the white page is white again.
+TTransparentPanel* transparentPanel(QWidget* parent, const QString& name) {
+    auto* panel = new TTransparentPanel(parent);
+    panel->setObjectName(name);
+    return panel;
 }
 
 void setLinkColour(QLabel* link, const QColor& colour) {
@@ -101,16 +111,27 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     setPalette(white);
     resize(900, 640);
 
+    // The page is a stack of see-through panels on the white window: the
+    // main panel (scrolled when the window is smaller than the page, as under
+    // Window > Tile), the title with the version panel, the recent reviews
+    // and the tasks.
     auto* root = new QVBoxLayout(this);
-    auto* main = new QWidget(this);
-    main->setObjectName(QStringLiteral("pMain"));
-    root->addWidget(main);
+    auto* scroller = new QScrollArea(this);
+    scroller->setObjectName(QStringLiteral("sbPage"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->viewport()->setBackgroundRole(QPalette::Window);
+    // The page has no control that takes the keyboard: neither does its
+    // scroll area (F1 and the main window's keys stay with the frame).
+    scroller->setFocusPolicy(Qt::NoFocus);
+    root->addWidget(scroller);
+    auto* main = transparentPanel(scroller, QStringLiteral("pMain"));
+    scroller->setWidget(main);
     auto* page = new QVBoxLayout(main);
     page->setSpacing(10);
 
     // Title.
-    auto* title = new QWidget(main);
-    title->setObjectName(QStringLiteral("pTitle"));
+    auto* title = transparentPanel(main, QStringLiteral("pTitle"));
     auto* titleRow = new QHBoxLayout(title);
     QLabel* heading =
         makeLabel(title, QStringLiteral("lblTitle"), QStringLiteral("RAVLO Central"), true);
@@ -121,21 +142,24 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
     titleRow->addStretch();
     lblDate = makeLabel(title, QStringLiteral("lblDate"), {}, true);
     titleRow->addWidget(lblDate);
-    VersionPanel = makeLabel(title, QStringLiteral("VersionPanel"), {});
-    VersionPanel->setAutoFillBackground(true);
-    QPalette black = VersionPanel->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    black.setColor(QPalette::WindowText, Qt::white);
-    VersionPanel->setPalette(black);
-    VersionPanel->setMargin(4);
+    // White on black, the page's own picture not mixed in.
+    VersionPanel = transparentPanel(title, QStringLiteral("VersionPanel"));
+    VersionPanel->setOpacity(0);
+    VersionPanel->setColor(Qt::black);
+    VersionPanel->setGradientColor(Qt::black);
+    QPalette versionColours = VersionPanel->palette();
+    versionColours.setColor(QPalette::WindowText, Qt::white);
+    VersionPanel->setPalette(versionColours);
+    VersionPanel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     titleRow->addWidget(VersionPanel);
     page->addWidget(title);
 
     // Recent reviews: the columns follow the window's width (placeColumns).
     page->addWidget(makeLabel(main, QStringLiteral("lblRecentHead"),
                               QStringLiteral("Recent Reviews/Audits"), true));
-    m_recentPanel = new QWidget(main);
-    m_recentPanel->setObjectName(QStringLiteral("pRecent"));
+    m_recentPanel = transparentPanel(main, QStringLiteral("pRecent"));
+    // The columns are placed again whenever the panel's width changes.
+    m_recentPanel->installEventFilter(this);
     m_recentPanel->setMinimumHeight(24 * (kRows + 1) + 8);
     const QStringList heads = {QStringLiteral("Last Opened"), QStringLiteral("Carrier name"),
                                QStringLiteral("Type"), QStringLiteral("Status")};
@@ -201,8 +225,7 @@ TfrmStartPage::TfrmStartPage(QWidget* owner, bool asMdiChild, bool useMaximized)
            true},
           {"lbSendComments", "Send Comments/Requests", &TfrmStartPage::lbSendCommentsClick, true}}},
     };
-    auto* tasks = new QWidget(main);
-    tasks->setObjectName(QStringLiteral("pTasks"));
+    auto* tasks = transparentPanel(main, QStringLiteral("pTasks"));
     auto* taskRows = new QVBoxLayout(tasks);
     for (const Section& s : sections) {
         auto* headRow = new QHBoxLayout;
@@ -353,47 +376,78 @@ void TfrmStartPage::resizeEvent(QResizeEvent* event) {
     placeColumns();
 }
 
+bool TfrmStartPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_recentPanel && event->type() == QEvent::Resize)
+        placeColumns();
+    return TbaseMdiChildForm::eventFilter(watched, event);
+}
+
 void TfrmStartPage::placeColumns() {
     const int w = width();
-    // The columns stand at their places from the window's right edge, moved
-    // left as far as the widest action needs to show whole in the panel.
-    const QFontMetrics links(Label(QStringLiteral("lblAction1"))->font());
-    int widest = 0;
-    for (const char* caption : {"View Carrier Profile", "Print Reports", "Archive Review"})
-        widest = std::max(widest, links.horizontalAdvance(QLatin1String(caption)) + 4);
-    const int room = m_recentPanel->width() > widest ? m_recentPanel->width() : w;
-    const int action = std::min(w - 124, room - widest - 4);
-    const int status = std::min(w - 233, action - 109);
-    const int type = std::min(w - 379, status - 146);
-    const int lineHeight = 24;
-    auto place = [this](const QString& name, int x, int y, int width) {
-        if (QWidget* l = m_recentPanel->findChild<QWidget*>(name))
-            l->setGeometry(x, y, qMax(width, 10), lineHeight - 4);
+    const int panel = m_recentPanel->width();
+    // The widest text a column shows now, its title included.
+    auto widest = [this](const QString& head, const QString& row, int least) {
+        QLabel* title = Label(head);
+        int most = title->fontMetrics().horizontalAdvance(title->text());
+        for (int n = 1; n <= kRows; ++n) {
+            QLabel* l = Label(row.arg(n));
+            if (!l->isHidden())
+                most = std::max(most, l->fontMetrics().horizontalAdvance(l->text()));
+        }
+        return std::max(least, most + 4);
     };
     // The dates take 116 pixels, more where the date and time format writes
-    // a longer text; the names move right by as much.
+    // a longer text.
     int dates = 116;
     for (int n = 1; n <= kRows; ++n)
         if (!Label(QStringLiteral("lblName%1").arg(n))->isHidden())
             dates = std::max(dates, Label(QStringLiteral("lblDate%1").arg(n))->sizeHint().width());
-    const int name = 8 + dates + 8;
+    const QFontMetrics links(Label(QStringLiteral("lblAction1"))->font());
+    int actions = 0;
+    for (const char* caption : {"View Carrier Profile", "Print Reports", "Archive Review"})
+        actions = std::max(actions, links.horizontalAdvance(QLatin1String(caption)) + 4);
+    const int names = widest(QStringLiteral("lblHead2"), QStringLiteral("lblName%1"), 0);
+    const int types = widest(QStringLiteral("lblHead3"), QStringLiteral("lblType%1"), 138);
+    const int statuses = widest(QStringLiteral("lblHead4"), QStringLiteral("lblStatus%1"), 101);
+    constexpr int gap = 8;
+    const int name = 8 + dates + gap;
+    // The panel is never narrower than its columns: a narrower window
+    // scrolls the page instead of laying the columns over each other.
+    m_recentPanel->setMinimumWidth(name + names + gap + types + gap + statuses + gap + actions + 4);
+    // The columns stand at their places from the window's right edge, moved
+    // left as far as the texts of the columns right of them need, and right
+    // as far as the texts left of them need.
+    int action = std::min(w - 124, panel - actions - 4);
+    int status = std::min(w - 233, action - statuses - gap);
+    int type = std::min(w - 379, status - types - gap);
+    type = std::max(type, name + names + gap);
+    status = std::max(status, type + types + gap);
+    action = std::max(action, status + statuses + gap);
+    const int lineHeight = 24;
+    auto place = [this](const QString& label, int x, int y, int width) {
+        if (QWidget* l = m_recentPanel->findChild<QWidget*>(label))
+            l->setGeometry(x, y, qMax(width, 10), lineHeight - 4);
+    };
     place(QStringLiteral("lblHead1"), 8, 0, dates);
-    place(QStringLiteral("lblHead2"), name, 0, type - name - 8);
-    place(QStringLiteral("lblHead3"), type, 0, status - type - 8);
-    place(QStringLiteral("lblHead4"), status, 0, action - status - 8);
+    place(QStringLiteral("lblHead2"), name, 0, type - name - gap);
+    place(QStringLiteral("lblHead3"), type, 0, status - type - gap);
+    place(QStringLiteral("lblHead4"), status, 0, action - status - gap);
     if (QWidget* s = m_recentPanel->findChild<QWidget*>(QStringLiteral("shSeparator")))
-        s->setGeometry(8, lineHeight - 4, w - 60, 4);
+        // Under the titles; across the whole table where it is packed to its
+        // columns' widths.
+        s->setGeometry(8, lineHeight - 4,
+                       panel > m_recentPanel->minimumWidth() ? w - 60 : panel - 16, 4);
     for (int n = 1; n <= kRows; ++n) {
         const int y = n * lineHeight;
         QLabel* date = Label(QStringLiteral("lblDate%1").arg(n));
         // Without a review, the first row's date tells that there is none.
         const bool entry = !Label(QStringLiteral("lblName%1").arg(n))->isHidden();
         date->setGeometry(8, y, entry ? dates : date->sizeHint().width(), lineHeight - 4);
-        place(QStringLiteral("lblName%1").arg(n), name, y, type - name - 8);
-        place(QStringLiteral("lblType%1").arg(n), type, y, status - type - 8);
-        place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - 8);
+        place(QStringLiteral("lblName%1").arg(n), name, y, type - name - gap);
+        place(QStringLiteral("lblType%1").arg(n), type, y, status - type - gap);
+        place(QStringLiteral("lblStatus%1").arg(n), status, y, action - status - gap);
         QLabel* link = Label(QStringLiteral("lblAction%1").arg(n));
-        place(link->objectName(), action, y, std::max(widest, link->sizeHint().width()));
+        place(link->objectName(), action, y, std::max(actions, link->sizeHint().width()));
     }
 }
 
@@ -401,7 +455,12 @@ void TfrmStartPage::RefreshPage() {
     const QLocale c = QLocale::c();
     const QDate today = QDate::currentDate();
     lblDate->setText(c.toString(today, QStringLiteral("dddd, MMMM d, yyyy")));
-    VersionPanel->setText(QStringLiteral("RAVLO ") + Versions().VersionText);
+    const QString version = QStringLiteral("RAVLO ") + Versions().VersionText;
+    VersionPanel->setCaption(version);
+    // The caption centred with four pixels on either side.
+    const QFontMetrics versionText(VersionPanel->font());
+    VersionPanel->setMinimumSize(versionText.horizontalAdvance(version) + 8,
+                                 versionText.height() + 8);
     for (int n = 1; n <= kRows; ++n) ShowRecentEntry(n);
     // After the entries: the dates' column is as wide as the longest.
     placeColumns();
@@ -526,25 +585,31 @@ QString TfrmStartPage::ReviewStatusOf(const QString& revKey) {
 
 void TfrmStartPage::ApplyActionState(QLabel* action, bool found, const QString& sComplete,
                                      const QString& archived) {
+    // The four labels serve whichever reviews the rows show now: every
+    // attribute comes from this row's review, never from the review the row
+    // showed before (an "Archive Review" that moved up onto a row that last
+    // showed an incomplete review must still be clickable).
     const QString s = sComplete.trimmed();
-    if (!found || s.isEmpty() || s == u"I") {
-        action->setText(QStringLiteral("View Carrier Profile"));
-        action->setProperty("Tag", 1);
-        action->setEnabled(false);
-        action->setToolTip(QStringLiteral("No Carrier Profile found in Pelvo."));
-    } else if (s == u"C") {
-        action->setText(QStringLiteral("Print Reports"));
-        action->setProperty("Tag", 2);
-        action->setEnabled(true);
-    } else if (s == u"P") {
-        action->setText(QStringLiteral(" "));
-        action->setProperty("Tag", 3);
-    } else if (s == u"M" && archived != u"T") {
-        action->setText(QStringLiteral("Archive Review"));
-        action->setProperty("Tag", 4);
-    } else if (s == u"M") {
-        action->setText(QString());
-    }
+    struct State {
+        QString caption;
+        int tag;
+        bool enabled;
+        QString hint;
+    };
+    State state{QString(), 0, false, QString()};
+    if (!found || s.isEmpty() || s == u"I")
+        state = {QStringLiteral("View Carrier Profile"), 1, false,
+                 QStringLiteral("No Carrier Profile found in Pelvo.")};
+    else if (s == u"C")
+        state = {QStringLiteral("Print Reports"), 2, true, QString()};
+    else if (s == u"P")
+        state = {QStringLiteral(" "), 3, false, QString()};
+    else if (s == u"M" && archived != u"T")
+        state = {QStringLiteral("Archive Review"), 4, true, QString()};
+    action->setText(state.caption);
+    action->setProperty("Tag", state.tag);
+    action->setEnabled(state.enabled);
+    action->setToolTip(state.hint);
 }
 
 void TfrmStartPage::SetActionLink(const QString& revKey, QLabel* action) {

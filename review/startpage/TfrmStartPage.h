@@ -10,6 +10,7 @@
 class QLabel;
 class QPushButton;
 class QFrame;
+class TTransparentPanel;
 
 // "Start Page": the four reviews opened last with their type, status and
 // one action each, and the links to the common tasks (new review, review
@@ -30,7 +31,8 @@ public:
     static void RefreshOpenPages();
 
     // The action link for a review's S_COMPLETE and ARCHIVED (found: the
-    // review exists); what the table leaves alone stays as it was.
+    // review exists): caption, tag, enabled state and hint all follow from
+    // them; a status without an action leaves a blank, disabled link.
     static void ApplyActionState(QLabel* action, bool found, const QString& sComplete,
                                  const QString& archived);
     // Whole days from the moment to the start of today, halves to even.
@@ -47,6 +49,7 @@ public:
 protected:
     void FormActivate() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Row n, 1 to 4.
@@ -73,7 +76,8 @@ private:
     // A label of the page by object name (rows: "lblName1" ...); null when none.
     QLabel* Label(const QString& name) const;
 
-    QLabel *lblDate, *VersionPanel, *lblBackupDate, *lblUploadDate;
+    QLabel *lblDate, *lblBackupDate, *lblUploadDate;
+    TTransparentPanel* VersionPanel;
     QFrame* sExtra;
 
     QLabel* addLink(QWidget* parent, const QString& name, const QString& text,
@@ -84,7 +88,7 @@ private:
     // Runs a link's handler; what it raises is told in a message.
     void runLink(const std::function<void()>& handler);
 
-    QWidget* m_recentPanel;
+    TTransparentPanel* m_recentPanel;
     QHash<QLabel*, std::function<void()>> m_handlers;
     QList<QWidget*> m_agencyOnly;
 };

@@ -271,6 +271,8 @@ void TwizStartNewReview::buildPages() {
                                QStringLiteral("TYPEDESCRIPTION"));
         cbTypes->setDataSource(dsReview);
         cbTypes->setDataField(QStringLiteral("REVTYPE"));
+        // An imported review holds "Z" until its type is chosen here.
+        cbTypes->setBlankValue(QStringLiteral("Z"));
         labelled(cbTypes, QStringLiteral("Select a review or audit type"));
         cbSubTypes = new DbLookupComboBox(tabFinish);
         cbSubTypes->setObjectName(QStringLiteral("cbSubTypes"));

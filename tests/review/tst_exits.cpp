@@ -280,7 +280,13 @@ void TestReviewExits::windows_data() {
                   .staysHidden = true}
         << Window{.name = QStringLiteral("TdlgSelectItems"),
                   .cls = "TdlgSelectItems",
-                  .prepare = onTab(kCompliance, QStringLiteral("Part A")),
+                  // Add of the driver and vehicle page, clicked where the user
+                  // sees it: a page not shown gives its buttons no room.
+                  .prepare =
+                      [this] {
+                          review(kCompliance, QStringLiteral("Part A"));
+                          showPage(partNamed("frmRevPartA"), "pgcPartA", "tsDriverVehicle");
+                      },
                   .open = [] { click(partNamed("frmRevPartA"), "SpeedButton1"); },
                   .revKey = kCompliance}
         << Window{.name = QStringLiteral("TdlgAddressTypes"),

@@ -349,6 +349,7 @@ void TestReviewGallery::startPage() {
     TRecentReviews recent;
     recent.SectionName = m_s->path();
     RecentReviews = &recent;
+    recent.AddReview("S44X64ZZ000AA");  // the longest type: "Cargo Tank Facility Review"
     recent.AddReview("S44X6AZZ000AA");
     recent.AddReview("S44X63ZZ000AA");
     recent.AddReview("S44X61ZZ000AA");

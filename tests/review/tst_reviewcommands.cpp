@@ -323,7 +323,8 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
     m_shell->closeReview();
 }
 
-// Part B's Search opens wide enough for its whole title.
+// Part B's Search opens wide enough for its whole title, offers the fields
+// by their titles on one line and names its button as every list does.
 void TestReviewCommands::locateShowsItsWholeTitle() {
     TfrmMdiReview* w = review(kPartB);
     QVERIFY(w);
@@ -336,24 +337,41 @@ void TestReviewCommands::locateShowsItsWholeTitle() {
     auto* search = partB->findChild<QAbstractButton*>(QStringLiteral("btnSearch"));
     QVERIFY(search);
     int width = 0, wanted = 0;
-    QString title;
-    QTimer::singleShot(0, this, [&] {
-        QTRY_VERIFY(qobject_cast<TdlgLocate*>(QApplication::activeModalWidget()));
-        auto* locate = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
-        title = locate->windowTitle();
-        width = locate->width();
-        // A title bar draws the caption in bold beside the window's icon and
-        // up to five buttons, which take some 200 pixels; at 274 pixels the
-        // caption was cut to "Locate Fiel… ue".
-        QFont bold = locate->font();
-        bold.setBold(true);
-        wanted = QFontMetrics(bold).horizontalAdvance(title) + 200;
-        NAMED(close, QPushButton, locate, "btnClose");
-        close->click();
-    });
-    QTest::mouseClick(search, Qt::LeftButton);
+    QString title, next;
+    QStringList fields;
+    const auto searchOnce = [&] {
+        QTimer::singleShot(0, this, [&] {
+            QTRY_VERIFY(qobject_cast<TdlgLocate*>(QApplication::activeModalWidget()));
+            auto* locate = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
+            title = locate->windowTitle();
+            width = locate->width();
+            // A title bar draws the caption in bold beside the window's icon and
+            // up to five buttons, which take some 200 pixels; at 274 pixels the
+            // caption was cut to "Locate Fiel… ue".
+            QFont bold = locate->font();
+            bold.setBold(true);
+            wanted = QFontMetrics(bold).horizontalAdvance(title) + 200;
+            NAMED(nextButton, QPushButton, locate, "btnNext");
+            next = nextButton->text();
+            NAMED(field, QComboBox, locate, "cbField");
+            fields.clear();
+            for (int i = 0; i < field->count(); ++i) fields << field->itemText(i);
+            NAMED(close, QPushButton, locate, "btnClose");
+            close->click();
+        });
+        QTest::mouseClick(search, Qt::LeftButton);
+    };
+    searchOnce();
     QCOMPARE(title, QStringLiteral("Locate Field Value"));
     QVERIFY2(width >= wanted, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(wanted)));
+    QCOMPARE(next, QStringLiteral("Find Next"));
+    NAMED(pages, QTabWidget, partB, "pgcPartB");
+    NAMED(selected, QWidget, partB, "tsSelected");
+    pages->setCurrentWidget(selected);
+    searchOnce();
+    QVERIFY2(fields.contains(QStringLiteral("Crit/Acute")), qPrintable(fields.join(u'|')));
+    QVERIFY2(fields.contains(QStringLiteral("Primary Federal Section #")),
+             qPrintable(fields.join(u'|')));
     m_shell->closeReview();
 }
 

@@ -10,11 +10,12 @@
 #include "app/browse/TdlgLocate.h"
 
 // What the Search dialog that search opens offers: each field's caption and
-// name in the order offered, and the caption chosen first. The dialog is
-// closed again.
+// name in the order offered, the caption chosen first and the caption of the
+// button that searches on. The dialog is closed again.
 struct SearchOffer {
     QStringList captions, names;
     QString current;
+    QString nextButton;
 };
 
 inline SearchOffer OfferedBySearch(QAction* search) {
@@ -25,8 +26,10 @@ inline SearchOffer OfferedBySearch(QAction* search) {
             return;
         auto* fields = dlg->findChild<QComboBox*>(QStringLiteral("cbField"));
         auto* close = dlg->findChild<QPushButton*>(QStringLiteral("btnClose"));
-        if (!fields || !close)
+        auto* next = dlg->findChild<QPushButton*>(QStringLiteral("btnNext"));
+        if (!fields || !close || !next)
             return;
+        offer.nextButton = next->text();
         for (int i = 0; i < fields->count(); ++i) {
             offer.captions << fields->itemText(i);
             offer.names << fields->itemData(i).toString();

@@ -17,6 +17,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/ReviewHooks.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
 
@@ -279,12 +280,16 @@ void TSyncForm::SyncViolations() {
     m_decidedOn.emplace(CurrentRevKey, std::move(m_pass->written));
     const auto written = qScopeGuard([this] { m_decidedOn.reset(); });
     m_pass.reset();
+    bool applied = false;
     if (pending > 0 || HasFurtherActions()) {
         if (ConfirmSync && !ConfirmActions())
             return;
         ApplyActions();
+        applied = true;
     }
     reopenViolData();
+    if (applied)
+        emit ReviewHooks::notifier()->violationsSynchronised(CurrentRevKey);
 }
 
 bool TSyncForm::SyncShowingErrors() {

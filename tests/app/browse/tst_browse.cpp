@@ -108,6 +108,8 @@ private slots:
     void locateAndFilter();
     void filterOffersShownColumnsOnly();
     void searchOffersShownFieldsByTitle();
+    void searchJoinsTitleLines_data();
+    void searchJoinsTitleLines();
     void columnMoveReordersFields();
     void lookupDialogPicksRow();
     void deleteSeveralRows();
@@ -611,6 +613,31 @@ void TestBrowse::searchOffersShownFieldsByTitle() {
     QCOMPARE(offer.names, QStringList({"A", "CITY", "NAME"}));
     // The list's sort field is the one chosen.
     QCOMPARE(offer.current, QString("Home town"));
+    // The review window's lists name the button alike.
+    QCOMPARE(offer.nextButton, QString("Find Next"));
+}
+
+// A title of several lines is offered on one line, as it reads.
+void TestBrowse::searchJoinsTitleLines_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("offered");
+    QTest::newRow("words") << "Home\ntown"
+                           << "Home town";
+    QTest::newRow("blank before the break") << "Viol \nDscv"
+                                            << "Viol Dscv";
+    QTest::newRow("after a slash") << "Crit/\nAcute"
+                                   << "Crit/Acute";
+    QTest::newRow("after a hyphen") << "Non-\nRatable"
+                                    << "Non-Ratable";
+    QTest::newRow("slash inside a line") << "Dr/Veh \nin Viol"
+                                         << "Dr/Veh in Viol";
+    QTest::newRow("three lines") << "Primary\nState\nSection #"
+                                 << "Primary State Section #";
+}
+
+void TestBrowse::searchJoinsTitleLines() {
+    QFETCH(QString, title);
+    QTEST(TdlgLocate::TitleOnOneLine(title), "offered");
 }
 
 // The Filter offers what Search offers: the columns the grid shows, by

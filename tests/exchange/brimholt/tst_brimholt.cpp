@@ -1,8 +1,11 @@
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "AppDataModule.h"
@@ -14,6 +17,7 @@
 #include "exchange/brimholt/BrimholtImport.h"
 #include "exchange/brimholt/TBrimholtData.h"
 #include "exchange/brimholt/TdlgImportBrimholt.h"
+#include "exchange/transfer/TDirectoryEdit.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -820,6 +824,22 @@ void TestBrimholt::dialogListsAndImports() {
     NAMED(files, QTreeWidget, d, "lvFiles");
     NAMED(grid, DbGrid, d, "SelectionGrid");
     NAMED(ok, QPushButton, d, "btnOk");
+    NAMED(folderEdit, TDirectoryEdit, d, "DirectoryEdit");
+    // The folder chosen with "...": its extracts are listed ready to pick,
+    // the folder shown with its trailing separator.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &dir] {
+        if (auto* browse = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            answer.stop();
+            browse->setDirectory(dir.path());
+            static_cast<QDialog*>(browse)->accept();  // as the Choose button does
+        }
+    });
+    answer.start();
+    QTest::mouseClick(folderEdit->browseButton(), Qt::LeftButton);
+    QVERIFY(files->isEnabled());
+    QCOMPARE(folderEdit->text(), dir.path() + "/");
     QStringList listed;
     for (int i = 0; i < files->topLevelItemCount(); ++i) listed << files->topLevelItem(i)->text(0);
     // The census file's name is matched in any case, as the reader does.
@@ -836,6 +856,13 @@ void TestBrimholt::dialogListsAndImports() {
         QVERIFY(choose("nocomplaints.zip"));
         QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
         QCOMPARE(boxes.texts, QStringList{unreadable + "required data file missing."});
+        QCOMPARE(grid->model()->rowCount(), 0);
+        // The missing file put in, a click on the same extract reads it again.
+        writeTestZip(dir.filePath("nocomplaints.zip"),
+                     {{"CENCR1.DAT", censusFile}, {"COMTRN1.DAT", "\n"}});
+        QVERIFY(choose("nocomplaints.zip"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(boxes.texts.size(), 1);
         QVERIFY(choose("escape.zip"));
         QVERIFY(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }));
         QVERIFY2(boxes.texts[1].startsWith(unreadable), qPrintable(boxes.texts[1]));

@@ -591,6 +591,10 @@ void TestTransferDialog::importMissingFolderAndDamagedArchive() {
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains("broken.zip"), qPrintable(boxes.texts[0]));
     QCOMPARE(grid->model()->rowCount(), 0);
+    // A click on the file that is current reads it again.
+    QVERIFY(Controls::clickItem(files, files->topLevelItem(0)));
+    QVERIFY(QTest::qWaitFor([&] { return boxes.texts.size() == 2; }));
+    QCOMPARE(boxes.texts[1], boxes.texts[0]);
     QTest::mouseClick(ok, Qt::LeftButton);  // nothing to import
     QCOMPARE(boxes.texts.last(), kNothing);
     delete d;

@@ -1,6 +1,8 @@
 #include <cerrno>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,6 +12,7 @@
 #include <QTreeWidget>
 
 #include "Controls.h"
+#include "Gallery.h"
 #include "PdfText.h"
 #include "ReportSession.h"
 #include "app/data/RavloHelpers.h"
@@ -19,6 +22,7 @@
 #include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportLabel.h"
+#include "platform/ui/ThemePainting.h"
 #include "reports/audit/AuditLanguage.h"
 #include "reports/audit/TrptSAResult.h"
 #include "reports/audit/TrptSafetyAudit.h"
@@ -342,6 +346,20 @@ void TestReportSelector::statusColumnAndColours() {
     QCOMPARE(ReportSelection::StatusColor("Not printed", pal), QColor(255, 213, 213));
     QCOMPARE(ReportSelection::StatusColor("Printed", pal), QColor(192, 220, 192));
     QCOMPARE(ReportSelection::StatusColor("Complete", pal), pal.color(QPalette::ToolTipBase));
+    // A report without a status (every supplemental one) shows a light grey
+    // cell, as the picture shows it.
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QTreeWidgetItem* category = supplementalNode->child(0);
+    category->setExpanded(true);
+    QTreeWidgetItem* supplemental = category->child(0);
+    reports->scrollToItem(supplemental);
+    QApplication::processEvents();
+    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
+    const QImage shot = reports->viewport()->grab().toImage();
+    const QPoint cell(reports->header()->sectionViewportPosition(1) + 4,
+                      reports->visualItemRect(supplemental).center().y());
+    QCOMPARE(shot.pixelColor(cell), ThemePainting::inactiveCaptionText());
     // Run is offered for report nodes only.
     QVERIFY(Controls::clickItem(reports, supplementalNode->child(0)));
     QVERIFY(!btnRun->isEnabled());
@@ -572,6 +590,7 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     NAMED(statusLine, QLabel, d.get(), "StatusLine");
     QTreeWidgetItem* node = reports->currentItem();
     QVERIFY(node->isSelected());
+    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
     const QImage shot = reports->viewport()->grab().toImage();
     if (!qEnvironmentVariableIsEmpty("RAVLO_SHOTS"))
         d->grab().save(qEnvironmentVariable("RAVLO_SHOTS") + "/TdlgReportSelector-selected.png");

@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include "Controls.h"
+#include "Gallery.h"
 #include "ReviewSession.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
@@ -11,6 +14,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/TTransparentPanel.h"
 #include "review/ReviewHooks.h"
 #include "review/list/ReviewActions.h"
 #include "review/list/TRecentReviews.h"
@@ -46,9 +50,13 @@ private slots:
     void cleanupTestCase();
     void noRecentReview();
     void recentRowsAndArchive();
+    void actionFollowsTheReviewThatMovesUp();
     void openReviewKeepsItsKey();
     void editions();
     void actionColumnShowsWhole();
+    void recentTableAtEveryWidth_data();
+    void recentTableAtEveryWidth();
+    void builtOfTransparentPanels();
     void linksFollowThePointer_data();
     void linksFollowThePointer();
     void linkRunsOnTheLeftRelease_data();
@@ -74,7 +82,6 @@ void TestStartPage::actionLink_data() {
     QTest::addColumn<int>("tag");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QString>("hint");
-    // The label showed "before", tag 9, enabled, hint "old" until now.
     const QString profile = "View Carrier Profile", none = "No Carrier Profile found in Pelvo.";
     QTest::newRow("missing") << false << "C"
                              << "" << profile << 1 << false << none;
@@ -84,36 +91,47 @@ void TestStartPage::actionLink_data() {
                        << "" << profile << 1 << false << none;
     QTest::newRow("C") << true << "C"
                        << "T"
-                       << "Print Reports" << 2 << true << "old";
+                       << "Print Reports" << 2 << true << "";
     QTest::newRow("P") << true << "P"
                        << ""
-                       << " " << 3 << true << "old";
+                       << " " << 3 << false << "";
     QTest::newRow("M current") << true << "M"
                                << "F"
-                               << "Archive Review" << 4 << true << "old";
+                               << "Archive Review" << 4 << true << "";
     QTest::newRow("M null") << true << "M"
                             << ""
-                            << "Archive Review" << 4 << true << "old";
+                            << "Archive Review" << 4 << true << "";
     QTest::newRow("M archived") << true << "M"
                                 << "T"
-                                << "" << 9 << true << "old";
-    QTest::newRow("other: unchanged") << true << "X"
-                                      << ""
-                                      << "before" << 9 << true << "old";
+                                << "" << 0 << false << "";
+    QTest::newRow("unknown status") << true << "X"
+                                    << ""
+                                    << "" << 0 << false << "";
 }
 
+// The labels are reused from refresh to refresh: whatever review a row
+// showed before, its link shows only what its review now gives.
 void TestStartPage::actionLink() {
     QFETCH(bool, found);
     QFETCH(QString, sComplete);
     QFETCH(QString, archived);
-    QLabel label("before");
-    label.setProperty("Tag", 9);
-    label.setToolTip("old");
-    TfrmStartPage::ApplyActionState(&label, found, sComplete, archived);
-    QTEST(label.text(), "caption");
-    QTEST(label.property("Tag").toInt(), "tag");
-    QTEST(label.isEnabled(), "enabled");
-    QTEST(label.toolTip(), "hint");
+    QFETCH(QString, caption);
+    QFETCH(int, tag);
+    QFETCH(bool, enabled);
+    QFETCH(QString, hint);
+    for (const char* before : {"I", "C", "M"}) {
+        QLabel label;
+        TfrmStartPage::ApplyActionState(&label, true, before, "F");
+        TfrmStartPage::ApplyActionState(&label, found, sComplete, archived);
+        const QString shown =
+            QString("\"%1\", tag %2, %3, hint \"%4\" after a review of status %5")
+                .arg(label.text())
+                .arg(label.property("Tag").toInt())
+                .arg(label.isEnabled() ? "enabled" : "disabled", label.toolTip(), before);
+        QVERIFY2(label.text() == caption && label.property("Tag").toInt() == tag &&
+                     label.isEnabled() == enabled && label.toolTip() == hint,
+                 qPrintable(shown));
+    }
 }
 
 void TestStartPage::lastDone_data() {
@@ -240,6 +258,44 @@ void TestStartPage::recentRowsAndArchive() {
     QVERIFY(!label(page, "lblAction2")->isEnabled());
 }
 
+// Archiving row 1 moves the reviews below it up: an uploaded review that
+// lands on a row that last showed an incomplete one archives as well.
+void TestStartPage::actionFollowsTheReviewThatMovesUp() {
+    Database& db = m_s->dm().dbRavloData();
+    // The reviews are shared with the tests that follow: they get their
+    // statuses back.
+    const QList<QVariantList> kept =
+        db.rows("select REVKEY, S_COMPLETE, ARCHIVED from REVIEW where REVKEY in (:A, :B, :C)",
+                {{"A", kA}, {"B", kB}, {"C", kC}});
+    const auto restore = qScopeGuard([&db, kept] {
+        for (const QVariantList& r : kept)
+            db.execute("update REVIEW set S_COMPLETE = :S, ARCHIVED = :R where REVKEY = :K",
+                       {{"S", r.value(1)}, {"R", r.value(2)}, {"K", r.value(0)}});
+        db.commitRetaining();
+    });
+    for (const auto& [key, status] : {std::pair{kA, "M"}, std::pair{kB, "I"}, std::pair{kC, "M"}})
+        db.execute("update REVIEW set S_COMPLETE = :S, ARCHIVED = 'F' where REVKEY = :K",
+                   {{"S", status}, {"K", key}});
+    db.commitRetaining();
+    m_recent->AddReview(kC);
+    m_recent->AddReview(kB);
+    m_recent->AddReview(kA);
+    TfrmStartPage* page = openPage();
+    QVERIFY(!label(page, "lblAction2")->isEnabled());  // kB, incomplete
+    click(label(page, "lblAction1"));
+    QCOMPARE(m_recent->Keys(), (QStringList{kB, kC}));
+    QLabel* moved = label(page, "lblAction2");
+    QCOMPARE(moved->text(), QStringLiteral("Archive Review"));
+    QVERIFY(moved->isEnabled());
+    QCOMPARE(moved->toolTip(), QString());
+    click(moved);
+    QCOMPARE(m_messages, (QStringList{"Review/Audit Archived.", "Review/Audit Archived."}));
+    QCOMPARE(m_s->dm().GetFieldValue("select ARCHIVED from REVIEW where REVKEY = :K", "ARCHIVED",
+                                     {{"K", kC}}),
+             QVariant("T"));
+    QCOMPARE(m_recent->Keys(), QStringList{kB});
+}
+
 void TestStartPage::openReviewKeepsItsKey() {
     m_recent->AddReview(kB);
     m_recent->AddReview(kC);
@@ -301,6 +357,91 @@ void TestStartPage::actionColumnShowsWhole() {
         }
         QVERIFY(label(page, "lblStatus1")->geometry().right() < label(page, "lblAction1")->x());
     }
+}
+
+void TestStartPage::recentTableAtEveryWidth_data() {
+    QTest::addColumn<int>("width");
+    QTest::newRow("maximised") << 1366;
+    QTest::newRow("designed") << 1000;
+    QTest::newRow("tiled beside one") << 683;
+    QTest::newRow("tiled beside two") << 455;
+    QTest::newRow("narrow") << 300;
+}
+
+// Whatever the window's width (Window > Tile Vertical), the recent reviews'
+// titles and cells never lie over each other and show their texts whole,
+// the longest type and status included; where the window is too narrow the
+// page scrolls sideways to the rest.
+void TestStartPage::recentTableAtEveryWidth() {
+    QFETCH(int, width);
+    const QString ctfr = "S44X64ZZ000AA", withCtfr = "S44X65ZZ000AA";
+    Database& db = m_s->dm().dbRavloData();
+    const QVariantList kept =
+        db.rows("select S_COMPLETE, ARCHIVED from REVIEW where REVKEY = :K", {{"K", kC}}).value(0);
+    const auto restore = qScopeGuard([&db, kept] {
+        db.execute("update REVIEW set S_COMPLETE = :S, ARCHIVED = :R where REVKEY = :K",
+                   {{"S", kept.value(0)}, {"R", kept.value(1)}, {"K", kC}});
+        db.commitRetaining();
+    });
+    db.execute("update REVIEW set S_COMPLETE = 'M', ARCHIVED = 'F' where REVKEY = :K", {{"K", kC}});
+    db.commitRetaining();
+    for (const QString& key : {kB, kC, withCtfr, ctfr}) m_recent->AddReview(key);
+    TfrmStartPage* page = openPage();
+    page->resize(width, 700);
+    QApplication::processEvents();
+    page->grab().save(Gallery::picturePath(QString("TfrmStartPage-%1.png").arg(width)));
+    QCOMPARE(label(page, "lblType1")->text(), QStringLiteral("Cargo Tank Facility Review"));
+    QCOMPARE(label(page, "lblStatus3")->text(), QStringLiteral("Printed and Uploaded"));
+    const QWidget* panel = label(page, "lblHead1")->parentWidget();
+    QStringList faults;
+    for (int n = 0; n <= 4; ++n) {
+        const QStringList names =
+            n == 0 ? QStringList{"lblHead1", "lblHead2", "lblHead3", "lblHead4"}
+                   : QStringList{QString("lblDate%1").arg(n), QString("lblName%1").arg(n),
+                                 QString("lblType%1").arg(n), QString("lblStatus%1").arg(n),
+                                 QString("lblAction%1").arg(n)};
+        int right = -1;
+        for (const QString& name : names) {
+            const QLabel* l = label(page, name);
+            if (l->width() < l->fontMetrics().horizontalAdvance(l->text()))
+                faults << QString("%1 cuts \"%2\"").arg(name, l->text());
+            if (l->x() <= right)
+                faults << QString("%1 lies over the column left of it").arg(name);
+            if (l->geometry().right() >= panel->width())
+                faults << QString("%1 runs past the table").arg(name);
+            right = l->geometry().right();
+        }
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+    // What the window cannot show is reached by scrolling.
+    NAMED(scroller, QScrollArea, page, "sbPage");
+    const int room = scroller->viewport()->width();
+    QCOMPARE(scroller->horizontalScrollBar()->maximum(),
+             std::max(0, panel->parentWidget()->width() - room));
+    QVERIFY(page->width() <= width);
+}
+
+// The page is the white window with see-through panels on it: the main
+// panel, the title with the version panel, the recent reviews and the tasks,
+// and it shows white where they are.
+void TestStartPage::builtOfTransparentPanels() {
+    TfrmStartPage* page = openPage();
+    QApplication::processEvents();
+    QStringList panels;
+    for (const TTransparentPanel* p : page->findChildren<TTransparentPanel*>())
+        panels << p->objectName();
+    panels.sort();
+    QCOMPARE(panels, (QStringList{"VersionPanel", "pMain", "pRecent", "pTasks", "pTitle"}));
+    const QImage shot = page->grab().toImage();
+    NAMED(tasks, TTransparentPanel, page, "pTasks");
+    // Right of the task links, inside the window.
+    const QPoint blank =
+        tasks->mapTo(page, QPoint(std::min(tasks->width(), page->width()) - 40, 2));
+    QCOMPARE(shot.pixelColor(blank), QColor(Qt::white));
+    NAMED(version, TTransparentPanel, page, "VersionPanel");
+    QVERIFY(version->caption().startsWith("RAVLO "));
+    QCOMPARE(shot.pixelColor(version->mapTo(page, QPoint(1, 1))), QColor(Qt::black));
+    QVERIFY(version->width() >= version->fontMetrics().horizontalAdvance(version->caption()));
 }
 
 QTEST_MAIN(TestStartPage)

@@ -446,6 +446,10 @@ void TestNewReviewWizard::importedReviewReachesFinishPage() {
     p.next->trigger();
     QCOMPARE(p.pages->currentWidget(), p.finish);
     QCOMPARE(p.review->value("NAME_").toString(), QString("IMPORTED HAULING CO"));
+    // The import's "no type yet" shows as no choice, and is none to pick.
+    QCOMPARE(p.types->currentText(), QString());
+    QCOMPARE(p.types->findText("Z"), -1);
+    QCOMPARE(p.types->findData("Z", Qt::UserRole), -1);
     p.review->edit();
     p.review->setValue("REVTYPE", "C");
     p.next->trigger();

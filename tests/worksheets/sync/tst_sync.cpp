@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
@@ -19,6 +20,8 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/SafeFile.h"
+#include "platform/ui/DbGrid.h"
+#include "review/partb/TfrmPartB.h"
 #include "worksheets/sync/SyncDecision.h"
 #include "worksheets/sync/TSyncForm.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
@@ -106,6 +109,7 @@ private slots:
     void failingCountChangesNothing();
     void failingWriteChangesNothing();
     void severalActionsWrittenTogether();
+    void partBTicksWhatASyncWrote();
     void gallery();
     void ruleLogEntryWholeOrNotAtAll();
 
@@ -1070,6 +1074,34 @@ void TestSync::severalActionsWrittenTogether() {
     QCOMPARE(viol(kProgram).mid(0, 4), (QVariantList{3, 4, 2, 1}));
     QVERIFY(viol(gone).isEmpty());
     QCOMPARE(statusB(), QString("I"));
+}
+
+// Part B, open on the review while a worksheet synchronises, ticks the
+// violation the worksheet wrote in its federal list at once (no change of
+// page first) and no longer offers "No violation discovered".
+void TestSync::partBTicksWhatASyncWrote() {
+    db().execute("DELETE FROM VIOLDATA WHERE REVKEY = :R", {{"R", kRev}});
+    db().commitRetaining();
+    auto partB = std::make_unique<TfrmPartB>(nullptr);
+    partB->resize(1000, 600);
+    partB->show();
+    QVERIFY(QTest::qWaitForWindowExposed(partB.get()));
+    NAMED(noViolation, QCheckBox, partB.get(), "cbNoViolation");
+    NAMED(federal, DbGrid, partB.get(), "dbGridF");
+    Dataset& list = *m_dm->tblViolUS;
+    const auto tick = [&list] {
+        return list.locate("VKEY", kRandom) ? list.value("TAG").toString() : QString("none");
+    };
+    QCOMPARE(tick(), QString("F"));
+    QVERIFY(!noViolation->isHidden());
+    answerDrug(12, {2, 5, 1, 3});
+    db().commitRetaining();
+    m_ws->install({drugRule(kRandom)});
+    m_ws->SyncViolations();
+    QCOMPARE(viol(kRandom).mid(0, 4), (QVariantList{2, 5, 1, 3}));
+    QCOMPARE(tick(), QString("T"));
+    QVERIFY(noViolation->isHidden());
+    QVERIFY(federal->isVisible());
 }
 
 void TestSync::gallery() {
