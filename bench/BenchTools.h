@@ -51,6 +51,10 @@ bool takingTurns(int rounds, Ours ours, Peer peer) {
     return true;
 }
 
+inline double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 inline double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];

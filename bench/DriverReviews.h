@@ -168,8 +168,4 @@ private:
     std::unique_ptr<TdmRavloFrm> m_dm;
 };
 
-inline double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 }  // namespace bench
