@@ -286,6 +286,7 @@ void TestReviewCommands::closingAReviewReadsTheListOnce() {
     };
     const auto closeList = qScopeGuard([list, rows, before] {
         rows->afterOpen = before;
+        dlgValidationErrors().hide();
         list->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     });

@@ -83,6 +83,7 @@ private slots:
     void closeRemovesUnselectedQuestionViolations_data();
     void closeRemovesUnselectedQuestionViolations();
     void closingStoresLayoutsOnce();
+    void listsReadOnlyTheirOwnRows();
     void gallery();
 
 private:
@@ -267,6 +268,26 @@ void TestDrugWorksheet::closingStoresLayoutsOnce() {
     QVERIFY(lists >= 8);
     QVERIFY2(first <= lists, qPrintable(QString::number(first)));
     QCOMPARE(openAndClose().second, 0);
+}
+
+// Each list of the worksheet reads the rows it shows and no others: the
+// driver module behind it opens the other lists' rows only where they are
+// used (a finding's choice of driver).
+void TestDrugWorksheet::listsReadOnlyTheirOwnRows() {
+    open();
+    int lists = 0;
+    for (TbaseRavloBrowse* list : m_ws->findChildren<TbaseRavloBrowse*>()) {
+        auto* dm = qobject_cast<TdmDrgWks*>(list->BrowseDataModule);
+        if (!dm)
+            continue;
+        ++lists;
+        QStringList open;
+        for (Query* q : dm->datasets())
+            if (q->isActive())
+                open << q->objectName();
+        QCOMPARE(open, QStringList(list->BrowseDataset()->objectName()));
+    }
+    QVERIFY(lists >= 8);
 }
 
 void TestDrugWorksheet::answer12FollowsNoRandom() {
