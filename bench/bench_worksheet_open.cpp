@@ -128,8 +128,7 @@ int main(int argc, char** argv) {
     QString worstName, worstGrowthName;
     for (const Kind& kind : kinds()) {
         const QString name = QString::fromLatin1(kind.name);
-        if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
-                                            [&](const QString& w) { return name.contains(w); }))
+        if (!bench::chosen(only, name))
             continue;
         QMap<int, double> open, bare;
         for (const int drivers : kSizes) {

@@ -90,6 +90,18 @@ int reportRows(TbaseReport& r) {
     return r.OpenData(r.RevKey).recordCount();
 }
 
+// Check All Data on the review window, its own questions answered with OK.
+void checkAllData(TfrmMdiReview* w) {
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start();
+    w->action(QStringLiteral("acCheckAllData"))->trigger();
+}
+
 }  // namespace
 
 class TestReviewCommands : public QObject {
@@ -183,16 +195,7 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     QStringList ticksAtOpen;
     for (int i = 0; i < tabBar->buttonCount(); ++i)
         ticksAtOpen << QString::number(tabBar->getButton(i)->imageIndex());
-    {
-        QTimer answer;  // the check's own questions, if any
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->done(QMessageBox::Ok);
-        });
-        answer.start();
-        w->action(QStringLiteral("acCheckAllData"))->trigger();
-    }
+    checkAllData(w);
     dlgValidationErrors().hide();
     const QString revType =
         db.value("select REVTYPE from REVIEW where REVKEY = :K", key).toString();
@@ -308,16 +311,7 @@ void TestReviewCommands::closingAReviewReadsTheListOnce() {
 
     TfrmMdiReview* w = review(kCompliance);
     QVERIFY(w);
-    {
-        QTimer answer;  // the check's own questions, if any
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->done(QMessageBox::Ok);
-        });
-        answer.start();
-        w->action(QStringLiteral("acCheckAllData"))->trigger();
-    }
+    checkAllData(w);
     QVERIFY(dlgValidationErrors().isVisible());
     reads = 0;
     m_shell->closeReview();
