@@ -51,6 +51,18 @@ bool takingTurns(int rounds, Ours ours, Peer peer) {
     return true;
 }
 
+// Whether a benchmark's part of that name runs: words on its command line
+// keep only the parts whose names hold one of them (to look at one in a
+// profiler); without words every part runs.
+inline bool chosen(const QStringList& words, const QString& name) {
+    return words.isEmpty() || std::any_of(words.begin(), words.end(),
+                                          [&](const QString& w) { return name.contains(w); });
+}
+
+inline double msSince(const QElapsedTimer& t) {
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 inline double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];

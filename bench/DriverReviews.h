@@ -1,6 +1,6 @@
 #pragma once
 
-// Reviews of 50 and of 500 drivers for the benchmarks of worksheets and
+// Reviews of 50 and of 500 drivers (or of other sizes) for the benchmarks of worksheets and
 // reports that grow with a review's drivers: every driver in every driver
 // worksheet (qualification answers to every question, five days of hours,
 // a drug and alcohol record, hazardous materials training), and the review's
@@ -21,7 +21,7 @@
 
 namespace bench {
 
-const int kDriverSizes[] = {50, 500};
+const QList<int> kDriverSizes = {50, 500};
 
 inline QString driverReview(int drivers) {
     return QStringLiteral("WSCLOSE%1").arg(drivers, 4, 10, QChar('0'));
@@ -29,12 +29,13 @@ inline QString driverReview(int drivers) {
 
 // One review per size: its drivers, each in every driver worksheet, and the
 // review-level data of the others.
-inline void seedDriverReviews(Database& db) {
+inline void seedDriverReviews(Database& db, const QList<int>& sizes = kDriverSizes) {
     db.executeRaw(QStringLiteral("create table BENCH_NUMBERS (I integer)"));
     db.commit();
     {
         Statement n(db, QStringLiteral("insert into BENCH_NUMBERS values (:I)"));
-        for (int i = 0; i < 500; ++i) {
+        const int most = *std::max_element(sizes.begin(), sizes.end());
+        for (int i = 0; i < most; ++i) {
             n.bind(QStringLiteral("I"), i);
             n.execute();
         }
@@ -44,7 +45,7 @@ inline void seedDriverReviews(Database& db) {
         s.bind(p);
         s.execute();
     };
-    for (const int drivers : kDriverSizes) {
+    for (const int drivers : sizes) {
         const Params p{{QStringLiteral("R"), driverReview(drivers)},
                        {QStringLiteral("N"), drivers},
                        {QStringLiteral("B"), drivers * 1000}};
@@ -122,9 +123,9 @@ inline void seedDriverReviews(Database& db) {
     db.commit();
 }
 
-// The shipped database at path with both reviews, forced writes off (a
-// scratch file); false when it could not be made.
-inline bool buildDriverReviews(const QString& path) {
+// The shipped database at path with a review of each size, forced writes off
+// (a scratch file); false when it could not be made.
+inline bool buildDriverReviews(const QString& path, const QList<int>& sizes = kDriverSizes) {
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), path))
         return false;
@@ -135,18 +136,23 @@ inline bool buildDriverReviews(const QString& path) {
     Database db;
     db.setIdleCommitInterval(0);
     db.open(path);
-    seedDriverReviews(db);
+    seedDriverReviews(db, sizes);
     return true;
 }
 
-// The program's data module open on a database of both reviews in a folder
-// of its own, the application's while it lives.
+// The program's data module open on a database of a review of each size in a
+// folder of its own, the application's while it lives.
 class DriverReviewsProgram {
 public:
-    // False when the database could not be made.
-    bool open() {
+    // False when the database could not be made. With forcedWrites, the
+    // database writes as shipped: every commit waits for the disk.
+    bool open(const QList<int>& sizes = kDriverSizes, bool forcedWrites = false) {
         const QString path = m_dir.filePath(QStringLiteral("RavloIBData.GDB"));
-        if (!buildDriverReviews(path))
+        if (!buildDriverReviews(path, sizes))
+            return false;
+        if (forcedWrites && !runTool(QStringLiteral("gfix"),
+                                     {QStringLiteral("-write"), QStringLiteral("sync"),
+                                      QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}))
             return false;
         ProgramFolder::setPath(m_dir.path());
         m_dm = std::make_unique<TdmRavloFrm>();
@@ -167,9 +173,5 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TdmRavloFrm> m_dm;
 };
-
-inline double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
-}
 
 }  // namespace bench

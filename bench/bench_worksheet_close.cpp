@@ -263,8 +263,7 @@ int main(int argc, char** argv) {
     QString worstName, worstGrowthName;
     for (const Kind& kind : kinds()) {
         const QString name = QString::fromLatin1(kind.name);
-        if (!only.isEmpty() && std::none_of(only.begin(), only.end(),
-                                            [&](const QString& w) { return name.contains(w); }))
+        if (!bench::chosen(only, name))
             continue;
         QMap<int, Figures> fig;
         std::unique_ptr<TSyncForm> ws(kind.make(db));

@@ -25,18 +25,23 @@ TBrowseLayout TBrowseLayout::Read(const IniFile& ini, const QString& section) {
 }
 
 void TBrowseLayout::Write(IniFile& ini, const QString& section) const {
-    if (!Columns.isEmpty()) {
-        ini.eraseSection(columnsSection(section));
-        for (const auto& [field, width] : Columns)
-            ini.writeInteger(columnsSection(section), field, width);
-    }
-    ini.writeBool(kAutosize, section, Autosize);
-    ini.writeBool(section, QStringLiteral("ShowCaptions"), ShowCaptions);
-    ini.writeBool(section, QStringLiteral("List"), List);
-    ini.writeInteger(section, QStringLiteral("EditLeft"), EditPos.x());
-    ini.writeInteger(section, QStringLiteral("EditTop"), EditPos.y());
-    ini.writeInteger(section, QStringLiteral("OptionLeft"), OptionPos.x());
-    ini.writeInteger(section, QStringLiteral("OptionTop"), OptionPos.y());
+    // One change of the file, none when the layout is as stored.
+    ini.writeTogether([&] {
+        const QString columns = columnsSection(section);
+        QList<QPair<QString, QString>> wanted;
+        for (const auto& [field, width] : Columns) wanted.append({field, QString::number(width)});
+        if (!Columns.isEmpty() && ini.values(columns) != wanted) {
+            ini.eraseSection(columns);
+            for (const auto& [field, width] : wanted) ini.writeString(columns, field, width);
+        }
+        ini.writeBool(kAutosize, section, Autosize);
+        ini.writeBool(section, QStringLiteral("ShowCaptions"), ShowCaptions);
+        ini.writeBool(section, QStringLiteral("List"), List);
+        ini.writeInteger(section, QStringLiteral("EditLeft"), EditPos.x());
+        ini.writeInteger(section, QStringLiteral("EditTop"), EditPos.y());
+        ini.writeInteger(section, QStringLiteral("OptionLeft"), OptionPos.x());
+        ini.writeInteger(section, QStringLiteral("OptionTop"), OptionPos.y());
+    });
 }
 
 bool IsHiddenField(const QStringList& hidden, const QString& name) {

@@ -496,7 +496,6 @@ void TbaseRavloBrowse::LoadLayout() {
 void TbaseRavloBrowse::SaveLayout() {
     if (!BrowseIni)
         return;
-    BrowseIni->reload();
     TBrowseLayout l;
     Dataset* ds = BrowseDataset();
     if (ds && BrowseGrid->hasOwnColumns())
@@ -977,23 +976,28 @@ void TbaseRavloBrowse::postCloseMessage() {
 }
 
 void TbaseRavloBrowse::closeEvent(QCloseEvent* event) {
-    StoreOnClosing(QStringLiteral("The list's layout"), [this] { SaveLayout(); });
+    // The layout and the place on the screen go to disk together, once, and
+    // not at all when they are as stored (read again first: other windows
+    // write the same file).
+    const QRect place = subWindow() ? subWindow()->geometry() : geometry();
     TbaseMdiChildForm::closeEvent(event);
     if (!event->isAccepted())
         return;
+    if (BrowseIni)
+        StoreOnClosing(QStringLiteral("The list's layout"), [this, place] {
+            BrowseIni->writeTogether([this, place] {
+                SaveLayout();
+                if (IsEmbedded())
+                    return;
+                BrowseIni->writeInteger(IniSection, QStringLiteral("Left"), place.left());
+                BrowseIni->writeInteger(IniSection, QStringLiteral("Top"), place.top());
+                BrowseIni->writeInteger(IniSection, QStringLiteral("Width"), place.width());
+                BrowseIni->writeInteger(IniSection, QStringLiteral("Height"), place.height());
+            });
+        });
     BrowseGrid->setDataSource(nullptr);
     BrowseSource->setDataset(nullptr);
     delete BrowseDataModule;
     BrowseDataModule = nullptr;
-    if (!IsEmbedded() && BrowseIni)
-        StoreOnClosing(QStringLiteral("The list's place on the screen"), [this] {
-            // Read again first: other windows write the same file.
-            BrowseIni->reload();
-            const QRect r = subWindow() ? subWindow()->geometry() : geometry();
-            BrowseIni->writeInteger(IniSection, QStringLiteral("Left"), r.left());
-            BrowseIni->writeInteger(IniSection, QStringLiteral("Top"), r.top());
-            BrowseIni->writeInteger(IniSection, QStringLiteral("Width"), r.width());
-            BrowseIni->writeInteger(IniSection, QStringLiteral("Height"), r.height());
-        });
     postCloseMessage();
 }

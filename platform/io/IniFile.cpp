@@ -7,8 +7,54 @@
 #include "platform/io/RtfCodePage.h"
 #include "platform/io/SafeFile.h"
 
+namespace {
+int g_saves = 0;
+}
+
 IniFile::IniFile(const QString& fileName) : m_fileName(fileName) {
     reload();
+}
+
+int IniFile::savesSoFar() {
+    return g_saves;
+}
+
+void IniFile::readForChange() {
+    if (m_together == 0)
+        reload();
+}
+
+void IniFile::changed() {
+    if (m_together > 0)
+        m_changed = true;
+    else
+        save();
+}
+
+void IniFile::writeTogether(const std::function<void()>& writes) {
+    if (m_together > 0) {
+        writes();
+        return;
+    }
+    reload();
+    QByteArray before;
+    for (const Line& l : std::as_const(m_lines)) before += l.text + l.end;
+    m_together = 1;
+    m_changed = false;
+    try {
+        writes();
+    } catch (...) {
+        m_together = 0;
+        reload();
+        throw;
+    }
+    m_together = 0;
+    if (!m_changed)
+        return;
+    QByteArray after;
+    for (const Line& l : std::as_const(m_lines)) after += l.text + l.end;
+    if (after != before)
+        save();
 }
 
 void IniFile::reload() {
@@ -147,6 +193,7 @@ void IniFile::save() {
         QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     WriteWholeFile(m_fileName, out, SafeFile::Sync::Durable,
                    holdsPassword() ? kOwnerOnly : QFileDevice::Permissions());
+    ++g_saves;
 }
 
 bool IniFile::holdsPassword() const {
@@ -187,7 +234,7 @@ QDate IniFile::readDate(const QString& section, const QString& key, const QDate&
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
     // The change goes into the file as it is now: what other writers stored
     // since this object read it stays.
-    reload();
+    readForChange();
     if (!m_utf8) {
         // A value that Windows-1252 cannot hold turns the file into UTF-8 so
         // that nothing is lost; every other line keeps its text.
@@ -215,7 +262,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
                 while (keep < text.size() && (text[keep] == ' ' || text[keep] == '\t')) ++keep;
                 text = text.left(keep) + encode(value);
                 e.value = value;
-                save();
+                changed();
                 return;
             }
         // A new key goes after the section's last key (or its header), before
@@ -233,7 +280,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         m_lines.append(Line{encode(key) + '=' + encode(value), end});
     }
     parse();
-    save();
+    changed();
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -281,7 +328,7 @@ QList<QPair<QString, QString>> IniFile::values(const QString& section) const {
 }
 
 void IniFile::eraseSection(const QString& section) {
-    reload();
+    readForChange();
     const Section* s = find(section);
     if (!s)
         return;
@@ -302,11 +349,11 @@ void IniFile::eraseSection(const QString& section) {
             kept.append(m_lines[n]);
     m_lines = kept;
     parse();
-    save();
+    changed();
 }
 
 void IniFile::deleteKey(const QString& section, const QString& key) {
-    reload();
+    readForChange();
     const Section* s = find(section);
     if (!s)
         return;
@@ -314,7 +361,7 @@ void IniFile::deleteKey(const QString& section, const QString& key) {
         if (e.key.compare(key, Qt::CaseInsensitive) == 0) {
             m_lines.removeAt(e.line);
             parse();
-            save();
+            changed();
             return;
         }
 }

@@ -5,11 +5,13 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The settings file ("Ravlo.ini"). Sections and keys are matched without
 // regard to case, the file's order is kept (some sections are read in file
 // order), "General" is an ordinary section, and every write goes to disk at
-// once. Malformed lines are skipped, never fatal.
+// once (or, inside writeTogether, once for all its writes). Malformed lines
+// are skipped, never fatal.
 //
 // The file is edited, never rewritten: comments, blank lines, unknown lines,
 // line ends and the file's encoding (UTF-8 when the bytes are valid UTF-8,
@@ -44,6 +46,16 @@ public:
     void eraseSection(const QString& section);
     void deleteKey(const QString& section, const QString& key);
 
+    // Runs writes (any of the writes above) as one change of the file: it is
+    // read once before them and written to disk once after them, and not at
+    // all when the file would hold the same bytes. A call inside writes joins
+    // the outer one. When writes throws, nothing of it is kept.
+    void writeTogether(const std::function<void()>& writes);
+
+    // How many times this process wrote a settings file to disk (tests
+    // compare two readings).
+    static int savesSoFar();
+
 private:
     // One line of the file as it was read: its bytes without the line end,
     // and the line end itself ("\r\n", "\n", "\r" or none on the last line).
@@ -67,6 +79,10 @@ private:
     QByteArray encode(const QString& text) const;
     QByteArray lineEnd() const;
     void save();
+    // Before a change: the file as it is now, unless writeTogether read it.
+    void readForChange();
+    // After a change: to disk now, or at the end of writeTogether.
+    void changed();
     // A non-empty value under a key naming a password (Password, SmtpPassword).
     bool holdsPassword() const;
 
@@ -74,4 +90,6 @@ private:
     QList<Line> m_lines;
     bool m_utf8 = true;
     QList<Section> m_sections;
+    int m_together = 0;      // depth of writeTogether calls
+    bool m_changed = false;  // a write inside writeTogether changed a line
 };

@@ -124,7 +124,7 @@ void TbrwDrivers::EnableAuditStatusReport(bool on) {
 
 void TbrwDrivers::InitBrowse() {
     if (!DataModuleClass)
-        DataModuleClass = [](QObject* owner) -> QObject* { return new TdmDrgWks(owner); };
+        DataModuleClass = [](QObject* owner) { return TdmDrgWks::ForList(owner); };
     if (!DialogClass)
         DialogClass = [](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDrivers(owner); };
     if (DatasetName.isEmpty())

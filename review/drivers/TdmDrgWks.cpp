@@ -67,7 +67,8 @@ const char* kFullName = "coalesce(d.LNAME, '') || ', ' || coalesce(d.FNAME, '')"
 
 }  // namespace
 
-TdmDrgWks::TdmDrgWks(QObject* owner, Database* db) : QObject(owner), m_db(db ? db : AppDatabase) {
+TdmDrgWks::TdmDrgWks(QObject* owner, Database* db, Opening opening)
+    : QObject(owner), m_db(db ? db : AppDatabase) {
     setObjectName(QStringLiteral("dmDrgWks"));
     if (!m_db)
         throw RavloError(QStringLiteral("No database is connected."));
@@ -123,8 +124,13 @@ TdmDrgWks::TdmDrgWks(QObject* owner, Database* db) : QObject(owner), m_db(db ? d
                 ds.post();
         };
         q->afterOpen = [this](Dataset& ds) { labelFields(ds); };
-        q->open();
+        if (opening == Opening::Everything)
+            q->open();
     }
+}
+
+QObject* TdmDrgWks::ForList(QObject* owner, Database* db) {
+    return new TdmDrgWks(owner, db, Opening::OnDemand);
 }
 
 void TdmDrgWks::labelFields(Dataset& ds) const {

@@ -24,7 +24,14 @@ extern bool AccidentDriversOnly;
 class TdmDrgWks : public QObject {
     Q_OBJECT
 public:
-    explicit TdmDrgWks(QObject* owner = nullptr, Database* db = nullptr);
+    // Everything: every dataset is open when the module is made. OnDemand (a
+    // list window's module): none is; the list opens the one it shows, and
+    // the others open where they are first used.
+    enum class Opening { Everything, OnDemand };
+    explicit TdmDrgWks(QObject* owner = nullptr, Database* db = nullptr,
+                       Opening opening = Opening::Everything);
+    // A list window's module: datasets open on demand.
+    static QObject* ForList(QObject* owner, Database* db = nullptr);
     ~TdmDrgWks() override;
 
     // All the review's drivers, then the members of each worksheet (the HM

@@ -17,6 +17,8 @@ private slots:
     void savesByteForByte_data();
     void savesByteForByte();
     void unchangedValueLeavesFile();
+    void writesTogether_data();
+    void writesTogether();
     void staleCopyNeverWrittenBack_data();
     void staleCopyNeverWrittenBack();
     void fullDiskKeepsFileWhole();
@@ -172,6 +174,61 @@ void TestIniFile::unchangedValueLeavesFile() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), text);
     QCOMPARE(QFileInfo(path).lastModified(), stamp);
+}
+
+// Writes gathered by writeTogether reach the disk once, and not at all when
+// the file ends as it was (a section erased and written again as it stood);
+// writes that throw leave the file as it was; an inner call joins the outer.
+void TestIniFile::writesTogether_data() {
+    QTest::addColumn<int>("change");  // 0 new values, 1 same values, 2 throws, 3 nested
+    QTest::addColumn<int>("saves");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray text("[L]\nTop=1\n\n[L_Columns]\nA=10\nB=20\n");
+    QTest::newRow("new values") << 0 << 1
+                                << QByteArray("[L]\nTop=2\nLeft=5\n\n[L_Columns]\nA=10\nB=20\n");
+    QTest::newRow("as stored") << 1 << 0 << text;
+    QTest::newRow("throws") << 2 << 0 << text;
+    QTest::newRow("nested") << 3 << 1
+                            << QByteArray("[L]\nTop=2\nLeft=5\n\n[L_Columns]\nA=10\nB=20\n");
+}
+
+void TestIniFile::writesTogether() {
+    QFETCH(int, change);
+    QFETCH(int, saves);
+    QFETCH(QByteArray, after);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[L]\nTop=1\n\n[L_Columns]\nA=10\nB=20\n");
+    IniFile ini(path);
+    const int before = IniFile::savesSoFar();
+    const auto newValues = [&ini] {
+        ini.writeInteger("L", "Top", 2);
+        ini.writeInteger("L", "Left", 5);
+    };
+    try {
+        ini.writeTogether([&] {
+            if (change == 0) {
+                newValues();
+            } else if (change == 1) {
+                ini.eraseSection("L_Columns");
+                ini.writeInteger("L_Columns", "A", 10);
+                ini.writeInteger("L_Columns", "B", 20);
+                ini.writeInteger("L", "Top", 1);
+            } else if (change == 2) {
+                newValues();
+                throw RavloError("stop");
+            } else {
+                ini.writeTogether(newValues);
+                QCOMPARE(IniFile::savesSoFar(), before);
+            }
+        });
+    } catch (const RavloError&) {
+        QCOMPARE(change, 2);
+    }
+    QCOMPARE(IniFile::savesSoFar() - before, saves);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), after);
+    QCOMPARE(ini.readInteger("L", "Top"), change == 0 || change == 3 ? 2 : 1);
 }
 
 // An object that read the file earlier writes its own change into the file

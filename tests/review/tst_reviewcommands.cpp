@@ -90,6 +90,18 @@ int reportRows(TbaseReport& r) {
     return r.OpenData(r.RevKey).recordCount();
 }
 
+// Check All Data on the review window, its own questions answered with OK.
+void checkAllData(TfrmMdiReview* w) {
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            box->done(QMessageBox::Ok);
+    });
+    answer.start();
+    w->action(QStringLiteral("acCheckAllData"))->trigger();
+}
+
 }  // namespace
 
 class TestReviewCommands : public QObject {
@@ -101,6 +113,7 @@ private slots:
     void correctShowsThePartOfTheFinding();
     void listsCloseWithTheirReview();
     void twoManageReviewsWindows();
+    void closingAReviewReadsTheListOnce();
     void notesPrintTheTickedNotes();
     void locateShowsItsWholeTitle();
     void questionKeys_data();
@@ -182,16 +195,7 @@ void TestReviewCommands::checkAllDataRefreshesTheWindow() {
     QStringList ticksAtOpen;
     for (int i = 0; i < tabBar->buttonCount(); ++i)
         ticksAtOpen << QString::number(tabBar->getButton(i)->imageIndex());
-    {
-        QTimer answer;  // the check's own questions, if any
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-                box->done(QMessageBox::Ok);
-        });
-        answer.start();
-        w->action(QStringLiteral("acCheckAllData"))->trigger();
-    }
+    checkAllData(w);
     dlgValidationErrors().hide();
     const QString revType =
         db.value("select REVTYPE from REVIEW where REVKEY = :K", key).toString();
@@ -264,6 +268,57 @@ void TestReviewCommands::twoManageReviewsWindows() {
     QTRY_COMPARE(mdiChildren("TbrwManageSubjects").size(), 2);
     for (QWidget* list : mdiChildren("TbrwManageSubjects")) list->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Closing a review, checked with Check All Data, brings the review list
+// behind it forward once, and the list reads its rows once. The list reads
+// when it comes to the front among the program's windows, not each time the
+// main window gets the focus back from a box or another program.
+void TestReviewCommands::closingAReviewReadsTheListOnce() {
+    m_shell->closeReview();
+    m_shell->main().action(QStringLiteral("acManageReviewsAudits"))->trigger();
+    QTRY_COMPARE(mdiChildren("TbrwManageSubjects").size(), 1);
+    auto* list = static_cast<TbaseRavloBrowse*>(mdiChildren("TbrwManageSubjects").first());
+    Dataset* rows = list->BrowseDataset();
+    int reads = 0;
+    const Dataset::Event before = rows->afterOpen;
+    rows->afterOpen = [&reads, before](Dataset& ds) {
+        ++reads;
+        if (before)
+            before(ds);
+    };
+    const auto closeList = qScopeGuard([list, rows, before] {
+        rows->afterOpen = before;
+        dlgValidationErrors().hide();
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    // Another window of the program in front and gone again, as a box or a
+    // progress window leaves it: the list is as it was.
+    QWidget other;
+    const auto elsewhereAndBack = [this, &other] {
+        other.show();
+        QApplication::setActiveWindow(&other);
+        other.hide();
+        QApplication::setActiveWindow(&m_shell->main());
+        QCoreApplication::processEvents();
+    };
+    QApplication::setActiveWindow(&m_shell->main());
+    QCoreApplication::processEvents();
+    reads = 0;
+    elsewhereAndBack();
+    QCOMPARE(reads, 0);
+
+    TfrmMdiReview* w = review(kCompliance);
+    QVERIFY(w);
+    checkAllData(w);
+    QVERIFY(dlgValidationErrors().isVisible());
+    reads = 0;
+    m_shell->closeReview();
+    QTest::qWait(50);  // what the close posted has run
+    elsewhereAndBack();
+    QCOMPARE(TbaseMdiChildForm::mdiArea()->activeSubWindow(), list->subWindow());
+    QCOMPARE(reads, 1);
 }
 
 // "List all Notes" prints the ticked notes; the report selector's "All

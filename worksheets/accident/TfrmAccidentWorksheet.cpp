@@ -156,7 +156,7 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
                                      QStringLiteral("ACC"), QStringLiteral("Worksheet Drivers"));
     brwACCWorksheetDrivers = worksheetDrivers;
 
-    auto drugModule = [dbp](QObject* o) -> QObject* { return new TdmDrgWks(o, dbp); };
+    auto drugModule = [dbp](QObject* o) { return TdmDrgWks::ForList(o, dbp); };
     brwPostAccident =
         wks::EmbedList(this, tsPostAccidents, "brwPostAccident", QStringLiteral("Post Accident"));
     brwPostAccident->DeleteTable = QStringLiteral("DrugWks_DriverViolations");

@@ -23,7 +23,7 @@ void TbrwWorksheetDrivers::ShowForWorksheet(const QString& windowName, QWidget* 
     IniSection = windowName;
     EmbedIn(parent);
     ShowWithDialog([](QWidget* owner) -> TbaseRavloDialog* { return new TdlgDrivers(owner); },
-                   [](QObject* owner) -> QObject* { return new TdmDrgWks(owner); },
+                   [](QObject* owner) { return TdmDrgWks::ForList(owner); },
                    list ? QLatin1String(list->datasetName) : QStringLiteral("tbDrivers"));
 }
 

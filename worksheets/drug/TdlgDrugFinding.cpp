@@ -24,6 +24,8 @@ bool DrugEmploymentCheck::Check(QWidget* dialog, Dataset* row, TdmDrgWks* dm,
     const QString drKey = d->value(QStringLiteral("DRKEY")).toString();
     if (dm->DriverEmployedOn(drKey, day))
         return true;
+    if (!dm->tbDrivers->isActive())
+        dm->tbDrivers->open();
     const QVariantList r = dm->tbDrivers->lookup(QStringLiteral("DRKEY"), {drKey},
                                                  QStringLiteral("HIREDATE;LEAVEDATE;REHIRE"));
     const QDate hire = drug::DateOf(r.value(0));

@@ -390,7 +390,7 @@ void TdlgDrugWorksheet::openDataRow() {
 
 void TdlgDrugWorksheet::embedLists() {
     Database* db = &database();
-    auto module = [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); };
+    auto module = [db](QObject* owner) { return TdmDrgWks::ForList(owner, db); };
 
     brwDrugDriverList = wks::EmbedAllDrivers(this, tsAllDrivers, "brwDrugDriverList", module);
 
@@ -446,7 +446,7 @@ TbaseRavloBrowse* TdlgDrugWorksheet::embedFindingList(QWidget* page, const char*
     if (hideTestType)
         list->HiddenFields << QStringLiteral("TESTTYPE");
     list->ShowWithDialog(
-        std::move(dialog), [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); },
+        std::move(dialog), [db](QObject* owner) { return TdmDrgWks::ForList(owner, db); },
         QLatin1String(dataset));
     wks::ShowCheckBoxColumns(list, checkBoxes);
     list->CopyActions(list->actions(), this);
@@ -463,8 +463,7 @@ TbaseRavloBrowse* TdlgDrugWorksheet::embedQuestionList(QWidget* parent, const ch
                           QStringLiteral("DRKEY"), QStringLiteral("COMMENTS")};
     list->ShowWithDialog(
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgViolationQuestions(o); },
-        [db](QObject* owner) -> QObject* { return new TdmDrgWks(owner, db); },
-        QLatin1String(dataset));
+        [db](QObject* owner) { return TdmDrgWks::ForList(owner, db); }, QLatin1String(dataset));
     list->acAdd->setVisible(false);
     list->acDelete->setVisible(false);
     // A question wraps over as many lines as it needs (a handful of rows).

@@ -16,6 +16,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/RavloError.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
@@ -81,6 +82,8 @@ private slots:
     void questionDialogWithoutDrivers();
     void closeRemovesUnselectedQuestionViolations_data();
     void closeRemovesUnselectedQuestionViolations();
+    void closingStoresLayoutsOnce();
+    void listsReadOnlyTheirOwnRows();
     void gallery();
 
 private:
@@ -247,6 +250,44 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
     QCOMPARE(messageText->text(),
              QString("Some options have been disabled until driver data has been entered."));
     QVERIFY(!noDriversQuestions->isEnabled());
+}
+
+// Closing the worksheet stores each of its lists' layouts with at most one
+// write of the settings file, and, when nothing changed since the last close,
+// with none.
+void TestDrugWorksheet::closingStoresLayoutsOnce() {
+    const auto openAndClose = [this] {
+        open();
+        const int lists = int(m_ws->findChildren<TbaseRavloBrowse*>().size());
+        const int before = IniFile::savesSoFar();
+        m_ws->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return std::pair{lists, IniFile::savesSoFar() - before};
+    };
+    const auto [lists, first] = openAndClose();
+    QVERIFY(lists >= 8);
+    QVERIFY2(first <= lists, qPrintable(QString::number(first)));
+    QCOMPARE(openAndClose().second, 0);
+}
+
+// Each list of the worksheet reads the rows it shows and no others: the
+// driver module behind it opens the other lists' rows only where they are
+// used (a finding's choice of driver).
+void TestDrugWorksheet::listsReadOnlyTheirOwnRows() {
+    open();
+    int lists = 0;
+    for (TbaseRavloBrowse* list : m_ws->findChildren<TbaseRavloBrowse*>()) {
+        auto* dm = qobject_cast<TdmDrgWks*>(list->BrowseDataModule);
+        if (!dm)
+            continue;
+        ++lists;
+        QStringList open;
+        for (Query* q : dm->datasets())
+            if (q->isActive())
+                open << q->objectName();
+        QCOMPARE(open, QStringList(list->BrowseDataset()->objectName()));
+    }
+    QVERIFY(lists >= 8);
 }
 
 void TestDrugWorksheet::answer12FollowsNoRandom() {

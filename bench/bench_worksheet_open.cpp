@@ -1,0 +1,190 @@
+// Opening each worksheet (driver qualification, hours, drug and alcohol,
+// household goods, hazardous materials, accidents) on reviews of 50, 500 and
+// 1,000 drivers, as the review window opens it (its registered opener, in the
+// main window's area), with forced writes on as shipped. Timed until the
+// worksheet is shown with its lists read.
+//
+// The peer reads the rows the worksheet shows with bare statements: the
+// review's drivers once for each list of drivers it shows, and the rows of
+// its own tables. Opening should cost at most about twice those reads, and
+// opening at 1,000 drivers at most about 25 times opening at 50.
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+#include "app/forms/TbaseMdiChildForm.h"
+#include "bench/DriverReviews.h"
+#include "review/ReviewHooks.h"
+#include "worksheets/WorksheetRegistration.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+const QList<int> kSizes = {50, 500, 1000};
+
+// A worksheet: its registered class and the tables whose review rows it shows
+// (DRDATA once for each list of drivers).
+struct Kind {
+    const char* name;
+    const char* cls;
+    QStringList tables;
+};
+
+QList<Kind> kinds() {
+    const QString d = QStringLiteral("DRDATA");
+    return {
+        {"driver qualification", "TfrmDQWorksheet", {d, d, QStringLiteral("DQWORKSHEET_ANSWERS")}},
+        {"hours", "TdlgHoursWorksheet2004", {d, d, QStringLiteral("HRSDAILY")}},
+        {"drug and alcohol",
+         "TdlgDrugWorksheet",
+         {d, d, QStringLiteral("DRUGWKS_DATA"), QStringLiteral("DRUGWKS_ANSWERS"),
+          QStringLiteral("DRUGWKS_DRIVERVIOLATIONS")}},
+        {"household goods", "TfrmHHGWorksheet", {QStringLiteral("HHGWKS_ANSWERS")}},
+        {"hazardous materials", "TfrmHMWorksheet", {d, d, QStringLiteral("HMWKS_ANSWERS")}},
+        {"accident",
+         "TfrmAccidentWorksheet",
+         {d, d, QStringLiteral("ACCIDENTWKS_DATA"), QStringLiteral("DRUGWKS_DRIVERVIOLATIONS")}},
+    };
+}
+
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+// Opens the worksheet as the review window does; its time in ms, or -1 when
+// no window came up. The window is closed again, untimed.
+double openWorksheet(QMdiArea& area, const Kind& kind, const QString& rev) {
+    const QList<QMdiSubWindow*> before = area.subWindowList();
+    ReviewHooks::ReviewContext context;
+    context.revKey = rev;
+    context.reviewType = QStringLiteral("C");
+    context.syncEnabled = false;  // the close is not timed here
+    CurrentRevKey = rev;
+    QElapsedTimer t;
+    t.start();
+    ReviewHooks::openReviewTarget(QLatin1String(kind.cls), context);
+    settle();
+    const double ms = bench::msSince(t);
+    QWidget* opened = nullptr;
+    for (QMdiSubWindow* s : area.subWindowList())
+        if (!before.contains(s) && s->widget())
+            opened = s->widget();
+    if (!opened)
+        return -1;
+    opened->close();
+    settle();
+    return ms;
+}
+
+double bareReads(Database& db, const Kind& kind, const QString& rev, qint64& rows) {
+    QElapsedTimer t;
+    t.start();
+    for (const QString& table : kind.tables)
+        rows += db.rows(QStringLiteral("select * from %1 where REVKEY = :R").arg(table),
+                        {{QStringLiteral("R"), rev}})
+                    .size();
+    return bench::msSince(t);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    bench::DriverReviewsProgram program;
+    if (!program.open(kSizes, true))
+        return 1;
+    Database& db = program.db();
+    RegisterWorksheetsFolder();
+    QMdiArea area;
+    area.resize(1366, 740);
+    area.show();
+    TbaseMdiChildForm::setMdiArea(&area);
+    // A box a worksheet shows while it opens is answered as a user would
+    // (and named, as the benchmark should not meet one).
+    QTimer boxes;
+    boxes.setInterval(1);
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            std::fprintf(stderr, "answered: %s %s\n", qPrintable(modal->windowTitle()),
+                         box ? qPrintable(box->text()) : "");
+            if (box)
+                box->done(QMessageBox::Ok);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    boxes.start();
+
+    // Words on the command line keep only the worksheets whose names hold one.
+    const QStringList only = app.arguments().mid(1);
+    double worst = 0, worstGrowth = 0;
+    QString worstName, worstGrowthName;
+    for (const Kind& kind : kinds()) {
+        const QString name = QString::fromLatin1(kind.name);
+        if (!bench::chosen(only, name))
+            continue;
+        QMap<int, double> open, bare;
+        for (const int drivers : kSizes) {
+            const QString rev = bench::driverReview(drivers);
+            QList<double> ours, peer;
+            qint64 rows = 0;
+            // The first round warms the engine's caches and is not counted.
+            const bool ok = bench::takingTurns(
+                kRounds + 1,
+                [&](int round) {
+                    const double ms = openWorksheet(area, kind, rev);
+                    if (ms < 0) {
+                        std::fprintf(stderr, "the %s worksheet did not open\n", kind.name);
+                        return false;
+                    }
+                    if (round > 0)
+                        ours << ms;
+                    return true;
+                },
+                [&](int round) {
+                    const double ms = bareReads(db, kind, rev, rows);
+                    if (round > 0)
+                        peer << ms;
+                    return true;
+                });
+            if (!ok)
+                return 1;
+            open[drivers] = bench::median(ours);
+            bare[drivers] = bench::median(peer);
+        }
+        const double ratio = open[1000] / bare[1000];
+        const double growth = open[1000] / open[50];
+        std::printf(
+            "%-22s open 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; bare reads 1000: %.1f ms; "
+            "1000/bare %.2f, 1000/50 %.2f\n",
+            kind.name, open[50], open[500], open[1000], bare[1000], ratio, growth);
+        std::fflush(stdout);
+        if (ratio > worst) {
+            worst = ratio;
+            worstName = name;
+        }
+        if (growth > worstGrowth) {
+            worstGrowth = growth;
+            worstGrowthName = name;
+        }
+    }
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    std::printf("worst open at 1000 drivers over its bare reads: %s (goal <= 2.0)\n",
+                qPrintable(worstName));
+    std::printf("growth 1000/50 drivers = %.2f, worst %s (goal <= 25)\n", worstGrowth,
+                qPrintable(worstGrowthName));
+    // A growth that misses its goal is said on the last line too.
+    const QString missed =
+        worstGrowth > 25
+            ? QStringLiteral(" (missed: growth 1000/50 = %1)").arg(worstGrowth, 0, 'f', 2)
+            : QString();
+    std::printf("ratio worksheet_open = %.2f%s\n", worst, qPrintable(missed));
+    return 0;
+}
