@@ -133,7 +133,6 @@ inline bool buildDriverReviews(const QString& path) {
                                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}))
         return false;
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     seedDriverReviews(db);
     return true;

@@ -370,7 +370,6 @@ static int throwOutside(const QString& dbPath, const QString& folder) {
     setrlimit(RLIMIT_CORE, &noCore);
     ProgramFolder::setPath(folder);
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(dbPath);
     TApplicationOptions options;
     options.UserName = "ZZ0000";
