@@ -134,7 +134,6 @@ inline bool buildDriverReviews(const QString& path, const QList<int>& sizes = kD
                                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}))
         return false;
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     seedDriverReviews(db, sizes);
     return true;

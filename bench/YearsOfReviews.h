@@ -82,7 +82,6 @@ inline int buildYearsOfReviews(const QString& path, int reviews, bool largeRevie
         return -1;
     try {
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(path);
         loadSampleReviews(db);
         const QStringList samples =

@@ -47,7 +47,6 @@ double vaultsaveShape(const QString& folder, int reviews) {
     const auto ours = [&](int round, double* ms) {
         const QString archive = dir.filePath(QStringLiteral("Backup/years%1.zip").arg(round));
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(path);
         TdmBackupRestore engine;
         engine.SetDatabase(db);
@@ -103,7 +102,6 @@ int main(int argc, char** argv) {
     int rows = 0;
     {
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(dbPath);
         rows = bench::fillReviewTables(db, kReviews);
     }
@@ -116,7 +114,6 @@ int main(int argc, char** argv) {
         QElapsedTimer t;
         {
             Database db;
-            db.setIdleCommitInterval(0);
             db.open(dbPath);
             TdmBackupRestore engine;
             engine.SetDatabase(db);
@@ -141,7 +138,6 @@ int main(int argc, char** argv) {
         if (!runTool("gfix", {"-write", "async", "-user", "SYSDBA", restoredPath}))
             return false;
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(restoredPath);
         TdmBackupRestore engine;
         engine.SetDatabase(db);

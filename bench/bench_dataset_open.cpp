@@ -52,7 +52,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Database db;
-    db.setIdleCommitInterval(0);
     db.create(dir.filePath(QStringLiteral("bench.fdb")));
     db.execute(
         QStringLiteral("CREATE TABLE BIG (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "

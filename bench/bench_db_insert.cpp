@@ -33,7 +33,6 @@ int main(int argc, char** argv) {
     double ours = 0;
     {
         Database db;
-        db.setIdleCommitInterval(0);
         db.create(dir.filePath("ours.fdb"));
         db.execute(kTable);
         db.commitRetaining();
@@ -69,7 +68,6 @@ int main(int argc, char** argv) {
         const QString path = dir.filePath("peer.fdb");
         {
             Database db;
-            db.setIdleCommitInterval(0);
             db.create(path);
             db.execute(kTable);
             db.commit();

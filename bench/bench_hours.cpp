@@ -268,7 +268,6 @@ int main(int argc, char** argv) {
         qFatal("cannot copy the shipped database");
     QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     constexpr int kReps = 5;
     QStringList revs;

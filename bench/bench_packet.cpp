@@ -36,7 +36,6 @@ const char* kTable =
 
 void fill(const QString& path) {
     Database db;
-    db.setIdleCommitInterval(0);
     db.create(path, 8192, false);
     db.execute(kTable);
     db.commit();
@@ -77,7 +76,6 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     QDir().mkpath(work);
     {
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(dbPath);
         // As the backup writes a table: straight from the statement into a
         // working file that only goes into the archive (not synced to disk).
@@ -105,7 +103,6 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
         },
         zip + " (BR.xml)");
     Database db;
-    db.setIdleCommitInterval(0);
     db.create(dir + "/ours.fdb", 8192, false);
     db.execute(kTable);
     db.commit();

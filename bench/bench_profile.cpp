@@ -151,7 +151,6 @@ int main(int argc, char** argv) {
     QFile::setPermissions(dbPath, QFile::ReadOwner | QFile::WriteOwner);
 
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(dbPath);
     TdmImportXMLCompanyProfile import(&db);
     import.ShowProgress = false;

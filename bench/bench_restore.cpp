@@ -78,7 +78,6 @@ double compare(const char* what, const QString& source, const QString& folder,
     qlonglong rows = 0;
     {
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(source);
         rows = countRows(db);
         TdmBackupRestore engine;
@@ -99,7 +98,6 @@ double compare(const char* what, const QString& source, const QString& folder,
             return false;
         {
             Database db;
-            db.setIdleCommitInterval(0);
             db.open(target);
             TdmBackupRestore engine;
             engine.SetDatabase(db);
@@ -174,7 +172,6 @@ int main(int argc, char** argv) {
         return 1;
     {
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(rowsPath);
         bench::fillReviewTables(db, kReviews);
     }

@@ -32,7 +32,6 @@ void seed(const QString& path) {
     QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     Statement q(db,
                 "INSERT INTO HMWKS_QUESTIONS (KEYQUESTION, QUESTION, VKEY) VALUES (:Q, 'q', :V)");
@@ -92,7 +91,6 @@ public:
 
 qint64 runOurs(const QString& path, int& written) {
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     CurrentRevKey = kRev;
     QElapsedTimer t;
@@ -115,7 +113,6 @@ QString num(const QVariant& v) {
 
 qint64 runBare(const QString& path, int& written) {
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     QElapsedTimer t;
     t.start();

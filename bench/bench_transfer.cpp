@@ -99,7 +99,6 @@ int main(int argc, char** argv) {
         keys << bench::yearsReviewKey(i * (kReviews / kTransferred));
 
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(path);
     const QStringList tables = bench::yearsReviewTables(db);
     TdmReviewTransfers& transfers = *dmReviewTransfers();

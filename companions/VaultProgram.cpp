@@ -131,7 +131,6 @@ void OpenVaultDatabase(Database& db, const QString& name, const IniFile& ini) {
         db.setServerPassword(
             ini.readString(QStringLiteral("Database"), QStringLiteral("Password")));
     db.open(name);
-    db.setIdleCommitInterval(0);
 }
 
 void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& archive) {

@@ -26,7 +26,6 @@ int main(int argc, char** argv) {
     QString statement;
     try {
         Database db;
-        db.setIdleCommitInterval(0);
         db.create(path);
         QDir dir(QStringLiteral(":/schema"));
         const QStringList files = dir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);

@@ -21,6 +21,8 @@
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/GuardedApplication.h"
@@ -134,12 +136,24 @@ void TApplicationOptions::InstallCrashHook() {
             }
             // A lost connection is no system error: the user is told once
             // what is kept, and the program goes on.
-            if (const std::exception_ptr current = std::current_exception()) {
+            std::exception_ptr current = std::current_exception();
+            if (!current)
+                current = GuardedApplication::reportedException();
+            if (current) {
                 try {
                     std::rethrow_exception(current);
                 } catch (const LostConnectionError& e) {
                     TellConnectionLost(e.message());
                     return;
+                } catch (const DbError& e) {
+                    // Another user's lock passes by itself: it is told in
+                    // words, never in the engine's, and is no system error
+                    // offering to end the program.
+                    if (e.isLockConflict()) {
+                        if (ShowPlainError)
+                            ShowPlainError(WriteConflicts::lockMessage());
+                        return;
+                    }
                 } catch (...) {
                 }
             }

@@ -655,9 +655,9 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // interruption at any moment leaves the database as it was. Work the
     // application left pending is committed first, so it is not part of it.
     db.commitRetaining();
-    const int idleCommit = db.idleCommitInterval();
-    db.setIdleCommitInterval(0);
-    const auto restoreIdleCommit = qScopeGuard([&] { db.setIdleCommitInterval(idleCommit); });
+    // The progress shown meanwhile runs the event loop: nothing may commit
+    // there by itself.
+    const Database::SaveScope oneCommit(db);
     // The one commit at the end is what makes the restore durable: waiting
     // for the disk at every page meanwhile buys nothing. Forced writes come
     // on again when it ends, however it ends (after a kill, at the next

@@ -486,7 +486,9 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
         pdfFiles.undo();
         if (committing) {
             // The rows left the savepoint: a commit that failed leaves them
-            // pending, and the next commit must not keep them.
+            // pending, and the next commit must not keep them. They are the
+            // only pending work (every step's writes are committed before the
+            // program waits for the user), so nothing else is rolled back.
             try {
                 db.rollbackRetaining();
             } catch (...) {

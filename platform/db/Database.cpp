@@ -8,6 +8,7 @@
 #include <firebird/Interface.h>
 #include <ibase.h>
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -17,6 +18,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStringEncoder>
+#include <QThread>
 #include <QTime>
 #include <algorithm>
 #include <cmath>
@@ -330,17 +332,9 @@ void TransactionScope::commit() {
 
 Database::Database(QObject* parent)
     : QObject(parent), m_default(std::make_unique<Transaction>(*this)) {
-    m_idle.setSingleShot(true);
-    m_idle.setInterval(m_idleMs);
-    connect(&m_idle, &QTimer::timeout, this, [this] {
-        // Work left pending by a window becomes durable even when nobody saves.
-        if (m_att && m_default->isActive()) {
-            try {
-                m_default->commitRetaining();
-            } catch (const RavloError&) {
-            }
-        }
-    });
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(0);
+    connect(&m_settle, &QTimer::timeout, this, &Database::settle);
 }
 
 Database::~Database() {
@@ -436,7 +430,6 @@ void Database::attach(const QString& path, bool createNew, int pageSize, int for
     }
     m_path = path;
     m_lost = false;
-    touch();
     emit opened();
 }
 
@@ -477,7 +470,7 @@ void Database::close() {
     if (!m_att)
         return;
     emit aboutToClose();
-    m_idle.stop();
+    m_settle.stop();
     releaseStatements();
     m_default->commit();
     try {
@@ -572,9 +565,39 @@ void Database::noteTransaction(ITransaction* handle) {
 }
 
 void Database::noteUncommittedWork(const QString& what) {
-    m_dirty = true;
+    wrote();
     if (!what.isEmpty() && !m_work.contains(what))
         m_work.append(what);
+}
+
+void Database::wrote() {
+    m_dirty = true;
+    // Committed from the event loop of the thread that works with this
+    // connection; a program without one (a tool) commits by itself.
+    if (!m_settle.isActive() && thread() == QThread::currentThread() &&
+        QAbstractEventDispatcher::instance())
+        m_settle.start();
+}
+
+void Database::settle() {
+    if (!m_att || !m_dirty || m_savepoints > 0 || m_saveScopes > 0 || m_recovering)
+        return;
+    try {
+        // Without the reconnect of commitRetaining(): a commit that fails
+        // keeps its work noted for the next step, which meets the failure
+        // with the user there to be told what it held.
+        m_default->commitRetaining();
+    } catch (const RavloError&) {
+    }
+}
+
+Database::SaveScope::SaveScope(Database& db) : m_db(db) {
+    ++m_db.m_saveScopes;
+}
+
+Database::SaveScope::~SaveScope() {
+    if (--m_db.m_saveScopes == 0 && m_db.m_dirty)
+        m_db.wrote();
 }
 
 bool Database::recoverConnection(const DbError& error) {
@@ -601,7 +624,7 @@ void Database::reattach() {
     const QString path = m_path;
     if (m_att) {
         emit aboutToClose();
-        m_idle.stop();
+        m_settle.stop();
         releaseStatements();
         try {
             m_default->rollback();
@@ -668,20 +691,6 @@ void Database::releaseStatements() {
     for (Statement* s : live) s->release();
 }
 
-void Database::setIdleCommitInterval(int ms) {
-    m_idleMs = ms;
-    if (ms <= 0) {
-        m_idle.stop();
-        return;
-    }
-    m_idle.setInterval(ms);
-}
-
-void Database::touch() {
-    if (m_idleMs > 0)
-        m_idle.start();
-}
-
 Statement& Database::cached(const QString& sql) {
     constexpr qsizetype kCachedStatements = 64;
     auto it = m_cache.find(sql);
@@ -712,7 +721,10 @@ void Database::inSavepoint(const QString& name, const std::function<void()>& wor
     // for preparing two statements more than for its row.
     execute(QStringLiteral("SAVEPOINT ") + name);
     ++m_savepoints;
-    const auto leave = qScopeGuard([this] { --m_savepoints; });
+    const auto leave = qScopeGuard([this] {
+        if (--m_savepoints == 0 && m_dirty)
+            wrote();
+    });
     bool undone = true;
     const auto undo = [&] {
         try {
@@ -1606,7 +1618,6 @@ void Statement::execute() {
     m_affected = 0;
     Transaction& t = m_tr ? *m_tr : m_db->defaultTransaction();
     IAttachment* att = m_db->m_att;
-    m_db->touch();
     try {
         Status st;
         ITransaction* tra = t.handle();
@@ -1639,7 +1650,7 @@ void Statement::execute() {
     if (&t == m_db->m_default.get() &&
         (d->type == isc_info_sql_stmt_insert || d->type == isc_info_sql_stmt_update ||
          d->type == isc_info_sql_stmt_delete || d->type == isc_info_sql_stmt_exec_procedure))
-        m_db->m_dirty = true;
+        m_db->wrote();
     // EXECUTE PROCEDURE and INSERT ... RETURNING give their one row at once.
     if (!m_isSelect && !m_columns.isEmpty())
         decodeRow();
@@ -2195,7 +2206,8 @@ void RowStore::store(const QVariantList& values) {
         throw DbError(QStringLiteral("The rows cannot be stored: the database was closed."));
     Database& db = *d->db;
     Transaction& t = d->tr ? *d->tr : db.defaultTransaction();
-    db.touch();
+    if (&t == &db.defaultTransaction())
+        db.noteUncommittedWork({});
     const unsigned count = unsigned(d->columns.size());
     static const QVariant kNull;
     const auto valueAt = [&](unsigned i) -> const QVariant& {
@@ -2457,7 +2469,6 @@ struct RawCursor::Impl {
 RawCursor::RawCursor(Database& db, const QString& sql) : d(std::make_unique<Impl>()) {
     if (!db.attachment())
         throw DbError(QStringLiteral("The database is not open."));
-    db.touch();
     d->att = db.attachment();
     d->tra = db.defaultTransaction().handle();
     try {

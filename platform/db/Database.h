@@ -101,10 +101,23 @@ public:
     void rollback() { m_default->rollback(); }
     void rollbackRetaining() { m_default->rollbackRetaining(); }
 
-    // The default transaction commits-retaining by itself after this many
-    // milliseconds without database activity (0 turns it off).
-    void setIdleCommitInterval(int ms);
-    int idleCommitInterval() const { return m_idleMs; }
+    // Every write of the default transaction is committed (retaining) as
+    // soon as control returns to an event loop, that is before the program
+    // waits for the user again, unless a savepoint (inSavepoint) or a
+    // SaveScope is open then: their end lets it commit. Between two steps of
+    // a user the connection so holds no row lock and no uncommitted row. A
+    // commit that fails there keeps its work noted: the next step meets the
+    // failure and says what it held.
+    class SaveScope {
+    public:
+        explicit SaveScope(Database& db);
+        ~SaveScope();
+        SaveScope(const SaveScope&) = delete;
+        SaveScope& operator=(const SaveScope&) = delete;
+
+    private:
+        Database& m_db;
+    };
 
     // Runs work under a savepoint of the default transaction (name: a plain
     // identifier of the caller's): when work throws, only its own writes are
@@ -151,9 +164,6 @@ public:
     // is placed in SQL text; throws when there is no such table (or column).
     QString checkedTable(const QString& table);
     QString checkedColumn(const QString& table, const QString& column);
-
-    // Marks activity (restarts the idle timer).
-    void touch();
 
     // True when transaction number id was one of this attachment's (any
     // transaction it ran, the default one across its commits-retaining).
@@ -261,8 +271,12 @@ private:
     };
     QHash<QString, CachedStatement> m_cache;
     quint64 m_useClock = 0;
-    QTimer m_idle;
-    int m_idleMs = 120000;
+    // Commits the default transaction's writes once control is back in an
+    // event loop (see SaveScope).
+    QTimer m_settle;
+    int m_saveScopes = 0;
+    void wrote();
+    void settle();
     QSet<qint64> m_ownTransactions;
     bool m_dirty = false;  // the default transaction wrote since its last commit
     QStringList m_work;    // named writes of datasets since then

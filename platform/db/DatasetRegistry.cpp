@@ -40,23 +40,20 @@ void DatasetRegistry::reconnect(bool postEdits) {
         }
     } enable{all};
 
-    if (postEdits)
+    if (postEdits) {
         for (Dataset* ds : all)
             if (ds->isEditing())
                 ds->post();
+        // A commit that fails stops here with every dataset open and its
+        // posts still pending: nothing the user typed is dropped.
+        m_db.commitRetaining();
+    }
     QList<QPair<QPointer<Dataset>, Params>> reopen;
     for (Dataset* ds : all) {
         if (!ds->isActive())
             continue;
         reopen.append({ds, ds->params()});
         ds->close();
-    }
-    if (postEdits) {
-        try {
-            m_db.commitRetaining();
-        } catch (const RavloError&) {
-            m_db.rollback();
-        }
     }
     const QString path = m_db.path();
     m_db.close();

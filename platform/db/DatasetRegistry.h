@@ -21,9 +21,9 @@ public:
 
     // Closes the database and opens it again; datasets that were open are
     // opened again with the parameters they had. With postEdits, pending edits
-    // are posted and committed first (a failing commit is rolled back and the
-    // reconnect goes on); without it they are dropped. A failing post stops the
-    // reconnect with its error and leaves every dataset as it was.
+    // are posted and committed first; without it they are dropped. A failing
+    // post or commit stops the reconnect with its error and leaves every
+    // dataset open.
     void reconnect(bool postEdits);
 
     // After the database attached again in place of a lost attachment

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <exception>
+#include <utility>
 
 #include "platform/io/RavloError.h"
 
@@ -18,6 +19,11 @@ GuardedApplication::Handler& handlerSlot() {
 }
 
 std::terminate_handler previousTerminate = nullptr;
+
+std::exception_ptr& reportedSlot() {
+    static std::exception_ptr e;
+    return e;
+}
 
 [[noreturn]] void onTerminate() {
     static bool once = false;
@@ -68,15 +74,23 @@ bool GuardedApplication::hasExceptionHandler() {
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     QString text;
     QStringList stack;
+    std::exception_ptr error;
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {
         text = currentExceptionText();
         stack = callStack(1);
+        error = std::current_exception();
     }
     // Reported outside the catch block: the handler may run a modal dialog.
+    const std::exception_ptr outer = std::exchange(reportedSlot(), error);
     report(text, stack, false);
+    reportedSlot() = outer;
     return false;
+}
+
+std::exception_ptr GuardedApplication::reportedException() {
+    return reportedSlot();
 }
 
 QString GuardedApplication::currentExceptionText() {

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QStringList>
+#include <exception>
 #include <functional>
 
 // The application object with the crash hook: an exception that escapes an
@@ -30,4 +31,8 @@ public:
     // notify() and by code that catches at its own boundary.
     static void reportCurrentException(bool fatal);
     static void report(const QString& text, const QStringList& stack, bool fatal);
+    // While notify() reports an exception that escaped an event handler
+    // (outside its catch block), that exception, so that the handler can
+    // tell its kind; null otherwise.
+    static std::exception_ptr reportedException();
 };

@@ -93,7 +93,6 @@ private:
 // The rows of every table a backup takes, in a comparable form.
 QStringList snapshot(const QString& database) {
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(database);
     QStringList out;
     const auto tables = db.rows(QStringLiteral(
@@ -119,7 +118,6 @@ QStringList snapshot(const QString& database) {
 
 void exec(const QString& database, const QStringList& statements) {
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(database);
     for (const QString& s : statements) {
         db.executeRaw(s);

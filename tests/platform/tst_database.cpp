@@ -706,7 +706,6 @@ void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
         const QString path = dir.filePath(withMarker ? "left.fdb" : "scratch.fdb");
         {
             Database db;
-            db.setIdleCommitInterval(0);
             db.create(path, 8192, false);
             QVERIFY(!ForcedWrites(db));
         }
@@ -717,7 +716,6 @@ void TestDatabase::markerTurnsForcedWritesOnAtAttach() {
         }
         // Without a marker a database keeps what it has.
         Database db;
-        db.setIdleCommitInterval(0);
         db.open(path);
         QCOMPARE(ForcedWrites(db), withMarker);
         QVERIFY(!marker.exists());

@@ -70,7 +70,6 @@ void TestTwoUsers::init() {
         "12.34, 56.78, '2024-05-06 07:08:09.1234', 'a memo of the row', NULL, 1.1)");
     mine().commitRetaining();
     m_other = std::make_unique<Database>();
-    m_other->setIdleCommitInterval(0);
     m_other->open(m_e->path());
     m_asked.clear();
     WriteConflicts::setHandler({});

@@ -11,7 +11,6 @@ TestDb::TestDb() {
         throw std::runtime_error("cannot copy the shipped database " RAVLO_SHIPPED_DB);
     QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner);
     m_db = std::make_unique<Database>();
-    m_db->setIdleCommitInterval(0);
     m_db->open(m_path);
 }
 
@@ -28,7 +27,6 @@ void TestDb::release() {
 
 std::unique_ptr<Database> TestDb::attachAgain() const {
     auto db = std::make_unique<Database>();
-    db->setIdleCommitInterval(0);
     db->open(m_path);
     return db;
 }
@@ -36,7 +34,6 @@ std::unique_ptr<Database> TestDb::attachAgain() const {
 EmptyDb::EmptyDb() {
     m_path = m_dir.filePath(QStringLiteral("empty.fdb"));
     m_db = std::make_unique<Database>();
-    m_db->setIdleCommitInterval(0);
     m_db->create(m_path, 8192, false);
 }
 

@@ -27,6 +27,7 @@
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Database.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
@@ -495,9 +496,15 @@ void runRow(QList<Window>& windows) {
 
 // ---- the program
 
-Shell::Shell() {
+Shell::Shell(const QString& remoteDatabase, const QString& password) {
     m_fixture = std::make_unique<ReviewFixture>();
     ProgramFolder::setPath(m_fixture->folder());
+    if (!remoteDatabase.isEmpty()) {
+        IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+        ini.writeString(QStringLiteral("General"), QStringLiteral("RemoteDatabase"),
+                        remoteDatabase);
+        ini.writeString(QStringLiteral("Database"), QStringLiteral("Password"), password);
+    }
     // As the program block does it.
     static const bool registered = [] {
         RegisterReviewFolder();

@@ -82,10 +82,13 @@ void addRows(const QList<Window>& windows);
 void runRow(QList<Window>& windows);
 
 // The program as a user has it: the fixture reviews, the data module, every
-// folder registered and the main window with its start page.
+// folder registered and the main window with its start page. Given a
+// database on a server ("host/port:path") and its password, the program
+// works on that database instead (as "Ravlo.ini" names it), while fixture()
+// stays a local copy beside it.
 class Shell {
 public:
-    Shell();
+    Shell(const QString& remoteDatabase = {}, const QString& password = {});
     ~Shell();
     ReviewFixture& fixture() { return *m_fixture; }
     TdmRavloFrm& dm() { return *m_dm; }

@@ -1,3 +1,4 @@
+#include <ibase.h>
 #include <sys/resource.h>
 
 #include <QAction>
@@ -17,6 +18,8 @@
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "app/shell/TApplicationOptions.h"
+#include "platform/db/DbError.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
@@ -84,6 +87,7 @@ private slots:
     void unloggedErrorsGoToFileAndPlainBox_data();
     void unloggedErrorsGoToFileAndPlainBox();
     void focusErrorIsIgnored();
+    void lockMetIsToldInWords();
     void usageLogLimit();
     void keyFormat();
     void reportSections();
@@ -246,6 +250,29 @@ void TestErrorLog::focusErrorIsIgnored() {
     QCOMPARE(m_options->UsageLog.size(), 1);
 }
 
+// A step that meets another user's lock (the engine's own words, with its
+// code) is told the program's words, once, in a plain box: no System Error,
+// no row in the error log.
+void TestErrorLog::lockMetIsToldInWords() {
+    TestDb t;
+    m_options->ExceptionHandling.ErrorLogDatabase = &t.db();
+    struct Locked : QObject {
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            throw DbError(
+                "deadlock\nupdate conflicts with concurrent update\nconcurrent transaction "
+                "number is 731",
+                isc_update_conflict);
+        }
+    } locked;
+    QCoreApplication::postEvent(&locked, new QEvent(QEvent::User));
+    QTRY_COMPARE(m_plain.size(), 1);
+    QCOMPARE(m_plain.first(), WriteConflicts::lockMessage());
+    QCOMPARE(m_shown.size(), 0);
+    QCOMPARE(exceptionRows(t.db()).size(), 0);
+}
+
 void TestErrorLog::usageLogLimit() {
     m_options->ExceptionHandling.MaxUsageLogCount = 3;
     for (const char* l : {"A1", "A2", "A3", "A4"}) m_options->AddUsageLine(l);
@@ -370,7 +397,6 @@ static int throwOutside(const QString& dbPath, const QString& folder) {
     setrlimit(RLIMIT_CORE, &noCore);
     ProgramFolder::setPath(folder);
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(dbPath);
     TApplicationOptions options;
     options.UserName = "ZZ0000";

@@ -153,7 +153,6 @@ void TestShutdownSignal::sigtermEndsRunningProgram() {
     QCOMPARE(ravlo.exitCode(), 0);
     QVERIFY2(!QFileInfo::exists(folder + "/ErrorLog.txt"), "an error was logged while closing");
     Database db;
-    db.setIdleCommitInterval(0);
     db.open(folder + "/RavloIBData.GDB");
     QVERIFY(db.exists("select 1 from MEMO where REVKEY = 'STARTED'"));
     QCOMPARE(db.value("select count(*) from EXCEPTIONS").toLongLong(), 0LL);
