@@ -16,14 +16,12 @@ class QWidget;
 // "<ClassName>.png" so that a person can look at it.
 //
 // Every window class of the program has a picture of its own, named after
-// it, except the classes that only ever show inside another window and are
-// pictured there:
-//   TbrwCtfrEngineers      the engineers list of the CTFR window's Personnel
-//                          page (TfrmCTFRData-tabPersonnel);
-//   TdlgTestingCalculator  the calculator the drug worksheet embeds on its
-//                          Calculator page (TdlgDrugWorksheet).
-// The shipments list of the household goods worksheet is pictured on its page
-// as TbrwHHGShipments, the screen's report preview as ReportPreview.
+// it, except the calculator the drug worksheet embeds on its Calculator page
+// (TdlgTestingCalculator, pictured there as TdlgDrugWorksheet). The lists
+// that show inside another window are pictured there under their own names:
+// the shipments list of the household goods worksheet on its page as
+// TbrwHHGShipments, the engineers list of the CTFR window on its Personnel
+// page as TbrwCtfrEngineers; the screen's report preview as ReportPreview.
 namespace Gallery {
 
 // Runs open() while watching for message boxes; every box that appears is
