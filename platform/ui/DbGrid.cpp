@@ -1,5 +1,6 @@
 #include "platform/ui/DbGrid.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -44,7 +45,12 @@ protected:
         if (option->sortIndicator != QStyleOptionHeader::None)
             room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this);
         QStringList lines = option->text.split(QLatin1Char('\n'));
-        for (QString& line : lines) line = fontMetrics().elidedText(line, Qt::ElideRight, room);
+        // Measured as drawn, at fractions of a pixel, and in bold, as the
+        // title of the current column is.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetricsF metrics(bold);
+        for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, room - 1);
         option->text = lines.join(QLatin1Char('\n'));
     }
 

@@ -847,8 +847,19 @@ QString partlyFault(const QString& what, const DrawnText& t, const QFont& font) 
     if (seen.isEmpty())
         return QStringLiteral("%1 \"%2\" shows cut off, no character whole")
             .arg(what, t.text.simplified());
-    return QStringLiteral("%1 \"%2\" shows as \"%3\", cut off without a mark")
-        .arg(what, t.text.simplified(), seen);
+    return QStringLiteral("%1 \"%2\" shows as \"%3\", cut off without a mark (%4 of %5 px)")
+        .arg(what, t.text.simplified(), seen)
+        .arg(t.shown.width(), 0, 'f', 1)
+        .arg(t.rect.width(), 0, 'f', 1);
+}
+
+// The widgets of a type in window, the window itself included.
+template <class T>
+QList<T*> widgetsIn(QWidget* window) {
+    QList<T*> all = window->findChildren<T*>();
+    if (auto* self = qobject_cast<T*>(window))
+        all.prepend(self);
+    return all;
 }
 
 // The texts of an item view and its column titles as they show: a text that
@@ -857,7 +868,7 @@ QString partlyFault(const QString& what, const DrawnText& t, const QFont& font) 
 // room for its columns. A list that scrolls sideways may show its last
 // column partly, as long as what shows of it reads as cut.
 void itemViewFaults(QStringList& faults, QWidget* window) {
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+    for (QAbstractItemView* view : widgetsIn<QAbstractItemView>(window)) {
         QAbstractItemModel* model = view->model();
         // Column titles are the titles of their list.
         if (!model || !showsIn(view, window) || view->inherits("QComboBoxListView") ||
@@ -924,10 +935,10 @@ void itemViewFaults(QStringList& faults, QWidget* window) {
 // mark reads as another.
 void valueFaults(QStringList& faults, QWidget* window) {
     QList<QWidget*> boxes;
-    for (QComboBox* c : window->findChildren<QComboBox*>())
+    for (QComboBox* c : widgetsIn<QComboBox>(window))
         if (!c->isEditable())
             boxes << c;
-    for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    for (QLineEdit* e : widgetsIn<QLineEdit>(window))
         // The editor of a list's cell shows while it is edited only.
         if (!qobject_cast<QAbstractItemView*>(e->parentWidget() ? e->parentWidget()->parentWidget()
                                                                 : nullptr))
