@@ -299,7 +299,7 @@ void TestDbWidgets::gridEditsReachDatabase() {
     QTest::keyClick(&grid, Qt::Key_Escape);
     QCOMPARE(m->rowCount(), 2);
     QVERIFY(m_errors.isEmpty());
-    grid.grab().save(Gallery::picturePath("dbgrid.png"));
+    Gallery::check(&grid, "dbgrid", QString());
 }
 
 // A grid narrower than its columns scrolls; whatever its edge cuts, a title
@@ -412,7 +412,7 @@ void TestDbWidgets::widgetsWriteBackOnPost() {
     QTest::keyClicks(f.name, "xyz");
     f.drivers.cancel();
     QCOMPARE(f.name->text(), QString("Robert"));
-    f.w.grab().save(Gallery::picturePath("dbwidgets.png"));
+    Gallery::check(&f.w, "dbwidgets", QString());
 }
 
 void TestDbWidgets::refusedValueKeepsTyping() {
@@ -628,7 +628,7 @@ void TestDbWidgets::calendarPickWritesDate() {
     day.showCalendar();
     QCOMPARE(day.calendar()->maximumDate(), QDate(2026, 6, 30));
     QCOMPARE(day.calendar()->selectedDate(), QDate(2026, 1, 5));
-    day.calendar()->window()->grab().save(Gallery::picturePath("dbdateedit-calendar.png"));
+    Gallery::check(day.calendar()->window(), "dbdateedit-calendar", QString());
     emit day.calendar()->clicked(QDate(2026, 2, 7));
     QVERIFY(!day.calendar()->isVisible());
     QCOMPARE(t.state(), Dataset::State::Edit);

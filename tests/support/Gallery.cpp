@@ -425,8 +425,7 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     QApplication::processEvents();
     if (!expectedCaption.isNull())
         QCOMPARE(window->windowTitle(), expectedCaption);
-    const QStringList faults =
-        listFaults(window) + sizeFaults(window) + cutTextFaults(window, className);
+    const QStringList faults = listFaults(window) + sizeFaults(window) + textFaults(window);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
         // The picture helps even when the lists fail.
@@ -538,8 +537,8 @@ bool stacksAbove(const QWidget* a, const QWidget* b) {
     return false;
 }
 
-// Whether w paints over what lies beneath it: a panel that only holds
-// others, with no background or frame of its own, does not.
+// Whether w paints over what lies beneath it as a neighbour: a panel that
+// only holds others, with no background or frame of its own, does not.
 bool paintsOver(const QWidget* w) {
     if (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent))
         return true;
@@ -554,6 +553,16 @@ bool paintsOver(const QWidget* w) {
     return true;
 }
 
+// Whether o stands in a window inside the main window that does not hold w:
+// such a window stands over the main window's background as a window does
+// over the desktop.
+bool inOtherWindow(const QWidget* o, const QWidget* w) {
+    for (const QWidget* p = o; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p))
+            return !p->isAncestorOf(w);
+    return false;
+}
+
 // The neighbour drawn over the text rectangle `text` of w, or empty.
 QString coveredBy(const QWidget* w, const QRect& text, QWidget* window) {
     const QRect shown = text & sightOf(w, window);
@@ -562,7 +571,7 @@ QString coveredBy(const QWidget* w, const QRect& text, QWidget* window) {
     const QRect at(w->mapTo(window, shown.topLeft()), shown.size());
     for (const QWidget* o : window->findChildren<QWidget*>()) {
         if (o == w || !showsIn(o, window) || o->isAncestorOf(w) || w->isAncestorOf(o) ||
-            !paintsOver(o) || !stacksAbove(o, w))
+            !paintsOver(o) || !stacksAbove(o, w) || inOtherWindow(o, w))
             continue;
         const QRect sight = sightOf(o, window);
         const QRect over = QRect(o->mapTo(window, sight.topLeft()), sight.size()) & at;
@@ -968,11 +977,6 @@ QStringList textFaults(QWidget* window) {
     itemViewFaults(faults, window);
     valueFaults(faults, window);
     return faults;
-}
-
-QStringList cutTextFaults(QWidget* window, const QString& className) {
-    Q_UNUSED(className);
-    return textFaults(window);
 }
 
 }  // namespace Gallery

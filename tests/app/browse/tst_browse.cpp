@@ -599,7 +599,7 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
               << QString(dlg->findChild<QWidget*>("db_DONE")->metaObject()->className());
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
-        dlg->grab().save(Gallery::picturePath("TdlgRecordView.png"));
+        Gallery::check(dlg, "TdlgRecordView", QString());
         dlg->findChild<QPushButton*>("btnOk")->click();
     });
     list->acAdd->trigger();
@@ -908,7 +908,7 @@ void TestBrowse::printExport() {
     preview->LoadFile(file);
     NAMED(shown, QTextBrowser, preview.data(), "WebBrowser");
     QVERIFY(shown->toPlainText().contains("O'BRIEN"));
-    QVERIFY(preview->grab().save(Gallery::picturePath("ravlo_preview.png")));
+    Gallery::check(preview, "ravlo_preview", QString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_t->folder() + "/preview.pdf");
@@ -936,7 +936,7 @@ void TestBrowse::grabWindow() {
     QVERIFY(clickTitle(list, "NAME"));
     list->BrowseGrid->selectRowNumber(1);
     list->BrowseGrid->selectRowNumber(2);
-    QVERIFY(list->grab().save(Gallery::picturePath("ravlo_browse.png")));
+    Gallery::check(list, "ravlo_browse", QString());
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
     QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));
