@@ -96,8 +96,9 @@ QSize mdiRoom();
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();
 
-// Where a test saves a picture of its own: in the RAVLO_SHOTS folder when it
-// is set, else in a temporary folder removed when the test program ends.
+// Where a test saves a picture that is not a window (a printed page): in the
+// RAVLO_SHOTS folder when it is set, else in a temporary folder removed when
+// the test program ends. A window's picture goes through check().
 QString picturePath(const QString& fileName);
 
 }  // namespace Gallery
