@@ -53,6 +53,14 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TwwDBgridEx::rowSelectionChanged);
+    // The texts shown decide what the columns need.
+    const auto refit = [this] {
+        if (m_autosize && !m_applying)
+            fitColumns();
+    };
+    connect(datasetModel(), &QAbstractItemModel::rowsInserted, this, refit);
+    connect(datasetModel(), &QAbstractItemModel::rowsRemoved, this, refit);
+    connect(datasetModel(), &QAbstractItemModel::dataChanged, this, refit);
     setProportionalColumns(true);
 }
 
@@ -174,19 +182,43 @@ QList<int> TwwDBgridEx::ProportionalWidths(const QList<int>& wanted, const QList
     }
 }
 
+QList<int> TwwDBgridEx::FittedMinimums(const QList<int>& designed, const QList<int>& needed,
+                                       int available) {
+    qint64 wholeSum = 0, neededSum = 0;
+    QList<int> whole;
+    for (int i = 0; i < designed.size(); ++i) {
+        whole << std::max(designed[i], needed.value(i));
+        wholeSum += whole[i];
+        neededSum += needed.value(i);
+    }
+    if (wholeSum <= available)
+        return whole;
+    if (neededSum > available)
+        return designed;
+    // What the needs leave of the room, shared in proportion to each
+    // column's designed room beyond its need.
+    const qint64 spare = available - neededSum, beyond = wholeSum - neededSum;
+    QList<int> out;
+    for (int i = 0; i < whole.size(); ++i)
+        out << needed.value(i) + int((whole[i] - needed.value(i)) * spare / beyond);
+    return out;
+}
+
 void TwwDBgridEx::fitColumns() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     if (cols.isEmpty())
         return;
-    QList<int> wanted, minimum;
+    QList<int> wanted, designed, needed;
     for (int i = 0; i < cols.size(); ++i) {
         wanted << std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
-        minimum << minimumColumnWidth(i);
+        designed << minimumColumnWidth(i);
+        needed << std::max(horizontalHeader()->sectionSizeHint(i), sizeHintForColumn(i));
     }
     const int avail = viewport()->width();
     if (avail <= 0)
         return;
-    const QList<int> widths = ProportionalWidths(wanted, minimum, avail);
+    const QList<int> widths =
+        ProportionalWidths(wanted, FittedMinimums(designed, needed, avail), avail);
     const bool was = m_applying;
     m_applying = true;
     for (int i = 0; i < cols.size(); ++i) setColumnWidthQuietly(i, widths[i]);

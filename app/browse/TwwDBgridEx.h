@@ -33,6 +33,15 @@ public:
     // When the minimums exceed the space, every column keeps its minimum.
     static QList<int> ProportionalWidths(const QList<int>& wanted, const QList<int>& minimum,
                                          int available);
+    // The least width of each column, from its designed width (its title
+    // and its width in characters) and the width its title and shown texts
+    // need: where every column fits at the larger of the two, that; where
+    // only the needs fit, each column gives up part of its designed room
+    // beyond its need (the same share of it for all) so that every column
+    // shows whole; where not even the needs fit, the designed widths, and
+    // the grid scrolls.
+    static QList<int> FittedMinimums(const QList<int>& designed, const QList<int>& needed,
+                                     int available);
 
     // Proportional column sizing; off keeps the widths given. Either way a
     // column never gets narrower than its title and designed width, and the

@@ -1,12 +1,89 @@
 #include "platform/ui/DbGrid.h"
 
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
+#include <QStyleOptionHeader>
 
 #include "platform/ui/FieldLink.h"
 
-DbGrid::DbGrid(QWidget* parent) : QTableView(parent), m_model(new DatasetModel(nullptr, this)) {
+namespace {
+// The part of a section or cell that its view's viewport shows, full height.
+QRect shownPart(const QRect& rect, const QWidget* viewport) {
+    const QRect shown = rect & viewport->rect();
+    if (shown.isEmpty() || shown.width() == rect.width())
+        return rect;
+    return QRect(shown.left(), rect.top(), shown.width(), rect.height());
+}
+
+// Column titles drawn in the part of their section that shows, shortened
+// with a mark to fit it.
+class ShownPartHeader : public QHeaderView {
+public:
+    explicit ShownPartHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override {
+        const QRect shown = shownPart(rect, viewport());
+        m_shownWidth = shown.width() < rect.width() ? shown.width() : -1;
+        QHeaderView::paintSection(painter, shown, logicalIndex);
+        m_shownWidth = -1;
+    }
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (m_shownWidth < 0)
+            return;
+        QStyleOptionHeader shown(*option);
+        shown.rect = QRect(0, 0, m_shownWidth, height());
+        int room = std::min(
+            style()->subElementRect(QStyle::SE_HeaderLabel, &shown, this).width(),
+            m_shownWidth - 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this));
+        if (option->sortIndicator != QStyleOptionHeader::None)
+            room -= style()->pixelMetric(QStyle::PM_HeaderMarkSize, option, this);
+        QStringList lines = option->text.split(QLatin1Char('\n'));
+        // Measured as drawn, at fractions of a pixel, and in bold, as the
+        // title of the current column is.
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetricsF metrics(bold);
+        for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, room - 1);
+        option->text = lines.join(QLatin1Char('\n'));
+    }
+
+private:
+    mutable int m_shownWidth = -1;
+};
+
+// Paints a cell through the view's own delegate in the part of the cell that
+// shows.
+class ShownPartDelegate : public QAbstractItemDelegate {
+public:
+    ShownPartDelegate(QAbstractItemView* view) : QAbstractItemDelegate(view), m_view(view) {}
+    QAbstractItemDelegate* inner = nullptr;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem shown(option);
+        shown.rect = shownPart(option.rect, m_view->viewport());
+        inner->paint(painter, shown, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return inner->sizeHint(option, index);
+    }
+
+private:
+    QAbstractItemView* m_view;
+};
+}  // namespace
+
+DbGrid::DbGrid(QWidget* parent)
+    : QTableView(parent),
+      m_model(new DatasetModel(nullptr, this)),
+      m_shownPart(new ShownPartDelegate(this)) {
+    setHorizontalHeader(new ShownPartHeader(this));
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -299,6 +376,28 @@ void DbGrid::keyPressEvent(QKeyEvent* event) {
         }
     }
     QTableView::keyPressEvent(event);
+}
+
+QAbstractItemDelegate* DbGrid::itemDelegateForIndex(const QModelIndex& index) const {
+    QAbstractItemDelegate* own = QTableView::itemDelegateForIndex(index);
+    if (!m_painting || !own)
+        return own;
+    static_cast<ShownPartDelegate*>(m_shownPart)->inner = own;
+    return m_shownPart;
+}
+
+void DbGrid::paintEvent(QPaintEvent* event) {
+    m_painting = true;
+    QTableView::paintEvent(event);
+    m_painting = false;
+}
+
+void DbGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx != 0) {
+        viewport()->update();
+        horizontalHeader()->viewport()->update();
+    }
 }
 
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -42,6 +42,12 @@ public:
     void setProportionalColumns(bool on);
     bool proportionalColumns() const { return m_proportional; }
 
+    // While the grid paints, a cell that stands partly beyond the grid's
+    // edge is drawn in the part that shows, so that its text is shortened
+    // with a mark there rather than cut off where it reads as another value
+    // ("40" as "4"); a column title likewise.
+    QAbstractItemDelegate* itemDelegateForIndex(const QModelIndex& index) const override;
+
 signals:
     void rowDoubleClicked(int row);
 
@@ -63,6 +69,10 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // A sideways scroll paints every cell again: one drawn at the edge moves
+    // inwards.
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void applyWidths();
@@ -80,5 +90,7 @@ private:
     bool m_following = false;
     bool m_readOnly = false;
     bool m_proportional = false;
+    bool m_painting = false;
+    QAbstractItemDelegate* m_shownPart;
     QList<QMetaObject::Connection> m_conns;
 };

@@ -1,11 +1,15 @@
+#include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QProgressBar>
 #include <QStatusTipEvent>
 #include <QStyle>
+#include <QTableWidget>
 #include <QTest>
 
 #include "Gallery.h"
@@ -61,6 +65,8 @@ private slots:
     void mdiRoomOfTheMainWindow();
     // The status bar shows every command's hint whole.
     void statusHintsShowWhole();
+    void checkSeesWhatShows_data();
+    void checkSeesWhatShows();
     // A window in the main window shows the program's icon, not Qt's.
     void mdiChildrenShowTheProgramIcon();
     // The progress dialog's percentage reads on the filled bar.
@@ -322,6 +328,113 @@ void TestAppGallery::statusHintsShowWhole() {
     QCOMPARE(panel->text(), longest);
     const QStringList cut = Gallery::textFaults(w).filter(QStringLiteral("StatusPanel"));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+namespace {
+// A window of plain widgets for the gallery's check to read.
+struct CheckSample {
+    QWidget window;
+    CheckSample() { window.resize(420, 260); }
+    QTableWidget* table(int width, const QList<int>& columns) {
+        auto* t = new QTableWidget(2, int(columns.size()), &window);
+        t->setObjectName(QStringLiteral("grid"));
+        t->setHorizontalHeaderLabels({"Name", "Quantity", "Place"});
+        t->verticalHeader()->hide();
+        t->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Gasoline")));
+        auto* quantity = new QTableWidgetItem(QStringLiteral("40"));
+        quantity->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        t->setItem(0, 1, quantity);
+        for (int c = 0; c < columns.size(); ++c) t->setColumnWidth(c, columns[c]);
+        t->setGeometry(5, 5, width + 2 * t->frameWidth(), 120);
+        return t;
+    }
+};
+}  // namespace
+
+// The check reads what the window shows: the part of every cell, title,
+// combo box, edit and list item in sight, and the labels its neighbours
+// leave in sight.
+void TestAppGallery::checkSeesWhatShows_data() {
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("fault");  // empty: none
+    QTest::newRow("a list cuts a quantity at its edge") << "quantity at the edge"
+                                                        << "grid: cell \"40\" shows as \"4\"";
+    QTest::newRow("a list with room cuts a text to its mark")
+        << "cell cut with room"
+        << "grid: cell \"Gasoline\" is cut to";
+    QTest::newRow("a list with room scrolls its columns out of sight") << "scrolls with room"
+                                                                       << "grid: its columns need";
+    QTest::newRow("a combo box cuts its value") << "combo box"
+                                                << "box: \"Cargo Tank Facility Review\" shows as";
+    QTest::newRow("an edit cuts its value") << "edit"
+                                            << "edit: \"A value longer than its box\" shows as";
+    QTest::newRow("a list widget cuts an item at its edge")
+        << "list widget"
+        << "items: cell \"Cargo Tank Facility Review\" shows as";
+    QTest::newRow("a label stands under its neighbour")
+        << "label under a neighbour"
+        << "caption: \"Number of accidents checked\" is under number";
+    QTest::newRow("everything in sight") << "whole"
+                                         << "";
+}
+
+void TestAppGallery::checkSeesWhatShows() {
+    QFETCH(QString, sample);
+    QFETCH(QString, fault);
+    CheckSample s;
+    const int advance40 = s.window.fontMetrics().horizontalAdvance(QStringLiteral("40"));
+    if (sample == "quantity at the edge") {
+        // The edge between the 4 and the 0 of the right-aligned 40.
+        QTableWidget* t = s.table(100, {60, 100});
+        const int margin = t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1;
+        const int zero = t->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+        t->setGeometry(5, 5, 160 - margin - zero / 2 + 2 * t->frameWidth(), 120);
+    } else if (sample == "cell cut with room") {
+        s.table(300, {30, 100});
+    } else if (sample == "scrolls with room") {
+        s.table(300, {250, 250});
+    } else if (sample == "combo box") {
+        auto* box = new QComboBox(&s.window);
+        box->setObjectName(QStringLiteral("box"));
+        box->addItem(QStringLiteral("Cargo Tank Facility Review"));
+        box->setGeometry(5, 5, 90, box->sizeHint().height());
+    } else if (sample == "edit") {
+        auto* edit = new QLineEdit(QStringLiteral("A value longer than its box"), &s.window);
+        edit->setObjectName(QStringLiteral("edit"));
+        edit->setGeometry(5, 5, 90, edit->sizeHint().height());
+        edit->setCursorPosition(0);
+    } else if (sample == "list widget") {
+        auto* items = new QListWidget(&s.window);
+        items->setObjectName(QStringLiteral("items"));
+        items->addItem(QStringLiteral("Cargo Tank Facility Review"));
+        items->setGeometry(5, 5, 100, 80);
+    } else if (sample == "label under a neighbour") {
+        auto* caption = new QLabel(QStringLiteral("Number of accidents checked"), &s.window);
+        caption->setObjectName(QStringLiteral("caption"));
+        caption->setGeometry(5, 5, caption->sizeHint().width(), 24);
+        auto* number = new QLineEdit(&s.window);
+        number->setObjectName(QStringLiteral("number"));
+        number->setGeometry(caption->sizeHint().width() - 30, 5, 60, 24);
+    } else {
+        s.table(300, {120, 80, 80});
+        auto* caption = new QLabel(QStringLiteral("Number of accidents checked"), &s.window);
+        caption->setGeometry(5, 140, caption->sizeHint().width(), 24);
+        auto* number = new QLineEdit(QStringLiteral("5"), &s.window);
+        number->setGeometry(caption->sizeHint().width() + 10, 140, 60 + advance40, 24);
+        auto* box = new QComboBox(&s.window);
+        box->addItem(QStringLiteral("Cargo Tank Facility Review"));
+        box->setGeometry(5, 170, box->sizeHint().width(), box->sizeHint().height());
+    }
+    s.window.show();
+    QApplication::processEvents();
+    const QStringList faults = Gallery::textFaults(&s.window);
+    if (fault.isEmpty()) {
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        return;
+    }
+    QVERIFY2(std::any_of(faults.cbegin(), faults.cend(),
+                         [&fault](const QString& f) { return f.startsWith(fault); }),
+             qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestAppGallery::mdiChildrenShowTheProgramIcon() {

@@ -804,8 +804,7 @@ void TestJourney::backupAndRestore() {
     QCOMPARE(startPages(), 1);
     QTRY_VERIFY(activeChild() && activeChild()->inherits("TfrmStartPage"));
     QVERIFY(area()->activeSubWindow()->isMaximized());
-    if (!Gallery::shotsFolder().isEmpty())
-        m_main->grab().save(Gallery::picturePath(QStringLiteral("Journey-end.png")));
+    Gallery::check(m_main.get(), "Journey-end", QString());
 }
 
 QTEST_MAIN(TestJourney)

@@ -41,6 +41,7 @@ private slots:
     void gridColumnsReadable_data();
     void gridColumnsReadable();
     void gridEditsReachDatabase();
+    void gridShowsCutTextsAsCut();
     void widgetsFollowCurrentRow_data();
     void widgetsFollowCurrentRow();
     void widgetsWriteBackOnPost();
@@ -298,7 +299,47 @@ void TestDbWidgets::gridEditsReachDatabase() {
     QTest::keyClick(&grid, Qt::Key_Escape);
     QCOMPARE(m->rowCount(), 2);
     QVERIFY(m_errors.isEmpty());
-    grid.grab().save(Gallery::picturePath("dbgrid.png"));
+    Gallery::check(&grid, "dbgrid", QString());
+}
+
+// A grid narrower than its columns scrolls; whatever its edge cuts, a title
+// or a cell, shows as cut or whole, never as a shorter text that reads as
+// another value (a quantity of 40 as "4").
+void TestDbWidgets::gridShowsCutTextsAsCut() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 20);
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("CITY", ColumnType::Text, 20);
+    t.open();
+    t.appendRecord({"Gasoline, unleaded", 40, "Tacoma, Washington"});
+    t.appendRecord({"Diesel fuel", 1250, "Portland, Oregon"});
+    DataSource ds(&t);
+    DbGrid grid;
+    grid.setDataSource(&ds);
+    grid.setColumns({{"NAME", "Proper Shipping Name", 180},
+                     {"QTY", "Quantity", 90},
+                     {"CITY", "Location", 150}});
+    grid.resize(400, 150);
+    grid.show();
+    QApplication::processEvents();
+    const int frame = grid.width() - grid.viewport()->width();
+    // What the titles and texts need: a grid as wide lays its columns out
+    // whole.
+    int needs = 0;
+    for (int c = 0; c < 3; ++c)
+        needs += std::max(grid.horizontalHeader()->sectionSizeHint(c),
+                          static_cast<QAbstractItemView&>(grid).sizeHintForColumn(c));
+    // The grid's edge at every point of the Quantity and Location columns
+    // where the columns do not fit.
+    const int end = std::min(needs, grid.columnViewportPosition(2) + grid.columnWidth(2));
+    QVERIFY(end > grid.columnViewportPosition(1) + grid.columnWidth(1));
+    for (int edge = grid.columnViewportPosition(1) + 1; edge < end; ++edge) {
+        grid.resize(edge + frame, 150);
+        QApplication::processEvents();
+        const QStringList faults = Gallery::textFaults(&grid);
+        QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("edge at %1: ").arg(edge) +
+                                              faults.join(QStringLiteral("; "))));
+    }
 }
 
 void TestDbWidgets::widgetsFollowCurrentRow_data() {
@@ -371,7 +412,7 @@ void TestDbWidgets::widgetsWriteBackOnPost() {
     QTest::keyClicks(f.name, "xyz");
     f.drivers.cancel();
     QCOMPARE(f.name->text(), QString("Robert"));
-    f.w.grab().save(Gallery::picturePath("dbwidgets.png"));
+    Gallery::check(&f.w, "dbwidgets", QString());
 }
 
 void TestDbWidgets::refusedValueKeepsTyping() {
@@ -587,7 +628,7 @@ void TestDbWidgets::calendarPickWritesDate() {
     day.showCalendar();
     QCOMPARE(day.calendar()->maximumDate(), QDate(2026, 6, 30));
     QCOMPARE(day.calendar()->selectedDate(), QDate(2026, 1, 5));
-    day.calendar()->window()->grab().save(Gallery::picturePath("dbdateedit-calendar.png"));
+    Gallery::check(day.calendar()->window(), "dbdateedit-calendar", QString());
     emit day.calendar()->clicked(QDate(2026, 2, 7));
     QVERIFY(!day.calendar()->isVisible());
     QCOMPARE(t.state(), Dataset::State::Edit);

@@ -3,17 +3,21 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMutex>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -421,8 +425,7 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     QApplication::processEvents();
     if (!expectedCaption.isNull())
         QCOMPARE(window->windowTitle(), expectedCaption);
-    const QStringList faults =
-        listFaults(window) + sizeFaults(window) + cutTextFaults(window, className);
+    const QStringList faults = listFaults(window) + sizeFaults(window) + textFaults(window);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
         // The picture helps even when the lists fail.
@@ -517,6 +520,67 @@ void judge(QStringList& faults, const QWidget* w, const QWidget* window, const Q
         faults << line + QStringLiteral(" is clipped by ") + parent;
 }
 
+QRect sightOf(const QWidget* w, const QWidget* window);
+
+// Whether a is drawn over b: of the children of their nearest common parent
+// that hold them, a's comes later.
+bool stacksAbove(const QWidget* a, const QWidget* b) {
+    for (const QWidget* x = a; x->parentWidget(); x = x->parentWidget()) {
+        const QWidget* p = x->parentWidget();
+        if (!p->isAncestorOf(b))
+            continue;
+        const QWidget* y = b;
+        while (y->parentWidget() != p) y = y->parentWidget();
+        const QObjectList& children = p->children();
+        return children.indexOf(x) > children.indexOf(y);
+    }
+    return false;
+}
+
+// Whether w paints over what lies beneath it as a neighbour: a panel that
+// only holds others, with no background or frame of its own, does not.
+bool paintsOver(const QWidget* w) {
+    if (w->autoFillBackground() || w->testAttribute(Qt::WA_OpaquePaintEvent))
+        return true;
+    const QMetaObject* type = w->metaObject();
+    if (type == &QWidget::staticMetaObject || type == &QStackedWidget::staticMetaObject)
+        return false;
+    if (const auto* f = qobject_cast<const QFrame*>(w);
+        f && type == &QFrame::staticMetaObject && f->frameShape() == QFrame::NoFrame)
+        return false;
+    if (const auto* l = qobject_cast<const QLabel*>(w))
+        return !l->text().trimmed().isEmpty() || !l->pixmap().isNull();
+    return true;
+}
+
+// Whether o stands in a window inside the main window that does not hold w:
+// such a window stands over the main window's background as a window does
+// over the desktop.
+bool inOtherWindow(const QWidget* o, const QWidget* w) {
+    for (const QWidget* p = o; p; p = p->parentWidget())
+        if (qobject_cast<const QMdiSubWindow*>(p))
+            return !p->isAncestorOf(w);
+    return false;
+}
+
+// The neighbour drawn over the text rectangle `text` of w, or empty.
+QString coveredBy(const QWidget* w, const QRect& text, QWidget* window) {
+    const QRect shown = text & sightOf(w, window);
+    if (shown.isEmpty())
+        return {};
+    const QRect at(w->mapTo(window, shown.topLeft()), shown.size());
+    for (const QWidget* o : window->findChildren<QWidget*>()) {
+        if (o == w || !showsIn(o, window) || o->isAncestorOf(w) || w->isAncestorOf(o) ||
+            !paintsOver(o) || !stacksAbove(o, w) || inOtherWindow(o, w))
+            continue;
+        const QRect sight = sightOf(o, window);
+        const QRect over = QRect(o->mapTo(window, sight.topLeft()), sight.size()) & at;
+        if (over.width() >= 2 && over.height() >= 2)
+            return widgetName(o);
+    }
+    return {};
+}
+
 void labelFaults(QStringList& faults, QWidget* window) {
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (!showsIn(l, window) || l->text().trimmed().isEmpty())
@@ -541,6 +605,9 @@ void labelFaults(QStringList& faults, QWidget* window) {
                 shown.moveCenter(QPoint(l->rect().center().x(), shown.center().y()));
         }
         judge(faults, l, window, l->text(), need, l->size(), shown);
+        if (const QString over = coveredBy(l, shown, window); !over.isEmpty())
+            faults << QStringLiteral("%1: \"%2\" is under %3")
+                          .arg(widgetName(l), l->text().simplified(), over);
     }
 }
 
@@ -643,115 +710,256 @@ void tabFaults(QStringList& faults, QWidget* window) {
     }
 }
 
-// A grid's column titles and visible cells.
-void gridFaults(QStringList& faults, QWidget* window) {
-    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>()) {
+// Every text a widget draws as it paints itself, with where it stands and
+// the part of it that shows: inside the painter's clip and the widget. The
+// widget is painted on a device that keeps only the texts.
+struct DrawnText {
+    QString text;
+    QRectF rect;   // in the widget's coordinates
+    QRectF shown;  // the part of rect that shows
+};
+
+class TextEngine : public QPaintEngine {
+public:
+    TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    QList<DrawnText> texts;
+    QRectF bounds;
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {
+    }
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        const QTransform t = state->transform();
+        const QRectF rect = t.mapRect(
+            QRectF(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent()));
+        QRectF clip = bounds;
+        if (!systemClip().isEmpty())
+            clip &= QRectF(systemClip().boundingRect());
+        if (QPainter* painter = this->painter(); painter && painter->hasClipping())
+            clip &= painter->combinedTransform().mapRect(painter->clipBoundingRect());
+        texts << DrawnText{item.text(), rect, rect & clip};
+    }
+    Type type() const override { return QPaintEngine::User; }
+};
+
+class TextDevice : public QPaintDevice {
+public:
+    explicit TextDevice(const QSize& size) : m_size(size) {
+        m_engine.bounds = QRectF(QPointF(0, 0), size);
+    }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<DrawnText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override {
+        switch (metric) {
+            case PdmWidth:
+                return m_size.width();
+            case PdmHeight:
+                return m_size.height();
+            case PdmWidthMM:
+                return m_size.width() * 254 / 960;
+            case PdmHeightMM:
+                return m_size.height() * 254 / 960;
+            case PdmNumColors:
+                return INT_MAX;
+            case PdmDepth:
+                return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 96;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return 0;
+        }
+    }
+
+private:
+    QSize m_size;
+    mutable TextEngine m_engine;
+};
+
+// The part of w that its parents up to window leave in sight, in w's
+// coordinates.
+QRect sightOf(const QWidget* w, const QWidget* window) {
+    QRect sight = w->rect();
+    QPoint offset(0, 0);
+    for (const QWidget* c = w; c != window && c->parentWidget(); c = c->parentWidget()) {
+        offset += c->pos();
+        sight &= c->parentWidget()->rect().translated(-offset);
+    }
+    return sight;
+}
+
+// The texts w draws itself (not its children), with what shows of each
+// within its parents.
+QList<DrawnText> drawnTexts(QWidget* w, const QWidget* window) {
+    TextDevice device(w->size());
+    {
+        QPainter painter(&device);
+        w->render(&painter, QPoint(), QRegion(), QWidget::RenderFlags());
+    }
+    QList<DrawnText> texts = device.texts();
+    // A selection draws its part of a text again over the whole text.
+    const QList<DrawnText> all = texts;
+    texts.removeIf([&all](const DrawnText& t) {
+        return t.shown != t.rect && std::any_of(all.cbegin(), all.cend(), [&t](const DrawnText& u) {
+                   return u.text == t.text && u.rect == t.rect && u.shown == u.rect;
+               });
+    });
+    const QRectF sight = sightOf(w, window);
+    for (DrawnText& t : texts) t.shown &= sight;
+    return texts;
+}
+
+const QChar kEllipsis(0x2026);
+
+// What a reader sees of a text that shows partly: the characters wholly in
+// sight, marked where the rest is cut.
+QString seenPart(const DrawnText& t, const QFont& font) {
+    const QFontMetricsF fm(font);
+    const qreal from = t.shown.left() - t.rect.left();
+    const qreal to = t.shown.right() - t.rect.left();
+    QString seen;
+    for (int i = 0; i < t.text.size(); ++i) {
+        const qreal left = fm.horizontalAdvance(t.text.left(i));
+        const qreal right = fm.horizontalAdvance(t.text.left(i + 1));
+        if (left >= from - 0.5 && right <= to + 0.5)
+            seen += t.text[i];
+    }
+    return seen;
+}
+
+// A text shows partly: some of it in sight, some not (a line a little
+// taller than its room still reads). A list's last row may stand partly
+// below the list's bottom edge, where the list scrolls down to it.
+bool showsPartly(const DrawnText& t, qreal scrollsBelow = -1) {
+    if (t.shown.width() < 1 || t.shown.height() < 1)
+        return false;
+    const bool belowEdge = scrollsBelow >= 0 && t.shown.bottom() >= scrollsBelow - 0.5;
+    return t.shown.width() < t.rect.width() - 0.5 ||
+           (!belowEdge && t.shown.height() < t.rect.height() * 0.75);
+}
+
+QString partlyFault(const QString& what, const DrawnText& t, const QFont& font) {
+    const QString seen = seenPart(t, font);
+    if (seen.isEmpty())
+        return QStringLiteral("%1 \"%2\" shows cut off, no character whole")
+            .arg(what, t.text.simplified());
+    return QStringLiteral("%1 \"%2\" shows as \"%3\", cut off without a mark (%4 of %5 px)")
+        .arg(what, t.text.simplified(), seen)
+        .arg(t.shown.width(), 0, 'f', 1)
+        .arg(t.rect.width(), 0, 'f', 1);
+}
+
+// The widgets of a type in window, the window itself included.
+template <class T>
+QList<T*> widgetsIn(QWidget* window) {
+    QList<T*> all = window->findChildren<T*>();
+    if (auto* self = qobject_cast<T*>(window))
+        all.prepend(self);
+    return all;
+}
+
+// The texts of an item view and its column titles as they show: a text that
+// the view's edge or a cell cuts off without a mark reads as another value
+// ("40" as "4"); a text shortened with an ellipsis is cut where the list has
+// room for its columns. A list that scrolls sideways may show its last
+// column partly, as long as what shows of it reads as cut.
+void itemViewFaults(QStringList& faults, QWidget* window) {
+    for (QAbstractItemView* view : widgetsIn<QAbstractItemView>(window)) {
+        QAbstractItemModel* model = view->model();
+        // Column titles are the titles of their list.
+        if (!model || !showsIn(view, window) || view->inherits("QComboBoxListView") ||
+            qobject_cast<QHeaderView*>(view))
+            continue;
+        const QString list = widgetName(view);
         auto* table = qobject_cast<QTableView*>(view);
         auto* tree = qobject_cast<QTreeView*>(view);
-        QAbstractItemModel* model = view->model();
-        if ((!table && !tree) || !model || !showsIn(view, window))
-            continue;
-        const QString grid = widgetName(view);
-        QHeaderView* header = table ? table->horizontalHeader() : tree->header();
+        QHeaderView* header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+        if (header && header->isHidden())
+            header = nullptr;
         const auto hidden = [&](int c) {
-            return table ? table->isColumnHidden(c) : tree->isColumnHidden(c);
+            return table ? table->isColumnHidden(c) : tree ? tree->isColumnHidden(c) : c > 0;
         };
-        // Titles of trees; a table's are listFaults'.
-        int columnsWidth = 0;
-        for (int c = 0; c < model->columnCount(); ++c) {
+        // Room: the columns' titles and the texts they show fit the list.
+        int needs = 0;
+        for (int c = 0; c < model->columnCount(view->rootIndex()); ++c) {
             if (hidden(c))
                 continue;
-            columnsWidth += header->sectionSize(c);
-            const QString title = model->headerData(c, Qt::Horizontal).toString();
-            if (!tree || header->isHidden() || title.isEmpty())
-                continue;
-            int need = 0;
-            for (const QString& line : title.split(QLatin1Char('\n')))
-                need = std::max(need, header->fontMetrics().horizontalAdvance(line));
-            if (header->sectionSize(c) < need)
-                faults << QStringLiteral("%1: column \"%2\" is %3 px, its title needs %4")
-                              .arg(grid, title)
-                              .arg(header->sectionSize(c))
-                              .arg(need);
+            int need = view->sizeHintForColumn(c);
+            if (header)
+                need = std::max(need, header->sectionSizeHint(c));
+            needs += need;
         }
-        // A list that opens narrower than its columns hides the last ones.
-        const int room = view->viewport()->width();
-        if (!header->isHidden() && columnsWidth > room)
-            faults << QStringLiteral("%1: its columns need %2 px, it has %3")
-                          .arg(grid)
-                          .arg(columnsWidth)
-                          .arg(room);
-        const bool wrap = (table && table->wordWrap()) || (tree && tree->wordWrap());
-        const QRect viewport = view->viewport()->rect();
-        const int rows = model->rowCount(tree ? tree->rootIndex() : table->rootIndex());
-        for (int r = 0; r < rows; ++r) {
-            for (int c = 0; c < model->columnCount(); ++c) {
-                if (hidden(c))
-                    continue;
-                const QModelIndex index =
-                    model->index(r, c, tree ? tree->rootIndex() : table->rootIndex());
-                const QRect cell = view->visualRect(index);
-                if (!cell.isValid() || !viewport.intersects(cell) ||
-                    (table && table->rowSpan(r, c) != 1))
-                    continue;
-                const QString text = index.data().toString();
-                if (text.isEmpty() || view->indexWidget(index))
-                    continue;
-                QStyleOptionViewItem option;
-                option.initFrom(view);
-                option.widget = view;
-                option.rect = cell;
-                option.font = view->font();
-                option.decorationSize =
-                    view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
-                if (wrap)
-                    option.features |= QStyleOptionViewItem::WrapText;
-                QSize need = view->itemDelegateForIndex(index)->sizeHint(option, index);
-                // A cell that does not wrap keeps its one line: only its
-                // width counts.
-                if (!wrap)
-                    need.setHeight(0);
-                if (need.width() > cell.width() || need.height() > cell.height())
-                    faults << QStringLiteral("%1: cell \"%2\" needs %3, has %4")
-                                  .arg(grid, text.simplified().left(60), sizeText(need),
-                                       sizeText(cell.size()));
-            }
+        const bool room = needs <= view->viewport()->width();
+        // Where the list has room, its columns show whole: it does not
+        // scroll them out of sight.
+        if (room && header && header->length() > view->viewport()->width())
+            faults << QStringLiteral(
+                          "%1: its columns need %2 px to show whole and it has %3, yet "
+                          "they are laid out %4 px wide and scroll")
+                          .arg(list)
+                          .arg(needs)
+                          .arg(view->viewport()->width())
+                          .arg(header->length());
+        const qreal bottom = sightOf(view->viewport(), window).bottom() + 1;
+        for (const DrawnText& t : drawnTexts(view->viewport(), window)) {
+            const QModelIndex index = view->indexAt(t.rect.center().toPoint());
+            const QString what = QStringLiteral("%1: cell").arg(list);
+            if (showsPartly(t, bottom))
+                faults << partlyFault(what, t, view->font());
+            else if (t.text.contains(kEllipsis) && !index.data().toString().contains(kEllipsis) &&
+                     (room || (!table && !tree)))
+                faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
+                              .arg(what, index.data().toString().simplified(), t.text);
+        }
+        if (!header || !showsIn(header, window))
+            continue;
+        for (const DrawnText& t : drawnTexts(header->viewport(), window)) {
+            const int logical = header->logicalIndexAt(t.rect.center().toPoint());
+            const QString title =
+                model->headerData(logical, header->orientation()).toString().simplified();
+            const QString what = QStringLiteral("%1: title").arg(list);
+            if (showsPartly(t))
+                faults << partlyFault(what, t, header->font());
+            else if (t.text.contains(kEllipsis) && !title.contains(kEllipsis) && room)
+                faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
+                              .arg(what, title, t.text);
         }
     }
 }
 
-// The cuts a picture may show, each with its reason: a list that scrolls
-// where it is given its many columns.
-struct AllowedCut {
-    const char* picture;
-    // The start of the fault's line.
-    const char* fault;
-    const char* reason;
-};
-
-const AllowedCut kAllowedCuts[] = {
-    {"TfrmCTFRData-tabEngineering", "BrowseGrid: its columns need",
-     "the engineering list shows every column of its record and scrolls"},
-    {"TfrmPartB-tsSelected", "wwDBGrid1: its columns need",
-     "the selected violations list shows every column of a violation and scrolls"},
-    {"TbrwWorksheetDrivers", "BrowseGrid: its columns need",
-     "the worksheet drivers list shows every column of a driver and scrolls"},
-    {"TfrmViolationTemplates", "wwDBGrid1: its columns need",
-     "the templates list shows every column of a template and scrolls"},
-    {"TfrmAccidentWorksheet", "BrowseGrid: its columns need",
-     "the accidents list shows every column of an accident and scrolls"},
-    {"TdlgDrugWorksheet_Program", "BrowseGrid: its columns need",
-     "the program questions list shows every finding column beside the question and "
-     "scrolls; its rows grow with the wrapped questions"},
-    {"TfrmHMWorksheet", "BrowseGrid: its columns need",
-     "the shipping papers list shows every column of a paper and scrolls"},
-    {"TbrwHHGShipments", "BrowseGrid: its columns need",
-     "the shipments list shows every column of a shipment (names, numbers, dates, both "
-     "locations) beside the side bar and scrolls"},
-    {"TbrwDrivers", "BrowseGrid: its columns need",
-     "the review driver list opens maximized and shows every column of a driver (licence, "
-     "address, dates, worksheet flags) and scrolls"},
-};
+// The texts of combo boxes and edits as they show: a value cut off without a
+// mark reads as another.
+void valueFaults(QStringList& faults, QWidget* window) {
+    QList<QWidget*> boxes;
+    for (QComboBox* c : widgetsIn<QComboBox>(window))
+        if (!c->isEditable())
+            boxes << c;
+    for (QLineEdit* e : widgetsIn<QLineEdit>(window))
+        // The editor of a list's cell shows while it is edited only.
+        if (!qobject_cast<QAbstractItemView*>(e->parentWidget() ? e->parentWidget()->parentWidget()
+                                                                : nullptr))
+            boxes << e;
+    for (QWidget* w : std::as_const(boxes)) {
+        if (!showsIn(w, window))
+            continue;
+        for (const DrawnText& t : drawnTexts(w, window))
+            if (showsPartly(t))
+                faults << partlyFault(widgetName(w) + QStringLiteral(":"), t, w->font());
+    }
+}
 
 }  // namespace
 
@@ -766,18 +974,8 @@ QStringList textFaults(QWidget* window) {
     buttonFaults(faults, window);
     groupFaults(faults, window);
     tabFaults(faults, window);
-    gridFaults(faults, window);
-    return faults;
-}
-
-QStringList cutTextFaults(QWidget* window, const QString& className) {
-    QStringList faults = textFaults(window);
-    faults.removeIf([&className](const QString& fault) {
-        for (const AllowedCut& a : kAllowedCuts)
-            if (className == QLatin1String(a.picture) && fault.startsWith(QLatin1String(a.fault)))
-                return true;
-        return false;
-    });
+    itemViewFaults(faults, window);
+    valueFaults(faults, window);
     return faults;
 }
 

@@ -10,20 +10,19 @@ class QWidget;
 
 // The gallery: every window of the program, opened on the shared review
 // fixture. A row opens one window and hands it to check(), which fails when a
-// message box came up while it opened, when the caption differs or when the
-// window does not fit a 1366 x 768 screen (sizeFaults), and, when
+// message box came up while it opened, when the caption differs, when the
+// window does not fit a 1366 x 768 screen (sizeFaults) or when a text does not
+// show whole (textFaults), and, when
 // RAVLO_SHOTS names a folder, saves the window's picture there as
 // "<ClassName>.png" so that a person can look at it.
 //
 // Every window class of the program has a picture of its own, named after
-// it, except the classes that only ever show inside another window and are
-// pictured there:
-//   TbrwCtfrEngineers      the engineers list of the CTFR window's Personnel
-//                          page (TfrmCTFRData-tabPersonnel);
-//   TdlgTestingCalculator  the calculator the drug worksheet embeds on its
-//                          Calculator page (TdlgDrugWorksheet).
-// The shipments list of the household goods worksheet is pictured on its page
-// as TbrwHHGShipments, the screen's report preview as ReportPreview.
+// it, except the calculator the drug worksheet embeds on its Calculator page
+// (TdlgTestingCalculator, pictured there as TdlgDrugWorksheet). The lists
+// that show inside another window are pictured there under their own names:
+// the shipments list of the household goods worksheet on its page as
+// TbrwHHGShipments, the engineers list of the CTFR window on its Personnel
+// page as TbrwCtfrEngineers; the screen's report preview as ReportPreview.
 namespace Gallery {
 
 // Runs open() while watching for message boxes; every box that appears is
@@ -53,16 +52,24 @@ QStringList listFaults(QWidget* window);
 // line per cut text.
 QStringList cutTexts(const QAbstractItemView* view, int column);
 
-// Every text of the window that does not show whole where it stands: a
-// label, group title, button, tab, column title or visible grid cell whose
-// text is wider (or, where it wraps its words, taller) than its room, or
-// that its parent clips; and a list whose columns need more width than the
-// list has. Returns one line per cut text, "<widget>: \"<text>\" ...", the
-// widget named by its object name. check() fails on any that the table of
-// allowed cuts (Gallery.cpp) does not name for the picture.
+// Every text of the window that does not show whole where it stands, read
+// from what the widgets draw and the part of it their parents leave in
+// sight:
+// - a label, group title, button or tab whose text is wider (or, where it
+//   wraps its words, taller) than its room, that its parent clips, or (a
+//   label) that a neighbour drawn over it covers;
+// - a text of a list (a cell, a list item, a column title), a combo box or
+//   an edit that shows partly, cut off without a mark: it reads as another
+//   value ("40" as "4"); a list may scroll sideways and show its last column
+//   partly, and its last row below its bottom edge, but what shows of a text
+//   reads whole or marked as cut;
+// - a text of a list shortened with an ellipsis where the list has room for
+//   the titles and texts of all its columns (a list of one column: always);
+// - a list that has that room and still lays its columns out wider, so that
+//   it scrolls them out of sight.
+// Returns one line per fault, "<widget>: ...", the widget named by its
+// object name. check() fails on any: no picture waives a cut.
 QStringList textFaults(QWidget* window);
-// textFaults() less the cuts the table allows for the picture className.
-QStringList cutTextFaults(QWidget* window, const QString& className);
 
 // Presses, in window, every key that one of its commands or captions claims
 // (a command's shortcut, the underlined letter of a button, label, group, tab
@@ -89,8 +96,9 @@ QSize mdiRoom();
 // The folder named by RAVLO_SHOTS, or empty.
 QString shotsFolder();
 
-// Where a test saves a picture of its own: in the RAVLO_SHOTS folder when it
-// is set, else in a temporary folder removed when the test program ends.
+// Where a test saves a picture that is not a window (a printed page): in the
+// RAVLO_SHOTS folder when it is set, else in a temporary folder removed when
+// the test program ends. A window's picture goes through check().
 QString picturePath(const QString& fileName);
 
 }  // namespace Gallery

@@ -90,6 +90,9 @@ private slots:
     void cleanup();
     void proportionalWidths_data();
     void proportionalWidths();
+    void fittedMinimums_data();
+    void fittedMinimums();
+    void columnsShowWholeWhereTextsFit();
     void parseSelectList_data();
     void parseSelectList();
     void orderByItem_data();
@@ -205,6 +208,58 @@ void TestBrowse::proportionalWidths() {
     QFETCH(int, available);
     QFETCH(QList<int>, widths);
     QCOMPARE(TwwDBgridEx::ProportionalWidths(wanted, minimum, available), widths);
+}
+
+void TestBrowse::fittedMinimums_data() {
+    QTest::addColumn<QList<int>>("designed");
+    QTest::addColumn<QList<int>>("needed");
+    QTest::addColumn<int>("available");
+    QTest::addColumn<QList<int>>("minimums");
+    QTest::newRow("room for both: a text wider than its design widens its column")
+        << QList<int>{100, 50} << QList<int>{60, 80} << 300 << QList<int>{100, 80};
+    QTest::newRow("room for the texts only: the designs give up the same share")
+        << QList<int>{200, 100, 60} << QList<int>{80, 40, 60} << 240 << QList<int>{120, 60, 60};
+    QTest::newRow("the texts fill the room exactly")
+        << QList<int>{200, 100} << QList<int>{80, 40} << 120 << QList<int>{80, 40};
+    QTest::newRow("no room for the texts: the designs stand and the grid scrolls")
+        << QList<int>{200, 100} << QList<int>{150, 90} << 200 << QList<int>{200, 100};
+}
+
+void TestBrowse::fittedMinimums() {
+    QFETCH(QList<int>, designed);
+    QFETCH(QList<int>, needed);
+    QFETCH(int, available);
+    QFETCH(QList<int>, minimums);
+    QCOMPARE(TwwDBgridEx::FittedMinimums(designed, needed, available), minimums);
+}
+
+// A list whose fields are designed wider than the window, with texts and
+// titles that fit it, shows every column whole and does not scroll.
+void TestBrowse::columnsShowWholeWhereTextsFit() {
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 30);
+    t.addField("TOWN", ColumnType::Text, 30);
+    t.addField("QTY", ColumnType::Integer);
+    t.addField("NOTE", ColumnType::Text, 30);
+    t.open();
+    t.appendRecord({"Abbott household", "Dayton OH", 40, "Binding"});
+    DataSource source(&t);
+    TwwDBgridEx grid;
+    grid.setDataSource(&source);
+    grid.setGridColumns({{"NAME", "Shipment Name"},
+                         {"TOWN", "From Location"},
+                         {"QTY", "Quantity"},
+                         {"NOTE", "Estimate"}});
+    int designed = 0;
+    for (int c = 0; c < 4; ++c) designed += grid.minimumColumnWidth(c);
+    grid.resize(designed * 2 / 3, 200);
+    grid.show();
+    QApplication::processEvents();
+    QVERIFY(grid.viewport()->width() < designed);
+    QVERIFY2(grid.horizontalHeader()->length() <= grid.viewport()->width(),
+             qPrintable(QString::number(grid.horizontalHeader()->length())));
+    const QStringList faults = Gallery::textFaults(&grid);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void TestBrowse::parseSelectList_data() {
@@ -546,7 +601,7 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
               << QString(dlg->findChild<QWidget*>("db_DONE")->metaObject()->className());
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
-        dlg->grab().save(Gallery::picturePath("TdlgRecordView.png"));
+        Gallery::check(dlg, "TdlgRecordView", QString());
         dlg->findChild<QPushButton*>("btnOk")->click();
     });
     list->acAdd->trigger();
@@ -880,7 +935,7 @@ void TestBrowse::printExport() {
     preview->LoadFile(file);
     NAMED(shown, QTextBrowser, preview.data(), "WebBrowser");
     QVERIFY(shown->toPlainText().contains("O'BRIEN"));
-    QVERIFY(preview->grab().save(Gallery::picturePath("ravlo_preview.png")));
+    Gallery::check(preview, "ravlo_preview", QString());
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(m_t->folder() + "/preview.pdf");
@@ -908,7 +963,7 @@ void TestBrowse::grabWindow() {
     QVERIFY(clickTitle(list, "NAME"));
     list->BrowseGrid->selectRowNumber(1);
     list->BrowseGrid->selectRowNumber(2);
-    QVERIFY(list->grab().save(Gallery::picturePath("ravlo_browse.png")));
+    Gallery::check(list, "ravlo_browse", QString());
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
     QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));

@@ -501,7 +501,7 @@ void TestNotes::grab() {
         "{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}Bulleted point\\par\\pard\\qc Centred\\par}");
     QTest::keyClick(f->Editor, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(f->Editor, Qt::Key_Home, Qt::ControlModifier);
-    QVERIFY(f->grab().save(Gallery::picturePath("notes_editor.png")));
+    Gallery::check(f, "notes_editor", QString());
 
     // Embedded as a plain-text editor: no menu, no formatting controls.
     QWidget host;
@@ -518,7 +518,7 @@ void TestNotes::grab() {
     QVERIFY(!fontName->isVisible());
     QVERIFY(!exitCommand->isEnabled());
     plain->Editor->setValue("Remarks as plain text.\r\nSecond line.");
-    QVERIFY(host.grab().save(Gallery::picturePath("notes_plain.png")));
+    Gallery::check(&host, "notes_plain", QString());
 }
 
 // A note printed to a file that cannot be written is said, naming the file

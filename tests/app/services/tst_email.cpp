@@ -208,7 +208,7 @@ void TestEmail::quickEmailAppendsDetails() {
     QPointer<TdlgQuickEmail> guard(dlg);
     QTimer::singleShot(0, dlg, [dlg] {
         dlg->Memo()->setPlainText("Please add a field.");
-        dlg->grab().save(Gallery::picturePath("TdlgQuickEmail.png"));
+        Gallery::check(dlg, "TdlgQuickEmail", QString());
         dlg->acSend()->trigger();
     });
     QCOMPARE(

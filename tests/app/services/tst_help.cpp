@@ -182,7 +182,7 @@ void TestHelp::contextOpensItsTopic() {
     QVERIFY(help.window()->isVisible());
     QCOMPARE(help.window()->currentTopic(), shown);
     if (QTest::currentDataTag() == QByteArray("context"))
-        help.window()->grab().save(Gallery::picturePath("HelpWindow.png"));
+        Gallery::check(help.window(), "HelpWindow", QString());
     QVERIFY(!help.window()->browser()->toPlainText().isEmpty());
     QCOMPARE(notices.size(), notFoundMessage ? 1 : 0);
     if (notFoundMessage)

@@ -157,7 +157,7 @@ void TestSpell::dialogCorrectsRichTextInPlace() {
         QVERIFY(dlg);
         QCOMPARE(dlg->lstSuggestions()->currentItem()->text(), QString("vehicle"));
         QCOMPARE(dlg->edtWord()->text(), QString("vehicle"));
-        dlg->grab().save(Gallery::picturePath("TdlgSpellCheck.png"));
+        Gallery::check(dlg, "TdlgSpellCheck", QString());
         grabbed = true;
         QTest::mouseClick(dlg->button("btnReplace"), Qt::LeftButton);
         dlg->edtWord()->setText("inspected");

@@ -1,5 +1,4 @@
 #include <QPointer>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -43,18 +42,28 @@ private:
 
 void TestCtfrGallery::pages_data() {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<int>("part");  // 2: the second inner page
+    // The buttons clicked on the page, in order, before the picture.
+    QTest::addColumn<QStringList>("clicks");
     for (const char* p : {"tabStart", "tabGeneral", "tabPersonnel", "tabInspections", "tabRepairs",
                           "tabManufacturing", "tabEngineering"})
-        QTest::newRow(p) << QString::fromLatin1(p) << 1;
-    QTest::newRow("tabInspections-2") << "tabInspections" << 2;
-    QTest::newRow("tabManufacturing-2") << "tabManufacturing" << 2;
+        QTest::newRow(p) << QString::fromLatin1(p) << QStringList();
+    // The second part of a page: its button, then the first inspection or
+    // tank type.
+    QTest::newRow("tabInspections-2")
+        << "tabInspections" << QStringList{"ThemedButton6", "rbExternal"};
+    QTest::newRow("tabManufacturing-2")
+        << "tabManufacturing" << QStringList{"ThemedButton8", "rbMc331"};
+    // The engineers list shows on the Personnel page, in place of the
+    // registered inspectors.
+    QTest::newRow("TbrwCtfrEngineers") << "tabPersonnel" << QStringList{"btnEngineers"};
 }
 
 void TestCtfrGallery::pages() {
     QFETCH(QString, page);
-    QFETCH(int, part);
-    const QString shot = QStringLiteral("TfrmCTFRData-") + page + (part == 2 ? "-2" : "");
+    QFETCH(QStringList, clicks);
+    const QString row = QString::fromLatin1(QTest::currentDataTag());
+    const QString shot =
+        row.startsWith(QLatin1String("tab")) ? QStringLiteral("TfrmCTFRData-") + row : row;
     Gallery::row(shot, QStringLiteral("CTFR"), [&]() -> QWidget* {
         CurrentRevKey = kF;
         auto* w = new TfrmCTFRData(nullptr);
@@ -67,18 +76,9 @@ void TestCtfrGallery::pages() {
         if (!pages || !shown)
             return w;
         Controls::showPage(pages, shown);
-        // The second part: its button, then the first inspection or tank type.
-        const bool inspections = page == "tabInspections";
-        if (part == 2) {
-            auto* button = Controls::find<QWidget>(
-                w, inspections ? "ThemedButton6" : "ThemedButton8", __FILE__, __LINE__);
-            auto* first = Controls::find<QRadioButton>(w, inspections ? "rbExternal" : "rbMc331",
-                                                       __FILE__, __LINE__);
-            if (button && first) {
+        for (const QString& name : std::as_const(clicks))
+            if (auto* button = Controls::find<QWidget>(w, name, __FILE__, __LINE__))
                 Controls::click(button);
-                Controls::click(first);
-            }
-        }
         return w;
     });
 }

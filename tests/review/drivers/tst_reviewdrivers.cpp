@@ -327,8 +327,7 @@ void TestReviewDrivers::gallery() {
         NAMED(notesPage, QWidget, dlg, "tabNotes");
         Controls::showPage(pages, notesPage);
         QApplication::processEvents();
-        if (!Gallery::shotsFolder().isEmpty())
-            dlg->grab().save(Gallery::picturePath("TdlgDrivers_Notes.png"));
+        Gallery::check(dlg, "TdlgDrivers_Notes", QString());
         Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
         delete dlg;
     }

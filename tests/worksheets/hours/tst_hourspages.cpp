@@ -454,9 +454,13 @@ void tst_HoursPages::gallery() {
     NAMED(grid, QTableView, ws(), "dbgFalseDates");
     acFalse->trigger();
     HoursWorksheetFixture::clickCell(grid, falseRow(2026, 3, 3), 0);
-    QVERIFY(ws()->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-false.png")));
+    Gallery::check(ws(), "TdlgHoursWorksheet2004-false", QString());
+    if (QTest::currentTestFailed())
+        return;
     acFormManner->trigger();
-    QVERIFY(ws()->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-formmanner.png")));
+    Gallery::check(ws(), "TdlgHoursWorksheet2004-formmanner", QString());
+    if (QTest::currentTestFailed())
+        return;
     Gallery::row("TfrmFalseDocDlg", "False Documents", [this]() -> QWidget* {
         auto* dlg = new TfrmFalseDocDlg(nullptr, db());
         dlg->setAttribute(Qt::WA_DeleteOnClose);

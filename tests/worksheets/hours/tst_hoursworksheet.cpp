@@ -552,7 +552,9 @@ void tst_HoursWorksheet::gallery() {
             QVERIFY(grid->columnWidth(c) >= grid->horizontalHeader()->sectionSizeHint(c));
     }
     acStart->trigger();
-    QVERIFY(m_ws->grab().save(Gallery::picturePath("TdlgHoursWorksheet2004-start.png")));
+    Gallery::check(m_ws, "TdlgHoursWorksheet2004-start", QString());
+    if (QTest::currentTestFailed())
+        return;
     Gallery::row("TfrmAdjPeriod", "Adjust Review Period", []() -> QWidget* {
         auto* dlg = new TfrmAdjPeriod;
         dlg->setAttribute(Qt::WA_DeleteOnClose);
