@@ -2,6 +2,7 @@
 // sample reviews and left every way: see WindowExits.h.
 #include <QTest>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>

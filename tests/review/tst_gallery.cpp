@@ -35,6 +35,7 @@
 #include "review/window/TfrmPartNotBuilt.h"
 #include "review/wizard/TwizStartNewReview.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>

@@ -6,12 +6,14 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include "FirebirdServer.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
 #include "app/data/LostConnection.h"
+#include "app/data/RavloHelpers.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/WriteConflict.h"

@@ -3,6 +3,7 @@
 
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTimer>
 #include <cstring>
 
 #include "app/data/RavloHelpers.h"

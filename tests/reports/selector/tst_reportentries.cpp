@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
