@@ -392,8 +392,9 @@ void FieldLink::flush() {
     m_writing = true;
     try {
         if (p.metaType().id() == QMetaType::QString) {
+            // Named by its column here; the caption goes in below.
             if (const QString why = TextTooLong(f, v.toString()); !why.isEmpty())
-                throw FieldRefusal(why);
+                throw RavloError(why);
             f->setText(v.toString());
         } else {
             f->setValue(v);
