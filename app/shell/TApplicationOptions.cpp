@@ -26,6 +26,7 @@
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/ui/FieldLink.h"
 
 TApplicationOptions* ApplicationOptions = nullptr;
 
@@ -144,6 +145,12 @@ void TApplicationOptions::InstallCrashHook() {
                     std::rethrow_exception(current);
                 } catch (const LostConnectionError& e) {
                     TellConnectionLost(e.message());
+                    return;
+                } catch (const FieldRefusal& e) {
+                    // A typed value a field refuses, met by a command that
+                    // saves: told as where the field is left, and only when
+                    // the user has not just read it.
+                    FieldLink::showError(QApplication::activeWindow(), e);
                     return;
                 } catch (const DbError& e) {
                     // Another user's lock passes by itself: it is told in

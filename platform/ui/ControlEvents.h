@@ -18,11 +18,12 @@
 // The watcher belongs to the window (owner) and watches the control; the
 // window removes its watchers (stopAll) before it takes itself apart, so that
 // no behaviour runs on a half-destroyed window while focus leaves its
-// controls. Focus and pointer moves a message box caused
-// (FieldLink::causedByMessage) run nothing: a refusal told where a field is
-// left must not leave the field again. Behaviours run in the control's own
-// filter order: a watcher attached after the control was bound runs before
-// the binding writes the field.
+// controls. Focus and pointer moves a message box caused, and the focus going
+// into a menu or another window (FieldLink::staysInControl), run nothing: a
+// refusal told where a field is left must not leave the field again, and a
+// command chosen from a menu is no leaving of the control. Behaviours run in
+// the control's own filter order: a watcher attached after the control was
+// bound runs before the binding writes the field.
 class ControlEvents : public QObject {
     Q_OBJECT
 public:
@@ -95,7 +96,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != m_control || FieldLink::causedByMessage(event) || (m_skip && m_skip(*event)))
+        if (watched != m_control || FieldLink::staysInControl(event, m_control) ||
+            (m_skip && m_skip(*event)))
             return false;
         switch (event->type()) {
             case QEvent::FocusIn:

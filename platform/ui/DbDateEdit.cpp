@@ -80,6 +80,13 @@ void DbDateEdit::setDisplayFormat(const QString& format) {
 
 void DbDateEdit::setMaximumDate(const QDate& date) {
     m_max = date;
+    m_latest = nullptr;
+    applyLimits();
+}
+
+void DbDateEdit::setMaximumDate(std::function<QDate()> latest) {
+    m_max = QDate();
+    m_latest = std::move(latest);
     applyLimits();
 }
 
@@ -91,8 +98,9 @@ void DbDateEdit::setMinimumDate(const QDate& date) {
 void DbDateEdit::applyLimits() const {
     if (!m_calendar)
         return;  // the calendar takes the limits when it is built
+    const QDate latest = maximumDate();
     m_calendar->setDateRange(m_min.isValid() ? m_min : QDate(100, 1, 1),
-                             m_max.isValid() ? m_max : QDate(9999, 12, 31));
+                             latest.isValid() ? latest : QDate(9999, 12, 31));
 }
 
 QString DbDateEdit::refusal(const QVariant& value) const {
@@ -103,9 +111,9 @@ QString DbDateEdit::refusal(const QVariant& value) const {
         return QDateTime(day, QTime(0, 0)).toString(m_format);
     };
     // The field's name goes in last: a caption may hold a '%'.
-    if (m_max.isValid() && d > m_max)
+    if (const QDate latest = maximumDate(); latest.isValid() && d > latest)
         return QStringLiteral("'%1' is later than %2, the latest date for field '%3'.")
-            .arg(shown(d), shown(m_max), QStringLiteral("%1"));
+            .arg(shown(d), shown(latest), QStringLiteral("%1"));
     if (m_min.isValid() && d < m_min)
         return QStringLiteral("'%1' is earlier than %2, the earliest date for field '%3'.")
             .arg(shown(d), shown(m_min), QStringLiteral("%1"));
@@ -114,7 +122,9 @@ QString DbDateEdit::refusal(const QVariant& value) const {
 
 void DbDateEdit::showCalendar() {
     const QVariant v = value();
-    calendar()->setSelectedDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
+    calendar();
+    applyLimits();  // a limit that moves with the clock is the day's
+    m_calendar->setSelectedDate(v.typeId() == QMetaType::QDateTime ? v.toDateTime().date()
                                                                    : QDate::currentDate());
     m_popup->adjustSize();
     m_popup->move(mapToGlobal(QPoint(0, height())));

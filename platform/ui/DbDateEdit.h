@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <functional>
 
 #include "platform/ui/FieldLink.h"
 
@@ -35,7 +36,11 @@ public:
     // An invalid date lifts the limit.
     void setMaximumDate(const QDate& date);
     void setMinimumDate(const QDate& date);
-    QDate maximumDate() const { return m_max; }
+    // A latest date that moves with the clock ("a week after today"): asked
+    // each time a date is checked and the calendar drops down, so that a
+    // window left open past midnight takes the new day's limit.
+    void setMaximumDate(std::function<QDate()> latest);
+    QDate maximumDate() const { return m_latest ? m_latest() : m_max; }
     QDate minimumDate() const { return m_min; }
     // Why value is outside the limits, with "%1" where the field's name goes;
     // empty when it is inside them or no date.
@@ -56,6 +61,7 @@ private:
     mutable QCalendarWidget* m_calendar = nullptr;
     QTime m_time;  // kept when only the date is typed
     QDate m_max;
+    std::function<QDate()> m_latest;
     QDate m_min;
     QString m_format = QStringLiteral("MM/dd/yyyy");
     bool m_showsTime = false;

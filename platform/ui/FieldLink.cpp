@@ -5,10 +5,13 @@
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QWidget>
+#include <typeinfo>
 
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/RavloError.h"
@@ -164,6 +167,41 @@ bool FieldLink::causedByMessage(const QEvent* event) {
     return messageUp() && (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave);
 }
 
+namespace {
+// The window a control works in: its window of the MDI area, or its top-level
+// window.
+const QWidget* formOf(const QWidget* w) {
+    for (const QWidget* x = w; x; x = x->parentWidget())
+        if (x->isWindow() || qobject_cast<const QMdiSubWindow*>(x))
+            return x;
+    return nullptr;
+}
+}  // namespace
+
+bool FieldLink::staysInControl(const QEvent* event, const QWidget* control) {
+    if (causedByMessage(event))
+        return true;
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    switch (static_cast<const QFocusEvent*>(event)->reason()) {
+        case Qt::PopupFocusReason:
+        case Qt::MenuBarFocusReason:
+            return true;
+        case Qt::ActiveWindowFocusReason:
+            // The window lost the focus to another window or program.
+            return true;
+        default:
+            break;
+    }
+    // The focus is already where it goes; nowhere when the window of the MDI
+    // area is being left for another (it is no longer active by then).
+    const QWidget* form = formOf(control);
+    if (const QWidget* now = QApplication::focusWidget())
+        return formOf(now) != form;
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(form);
+    return sub && !sub->windowState().testFlag(Qt::WindowActive);
+}
+
 void FieldLink::showError(QWidget* w, const RavloError& e) {
     if (LogIfProgramClosing(e.message()))
         return;
@@ -283,7 +321,7 @@ void FieldLink::watchFocus(QWidget* w) {
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
-    if (event->type() == QEvent::FocusOut && m_dirty && !causedByMessage(event))
+    if (event->type() == QEvent::FocusOut && m_dirty && !staysInControl(event, m_widget))
         flushShowingErrors();
     return false;
 }
@@ -349,25 +387,32 @@ void FieldLink::flush() {
     if (m_check)
         if (const QString why = m_check(v); !why.isEmpty()) {
             const QString shown = captionOf(m_widget, f);
-            throw RavloError(why.arg(shown.isEmpty() ? f->name() : shown));
+            throw FieldRefusal(why.arg(shown.isEmpty() ? f->name() : shown));
         }
     m_writing = true;
     try {
         if (p.metaType().id() == QMetaType::QString) {
+            // Named by its column here; the caption goes in below.
             if (const QString why = TextTooLong(f, v.toString()); !why.isEmpty())
                 throw RavloError(why);
             f->setText(v.toString());
         } else {
             f->setValue(v);
         }
+    } catch (const FieldRefusal&) {
+        m_writing = false;
+        throw;
     } catch (const RavloError& e) {
         m_writing = false;
+        // A failure of another kind (the database's) is no refusal of the value.
+        if (typeid(e) != typeid(RavloError))
+            throw;
         // The user knows the field by the caption beside it, not by its column.
         const QString column = QStringLiteral("for field '%1'").arg(f->name());
         const QString shown = captionOf(m_widget, f);
-        if (shown.isEmpty() || !e.message().contains(column))
-            throw;
-        throw RavloError(
+        if (shown.isEmpty())
+            throw FieldRefusal(e.message());
+        throw FieldRefusal(
             QString(e.message()).replace(column, QStringLiteral("for field '%1'").arg(shown)));
     } catch (...) {
         m_writing = false;

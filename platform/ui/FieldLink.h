@@ -8,8 +8,17 @@
 
 #include "platform/db/DataSource.h"
 
+#include "platform/io/RavloError.h"
+
 class QWidget;
-class RavloError;
+
+// What a field's control throws when the field refuses the value typed into
+// it. Wherever it is met (leaving the control, a save, a close, a command) it
+// is told as FieldLink::showError tells it, once; it is no system error.
+class FieldRefusal : public RavloError {
+public:
+    using RavloError::RavloError;
+};
 
 // The one place where a data-aware widget meets its field. The widget exposes
 // its value as its USER property; the link writes the field's value into that
@@ -49,7 +58,8 @@ public:
     // Focus leaving any of these widgets writes the pending edit.
     void watchFocus(QWidget* w);
 
-    // Writes a pending edit into the field; throws what the field refuses.
+    // Writes a pending edit into the field; throws what the field refuses
+    // (a FieldRefusal).
     void flush();
     // flush(), showing a refusal to the user; the typed value stays.
     bool flushShowingErrors();
@@ -100,6 +110,13 @@ public:
     // Whether event is a focus-out or pointer-leave that such a message
     // caused: the handler leaves it alone.
     static bool causedByMessage(const QEvent* event);
+    // Whether event, met by control, is no leaving of the control by the
+    // user: one a message caused, or the focus going into a menu or a list
+    // that drops down (it comes back when that closes), or to another window
+    // (another window of the program, a dialog, another program). A command
+    // chosen meanwhile runs without the control being left; what it saves
+    // writes the control's edit itself. The handlers of leaving skip it.
+    static bool staysInControl(const QEvent* event, const QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

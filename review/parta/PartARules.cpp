@@ -270,6 +270,10 @@ int columnOf(const QString& revType) {
 }
 }  // namespace
 
+QDate LatestReportSignedDate(const QDate& today) {
+    return today.addDays(7);
+}
+
 int HelpContextFor(PartAPage page, const QString& revType) {
     static const int table[5][9] = {
         {225, 151, 47, 39, 243, 154, 279, 243, 174},  // Identification

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -114,6 +115,10 @@ struct StateNumberRule {
 };
 StateNumberRule StateNumberFor(const QString& country);
 bool MexicanStatusVisible(const QString& revType, const QString& revType2, const QString& country);
+
+// --- Dates -----------------------------------------------------------------
+// The latest Date Report Signed on the day today: seven days after it.
+QDate LatestReportSignedDate(const QDate& today);
 
 // --- Help topics -----------------------------------------------------------
 enum class PartAPage { Identification, CargoHM, DriverVehicle, Performance, Misc };

@@ -189,7 +189,7 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
 
     m_cargo = new TfrmSelCargo(this);
     guarded(this, [this] { tbVehicleData->open(); });
-    dpRevDate->setMaximumDate(QDate::currentDate().addDays(7));
+    dpRevDate->setMaximumDate([this] { return parta::LatestReportSignedDate(Today()); });
     const QString type = reviewText(QStringLiteral("REVTYPE"));
     const QString subType = reviewText(QStringLiteral("REVTYPE2"));
     const bool ct = type == QLatin1String("F") || type == QLatin1String("G");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QStringList>
 #include <functional>
 
@@ -44,6 +45,10 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
     void SaveData(bool reopen) override;
+
+    // Today, as the date rules of the window read it when they check a date
+    // (tests move it).
+    std::function<QDate()> Today = [] { return QDate::currentDate(); };
 
 protected:
     void showEvent(QShowEvent* event) override;

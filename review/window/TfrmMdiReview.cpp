@@ -821,10 +821,12 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
         // A part that cannot save keeps the window open with its edits.
         ReviewClosing = false;
         // A field that refused its value as the close wrote it has told the
-        // user already: the refusal is said once.
+        // user already: the refusal is said once, and as where it is left.
         const auto* error = dynamic_cast<const RavloError*>(&e);
         const QString text = error ? error->message() : QString::fromUtf8(e.what());
-        if (!FieldLink::justShown(text))
+        if (const auto* refusal = dynamic_cast<const FieldRefusal*>(&e))
+            FieldLink::showError(this, *refusal);
+        else if (!FieldLink::justShown(text))
             message(QMessageBox::Critical, text);
         event->ignore();
         return;

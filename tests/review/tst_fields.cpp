@@ -19,11 +19,14 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "BoxAnswerer.h"
 #include "Controls.h"
@@ -221,6 +224,8 @@ private slots:
     void captions();
     void refusedByItsCheck_data();
     void refusedByItsCheck();
+    void commandsPastARefusedDate_data();
+    void commandsPastARefusedDate();
     void cleanup();
 
 private:
@@ -840,6 +845,125 @@ void TestFields::refusedByItsCheck() {
              qPrintable(boxes.texts.first()));
     QCOMPARE(link->field()->value(), stored);
     link->setValueCheck(nullptr);
+}
+
+// A Date Report Signed later than a week ahead, refused, and then a command
+// chosen from the menus with the mouse, with the focus still in the date or
+// after it was left: a command that saves nothing of the review runs, and
+// opening a menu is no leaving of the date (no message); one that saves the
+// review stops and says why once. Every message of the refusal has the one
+// title and icon of a refused value, the date stays on screen for
+// correction and is not stored.
+void TestFields::commandsPastARefusedDate_data() {
+    QTest::addColumn<bool>("leftFirst");   // the date left by Tab before the command
+    QTest::addColumn<QString>("menu");     // of the main window's menu bar
+    QTest::addColumn<QString>("command");  // an action of that menu
+    QTest::addColumn<bool>("byKey");       // chosen by its key instead
+    QTest::addColumn<QString>("opens");    // the class of the window it opens; empty: it saves
+    QTest::newRow("Manage Reviews/Audits, typing in the date")
+        << false << "miFile"
+        << "acManageReviewsAudits" << false << "TbrwManageSubjects";
+    QTest::newRow("Manage Reviews/Audits, the date left")
+        << true << "miFile"
+        << "acManageReviewsAudits" << false << "TbrwManageSubjects";
+    QTest::newRow("About, typing in the date") << false << "miHelp"
+                                               << "acHelpAbout" << false << "TfrmAbout";
+    QTest::newRow("Close Review/Audit, typing in the date")
+        << false << "Review1"
+        << "acCloseReview" << false << QString();
+    QTest::newRow("Close Review/Audit by its key, the date left")
+        << true << "Review1"
+        << "acCloseReview" << true << QString();
+}
+
+void TestFields::commandsPastARefusedDate() {
+    QFETCH(bool, leftFirst);
+    QFETCH(QString, menu);
+    QFETCH(QString, command);
+    QFETCH(bool, byKey);
+    QFETCH(QString, opens);
+    TbasePartForm* part = showPart(kReviews.at(0), QStringLiteral("TfrmRevPartA"));
+    QVERIFY(part);
+    QPointer<DbDateEdit> date = part->findChild<DbDateEdit*>(QStringLiteral("dpRevDate"));
+    QVERIFY(date);
+    showPagesOf(date, part);
+    const QVariant stored = date->link()->field()->value();
+    const QString typed = date->maximumDate().addDays(30).toString(QStringLiteral("MM/dd/yyyy"));
+    const bool listBefore = !opens.isEmpty() && WindowExits::find(qPrintable(opens));
+    QMenuBar* bar = m_shell->main().menuBar();
+    QMenu* m = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->menu() && a->menu()->objectName() == menu)
+            m = a->menu();
+    QVERIFY2(m, qPrintable(menu));
+    QAction* item = nullptr;
+    for (QAction* a : m->actions())
+        if (a->objectName() == command)
+            item = a;
+    QVERIFY2(item, qPrintable(command));
+
+    BoxAnswerer boxes({QMessageBox::Ok});
+    typeInto(date->lineEdit(), typed);
+    if (leftFirst) {
+        QTest::keyClick(date->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(boxes.texts.size(), 1);
+        activate();  // the main window active again once the box is gone
+    }
+    const auto before = boxes.texts.size();
+    QTest::qWait(20);  // the user reads the message before going on
+    // The windows the command opens, closed again as soon as they show.
+    QStringList opened;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&opened, &opens] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !opens.isEmpty() && modal->inherits(qPrintable(opens))) {
+            opened << QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        }
+    });
+    closer.start();
+    if (byKey) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && part->isAncestorOf(focus),
+                 qPrintable(QStringLiteral("the focus is not in the part: %1 %2")
+                                .arg(focus ? focus->objectName() : QString("none"),
+                                     focus ? focus->metaObject()->className() : "")));
+        QTest::keySequence(focus, item->shortcut());
+    } else {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(m->menuAction()).center());
+        if (QTest::qWaitFor([m] { return m->isVisible(); }, 500))
+            QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(item).center());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::qWait(50);
+    closer.stop();
+
+    const QStringList said = boxes.texts.mid(before);
+    if (!opens.isEmpty()) {
+        QVERIFY2(said.isEmpty(), qPrintable(said.join(" | ")));
+        if (opens == QLatin1String("TfrmAbout")) {
+            QCOMPARE(opened, QStringList{opens});
+        } else {
+            QWidget* list = WindowExits::find(qPrintable(opens));
+            QVERIFY2(list && !listBefore, "the list did not open");
+            list->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } else {
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().contains(QStringLiteral("Date Report Signed")),
+                 qPrintable(said.first()));
+        QVERIFY2(frmMdiReview, "the review closed past the refusal");
+    }
+    // One title and icon, wherever the refusal is met.
+    for (qsizetype i = 0; i < boxes.texts.size(); ++i) {
+        QCOMPARE(boxes.titles.at(i), QApplication::applicationName());
+        QCOMPARE(boxes.icons.at(i), QMessageBox::Warning);
+    }
+    QVERIFY(date);
+    QCOMPARE(date->lineEdit()->text(), typed);
+    QCOMPARE(date->link()->field()->value(), stored);
 }
 
 QTEST_MAIN(TestFields)

@@ -20,6 +20,9 @@ public:
         m_timer.start();
     }
     QStringList texts;
+    // The title and icon of each box, beside its text.
+    QStringList titles;
+    QList<QMessageBox::Icon> icons;
     void setPreferred(QList<QMessageBox::StandardButton> preferred) {
         m_preferred = std::move(preferred);
     }
@@ -53,6 +56,8 @@ private:
                 continue;
             box->setProperty("answered", true);
             texts << box->text();
+            titles << box->windowTitle();
+            icons << box->icon();
             for (QMessageBox::StandardButton b : m_preferred)
                 if (QAbstractButton* button = box->button(b)) {
                     button->click();

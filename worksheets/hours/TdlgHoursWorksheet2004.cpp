@@ -114,7 +114,10 @@ QAction* TdlgHoursWorksheet2004::addCommand(const char* name, const QString& cap
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    connect(a, &QAction::triggered, this, [handler] { handler(); });
+    connect(a, &QAction::triggered, this, [this, handler] {
+        if (currentPageLetsGo())
+            handler();
+    });
     addAction(a);
     return a;
 }
@@ -320,6 +323,10 @@ void TdlgHoursWorksheet2004::updateTitle() {
 // ---- pages and commands
 // --------------------------------------------------------------------
 
+bool TdlgHoursWorksheet2004::currentPageLetsGo() {
+    return static_cast<HoursPage*>(PageControl1->currentWidget())->canLeave();
+}
+
 bool TdlgHoursWorksheet2004::showPage(HoursPage* page, const QString& title) {
     auto* current = static_cast<HoursPage*>(PageControl1->currentWidget());
     if (current == page || !current->canLeave())
@@ -343,7 +350,10 @@ void TdlgHoursWorksheet2004::startCommand() {
 }
 
 bool TdlgHoursWorksheet2004::SaveAll() {
-    m_checked->StoreEdits();
+    // A number the page cannot take stops the save: what is saved and
+    // printed would lack it.
+    if (!m_checked->StoreEdits())
+        return false;
     return m_state->SaveDriver();
 }
 

@@ -42,7 +42,8 @@ public:
 
     virtual void OpenWorksheet(const QString& revKey);
     // Stores the Number Checked edits, saves the driver and commits; false
-    // (with the failure shown) when the driver could not be saved.
+    // (with the failure shown) when a number is refused or the driver could
+    // not be saved.
     bool SaveAll();
     // What the pages share: the loaded driver's data, the review and choices.
     HoursState& state() { return *m_state; }
@@ -68,8 +69,12 @@ protected:
 
 private:
     void buildWindow();
+    // A command of the explorer bar: it runs only once the page shown agrees
+    // to be left, so that no command fills, saves or prints past a page's
+    // refusal (the page has said why; the user stays on it).
     QAction* addCommand(const char* name, const QString& caption, const QKeySequence& key,
                         std::function<void()> handler);
+    bool currentPageLetsGo();
     // Shows page under title once the page shown agrees to be left.
     bool showPage(HoursPage* page, const QString& title);
     void startCommand();

@@ -18,11 +18,15 @@
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "app/shell/TApplicationOptions.h"
+#include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
+#include "platform/db/MemTable.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/ui/DbEdit.h"
+#include "platform/ui/FieldLink.h"
 
 // A window with two edits and an action; its handler of a posted event fails.
 class BoomWindow : public QWidget {
@@ -88,6 +92,7 @@ private slots:
     void unloggedErrorsGoToFileAndPlainBox();
     void focusErrorIsIgnored();
     void lockMetIsToldInWords();
+    void refusedValueIsNoSystemError();
     void usageLogLimit();
     void keyFormat();
     void reportSections();
@@ -270,6 +275,44 @@ void TestErrorLog::lockMetIsToldInWords() {
     QTRY_COMPARE(m_plain.size(), 1);
     QCOMPARE(m_plain.first(), WriteConflicts::lockMessage());
     QCOMPARE(m_shown.size(), 0);
+    QCOMPARE(exceptionRows(t.db()).size(), 0);
+}
+
+// A value a field refuses, met by a command that saves and escaping its
+// event handler, is told as where the field is left, once, and is no
+// system error: no report dialog, no EXCEPTIONS row.
+void TestErrorLog::refusedValueIsNoSystemError() {
+    TestDb t;
+    m_options->ExceptionHandling.ErrorLogDatabase = &t.db();
+    MemTable table;
+    table.addField("QTY", ColumnType::Integer);
+    table.open();
+    table.appendRecord({1});
+    DataSource source(&table);
+    DbEdit qty;
+    qty.setDataSource(&source);
+    qty.setDataField("QTY");
+    QTest::keyClicks(&qty, "x");
+    QStringList told;
+    FieldLink::setErrorHandler([&told](QWidget*, const RavloError& e) { told << e.message(); });
+    struct Saves : QObject {
+        Dataset* ds = nullptr;
+        bool event(QEvent* e) override {
+            if (e->type() != QEvent::User)
+                return QObject::event(e);
+            ds->post();  // writes the field first: refused
+            return true;
+        }
+    } saves;
+    saves.ds = &table;
+    // Said once, though two commands meet it before the user acts.
+    QCoreApplication::postEvent(&saves, new QEvent(QEvent::User));
+    QCoreApplication::postEvent(&saves, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&saves, QEvent::User);
+    FieldLink::setErrorHandler({});
+    QCOMPARE(told, QStringList{"'x1' is not a valid integer value for field 'QTY'."});
+    QCOMPARE(m_shown.size(), 0);
+    QCOMPARE(m_plain.size(), 0);
     QCOMPARE(exceptionRows(t.db()).size(), 0);
 }
 

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,6 +46,8 @@ private slots:
     void failedWriteKeepsTyping();
     void refusedDateNamesCaption_data();
     void refusedDateNamesCaption();
+    void reportSignedAWeekAheadOfToday_data();
+    void reportSignedAWeekAheadOfToday();
     void addressCountryChange();
     void investigatorCodeTheListLacks();
 
@@ -379,6 +382,54 @@ void TestPartAWindow::refusedDateNamesCaption() {
     QCOMPARE(m_errors,
              QStringList{QString("'13/45/2026' is not a valid date and time value for field '%1'.")
                              .arg(caption)});
+}
+
+// The Date Report Signed is at most seven days after today, the day the
+// date is checked on: a window left open past midnight takes the new day's
+// limit, typed or picked.
+void TestPartAWindow::reportSignedAWeekAheadOfToday_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");  // empty: stored
+    const QDate day(2026, 3, 10);
+    QTest::newRow("a week ahead") << day << "03/17/2026" << QString();
+    QTest::newRow("eight days ahead")
+        << day << "03/18/2026"
+        << "'03/18/2026' is later than 03/17/2026, the latest date for field 'Date Report Signed'.";
+    QTest::newRow("after midnight, a week ahead of the new day")
+        << day.addDays(1) << "03/18/2026" << QString();
+    QTest::newRow("today") << day << "03/10/2026" << QString();
+    QTest::newRow("over a year end")
+        << QDate(2026, 12, 28) << "01/05/2027"
+        << "'01/05/2027' is later than 01/04/2027, the latest date for field 'Date Report Signed'.";
+}
+
+void TestPartAWindow::reportSignedAWeekAheadOfToday() {
+    QFETCH(QDate, today);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
+    auto* date = w->findChild<DbDateEdit*>(QStringLiteral("dpRevDate"));
+    QVERIFY(date);
+    // The day before, the calendar offers a week ahead of that day; the
+    // window stays open past midnight.
+    QDate now = today.addDays(-1);
+    w->Today = [&now] { return now; };
+    date->showCalendar();
+    QCOMPARE(date->calendar()->maximumDate(), today.addDays(6));
+    date->calendar()->window()->hide();
+    now = today;
+    date->showCalendar();
+    QCOMPARE(date->calendar()->maximumDate(), today.addDays(7));
+    date->calendar()->window()->hide();
+    date->lineEdit()->clear();
+    QTest::keyClicks(date->lineEdit(), typed);
+    QCOMPARE(date->link()->flushShowingErrors(), refusal.isEmpty());
+    QCOMPARE(m_errors, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(date->lineEdit()->text(), typed);
+    const QDate stored = m_s->dm().tblReview->fieldByName("REVDATE")->asDateTime().date();
+    QCOMPARE(stored == QDate::fromString(typed, "MM/dd/yyyy"), refusal.isEmpty());
 }
 
 void TestPartAWindow::addressCountryChange() {

@@ -77,6 +77,8 @@ private slots:
     void formAndManner();
     void numberChecked();
     void checkedEditsStoredInOrder();
+    void refusedNumberHoldsEveryCommand_data();
+    void refusedNumberHoldsEveryCommand();
     void synchronisesHoursRules();
     void gallery();
 
@@ -407,6 +409,64 @@ void tst_HoursPages::checkedEditsStoredInOrder() {
     m_f.answers = {QMessageBox::No};
     QVERIFY(m_f.chooseDriver("BAKER, ANN"));
     QCOMPARE(m_f.hours().DrKey, QStringLiteral("00002"));
+}
+
+// A number Number Checked refuses holds the user on the page whatever
+// command is pressed (a link, its key, a report): the refusal is said once,
+// the command's page is not filled, nothing is saved or printed, and the
+// number stays for correction.
+void tst_HoursPages::refusedNumberHoldsEveryCommand_data() {
+    QTest::addColumn<QString>("command");
+    for (const char* command :
+         {"acStart", "acHours", "acFalse", "acDQViolDates", "acFormManner", "acWorksheetDrivers",
+          "acNotes", "acDrivers", "acRptHours", "acExit"})
+        QTest::newRow(command) << command;
+}
+
+void tst_HoursPages::refusedNumberHoldsEveryCommand() {
+    QFETCH(QString, command);
+    bool printed = false;
+    ReviewHooks::registerReport(
+        "TrptHOSOnDutyViolations",
+        [&printed](const QString&, QWidget*, const ReviewHooks::ReportRequest&) {
+            printed = true;
+            return true;
+        });
+    openAdams();
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    NAMED(pages, QStackedWidget, ws(), "PageControl1");
+    NAMED(tripDates, Query, ws(), "qyDQTripDates");
+    NAMED(notes, Dataset, ws(), "tbNotes");
+    NAMED(action, QAction, ws(), command);
+    acNumChecked->trigger();
+    const QVariant storedNoRods =
+        m_f.stored("select CMLF from DRDATA where REVKEY = :R and DRKEY = '00001'");
+    Controls::typeInto(checked(crNoRods, true), "7");
+    Controls::typeInto(checked(crFalse, true), "x1");
+    m_f.messages.clear();
+    QVERIFY(action->isEnabled());
+    action->trigger();
+    QCOMPARE(m_f.messages, QStringList{"Number or blank required."});
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsNumChecked"));
+    QVERIFY(ws() && ws()->isVisible());
+    QVERIFY2(!tripDates->isActive(), "the trip dates were filled");
+    QVERIFY2(!notes->isEditing(), "the note was opened for editing");
+    QVERIFY2(!printed, "the report was printed");
+    QCOMPARE(m_f.stored("select CMLF from DRDATA where REVKEY = :R and DRKEY = '00001'"),
+             storedNoRods);
+    QCOMPARE(checked(crFalse, true)->text(), QStringLiteral("x1"));
+    if (command == "acExit")
+        return;  // closing, corrected, is the fixture's own end
+    // Corrected, the same command goes on.
+    Controls::typeInto(checked(crFalse, true), "1");
+    m_f.messages.clear();
+    m_f.answers = {QMessageBox::No};
+    action->trigger();
+    QVERIFY(!m_f.messages.contains("Number or blank required."));
+    if (command == "acRptHours")
+        QVERIFY(printed);
+    else
+        QVERIFY(pages->currentWidget()->objectName() != QStringLiteral("tsNumChecked"));
 }
 
 void tst_HoursPages::synchronisesHoursRules() {
