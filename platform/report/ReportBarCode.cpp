@@ -39,7 +39,11 @@ std::vector<bool> ReportBarCode::modules(const QString& data) {
 
 ElementLayout ReportBarCode::layout(ReportContext&) {
     ElementLayout out{{}, height()};
-    const std::vector<bool> bars = modules(m_data);
+    if (m_data != m_encodedData) {
+        m_encoded = modules(m_data);
+        m_encodedData = m_data;
+    }
+    const std::vector<bool>& bars = m_encoded;
     if (bars.empty())
         return out;
     double barHeight = height();
