@@ -57,7 +57,7 @@ ElementLayout ReportBarCode::layout(ReportContext&) {
         const double lh = ReportText::lineHeight(font());
         barHeight = std::max(1.0, height() - lh);
         text.rect = QRectF(0, barHeight, width(), lh);
-        out.items.push_back(text);
+        out.items.push_back(std::move(text));
     }
     const double module = width() / double(bars.size());
     for (size_t i = 0; i < bars.size();) {
@@ -72,7 +72,7 @@ ElementLayout ReportBarCode::layout(ReportContext&) {
         bar.pen = QPen(Qt::NoPen);
         bar.brush = QBrush(color());
         bar.rect = QRectF(i * module, 0, (end - i) * module, barHeight);
-        out.items.push_back(bar);
+        out.items.push_back(std::move(bar));
         i = end;
     }
     return out;
