@@ -8,12 +8,22 @@
 // The peer is one opening of the review list by its menu command on the same
 // database: closing a review should cost little more than the one reading of
 // the list that bringing it to the front takes.
+//
+// It also opens the review list by its menu command and sorts it by a click on
+// the title of its carrier name column, each timed until the list shows its
+// rows, against isql-fb running the list's own select on a copy of the same
+// database, fetching every row, its output into /dev/null: neither should
+// cost more than twice the bare select.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -21,6 +31,7 @@
 
 #include "app/admin/AdminLists.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
@@ -31,7 +42,9 @@
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
+#include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/DatasetModel.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -92,9 +105,56 @@ bool openAndCheck(TbaseRavloBrowse* list, const QString& revKey) {
     return frmMdiReview != nullptr;
 }
 
+// A click on the title of the column showing field, as the mouse makes it.
+bool clickTitle(TwwDBgridEx* grid, const QString& field) {
+    QHeaderView* header = grid->horizontalHeader();
+    const int column = grid->datasetModel()->columnOf(field);
+    if (column < 0 || column >= header->count() || header->isSectionHidden(column))
+        return false;
+    const QPointF at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                     header->height() / 2);
+    const QPointF global = header->viewport()->mapToGlobal(at);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &e);
+    }
+    return true;
+}
+
+// isql-fb running select on the database at path, every row fetched and
+// written into /dev/null; its time in ms, or -1 when it failed.
+double isqlSelect(const QString& path, const QString& select, const QString& script) {
+    QFile f(script);
+    if (!f.open(QIODevice::WriteOnly))
+        return -1;
+    QString text = select;
+    text.replace(QChar('\r'), QChar('\n'));
+    f.write((text + QStringLiteral(";\n")).toUtf8());
+    f.close();
+    ::sync();
+    QElapsedTimer t;
+    t.start();
+    QProcess isql;
+    isql.setStandardOutputFile(QProcess::nullDevice());
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-q"),
+                QStringLiteral("-i"), script, path});
+    isql.waitForFinished(-1);
+    const double ms = bench::msSince(t);
+    if (isql.exitStatus() != QProcess::NormalExit || isql.exitCode() != 0) {
+        std::fprintf(stderr, "isql-fb failed: %s\n", isql.readAllStandardError().constData());
+        return -1;
+    }
+    return ms;
+}
+
 struct Figures {
     double close = 0, open = 0;
     int reads = 0;  // the list's readings during the last close
+    // The list opened and sorted, and isql-fb's select of its rows.
+    double listOpen = 0, listSort = 0, isql = 0;
 };
 
 bool measure(int reviews, Figures& fig) {
@@ -109,6 +169,10 @@ bool measure(int reviews, Figures& fig) {
                                           QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}))
         return false;
     std::printf("database of %d reviews built in %.1f s\n", reviews, bench::msSince(build) / 1000);
+    // isql-fb's copy: the program holds its database for itself.
+    const QString peerPath = dir.filePath(QStringLiteral("peer.gdb"));
+    if (!QFile::copy(path, peerPath))
+        return false;
     ProgramFolder::setPath(dir.path());
     QStringList messages;
     TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
@@ -180,6 +244,41 @@ bool measure(int reviews, Figures& fig) {
             fig.close = bench::median(closes);
             fig.open = bench::median(opens);
         }
+        // The list opened and sorted by its carrier names, against isql-fb.
+        const QString select = qobject_cast<Query*>(list->BrowseDataset())->sql();
+        QList<double> listOpens, sorts, isqls;
+        ok = ok && bench::takingTurns(
+                       kRounds + 1,
+                       [&](int) {
+                           double open = 0;
+                           TbaseRavloBrowse* other = openList(*main, &open);
+                           if (!other)
+                               return false;
+                           QElapsedTimer t;
+                           t.start();
+                           if (!clickTitle(other->BrowseGrid, QStringLiteral("NAME_")))
+                               return false;
+                           settle();
+                           sorts << bench::msSince(t);
+                           listOpens << open;
+                           other->close();
+                           settle();
+                           return true;
+                       },
+                       [&](int) {
+                           const double ms = isqlSelect(peerPath, select,
+                                                        dir.filePath(QStringLiteral("list.sql")));
+                           isqls << ms;
+                           return ms >= 0;
+                       });
+        if (ok) {
+            listOpens.removeFirst();
+            sorts.removeFirst();
+            isqls.removeFirst();
+            fig.listOpen = bench::median(listOpens);
+            fig.listSort = bench::median(sorts);
+            fig.isql = bench::median(isqls);
+        }
         for (TbaseRavloBrowse* l : reviewLists(main->mdiArea())) l->close();
         settle();
         TbaseMdiChildForm::setMdiArea(nullptr);
@@ -196,6 +295,12 @@ bool measure(int reviews, Figures& fig) {
             "%d reviews: closing the checked review %.1f ms (the list read %d times), "
             "opening the list %.1f ms: %.2f\n",
             reviews, fig.close, fig.reads, fig.open, fig.close / fig.open);
+    if (ok)
+        std::printf(
+            "%d reviews: the list opens in %.1f ms and sorts in %.1f ms, isql-fb selects its rows "
+            "in %.1f ms: open %.2f, sort %.2f (goal <= 2.0)\n",
+            reviews, fig.listOpen, fig.listSort, fig.isql, fig.listOpen / fig.isql,
+            fig.listSort / fig.isql);
     return ok;
 }
 
@@ -209,7 +314,7 @@ int main(int argc, char** argv) {
     RegisterReportsFolder();
     RegisterExchangeFolder();
     RegisterAdminCommands();
-    double worst = 0;
+    double worst = 0, worstOpen = 0, worstSort = 0;
     int worstReads = 0;
     for (const int reviews : kSizes) {
         Figures fig;
@@ -217,10 +322,17 @@ int main(int argc, char** argv) {
             return 1;
         worst = std::max(worst, fig.close / fig.open);
         worstReads = std::max(worstReads, fig.reads);
+        worstOpen = std::max(worstOpen, fig.listOpen / fig.isql);
+        worstSort = std::max(worstSort, fig.listSort / fig.isql);
     }
     std::printf("the list read at most %d times in a close (goal <= 1)\n", worstReads);
     // A close that reads the list more than once misses, whatever its time.
-    std::printf("ratio review_close = %.2f%s\n", worst,
-                worstReads > 1 ? " (missed: the list read more than once)" : "");
+    // Every figure a goal reads, and what missed.
+    std::printf("ratio review_close = %.2f (list over isql-fb: open %.2f, sort %.2f)%s%s\n", worst,
+                worstOpen, worstSort,
+                worstReads > 1 ? " (missed: the list read more than once)" : "",
+                std::max(worstOpen, worstSort) > 2.0
+                    ? " (missed: the list's open or sort over 2.0x isql-fb)"
+                    : "");
     return 0;
 }

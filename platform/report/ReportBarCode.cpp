@@ -39,7 +39,11 @@ std::vector<bool> ReportBarCode::modules(const QString& data) {
 
 ElementLayout ReportBarCode::layout(ReportContext&) {
     ElementLayout out{{}, height()};
-    const std::vector<bool> bars = modules(m_data);
+    if (m_data != m_encodedData) {
+        m_encoded = modules(m_data);
+        m_encodedData = m_data;
+    }
+    const std::vector<bool>& bars = m_encoded;
     if (bars.empty())
         return out;
     double barHeight = height();
@@ -53,7 +57,7 @@ ElementLayout ReportBarCode::layout(ReportContext&) {
         const double lh = ReportText::lineHeight(font());
         barHeight = std::max(1.0, height() - lh);
         text.rect = QRectF(0, barHeight, width(), lh);
-        out.items.push_back(text);
+        out.items.push_back(std::move(text));
     }
     const double module = width() / double(bars.size());
     for (size_t i = 0; i < bars.size();) {
@@ -68,7 +72,7 @@ ElementLayout ReportBarCode::layout(ReportContext&) {
         bar.pen = QPen(Qt::NoPen);
         bar.brush = QBrush(color());
         bar.rect = QRectF(i * module, 0, (end - i) * module, barHeight);
-        out.items.push_back(bar);
+        out.items.push_back(std::move(bar));
         i = end;
     }
     return out;

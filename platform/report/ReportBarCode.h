@@ -21,4 +21,9 @@ public:
 private:
     QString m_data;
     bool m_showText = true;
+    // The bars of the data last laid out: a footer's bar code is laid out on
+    // every page with the same data, and encoding it each time cost more than
+    // the rest of the page's layout.
+    QString m_encodedData;
+    std::vector<bool> m_encoded;
 };

@@ -1,6 +1,7 @@
 #include "platform/report/ReportDevice.h"
 
 #include <cups/cups.h>
+#include <malloc.h>
 #include <xlsxwriter.h>
 
 #include <QBuffer>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <mutex>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
@@ -60,10 +62,30 @@ QPageLayout pageLayoutOf(const ReportDocument& doc) {
     return QPageLayout(size, orientationOf(doc), QMarginsF(0, 0, 0, 0));
 }
 
+// Qt's PDF engine compresses each finished page through two buffers of 10 MB
+// (16 MB as allocated) that it allocates and frees for that page alone. Left
+// to itself the C library maps such blocks afresh and unmaps them after, or
+// hands the freed top of the heap back to the system, so that every page of a
+// PDF cost maps, unmaps and page faults, and each unmap stops every core the
+// program's threads ran on (milliseconds a page on a machine of many cores).
+// Blocks below 32 MB (the most the C library allows) come from the heap
+// instead, and up to 64 MB of free heap is kept, so that one page's buffers
+// serve the next. Set once, for the process.
+void keepPdfPageBuffers() {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 class PdfDevice final : public ReportDevice {
 public:
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
+        keepPdfPageBuffers();
         SafeFile file(settings.fileName);
         file.setWriteBuffer();  // the PDF engine writes a few bytes at a time
         {
@@ -518,6 +540,7 @@ void writePdfOf(const QPrinter& printer, const QString& file, SafeFile::Sync syn
                 const std::function<void(QPdfWriter&)>& paint) {
     SafeFile out(file, sync);
     out.setWriteBuffer();  // the PDF engine writes a few bytes at a time
+    keepPdfPageBuffers();
     {
         QPdfWriter pdf(&out);
         pdf.setTitle(printer.docName());

@@ -141,12 +141,19 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
     // Fonts are in points; the painter is scaled to page pixels, so the point
     // size is brought back to what a 96-dpi device would show.
     const double fontFactor = ReportUnits::kPerInch / painter.device()->logicalDpiY();
+    // Most texts of a page share a few fonts: each is made once.
+    QFont source, f;
+    bool made = false;
     for (const ReportItem& item : pages[size_t(index)].items) {
         switch (item.kind) {
             case ReportItem::Text: {
-                QFont f = item.font;
-                f.setHintingPreference(QFont::PreferNoHinting);
-                f.setPointSizeF(item.font.pointSizeF() * fontFactor);
+                if (!made || item.font != source) {
+                    source = item.font;
+                    f = item.font;
+                    f.setHintingPreference(QFont::PreferNoHinting);
+                    f.setPointSizeF(item.font.pointSizeF() * fontFactor);
+                    made = true;
+                }
                 painter.setFont(f);
                 painter.setPen(item.color);
                 painter.drawText(item.rect, item.alignment | Qt::TextSingleLine | Qt::TextDontClip,

@@ -60,6 +60,14 @@ struct ReportItem {
     std::vector<double> breaks;
 
     void moveBy(double dx, double dy);
+
+    ReportItem() = default;
+    ReportItem(const ReportItem&) = default;
+    ReportItem& operator=(const ReportItem&) = default;
+    // Moves never throw (the members only pass their shared data on), so
+    // that a page's items move rather than copy when its list grows.
+    ReportItem(ReportItem&&) noexcept = default;
+    ReportItem& operator=(ReportItem&&) noexcept = default;
 };
 
 struct ReportPage {

@@ -561,6 +561,16 @@ void TestReportDevices::barCodeCheckSymbol() {
     double ink = 0;
     for (const ReportItem& i : layout.items) ink += i.rect.width();
     QCOMPARE(ink, 2.0 * std::count(bars.begin(), bars.end(), true));
+
+    // Laid out again (the next page) with other data, it draws the other
+    // data's bars, not those it drew before.
+    const QString other = data + QStringLiteral("Z");
+    const std::vector<bool> otherBars = ReportBarCode::modules(other);
+    element.setData(other);
+    element.setGeometry(0, 0, otherBars.size() * 2.0, 40);
+    ink = 0;
+    for (const ReportItem& i : element.layout(ctx).items) ink += i.rect.width();
+    QCOMPARE(ink, 2.0 * std::count(otherBars.begin(), otherBars.end(), true));
 }
 
 void TestReportDevices::previewNavigates() {
