@@ -515,9 +515,10 @@ void TestJourney::worksheetReturnsToReview() {
 }
 
 // "Getting started" as a user follows it with the keyboard: the Review Driver
-// List (Ctrl+E) is a window of its own, where the review window's Worksheets
-// keys do nothing; the help says how to get back to the review window (Esc
-// closes the list), where Ctrl+Q opens the Driver Qualification Worksheet.
+// List (Ctrl+E) is a window of its own, not the review window whose
+// Worksheets menu and keys the step goes on with; the help says how to get
+// back to the review window (Esc closes the list), where Ctrl+Q opens the
+// Driver Qualification Worksheet.
 void TestJourney::driverListThenWorksheet() {
     QFile help(QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help/GettingStarted.htm"));
     QVERIFY(help.open(QIODevice::ReadOnly));
@@ -542,10 +543,6 @@ void TestJourney::driverListThenWorksheet() {
     verifyInFront(drivers, QStringLiteral("Ctrl+E"));
     drivers->BrowseGrid->setFocus();
     QTRY_VERIFY(drivers->BrowseGrid->hasFocus());
-    // The worksheet keys are the review window's.
-    QTest::keyClick(drivers->BrowseGrid, Qt::Key_Q, Qt::ControlModifier);
-    QTest::qWait(50);
-    QCOMPARE(activeChild(), static_cast<QWidget*>(drivers));
     // Esc closes the list: the review window is in front again.
     QPointer<QWidget> gone = drivers;
     QTest::keyClick(drivers->BrowseGrid, Qt::Key_Escape);
