@@ -111,6 +111,9 @@ class TestReviewCommands : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // First: the later rows change the sample lists.
+    void partLists_data();
+    void partLists();
     void checkAllDataRefreshesTheWindow();
     void correctShowsThePartOfTheFinding();
     void listsCloseWithTheirReview();
@@ -142,8 +145,6 @@ private slots:
     void ctfrPartTwoChoices();
     void auditPartCPeople_data();
     void auditPartCPeople();
-    void partLists_data();
-    void partLists();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -1596,7 +1597,8 @@ void TestReviewCommands::auditPartCPeople() {
     QCOMPARE(after.value(2).toString(), QStringLiteral("P"));
 }
 
-// Every list a part window embeds, on its page: the items of its pop-up
+// Every list a part window embeds, on its page, on the sample data as it
+// comes: the items of its pop-up
 // menu, its buttons, what F2 (Search), F3 (Filter), F4 (Edit) and F5 (Add)
 // bring up and what a double click on a row brings up (see ListOffers).
 void TestReviewCommands::partLists_data() {
