@@ -624,9 +624,10 @@ void TbaseRavloBrowse::UpdateRecordCount() {
     for (QAction* a : rowActions()) a->setEnabled(rows > 0 && a->isVisible());
     pInfo->setVisible(rows == 0);
     if (rows == 0) {
-        // The panel names the Add button and F5 only where the list offers them.
+        // The panel names the Add button and F5 only where the list's bar
+        // shows the button.
         static_cast<QLabel*>(pInfo)->setText(
-            acAdd->isVisible() && acAdd->isEnabled()
+            acAdd->isVisible() && acAdd->isEnabled() && EditToolbar->actions().contains(acAdd)
                 ? QStringLiteral("Currently this view doesn't contain any data.\n"
                                  "to start entering data, you can:\n"
                                  "- click on the Add button on the button bar (green plus)\n"

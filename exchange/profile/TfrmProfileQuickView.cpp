@@ -128,6 +128,8 @@ TfrmProfileQuickView::TfrmProfileQuickView(QWidget* owner, bool asMdiChild)
     PageControl = new QTabWidget(this);
     PageControl->setObjectName(QStringLiteral("PageControl"));
     PageControl->tabBar()->hide();
+    // The links choose the page; the hidden tab bar takes no Tab.
+    PageControl->tabBar()->setFocusPolicy(Qt::NoFocus);
     right->addWidget(PageControl, 1);
     auto page = [this](const char* name) {
         auto* w = new QWidget;

@@ -89,6 +89,9 @@ DbGrid::DbGrid(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
+    // Tab and Shift+Tab go on to the window's next control, as from every
+    // other control; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     // While rows come and go the view moves its current index by itself; the
     // dataset is already where it belongs.

@@ -326,8 +326,12 @@ void TfrmCTFRData::tabInspectionsShow() {
     if (m_inspectionsShown)
         return;
     m_inspectionsShown = true;
-    pcInspections->tabBar()->hide();
-    pcManufacturing->tabBar()->hide();
+    // The buttons beside the pages choose them; a hidden tab bar left able to
+    // take the focus would swallow Tab.
+    for (QTabWidget* pages : {pcInspections, pcManufacturing}) {
+        pages->tabBar()->hide();
+        pages->tabBar()->setFocusPolicy(Qt::NoFocus);
+    }
     ThemedButton5Click();
 }
 
@@ -394,6 +398,7 @@ void TfrmCTFRData::tabManufacturingShow() {
         return;
     m_manufacturingShown = true;
     pcManufacturing->tabBar()->hide();
+    pcManufacturing->tabBar()->setFocusPolicy(Qt::NoFocus);
     ThemedButton7Click();
 }
 

@@ -172,6 +172,8 @@ void TfrmRevPartA::buildCargoHM() {
                                      QStringLiteral("B"), QStringLiteral("N")});
     sgHM->verticalHeader()->hide();
     sgHM->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the page's next control; the arrows move in the list.
+    sgHM->setTabKeyNavigation(false);
     sgHM->setSelectionBehavior(QAbstractItemView::SelectRows);
     sgHM->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     for (int c = 1; c < 5; ++c) sgHM->setColumnWidth(c, 28);

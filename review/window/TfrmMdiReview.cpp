@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -114,6 +115,38 @@ bool hasSelection(const QWidget* w) {
         return e->textCursor().hasSelection();
     return false;
 }
+
+// A text field takes some Ctrl keys for itself (Ctrl+A selects its text,
+// Ctrl+E goes to its end): the review window's command on that key wins, as
+// it does from every other control of the window. Cutting, copying and
+// pasting stay the field's; keys without Ctrl (Esc in a cell) too.
+class CommandKeysFirst : public QObject {
+public:
+    explicit CommandKeysFirst(QWidget* window) : QObject(window), m_window(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!w || !(key->modifiers() & Qt::ControlModifier) || !m_window->isAncestorOf(w))
+            return false;
+        static const QStringList fieldOwn = {QStringLiteral("acCut"), QStringLiteral("acCopy"),
+                                             QStringLiteral("acPaste")};
+        const QKeySequence pressed(key->keyCombination());
+        for (QAction* a : m_window->actions())
+            if (a->isEnabled() && a->isVisible() && a->shortcut() == pressed &&
+                !fieldOwn.contains(a->objectName())) {
+                event->ignore();
+                return true;
+            }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
 
 QString typeLetter(const QString& value) {
     return value.isEmpty() ? QString() : value.left(1);
@@ -249,6 +282,7 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     layout->addWidget(ScrollBox1, 1);
 
     buildActions();
+    qApp->installEventFilter(new CommandKeysFirst(this));
     buildMenus();
     BindButton(bbMissing, action(QStringLiteral("acListMissingData")));
     bbMissing->setText(action(QStringLiteral("acListMissingData"))->text());

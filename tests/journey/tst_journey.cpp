@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -148,6 +150,7 @@ private slots:
     void partACargoPicker();
     void partBCriticalViolation();
     void worksheetReturnsToReview();
+    void driverListThenWorksheet();
     void recommendationsAndPartC();
     void validationAndRating();
     void reportsAndCombinedPdf();
@@ -507,6 +510,51 @@ void TestJourney::worksheetReturnsToReview() {
     QCOMPARE(area()->subWindowList(QMdiArea::StackingOrder).last(), frameOf(worksheet));
     worksheet->close();
     // Back to the review it was opened from, not the start page.
+    verifyReviewInFront();
+    QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
+}
+
+// "Getting started" as a user follows it with the keyboard: the Review Driver
+// List (Ctrl+E) is a window of its own, not the review window whose
+// Worksheets menu and keys the step goes on with; the help says how to get
+// back to the review window (Esc closes the list), where Ctrl+Q opens the
+// Driver Qualification Worksheet.
+void TestJourney::driverListThenWorksheet() {
+    QFile help(QStringLiteral(RAVLO_TEST_DATA_DIR "/../../resources/help/GettingStarted.htm"));
+    QVERIFY(help.open(QIODevice::ReadOnly));
+    QString step =
+        QString::fromUtf8(help.readAll()).section(QStringLiteral("name=\"worksheet\""), 1);
+    step = step.section(QStringLiteral("<h2>"), 0, 0).remove(QRegularExpression("<[^>]*>"));
+    const qsizetype list = step.indexOf(QStringLiteral("Review Driver List"));
+    const qsizetype back = step.indexOf(QStringLiteral("(Esc)"));
+    const qsizetype worksheet = step.indexOf(QStringLiteral("Ctrl+Q"));
+    QVERIFY2(list >= 0 && back > list && worksheet > back,
+             qPrintable("the step does not lead from the driver list back with Esc before "
+                        "Ctrl+Q: " +
+                        step.simplified()));
+
+    verifyReviewInFront();
+    QApplication::setActiveWindow(m_main.get());
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus && frmMdiReview->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TbrwDrivers"));
+    auto* drivers = static_cast<TbaseRavloBrowse*>(activeChild());
+    verifyInFront(drivers, QStringLiteral("Ctrl+E"));
+    drivers->BrowseGrid->setFocus();
+    QTRY_VERIFY(drivers->BrowseGrid->hasFocus());
+    // Esc closes the list: the review window is in front again.
+    QPointer<QWidget> gone = drivers;
+    QTest::keyClick(drivers->BrowseGrid, Qt::Key_Escape);
+    QTRY_VERIFY(!gone || !gone->isVisible());
+    verifyReviewInFront();
+    focus = QApplication::focusWidget();
+    QVERIFY(focus && frmMdiReview->isAncestorOf(focus));
+    QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+    QTRY_VERIFY(activeChild() && activeChild()->inherits("TfrmDQWorksheet"));
+    QWidget* dq = activeChild();
+    verifyInFront(dq, QStringLiteral("Ctrl+Q"));
+    dq->close();
     verifyReviewInFront();
     QVERIFY2(m_driver.unexpected.isEmpty(), qPrintable(m_driver.unexpected.join(" | ")));
 }

@@ -27,6 +27,7 @@
 
 #include "CommandWatch.h"
 #include "Controls.h"
+#include "ListOffers.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TdlgLocate.h"
@@ -110,6 +111,9 @@ class TestReviewCommands : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    // First: the later rows change the sample lists.
+    void partLists_data();
+    void partLists();
     void checkAllDataRefreshesTheWindow();
     void correctShowsThePartOfTheFinding();
     void listsCloseWithTheirReview();
@@ -583,15 +587,20 @@ void TestReviewCommands::questionKeys() {
 
 // The review window's keys, pressed while a part shows, as a user presses
 // them: the window each opens, or nothing where the review's type has no
-// such command.
+// such command. Each from the part's tab, a control that takes no typing,
+// and from a text field of the part, which takes keys such as Ctrl+A for
+// itself: the window's command wins.
 void TestReviewCommands::reviewKeys_data() {
     QTest::addColumn<QString>("revKey");
     QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("fromText");
     // What comes up (see CommandWatch), or "closed": the review window goes.
     QTest::addColumn<QStringList>("comesUp");
     const auto row = [](const char* review, const QString& revKey, const char* key, int k,
                         const QStringList& comesUp) {
-        QTest::addRow("%s: %s", review, key) << revKey << k << comesUp;
+        for (const bool fromText : {false, true})
+            QTest::addRow("%s: %s from %s", review, key, fromText ? "a text field" : "the tab")
+                << revKey << k << fromText << comesUp;
     };
     const int ctrl = Qt::CTRL;
     row("compliance", kCompliance, "Ctrl+E", ctrl | Qt::Key_E,
@@ -628,18 +637,30 @@ void TestReviewCommands::reviewKeys_data() {
 void TestReviewCommands::reviewKeys() {
     QFETCH(QString, revKey);
     QFETCH(int, key);
+    QFETCH(bool, fromText);
     QFETCH(QStringList, comesUp);
     QPointer<TfrmMdiReview> w = review(revKey);
     QVERIFY(w);
-    // The focus on the part tab in front, a control that takes no typing.
+    // The focus on the part tab in front, a control that takes no typing,
+    // or on the first text field of the part shown.
     NAMED(tabBar, TThemedPanel, w.data(), "tpTabs");
-    TThemedButton* tab = tabBar->getButton(0);
+    QWidget* tab = tabBar->getButton(0);
+    if (fromText) {
+        tab = nullptr;
+        for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
+            if (p->isVisible())
+                for (QLineEdit* e : p->findChildren<QLineEdit*>())
+                    if (!tab && e->isVisible() && e->isEnabled() && !e->isReadOnly())
+                        tab = e;
+    }
     QVERIFY(tab);
     tab->setFocus();
     QTRY_VERIFY(tab->hasFocus());
     QMdiArea* area = m_shell->main().mdiArea();
     QStringList seen;
     QList<QPointer<QWidget>> opened;
+    // A window kept for the next time (the validation list) counts again.
+    for (QWidget* top : QApplication::topLevelWidgets()) top->setProperty("watched", QVariant());
     {
         CommandWatch watch(area);
         seen = watch.press([&] {
@@ -1574,6 +1595,60 @@ void TestReviewCommands::auditPartCPeople() {
     QCOMPARE(after.value(0).toString(), name);
     QCOMPARE(after.value(1).toString(), title);
     QCOMPARE(after.value(2).toString(), QStringLiteral("P"));
+}
+
+// Every list a part window embeds, on its page, on the sample data as it
+// comes: the items of its pop-up
+// menu, its buttons, what F2 (Search), F3 (Filter), F4 (Edit) and F5 (Add)
+// bring up and what a double click on a row brings up (see ListOffers).
+void TestReviewCommands::partLists_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("offers");
+    // Every list of the cargo tank facility review offers every command.
+    const auto full = [](const QString& name, const QString& dialog, const QString& record) {
+        const QString edit = dialog + ": Edit " + record + " record";
+        return QStringList{
+            name + " menu: Edit, Add, Delete, First Record, Last Record, Search, Filter",
+            name +
+                " buttons: Search, Filter, Select Range, Select All, Unselect All, Edit, Add, "
+                "Delete, First Record, Last Record, Print, Customize",
+            name + " F2: TdlgLocate: Locate Field Value",
+            name + " F3: TdlgFilter: Filter",
+            name + " F4: " + edit,
+            name + " F5: " + dialog + ": Add " + record + " Record",
+            name + " double click: " + edit};
+    };
+    QTest::newRow("CTFR") << kCtfr << "CTFR"
+                          << full("brwAuthorized", "TdlgCtfrAuthorized", "Authorized Inspector") +
+                                 full("brwEngInfo", "TdlgCtfrEngInfo", "Engineering Info") +
+                                 full("brwEngineers", "TdlgCtfrEngineers",
+                                      "Design Certifying Engineer") +
+                                 full("brwOtherPers", "TdlgCtfrOtherPersonnel", "Other Personnel") +
+                                 full("brwRegistered", "TdlgCtfrRegistered",
+                                      "Registered Inspector");
+}
+
+void TestReviewCommands::partLists() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QStringList, offers);
+    TfrmMdiReview* w = review(revKey);
+    QVERIFY(w);
+    showTab(tab);
+    QStringList seen;
+    for (TbasePartForm* part : w->findChildren<TbasePartForm*>())
+        for (TbaseRavloBrowse* list : ListOffers::byName(part->findChildren<TbaseRavloBrowse*>())) {
+            // A list that shares its page with others shows by its button.
+            ListOffers::showPagesOf(list);
+            if (auto* b = part->findChild<QAbstractButton*>("btn" + list->objectName().mid(3)))
+                QTest::mouseClick(b, Qt::LeftButton);
+            seen << ListOffers::offers(list, &m_shell->main(), m_shell->main().mdiArea());
+        }
+    if (seen != offers)
+        for (const QString& line : seen) qWarning("%s", qPrintable(line));
+    QCOMPARE(seen, offers);
+    m_shell->closeReview();
 }
 
 QTEST_MAIN(TestReviewCommands)

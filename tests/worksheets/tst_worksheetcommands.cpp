@@ -17,6 +17,7 @@
 
 #include "CommandWatch.h"
 #include "Controls.h"
+#include "ListOffers.h"
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
@@ -60,6 +61,8 @@ private slots:
     void cleanup();
     void opensMaximised_data();
     void opensMaximised();
+    void listCommands_data();
+    void listCommands();
     void driversComeOff_data();
     void driversComeOff();
     void hoursRefusesWhileDriverChosen();
@@ -346,7 +349,8 @@ void TestWorksheetCommands::recordDialogs_data() {
                "brwPositiveRefused -> TdlgPositiveRefused: Add Positive/Refused Record" + another,
                "brwPostAccident -> TdlgPostAccident: Add Post Accident Record" + another,
                "brwSuspicion -> TdlgReasonableSuspicion: Add Reasonable Suspicion Record" + another,
-               "brwPreEmployment -> TdlgPreEmployment: Add Pre-Employment Record" + another};
+               "brwPreEmployment -> TdlgPreEmployment: Add Pre-Employment Record" + another,
+               "brwDrugWorksheetDrivers -> TdlgDrivers: Add Driver Record" + another};
     QTest::newRow("DQ") << "DQ"
                         << QStringList{
                                "brwQuestionsAnswers -> TdlgDQQuestions: Add DQ Worksheet "
@@ -355,8 +359,10 @@ void TestWorksheetCommands::recordDialogs_data() {
                                "frmDriverList -> TdlgDrivers: Add Driver Record" + another,
                                "brwDQWorksheetDrivers -> TdlgDrivers: Add Driver Record" + another};
     QTest::newRow("hours") << "hours"
-                           << QStringList{"frmDriverList -> TdlgDrivers: Add Driver Record" +
-                                          another};
+                           << QStringList{
+                                  "frmDriverList -> TdlgDrivers: Add Driver Record" + another,
+                                  "brwHRSWorksheetDrivers -> TdlgDrivers: Add Driver Record" +
+                                      another};
     // The accident worksheet shows the drug worksheet's post-accident tests.
     QTest::newRow("accident")
         << "accident"
@@ -388,8 +394,172 @@ void TestWorksheetCommands::recordDialogs() {
         seen << list->objectName() + " -> " + up.join(QStringLiteral(" | ")) +
                     (shown ? QStringLiteral(" (Add Another)") : QString());
     }
+    seen.sort();
+    dialogs.sort();
     QCOMPARE(seen, dialogs);
     QCOMPARE(WindowExits::dump(m_shell->db(), s.revKey, {}), before);
+}
+
+// Every list a worksheet embeds (by name), on its page, on the sample data as
+// it comes: the items of its pop-up menu,
+// its buttons, what F2 (Search), F3 (Filter), F4 (Edit) and F5 (Add) bring
+// up and what a double click on a row brings up. A list that hides a button
+// keeps the command in its menu and on its key.
+void TestWorksheetCommands::listCommands_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QStringList>("offers");
+    // One list: its pop-up menu, its bars (edit bar / option bar), what F2,
+    // F3, F4 and F5 bring up and what a double click on its first row does.
+    const auto list = [](const QString& name, const QString& menu, const QString& bars,
+                         const QString& f2, const QString& f3, const QString& f4, const QString& f5,
+                         const QString& doubleClick) {
+        return QStringList{name + " menu: " + menu,
+                           name + " buttons: " + bars,
+                           name + " F2: " + f2,
+                           name + " F3: " + f3,
+                           name + " F4: " + f4,
+                           name + " F5: " + f5,
+                           name + " double click: " + doubleClick};
+    };
+    const QString kMenu = "Edit, Add, Delete, First Record, Last Record, Search, Filter";
+    const QString kBar =
+        "Search, Filter, Select Range, Select All, Unselect All, Edit, Add, Delete, First "
+        "Record, Last Record, Print, Customize";
+    const QString kAddTo = "ZARVO, Add To DQ, Add To Drug, Add To HOS, Add To Accident, Add to HM";
+    const QString kSearch = "TdlgLocate: Locate Field Value";
+    const QString kFilter = "TdlgFilter: Filter";
+    const QString kEditDriver = "TdlgDrivers: Edit Driver record";
+    const QString kAddDriver = "TdlgDrivers: Add Driver Record";
+    // The worksheet drivers lists of the hours, drug and DQ worksheets hide
+    // the buttons of Search, Edit, Add (but DQ's) and the range selection,
+    // and their own worksheet's "Add To"; menu, keys and double click stay.
+    QTest::newRow("drug")
+        << "drug"
+        << QStringList{
+               list("brwDrugDriverList", kMenu, kBar + " / " + kAddTo, kSearch, kFilter,
+                    kEditDriver, kAddDriver, kEditDriver) +
+               list("brwDrugWorksheetDrivers", kMenu,
+                    "Filter, Select All, Delete, First Record, Last Record, Print, Customize / "
+                    "ZARVO, Add To DQ, Add To HOS, Add To Accident, Add to HM",
+                    kSearch, kFilter, kEditDriver, kAddDriver, kEditDriver) +
+               list("brwPositiveRefused", "Add", "Add, Print, Customize", "nothing", "nothing",
+                    "nothing", "TdlgPositiveRefused: Add Positive/Refused Record", "no row") +
+               list("brwPostAccident", kMenu, kBar, kSearch, kFilter,
+                    "TdlgPostAccident: Edit Post Accident record",
+                    "TdlgPostAccident: Add Post Accident Record",
+                    "TdlgPostAccident: Edit Post Accident record") +
+               list("brwPreEmployment", kMenu, kBar, kSearch, kFilter,
+                    "TdlgPreEmployment: Edit Pre-Employment record",
+                    "TdlgPreEmployment: Add Pre-Employment Record",
+                    "TdlgPreEmployment: Edit Pre-Employment record") +
+               list("brwProgramQuestions", "Edit, First Record, Last Record, Search, Filter",
+                    "Search, Filter, Select Range, Select All, Unselect All, Edit, First Record, "
+                    "Last Record, Print, Customize",
+                    kSearch, kFilter, "TdlgViolationQuestions: Edit Violation Questions record",
+                    "nothing", "TdlgViolationQuestions: Edit Violation Questions record") +
+               list("brwRandomQuestions", "Edit, First Record, Last Record, Search, Filter",
+                    "Search, Filter, Select Range, Select All, Unselect All, Edit, First Record, "
+                    "Last Record, Print, Customize",
+                    kSearch, kFilter, "TdlgViolationQuestions: Edit Violation Questions record",
+                    "nothing", "TdlgViolationQuestions: Edit Violation Questions record") +
+               list("brwSuspicion", "Add", "Add, Print, Customize", "nothing", "nothing", "nothing",
+                    "TdlgReasonableSuspicion: Add Reasonable Suspicion Record", "no row")};
+    QTest::newRow("DQ")
+        << "DQ"
+        << QStringList{
+               list("brwDQWorksheetDrivers", kMenu,
+                    "Filter, Select All, Add, Delete, First Record, Last Record, Print, Customize "
+                    "/ ZARVO, Add To Drug, Add To HOS, Add To Accident, Add to HM",
+                    kSearch, kFilter, kEditDriver, kAddDriver, kEditDriver) +
+               list("brwQuestionsAnswers", kMenu, kBar, kSearch, kFilter,
+                    "TdlgDQQuestions: Edit DQ Worksheet Question record",
+                    "TdlgDQQuestions: Add DQ Worksheet Question Record",
+                    "TdlgDQQuestions: Edit DQ Worksheet Question record") +
+               list("frmDriverList", kMenu, kBar + " / " + kAddTo, kSearch, kFilter, kEditDriver,
+                    kAddDriver, kEditDriver)};
+    QTest::newRow("hours")
+        << "hours"
+        << QStringList{list("brwHRSWorksheetDrivers", kMenu,
+                            "Filter, Select All, Delete, First Record, Last Record, Print, "
+                            "Customize / ZARVO, Add To DQ, Add To Drug, Add To Accident, Add to HM",
+                            kSearch, kFilter, kEditDriver, kAddDriver, kEditDriver) +
+                       list("frmDriverList", kMenu, kBar + " / " + kAddTo, kSearch, kFilter,
+                            kEditDriver, kAddDriver, kEditDriver)};
+    QTest::newRow("HHG")
+        << "HHG"
+        << QStringList{
+               list("brwHHGGeneralQuestions", "Edit, First Record, Last Record, Search, Filter",
+                    "Search, Filter, Edit, First Record, Last Record, Print, Customize", kSearch,
+                    kFilter,
+                    "TdlgHHGGeneralQuestion: Edit Household Goods General Question  record",
+                    "nothing",
+                    "TdlgHHGGeneralQuestion: Edit Household Goods General Question  record") +
+               list("brwHHGLossDamage", kMenu, kBar, kSearch, kFilter,
+                    "TdlgLossDamage: Edit Loss & Damage record",
+                    "TdlgLossDamage: Add Loss & Damage Record",
+                    "TdlgLossDamage: Edit Loss & Damage record") +
+               list("brwHHGQuestionsAnswers", kMenu, kBar, kSearch, kFilter,
+                    "TdlgHHGQuestion: Edit Household Goods Question record",
+                    "TdlgHHGQuestion: Add Household Goods Question Record",
+                    "TdlgHHGQuestion: Edit Household Goods Question record") +
+               list("brwHHGShipments", kMenu, kBar, kSearch, kFilter,
+                    "TdlgShipment: Edit Shipment record", "TdlgShipment: Add Shipment Record",
+                    "TdlgShipment: Edit Shipment record")};
+    QTest::newRow("accident") << "accident"
+                              << QStringList{
+                                     list("brwACCWorksheetDrivers", kMenu, kBar + " / " + "ZARVO",
+                                          kSearch, kFilter, kEditDriver, kAddDriver, kEditDriver) +
+                                     list("brwAccidents", kMenu, kBar, kSearch, kFilter,
+                                          "TdlgAccident: Edit Accident record",
+                                          "TdlgAccident: Add Accident Record",
+                                          "TdlgAccident: Edit Accident record") +
+                                     list("brwDrugDriverList", kMenu, kBar + " / " + kAddTo,
+                                          kSearch, kFilter, kEditDriver, kAddDriver, kEditDriver) +
+                                     list("brwPostAccident", kMenu, kBar, kSearch, kFilter,
+                                          "TdlgPostAccident: Edit Post Accident record",
+                                          "TdlgPostAccident: Add Post Accident Record",
+                                          "TdlgPostAccident: Edit Post Accident record")};
+    QTest::newRow("HM")
+        << "HM"
+        << QStringList{list("brwHMDriverList", kMenu, kBar + " / " + kAddTo, kSearch, kFilter,
+                            kEditDriver, kAddDriver, kEditDriver) +
+                       list("brwHMGeneral", "Edit, First Record, Last Record, Search, Filter",
+                            "Search, Filter, Select Range, Select All, Unselect All, Edit, First "
+                            "Record, Last Record, Print, Customize",
+                            kSearch, kFilter, "TdlgHMGeneralQuestion: Edit General Question record",
+                            "nothing", "TdlgHMGeneralQuestion: Edit General Question record") +
+                       list("brwHMWorksheetDrivers", kMenu, kBar + " / " + "ZARVO", kSearch,
+                            kFilter, kEditDriver, kAddDriver, kEditDriver) +
+                       list("brwShippingPapers", kMenu, kBar, kSearch, kFilter,
+                            "box: Number of Shippping Papers Checked is Zero.\r\nPlease change the "
+                            "number checked.",
+                            "box: Number of Shippping Papers Checked is Zero.\r\nPlease change the "
+                            "number checked.",
+                            "box: Number of Shippping Papers Checked is Zero.\r\nPlease change the "
+                            "number checked.") +
+                       list("brwTraining", kMenu, kBar, kSearch, kFilter,
+                            "box: Number of Training Records Checked is Zero.\r\nPlease change the "
+                            "number checked.",
+                            "box: Number of Training Records Checked is Zero.\r\nPlease change the "
+                            "number checked.",
+                            "box: Number of Training Records Checked is Zero.\r\nPlease change the "
+                            "number checked.")};
+}
+
+void TestWorksheetCommands::listCommands() {
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, offers);
+    QWidget* w = open(sheets().value(sheet));
+    QVERIFY(w);
+    // The worksheet drivers page makes its list when it first shows.
+    if (auto* page = w->findChild<QAction*>(QStringLiteral("acWorksheetDrivers")))
+        page->trigger();
+    QStringList seen;
+    for (TbaseRavloBrowse* list : ListOffers::byName(w->findChildren<TbaseRavloBrowse*>()))
+        seen << ListOffers::offers(list, &m_shell->main(), m_shell->main().mdiArea());
+    if (seen != offers)
+        for (const QString& line : seen) qWarning("%s", qPrintable(line));
+    QCOMPARE(seen, offers);
 }
 
 QTEST_MAIN(TestWorksheetCommands)

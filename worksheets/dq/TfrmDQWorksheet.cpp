@@ -361,12 +361,10 @@ void TfrmDQWorksheet::BuildWorksheet() {
     frmDriverList = wks::EmbedAllDrivers(this, tsDrivers, "frmDriverList", {});
 
     brwWorksheetDrivers = new TbrwWorksheetDrivers(this);
-    brwWorksheetDrivers->ShowForRemoval(QStringLiteral("brwDQWorksheetDrivers"),
-                                        tsWorksheetDrivers);
     // A driver added here joins this worksheet (its list marks new rows DQ):
-    // the page offers Add and F5, as its empty-list text says.
-    brwWorksheetDrivers->acAdd->setVisible(true);
-    brwWorksheetDrivers->UpdateRecordCount();
+    // the page offers the Add button too, as its empty-list text says.
+    brwWorksheetDrivers->ShowForRemoval(QStringLiteral("brwDQWorksheetDrivers"), tsWorksheetDrivers,
+                                        true);
 
     Database* db = &database();
     brwQuestionsAnswers = new TbaseRavloBrowse(this, true, false);

@@ -1,7 +1,9 @@
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
 
 #include <QAction>
+#include <QHash>
 
+#include "app/browse/TBrowseToolBar.h"
 #include "app/browse/TwwDBgridEx.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
@@ -27,14 +29,24 @@ void TbrwWorksheetDrivers::ShowForWorksheet(const QString& windowName, QWidget* 
                    list ? QLatin1String(list->datasetName) : QStringLiteral("tbDrivers"));
 }
 
-void TbrwWorksheetDrivers::ShowForRemoval(const QString& windowName, QWidget* parent) {
+void TbrwWorksheetDrivers::ShowForRemoval(const QString& windowName, QWidget* parent,
+                                          bool addButton) {
     HiddenFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
     DeleteTable = QStringLiteral("drdata");
     ShowForWorksheet(windowName, parent);
     setWindowTitle(QStringLiteral("Worksheet Drivers"));
-    // Delete (button, pop-up item, F6) stays: a driver put on the worksheet
-    // by mistake must come off it again, with the worksheet's data about him.
-    for (QAction* a : {acSearch, acEdit, acAdd, acSelectRange, acUnselectAll}) a->setVisible(false);
+    // The bar keeps Delete: a driver put on the worksheet by mistake must come
+    // off it again, with the worksheet's data about him. Search, Edit and Add
+    // lose only their buttons: the pop-up menu, their keys and the double
+    // click still find, open and add a driver.
+    QList<QAction*> buttons{acSearch, acEdit, acSelectRange, acUnselectAll};
+    if (!addButton)
+        buttons << acAdd;
+    for (QAction* a : buttons) EditToolbar->removeAction(a);
+    // Every driver shown is on this worksheet already.
+    if (const WorksheetDriverList* list = WorksheetDriverListNamed(windowName))
+        if (QAction* own = addToAction(QLatin1String(list->flag)))
+            own->setVisible(false);
     UpdateRecordCount();
 }
 
@@ -47,6 +59,14 @@ void TbrwWorksheetDrivers::ShowOwnDrivers(const QString& windowName, QWidget* pa
     setWindowTitle(caption);
     for (QAction* a : {acAddToDQ, acAddToDrug, acAddToHOS, acAddToMnt, acAddToAcc, acAddToHm})
         a->setVisible(false);
+}
+
+QAction* TbrwWorksheetDrivers::addToAction(const QString& flag) const {
+    const QHash<QString, QAction*> byFlag{
+        {QStringLiteral("DQ"), acAddToDQ},   {QStringLiteral("DRUG"), acAddToDrug},
+        {QStringLiteral("HRS"), acAddToHOS}, {QStringLiteral("ACC"), acAddToAcc},
+        {QStringLiteral("MNT"), acAddToMnt}, {QStringLiteral("HM"), acAddToHm}};
+    return byFlag.value(flag.toUpper());
 }
 
 void TbrwWorksheetDrivers::acDeleteExecute() {

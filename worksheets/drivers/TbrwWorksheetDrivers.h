@@ -15,10 +15,11 @@ public:
     // Names the list after its worksheet and shows it embedded in parent
     // with the worksheet's dataset of a TdmDrgWks of its own.
     void ShowForWorksheet(const QString& windowName, QWidget* parent);
-    // Shows the list whose one change is Delete, which takes the selected
-    // drivers off the worksheet: its search, edit, add and range selection
-    // commands hidden (the option bar's add-to-worksheet commands stay).
-    void ShowForRemoval(const QString& windowName, QWidget* parent);
+    // Shows the list whose button bar offers Delete, which takes the selected
+    // drivers off the worksheet: the buttons of search, edit, add (unless
+    // addButton) and range selection hidden, their pop-up items and keys
+    // kept; the option bar without the "add to" command of this worksheet.
+    void ShowForRemoval(const QString& windowName, QWidget* parent, bool addButton = false);
     // Shows the worksheet's own list, keyed by DRKEY and REVKEY, with its
     // worksheet flag column hidden and without the "add to worksheet"
     // commands: every driver shown is in the worksheet already.
@@ -33,6 +34,8 @@ protected:
 
 private:
     void RemoveFromWorksheet(const QString& flag);
+    // The "add to" command of a worksheet flag; null for an unknown flag.
+    QAction* addToAction(const QString& flag) const;
 };
 
 namespace wks {

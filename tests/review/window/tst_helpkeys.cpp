@@ -1,13 +1,17 @@
 #include <QAction>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSet>
 #include <QStackedWidget>
@@ -86,6 +90,8 @@ private slots:
     void helpAboveStayOnTopWindow();
     void f1OnEveryControlOfEveryPart_data();
     void f1OnEveryControlOfEveryPart();
+    void tabWalksEveryPage_data();
+    void tabWalksEveryPage();
 
 private:
     // F1 on a control: the topic the help window then shows ("File.htm" or
@@ -691,6 +697,188 @@ void TestHelpKeys::f1OnEveryControlOfEveryPart() {
     QVERIFY2(faults.isEmpty(), "F1 opens a topic outside its part (the warnings above)");
     QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
     m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
+    if (!review->close())
+        delete review.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete review.data();
+    TfrmMdiReview::MessageHook() = nullptr;
+    CurrentRevKey.clear();
+}
+
+// The keyboard through every page of every part, as a user without a mouse
+// goes: from the page's first control, Tab reaches every enabled control of
+// the part shown (the page's and those beside the pages), never stays on one
+// (a grid or memo that keeps Tab for itself), and raises no message on the
+// way.
+void TestHelpKeys::tabWalksEveryPage_data() {
+    QTest::addColumn<QString>("key");
+    const QList<std::pair<const char*, const char*>> reviews{
+        {"safety audit with SCR", "S44X61ZZ000AA"},
+        {"compliance review", "S44X63ZZ000AA"},
+        {"review with CTFR", "S44X64ZZ000AA"},
+        {"inactivation request", "S44X67ZZ000AA"}};
+    for (const auto& [name, key] : reviews) QTest::newRow(name) << QString::fromLatin1(key);
+}
+
+void TestHelpKeys::tabWalksEveryPage() {
+    QFETCH(QString, key);
+    // The sample streets hold signs that the investigator's settings allow.
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    ini.writeString(QStringLiteral("General"), QStringLiteral("CHR_ADDR"),
+                    QStringLiteral("'.,#-/&"));
+    const auto allowedBack = qScopeGuard(
+        [&ini] { ini.deleteKey(QStringLiteral("General"), QStringLiteral("CHR_ADDR")); });
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    QStringList messages;
+    TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
+        messages << text;
+    };
+    auto* opened = new TfrmMdiReview(nullptr, true, true);
+    opened->OpenReview(key);
+    QCoreApplication::processEvents();
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    QVERIFY(review);
+    review->setAttribute(Qt::WA_DeleteOnClose, false);
+    review->resize(1200, 800);
+    review->show();
+    QApplication::setActiveWindow(review);
+    QVERIFY(QTest::qWaitForWindowActive(review));
+    NAMED(panel, TThemedPanel, review.data(), "tpTabs");
+    QStringList faults;
+    // A window that comes up on the way is noted and left.
+    QStringList raised;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, [&raised] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        QStringList texts;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (!l->text().isEmpty())
+                texts << l->text();
+        raised << d->windowTitle() + ": " + texts.join(' ');
+        auto* box = qobject_cast<QMessageBox*>(d);
+        if (box && !box->buttons().isEmpty())
+            box->buttons().constLast()->click();
+        else
+            d->reject();
+    });
+    answer.start();
+    // What Tab stops at: a control that takes Tab focus and hands it to no
+    // proxy, shown and enabled.
+    const auto stop = [](QWidget* c) {
+        return (c->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !c->focusProxy() &&
+               c->isVisible() && c->isEnabled();
+    };
+    const auto named = [](QWidget* c) {
+        return QStringLiteral("%1 \"%2\"")
+            .arg(QLatin1String(c->metaObject()->className()), c->objectName());
+    };
+    // From the first control of page, Tab until every control of the part
+    // is reached.
+    const auto walk = [&](const QString& where, TbasePartForm* form, QWidget* page) {
+        QList<QWidget*> controls;
+        for (QWidget* c : form->findChildren<QWidget*>())
+            if (stop(c))
+                controls << c;
+        QWidget* first = nullptr;
+        for (QWidget* c = page->nextInFocusChain(); c != page && !first; c = c->nextInFocusChain())
+            if (stop(c) && page->isAncestorOf(c))
+                first = c;
+        if (!first)
+            return;
+        QApplication::setActiveWindow(review);
+        first->setFocus(Qt::TabFocusReason);
+        QSet<QWidget*> reached{QApplication::focusWidget()};
+        // Round the whole window (its other windows' controls too) twice at most.
+        const int limit = 2 * int(review->window()->findChildren<QWidget*>().size());
+        for (int i = 0; i < limit; ++i) {
+            bool all = true;
+            for (QWidget* c : controls) all = all && reached.contains(c);
+            if (all)
+                break;
+            QWidget* from = QApplication::focusWidget();
+            if (!from) {
+                faults << where + QStringLiteral(": the focus went nowhere");
+                break;
+            }
+            QTest::keyClick(from, Qt::Key_Tab);
+            QWidget* to = QApplication::focusWidget();
+            if (!to) {
+                // Back from a window that came up, as a user clicks into the review.
+                QApplication::setActiveWindow(review);
+                to = QApplication::focusWidget();
+            }
+            if (to == from && from->inherits("TDbRichEdit")) {
+                // The notes editor types a tab: its ruler sets tab stops. The
+                // walk goes on past it.
+                to = from->nextInFocusChain();
+                while (to != from && !stop(to)) to = to->nextInFocusChain();
+                to->setFocus(Qt::TabFocusReason);
+            } else if (to == from) {
+                faults << where + QStringLiteral(": Tab stays on ") + named(from);
+                break;
+            }
+            reached.insert(to);
+        }
+        for (const QString& text : raised + messages)
+            faults << where + QStringLiteral(": Tab raised \"") + text + u'"';
+        raised.clear();
+        messages.clear();
+        // Of a group of radio buttons Tab stops at the chosen one; the
+        // arrows move between them.
+        const auto groupReached = [&reached](QWidget* c) {
+            auto* radio = qobject_cast<QRadioButton*>(c);
+            if (!radio || !radio->autoExclusive())
+                return false;
+            for (QRadioButton* r : c->parentWidget()->findChildren<QRadioButton*>(
+                     QString(), Qt::FindDirectChildrenOnly))
+                if (reached.contains(r))
+                    return true;
+            return false;
+        };
+        for (QWidget* c : controls)
+            if (!reached.contains(c) && !groupReached(c))
+                faults << where + QStringLiteral(": Tab never reaches ") + named(c);
+    };
+    for (int b = 0; b < panel->buttonCount(); ++b) {
+        TThemedButton* button = panel->getButton(b);
+        const QString part = button->caption();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        TbasePartForm* form = nullptr;
+        for (TbasePartForm* f : review->findChildren<TbasePartForm*>())
+            if (f->isVisible() && f->property("PartCaption").toString() == part)
+                form = f;
+        if (!form) {
+            faults << part + ": its button shows no part";
+            continue;
+        }
+        const QList<QTabWidget*> tabWidgets = form->findChildren<QTabWidget*>();
+        if (tabWidgets.isEmpty())
+            walk(part, form, form);
+        for (QTabWidget* tabs : tabWidgets) {
+            // A tab widget on a page of another one: that page first.
+            for (QWidget* w = tabs; w && w != form; w = w->parentWidget())
+                if (auto* outer = qobject_cast<QTabWidget*>(
+                        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+                    outer->setCurrentWidget(w);
+            if (!tabs->isVisible())
+                continue;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i))
+                    continue;
+                tabs->setCurrentIndex(i);
+                QCoreApplication::processEvents();
+                walk(part + QStringLiteral(", ") + tabs->tabText(i).remove(u'&'), form,
+                     tabs->widget(i));
+            }
+        }
+    }
+    for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), "Tab misses controls of a part (the warnings above)");
     if (!review->close())
         delete review.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
