@@ -117,6 +117,7 @@ void TwwDBgridEx::setGridColumns(const QList<DbGridColumn>& columns) {
 }
 
 void TwwDBgridEx::restoreWidths() {
+    m_pendingFit = PendingFit::None;
     const QList<DbGridColumn> cols = datasetModel()->columns();
     for (int i = 0; i < cols.size(); ++i) {
         const auto it = m_widths.constFind(cols[i].fieldName.toUpper());
@@ -125,6 +126,8 @@ void TwwDBgridEx::restoreWidths() {
     }
     if (m_autosize)
         fitColumns();
+    if (m_pendingFit != PendingFit::None)
+        m_pendingFit = PendingFit::Widths;
     rememberFillWidth();
     fillLastColumn();
 }
@@ -208,6 +211,10 @@ void TwwDBgridEx::fitColumns() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     if (cols.isEmpty())
         return;
+    if (!isVisible()) {
+        m_pendingFit = PendingFit::Columns;
+        return;
+    }
     QList<int> wanted, designed, needed;
     for (int i = 0; i < cols.size(); ++i) {
         wanted << std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
@@ -334,6 +341,21 @@ void TwwDBgridEx::keyPressEvent(QKeyEvent* event) {
     }
     DbGrid::keyPressEvent(event);
     emit keyPressed();
+}
+
+void TwwDBgridEx::showEvent(QShowEvent* event) {
+    DbGrid::showEvent(event);
+    const PendingFit pending = m_pendingFit;
+    m_pendingFit = PendingFit::None;
+    if (pending == PendingFit::None || !m_autosize)
+        return;
+    const bool was = m_applying;
+    m_applying = true;
+    if (pending == PendingFit::Widths)
+        restoreWidths();
+    else
+        fitColumns();
+    m_applying = was;
 }
 
 void TwwDBgridEx::resizeEvent(QResizeEvent* event) {

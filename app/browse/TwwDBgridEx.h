@@ -82,6 +82,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fitColumns();
@@ -93,5 +94,10 @@ private:
     bool m_autosize = true;
     bool m_applying = false;
     bool m_ownColumns = false;
+    // Fitting the columns to their texts measures every row read (up to a
+    // thousand); a grid not on show (another page of a worksheet, a window
+    // still being built) does the last fit it was asked for when it shows.
+    enum class PendingFit { None, Columns, Widths };
+    PendingFit m_pendingFit = PendingFit::None;
     QHash<QString, int> m_widths;  // wanted width by field (upper case)
 };
