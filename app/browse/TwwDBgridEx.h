@@ -83,6 +83,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void fitColumns();
@@ -99,5 +100,9 @@ private:
     // still being built) does the last fit it was asked for when it shows.
     enum class PendingFit { None, Columns, Widths };
     PendingFit m_pendingFit = PendingFit::None;
+    // What each column's texts need, kept until the rows, the columns or the
+    // font change.
+    QList<int> m_needed;
+    bool m_neededGrid = false;
     QHash<QString, int> m_widths;  // wanted width by field (upper case)
 };
