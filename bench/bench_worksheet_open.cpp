@@ -180,11 +180,15 @@ int main(int argc, char** argv) {
                 qPrintable(worstName));
     std::printf("growth 1000/50 drivers = %.2f, worst %s (goal <= 25)\n", worstGrowth,
                 qPrintable(worstGrowthName));
-    // A growth that misses its goal is said on the last line too.
-    const QString missed =
-        worstGrowth > 25
-            ? QStringLiteral(" (missed: growth 1000/50 = %1)").arg(worstGrowth, 0, 'f', 2)
-            : QString();
-    std::printf("ratio worksheet_open = %.2f%s\n", worst, qPrintable(missed));
+    // Every figure a goal reads is on the last line, and a goal missed is said there.
+    QStringList missed;
+    if (worst > 2.0)
+        missed << QStringLiteral("open over bare reads %1 > 2.0").arg(worst, 0, 'f', 2);
+    if (worstGrowth > 25)
+        missed << QStringLiteral("growth 1000/50 %1 > 25").arg(worstGrowth, 0, 'f', 2);
+    std::printf("ratio worksheet_open = %.2f, growth 1000/50 = %.2f%s\n", worst, worstGrowth,
+                missed.isEmpty()
+                    ? ""
+                    : qPrintable(QStringLiteral(" (missed: %1)").arg(missed.join(u"; "))));
     return 0;
 }

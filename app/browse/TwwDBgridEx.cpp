@@ -23,6 +23,20 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     }
     setPalette(pal);
 
+    // What the texts need is measured again only when the rows or columns
+    // changed (first, before the handlers below fit the columns).
+    const auto forgetNeeded = [this] { m_needed.clear(); };
+    DatasetModel* m = datasetModel();
+    connect(m, &QAbstractItemModel::modelAboutToBeReset, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::modelReset, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::rowsInserted, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::rowsMoved, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::columnsInserted, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::columnsRemoved, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::dataChanged, this, forgetNeeded);
+    connect(m, &QAbstractItemModel::layoutChanged, this, forgetNeeded);
+
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setSectionsMovable(true);
@@ -117,6 +131,7 @@ void TwwDBgridEx::setGridColumns(const QList<DbGridColumn>& columns) {
 }
 
 void TwwDBgridEx::restoreWidths() {
+    m_pendingFit = PendingFit::None;
     const QList<DbGridColumn> cols = datasetModel()->columns();
     for (int i = 0; i < cols.size(); ++i) {
         const auto it = m_widths.constFind(cols[i].fieldName.toUpper());
@@ -125,6 +140,8 @@ void TwwDBgridEx::restoreWidths() {
     }
     if (m_autosize)
         fitColumns();
+    if (m_pendingFit != PendingFit::None)
+        m_pendingFit = PendingFit::Widths;
     rememberFillWidth();
     fillLastColumn();
 }
@@ -208,12 +225,26 @@ void TwwDBgridEx::fitColumns() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     if (cols.isEmpty())
         return;
+    if (!isVisible()) {
+        m_pendingFit = PendingFit::Columns;
+        return;
+    }
+    // Up to the rows the view measures (all of them here), what a column's
+    // texts need does not depend on where the list is scrolled.
+    const bool keep = model()->rowCount() <= verticalHeader()->resizeContentsPrecision();
+    if (!keep || m_needed.size() != cols.size() || m_neededGrid != showGrid()) {
+        m_needed.clear();
+        for (int i = 0; i < cols.size(); ++i) m_needed << sizeHintForColumn(i);
+        m_neededGrid = showGrid();
+    }
     QList<int> wanted, designed, needed;
     for (int i = 0; i < cols.size(); ++i) {
         wanted << std::max(1, m_widths.value(cols[i].fieldName.toUpper(), columnWidth(i)));
         designed << minimumColumnWidth(i);
-        needed << std::max(horizontalHeader()->sectionSizeHint(i), sizeHintForColumn(i));
+        needed << std::max(horizontalHeader()->sectionSizeHint(i), m_needed[i]);
     }
+    if (!keep)
+        m_needed.clear();
     const int avail = viewport()->width();
     if (avail <= 0)
         return;
@@ -334,6 +365,27 @@ void TwwDBgridEx::keyPressEvent(QKeyEvent* event) {
     }
     DbGrid::keyPressEvent(event);
     emit keyPressed();
+}
+
+void TwwDBgridEx::showEvent(QShowEvent* event) {
+    DbGrid::showEvent(event);
+    const PendingFit pending = m_pendingFit;
+    m_pendingFit = PendingFit::None;
+    if (pending == PendingFit::None || !m_autosize)
+        return;
+    const bool was = m_applying;
+    m_applying = true;
+    if (pending == PendingFit::Widths)
+        restoreWidths();
+    else
+        fitColumns();
+    m_applying = was;
+}
+
+void TwwDBgridEx::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_needed.clear();
+    DbGrid::changeEvent(event);
 }
 
 void TwwDBgridEx::resizeEvent(QResizeEvent* event) {

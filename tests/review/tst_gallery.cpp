@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabWidget>

@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QTextBrowser>
 
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include "Controls.h"
 #include "Gallery.h"
 #include "ListClicks.h"
@@ -93,6 +95,7 @@ private slots:
     void fittedMinimums_data();
     void fittedMinimums();
     void columnsShowWholeWhereTextsFit();
+    void textsMeasuredWhenShownAndOnce();
     void parseSelectList_data();
     void parseSelectList();
     void orderByItem_data();
@@ -260,6 +263,52 @@ void TestBrowse::columnsShowWholeWhereTextsFit() {
              qPrintable(QString::number(grid.horizontalHeader()->length())));
     const QStringList faults = Gallery::textFaults(&grid);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+// Measuring what the texts need reads every row: a list that was not on
+// show (another page of its window) fits its columns when it shows, as a list
+// on show all along does, and measures its texts once while its rows stay
+// as they are (a resize measures nothing again).
+void TestBrowse::textsMeasuredWhenShownAndOnce() {
+    struct Counting : QStyledItemDelegate {
+        int calls = 0;
+        QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+            ++const_cast<Counting*>(this)->calls;
+            return QStyledItemDelegate::sizeHint(o, i);
+        }
+    };
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 30);
+    t.addField("TOWN", ColumnType::Text, 30);
+    t.open();
+    for (int i = 0; i < 40; ++i)
+        t.appendRecord({QStringLiteral("Household %1 of a longer name").arg(i), "Dayton OH"});
+    DataSource source(&t);
+    QStackedWidget pages;
+    pages.resize(500, 300);
+    auto* front = new QWidget(&pages);
+    pages.addWidget(front);
+    auto* hidden = new TwwDBgridEx(&pages);
+    auto* shown = new TwwDBgridEx(front);
+    shown->resize(500, 300);
+    auto* counter = new Counting;
+    hidden->setItemDelegate(counter);
+    pages.addWidget(hidden);
+    for (TwwDBgridEx* grid : {hidden, shown}) {
+        grid->setDataSource(&source);
+        grid->setGridColumns({{"NAME", "Shipment Name"}, {"TOWN", "From Location"}});
+    }
+    pages.show();
+    QApplication::processEvents();
+    pages.setCurrentWidget(hidden);
+    QApplication::processEvents();
+    QCOMPARE(hidden->size(), shown->size());
+    for (int c = 0; c < 2; ++c) QCOMPARE(hidden->columnWidth(c), shown->columnWidth(c));
+    const int measured = counter->calls;
+    QVERIFY(measured > 0);
+    hidden->resize(hidden->width() - 40, hidden->height());
+    QApplication::processEvents();
+    QCOMPARE(counter->calls, measured);
 }
 
 void TestBrowse::parseSelectList_data() {
