@@ -100,21 +100,30 @@ int main(int argc, char** argv) {
     double worst = 0, worstGrowth = 0;
     for (const Kind& kind : kinds) {
         QMap<int, QList<double>> mine, bare;
+        QMap<int, QList<QPair<QString, Params>>> statements;
         for (int round = 0; round < kRounds; ++round)
             for (const int drivers : bench::kDriverSizes) {
                 const QString rev = bench::driverReview(drivers);
                 CurrentRevKey = rev;
                 QString sql;
                 Params params;
+                // The side that goes first takes turns; the peer's statements
+                // are the report's own, known once it has printed.
+                const bool peerFirst = round % 2 == 1 && statements.contains(drivers);
+                if (peerFirst)
+                    bare[drivers] << peer(db, statements[drivers],
+                                          program.filePath(QStringLiteral("peer.pdf")));
                 {
                     std::unique_ptr<TbaseReport> r = kind.make();
                     mine[drivers] << ours(*r, rev, &sql, &params);
                 }
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                QList<QPair<QString, Params>> statements{{sql, params}};
+                statements[drivers] = {{sql, params}};
                 if (!kind.detail.isEmpty())
-                    statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
-                bare[drivers] << peer(db, statements, program.filePath(QStringLiteral("peer.pdf")));
+                    statements[drivers].append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
+                if (!peerFirst)
+                    bare[drivers] << peer(db, statements[drivers],
+                                          program.filePath(QStringLiteral("peer.pdf")));
             }
         const double vsPeer = bench::median(mine[500]) / bench::median(bare[500]);
         const double growth = bench::median(mine[500]) / bench::median(mine[50]);
@@ -127,6 +136,10 @@ int main(int argc, char** argv) {
         worstGrowth = std::max(worstGrowth, growth);
     }
     std::printf("growth 500/50 drivers = %.2f (goal <= 12)\n", worstGrowth);
-    std::printf("ratio report_growth = %.2f\n", worst);
+    // Every figure a goal reads is on the last line.
+    std::printf(
+        "ratio report_growth = %.2f, growth 500/50 = %.2f%s\n", worst, worstGrowth,
+        qPrintable(bench::missedNote(
+            worstGrowth > 12 ? QStringList{QStringLiteral("growth 500/50 > 12")} : QStringList{})));
     return 0;
 }

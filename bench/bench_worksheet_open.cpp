@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
         worstGrowth > 25
             ? QStringLiteral(" (missed: growth 1000/50 = %1)").arg(worstGrowth, 0, 'f', 2)
             : QString();
-    std::printf("ratio worksheet_open = %.2f%s\n", worst, qPrintable(missed));
+    std::printf("ratio worksheet_open = %.2f, growth 1000/50 = %.2f%s\n", worst, worstGrowth,
+                qPrintable(missed));
     return 0;
 }
