@@ -98,7 +98,10 @@ QString folderFault(const QString& archive, const QString& folder, const QString
 // Extracts one entry (an exact name) into folder; the file's path.
 QString extractEntry(const QString& archive, const QString& entry, const QString& folder) {
     QStringList extracted;
-    const ZipResult r = ZipArchive::extract(archive, exactMask(entry), folder, &extracted);
+    // A working file, read at once and then deleted: not synced to disk (a
+    // sync per packet cost an import a wait on the disk for every table).
+    const ZipResult r = ZipArchive::extract(archive, exactMask(entry), folder, &extracted,
+                                            ZipArchive::Written::Working);
     if (r.code == ZipResult::CannotWrite)
         throw FolderError(folderFault(archive, folder, r.text));
     if (r.code != 0 || !extracted.contains(entry))
