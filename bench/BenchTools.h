@@ -1,5 +1,6 @@
 #pragma once
 
+#include <time.h>
 #include <unistd.h>
 #include <QElapsedTimer>
 #include <QList>
@@ -66,6 +67,47 @@ inline double msSince(const QElapsedTimer& t) {
 inline double median(QList<double> v) {
     std::sort(v.begin(), v.end());
     return v.isEmpty() ? 0 : v[v.size() / 2];
+}
+
+// The CPU time of the whole process in ms: the embedded engine works on the
+// program's own threads, so this holds both. On a busy machine it varies far
+// less than the wall clock; the wall clock also holds the waits for the disk.
+inline double processCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time since it was made (or restarted).
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart() {
+        m_cpu = processCpuMs();
+        m_wall.start();
+    }
+    double wallMs() const { return msSince(m_wall); }
+    double cpuMs() const { return processCpuMs() - m_cpu; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
+
+// What a benchmark's last line adds when goals of its own lines missed:
+// " (missed: a; b)", or nothing.
+inline QString missedNote(const QStringList& missed) {
+    return missed.isEmpty()
+               ? QString()
+               : QStringLiteral(" (missed: %1)").arg(missed.join(QStringLiteral("; ")));
+}
+
+// Turns forced writes of the database file at path on (as the shipped
+// database has them) or off (a scratch file); false when gfix failed.
+inline bool setForcedWrites(const QString& path, bool on) {
+    return runTool(QStringLiteral("gfix"),
+                   {QStringLiteral("-write"), on ? QStringLiteral("sync") : QStringLiteral("async"),
+                    QStringLiteral("-user"), QStringLiteral("SYSDBA"), path});
 }
 
 }  // namespace bench

@@ -49,8 +49,11 @@ inline void seedDriverReviews(Database& db, const QList<int>& sizes = kDriverSiz
         const Params p{{QStringLiteral("R"), driverReview(drivers)},
                        {QStringLiteral("N"), drivers},
                        {QStringLiteral("B"), drivers * 1000}};
-        run(QStringLiteral("insert into REVIEW (REVKEY, REVTYPE, S_B) values (:R, 'C', 'C')"),
-            {{QStringLiteral("R"), driverReview(drivers)}});
+        // The review's count of accidents is the worksheet's (one per five
+        // drivers), so that closing the accident worksheet has nothing to say.
+        run(QStringLiteral("insert into REVIEW (REVKEY, REVTYPE, S_B, ACCIDENT) values (:R, 'C', "
+                           "'C', :A)"),
+            {{QStringLiteral("R"), driverReview(drivers)}, {QStringLiteral("A"), drivers / 5}});
         run(QStringLiteral(
                 "insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ, HRS, DRUG, HM, INTRASTATE, "
                 "AK, V11F, C11F, V14F, C14F) select :R, lpad(I, 5, '0'), 'DRIVER ' || I, "
@@ -123,8 +126,9 @@ inline void seedDriverReviews(Database& db, const QList<int>& sizes = kDriverSiz
     db.commit();
 }
 
-// The shipped database at path with a review of each size, forced writes off
-// (a scratch file); false when it could not be made.
+// The shipped database at path with a review of each size, built with forced
+// writes off (a scratch file while it is filled); false when it could not be
+// made.
 inline bool buildDriverReviews(const QString& path, const QList<int>& sizes = kDriverSizes) {
     QFile::remove(path);
     if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), path))
@@ -143,15 +147,13 @@ inline bool buildDriverReviews(const QString& path, const QList<int>& sizes = kD
 // folder of its own, the application's while it lives.
 class DriverReviewsProgram {
 public:
-    // False when the database could not be made. With forcedWrites, the
-    // database writes as shipped: every commit waits for the disk.
-    bool open(const QList<int>& sizes = kDriverSizes, bool forcedWrites = false) {
+    // False when the database could not be made. It writes as shipped, as
+    // users have it: forced writes on, every commit waits for the disk.
+    bool open(const QList<int>& sizes = kDriverSizes, bool forcedWrites = true) {
         const QString path = m_dir.filePath(QStringLiteral("RavloIBData.GDB"));
         if (!buildDriverReviews(path, sizes))
             return false;
-        if (forcedWrites && !runTool(QStringLiteral("gfix"),
-                                     {QStringLiteral("-write"), QStringLiteral("sync"),
-                                      QStringLiteral("-user"), QStringLiteral("SYSDBA"), path}))
+        if (forcedWrites && !setForcedWrites(path, true))
             return false;
         ProgramFolder::setPath(m_dir.path());
         m_dm = std::make_unique<TdmRavloFrm>();

@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
     }
     std::printf("backup alone: ours / gbak -b = %.3f\n",
                 bench::median(backup) / bench::median(gBackup));
-    std::printf("ratio backup = %.3f\n", bench::median(oursTotal) / bench::median(gbakTotal));
+    const double backupRatio = bench::median(oursTotal) / bench::median(gbakTotal);
+    std::printf("ratio backup = %.3f\n", backupRatio);
 
     double vaultsave = 0;
     for (const int reviews : {5000, 20000}) {
@@ -210,6 +211,8 @@ int main(int argc, char** argv) {
             return 1;
         vaultsave = std::max(vaultsave, r);
     }
-    std::printf("ratio vaultsave = %.3f (goal <= 1.0)\n", vaultsave);
+    // Every figure a goal reads is on the last line (both goals <= 1.0).
+    std::printf("ratio vaultsave = %.3f (goal <= 1.0), backup %.3f (goal <= 1.0)\n", vaultsave,
+                backupRatio);
     return 0;
 }

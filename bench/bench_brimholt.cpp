@@ -1,7 +1,8 @@
 // Loads a generated Brimholt extract of about 50 MB, or of the size in MB that
 // the first argument gives (census records with cargo, class and review rows,
 // and complaints) with TBrimholtData, and reads the same files with cat into
-// /dev/null, in the same run. Best of three each.
+// /dev/null, in the same run. Three rounds, the side that goes first taking
+// turns; the medians count.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,27 +57,34 @@ int main(int argc, char** argv) {
     const qint64 megabytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const QStringList files = writeExtract(dir.path(), megabytes * 1'000'000);
 
-    double best = 1e9, bestPeer = 1e9, first = 0;
+    QList<double> ours, peer;
+    double first = 0;
     int records = 0;
-    for (int run = 0; run < 3; ++run) {
-        QElapsedTimer t;
-        t.start();
-        TBrimholtData data;
-        if (data.LoadFromFolder(dir.path(), "bench") != 0) {
-            std::fprintf(stderr, "the extract did not load\n");
-            return 1;
-        }
-        records = data.CensusCount();
-        if (run == 0)
-            first = t.nsecsElapsed() / 1e6;
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-
-        t.restart();
-        QStringList args = files;
-        if (!runTool("sh", QStringList{"-c", "cat \"$@\" > /dev/null", "cat"} + args))
-            return 1;
-        bestPeer = std::min(bestPeer, t.nsecsElapsed() / 1e6);
-    }
+    const bool ok = bench::takingTurns(
+        3,
+        [&](int) {
+            bench::Stopwatch t;
+            TBrimholtData data;
+            if (data.LoadFromFolder(dir.path(), "bench") != 0) {
+                std::fprintf(stderr, "the extract did not load\n");
+                return false;
+            }
+            records = data.CensusCount();
+            if (ours.isEmpty())
+                first = t.wallMs();
+            ours << t.wallMs();
+            return true;
+        },
+        [&](int) {
+            bench::Stopwatch t;
+            if (!runTool("sh", QStringList{"-c", "cat \"$@\" > /dev/null", "cat"} + files))
+                return false;
+            peer << t.wallMs();
+            return true;
+        });
+    if (!ok)
+        return 1;
+    const double best = bench::median(ours), bestPeer = bench::median(peer);
     // The first load also takes the memory that later loads reuse.
     std::printf("census records: %d\nours, first load: %.1f ms\nours: %.1f ms\ncat: %.1f ms\n",
                 records, first, best, bestPeer);

@@ -1,5 +1,6 @@
 // The combined review PDF of 12 report PDFs of 20 pages each, against
 // "qpdf --empty --pages ... -- out.pdf" on the same files in the same run.
+// Five rounds, the side that goes first taking turns; the medians count.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -55,23 +56,31 @@ int main(int argc, char** argv) {
         files << dir.filePath(QStringLiteral("K_S_%1_001.pdf").arg(i));
         writePart(files.last(), i);
     }
-    double best = 1e18, bestPeer = 1e18;
-    for (int round = 0; round < 5; ++round) {
-        QElapsedTimer t;
-        t.start();
-        const QString error = ReviewPdfFiles::WriteCombined(files, dir.path(), "K_combo_001");
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-        if (!error.isEmpty()) {
-            std::fprintf(stderr, "%s\n", qPrintable(error));
-            return 1;
-        }
-        QStringList args{"--empty", "--pages"};
-        args << files << "--" << dir.filePath("peer.pdf");
-        t.restart();
-        if (!runTool("qpdf", args))
-            return 1;
-        bestPeer = std::min(bestPeer, t.nsecsElapsed() / 1e6);
-    }
+    QList<double> ours, peer;
+    const bool ok = bench::takingTurns(
+        5,
+        [&](int) {
+            bench::Stopwatch t;
+            const QString error = ReviewPdfFiles::WriteCombined(files, dir.path(), "K_combo_001");
+            ours << t.wallMs();
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "%s\n", qPrintable(error));
+                return false;
+            }
+            return true;
+        },
+        [&](int) {
+            QStringList args{"--empty", "--pages"};
+            args << files << "--" << dir.filePath("peer.pdf");
+            bench::Stopwatch t;
+            if (!runTool("qpdf", args))
+                return false;
+            peer << t.wallMs();
+            return true;
+        });
+    if (!ok)
+        return 1;
+    const double best = bench::median(ours), bestPeer = bench::median(peer);
     std::printf("combined review PDF of %d files x %d pages: %.1f ms\n", kFiles, kPages, best);
     std::printf("qpdf --empty --pages: %.1f ms\n", bestPeer);
     std::printf("ratio combo_pdf = %.2f\n", best / bestPeer);

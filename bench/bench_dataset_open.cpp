@@ -1,9 +1,13 @@
 // Opens a 50,000-row table into a dataset and walks it, against a bare
-// statement that fetches the same rows into a list, in the same run.
+// statement that fetches the same rows into a list, in the same run. Five
+// rounds after a warming one, the side that goes first taking turns; the
+// medians count.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
+
+#include "bench/BenchTools.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -72,15 +76,20 @@ int main(int argc, char** argv) {
     }
     db.commitRetaining();
     peer(db);  // warm the page cache
-    qint64 bestPeer = -1, bestOurs = -1;
-    for (int i = 0; i < 5; ++i) {
-        const qint64 p = peer(db);
-        const qint64 o = ours(db);
-        bestPeer = bestPeer < 0 ? p : std::min(bestPeer, p);
-        bestOurs = bestOurs < 0 ? o : std::min(bestOurs, o);
-    }
-    std::printf("statement fetch: %.1f ms\n", bestPeer / 1e6);
-    std::printf("dataset open and walk: %.1f ms\n", bestOurs / 1e6);
-    std::printf("ratio dataset_open = %.2f\n", double(bestOurs) / double(bestPeer));
+    QList<double> mine, theirs;
+    bench::takingTurns(
+        5,
+        [&](int) {
+            mine << ours(db) / 1e6;
+            return true;
+        },
+        [&](int) {
+            theirs << peer(db) / 1e6;
+            return true;
+        });
+    const double bestPeer = bench::median(theirs), bestOurs = bench::median(mine);
+    std::printf("statement fetch: %.1f ms\n", bestPeer);
+    std::printf("dataset open and walk: %.1f ms\n", bestOurs);
+    std::printf("ratio dataset_open = %.2f\n", bestOurs / bestPeer);
     return 0;
 }

@@ -3,7 +3,9 @@
 // writes and reads the same rows with bare prepared statements, in the same
 // run and on the same database. The second save changes every day and every
 // false log (the findings stay as they are): both sides read what is stored
-// and write only the rows that differ.
+// and write only the rows that differ. The database is a copy of the shipped
+// one (forced writes on). Five rounds, the side that goes first taking turns;
+// the medians count, the first save and the rewrite each held to its goal.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -61,11 +63,10 @@ double ours(Database& db, const QString& rev, int round) {
         falseLogs.push_back(std::make_unique<TFalseHours>());
         fill(*models.back(), *falseLogs.back(), rev, d, round);
     }
-    QElapsedTimer t;
-    t.start();
+    bench::Stopwatch t;
     for (int d = 0; d < kDrivers; ++d)
         store.SaveDriverHours(*models[size_t(d)], falseLogs[size_t(d)].get());
-    const double saved = t.nsecsElapsed() / 1e6;
+    const double saved = t.wallMs();
     double sum = 0;
     for (int d = 0; d < kDrivers; ++d) {
         TDriverHours h(QString(), [] { return kToday; });
@@ -77,9 +78,9 @@ double ours(Database& db, const QString& rev, int round) {
         for (int i = 0; i < h.DayCount(); ++i)
             sum += h.CumulativeOnDuty(7, h.DayDate(i)) + h.CumulativeOnDuty(8, h.DayDate(i));
     }
-    const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("ours: %.1f ms: saves %.1f, loads %.1f (on-duty total %.0f)\n", ms, saved,
-                ms - saved, sum);
+    const double ms = t.wallMs();
+    std::printf("ours: %.1f ms (cpu %.1f): saves %.1f, loads %.1f (on-duty total %.0f)\n", ms,
+                t.cpuMs(), saved, ms - saved, sum);
     return ms;
 }
 
@@ -91,8 +92,7 @@ double ours(Database& db, const QString& rev, int round) {
 double bare(Database& db, const QString& rev, int round) {
     TDriverHours h;
     TFalseHours f;
-    QElapsedTimer t;
-    t.start();
+    bench::Stopwatch t;
     const QString where = QStringLiteral(" WHERE REVKEY = :REVKEY AND DRKEY = :DRKEY");
     Statement delFalse(db, "DELETE FROM HRSFALSE" + where),
         delDoc(db, "DELETE FROM HRSFDOC" + where), delFm(db, "DELETE FROM HRSFM" + where);
@@ -231,7 +231,7 @@ double bare(Database& db, const QString& rev, int round) {
         updDriver.execute();
         db.commitRetaining();
     }
-    const double saved = t.nsecsElapsed() / 1e6;
+    const double saved = t.wallMs();
     qint64 n = 0;
     const QStringList reads{
         "SELECT * FROM DRDATA",
@@ -252,9 +252,9 @@ double bare(Database& db, const QString& rev, int round) {
             while (s->next()) n += s->row().size();
         }
     }
-    const double ms = t.nsecsElapsed() / 1e6;
-    std::printf("bare statements: %.1f ms: saves %.1f, reads %.1f (%lld values read)\n", ms, saved,
-                ms - saved, n);
+    const double ms = t.wallMs();
+    std::printf("bare statements: %.1f ms (cpu %.1f): saves %.1f, reads %.1f (%lld values read)\n",
+                ms, t.cpuMs(), saved, ms - saved, n);
     return ms;
 }
 
@@ -280,21 +280,31 @@ int main(int argc, char** argv) {
                        {{"R", rev}, {"D", driverKey(d)}});
     }
     db.commitRetaining();
-    // Peer first and ours second: a first save onto empty rows, then a save
-    // over the rows of the first with every row changed. Five times each, on
-    // rows of their own; the median of each counts.
+    // A first save onto empty rows, then a save over the rows of the first
+    // with every row changed, each side on rows of its own, the side that
+    // goes first taking turns; the median of each counts.
     QList<double> peer[2], mine[2];
     for (int rep = 0; rep < kReps; ++rep)
         for (const int round : {0, 1}) {
-            peer[round] << bare(db, revs[rep * 2 + 1], round);
-            mine[round] << ours(db, revs[rep * 2], round);
+            const auto runOurs = [&] { mine[round] << ours(db, revs[rep * 2], round); };
+            const auto runPeer = [&] { peer[round] << bare(db, revs[rep * 2 + 1], round); };
+            if (rep % 2 == 0) {
+                runOurs();
+                runPeer();
+            } else {
+                runPeer();
+                runOurs();
+            }
         }
     using bench::median;
     const double p0 = median(peer[0]), p1 = median(peer[1]), m0 = median(mine[0]),
                  m1 = median(mine[1]);
-    std::printf("first save: ours %.0f ms, peer %.0f ms, ratio %.2f\n", m0, p0, m0 / p0);
-    std::printf("rewrite: ours %.0f ms, peer %.0f ms, ratio %.2f\n", m1, p1, m1 / p1);
+    std::printf("first save: ours %.0f ms, peer %.0f ms, ratio %.2f (goal <= 1.1)\n", m0, p0,
+                m0 / p0);
+    std::printf("rewrite: ours %.0f ms, peer %.0f ms, ratio %.2f (goal <= 1.1)\n", m1, p1, m1 / p1);
     db.commit();
-    std::printf("ratio hours = %.2f\n", (m0 + m1) / (p0 + p1));
+    // The worse of the two; both on the last line.
+    std::printf("ratio hours = %.2f, first save %.2f, rewrite %.2f\n", std::max(m0 / p0, m1 / p1),
+                m0 / p0, m1 / p1);
     return 0;
 }

@@ -4,7 +4,9 @@
 // backup and restore of the same database in the same run. Each step is the
 // one the backup or the restore takes: the packet written straight from the
 // select, the packet inflated into memory, read on a thread of its own and
-// stored by the restore's table writer.
+// stored by the restore's table writer. The database backed up writes as
+// shipped (forced writes on); both restores write without them and turn them
+// on at the end (gbak as the backup has them), inside the timing.
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -20,6 +22,7 @@
 #include "bench/BenchTools.h"
 #include "exchange/XMLDataTransfer.h"
 #include "exchange/backup/PacketTableWriter.h"
+#include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -36,7 +39,7 @@ const char* kTable =
 
 void fill(const QString& path) {
     Database db;
-    db.create(path, 8192, false);
+    db.create(path);
     db.execute(kTable);
     db.commit();
     const QDateTime when(QDate(2026, 1, 2), QTime(3, 4, 5));
@@ -103,7 +106,9 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
         },
         zip + " (BR.xml)");
     Database db;
-    db.create(dir + "/ours.fdb", 8192, false);
+    db.create(dir + "/ours.fdb");
+    // As the restore writes: forced writes off until its one commit.
+    BulkWritesScope bulk(db);
     db.execute(kTable);
     db.commit();
     o->create = t.restart();
@@ -121,6 +126,8 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
     });
     o->load = t.restart();
     db.commit();
+    // As the restore leaves the database: writing as shipped.
+    bulk.end();
     o->commit = t.elapsed();
     o->toTable = o->create + o->load + o->commit;
     const int n = db.value("select count(*) from BR").toInt();
@@ -133,8 +140,8 @@ bool runOurs(const QString& dbPath, const QString& dir, Ours* o, qint64* packetB
 
 }  // namespace
 
-// Each side runs five times, taking turns; the median run of each counts
-// (and the median of each part for the breakdown).
+// Each side runs five times, the side that goes first taking turns; the
+// median run of each counts (and the median of each part for the breakdown).
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
@@ -145,38 +152,51 @@ int main(int argc, char** argv) {
     QList<Ours> runs;
     QList<double> gbakBackups, gbakRestores;
     qint64 packetBytes = 0, zipBytes = 0;
+    const bool ok = bench::takingTurns(
+        kRounds,
+        [&](int round) {
+            const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
+            QDir().mkpath(sub);
+            Ours o;
+            // Each side starts with the other's writes on disk, so that
+            // neither pays for the writeback of the files the other just made.
+            ::sync();
+            try {
+                if (!runOurs(dbPath, sub, &o, &packetBytes, &zipBytes))
+                    return false;
+            } catch (const RavloError& e) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+                return false;
+            }
+            runs << o;
+            return true;
+        },
+        [&](int round) {
+            // gbak: backup to a file and restore into a new database.
+            const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
+            QDir().mkpath(sub);
+            ::sync();
+            QElapsedTimer t;
+            t.start();
+            if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, sub + "/bench.fbk"}))
+                return false;
+            const double backup = t.restart();
+            if (!runTool("gbak",
+                         {"-c", "-user", "SYSDBA", sub + "/bench.fbk", sub + "/restored.fdb"}))
+                return false;
+            gbakBackups << backup;
+            gbakRestores << double(t.elapsed());
+            return true;
+        });
+    if (!ok)
+        return 1;
     for (int round = 0; round < kRounds; ++round) {
-        const QString sub = dir.filePath(QStringLiteral("round%1").arg(round));
-        QDir().mkpath(sub);
-        Ours o;
-        // Each side starts with the other's writes on disk, so that neither
-        // pays for the writeback of the files the other just made.
-        ::sync();
-        try {
-            if (!runOurs(dbPath, sub, &o, &packetBytes, &zipBytes))
-                return 1;
-        } catch (const RavloError& e) {
-            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            return 1;
-        }
-        runs << o;
-
-        // gbak: backup to a file and restore into a new database.
-        ::sync();
-        QElapsedTimer t;
-        t.start();
-        if (!runTool("gbak", {"-b", "-user", "SYSDBA", dbPath, sub + "/bench.fbk"}))
-            return 1;
-        const double backup = t.restart();
-        if (!runTool("gbak", {"-c", "-user", "SYSDBA", sub + "/bench.fbk", sub + "/restored.fdb"}))
-            return 1;
-        const double restore = t.elapsed();
-        gbakBackups << backup;
-        gbakRestores << restore;
+        const Ours& o = runs[round];
         std::printf(
             "round %d: ours %.0f ms (to packet %.0f, zip %.0f, create %.0f, "
-            "load %.0f, commit %.0f), gbak %.0f ms\n",
-            round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit, backup + restore);
+            "load %.0f, commit and forced writes on %.0f), gbak %.0f ms\n",
+            round + 1, o.total(), o.toPacket, o.zip, o.create, o.load, o.commit,
+            gbakBackups[round] + gbakRestores[round]);
     }
     // The medians: of each side's whole run, and of each part on its own.
     using bench::median;

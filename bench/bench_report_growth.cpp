@@ -150,33 +150,41 @@ int main(int argc, char** argv) {
         if (!bench::chosen(words, QLatin1String(kind.name)))
             continue;
         QMap<int, QList<double>> mine, bare;
+        QMap<int, QList<QPair<QString, Params>>> statements;
+        const auto runPeer = [&](int drivers) {
+            const QString file = program.filePath(QStringLiteral("peer.pdf"));
+            const QString& sql = statements[drivers].first().first;
+            if (kind.pages)
+                // The report's select, driver key first.
+                return peerPages(db,
+                                 QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, "
+                                                "a.DAY8, a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, "
+                                                "a.FM, a.FALSE_, b.LNAME, b.FNAME") +
+                                     sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
+                                 statements[drivers].first().second, file);
+            return peer(db, statements[drivers], file);
+        };
         for (int round = 0; round < kRounds; ++round)
             for (const int drivers : bench::kDriverSizes) {
                 const QString rev = bench::driverReview(drivers);
                 CurrentRevKey = rev;
                 QString sql;
                 Params params;
+                // The side that goes first takes turns; the peer's statements
+                // are the report's own, known once it has printed.
+                const bool peerFirst = round % 2 == 1 && statements.contains(drivers);
+                if (peerFirst)
+                    bare[drivers] << runPeer(drivers);
                 {
                     std::unique_ptr<TbaseReport> r = kind.make();
                     mine[drivers] << ours(*r, rev, &sql, &params);
                 }
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                const QString file = program.filePath(QStringLiteral("peer.pdf"));
-                if (kind.pages) {
-                    // The report's select, driver key first.
-                    bare[drivers] << peerPages(
-                        db,
-                        QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, a.DAY8, "
-                                       "a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, a.FM, a.FALSE_, "
-                                       "b.LNAME, b.FNAME") +
-                            sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
-                        params, file);
-                    continue;
-                }
-                QList<QPair<QString, Params>> statements{{sql, params}};
+                statements[drivers] = {{sql, params}};
                 if (!kind.detail.isEmpty())
-                    statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
-                bare[drivers] << peer(db, statements, file);
+                    statements[drivers].append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
+                if (!peerFirst)
+                    bare[drivers] << runPeer(drivers);
             }
         const double vsPeer = bench::median(mine[500]) / bench::median(bare[500]);
         const double growth = bench::median(mine[500]) / bench::median(mine[50]);
@@ -189,9 +197,13 @@ int main(int argc, char** argv) {
         worstGrowth = std::max(worstGrowth, growth);
     }
     std::printf("growth 500/50 drivers = %.2f (goal <= 12)\n", worstGrowth);
-    // Every figure a goal reads, and what missed.
-    std::printf("ratio report_growth = %.2f (growth 500/50 %.2f)%s%s\n", worst, worstGrowth,
-                worst > 1.5 ? " (missed: a report at 500 drivers over 1.5x its peer)" : "",
-                worstGrowth > 12 ? " (missed: a growth over 12)" : "");
+    // Every figure a goal reads is on the last line, and what missed.
+    QStringList missed;
+    if (worst > 1.5)
+        missed << QStringLiteral("a report at 500 drivers over 1.5x its peer");
+    if (worstGrowth > 12)
+        missed << QStringLiteral("growth 500/50 > 12");
+    std::printf("ratio report_growth = %.2f, growth 500/50 = %.2f%s\n", worst, worstGrowth,
+                qPrintable(bench::missedNote(missed)));
     return 0;
 }

@@ -1,5 +1,6 @@
 // A 200-page text report written to PDF, against QTextDocument printing text
-// of the same lines to a PDF in the same run.
+// of the same lines to a PDF in the same run. Three rounds, the side that goes
+// first taking turns; the medians count.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <cstdio>
+
+#include "bench/BenchTools.h"
 
 #include "platform/report/Report.h"
 #include "platform/report/ReportCursor.h"
@@ -85,12 +88,19 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QList<QVariantMap> data = rows();
-    double best = 1e18, bestPeer = 1e18;
+    QList<double> mine, theirs;
     int pages = 0, peerPages = 0;
-    for (int round = 0; round < 3; ++round) {
-        best = std::min(best, ours(data, dir.filePath("ours.pdf"), &pages));
-        bestPeer = std::min(bestPeer, peer(data, dir.filePath("peer.pdf"), &peerPages));
-    }
+    bench::takingTurns(
+        3,
+        [&](int) {
+            mine << ours(data, dir.filePath("ours.pdf"), &pages);
+            return true;
+        },
+        [&](int) {
+            theirs << peer(data, dir.filePath("peer.pdf"), &peerPages);
+            return true;
+        });
+    const double best = bench::median(mine), bestPeer = bench::median(theirs);
     std::printf("report engine: %d pages in %.1f ms\n", pages, best);
     std::printf("QTextDocument::print: %d pages in %.1f ms\n", peerPages, bestPeer);
     std::printf("ratio report_pdf = %.2f\n", best / bestPeer);

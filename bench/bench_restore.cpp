@@ -186,6 +186,8 @@ int main(int argc, char** argv) {
     const double yearsRatio = compare("years", yearsPath, dir.path(), allReviewRows);
     if (yearsRatio < 0)
         return 1;
-    std::printf("ratio restore = %.3f\n", std::max(rowsRatio, yearsRatio));
+    // Every figure a goal reads is on the last line.
+    std::printf("ratio restore = %.3f, rows %.3f, years %.3f\n", std::max(rowsRatio, yearsRatio),
+                rowsRatio, yearsRatio);
     return 0;
 }

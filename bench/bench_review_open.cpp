@@ -1,27 +1,36 @@
-// Opening the review window on one large review, its first visits to Part B
-// and back to Part A, and its Driver Qualification worksheet, in a database
-// of 500 reviews (S) and one of 5,000 (L). Opening one review should cost
-// about the same in both; it is also held against reading that review's rows
-// with bare statements.
+// Opening one large review as a user does, in a database of 500 reviews (S)
+// and one of 5,000 (L), with forced writes on as shipped: the review list
+// opened by its menu command in the main window, the review opened from it
+// with Edit, its first visits to Part B and back to Part A, and its Driver
+// Qualification worksheet opened by its command. Each step is timed until
+// its window shows its rows. Opening one review should cost about the same
+// in both; it is also held against reading that review's rows with bare
+// statements.
+#include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
+#include "app/admin/AdminLists.h"
+#include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/shell/RavloStartup.h"
+#include "app/shell/TfrmRavlo.h"
+#include "bench/BenchTools.h"
 #include "bench/YearsOfReviews.h"
+#include "exchange/ExchangeRegistration.h"
+#include "platform/db/Dataset.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
-#include "review/audit/AuditRegistration.h"
-#include "review/ctfr/CtfrRegistration.h"
-#include "review/parta/PartARegistration.h"
-#include "review/partb/PartBRegistration.h"
-#include "review/partc/PartCRegistration.h"
-#include "review/rcmd/RcmdRegistration.h"
+#include "reports/ReportRegistration.h"
+#include "review/ReviewRegistration.h"
 #include "review/window/TfrmMdiReview.h"
 #include "worksheets/WorksheetRegistration.h"
 #include "worksheets/dq/TfrmDQWorksheet.h"
@@ -32,13 +41,17 @@ constexpr int kSmall = 500;
 constexpr int kLarge = 5000;
 constexpr int kRounds = 3;
 
+// The medians of each step.
 struct Times {
-    double open = 1e18, partB = 1e18, partA = 1e18, worksheet = 1e18, bare = 1e18;
+    double list = 0, open = 0, partB = 0, partA = 0, worksheet = 0, bare = 0;
+    double walk() const { return list + open + partB + partA + worksheet; }
 };
 
 void settle() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCoreApplication::processEvents();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
 }
 
 bool clickTab(const QString& caption) {
@@ -60,8 +73,12 @@ TfrmDQWorksheet* openWorksheet() {
     return nullptr;
 }
 
-double msSince(const QElapsedTimer& t) {
-    return double(t.nsecsElapsed()) / 1e6;
+// The review list open in the main window, if any.
+TbaseRavloBrowse* reviewList(QMdiArea* area) {
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s->widget() && s->widget()->inherits("TbrwManageSubjects"))
+            return static_cast<TbaseRavloBrowse*>(s->widget());
+    return nullptr;
 }
 
 // The review's rows of every review table, read with one bare select each.
@@ -74,85 +91,133 @@ qint64 readBare(Database& db, const QStringList& tables) {
     return rows;
 }
 
+// One walk of the user's: each step's time in ms; false when a window did
+// not come up.
+bool walk(TfrmRavlo& main, QStringList& messages, QList<double>* steps) {
+    bench::Stopwatch t;
+    main.action(QStringLiteral("acManageReviewsAudits"))->trigger();
+    settle();
+    steps[0] << t.wallMs();
+    TbaseRavloBrowse* list = reviewList(main.mdiArea());
+    if (!list ||
+        !list->BrowseDataset()->locate(QStringLiteral("REVKEY"), bench::kLargeReview, {})) {
+        std::fprintf(stderr, "the review list did not open or lacks the review\n");
+        return false;
+    }
+    t.restart();
+    list->acEdit->trigger();
+    settle();
+    steps[1] << t.wallMs();
+    if (!frmMdiReview) {
+        std::fprintf(stderr, "the review did not open: %s\n", qPrintable(messages.join(u'|')));
+        return false;
+    }
+    t.restart();
+    if (!clickTab(QStringLiteral("Part B")))
+        return false;
+    steps[2] << t.wallMs();
+    t.restart();
+    if (!clickTab(QStringLiteral("Part A")))
+        return false;
+    steps[3] << t.wallMs();
+    t.restart();
+    frmMdiReview->action(QStringLiteral("acDriverQualificationWorksheet"))->trigger();
+    settle();
+    steps[4] << t.wallMs();
+    TfrmDQWorksheet* ws = openWorksheet();
+    if (!ws) {
+        std::fprintf(stderr, "the worksheet did not open: %s\n", qPrintable(messages.join(u'|')));
+        return false;
+    }
+    ws->close();
+    settle();
+    frmMdiReview->close();
+    settle();
+    list->close();
+    settle();
+    CurrentRevKey.clear();
+    return true;
+}
+
 bool measure(int reviews, Times& times) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RavloIBData.GDB"));
-    QElapsedTimer build;
-    build.start();
-    if (bench::buildYearsOfReviews(path, reviews, true) != reviews)
+    bench::Stopwatch build;
+    if (bench::buildYearsOfReviews(path, reviews, true) != reviews ||
+        !bench::setForcedWrites(path, true))
         return false;
-    std::printf("database of %d reviews built in %.1f s\n", reviews, msSince(build) / 1000);
+    std::printf("database of %d reviews built in %.1f s\n", reviews, build.wallMs() / 1000);
     ProgramFolder::setPath(dir.path());
     QStringList messages;
     TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
         messages << text;
     };
+    bool ok = true;
     {
         TdmRavloFrm dm;
         dm.ShowScriptUi = false;
-        dm.OpenDatabase(dir.path());
         dmRavloFrm = &dm;
         AppDatabase = &dm.dbRavloData();
-        const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
-        // One opening first, so that every round finds the engine's caches warm.
-        for (int round = 0; round <= kRounds; ++round) {
-            QElapsedTimer t;
-            t.start();
-            auto* w = new TfrmMdiReview(nullptr, true, true);
-            w->OpenReview(bench::kLargeReview);
-            settle();
-            const double open = msSince(t);
-            if (!frmMdiReview) {
-                std::fprintf(stderr, "the review did not open: %s\n",
-                             qPrintable(messages.join(u'|')));
-                return false;
-            }
-            t.restart();
-            if (!clickTab(QStringLiteral("Part B")))
-                return false;
-            const double partB = msSince(t);
-            t.restart();
-            if (!clickTab(QStringLiteral("Part A")))
-                return false;
-            const double partA = msSince(t);
-            t.restart();
-            frmMdiReview->action(QStringLiteral("acDriverQualificationWorksheet"))->trigger();
-            settle();
-            const double worksheet = msSince(t);
-            TfrmDQWorksheet* ws = openWorksheet();
-            if (!ws) {
-                std::fprintf(stderr, "the worksheet did not open: %s\n",
-                             qPrintable(messages.join(u'|')));
-                return false;
-            }
-            ws->close();
-            settle();
-            frmMdiReview->close();
-            settle();
-            CurrentRevKey.clear();
-            t.restart();
-            const qint64 rows = readBare(dm.dbRavloData(), tables);
-            const double bare = msSince(t);
-            if (round == 0) {
-                std::printf("  the large review holds %lld rows in %lld tables\n",
-                            static_cast<long long>(rows), static_cast<long long>(tables.size()));
-                continue;
-            }
-            times.open = std::min(times.open, open);
-            times.partB = std::min(times.partB, partB);
-            times.partA = std::min(times.partA, partA);
-            times.worksheet = std::min(times.worksheet, worksheet);
-            times.bare = std::min(times.bare, bare);
+        ConnectShellHooks(shellHooks(), dm);
+        auto main = std::make_unique<TfrmRavlo>();
+        frmRavlo = main.get();
+        TbaseForm::setMainForm(main.get());
+        if (!main->FormCreate()) {
+            std::fprintf(stderr, "the main window did not start\n");
+            return false;
         }
+        TbaseMdiChildForm::setMdiArea(main->mdiArea());
+        TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
+        main->resize(1366, 740);
+        main->show();
+        settle();
+        const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
+        QList<double> steps[5], bare;
+        qint64 rows = 0;
+        // The first round warms the engine's caches and is not counted.
+        ok = bench::takingTurns(
+            kRounds + 1,
+            [&](int round) {
+                QList<double> once[5];
+                if (!walk(*main, messages, once))
+                    return false;
+                if (round > 0)
+                    for (int i = 0; i < 5; ++i) steps[i] << once[i];
+                return true;
+            },
+            [&](int round) {
+                bench::Stopwatch t;
+                rows = readBare(dm.dbRavloData(), tables);
+                if (round > 0)
+                    bare << t.wallMs();
+                return true;
+            });
+        if (ok) {
+            std::printf("  the large review holds %lld rows in %lld tables\n",
+                        static_cast<long long>(rows), static_cast<long long>(tables.size()));
+            times.list = bench::median(steps[0]);
+            times.open = bench::median(steps[1]);
+            times.partB = bench::median(steps[2]);
+            times.partA = bench::median(steps[3]);
+            times.worksheet = bench::median(steps[4]);
+            times.bare = bench::median(bare);
+        }
+        TbaseMdiChildForm::setMdiArea(nullptr);
+        TbaseForm::setMainForm(nullptr);
+        main.reset();
+        settle();
+        frmRavlo = nullptr;
         dmRavloFrm = nullptr;
         AppDatabase = nullptr;
     }
     TfrmMdiReview::MessageHook() = nullptr;
-    std::printf(
-        "%d reviews: open %.1f ms, first visit to Part B %.1f ms, back to Part A %.1f ms, "
-        "Driver Qualification worksheet %.1f ms, bare reads of the review's rows %.1f ms\n",
-        reviews, times.open, times.partB, times.partA, times.worksheet, times.bare);
-    return true;
+    if (ok)
+        std::printf(
+            "%d reviews: review list %.1f ms, open %.1f ms, first visit to Part B %.1f ms, back "
+            "to Part A %.1f ms, Driver Qualification worksheet %.1f ms, bare reads of the "
+            "review's rows %.1f ms\n",
+            reviews, times.list, times.open, times.partB, times.partA, times.worksheet, times.bare);
+    return ok;
 }
 
 }  // namespace
@@ -160,23 +225,26 @@ bool measure(int reviews, Times& times) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    RegisterPartA();
-    RegisterPartB();
-    RegisterRecommendations();
-    RegisterPartC();
-    RegisterAuditParts();
-    RegisterCtfr();
+    RegisterReviewFolder();
     RegisterWorksheetsFolder();
+    RegisterReportsFolder();
+    RegisterExchangeFolder();
+    RegisterAdminCommands();
     Times small, large;
     if (!measure(kSmall, small) || !measure(kLarge, large))
         return 1;
-    std::printf("first visit to Part B L/S: %.2f, back to Part A L/S: %.2f, worksheet L/S: %.2f\n",
-                large.partB / small.partB, large.partA / small.partA,
-                large.worksheet / small.worksheet);
-    const auto walk = [](const Times& t) { return t.open + t.partB + t.partA + t.worksheet; };
-    std::printf("the whole walk L/S: %.2f\n", walk(large) / walk(small));
-    std::printf("open at L against bare reads of its rows: %.2f (goal <= 3)\n",
-                large.open / large.bare);
-    std::printf("ratio review_open = %.2f\n", large.open / small.open);
+    std::printf(
+        "L/S: review list %.2f, first visit to Part B %.2f, back to Part A %.2f, worksheet "
+        "%.2f, the whole walk %.2f\n",
+        large.list / small.list, large.partB / small.partB, large.partA / small.partA,
+        large.worksheet / small.worksheet, large.walk() / small.walk());
+    const double vsBare = large.open / large.bare;
+    std::printf("open at L against bare reads of its rows: %.2f (goal <= 3)\n", vsBare);
+    // Every figure a goal reads is on the last line.
+    std::printf(
+        "ratio review_open = %.2f, open at L over its bare reads %.2f%s\n", large.open / small.open,
+        vsBare,
+        qPrintable(bench::missedNote(
+            vsBare > 3 ? QStringList{QStringLiteral("open over bare reads > 3")} : QStringList{})));
     return 0;
 }

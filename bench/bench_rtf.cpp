@@ -1,5 +1,6 @@
 // Reading a formatted note: our RTF reader against Qt's own HTML import of the
-// same document. Also shows that reading stays linear in the size of the text.
+// same document, in turns, medians of seven. Also shows that reading stays
+// linear in the size of the text.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
@@ -7,8 +8,10 @@
 #include <QTextList>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
+#include "bench/BenchTools.h"
 #include "platform/io/Rtf.h"
 
 namespace {
@@ -32,17 +35,20 @@ void fill(QTextDocument& doc, int paragraphs) {
     }
 }
 
-template <typename F>
-double medianMs(F work) {
-    std::vector<double> times;
-    for (int i = 0; i < 7; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+// Seven rounds of each piece of work, the one that goes first taking turns
+// (each round runs them in another order); the median of each.
+QList<double> medianMs(const QList<std::function<void()>>& work) {
+    QList<QList<double>> times(work.size());
+    for (int round = 0; round < 7; ++round)
+        for (qsizetype i = 0; i < work.size(); ++i) {
+            const qsizetype w = (i + round) % work.size();
+            bench::Stopwatch t;
+            work[w]();
+            times[w] << t.wallMs();
+        }
+    QList<double> out;
+    for (const QList<double>& t : times) out << bench::median(t);
+    return out;
 }
 
 }  // namespace
@@ -58,15 +64,16 @@ int main(int argc, char** argv) {
         fill(source, n);
         const QString rtf = documentToRtf(source);
         const QString html = source.toHtml();
-        const double read = medianMs([&] {
-            QTextDocument doc;
-            rtfToDocument(rtf, &doc);
-        });
-        const double html_ = medianMs([&] {
-            QTextDocument doc;
-            doc.setHtml(html);
-        });
-        const double plain = medianMs([&] { rtfToPlainText(rtf); });
+        const QList<double> m = medianMs({[&] {
+                                              QTextDocument doc;
+                                              rtfToDocument(rtf, &doc);
+                                          },
+                                          [&] {
+                                              QTextDocument doc;
+                                              doc.setHtml(html);
+                                          },
+                                          [&] { rtfToPlainText(rtf); }});
+        const double read = m[0], html_ = m[1], plain = m[2];
         std::printf("%5d paragraphs: rtf read %.2f ms, plain text %.2f ms, html read %.2f ms\n", n,
                     read, plain, html_);
         if (n == 500) {

@@ -1,7 +1,9 @@
 // The worksheet violation synchroniser on 300 rules over 20,000 worksheet
 // rows: loading the rules (stored counts) and one synchronisation with the
 // confirmation off, against the same statements run bare through Database on
-// an identical copy of the database, in the same run.
+// an identical copy of the database, in the same run. Copies of the shipped
+// database (forced writes on); three rounds, the side that goes first taking
+// turns; the medians count.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +12,7 @@
 #include <cstdio>
 
 #include "app/shell/RavloGlobals.h"
+#include "bench/BenchTools.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"
 #include "platform/io/ProgramFolder.h"
@@ -221,26 +224,31 @@ int main(int argc, char** argv) {
     ProgramFolder::setPath(dir.path());
     const QString seedPath = dir.filePath("seed.fdb");
     seed(seedPath);
-    qint64 ours = -1, bare = -1;
-    for (int round = 0; round < 3; ++round) {
-        const QString a = dir.filePath(QStringLiteral("ours%1.fdb").arg(round));
-        const QString b = dir.filePath(QStringLiteral("bare%1.fdb").arg(round));
-        QFile::copy(seedPath, a);
-        QFile::copy(seedPath, b);
-        QFile::setPermissions(a, QFile::ReadOwner | QFile::WriteOwner);
-        QFile::setPermissions(b, QFile::ReadOwner | QFile::WriteOwner);
-        int wOurs = 0, wBare = 0;
-        const qint64 o = runOurs(a, wOurs);
-        const qint64 p = runBare(b, wBare);
-        if (wOurs != wBare) {
-            std::fprintf(stderr, "different work: ours %d rules, bare %d\n", wOurs, wBare);
-            return 1;
-        }
-        ours = ours < 0 ? o : std::min(ours, o);
-        bare = bare < 0 ? p : std::min(bare, p);
-        std::printf("round %d: ours %.1f ms, bare %.1f ms, %d rules with an action\n", round,
-                    o / 1e6, p / 1e6, wOurs);
+    QList<double> ours, bare;
+    int wOurs = 0, wBare = 0;
+    const auto copy = [&](const char* side, int round) {
+        const QString path = dir.filePath(QStringLiteral("%1%2.fdb").arg(side).arg(round));
+        QFile::copy(seedPath, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    };
+    bench::takingTurns(
+        3,
+        [&](int round) {
+            ours << runOurs(copy("ours", round), wOurs) / 1e6;
+            return true;
+        },
+        [&](int round) {
+            bare << runBare(copy("bare", round), wBare) / 1e6;
+            return true;
+        });
+    if (wOurs != wBare) {
+        std::fprintf(stderr, "different work: ours %d rules, bare %d\n", wOurs, wBare);
+        return 1;
     }
-    std::printf("ratio sync = %.2f\n", double(ours) / double(bare));
+    for (int round = 0; round < 3; ++round)
+        std::printf("round %d: ours %.1f ms, bare %.1f ms\n", round, ours[round], bare[round]);
+    std::printf("%d rules with an action\n", wOurs);
+    std::printf("ratio sync = %.2f\n", bench::median(ours) / bench::median(bare));
     return 0;
 }

@@ -2,7 +2,8 @@
 // table) into a review transfer archive and imports them again, against
 // reading the same rows with bare statements and writing them back (delete,
 // then a prepared insert per row), in the same run on the same database, with
-// forced writes on as users have them. Best of three turns each, taking turns.
+// forced writes on as users have them. Five rounds, the side that goes first
+// taking turns; the medians count.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,33 +109,41 @@ int main(int argc, char** argv) {
     transfers.OnMessage = [&](const QString& text) { messages << text; };
     const QString archive = dir.filePath("transfer.zip");
 
+    constexpr int kRounds = 5;
     QStringList imported;
-    double bestExport = 1e18, bestImport = 1e18, bestOurs = 1e18, bestBare = 1e18;
-    for (int turn = 0; turn < 3; ++turn) {
-        QElapsedTimer t;
-        t.start();
-        if (!transfers.ExportReviews(keys, archive))
-            return 1;
-        const double exportMs = t.nsecsElapsed() / 1e6;
-        t.restart();
-        const ReviewImportResult r = transfers.ImportReviews(keys, archive);
-        const double importMs = t.nsecsElapsed() / 1e6;
-        if (!r.imported || !messages.isEmpty()) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(messages.join('\n')));
-            return 1;
-        }
-        // The import folds the actions of older reviews as the restore does:
-        // the rows as the first import left them are the ones to keep.
-        if (turn == 0)
-            imported = snapshot(db, tables, keys);
-        bestExport = std::min(bestExport, exportMs);
-        bestImport = std::min(bestImport, importMs);
-        bestOurs = std::min(bestOurs, exportMs + importMs);
-
-        t.restart();
-        bareTransfer(db, tables, keys);
-        bestBare = std::min(bestBare, t.nsecsElapsed() / 1e6);
-    }
+    QList<double> exports, imports, ours, bare, oursCpu, bareCpu;
+    const bool ok = bench::takingTurns(
+        kRounds,
+        [&](int) {
+            bench::Stopwatch t;
+            if (!transfers.ExportReviews(keys, archive))
+                return false;
+            const double exportMs = t.wallMs();
+            const ReviewImportResult r = transfers.ImportReviews(keys, archive);
+            const double cpu = t.cpuMs(), ms = t.wallMs();
+            if (!r.imported || !messages.isEmpty()) {
+                std::fprintf(stderr, "import failed: %s\n", qPrintable(messages.join('\n')));
+                return false;
+            }
+            // The import folds the actions of older reviews as the restore
+            // does: the rows as the first import left them are the ones to keep.
+            if (imported.isEmpty())
+                imported = snapshot(db, tables, keys);
+            exports << exportMs;
+            imports << ms - exportMs;
+            ours << ms;
+            oursCpu << cpu;
+            return true;
+        },
+        [&](int) {
+            bench::Stopwatch t;
+            bareTransfer(db, tables, keys);
+            bare << t.wallMs();
+            bareCpu << t.cpuMs();
+            return true;
+        });
+    if (!ok)
+        return 1;
     // Both ways leave the rows as they were.
     if (snapshot(db, tables, keys) != imported) {
         std::fprintf(stderr, "the transferred rows changed\n");
@@ -142,9 +151,12 @@ int main(int argc, char** argv) {
     }
     std::printf("%d reviews of %d; archive %.0f KB; database %.1f MB\n", kTransferred, kReviews,
                 QFileInfo(archive).size() / 1e3, QFileInfo(path).size() / 1e6);
-    std::printf("ours: export %.0f ms + import %.0f ms = %.0f ms\n", bestExport, bestImport,
-                bestOurs);
-    std::printf("bare statements: read, delete and insert %.0f ms\n", bestBare);
-    std::printf("ratio transfer = %.2f\n", bestOurs / bestBare);
+    using bench::median;
+    std::printf("ours: export %.0f ms + import %.0f ms = %.0f ms (cpu %.0f ms)\n", median(exports),
+                median(imports), median(ours), median(oursCpu));
+    std::printf("bare statements: read, delete and insert %.0f ms (cpu %.0f ms)\n", median(bare),
+                median(bareCpu));
+    std::printf("cpu ratio %.2f\n", median(oursCpu) / median(bareCpu));
+    std::printf("ratio transfer = %.2f\n", median(ours) / median(bare));
     return 0;
 }

@@ -1,111 +1,320 @@
-// Closing each worksheet of a review (driver qualification, hours, drug and
-// alcohol, household goods, hazardous materials, accidents) with 50 and with
-// 500 drivers: what closing does once the worksheet's data is saved, that is
-// reloading the worksheet's rules with their stored counts, counting afresh,
-// deciding and writing the review's violations, done by the worksheet classes
-// themselves. Closed after no change, and after one answer changed and
-// committed, as the worksheet's own closing step saves it.
+// Closing each worksheet (driver qualification, hours, drug and alcohol,
+// household goods, hazardous materials, accidents) of a review of 50 and one
+// of 500 drivers, as a user closes it: the worksheet opened as the review
+// window opens it (its registered opener, in the main window's area), one
+// answer changed through its control, and the window's own close timed until
+// the window is gone: its answers saved and committed, its lists closed and
+// their layouts stored, its rules reloaded, counted afresh and the review's
+// violations written and committed. Forced writes on, as shipped.
 //
-// The peer runs the fresh count statements of the same rules bare through
-// Database, one call each, on the same database in the same run: a close
-// should cost little more than its counts. Closing at 500 drivers should cost
-// at most about ten times closing at 50.
+// The peer writes the same rows with bare statements (the rows the close
+// changed, found by comparing the review's rows before and after a close of
+// ours), runs the fresh count statements of the worksheet's rules bare
+// through Database, one call each, and commits. A close should cost at most
+// about one and a half times that, and closing at 500 drivers at most about
+// twelve times closing at 50.
+#include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-#include <memory>
 
+#include "app/forms/TbaseMdiChildForm.h"
 #include "bench/DriverReviews.h"
+#include "bench/YearsOfReviews.h"
 #include "platform/db/Database.h"
-#include "platform/db/Query.h"
-#include "worksheets/accident/TfrmAccidentWorksheet.h"
-#include "worksheets/dq/TfrmDQWorksheet.h"
+#include "review/ReviewHooks.h"
+#include "worksheets/WorksheetRegistration.h"
 #include "worksheets/drug/DrugStore.h"
-#include "worksheets/drug/TdlgDrugWorksheet.h"
 #include "worksheets/hhg/HHGStore.h"
-#include "worksheets/hhg/TfrmHHGWorksheet.h"
 #include "worksheets/hm/HMStore.h"
-#include "worksheets/hm/TfrmHMWorksheet.h"
 #include "worksheets/hours/FalseLogRules.h"
+#include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/questions/TAnswerListQuestion.h"
+#include "worksheets/sync/TSyncForm.h"
 
 namespace {
 
-constexpr int kRounds = 5;
+constexpr int kRounds = 3;
 
-// A worksheet: its class, its rule query and one change of its answers.
+// A worksheet: its registered class, its rule query, the tables of its own
+// that a close may write, and one change through a control of the open
+// window. A change goes back and forth between two states: a second change
+// undoes the first.
 struct Kind {
     const char* name;
-    std::function<TSyncForm*(Database&)> make;
+    const char* cls;
     QString rules;
-    QString change;  // :R the review, :D a driver; undone by running it again
-    Params values;   // the two values the change swaps, :ON and :OFF, if any
+    QStringList tables;
+    std::function<bool(QWidget*)> change;
 };
 
-// The values a change swaps: ON becomes OFF, anything else ON.
-Params swapping(const char* on, const char* off) {
-    return {{QStringLiteral("ON"), QLatin1String(on)}, {QStringLiteral("OFF"), QLatin1String(off)}};
+void settle() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+template <class T>
+T* named(QWidget* w, const char* name) {
+    T* found = w->findChild<T*>(QLatin1String(name));
+    if (!found)
+        std::fprintf(stderr, "no %s in %s\n", name, w->metaObject()->className());
+    return found;
+}
+
+// Picks another answer in the box as a user does: the first, or the second
+// when the first is shown.
+bool toggleAnswer(QComboBox* box) {
+    if (!box || box->count() < 2)
+        return false;
+    const int row = box->currentIndex() == 0 ? 1 : 0;
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+    return true;
+}
+
+// Types another number into a field and leaves it: 3, or 4 when it shows 3.
+bool toggleNumber(QLineEdit* field) {
+    if (!field)
+        return false;
+    field->setFocus(Qt::OtherFocusReason);
+    field->setText(field->text() == QLatin1String("3") ? QStringLiteral("4") : QStringLiteral("3"));
+    emit field->editingFinished();
+    return true;
+}
+
+bool toggleBox(QCheckBox* box) {
+    if (!box || !box->isEnabled())
+        return false;
+    box->click();
+    return true;
 }
 
 QList<Kind> kinds() {
+    const QString d = QStringLiteral("DRDATA");
     return {
         {"driver qualification",
-         [](Database& d) { return new TfrmDQWorksheet(nullptr, false, &d); },
+         "TfrmDQWorksheet",
          QStringLiteral("select distinct vKey, 'DQWorksheet_AnswerViolations' as WorksheetTable, "
                         "null as WorksheetFieldName, null as WorksheetFieldValue, 'T' as "
                         "VKeyInWorksheet, null as CountTableName, null as CountViolDscFld, null "
                         "as CountViolChkFld from dqworksheet_answerlist where not vkey is null"),
-         QStringLiteral("update DQWORKSHEET_ANSWERS set ANSWER = case ANSWER when :ON then "
-                        ":OFF else :ON end where REVKEY = :R and DRKEY = :D and "
-                        "KEYQUESTION = :Q"),
-         [] {
-             Params p = swapping("02", "01");
-             p.insert(QStringLiteral("Q"), QStringLiteral("001"));
-             return p;
-         }()},
+         {d, QStringLiteral("DQWORKSHEET_ANSWERS")},
+         // The first question of the first driver answered otherwise.
+         [](QWidget* w) {
+             const auto panels = w->findChildren<TAnswerListQuestion*>();
+             return !panels.isEmpty() &&
+                    toggleAnswer(panels.first()->findChild<QComboBox*>(
+                        panels.first()->objectName() + QStringLiteral("_AnswerComboBox")));
+         }},
         {"hours",
-         [](Database& d) { return new TdlgHoursWorksheet2004(nullptr, false, &d); },
+         "TdlgHoursWorksheet2004",
          QStringLiteral("Select * from HOS_Violations\nwhere revkey = :REVKEY"),
-         QStringLiteral("update DRDATA set V11F = 3 - V11F where REVKEY = :R and DRKEY = :D"),
-         {}},
-        {"drug and alcohol", [](Database& d) { return new TdlgDrugWorksheet(nullptr, false, &d); },
+         {d, QStringLiteral("HRSDAILY"), QStringLiteral("HRSDATA"), QStringLiteral("HRSFM")},
+         // The first driver chosen, its hours shown and the current day's
+         // duty hours typed into the grid: 14, or 8.5 when it shows 14.
+         [](QWidget* w) {
+             auto* ws = static_cast<TdlgHoursWorksheet2004*>(w);
+             ws->Message = [](QMessageBox::Icon, const QString&,
+                              QMessageBox::StandardButtons buttons) {
+                 return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
+             };
+             auto* drivers = named<QComboBox>(w, "cbDrivers");
+             auto* hours = named<QAction>(w, "acHours");
+             auto* grid = named<QTableView>(w, "sgHours");
+             if (!drivers || !hours || !grid || drivers->count() == 0)
+                 return false;
+             drivers->setCurrentIndex(0);
+             settle();
+             hours->trigger();
+             settle();
+             QAbstractItemModel* model = grid->model();
+             const int row = std::max(0, grid->currentIndex().row());
+             const QModelIndex duty = model->index(row, THoursGridModel::colDuty);
+             const bool fourteen = model->data(duty).toString() == QLatin1String("14.00");
+             return model->setData(duty, fourteen ? QStringLiteral("8.5") : QStringLiteral("14"),
+                                   Qt::EditRole);
+         }},
+        {"drug and alcohol",
+         "TdlgDrugWorksheet",
          drug::store::RuleQuerySql(),
-         QStringLiteral("update DRUGWKS_DRIVERVIOLATIONS set USEDDRIVER = case USEDDRIVER when "
-                        ":ON then :OFF else :ON end where REVKEY = :R and DRKEY = :D"),
-         swapping("T", "F")},
+         {QStringLiteral("DRUGWKS_DATA"), QStringLiteral("DRUGWKS_ANSWERS"),
+          QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"), QStringLiteral("DRUGWKS_TESTING")},
+         // "No Random Testing Performed" ticked or cleared.
+         [](QWidget* w) { return toggleBox(named<QCheckBox>(w, "cbRandom")); }},
         {"household goods",
-         [](Database& d) { return new TfrmHHGWorksheet(nullptr, false, &d); },
+         "TfrmHHGWorksheet",
          hhg::store::RuleQuerySql(),
-         QStringLiteral("update HHGWKS_ANSWERS set NUMBERDISCOVERED = 3 - NUMBERDISCOVERED where "
-                        "REVKEY = :R"),
-         {}},
-        {"hazardous materials", [](Database& d) { return new TfrmHMWorksheet(nullptr, false, &d); },
+         {QStringLiteral("HHGWKS_ANSWERS"), QStringLiteral("COMPANY_WKS_DATA")},
+         [](QWidget* w) { return toggleNumber(named<QLineEdit>(w, "edNumShipmentsChecked")); }},
+        {"hazardous materials",
+         "TfrmHMWorksheet",
          hm::store::RuleQuerySql(),
-         QStringLiteral("update HMWKS_ANSWERS set ANSWER = case ANSWER when :ON then :OFF else "
-                        ":ON end where REVKEY = :R and DRKEY = :D"),
-         swapping("T", "F")},
-        {"accident", [](Database& d) { return new TfrmAccidentWorksheet(nullptr, false, &d); },
+         {QStringLiteral("HMWKS_ANSWERS"), QStringLiteral("COMPANY_WKS_DATA")},
+         [](QWidget* w) {
+             return toggleNumber(named<QLineEdit>(w, "edNumTrainingRecordsChecked"));
+         }},
+        {"accident",
+         "TfrmAccidentWorksheet",
          QStringLiteral("Select * from accident_violations -- view\nwhere revkey = :REVKEY"),
-         QStringLiteral("update ACCIDENTWKS_DATA set NOT_SENT_TO_STATE = case NOT_SENT_TO_STATE "
-                        "when :ON then :OFF else :ON end where REVKEY = :R and DRKEY = :D"),
-         swapping("T", "F")},
+         {QStringLiteral("ACCIDENTWKS_DATA"), QStringLiteral("COMPANY_WKS_DATA")},
+         // "No Accident Register" ticked or cleared.
+         [](QWidget* w) { return toggleBox(named<QCheckBox>(w, "cbNoRegister")); }},
     };
 }
 
-// What closing does after the save: the rules reloaded, counted, decided and
-// written.
-double close(TSyncForm& ws, Query& rules, const QString& rev) {
-    QElapsedTimer t;
-    t.start();
-    rules.close();
-    if (rules.paramNames().contains(QStringLiteral("REVKEY")))
-        rules.setParam(QStringLiteral("REVKEY"), rev);
-    rules.open();
-    ws.SetRuleQuery(&rules);
-    ws.SyncViolations();
-    return bench::msSince(t);
+// Opens the worksheet as the review window does; the window, or null.
+QWidget* openWorksheet(QMdiArea& area, const Kind& kind, const QString& rev) {
+    const QList<QMdiSubWindow*> before = area.subWindowList();
+    ReviewHooks::ReviewContext context;
+    context.revKey = rev;
+    context.reviewType = QStringLiteral("C");
+    CurrentRevKey = rev;
+    ReviewHooks::openReviewTarget(QLatin1String(kind.cls), context);
+    settle();
+    for (QMdiSubWindow* s : area.subWindowList())
+        if (!before.contains(s) && s->widget()) {
+            if (auto* ws = qobject_cast<TSyncForm*>(s->widget())) {
+                // The confirmation of the violations is the user's to read,
+                // not the program's time.
+                ws->ConfirmSync = false;
+                ws->ShowError = [](const QString& text) {
+                    std::fprintf(stderr, "error: %s\n", qPrintable(text));
+                };
+            }
+            return s->widget();
+        }
+    return nullptr;
+}
+
+// Closes the window through its own close; the time in ms until it is gone,
+// or -1 when it stayed.
+double closeWorksheet(QWidget* window, double* cpu) {
+    QPointer<QWidget> w(window);
+    bench::Stopwatch t;
+    w->close();
+    for (int i = 0; w && i < 100; ++i) settle();
+    settle();
+    *cpu = t.cpuMs();
+    return w ? -1 : t.wallMs();
+}
+
+// ---- The rows of a review, to find what a close wrote
+
+// A table's rows of the review by their key (the primary key, the unique
+// key of VIOLDATA, or else every column).
+struct TableRows {
+    QString table;
+    QStringList columns, key;
+    QMap<QString, QVariantList> rows;
+};
+using Snapshot = QList<TableRows>;
+
+QString keyOf(const TableRows& t, const QVariantList& row) {
+    QStringList parts;
+    for (const QString& k : t.key) {
+        const QVariant v = row.value(int(t.columns.indexOf(k)));
+        parts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+    }
+    return parts.join(QChar(u'\x1f'));
+}
+
+Snapshot snapshot(Database& db, const QStringList& tables, const QString& rev) {
+    Snapshot out;
+    for (const QString& table : tables) {
+        TableRows t;
+        t.table = table;
+        t.columns = bench::storedColumns(db, table);
+        t.key = db.primaryKey(table);
+        if (t.key.isEmpty() && table == QLatin1String("VIOLDATA"))
+            t.key = QStringList{QStringLiteral("REVKEY"), QStringLiteral("FEDSTATE"),
+                                QStringLiteral("VKEY"), QStringLiteral("SOURCE")};
+        if (t.key.isEmpty())
+            t.key = t.columns;
+        for (const QVariantList& r : db.rows(QStringLiteral("select %1 from %2 where REVKEY = :R")
+                                                 .arg(t.columns.join(QLatin1Char(',')), table),
+                                             {{QStringLiteral("R"), rev}}))
+            t.rows.insert(keyOf(t, r), r);
+        out << t;
+    }
+    return out;
+}
+
+struct Write {
+    QString sql;
+    Params params;
+};
+
+// The statements that take the rows from `from` to `to`, one a row.
+QList<Write> writesBetween(const Snapshot& from, const Snapshot& to) {
+    QList<Write> out;
+    for (int i = 0; i < from.size(); ++i) {
+        const TableRows& a = from[i];
+        const TableRows& b = to[i];
+        const auto where = [&](const QVariantList& row, Params& p) {
+            QStringList terms;
+            for (const QString& k : a.key) {
+                const QString name = QStringLiteral("K%1").arg(p.size());
+                p.insert(name, row.value(int(a.columns.indexOf(k))));
+                terms << QStringLiteral("%1 is not distinct from :%2").arg(k, name);
+            }
+            return terms.join(QStringLiteral(" and "));
+        };
+        for (auto it = a.rows.cbegin(); it != a.rows.cend(); ++it) {
+            Write w;
+            if (!b.rows.contains(it.key())) {
+                w.sql = QStringLiteral("delete from %1 where ").arg(a.table) + where(*it, w.params);
+                out << w;
+                continue;
+            }
+            const QVariantList& now = b.rows[it.key()];
+            QStringList sets;
+            for (int c = 0; c < a.columns.size(); ++c)
+                if (now[c] != (*it)[c] || now[c].isNull() != (*it)[c].isNull()) {
+                    const QString name = QStringLiteral("V%1").arg(w.params.size());
+                    w.params.insert(name, now[c]);
+                    sets << QStringLiteral("%1 = :%2").arg(a.columns[c], name);
+                }
+            if (sets.isEmpty())
+                continue;
+            w.sql = QStringLiteral("update %1 set %2 where ")
+                        .arg(a.table, sets.join(QStringLiteral(", "))) +
+                    where(*it, w.params);
+            out << w;
+        }
+        for (auto it = b.rows.cbegin(); it != b.rows.cend(); ++it) {
+            if (a.rows.contains(it.key()))
+                continue;
+            Write w;
+            QStringList marks;
+            for (int c = 0; c < b.columns.size(); ++c) {
+                const QString name = QStringLiteral("V%1").arg(c);
+                w.params.insert(name, (*it)[c]);
+                marks << QLatin1Char(':') + name;
+            }
+            w.sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                        .arg(b.table, b.columns.join(QLatin1Char(',')), marks.join(u','));
+            out << w;
+        }
+    }
+    return out;
+}
+
+// The rows of a snapshot that differ from another, as text (none: equal).
+int differences(const Snapshot& a, const Snapshot& b) {
+    return int(writesBetween(a, b).size());
 }
 
 QString count(Database& db, const QString& sql, const Params& p) {
@@ -242,8 +451,30 @@ double bareCounts(Database& db, const Kind& kind, const QString& rev, qint64& su
     return ms;
 }
 
+// The peer's turn: the rows of the change and of the violations written bare,
+// the counts read between them, one commit.
+double peerTurn(Database& db, const Kind& kind, const QString& rev, const QList<Write>& writes,
+                qint64& sum, double* cpu) {
+    const auto violations = [](const Write& w) {
+        return w.sql.contains(QLatin1String(" VIOLDATA ")) ||
+               w.sql.contains(QLatin1String(" REVIEW "));
+    };
+    bench::Stopwatch t;
+    for (const Write& w : writes)
+        if (!violations(w))
+            db.execute(w.sql, w.params);
+    bareCounts(db, kind, rev, sum);
+    for (const Write& w : writes)
+        if (violations(w))
+            db.execute(w.sql, w.params);
+    db.commitRetaining();
+    *cpu = t.cpuMs();
+    return t.wallMs();
+}
+
 struct Figures {
-    QList<double> same, changed, bare;
+    double close = 0, peer = 0, closeCpu = 0, peerCpu = 0;
+    int rowsWritten = 0;
 };
 
 }  // namespace
@@ -252,71 +483,145 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     bench::DriverReviewsProgram program;
-    if (!program.open())
+    if (!program.open(bench::kDriverSizes, true))
         return 1;
     Database& db = program.db();
+    RegisterWorksheetsFolder();
+    QMdiArea area;
+    area.resize(1366, 740);
+    area.show();
+    TbaseMdiChildForm::setMdiArea(&area);
+    // A box a worksheet shows is answered as a user would (and named: the
+    // benchmark should not meet one).
+    QTimer boxes;
+    boxes.setInterval(1);
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            std::fprintf(stderr, "answered: %s %s\n", qPrintable(modal->windowTitle()),
+                         box ? qPrintable(box->text()) : "");
+            if (box)
+                box->done(QMessageBox::Ok);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    boxes.start();
 
     // Words on the command line keep only the worksheets whose names hold
     // one of them (to look at one close in a profiler).
     const QStringList only = app.arguments().mid(1);
     double worst = 0, worstGrowth = 0;
     QString worstName, worstGrowthName;
+    QStringList drifted;
     for (const Kind& kind : kinds()) {
         const QString name = QString::fromLatin1(kind.name);
         if (!bench::chosen(only, name))
             continue;
         QMap<int, Figures> fig;
-        std::unique_ptr<TSyncForm> ws(kind.make(db));
-        ws->ConfirmSync = false;
-        ws->SyncEnabled = true;
-        Query rules(db, kind.rules);
-        qint64 checksum = 0;
+        const QStringList tables =
+            kind.tables + QStringList{QStringLiteral("VIOLDATA"), QStringLiteral("REVIEW")};
         for (const int drivers : bench::kDriverSizes) {
             const QString rev = bench::driverReview(drivers);
-            CurrentRevKey = rev;
-            close(*ws, rules, rev);  // the review's violations in line first
-            for (int round = 0; round < kRounds; ++round) {
-                Figures& f = fig[drivers];
-                f.bare << bareCounts(db, kind, rev, checksum);
-                f.same << close(*ws, rules, rev);
-                Params change = kind.values;
-                change.insert(QStringLiteral("R"), rev);
-                change.insert(QStringLiteral("D"), QStringLiteral("00001"));
-                db.execute(kind.change, change);
-                // Saved as closing saves a worksheet's answers before it
-                // brings the violations in line: committed.
-                db.commitRetaining();
-                f.changed << close(*ws, rules, rev);
+            // One close of ours with the change, the other: the two states
+            // the rounds go between, and the rows each side writes.
+            Snapshot state[2];
+            for (Snapshot& s : state) {
+                QWidget* w = openWorksheet(area, kind, rev);
+                double cpu = 0;
+                if (!w || !kind.change(w) || closeWorksheet(w, &cpu) < 0) {
+                    std::fprintf(stderr, "the %s worksheet did not open, change or close\n",
+                                 kind.name);
+                    return 1;
+                }
+                s = snapshot(db, tables, rev);
             }
+            const QList<Write> writes[2] = {writesBetween(state[1], state[0]),
+                                            writesBetween(state[0], state[1])};
+            int at = 1;
+            qint64 sum = 0;
+            QList<double> ours, peer, oursCpu, peerCpu;
+            // The first round warms the engine's caches and is not counted.
+            const bool ok = bench::takingTurns(
+                kRounds + 1,
+                [&](int round) {
+                    QWidget* w = openWorksheet(area, kind, rev);
+                    if (!w || !kind.change(w)) {
+                        std::fprintf(stderr, "the %s worksheet did not open or change\n",
+                                     kind.name);
+                        return false;
+                    }
+                    settle();
+                    double cpu = 0;
+                    const double ms = closeWorksheet(w, &cpu);
+                    if (ms < 0) {
+                        std::fprintf(stderr, "the %s worksheet did not close\n", kind.name);
+                        return false;
+                    }
+                    at = 1 - at;
+                    if (round > 0) {
+                        ours << ms;
+                        oursCpu << cpu;
+                    }
+                    return true;
+                },
+                [&](int round) {
+                    double cpu = 0;
+                    const double ms = peerTurn(db, kind, rev, writes[1 - at], sum, &cpu);
+                    at = 1 - at;
+                    if (round > 0) {
+                        peer << ms;
+                        peerCpu << cpu;
+                    }
+                    return true;
+                });
+            if (!ok)
+                return 1;
+            // Both sides wrote the same rows: the review is in one of the two states.
+            if (differences(snapshot(db, tables, rev), state[at]) != 0)
+                drifted << QStringLiteral("%1 at %2").arg(name).arg(drivers);
+            Figures& f = fig[drivers];
+            f.close = bench::median(ours);
+            f.peer = bench::median(peer);
+            f.closeCpu = bench::median(oursCpu);
+            f.peerCpu = bench::median(peerCpu);
+            f.rowsWritten = int(writes[0].size());
         }
         const Figures& s = fig[50];
         const Figures& l = fig[500];
-        const double ratioSame = bench::median(l.same) / bench::median(l.bare);
-        const double ratioChanged = bench::median(l.changed) / bench::median(l.bare);
-        const double growth = std::max(bench::median(l.same) / bench::median(s.same),
-                                       bench::median(l.changed) / bench::median(s.changed));
+        const double ratio = l.close / l.peer;
+        const double growth = l.close / s.close;
         std::printf(
-            "%-22s 50: close %.2f / %.2f ms (no change / one change), counts %.2f ms; "
-            "500: close %.2f / %.2f ms, counts %.2f ms; 500/bare %.2f / %.2f, "
+            "%-20s 50: close %.1f ms (cpu %.1f), peer %.1f ms (cpu %.1f); 500: close %.1f ms "
+            "(cpu %.1f), peer %.1f ms (cpu %.1f), %d rows written; 500/peer %.2f (cpu %.2f), "
             "500/50 %.2f\n",
-            kind.name, bench::median(s.same), bench::median(s.changed), bench::median(s.bare),
-            bench::median(l.same), bench::median(l.changed), bench::median(l.bare), ratioSame,
-            ratioChanged, growth);
-        if (std::max(ratioSame, ratioChanged) > worst) {
-            worst = std::max(ratioSame, ratioChanged);
-            worstName = QString::fromLatin1(kind.name);
+            kind.name, s.close, s.closeCpu, s.peer, s.peerCpu, l.close, l.closeCpu, l.peer,
+            l.peerCpu, l.rowsWritten, ratio, l.closeCpu / l.peerCpu, growth);
+        std::fflush(stdout);
+        if (ratio > worst) {
+            worst = ratio;
+            worstName = name;
         }
         if (growth > worstGrowth) {
             worstGrowth = growth;
-            worstGrowthName = QString::fromLatin1(kind.name);
+            worstGrowthName = name;
         }
-        ws.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    std::printf("worst close at 500 drivers over its bare counts: %s (goal <= 1.5)\n",
+    boxes.stop();
+    TbaseMdiChildForm::setMdiArea(nullptr);
+    std::printf("worst close at 500 drivers over its peer: %s (goal <= 1.5)\n",
                 qPrintable(worstName));
     std::printf("growth 500/50 drivers = %.2f, worst %s (goal <= 12)\n", worstGrowth,
                 qPrintable(worstGrowthName));
-    std::printf("ratio worksheet_close = %.2f\n", worst);
+    if (!drifted.isEmpty())
+        std::printf("the two sides left different rows: %s\n", qPrintable(drifted.join(u',')));
+    // Every figure a goal reads is on the last line, and a miss is said there.
+    QStringList missed;
+    if (worstGrowth > 12)
+        missed << QStringLiteral("growth 500/50 = %1").arg(worstGrowth, 0, 'f', 2);
+    if (!drifted.isEmpty())
+        missed << QStringLiteral("the sides wrote different rows");
+    std::printf("ratio worksheet_close = %.2f, growth 500/50 = %.2f%s\n", worst, worstGrowth,
+                qPrintable(bench::missedNote(missed)));
     return 0;
 }

@@ -187,8 +187,6 @@ int main(int argc, char** argv) {
     if (worstGrowth > 25)
         missed << QStringLiteral("growth 1000/50 %1 > 25").arg(worstGrowth, 0, 'f', 2);
     std::printf("ratio worksheet_open = %.2f, growth 1000/50 = %.2f%s\n", worst, worstGrowth,
-                missed.isEmpty()
-                    ? ""
-                    : qPrintable(QStringLiteral(" (missed: %1)").arg(missed.join(u"; "))));
+                qPrintable(bench::missedNote(missed)));
     return 0;
 }

@@ -27,6 +27,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "platform/io/ZipArchive.h"
 
 using namespace reviewtransfer;
@@ -98,7 +99,10 @@ QString folderFault(const QString& archive, const QString& folder, const QString
 // Extracts one entry (an exact name) into folder; the file's path.
 QString extractEntry(const QString& archive, const QString& entry, const QString& folder) {
     QStringList extracted;
-    const ZipResult r = ZipArchive::extract(archive, exactMask(entry), folder, &extracted);
+    // A working file, read at once and then deleted: not synced to disk (a
+    // sync per packet cost an import a wait on the disk for every table).
+    const ZipResult r = ZipArchive::extract(archive, exactMask(entry), folder, &extracted,
+                                            ZipArchive::Written::Working);
     if (r.code == ZipResult::CannotWrite)
         throw FolderError(folderFault(archive, folder, r.text));
     if (r.code != 0 || !extracted.contains(entry))
@@ -180,10 +184,18 @@ bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& ar
 
     Params params;
     const QString in = KeyListParams(keys, params);
+    // Each packet is a working file that only goes on into the archive
+    // (written beside its target, renamed when complete): the same text as
+    // a query's packet, written as the rows come and not synced to disk (a
+    // sync per table cost an export a wait on the disk for every table).
     const auto save = [&](const QString& sql, const QString& file) {
-        Query q(db, sql);
-        for (auto it = params.cbegin(); it != params.cend(); ++it) q.setParam(it.key(), it.value());
-        SaveQueryAsXml(q, TempFolder + file);
+        Statement s(db, sql);
+        s.bind(params);
+        s.execute();
+        SafeFile out(TempFolder + file, SafeFile::Sync::Scratch);
+        DataPacket::saveStatement(s, out, {{QStringLiteral("LCID"), QStringLiteral("1033")}},
+                                  DataPacket::Variant::Utf8);
+        out.commit();
     };
     save(QStringLiteral("select 'T' as Selected, RevKey,Name_ from Review\nwhere RevKey in ") + in,
          kManifest);

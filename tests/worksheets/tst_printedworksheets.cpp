@@ -11,6 +11,7 @@
 #include "SampleWorksheets.h"
 #include "WindowExits.h"
 #include "app/data/TdmRavloFrm.h"
+#include "platform/io/IniFile.h"
 #include "review/window/TfrmMdiReview.h"
 
 using namespace SampleWorksheets;
@@ -25,13 +26,37 @@ private slots:
 
 private:
     // Opens and closes every worksheet the open review offers; returns their
-    // classes.
-    QStringList visitWorksheets();
+    // classes. With writes, each close that wrote adds what it wrote.
+    QStringList visitWorksheets(QStringList* writes = nullptr);
     std::unique_ptr<WindowExits::Shell> m_shell;
     QString m_key;
 };
 
-QStringList TestPrintedWorksheets::visitWorksheets() {
+namespace {
+
+// The rows this attachment has inserted, updated or deleted so far, by
+// table (the engine's own tables left out).
+QMap<QString, qint64> rowChanges(Database& db) {
+    Transaction tr(db);  // a fresh snapshot of the monitoring tables
+    QMap<QString, qint64> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select trim(t.MON$TABLE_NAME), r.MON$RECORD_INSERTS + "
+                                "r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES "
+                                "from MON$TABLE_STATS t "
+                                "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
+                                "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
+                                "where a.MON$ATTACHMENT_ID = current_connection and "
+                                "t.MON$TABLE_NAME not starting with 'RDB$' and "
+                                "t.MON$TABLE_NAME not starting with 'MON$'"),
+                 {}, &tr))
+        out.insert(r[0].toString(), r[1].toLongLong());
+    tr.commit();
+    return out;
+}
+
+}  // namespace
+
+QStringList TestPrintedWorksheets::visitWorksheets(QStringList* writes) {
     QStringList visited;
     for (const Sheet& sheet : {kDrug, kDQ, kHours, kHHG, kAccident, kHM}) {
         const QAction* offered = frmMdiReview->action(QLatin1String(sheet.action));
@@ -42,9 +67,22 @@ QStringList TestPrintedWorksheets::visitWorksheets() {
             visited << QStringLiteral("%1 did not open").arg(QLatin1String(sheet.cls));
             continue;
         }
+        const QMap<QString, qint64> rowsBefore = rowChanges(m_shell->db());
+        const int savesBefore = IniFile::savesSoFar();
         WindowExits::closeAnswering(found, {QStringLiteral("TdlgConfirmSync.btnOk")});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         visited << QLatin1String(sheet.cls);
+        if (!writes)
+            continue;
+        QStringList wrote;
+        const QMap<QString, qint64> rowsAfter = rowChanges(m_shell->db());
+        for (auto it = rowsAfter.cbegin(); it != rowsAfter.cend(); ++it)
+            if (const qint64 n = it.value() - rowsBefore.value(it.key()); n != 0)
+                wrote << QStringLiteral("%1 rows of %2").arg(n).arg(it.key());
+        if (const int saves = IniFile::savesSoFar() - savesBefore; saves != 0)
+            wrote << QStringLiteral("%1 saves of the settings").arg(saves);
+        if (!wrote.isEmpty())
+            *writes << QLatin1String(sheet.cls) + QStringLiteral(": ") + wrote.join(u',');
     }
     return visited;
 }
@@ -77,9 +115,12 @@ void TestPrintedWorksheets::worksheetsLeavePrintedAlone() {
     m_shell->closeReview();
     QString problem = MovedStatuses(printed, ReviewStatuses(db, key));
     QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("closing: ") + problem));
-    // Opening again and visiting every worksheet changes nothing.
+    // Opening again and visiting every worksheet changes nothing: closing
+    // one with nothing changed writes no row and saves no settings.
     QVERIFY(m_shell->openReview(key));
-    QCOMPARE(visitWorksheets(), first);
+    QStringList writes;
+    QCOMPARE(visitWorksheets(&writes), first);
+    QVERIFY2(writes.isEmpty(), qPrintable(writes.join(u'\n')));
     m_shell->closeReview();
     problem = MovedStatuses(printed, ReviewStatuses(db, key));
     QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("worksheets: ") + problem));

@@ -16,6 +16,7 @@ void Write(Database& db, const QString& revKey, const Values& values) {
         throw RavloError(QStringLiteral("No review is open."));
     QStringList columns{QStringLiteral("REVKEY")};
     QStringList params{QStringLiteral(":REVKEY")};
+    QStringList sets, differs;
     Params bound{{QStringLiteral("REVKEY"), revKey}};
     int n = 0;
     for (const auto& [column, value] : values) {
@@ -25,12 +26,27 @@ void Write(Database& db, const QString& revKey, const Values& values) {
         const QString name = QStringLiteral("V%1").arg(n++);
         columns << checked;
         params << QLatin1Char(':') + name;
+        sets << QStringLiteral("%1 = :%2").arg(checked, name);
+        differs << QStringLiteral("%1 IS DISTINCT FROM :%2").arg(checked, name);
         bound.insert(name, value);
     }
-    db.execute(QStringLiteral("update or insert into COMPANY_WKS_DATA (%1) values (%2) "
-                              "matching (REVKEY)")
-                   .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-               bound);
+    // A row that holds these values already is left alone: a worksheet
+    // closed without a change writes nothing (every page written costs a
+    // synchronous write). One statement decides and writes; nothing updated
+    // means the row is as given, or there is none.
+    if (!sets.isEmpty() &&
+        db.execute(
+            QStringLiteral("update %1 set %2 where REVKEY = :REVKEY and (%3)")
+                .arg(kTable, sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))),
+            bound) > 0)
+        return;
+    if (db.exists(QStringLiteral("select 1 from %1 where REVKEY = :REVKEY").arg(kTable),
+                  {{QStringLiteral("REVKEY"), revKey}}))
+        return;
+    db.execute(
+        QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(kTable, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
+        bound);
 }
 
 namespace {

@@ -13,9 +13,10 @@ namespace CompanyWksData {
 
 using Values = QList<QPair<QString, QVariant>>;
 
-// Writes the given columns of the review's row in one statement, creating the
-// row when the review has none. Column names are checked against the table;
-// every value is bound. Does not commit.
+// Writes the given columns of the review's row, creating the row when the
+// review has none; a row that holds the values already is not written.
+// Column names are checked against the table; every value is bound. Does not
+// commit.
 void Write(Database& db, const QString& revKey, const Values& values);
 
 // A number column of the review's row as the worksheets show it: a missing

@@ -47,8 +47,8 @@ void RecordNote::Open(const QString& revKey, const QString& recordKey) {
 void RecordNote::Close() {
     if (!qyNote->isActive())
         return;
-    if (qyNote->isEditing())
-        qyNote->post();
+    // An edit that changed nothing is dropped: closing writes no row then.
+    qyNote->checkBrowseMode();
     m_db.commitRetaining();
     qyNote->close();
 }

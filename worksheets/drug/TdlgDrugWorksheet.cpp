@@ -608,9 +608,10 @@ void TdlgDrugWorksheet::acAllDriversExecute() {
 }
 
 void TdlgDrugWorksheet::postEdits() {
+    // The data row stays in edit state while the window is open: an edit
+    // that changed nothing is dropped, not written again.
     for (Dataset* ds : {static_cast<Dataset*>(tbDrugData), static_cast<Dataset*>(Note->qyNote)})
-        if (ds->isEditing())
-            ds->post();
+        ds->checkBrowseMode();
     if (Calculator && Calculator->qyTesting->isEditing())
         Calculator->qyTesting->post();
     for (TbaseRavloBrowse* list :

@@ -299,8 +299,9 @@ void TAnswerListQuestion::PositionAnswer() {
     if (!a || !a->isActive())
         return;
     try {
-        if (a->isEditing())
-            a->post();
+        // The panel before held the row in edit: written when it changed,
+        // dropped when not (a worksheet opened and closed writes nothing).
+        a->checkBrowseMode();
         if (a->locate(QStringLiteral("KEYQUESTION"), KeyQuestion, Dataset::CaseInsensitive)) {
             a->edit();
         } else {
@@ -370,23 +371,39 @@ void TAnswerListQuestion::SaveAnswer() {
                                                              : nullptr;
     const TKeyData* key = SelectedKeyData();
     const QString code = key ? key->AnswerCode : QString();
-    a.setValue(QStringLiteral("ANSWER"), code);
+    setChanged(a, QStringLiteral("ANSWER"), code);
     // A date field holding text that is no date (refused, not corrected
     // yet: the worksheet is closing, say) keeps the stored date.
     const QDate d = source ? source->date() : QDate();
     if (!source || !source->holdsNoDate())
-        a.setValue(QLatin1String(m_traits.dateColumn),
+        setChanged(a, QLatin1String(m_traits.dateColumn),
                    d.isValid() ? QVariant(d.startOfDay()) : QVariant());
-    a.setValue(QStringLiteral("OTHERSECTIONNUMBER"), SectionEdit->text());
-    a.setValue(QStringLiteral("OTHERDESCRIPTION"), Memo->toPlainText());
+    setChanged(a, QStringLiteral("OTHERSECTIONNUMBER"), SectionEdit->text());
+    setChanged(a, QStringLiteral("OTHERDESCRIPTION"), Memo->toPlainText());
     if (code == QLatin1String(m_traits.plainCode))
-        a.setValue(QLatin1String(m_traits.dateColumn), QVariant());
+        setChanged(a, QLatin1String(m_traits.dateColumn), QVariant());
     else
-        a.setValue(QStringLiteral("COMMENTS"), ViolMemo->toPlainText());
+        setChanged(a, QStringLiteral("COMMENTS"), ViolMemo->toPlainText());
     if (!AddAnswer->isHidden() && !AddAnswer->holdsNoDate())
-        a.setValue(QStringLiteral("ADDITIONALANSWER"), AdditionalAnswerText(AddAnswer->date()));
+        setChanged(a, QStringLiteral("ADDITIONALANSWER"), AdditionalAnswerText(AddAnswer->date()));
     SaveExtra(a);
-    a.post();
+    // An answer as stored is not written again (a new row always is).
+    if (a.state() == Dataset::State::Edit && !a.isModified())
+        a.cancel();
+    else
+        a.post();
+}
+
+void TAnswerListQuestion::setChanged(Dataset& a, const QString& field, const QVariant& value) {
+    // An empty text is read back as no value: a field without one holds it.
+    const auto none = [](const QVariant& v) {
+        return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+    };
+    const QVariant now = a.value(field);
+    if (none(now) && none(value))
+        return;
+    if (none(now) != none(value) || now != value)
+        a.setValue(field, value);
 }
 
 void TAnswerListQuestion::refuseNonDates(TDateField* field) {

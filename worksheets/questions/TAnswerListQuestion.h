@@ -104,6 +104,9 @@ protected:
     virtual void FillNewAnswerRow(Dataset& a) { Q_UNUSED(a); }
     virtual void LoadExtra(Dataset& a) { Q_UNUSED(a); }
     virtual void SaveExtra(Dataset& a) { Q_UNUSED(a); }
+    // Sets the answer row's field to value unless it holds it already, so
+    // that saving an answer as it stands writes nothing.
+    static void setChanged(Dataset& a, const QString& field, const QVariant& value);
 
     void resizeEvent(QResizeEvent* event) override;
     const AnswerListTraits& m_traits;

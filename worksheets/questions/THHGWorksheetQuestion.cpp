@@ -24,7 +24,7 @@ void THHGWorksheetQuestion::ReadQuestionRow(Dataset& q) {
 }
 
 void THHGWorksheetQuestion::FillNewAnswerRow(Dataset& a) {
-    a.setValue(QStringLiteral("HHG_TYPE"), HHGType);
+    setChanged(a, QStringLiteral("HHG_TYPE"), HHGType);
 }
 
 void THHGWorksheetQuestion::LoadExtra(Dataset& a) {
@@ -32,5 +32,5 @@ void THHGWorksheetQuestion::LoadExtra(Dataset& a) {
 }
 
 void THHGWorksheetQuestion::SaveExtra(Dataset& a) {
-    a.setValue(QStringLiteral("HHG_TYPE"), HHGType);
+    setChanged(a, QStringLiteral("HHG_TYPE"), HHGType);
 }
