@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/FieldLink.h"
 
@@ -97,6 +98,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched != m_control || FieldLink::causedByMessage(event) || (m_skip && m_skip(*event)))
             return false;
+        std::optional<FieldLink::LeaveScope> leaving;
+        if (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave)
+            leaving.emplace(event);
         switch (event->type()) {
             case QEvent::FocusIn:
                 if (m_focusIn)
