@@ -128,6 +128,20 @@ QStringList PendingEdits(Database& db) {
     return out;
 }
 
+void TakeTypingIntoFields(Database& db) {
+    for (FieldLink* link : allFieldLinks()) {
+        Dataset* ds =
+            link->isModified() && link->dataSource() ? link->dataSource()->dataset() : nullptr;
+        if (!ds || ds->database() != &db)
+            continue;
+        try {
+            link->flush();
+        } catch (const RavloError&) {
+            // Refused: the text stays on screen, for the next save to tell.
+        }
+    }
+}
+
 QStringList LostPosts(Database& db, const QStringList& work) {
     const QList<FieldLink*> links = allFieldLinks();
     QStringList out;

@@ -27,6 +27,11 @@ QStringList PendingEdits(Database& db);
 // noted) when no dataset names any.
 QStringList LostPosts(Database& db, const QStringList& work);
 
+// Writes the typing still in the controls of db's datasets into their
+// fields (each a pending edit then); a value a field refuses stays in its
+// control.
+void TakeTypingIntoFields(Database& db);
+
 // Whether window holds typing of its own that is not written yet: an edit of
 // one of its datasets, or a field's typed value. A window without any loses
 // nothing when it closes over a lost connection.

@@ -367,6 +367,10 @@ void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
     // step cut off by the loss) goes back into its window's edit, kept and
     // written when the server answers as typing never posted is; what
     // cannot go back is named by its window and field.
+    // Typing still in its control goes into its field first: the datasets
+    // read again below keep their edits, where a control would show the
+    // stored value over what was typed.
+    TakeTypingIntoFields(*m_db);
     const bool workGone =
         loss.workLost && !(DatasetRegistry::of(*m_db).takeBackPosts() && m_db->forgetLostWork());
     const QStringList lost = workGone ? LostPosts(*m_db, loss.work) : QStringList();

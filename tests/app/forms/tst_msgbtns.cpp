@@ -2,6 +2,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/forms/TfrmProgress.h"
