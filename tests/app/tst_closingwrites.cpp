@@ -18,6 +18,7 @@
 #include "Controls.h"
 #include "ReviewSession.h"
 #include "WarningLog.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseForm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/shell/RavloGlobals.h"
