@@ -15,10 +15,22 @@ class QWidget;
 // the dataset's name when it is not a table), each once.
 QStringList PendingEditNames(Database& db);
 
-// The same edits as the user knows them: "<part or window>: <field>" for
-// every changed field, by the label beside the control it was typed into
-// (the field's display label when no control shows it), each once.
+// The same edits as the user knows them, with the typing still in its
+// control: "<part or window>: <field>" for every changed field, by the review
+// part's tab caption or the window's own title (an MDI window's, never the
+// main window's) and the label beside the control it was typed into (the
+// window alone for a control without one), each once.
 QStringList PendingEdits(Database& db);
+
+// The posts a lost connection took along that could not go back into their
+// windows' edits, named as PendingEdits names typing; work (what the database
+// noted) when no dataset names any.
+QStringList LostPosts(Database& db, const QStringList& work);
+
+// Writes the typing still in the controls of db's datasets into their
+// fields (each a pending edit then); a value a field refuses stays in its
+// control.
+void TakeTypingIntoFields(Database& db);
 
 // Whether window holds typing of its own that is not written yet: an edit of
 // one of its datasets, or a field's typed value. A window without any loses
@@ -36,6 +48,9 @@ enum class PendingFate {
 // engine's words.
 QString LostConnectionMessage(const QStringList& pending, const QString& serverText,
                               PendingFate fate = PendingFate::Kept);
+// The same with both: kept (written when the database answers) and lost.
+QString LostConnectionMessage(const QStringList& kept, const QStringList& lost,
+                              const QString& serverText);
 
 // A save that found the connection lost and could not write everything: its
 // message (LostConnectionMessage) already names what was not written.

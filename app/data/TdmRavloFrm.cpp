@@ -306,10 +306,7 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
     if (!m_db->isConnectionAlive()) {
         // Nothing can be posted or committed over a lost attachment: the
         // edits are kept through the reconnect and posted after it.
-        Database::ConnectionLoss loss;
-        loss.workLost = m_db->hasUncommittedWork();
-        loss.work = m_db->uncommittedWork();
-        ReconnectAfterLoss(loss);
+        ReconnectAfterLoss(m_db->currentLoss());
         if (postEdits) {
             for (Dataset* ds : DatasetRegistry::of(*m_db).datasets())
                 if (ds->isEditing())
@@ -366,13 +363,25 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
 }
 
 void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
+    // What the lost transaction held and the database never committed (a
+    // step cut off by the loss) goes back into its window's edit, kept and
+    // written when the server answers as typing never posted is; what
+    // cannot go back is named by its window and field.
+    // Typing still in its control goes into its field first: the datasets
+    // read again below keep their edits, where a control would show the
+    // stored value over what was typed.
+    TakeTypingIntoFields(*m_db);
+    const bool workGone =
+        loss.workLost && !(DatasetRegistry::of(*m_db).takeBackPosts() && m_db->forgetLostWork());
+    const QStringList lost = workGone ? LostPosts(*m_db, loss.work) : QStringList();
     try {
         m_db->reattach();
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         // Nothing is closed: the datasets keep the user's edits for the next
-        // step once the server answers.
-        throw LostConnectionError(LostConnectionMessage(PendingEdits(*m_db), e.message()),
+        // step once the server answers; the database keeps its record of
+        // the work that could not go back, for the next try to name.
+        throw LostConnectionError(LostConnectionMessage(PendingEdits(*m_db), lost, e.message()),
                                   e.message());
     }
     EnableTableControls(false);
@@ -388,9 +397,9 @@ void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
     // The typing kept through the loss is written once the step that met the
     // loss is done (it may be a post of one of these datasets).
     QTimer::singleShot(0, this, [this] { WriteKeptEdits(); });
-    if (loss.workLost)
-        throw LostConnectionError(
-            LostConnectionMessage(loss.work, loss.serverText, PendingFate::Lost), loss.serverText);
+    if (workGone)
+        throw LostConnectionError(LostConnectionMessage(lost, loss.serverText, PendingFate::Lost),
+                                  loss.serverText);
 }
 
 void TdmRavloFrm::WriteKeptEdits() {

@@ -46,6 +46,7 @@
 #include "platform/io/SafeFile.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/WaitCursor.h"
 
 namespace {
@@ -552,6 +553,8 @@ void TMainForm::tbNotesBeforeClose() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+    // A field left as the window goes tells its refusal after the close.
+    const FieldLink::ClosingScope closing;
     if (tbNotes && tbNotes->isActive()) {
         const bool typed = HoldsTyping(this);
         try {

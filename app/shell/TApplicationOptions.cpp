@@ -153,6 +153,10 @@ void TApplicationOptions::InstallCrashHook() {
                     FieldLink::showError(QApplication::activeWindow(), e);
                     return;
                 } catch (const DbError& e) {
+                    // A step that met the loss outside a save: attached
+                    // again, or told once like any other.
+                    if (e.isConnectionLost() && AnswerConnectionLoss(&e) != LossAnswer::NotLost)
+                        return;
                     // Another user's lock passes by itself: it is told in
                     // words, never in the engine's, and is no system error
                     // offering to end the program.

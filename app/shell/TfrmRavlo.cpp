@@ -254,7 +254,12 @@ TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     // A lost connection found anywhere is told once; the program stays, the
     // windows keep their typing and the next step connects again.
     SetConnectionLost(false);
-    SetConnectionLostHandler([this](const QString& text) { Warn(text); });
+    // Ending on a signal nobody answers a box: the loss, and the typing it
+    // names, go to the log and the program ends.
+    SetConnectionLostHandler([this](const QString& text) {
+        if (!LogIfProgramClosing(text))
+            Warn(text);
+    });
     // Leaving a field writes it: with the connection gone every field met
     // tells the same, so it is said once.
     FieldLink::setErrorFilter([](QWidget*, const RavloError& e) {
@@ -935,8 +940,13 @@ void TfrmRavlo::CloseOnShutdownSignal() {
     }
     const auto closeNow = [this] {
         m_closingOnSignal = true;
+        // From here on every message of the close (a field that cannot be
+        // written as its window goes, a lost connection) is logged, not shown.
+        SetProgramClosing(true);
         close();
         m_closingOnSignal = false;
+        if (isVisible())
+            SetProgramClosing(false);
     };
     if (cancelled)
         QTimer::singleShot(0, this, closeNow);
@@ -986,14 +996,16 @@ void TfrmRavlo::closeTaggedWindows() {
 }
 
 void TfrmRavlo::closeEvent(QCloseEvent* e) {
+    // A field left as the windows go tells its refusal after the close.
+    const FieldLink::ClosingScope closing;
     // One message about a lost connection, and never a box at logout, where
     // nobody answers it and it would hold the close.
     const auto tell = [this](const QString& text) {
         if (text.isEmpty())
             return;
-        if (m_closingOnSignal)
-            qWarning("%s", qPrintable(text));
-        else
+        // At a signal the program's closing state is on: the text goes to
+        // the error log, where the typing it names can be found again.
+        if (!LogIfProgramClosing(text))
             Warn(text);
     };
     try {

@@ -222,11 +222,23 @@ Transaction::~Transaction() {
     }
 }
 
+namespace {
+// Why a statement cannot run without an attachment: after a lost connection
+// that could not be attached again, the loss itself (with the engine's code
+// for it, so that the next step attaches again), never a database "not open".
+DbError notAttached(const Database& db) {
+    if (db.isLost())
+        return DbError(QStringLiteral("The connection to the database was lost."),
+                       isc_network_error);
+    return DbError(QStringLiteral("The database is not open."));
+}
+}  // namespace
+
 void Transaction::start() {
     if (m_handle)
         return;
     if (!m_db.m_att)
-        throw DbError(QStringLiteral("The database is not open."));
+        throw notAttached(m_db);
     static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                         isc_tpb_rec_version, isc_tpb_nowait};
     try {
@@ -300,6 +312,8 @@ void Transaction::ended() {
     if (this == m_db.m_default.get()) {
         m_db.m_dirty = false;
         m_db.m_work.clear();
+        m_db.m_otherWrites = false;
+        emit m_db.workEnded();
     }
 }
 
@@ -565,6 +579,9 @@ void Database::noteTransaction(ITransaction* handle) {
 }
 
 void Database::noteUncommittedWork(const QString& what) {
+    // Work without a name (rows stored in bulk) never goes back into an edit.
+    if (what.isEmpty() && m_postScopes == 0)
+        m_otherWrites = true;
     wrote();
     if (!what.isEmpty() && !m_work.contains(what))
         m_work.append(what);
@@ -600,16 +617,31 @@ Database::SaveScope::~SaveScope() {
         m_db.wrote();
 }
 
+Database::ConnectionLoss Database::currentLoss() const {
+    ConnectionLoss loss;
+    loss.workLost = m_dirty || m_savepoints > 0;
+    loss.work = m_work;
+    return loss;
+}
+
+bool Database::forgetLostWork() {
+    if (m_otherWrites || m_savepoints > 0)
+        return false;
+    m_dirty = false;
+    m_work.clear();
+    m_workForgotten = true;
+    return true;
+}
+
 bool Database::recoverConnection(const DbError& error) {
     if (!m_reconnect || m_recovering || m_path.isEmpty())
         return false;
     if (!error.isConnectionLost() && !m_lost && (!m_att || isConnectionAlive()))
         return false;
-    ConnectionLoss loss;
-    loss.workLost = m_dirty || m_savepoints > 0;
-    loss.work = m_work;
+    ConnectionLoss loss = currentLoss();
     loss.serverText = error.message();
     m_recovering = true;
+    m_workForgotten = false;
     try {
         m_reconnect(loss);
     } catch (...) {
@@ -617,7 +649,7 @@ bool Database::recoverConnection(const DbError& error) {
         throw;
     }
     m_recovering = false;
-    return !loss.workLost;
+    return !loss.workLost || m_workForgotten;
 }
 
 void Database::reattach() {
@@ -639,10 +671,13 @@ void Database::reattach() {
         }
         m_att = nullptr;
     }
-    m_dirty = false;
-    m_work.clear();
     m_lost = true;
     attach(path, false, 0);
+    // The work of the lost transaction went with it; a failed attach keeps
+    // its record for the next try.
+    m_dirty = false;
+    m_work.clear();
+    m_otherWrites = false;
     m_lost = false;
 }
 
@@ -826,12 +861,16 @@ QList<QVariantList> Database::rows(const QString& sql, const Params& params, Tra
 
 QList<QVariantList> Database::rowsAndColumns(const QString& sql, const Params& params,
                                              QList<ColumnInfo>& columns, Transaction* tr) {
-    Statement& s = executed(cached(sql), params, tr);
-    const auto close = qScopeGuard([&] { s.closeCursor(); });
-    columns = s.columns();
-    QList<QVariantList> out;
-    while (s.next()) out.append(s.row());
-    return out;
+    // A dataset's open takes the reconnect road too: after a reattach that
+    // failed, opening a list or a window is the step that attaches again.
+    return recovering(tr, [&] {
+        Statement& s = executed(cached(sql), params, tr);
+        const auto close = qScopeGuard([&] { s.closeCursor(); });
+        columns = s.columns();
+        QList<QVariantList> out;
+        while (s.next()) out.append(s.row());
+        return out;
+    });
 }
 
 void Database::eachRow(const QString& sql, const Params& params,
@@ -1498,7 +1537,7 @@ QString Statement::parseParams(const QString& sql, QList<QString>* positional) {
 Statement::Statement(Database& db, const QString& sql, Transaction* tr, Parsing parsing)
     : m_db(&db), m_tr(tr), m_sql(sql), d(std::make_unique<Impl>()) {
     if (!db.m_att)
-        throw DbError(QStringLiteral("The database is not open."));
+        throw notAttached(db);
     const QString text = parsing == Parsing::Raw ? sql : parseParams(sql, &m_positional);
     for (const QString& p : m_positional) {
         qsizetype at = m_paramNames.indexOf(p);
@@ -1649,8 +1688,12 @@ void Statement::execute() {
     // takes them along, and says so.
     if (&t == m_db->m_default.get() &&
         (d->type == isc_info_sql_stmt_insert || d->type == isc_info_sql_stmt_update ||
-         d->type == isc_info_sql_stmt_delete || d->type == isc_info_sql_stmt_exec_procedure))
+         d->type == isc_info_sql_stmt_delete || d->type == isc_info_sql_stmt_exec_procedure)) {
+        // Only a dataset's post can go back into an edit after a loss.
+        if (m_db->m_postScopes == 0)
+            m_db->m_otherWrites = true;
         m_db->wrote();
+    }
     // EXECUTE PROCEDURE and INSERT ... RETURNING give their one row at once.
     if (!m_isSelect && !m_columns.isEmpty())
         decodeRow();
@@ -2127,7 +2170,7 @@ struct RowStore::Impl {
 RowStore::RowStore(Database& db, const QString& table, const QStringList& columns, Transaction* tr)
     : d(std::make_unique<Impl>()) {
     if (!db.attachment())
-        throw DbError(QStringLiteral("The database is not open."));
+        throw notAttached(db);
     d->db = &db;
     d->tr = tr;
     // Names reach the SQL text and the request only as plain identifiers
@@ -2468,7 +2511,7 @@ struct RawCursor::Impl {
 
 RawCursor::RawCursor(Database& db, const QString& sql) : d(std::make_unique<Impl>()) {
     if (!db.attachment())
-        throw DbError(QStringLiteral("The database is not open."));
+        throw notAttached(db);
     d->att = db.attachment();
     d->tra = db.defaultTransaction().handle();
     try {

@@ -142,8 +142,7 @@ public:
     QList<QVariantList> rows(const QString& sql, const Params& params = {},
                              Transaction* tr = nullptr);
     // The rows of a select and its columns, through the prepared statements
-    // of rows(), but without a reconnect: a dataset's open reports a lost
-    // connection to its caller.
+    // of rows(), on the same reconnect road (a dataset's open).
     QList<QVariantList> rowsAndColumns(const QString& sql, const Params& params,
                                        QList<ColumnInfo>& columns, Transaction* tr = nullptr);
     // Hands each row to visit as the statement holds it (valid during the
@@ -177,6 +176,8 @@ public:
         QStringList work;       // what they were, as datasets named them (each once)
         QString serverText;     // the engine's words for the failure
     };
+    // The loss as it stands: what the default transaction holds uncommitted.
+    ConnectionLoss currentLoss() const;
     // Called when a statement of the default transaction, its commit or a
     // dataset's write finds the attachment gone: the handler attaches again
     // (reattach) and brings the datasets back, or throws a message naming
@@ -206,8 +207,27 @@ public:
     }
     // Drops the attachment without asking the engine (it is gone) and
     // attaches to the same database again. Statements prepared before are
-    // released; a failure to attach leaves the database closed.
+    // released; a failure to attach leaves the database closed, and the
+    // record of uncommitted work as it was, for the next try to name.
     void reattach();
+    // A reconnect handler put every uncommitted write back where it came
+    // from (each a dataset's post, which its dataset holds as an edit
+    // again): nothing is lost with the transaction, and the step that met
+    // the loss may be tried again. False, changing nothing, when other
+    // writes (statements, deletes, a savepoint) were among them.
+    bool forgetLostWork();
+    // Writes made while one lives are a dataset's post, which the dataset can
+    // take back as its edit after a lost connection (Dataset::takeBackPosts).
+    class PostScope {
+    public:
+        explicit PostScope(Database& db) : m_db(db) { ++m_db.m_postScopes; }
+        ~PostScope() { --m_db.m_postScopes; }
+        PostScope(const PostScope&) = delete;
+        PostScope& operator=(const PostScope&) = delete;
+
+    private:
+        Database& m_db;
+    };
     // A reattach failed: the database is not open, and the next statement
     // tries to reconnect again.
     bool isLost() const { return m_lost; }
@@ -244,6 +264,8 @@ public:
 signals:
     void aboutToClose();
     void opened();
+    // The default transaction committed or rolled back its writes.
+    void workEnded();
 
 private:
     friend class Statement;
@@ -278,8 +300,11 @@ private:
     void wrote();
     void settle();
     QSet<qint64> m_ownTransactions;
-    bool m_dirty = false;  // the default transaction wrote since its last commit
-    QStringList m_work;    // named writes of datasets since then
+    bool m_dirty = false;        // the default transaction wrote since its last commit
+    QStringList m_work;          // named writes of datasets since then
+    bool m_otherWrites = false;  // writes since then that were no dataset's post
+    int m_postScopes = 0;
+    bool m_workForgotten = false;
     int m_savepoints = 0;  // inSavepoint nesting
     bool m_recovering = false;
     bool m_lost = false;  // a reattach failed: the next step tries again

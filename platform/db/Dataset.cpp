@@ -1,11 +1,21 @@
 #include "platform/db/Dataset.h"
 
+#include <QScopeGuard>
+#include <QSet>
+#include <optional>
+
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/WriteConflict.h"
 
 namespace {
+
+// The datasets whose fetch is running.
+QSet<const Dataset*>& fetchingNow() {
+    static QSet<const Dataset*> set;
+    return set;
+}
 
 QStringList splitNames(const QString& names) {
     QStringList out;
@@ -89,7 +99,14 @@ void Dataset::doOpen(bool keepPosition) {
     }
     QList<ColumnInfo> columns;
     QList<QVariantList> rows;
-    fetch(columns, rows);
+    {
+        // A fetch that meets a lost connection attaches again, and the
+        // reconnect reads the open datasets again: this one's rows are the
+        // fetch's own, once it is tried again.
+        fetchingNow().insert(this);
+        const auto done = qScopeGuard([this] { fetchingNow().remove(this); });
+        fetch(columns, rows);
+    }
     buildFields(columns);
     m_records.clear();
     m_records.reserve(rows.size());
@@ -284,7 +301,10 @@ void Dataset::dropEdit() {
 }
 
 void Dataset::reloadKeepingEdit() {
-    if (!isActive())
+    // Posts the lost transaction took along that did not go back into an
+    // edit were named by the reconnect; the rows now read are what is stored.
+    m_uncommitted.clear();
+    if (!isActive() || fetchingNow().contains(this))
         return;
     if (!isEditing()) {
         doOpen(true);
@@ -720,6 +740,9 @@ void Dataset::post() {
     };
     for (;;) {
         try {
+            std::optional<Database::PostScope> posting;
+            if (m_db)
+                posting.emplace(*m_db);
             writeRow(inserting, m_old.mid(0, m_dataFieldCount), values,
                      m_changed.mid(0, m_dataFieldCount));
             break;
@@ -754,8 +777,12 @@ void Dataset::post() {
             values = m_buffer.mid(0, m_dataFieldCount);
         }
     }
-    if (m_db)
+    if (m_db) {
+        notePost(inserting, m_old.mid(0, m_dataFieldCount), values.mid(0, m_dataFieldCount),
+                 m_changed.mid(0, m_dataFieldCount));
+        const Database::PostScope posted(*m_db);
         m_db->noteUncommittedWork(writeTarget());
+    }
     if (m_slots.size() > m_dataFieldCount || values.size() != m_slots.size()) {
         values.resize(m_slots.size());
         for (int i = m_dataFieldCount; i < m_slots.size(); ++i) values[i] = m_buffer.value(i);
@@ -783,6 +810,88 @@ void Dataset::post() {
     notify(Notice::RecordChanged);
     if (afterPost)
         afterPost(*this);
+}
+
+void Dataset::notePost(bool inserted, const QVariantList& old, const QVariantList& posted,
+                       const QList<bool>& changed) {
+    // Kept until the default transaction ends its work: a commit makes it
+    // stored, a rollback takes it away on purpose.
+    if (m_uncommitted.isEmpty())
+        connect(
+            m_db, &Database::workEnded, this, [this] { m_uncommitted.clear(); },
+            Qt::SingleShotConnection);
+    // An insert never goes back into an edit: its values are not kept twice.
+    if (inserted)
+        m_uncommitted.append({{}, {}, changed, true});
+    else
+        m_uncommitted.append({old, posted, changed, false});
+}
+
+bool Dataset::takeBackPosts() {
+    if (m_uncommitted.isEmpty())
+        return true;
+    QList<UncommittedPost> kept;
+    // A column several posts changed compares with what was read before the first.
+    QList<bool> taken;
+    bool changedAny = false;
+    QStringList keys = keyFieldNames();
+    if (keys.isEmpty())
+        for (int i = 0; i < m_dataFieldCount; ++i) keys.append(m_slots[i]->name());
+    QList<int> keySlots;
+    for (const QString& k : keys)
+        if (const Field* f = findField(k); f && !f->isCalculated() && f->m_slot < m_dataFieldCount)
+            keySlots.append(f->m_slot);
+    const auto sameRow = [&](const QVariantList& a, const QVariantList& b) {
+        for (int i : keySlots)
+            if (a.value(i) != b.value(i))
+                return false;
+        return true;
+    };
+    for (const UncommittedPost& p : std::as_const(m_uncommitted)) {
+        // Only the current row can hold an edit; an insert has no row to go back to.
+        if (p.inserted || m_state == State::Insert || m_cur < 0 || m_cur >= m_view.size() ||
+            !sameRow(m_records[m_view[m_cur]].values, p.posted)) {
+            kept.append(p);
+            continue;
+        }
+        QVariantList& row = m_records[m_view[m_cur]].values;
+        if (m_state != State::Edit) {
+            m_old = row;
+            m_buffer = row;
+            m_changed = QList<bool>(m_buffer.size(), false);
+            m_state = State::Edit;
+        }
+        if (taken.isEmpty())
+            taken = QList<bool>(m_dataFieldCount, false);
+        for (int i = 0; i < m_dataFieldCount && i < p.changed.size(); ++i) {
+            if (!p.changed[i] || taken[i])
+                continue;
+            taken[i] = true;
+            // The row is what is stored again (the post went with the
+            // transaction); the edit keeps the value written, or typed since.
+            row[i] = p.old.value(i);
+            m_old[i] = p.old.value(i);
+            m_changed[i] = true;
+        }
+        m_modified = true;
+        changedAny = true;
+    }
+    m_uncommitted = kept;
+    if (changedAny) {
+        calculate(m_records[m_view[m_cur]].values);
+        notify(Notice::StateChanged);
+        notify(Notice::RecordChanged);
+    }
+    return kept.isEmpty();
+}
+
+QList<Field*> Dataset::uncommittedPostFields() const {
+    QList<Field*> out;
+    for (const UncommittedPost& p : m_uncommitted)
+        for (int i = 0; i < m_dataFieldCount && i < p.changed.size(); ++i)
+            if (p.changed[i] && !out.contains(m_slots[i]))
+                out.append(m_slots[i]);
+    return out;
 }
 
 void Dataset::cancel() {

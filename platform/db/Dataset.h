@@ -137,6 +137,17 @@ public:
     bool isModified() const { return m_modified; }
     // The fields the pending edit changed, in slot order (empty in browse state).
     QList<Field*> changedFields() const;
+    // A lost connection took along the posts of this dataset that the
+    // database had not committed yet (a step cut off by the loss): each goes
+    // back into the pending edit of its row, with the values read before it
+    // as the ones its write compares with, so that it is written when the
+    // database answers, as typing never posted is. True when every one went
+    // back; a posted insert, or a post to a row other than the one being
+    // edited, stays out (uncommittedPostFields names it).
+    bool takeBackPosts();
+    // The fields changed by posts that the database has not committed and
+    // that could not go back into an edit.
+    QList<Field*> uncommittedPostFields() const;
     // Posts a modified edit, drops an unmodified one.
     void checkBrowseMode();
     // Asks bound controls to write what the user typed into their fields.
@@ -321,6 +332,17 @@ private:
     QVariantList m_buffer;
     QVariantList m_old;
     QList<bool> m_changed;
+    // Posts the default transaction has not committed yet (cleared when it
+    // commits or rolls back).
+    struct UncommittedPost {
+        QVariantList old;     // the data values read before it
+        QVariantList posted;  // the data values it wrote
+        QList<bool> changed;
+        bool inserted = false;
+    };
+    QList<UncommittedPost> m_uncommitted;
+    void notePost(bool inserted, const QVariantList& old, const QVariantList& posted,
+                  const QList<bool>& changed);
     QVariantList m_nullRow;  // a new row's values, shared by every insert
     bool m_modified = false;
     int m_curBeforeInsert = -1;

@@ -82,3 +82,11 @@ void DatasetRegistry::reloadKeepingEdits() {
     if (first)
         std::rethrow_exception(first);
 }
+
+bool DatasetRegistry::takeBackPosts() {
+    bool all = true;
+    for (Dataset* ds : std::as_const(m_datasets))
+        if (!ds->takeBackPosts())
+            all = false;
+    return all;
+}

@@ -33,6 +33,11 @@ public:
     // others; the first such error is thrown at the end.
     void reloadKeepingEdits();
 
+    // A lost connection took the uncommitted posts along: each dataset takes
+    // its own back as its pending edit (Dataset::takeBackPosts). True when
+    // every one went back.
+    bool takeBackPosts();
+
 private:
     explicit DatasetRegistry(Database& db);
     Database& m_db;

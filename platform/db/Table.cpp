@@ -195,76 +195,84 @@ void Table::filterChanged() {
 void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
     if (m_table.isEmpty())
         fail(QStringLiteral("%1: No table name given.").arg(displayName()));
-    const QString table = m_database.checkedTable(m_table);
-    QString sql = QStringLiteral("SELECT * FROM %1").arg(table);
-    Params params;
-    QStringList conds;
-    const QStringList detail = detailNames();
-    if (masterSource() && !detail.isEmpty()) {
-        const QVariantList values = masterValues();
-        for (int i = 0; i < detail.size(); ++i) {
-            const QString p = QStringLiteral("M%1").arg(i);
-            conds.append(
-                QStringLiteral("%1 = :%2").arg(m_database.checkedColumn(table, detail[i]), p));
-            params.insert(p, values.value(i));
+    // Opening takes the reconnect road of every statement: after a reattach
+    // that failed, it is the step that attaches again. Each try starts afresh.
+    m_database.recovering(nullptr, [&] {
+        columns.clear();
+        rows.clear();
+        const QString table = m_database.checkedTable(m_table);
+        QString sql = QStringLiteral("SELECT * FROM %1").arg(table);
+        Params params;
+        QStringList conds;
+        const QStringList detail = detailNames();
+        if (masterSource() && !detail.isEmpty()) {
+            const QVariantList values = masterValues();
+            for (int i = 0; i < detail.size(); ++i) {
+                const QString p = QStringLiteral("M%1").arg(i);
+                conds.append(
+                    QStringLiteral("%1 = :%2").arg(m_database.checkedColumn(table, detail[i]), p));
+                params.insert(p, values.value(i));
+            }
         }
-    }
-    // Column names here come from the database's own metadata.
-    const QVariantMap filter = keyFilter();
-    int f = 0;
-    for (auto it = filter.begin(); it != filter.end(); ++it, ++f) {
-        if (it.value().isNull()) {
-            conds.append(QStringLiteral("%1 IS NULL").arg(it.key()));
-            continue;
+        // Column names here come from the database's own metadata.
+        const QVariantMap filter = keyFilter();
+        int f = 0;
+        for (auto it = filter.begin(); it != filter.end(); ++it, ++f) {
+            if (it.value().isNull()) {
+                conds.append(QStringLiteral("%1 IS NULL").arg(it.key()));
+                continue;
+            }
+            const QString p = QStringLiteral("F%1").arg(f);
+            conds.append(QStringLiteral("%1 = :%2").arg(it.key(), p));
+            params.insert(p, it.value());
         }
-        const QString p = QStringLiteral("F%1").arg(f);
-        conds.append(QStringLiteral("%1 = :%2").arg(it.key(), p));
-        params.insert(p, it.value());
-    }
-    if (!conds.isEmpty())
-        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    QStringList order;
-    for (const QString& n : m_indexFields.split(';', Qt::SkipEmptyParts))
-        order.append(m_database.checkedColumn(table, n.trimmed()));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    m_key = m_database.primaryKey(table);
-    // Without a primary key a row is found again, within the long-lived
-    // transaction, by its database key, kept beside the row.
-    m_keepsRowIds =
-        m_key.isEmpty() &&
-        m_database.exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T "
-                                         "AND RDB$VIEW_BLR IS NULL"),
-                          {{QStringLiteral("T"), table}});
-    const bool rowIds = m_keepsRowIds;
-    if (rowIds)
-        sql.replace(0, 8, QStringLiteral("SELECT %1.RDB$DB_KEY, %1.*").arg(table));
-    Statement s(m_database, sql);
-    s.bind(params);
-    s.execute();
-    columns = s.columns();
-    if (rowIds && !columns.isEmpty())
-        columns.removeFirst();
-    for (ColumnInfo& c : columns) {
-        // Tables always know their columns; the relation fills in origin fields.
-        if (c.field.isEmpty())
-            c.field = c.name;
-        if (c.relation.isEmpty())
-            c.relation = table;
-    }
-    m_columns.clear();
-    for (const ColumnInfo& c : std::as_const(columns)) m_columns.append(c.name.trimmed().toUpper());
-    m_rowIds.clear();
-    const Bookmark first = nextBookmark();
-    while (s.next()) {
-        QVariantList row = s.row();
-        if (rowIds) {
-            const QByteArray id = row.takeFirst().toByteArray();
-            m_rowIds.insert(first + rows.size(), id);
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        QStringList order;
+        for (const QString& n : m_indexFields.split(';', Qt::SkipEmptyParts))
+            order.append(m_database.checkedColumn(table, n.trimmed()));
+        if (!order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+        m_key = m_database.primaryKey(table);
+        // Without a primary key a row is found again, within the long-lived
+        // transaction, by its database key, kept beside the row.
+        m_keepsRowIds =
+            m_key.isEmpty() &&
+            m_database.exists(
+                QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T "
+                               "AND RDB$VIEW_BLR IS NULL"),
+                {{QStringLiteral("T"), table}});
+        const bool rowIds = m_keepsRowIds;
+        if (rowIds)
+            sql.replace(0, 8, QStringLiteral("SELECT %1.RDB$DB_KEY, %1.*").arg(table));
+        Statement s(m_database, sql);
+        s.bind(params);
+        s.execute();
+        columns = s.columns();
+        if (rowIds && !columns.isEmpty())
+            columns.removeFirst();
+        for (ColumnInfo& c : columns) {
+            // Tables always know their columns; the relation fills in origin fields.
+            if (c.field.isEmpty())
+                c.field = c.name;
+            if (c.relation.isEmpty())
+                c.relation = table;
         }
-        rows.append(std::move(row));
-    }
-    m_fetchedFilter = filter;
+        m_columns.clear();
+        for (const ColumnInfo& c : std::as_const(columns))
+            m_columns.append(c.name.trimmed().toUpper());
+        m_rowIds.clear();
+        const Bookmark first = nextBookmark();
+        while (s.next()) {
+            QVariantList row = s.row();
+            if (rowIds) {
+                const QByteArray id = row.takeFirst().toByteArray();
+                m_rowIds.insert(first + rows.size(), id);
+            }
+            rows.append(std::move(row));
+        }
+        m_fetchedFilter = filter;
+    });
 }
 
 bool Table::fetchRecord(const QVariantList& current, QVariantList& values) {

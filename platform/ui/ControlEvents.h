@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "platform/ui/FieldLink.h"
 
@@ -99,6 +100,9 @@ protected:
         if (watched != m_control || FieldLink::staysInControl(event, m_control) ||
             (m_skip && m_skip(*event)))
             return false;
+        std::optional<FieldLink::LeaveScope> leaving;
+        if (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave)
+            leaving.emplace(event);
         switch (event->type()) {
             case QEvent::FocusIn:
                 if (m_focusIn)

@@ -9,9 +9,14 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+#include <exception>
 #include <typeinfo>
+#include <utility>
 
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/RavloError.h"
@@ -30,6 +35,61 @@ std::function<bool(QWidget*, const RavloError&)>& errorFilter() {
 }
 
 int messagesUp = 0;
+
+// The leave handlers at work, whether one of them runs while a menu, a
+// shortcut or a close is on its way, and the messages they raised then.
+int leaving = 0;
+bool leavingBusy = false;
+int closing = 0;
+struct Waiting {
+    QPointer<QWidget> widget;
+    std::exception_ptr error;
+};
+QList<Waiting>& waiting() {
+    static QList<Waiting> list;
+    return list;
+}
+
+bool menuOpen() {
+    if (QApplication::activePopupWidget())
+        return true;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (const QMenuBar* bar : top->findChildren<QMenuBar*>())
+            if (bar->activeAction())
+                return true;
+    return false;
+}
+
+bool otherWorkOnItsWay() {
+    return leavingBusy || closing > 0 || menuOpen();
+}
+
+// Shows the waiting messages once nothing holds them any more.
+void showWaiting() {
+    static QTimer* timer = nullptr;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [] {
+            if (leaving > 0 || closing > 0 || menuOpen() || FieldLink::messageUp())
+                return;
+            timer->stop();
+            const QList<Waiting> all = std::exchange(waiting(), {});
+            for (const Waiting& m : all) {
+                try {
+                    std::rethrow_exception(m.error);
+                } catch (const RavloError& e) {
+                    FieldLink::showError(m.widget, e);
+                } catch (...) {
+                }
+            }
+        });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed,
+                         [] { timer = nullptr; });
+    }
+    if (!timer->isActive())
+        timer->start();
+}
 
 // The message last shown, until the program next waits for the user (its
 // event loop is about to block) or a key is pressed: what one action of the
@@ -163,6 +223,33 @@ bool FieldLink::justShown(const QString& text) {
     return !lastShown().isEmpty() && lastShown() == text;
 }
 
+FieldLink::LeaveScope::LeaveScope(const QEvent* event) : m_outerBusy(leavingBusy) {
+    ++leaving;
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason || reason == Qt::ShortcutFocusReason ||
+            reason == Qt::MenuBarFocusReason)
+            leavingBusy = true;
+    }
+}
+
+FieldLink::LeaveScope::~LeaveScope() {
+    --leaving;
+    leavingBusy = m_outerBusy;
+}
+
+FieldLink::ClosingScope::ClosingScope() {
+    ++closing;
+}
+
+FieldLink::ClosingScope::~ClosingScope() {
+    --closing;
+}
+
+int FieldLink::waitingMessages() {
+    return int(waiting().size());
+}
+
 bool FieldLink::causedByMessage(const QEvent* event) {
     return messageUp() && (event->type() == QEvent::FocusOut || event->type() == QEvent::Leave);
 }
@@ -205,6 +292,23 @@ bool FieldLink::staysInControl(const QEvent* event, const QWidget* control) {
 void FieldLink::showError(QWidget* w, const RavloError& e) {
     if (LogIfProgramClosing(e.message()))
         return;
+    if (leaving > 0 && otherWorkOnItsWay() && QCoreApplication::instance()) {
+        // The error as it was thrown, so that the filter still knows its kind.
+        std::exception_ptr error = std::current_exception();
+        if (error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const RavloError& thrown) {
+                if (&thrown != &e)
+                    error = nullptr;
+            } catch (...) {
+                error = nullptr;
+            }
+        }
+        waiting().append({w, error ? error : std::make_exception_ptr(RavloError(e.message()))});
+        showWaiting();
+        return;
+    }
     if (errorFilter() && errorFilter()(w, e))
         return;
     if (messageUp()) {
@@ -321,8 +425,10 @@ void FieldLink::watchFocus(QWidget* w) {
 
 bool FieldLink::eventFilter(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
-    if (event->type() == QEvent::FocusOut && m_dirty && !staysInControl(event, m_widget))
+    if (event->type() == QEvent::FocusOut && m_dirty && !staysInControl(event, m_widget)) {
+        const LeaveScope leavingField(event);
         flushShowingErrors();
+    }
     return false;
 }
 

@@ -118,6 +118,34 @@ public:
     // writes the control's edit itself. The handlers of leaving skip it.
     static bool staysInControl(const QEvent* event, const QWidget* control);
 
+    // Marks the work of a focus-out or pointer-leave handler (ControlEvents,
+    // the field's own write on leaving) while it lives. A message it raises
+    // while a menu, a shortcut or a close is on its way (the focus left for a
+    // menu or by a shortcut, a menu is open or its bar active, a window is
+    // closing) is not shown there, where a modal box would run inside the
+    // menu's or the close's own handling: it waits, and is shown once none of
+    // them is and no other box is up.
+    class LeaveScope {
+    public:
+        explicit LeaveScope(const QEvent* event);
+        ~LeaveScope();
+        LeaveScope(const LeaveScope&) = delete;
+        LeaveScope& operator=(const LeaveScope&) = delete;
+
+    private:
+        bool m_outerBusy;
+    };
+    // A window's close is on its way while one lives.
+    class ClosingScope {
+    public:
+        ClosingScope();
+        ~ClosingScope();
+        ClosingScope(const ClosingScope&) = delete;
+        ClosingScope& operator=(const ClosingScope&) = delete;
+    };
+    // Messages raised as above that wait to be shown.
+    static int waitingMessages();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -399,6 +399,21 @@ void TfrmMdiReview::buildMenus() {
                                {{mnuEdit, 1}, {mnuReview, 2}, {mnuWorksheets, 5}, {mnuReports, 6}});
 }
 
+void TfrmMdiReview::showStoredCaption() {
+    Table* review = dmRavloFrm ? dmRavloFrm->tblReview : nullptr;
+    if (m_captionType.isEmpty() || RevKey.isEmpty() || !review || !review->isActive() ||
+        review->isEmpty() || review->state() == Dataset::State::Insert)
+        return;
+    const auto stored = [review](const char* column) {
+        const Field* f = review->findField(QLatin1String(column));
+        return f ? f->oldValue().toString() : QString();
+    };
+    if (stored("REVKEY") != RevKey)
+        return;
+    setWindowTitle(m_captionType + QStringLiteral(" - ") +
+                   FormatCarrierName(stored("NAME_DBA"), stored("NAME_"), 55));
+}
+
 QString TfrmMdiReview::reviewValue(const QString& column) const {
     Table* review = dmRavloFrm ? dmRavloFrm->tblReview : nullptr;
     if (!review || !review->isActive() || review->isEmpty())
@@ -471,11 +486,20 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
         } catch (const std::exception& e) {
             // The server is away: said once, and the review opens at the
             // user's next try once it answers.
+            const bool toldBefore = ConnectionLost();
             const LossAnswer answer = AnswerConnectionLoss(&e);
             if (answer == LossAnswer::NotLost)
                 throw;
-            if (answer == LossAnswer::StillLost)
+            if (answer == LossAnswer::StillLost) {
+                // The loss was told at an earlier step: this one says why
+                // nothing opens.
+                if (toldBefore)
+                    message(QMessageBox::Warning,
+                            QStringLiteral("Cannot open Review/Audit: the connection to the "
+                                           "database was lost. RAVLO connects again at your "
+                                           "next step."));
                 return false;
+            }
             exists = dmRavloFrm->ReviewExists(revKey);
         }
     }
@@ -602,10 +626,20 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     setUpdatesEnabled(true);
     shareCtNumber();
 
-    const QString caption =
-        GetReviewCaption(dmRavloFrm->dbRavloData(), revKey, reviewValue(QStringLiteral("NAME_DBA")),
-                         reviewValue(QStringLiteral("NAME_")));
-    setWindowTitle(caption);  // the Window menu's entry follows
+    m_captionType = GetReviewTypeDescription(dmRavloFrm->dbRavloData(), revKey);
+    showStoredCaption();  // the Window menu's entry follows
+    if (!m_followsReviewRow) {
+        // Read again (a refresh, another user's save taken by Reload, a
+        // reconnect) or written: the caption shows what is stored now.
+        m_followsReviewRow = true;
+        DataSource* row = dmRavloFrm->dsReview;
+        connect(row, &DataSource::dataChanged, this, &TfrmMdiReview::showStoredCaption);
+        connect(row, &DataSource::stateChanged, this, &TfrmMdiReview::showStoredCaption);
+        connect(row, &DataSource::recordChanged, this, [this](Field* field) {
+            if (!field)
+                showStoredCaption();
+        });
+    }
 
     if (!parts.isEmpty()) {
         tpTabs->getButton(0)->setChecked(true);
@@ -832,6 +866,8 @@ bool TfrmMdiReview::HasProfileCompanies() {
 // --- Closing and the change of type -----------------------------------------------
 
 void TfrmMdiReview::closeEvent(QCloseEvent* event) {
+    // A field left as the window goes tells its refusal after the close.
+    const FieldLink::ClosingScope closing;
     closeOwnedWindows();
     try {
         if (TbasePartForm* part = CurrentPartForm())
@@ -860,6 +896,11 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
         const QString text = error ? error->message() : QString::fromUtf8(e.what());
         if (const auto* refusal = dynamic_cast<const FieldRefusal*>(&e))
             FieldLink::showError(this, *refusal);
+        else if (dynamic_cast<const LostConnectionError*>(&e) && !ConnectionLost())
+            // The loss names the typing kept: told once, however many
+            // handlers of this step met it (a field left for the menu that
+            // closes the window, say).
+            TellConnectionLost(text);
         else if (!FieldLink::justShown(text))
             message(QMessageBox::Critical, text);
         event->ignore();

@@ -156,6 +156,13 @@ private:
     void editCommand(const char* method);
     QString reviewValue(const QString& column) const;
 
+    // The caption shows the review's names as stored (the row as read, not
+    // an edit on its way): set when the review opens and again whenever the
+    // REVIEW row is read or written.
+    void showStoredCaption();
+    QString m_captionType;  // the caption's review type, read when the review opens
+    bool m_followsReviewRow = false;
+
     QHash<QString, QAction*> m_actions;
     bool m_building = false;
 };

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <QScopeGuard>
+
 #include "TestDb.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/Query.h"
@@ -30,6 +32,8 @@ private slots:
     void updateOfRowDeletedElsewhere();
     void lockMetOnSave();
     void lostConnectionReconnectsOnSave();
+    void lostConnectionTakesBackPosts_data();
+    void lostConnectionTakesBackPosts();
     void violationWithoutPrimaryKey_data();
     void violationWithoutPrimaryKey();
     void keylessRowsOfOneConnectionNeverConflict();
@@ -421,6 +425,72 @@ void TestTwoUsers::lostConnectionReconnectsOnSave() {
     mine().commitRetaining();
     QCOMPARE(stored("NAME").toString(), QString("Typed After"));
     QVERIFY(stored("QTY").isNull());
+}
+
+// The handler a program sets: posts the lost transaction held uncommitted go
+// back into their datasets' edits, so that they are written with the typing
+// once the database answers; only work that cannot go back is lost.
+void TestTwoUsers::lostConnectionTakesBackPosts_data() {
+    QTest::addColumn<bool>("typedSince");   // an edit of the same row typed after the post
+    QTest::addColumn<bool>("attachFails");  // the first reattach fails; the next step's works
+    QTest::newRow("posted, nothing typed since") << false << false;
+    QTest::newRow("posted, the row typed again since") << true << false;
+    QTest::newRow("posted, the first reattach fails") << true << true;
+}
+
+void TestTwoUsers::lostConnectionTakesBackPosts() {
+    QFETCH(bool, typedSince);
+    QFETCH(bool, attachFails);
+    bool failNext = attachFails;
+    QStringList lost;
+    mine().setReconnectHandler([&](const Database::ConnectionLoss& loss) {
+        const bool back = DatasetRegistry::of(mine()).takeBackPosts() && mine().forgetLostWork();
+        if (failNext) {
+            failNext = false;
+            throw RavloError("the server does not answer");
+        }
+        mine().reattach();
+        DatasetRegistry::of(mine()).reloadKeepingEdits();
+        if (loss.workLost && !back)
+            lost << loss.work;
+    });
+    const auto unset = qScopeGuard([this] { mine().setReconnectHandler({}); });
+    Table t(mine(), "R");
+    t.open();
+    QVERIFY(t.locate("K", QString("A1")));
+    const QVariant qtyBefore = stored("QTY");
+    t.edit();
+    t.setValue("QTY", 11);
+    {
+        Database::SaveScope step(mine());  // the loss cuts the step off before its commit
+        t.post();
+    }
+    QVERIFY(mine().hasUncommittedWork());
+    if (typedSince) {
+        t.edit();
+        t.setValue("NAME", "Typed Since");
+    }
+    const QVariant id = mine().value("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    m_other->execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = :ID", {{"ID", id}});
+    m_other->commit();
+    if (attachFails) {
+        QVERIFY_THROWS_EXCEPTION(RavloError, mine().commitRetaining());
+        // The post is the row's edit again; the failed attach forgot nothing of it.
+        QCOMPARE(t.state(), Dataset::State::Edit);
+        QCOMPARE(t.value("QTY").toInt(), 11);
+        QCOMPARE(t.findField("QTY")->oldValue().toString(), qtyBefore.toString());
+    }
+    // The step that meets the loss: a commit, which is then done.
+    mine().commitRetaining();
+    QCOMPARE(lost, QStringList());
+    QCOMPARE(t.state(), Dataset::State::Edit);
+    QCOMPARE(t.value("QTY").toInt(), 11);
+    t.post();
+    mine().commitRetaining();
+    QCOMPARE(stored("QTY").toInt(), 11);
+    if (typedSince)
+        QCOMPARE(stored("NAME").toString(), QString("Typed Since"));
+    QVERIFY(!mine().hasUncommittedWork());
 }
 
 // VIOLDATA has no primary key: a violation's counts edited in Part B while

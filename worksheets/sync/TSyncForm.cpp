@@ -17,6 +17,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/FieldLink.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/sync/TdlgConfirmSync.h"
@@ -1033,6 +1034,8 @@ void TSyncForm::countAccident(TSyncObject& rule) {
 // --- Closing -------------------------------------------------------------------
 
 void TSyncForm::closeEvent(QCloseEvent* event) {
+    // A field left as the window goes tells its refusal after the close.
+    const FieldLink::ClosingScope closing;
     if (!WorksheetCanClose()) {
         event->ignore();
         return;

@@ -44,6 +44,8 @@ private slots:
     void firstSaveAfterServerIsBack();
     void writesOutsideDatasets_data();
     void writesOutsideDatasets();
+    void keptTypingNamedByWindowAndLabel_data();
+    void keptTypingNamedByWindowAndLabel();
 
 private:
     QString storedDba();
@@ -388,6 +390,50 @@ void TestConnectionLoss::writesOutsideDatasets() {
     QCOMPARE(m_raised, QStringList());
     QCOMPARE(storedDba(), QString("WRITTEN"));
     QCOMPARE(lossMessages(boxes.texts).size(), failedReconnect ? 1 : 0);
+}
+
+// Typing kept through a loss is named by the window it was typed in and the
+// label beside it (a note's text, which has none, by its window alone):
+// never by the main window's caption that shows the window in brackets, nor
+// by a column's name.
+void TestConnectionLoss::keptTypingNamedByWindowAndLabel_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("cls");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a note") << "acNotesCurrentSection"
+                            << "TMainForm"
+                            << "Editor"
+                            << "Note for Part A";
+    QTest::newRow("a worksheet") << "acDrugAlcoholWorksheet"
+                                 << "TdlgDrugWorksheet"
+                                 << "edTotalPositive"
+                                 << "Drug & Alcohol Worksheet: Total Positive";
+}
+
+void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
+    QFETCH(QString, action);
+    QFETCH(QString, cls);
+    QFETCH(QString, control);
+    QFETCH(QString, named);
+    BoxAnswerer boxes({QMessageBox::Ok});
+    command([&] { frmMdiReview->action(action)->trigger(); });
+    QWidget* window = nullptr;
+    QTRY_VERIFY((window = WindowExits::find(qPrintable(cls))));
+    auto* field = window->findChild<QWidget*>(control);
+    QVERIFY(field);
+    QApplication::setActiveWindow(field->window());
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("7"));
+    loseConnection(true);
+    command([&] { qobject_cast<QMdiSubWindow*>(window->parentWidget())->close(); });
+    QTest::qWait(50);
+    const QStringList told = lossMessages(boxes.texts + m_raised);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(u"written yet: ") && told.first().contains(named),
+             qPrintable(told.first()));
+    QVERIFY2(!told.first().contains(u"RAVLO - ["), qPrintable(told.first()));
 }
 
 QTEST_MAIN(TestConnectionLoss)

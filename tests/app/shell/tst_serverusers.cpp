@@ -3,21 +3,38 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDebug>
 #include <QFile>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <utility>
 
+#include "BoxAnswerer.h"
 #include "FirebirdServer.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
 #include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
+#include "app/data/TdmRavloFrm.h"
+#include "app/shell/CommandRegistry.h"
+#include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/WriteConflict.h"
+#include "platform/io/ProgramClosing.h"
+#include "platform/io/ProgramFolder.h"
+#include "platform/services/GuardedApplication.h"
+#include "platform/services/ShutdownSignals.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/TThemedButton.h"
+#include "platform/ui/TThemedPanel.h"
 #include "review/window/TfrmMdiReview.h"
 
 // Two investigators on one database server: the server is the test's own
@@ -35,6 +52,13 @@ private slots:
     void stepsLeaveNoLockAndNothingUncommitted();
     void overwriteIsASave_data();
     void overwriteIsASave();
+    void lostConnection_data();
+    void lostConnection();
+    void postCutOffByTheLossIsKept_data();
+    void postCutOffByTheLossIsKept();
+    void failedReattachLeavesAWayBack();
+    void captionFollowsTheStoredRow_data();
+    void captionFollowsTheStoredRow();
 
 private:
     // A fresh copy of the sample reviews on the server, as a client names it.
@@ -46,8 +70,14 @@ private:
     // lock; fails with what the save met.
     void otherSavesAnotherField();
 
+    // The stored value of a REVIEW column, read by an attachment of the
+    // test's own (the server must answer).
+    QString stored(const QString& column);
+
     std::unique_ptr<WindowExits::Shell> m_shell;
     std::unique_ptr<Database> m_other;
+    std::unique_ptr<ShutdownSignals> m_signals;
+    QString m_path;
 
     FirebirdServer m_server;
     std::unique_ptr<ReviewFixture> m_sample;
@@ -86,13 +116,24 @@ private:
     QTimer m_timer;
 };
 
-DbEdit* dbaName() {
-    return frmMdiReview ? frmMdiReview->findChild<DbEdit*>(QStringLiteral("dbeDBAName")) : nullptr;
+// The edit of that name on the part shown (other parts may have one too).
+DbEdit* partAEdit(const char* name) {
+    if (!frmMdiReview)
+        return nullptr;
+    const QList<DbEdit*> edits = frmMdiReview->findChildren<DbEdit*>(QLatin1String(name));
+    for (DbEdit* e : edits)
+        if (e->isVisible())
+            return e;
+    return edits.value(0);
 }
 
-// Typed into Part A's DBA Name as a user types, the cursor left in it.
-void typeDba(const QString& text) {
-    DbEdit* edit = dbaName();
+DbEdit* dbaName() {
+    return partAEdit("dbeDBAName");
+}
+
+// Typed into a field of Part A as a user types, the cursor left in it.
+void typeInto(const char* name, const QString& text) {
+    DbEdit* edit = partAEdit(name);
     QVERIFY(edit);
     QApplication::setActiveWindow(edit->window());
     edit->setFocus();
@@ -100,9 +141,70 @@ void typeDba(const QString& text) {
     edit->selectAll();
     QTest::keyClicks(edit, text);
 }
+
+void typeDba(const QString& text) {
+    typeInto("dbeDBAName", text);
+}
+
+// What reached the program's error handler as a System Error.
+QStringList& systemErrors() {
+    static QStringList list;
+    return list;
+}
+
+const QString kLost = QStringLiteral("The connection to the database was lost");
+const QString kCannotOpen = QStringLiteral("Cannot open Review/Audit: ");
+
+QStringList lossMessages(const QStringList& texts) {
+    QStringList out;
+    for (const QString& t : texts)
+        if (t.startsWith(kLost))
+            out << t;
+    return out;
+}
+
+// Clicks the review window's tab of that caption as a user does; the tab
+// shows only when the part left could be saved.
+void clickTab(const QString& caption) {
+    QVERIFY(frmMdiReview);
+    auto* tabs = frmMdiReview->findChild<TThemedPanel*>(QStringLiteral("tpTabs"));
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->buttonCount(); ++i)
+        if (tabs->getButton(i)->caption() == caption) {
+            QTest::mouseClick(tabs->getButton(i), Qt::LeftButton);
+            return;
+        }
+    QFAIL(qPrintable("no tab " + caption));
+}
+
+QMdiSubWindow* frameOf(QWidget* w) {
+    return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+// A menu command as the program runs it: what escapes it goes where the
+// program's error handler sends it (a lost connection is told once, or
+// attached again); anything else is recorded as a System Error would show.
+void command(const std::function<void()>& step, QStringList& raised) {
+    try {
+        step();
+    } catch (const LostConnectionError& e) {
+        TellConnectionLost(e.message());
+    } catch (const DbError& e) {
+        if (!e.isConnectionLost() || AnswerConnectionLoss(&e) == LossAnswer::NotLost)
+            raised << e.message();
+    } catch (const RavloError& e) {
+        raised << e.message();
+    } catch (const std::exception& e) {
+        raised << QString::fromUtf8(e.what());
+    }
+}
 }  // namespace
 
 void TestServerUsers::initTestCase() {
+    // As the program does it, before the first attachment: a signal ends
+    // the program through its own close path.
+    Database::keepAttachmentsOnSignals();
+    m_signals = std::make_unique<ShutdownSignals>();
     const QString problem = m_server.start();
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
     // The sample reviews are made once, by the embedded engine, and copied
@@ -112,13 +214,24 @@ void TestServerUsers::initTestCase() {
 }
 
 void TestServerUsers::cleanup() {
-    m_other.reset();
-    m_shell.reset();
+    // A row that failed half way may leave typing the close writes, or a
+    // question: the server answers, and so does the test.
     if (!m_server.isRunning()) {
         const QString problem = m_server.start();
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    m_other.reset();
+    m_shell.reset();
     SetConnectionLost(false);
+    SetProgramClosing(false);
+    systemErrors().clear();
+}
+
+QString TestServerUsers::stored(const QString& column) {
+    auto db = m_server.attach(m_path);
+    return db->value(QStringLiteral("select %1 from REVIEW where REVKEY = :K").arg(column), kKey)
+        .toString();
 }
 
 QString TestServerUsers::freshDatabase() {
@@ -158,6 +271,7 @@ void TestServerUsers::programOpensReviewOnServer() {
 void TestServerUsers::openBoth() {
     const QString path = freshDatabase();
     QVERIFY(!path.isEmpty());
+    m_path = path;
     m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
     QVERIFY(m_shell->openReview(kReview));
     QCOMPARE(frmMdiReview->CurrentTabCaption(), QStringLiteral("Part A"));
@@ -250,5 +364,368 @@ void TestServerUsers::overwriteIsASave() {
     otherSavesAnotherField();
 }
 
-QTEST_MAIN(TestServerUsers)
+// The lost-connection table: the server dies (SIGKILL) with a review open on
+// Part A and the user's typing at one of four stages, and then the user takes
+// one step; at that step the server is back already, or still away (and
+// comes back afterwards, when the program is still there). Whatever the row,
+// the program never ends by itself, shows no box inside a menu's or a
+// close's own handling and never one at a signal, never says "The database
+// is not open.", says at most once that the connection was lost, names the
+// typing it keeps (by part and label) or could not write, and writes what it
+// kept once the server answers.
+void TestServerUsers::lostConnection_data() {
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<QString>("typing");
+    QTest::addColumn<bool>("back");
+    for (const char* moment :
+         {"save by tab change", "activate a list", "open a review", "open a worksheet",
+          "open the report list", "close the review by mouse", "close the review by Alt+R",
+          "close a worksheet", "close a note", "quit", "SIGTERM"})
+        for (const char* typing :
+             {"none", "in the field", "left with Tab", "left with Tab, second field typed"})
+            for (const bool back : {false, true}) {
+                // Another review opens once this one closed, which writes its typing.
+                if (QByteArray(moment) == "open a review" && QByteArray(typing) != "none")
+                    continue;
+                QTest::addRow("%s; typing %s; server %s", moment, typing,
+                              back ? "back at the step" : "away at the step")
+                    << QString::fromLatin1(moment) << QString::fromLatin1(typing) << back;
+            }
+}
+
+void TestServerUsers::lostConnection() {
+    QFETCH(QString, moment);
+    QFETCH(QString, typing);
+    QFETCH(bool, back);
+    openBoth();
+    m_other.reset();
+    const QString dbaBefore = stored(QStringLiteral("NAME_DBA"));
+    const QString nameBefore = stored(QStringLiteral("NAME_"));
+    TfrmRavlo& main = m_shell->main();
+    QMdiArea* mdi = main.mdiArea();
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    // The window beside the review: the start page with its list of reviews.
+    QPointer<QMdiSubWindow> list;
+    for (QMdiSubWindow* w : mdi->subWindowList())
+        if (w->widget() != review)
+            list = w;
+    QVERIFY(list);
+    QStringList raised;
+
+    QPointer<QWidget> sheet;
+    if (moment == u"close a worksheet") {
+        sheet = m_shell->openWorksheet("acDriverQualificationWorksheet", "TfrmDQWorksheet");
+        QVERIFY(sheet);
+    } else if (moment == u"close a note") {
+        command([&] { review->action(QStringLiteral("acNotesCurrentSection"))->trigger(); },
+                raised);
+        QTRY_VERIFY((sheet = WindowExits::find("TMainForm")));
+    }
+    if (sheet)
+        mdi->setActiveSubWindow(frameOf(review));
+
+    const QString dbaTyped = QStringLiteral("DBA TYPED BEFORE THE LOSS");
+    const QString nameTyped = QStringLiteral("LEGAL NAME TYPED");
+    const bool typed = typing != u"none";
+    const bool leftWithTab = typing.startsWith(u"left with Tab");
+    const bool second = typing.endsWith(u"second field typed");
+    if (typed)
+        typeDba(dbaTyped);
+    if (leftWithTab) {
+        QTest::keyClick(dbaName(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        // Left with Tab, it is stored before anything goes wrong.
+        QCOMPARE(stored(QStringLiteral("NAME_DBA")), dbaTyped);
+    }
+    if (second)
+        typeInto("dbeName", nameTyped);
+    // The typing a loss at the step meets, and how the message names it.
+    const bool pendingAtLoss = typing == u"in the field" || second;
+    const QString named =
+        second ? QStringLiteral("Part A: Legal Name") : QStringLiteral("Part A: DBA Name");
+    if (moment == u"open a review") {
+        m_shell->closeReview();
+        QVERIFY(!frmMdiReview);
+    }
+
+    m_server.kill();
+    if (back)
+        QVERIFY(m_server.start().isEmpty());
+
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    bool boxInsideMenu = false;
+    boxes.onShown = [&](QMessageBox*) {
+        if (QApplication::activePopupWidget())
+            boxInsideMenu = true;
+    };
+    // The report list is a window of its own: closed once it is up.
+    QTimer dialogs;
+    dialogs.setInterval(20);
+    QObject::connect(&dialogs, &QTimer::timeout, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && !qobject_cast<QMessageBox*>(modal))
+            modal->close();
+    });
+    dialogs.start();
+
+    const bool ends = moment == u"quit" || moment == u"SIGTERM";
+    if (moment == u"save by tab change") {
+        clickTab(QStringLiteral("Part B"));
+    } else if (moment == u"activate a list") {
+        command([&] { mdi->setActiveSubWindow(list); }, raised);
+    } else if (moment == u"open a review") {
+        command([] { shellHooks().openReview(kReview); }, raised);
+        review = frmMdiReview;
+    } else if (moment == u"open a worksheet") {
+        command(
+            [&] { review->action(QStringLiteral("acDriverQualificationWorksheet"))->trigger(); },
+            raised);
+        sheet = WindowExits::find("TfrmDQWorksheet");
+    } else if (moment == u"open the report list") {
+        command([&] { review->action(QStringLiteral("acReports"))->trigger(); }, raised);
+    } else if (moment == u"close the review by mouse") {
+        frameOf(review)->close();
+    } else if (moment == u"close the review by Alt+R") {
+        // Alt+R opens the Review menu from the keyboard; its last item closes.
+        QApplication::setActiveWindow(&main);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : &main, Qt::Key_R, Qt::AltModifier);
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QAction* close = review->action(QStringLiteral("acCloseReview"));
+        QVERIFY(menu->actions().contains(close));
+        menu->setActiveAction(close);
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else if (moment == u"close a worksheet" || moment == u"close a note") {
+        command([&] { frameOf(sheet)->close(); }, raised);
+    } else if (moment == u"quit") {
+        main.close();
+    } else if (moment == u"SIGTERM") {
+        main.WatchShutdownSignals(*m_signals);
+        ::raise(SIGTERM);
+        // Nobody is there to answer a box: the program ends by itself, soon.
+        QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 10000);
+    }
+    QTest::qWait(100);
+    dialogs.stop();
+
+    raised += std::exchange(systemErrors(), {});
+    QVERIFY2(raised.isEmpty(), qPrintable(raised.join(" | ")));
+    QCOMPARE(main.isVisible(), !ends);
+    QVERIFY2(!boxInsideMenu, "a message box came up inside the menu's handling");
+    for (const QString& t : boxes.texts) {
+        QVERIFY2(!t.contains(u"The database is not open."), qPrintable(t));
+        QVERIFY2(t.startsWith(kLost) || t.startsWith(kCannotOpen) || t == u"Close Ravlo?",
+                 qPrintable(t));
+    }
+    const QStringList told = lossMessages(boxes.texts);
+    QString log;
+    if (moment == u"SIGTERM") {
+        // At a signal nothing is shown; what was lost is in the log.
+        QCOMPARE(boxes.texts, QStringList());
+        QFile file(ProgramFolder::file(QStringLiteral("ErrorLog.txt")));
+        if (file.open(QIODevice::ReadOnly))
+            log = QString::fromUtf8(file.readAll());
+        if (pendingAtLoss && !back)
+            QVERIFY2(log.contains(named), qPrintable(log));
+    } else if (back || !pendingAtLoss) {
+        // A server that answers takes everything without a word; with
+        // nothing pending nothing is said about changes.
+        for (const QString& t : told) QVERIFY2(!t.contains(u"changes"), qPrintable(t));
+        if (back)
+            QCOMPARE(told, QStringList());
+        QVERIFY(told.size() <= 1);
+    } else {
+        // Steps that reach the database say it; a step that needs nothing
+        // of it (closing a window with nothing to write) may say nothing.
+        const bool reaches = moment == u"save by tab change" || moment == u"quit" ||
+                             moment.startsWith(u"close the review") ||
+                             moment == u"open the report list";
+        QVERIFY(told.size() <= 1);
+        if (reaches)
+            QCOMPARE(told.size(), 1);
+        for (const QString& t : told) {
+            QVERIFY2(t.contains(named), qPrintable(t));
+            QVERIFY2(t.contains(ends ? u"could not be written:" : u"They are kept"), qPrintable(t));
+        }
+    }
+    // The review with typing stays open where it cannot be written.
+    if (!back && pendingAtLoss && moment.startsWith(u"close the review"))
+        QVERIFY(review && review->isVisible());
+
+    if (!back) {
+        QVERIFY(m_server.start().isEmpty());
+        if (!ends) {
+            // The next steps reach the database again and write what was kept.
+            if (review)
+                mdi->setActiveSubWindow(frameOf(review));
+            mdi->setActiveSubWindow(list);
+            if (review)
+                mdi->setActiveSubWindow(frameOf(review));
+            QTest::qWait(50);
+            if (review && review->isVisible())
+                clickTab(QStringLiteral("Part B"));
+            if (moment == u"open a review" && !frmMdiReview)
+                QVERIFY(m_shell->openReview(kReview));
+        }
+    }
+    // What is stored: the typing, but what the program could not write
+    // when it ended over a server that was away.
+    const bool typingLost = ends && !back && pendingAtLoss;
+    const QString dbaExpected = typed && !(typingLost && !leftWithTab) ? dbaTyped : dbaBefore;
+    const QString nameExpected = second && !typingLost ? nameTyped : nameBefore;
+    QTRY_COMPARE(stored(QStringLiteral("NAME_DBA")), dbaExpected);
+    QTRY_COMPARE(stored(QStringLiteral("NAME_")), nameExpected);
+    QCOMPARE(lossMessages(boxes.texts).size(), told.size());
+    QVERIFY2(systemErrors().isEmpty(), qPrintable(systemErrors().join(" | ")));
+    qInfo().noquote()
+        << "TABLE|" << QTest::currentDataTag() << "|told:"
+        << (boxes.texts.isEmpty()
+                ? QStringLiteral("nothing")
+                : boxes.texts.join(" / ").section(QStringLiteral("\r\r"), 0, 0).replace('\r', ' '))
+        << "|logged:" << (log.contains(named) ? named : QStringLiteral("-"))
+        << "|stored DBA Name:" << dbaExpected << "; Legal Name:" << nameExpected;
+}
+
+// A step cut off by the loss: DBA Name was left with Tab and posted, but the
+// server died before the commit of that step. The posted typing goes back
+// into Part A's edit: the loss names it as kept, and it is written once the
+// server answers, whether the next step finds it back or not.
+void TestServerUsers::postCutOffByTheLossIsKept_data() {
+    QTest::addColumn<bool>("back");
+    QTest::newRow("server away at the next step") << false;
+    QTest::newRow("server back at the next step") << true;
+}
+
+void TestServerUsers::postCutOffByTheLossIsKept() {
+    QFETCH(bool, back);
+    openBoth();
+    m_other.reset();
+    const QString before = stored(QStringLiteral("NAME_DBA"));
+    const QString typed = QStringLiteral("POSTED, NEVER COMMITTED");
+    BoxAnswerer boxes({QMessageBox::Ok});
+    {
+        // The step's commit waits for the scope; the server dies first.
+        Database::SaveScope step(m_shell->db());
+        typeDba(typed);
+        QTest::keyClick(dbaName(), Qt::Key_Tab);
+        QVERIFY(!m_shell->dm().tblReview->isEditing());
+        m_server.kill();
+    }
+    QCoreApplication::processEvents();
+    if (back)
+        QVERIFY(m_server.start().isEmpty());
+    clickTab(QStringLiteral("Part B"));
+    QTest::qWait(100);
+    const QStringList told = lossMessages(boxes.texts);
+    if (back) {
+        QCOMPARE(told, QStringList());
+    } else {
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(
+            told.first().contains(u"Part A: DBA Name") && told.first().contains(u"They are kept"),
+            qPrintable(told.first()));
+        // The field still shows it, as typing kept.
+        QCOMPARE(dbaName()->text(), typed);
+        QVERIFY(m_server.start().isEmpty());
+        clickTab(QStringLiteral("Part B"));
+    }
+    QTRY_COMPARE(stored(QStringLiteral("NAME_DBA")), typed);
+    QVERIFY(stored(QStringLiteral("NAME_DBA")) != before);
+}
+
+// Nothing typed, the server away: closing the review tells the loss once and
+// closes; opening a review then says why it does not open; once the server
+// is back the next step attaches again, dataset opens included, and the
+// review opens (no step is left saying "The database is not open.").
+void TestServerUsers::failedReattachLeavesAWayBack() {
+    openBoth();
+    m_other.reset();
+    BoxAnswerer boxes({QMessageBox::Ok});
+    QStringList raised;
+    m_server.kill();
+    frameOf(frmMdiReview)->close();
+    QTRY_VERIFY(!frmMdiReview);
+    QTest::qWait(50);
+    QCOMPARE(lossMessages(boxes.texts).size(), 1);
+    command([] { shellHooks().openReview(kReview); }, raised);
+    QTest::qWait(50);
+    QVERIFY2(raised.isEmpty(), qPrintable(raised.join(" | ")));
+    QVERIFY(!frmMdiReview || !frmMdiReview->isVisible());
+    QCOMPARE(boxes.texts.size(), 2);
+    QVERIFY2(boxes.texts.last().startsWith(kCannotOpen) &&
+                 boxes.texts.last().contains(u"connection to the database was lost"),
+             qPrintable(boxes.texts.last()));
+    QVERIFY(m_shell->db().isLost());
+    QVERIFY(m_server.start().isEmpty());
+    // A dataset's open is the first step: it attaches again.
+    command(
+        [&] {
+            m_shell->dm().tblStates->close();
+            m_shell->dm().tblStates->open();
+        },
+        raised);
+    QVERIFY2(raised.isEmpty(), qPrintable(raised.join(" | ")));
+    QVERIFY(m_shell->db().isOpen() && !m_shell->db().isLost());
+    QVERIFY(m_shell->openReview(kReview));
+    for (const QString& t : boxes.texts)
+        QVERIFY2(!t.contains(u"The database is not open."), qPrintable(t));
+    QCOMPARE(boxes.texts.size(), 2);
+}
+
+// The review window's caption shows the names as stored whenever the REVIEW
+// row is read again: after the other user's save when a tab change reads
+// the row afresh, and when the user takes the other user's save with Reload.
+void TestServerUsers::captionFollowsTheStoredRow_data() {
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("row read again on a tab change") << false;
+    QTest::newRow("the other user's save taken with Reload") << true;
+}
+
+void TestServerUsers::captionFollowsTheStoredRow() {
+    QFETCH(bool, reload);
+    openBoth();
+    const QString theirs = QStringLiteral("RENAMED BY THE OTHER");
+    QVERIFY(!frmMdiReview->windowTitle().contains(theirs));
+    m_other->execute("update REVIEW set NAME_DBA = :N where REVKEY = :K",
+                     {{"N", theirs}, {"K", kReview}});
+    m_other->commitRetaining();
+    Answers answers(QStringLiteral("Reload"));
+    if (reload)
+        typeDba(QStringLiteral("MINE, DROPPED"));
+    WindowExits::showReviewTab(QStringLiteral("Part B"));
+    QCoreApplication::processEvents();
+    QCOMPARE(answers.texts.size(), reload ? 1 : 0);
+    QVERIFY2(frmMdiReview->windowTitle().contains(theirs), qPrintable(frmMdiReview->windowTitle()));
+    QVERIFY(!frmMdiReview->windowTitle().contains(u"MINE"));
+}
+
+// The program's application object, with the part of its error handler that
+// answers a lost connection (TApplicationOptions): a step that meets the loss
+// in an event handler is told or attached again as in the program; any other
+// error is what the program would show as a System Error.
+int main(int argc, char** argv) {
+    GuardedApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    GuardedApplication::setExceptionHandler([](const QString& message, const QStringList&, bool) {
+        std::exception_ptr current = std::current_exception();
+        if (!current)
+            current = GuardedApplication::reportedException();
+        try {
+            if (current)
+                std::rethrow_exception(current);
+        } catch (const LostConnectionError& e) {
+            TellConnectionLost(e.message());
+            return;
+        } catch (const DbError& e) {
+            if (e.isConnectionLost() && AnswerConnectionLoss(&e) != LossAnswer::NotLost)
+                return;
+        } catch (...) {
+        }
+        systemErrors() << message;
+    });
+    TestServerUsers test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_serverusers.moc"
