@@ -168,6 +168,7 @@ private slots:
     void customRecommendationLinks();
     void refusedWhileOthersAreConnected();
     void forcedWritesOffOnlyWhileRestoring();
+    void replacedRowsLeaveNothingBehind_data();
     void replacedRowsLeaveNothingBehind();
     void fullDiskRestoresNothing_data();
     void fullDiskRestoresNothing();
@@ -1251,7 +1252,15 @@ void TestBackupRestore::forcedWritesOffOnlyWhileRestoring() {
 
 // A restore over the user's own rows removes the old versions of what it
 // replaced before it ends: the next reader (a backup) finds none to remove.
+void TestBackupRestore::replacedRowsLeaveNothingBehind_data() {
+    QTest::addColumn<bool>("forcedWrites");
+    QTest::newRow("forced writes on, as shipped") << true;
+    // The restore then leaves them and the connection as they are.
+    QTest::newRow("forced writes off already") << false;
+}
+
 void TestBackupRestore::replacedRowsLeaveNothingBehind() {
+    QFETCH(bool, forcedWrites);
     const auto fill = [](Database& db, const QString& prefix) {
         db.executeRaw(QStringLiteral("execute block as declare i integer = 0; begin "
                                      "while (i < 3000) do begin insert into REVIEW (REVKEY, NAME_) "
@@ -1264,6 +1273,13 @@ void TestBackupRestore::replacedRowsLeaveNothingBehind() {
     const QString archive = backupOf(source.db(), {"REVIEW"}, "replaced.zip");
     TestDb target;
     Database& db = target.db();
+    if (!forcedWrites) {
+        db.close();
+        QCOMPARE(QProcess::execute("gfix", {"-write", "async", "-user", "SYSDBA", target.path()}),
+                 0);
+        db.open(target.path());
+    }
+    QCOMPARE(ForcedWrites(db), forcedWrites);
     fill(db, "OLD");
     QVERIFY(engine(db)->RestoreArchive(archive).ok());
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
