@@ -3,11 +3,15 @@
 // backup and restore of the same database in the same run, three rounds taking
 // turns, the medians counting. Then backs up
 // databases of years (5,000 and 20,000 reviews) as vaultsave does (the users'
-// data and their reference data), against gbak -b of the same file.
+// data and their reference data), against gbak -b of the same file, restores
+// that backup over the same file three times (the user's own database, forced
+// writes on as shipped) and times the first backup after each restore against
+// the backups before.
 //
-// gbak restores with forced writes off and turns them on at the end; our
-// restore target (a fresh copy of the shipped database) is treated the same,
-// the switch back inside the timing, so both pay for the same kind of writes.
+// Our restore goes over a copy of the database that holds the rows it
+// replaces, as the user's does (forced writes on, as shipped: the restore
+// turns them off and on again itself, inside the timing); gbak restores into a
+// new file, with forced writes off and on at the end.
 // Each side starts with every earlier write on disk (sync before its timing),
 // so that neither pays for the writeback of files it did not write.
 #include <unistd.h>
@@ -33,19 +37,30 @@ namespace {
 
 const int kReviews = 10000;  // about 300,000 rows
 
+struct VaultsaveFigures {
+    double ratio = -1;  // ours over gbak -b, before any restore
+    double after = 0;   // the first backup after a restore over the backups before it
+    double growth = 0;  // the file after a later restore over the file after the first
+};
+
 // vaultsave's backup of a database of years against gbak -b, each run three
 // times (the side that goes first taking turns; the median of each counts, as
-// a slow spell of a shared machine would otherwise decide); ours over gbak's,
-// or -1.
-double vaultsaveShape(const QString& folder, int reviews) {
+// a slow spell of a shared machine would otherwise decide). Then three times:
+// the archive restored over the same file, and the first backup after it.
+VaultsaveFigures vaultsaveShape(const QString& folder, int reviews) {
+    VaultsaveFigures out;
     constexpr int kRounds = 3;
     double packets[kRounds] = {};  // of each of our runs: until every packet was written
     const QDir dir(folder);
     const QString path = dir.filePath(QStringLiteral("years%1.fdb").arg(reviews));
-    if (bench::buildYearsOfReviews(path, reviews) != reviews)
-        return -1;
+    if (bench::buildYearsOfReviews(path, reviews) != reviews ||
+        !runTool("gfix", {"-write", "sync", "-user", "SYSDBA", path}))
+        return out;
+    // The archive of the first backup is kept: it is what the user restores.
+    const QString kept = dir.filePath(QStringLiteral("Backup/years%1.zip").arg(reviews));
     const auto ours = [&](int round, double* ms) {
-        const QString archive = dir.filePath(QStringLiteral("Backup/years%1.zip").arg(round));
+        const QString archive =
+            dir.filePath(QStringLiteral("Backup/years%1-%2.zip").arg(reviews).arg(round));
         Database db;
         db.open(path);
         TdmBackupRestore engine;
@@ -61,6 +76,8 @@ double vaultsaveShape(const QString& folder, int reviews) {
         if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive))
             return false;
         *ms = double(t.elapsed());
+        if (!QFile::exists(kept))
+            return QFile::rename(archive, kept);
         QFile::remove(archive);
         return true;
     };
@@ -75,7 +92,7 @@ double vaultsaveShape(const QString& folder, int reviews) {
     if (!bench::takingTurns(
             kRounds, [&](int round) { return ours(round, &o[round]); },
             [&](int round) { return gbak(round, &g[round]); }))
-        return -1;
+        return out;
     const double middleOurs = bench::median(o), middleGbak = bench::median(g);
     std::printf(
         "vaultsave, %d reviews (database %.1f MB): ours %.0f ms (runs %.0f, %.0f, %.0f; every "
@@ -83,8 +100,42 @@ double vaultsaveShape(const QString& folder, int reviews) {
         "ours / gbak -b = %.3f\n",
         reviews, QFileInfo(path).size() / 1e6, middleOurs, o[0], o[1], o[2], packets[0], packets[1],
         packets[2], middleGbak, g[0], g[1], g[2], middleOurs / middleGbak);
+    out.ratio = middleOurs / middleGbak;
+
+    // The user restores the archive over the same database, and backs it up
+    // again: the first backup after the restore is the first reader of the
+    // restored tables.
+    QList<double> restores(kRounds), after(kRounds);
+    QList<qint64> sizes(kRounds);
+    for (int round = 0; round < kRounds; ++round) {
+        {
+            Database db;
+            db.open(path);
+            TdmBackupRestore engine;
+            engine.SetDatabase(db);
+            engine.ShowMessages = true;
+            ::sync();
+            QElapsedTimer t;
+            t.start();
+            if (!engine.RestoreArchive(kept).ok())
+                return out;
+            restores[round] = double(t.elapsed());
+        }
+        sizes[round] = QFileInfo(path).size();
+        if (!ours(round, &after[round]))
+            return out;
+    }
+    out.after = bench::median(after) / middleOurs;
+    out.growth = double(std::max(sizes[1], sizes[2])) / double(sizes[0]);
+    std::printf(
+        "  restored over itself: %.0f, %.0f, %.0f ms, the file %.1f, %.1f, %.1f MB after each; "
+        "the first backup after each %.0f, %.0f, %.0f ms; after / before = %.3f, size after "
+        "restores 2 and 3 over after 1 = %.3f\n",
+        restores[0], restores[1], restores[2], sizes[0] / 1e6, sizes[1] / 1e6, sizes[2] / 1e6,
+        after[0], after[1], after[2], out.after, out.growth);
+    QFile::remove(kept);
     QFile::remove(path);
-    return middleOurs / middleGbak;
+    return out;
 }
 
 }  // namespace
@@ -131,12 +182,12 @@ int main(int argc, char** argv) {
             *backup = double(t.elapsed());
             db.close();
         }
+        // The user's case: the restore goes over the database that holds
+        // the rows it replaces (a copy of it, forced writes on as shipped).
         const QString restoredPath = dir.filePath(QStringLiteral("ours%1.fdb").arg(round));
-        if (!QFile::copy(QStringLiteral(RAVLO_SHIPPED_DB), restoredPath))
+        if (!QFile::copy(dbPath, restoredPath))
             return false;
         QFile::setPermissions(restoredPath, QFile::ReadOwner | QFile::WriteOwner);
-        if (!runTool("gfix", {"-write", "async", "-user", "SYSDBA", restoredPath}))
-            return false;
         Database db;
         db.open(restoredPath);
         TdmBackupRestore engine;
@@ -155,11 +206,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "restored %lld of %d rows\n", restored, rows);
             return false;
         }
-        t.restart();
         db.close();
-        if (!runTool("gfix", {"-write", "sync", "-user", "SYSDBA", restoredPath}))
-            return false;
-        *restore += double(t.elapsed());
         QFile::remove(archive);
         QFile::remove(restoredPath);
         return true;
@@ -204,15 +251,31 @@ int main(int argc, char** argv) {
     const double backupRatio = bench::median(oursTotal) / bench::median(gbakTotal);
     std::printf("ratio backup = %.3f\n", backupRatio);
 
-    double vaultsave = 0;
+    double vaultsave = 0, after = 0, growth = 0;
     for (const int reviews : {5000, 20000}) {
-        const double r = vaultsaveShape(dir.path(), reviews);
-        if (r < 0)
+        const VaultsaveFigures f = vaultsaveShape(dir.path(), reviews);
+        if (f.ratio < 0)
             return 1;
-        vaultsave = std::max(vaultsave, r);
+        vaultsave = std::max(vaultsave, f.ratio);
+        after = std::max(after, f.after);
+        growth = std::max(growth, f.growth);
     }
-    // Every figure a goal reads is on the last line (both goals <= 1.0).
-    std::printf("ratio vaultsave = %.3f (goal <= 1.0), backup %.3f (goal <= 1.0)\n", vaultsave,
-                backupRatio);
+    QStringList missed;
+    if (vaultsave > 1.0)
+        missed << QStringLiteral("vaultsave over 1.0");
+    if (backupRatio > 1.0)
+        missed << QStringLiteral("backup over 1.0");
+    if (after > 1.2)
+        missed << QStringLiteral("first backup after a restore over 1.2");
+    if (growth > 1.1)
+        missed << QStringLiteral("file grew by more than 10 % over three restores");
+    // Every figure a goal reads is on the last line.
+    std::printf(
+        "ratio vaultsave = %.3f (goal <= 1.0), backup %.3f (goal <= 1.0), first backup after a "
+        "restore %.3f (goal <= 1.2), growth over three restores %.3f (goal <= 1.1)%s\n",
+        vaultsave, backupRatio, after, growth,
+        missed.isEmpty()
+            ? ""
+            : qPrintable(QStringLiteral(" (missed: %1)").arg(missed.join(QStringLiteral("; ")))));
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "exchange/backup/TdmBackupRestore.h"
 
+#include <ibase.h>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QSet>
+
 #include <cerrno>
 #include <cstdio>
 #include <deque>
@@ -183,6 +185,12 @@ QString folderFault(const QString& archive, const QString& folder, const QString
                "The backup archive %1 cannot be restored: the folder \"%2\" cannot take its "
                "files.\n%3")
         .arg(archive, QDir::cleanPath(folder), why);
+}
+
+// The engine could not read or write the database file (a full disk among
+// the causes): a fault of the file's disk, never of a table's rows.
+bool isFileFault(const DbError& e) {
+    return e.code() == isc_io_error || e.message().contains(qt_error_string(ENOSPC));
 }
 
 // A table whose failure left the restore's transaction good for nothing but
@@ -669,6 +677,9 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
     std::optional<qlonglong> highestViolation;
+    // The tables whose rows the restore deleted: their old versions stay in
+    // the file after the commit until a reader removes them.
+    QStringList replaced;
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& table = packets[i];
@@ -679,11 +690,14 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
             try {
+                bool deleted = false;
                 const std::optional<qlonglong> highest =
-                    restoreTable(table, *rows, deleteFirst, options);
+                    restoreTable(table, *rows, deleteFirst, options, &deleted);
                 if (table == kViolationsTable)
                     highestViolation = highest;
                 result.restored.append(table);
+                if (deleted)
+                    replaced.append(table);
             } catch (const std::exception& e) {
                 const auto* re = dynamic_cast<const RavloError*>(&e);
                 const QString why = re ? re->message() : QString::fromLocal8Bit(e.what());
@@ -691,8 +705,11 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 // its rollback ends the restore: nothing after it could be
                 // kept, and the engine may never answer a statement prepared
                 // in it.
+                // So does a database file that could not be written (a full
+                // disk): the tables after it would meet the same disk, and a
+                // restore kept without some of its tables is no restore.
                 if (const auto* de = dynamic_cast<const DbError*>(&e);
-                    de && de->invalidatesTransaction())
+                    de && (de->invalidatesTransaction() || isFileFault(*de)))
                     throw RavloError(restoreStoppedText(table, why, db.path()));
                 failed(table, why);
             }
@@ -731,9 +748,50 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                     .arg(file, GuardedApplication::currentExceptionText()));
         }
     }
+    collectReplacedRows(replaced, file, bulkWrites, progress);
     bulkWrites.end();
     resetViolationGenerator(highestViolation);
     return result;
+}
+
+void TdmBackupRestore::collectReplacedRows(const QStringList& tables, const QString& archive,
+                                           BulkWritesScope& bulkWrites,
+                                           OptionalProgress& progress) {
+    if (tables.isEmpty())
+        return;
+    Database& db = *m_db;
+    progress.start(int(tables.size()), QStringLiteral("Freeing the space of the replaced rows..."),
+                   QStringLiteral("Initializing..."));
+    try {
+        // Old versions are removed only by a transaction that began after
+        // the one that left them had ended; the default transaction, only
+        // committed-retaining, counts as begun before it. With the bulk
+        // writes on, the connection's datasets are closed, and its default
+        // transaction can end.
+        if (bulkWrites.active())
+            db.commit();
+        Transaction reader(db);
+        for (const QString& table : tables) {
+            progress.message(table);
+            if (QCoreApplication::instance())
+                QCoreApplication::processEvents();
+            // A read of every row makes the engine remove the old versions
+            // it meets, with their index entries. The name is a table of
+            // this database (see RestoreTables).
+            db.value(QStringLiteral("select count(*) from ") + table, {}, &reader);
+            progress.step();
+        }
+        reader.commit();
+    } catch (const LostConnectionError&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The restore is committed and stands; the old versions stay for
+        // the next reader to remove.
+        const auto* re = dynamic_cast<const RavloError*>(&e);
+        message(QStringLiteral("The restore of %1 is complete, but the space of the rows it "
+                               "replaced could not be freed yet: %2")
+                    .arg(archive, re ? re->message() : QString::fromLocal8Bit(e.what())));
+    }
 }
 
 void TdmBackupRestore::migrateFalseLogDocuments() {
@@ -753,7 +811,8 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
 std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
                                                         DataPacket::BatchReader& rows,
                                                         bool deleteFirst,
-                                                        PacketWriteOptions& options) {
+                                                        PacketWriteOptions& options,
+                                                        bool* deleted) {
     Database& db = *m_db;
     QHash<QString, QString> renumbered;
     std::optional<qlonglong> highest;
@@ -775,7 +834,7 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
                 // A packet without rows leaves the table as it is.
                 writer = std::make_unique<PacketTableWriter>(db, table, batch, tableOptions);
                 if (deleteFirst)
-                    db.execute(QStringLiteral("delete from ") + table);
+                    *deleted = db.execute(QStringLiteral("delete from ") + table) > 0;
             }
             for (const QVariantList& row : batch.rows) writer->insert(row);
         });

@@ -13,7 +13,9 @@
 #include "platform/db/DataPacket.h"
 
 class Database;
+class BulkWritesScope;
 class Dataset;
+class OptionalProgress;
 class TfrmProgress;
 
 // What a restore did, table by table (names upper-case).
@@ -129,8 +131,15 @@ private:
     void migrateFalseLogDocuments();
     // The highest violation key when the table restored was the violations'
     // and its rows were replaced by rows that all gave their key.
+    // deleted: set when rows of the table were deleted to make room for the packet's.
     std::optional<qlonglong> restoreTable(const QString& table, DataPacket::BatchReader& rows,
-                                          bool deleteFirst, backup::PacketWriteOptions& options);
+                                          bool deleteFirst, backup::PacketWriteOptions& options,
+                                          bool* deleted);
+    // After the restore's commit, removes the old versions of the rows it
+    // replaced in tables, so that the next reader does not pay for them; a
+    // failure is told and leaves the restore as it stands.
+    void collectReplacedRows(const QStringList& tables, const QString& archive,
+                             BulkWritesScope& bulkWrites, OptionalProgress& progress);
     QHash<QString, QString> relinkCustomRecommendations(
         const QList<std::pair<QString, QString>>& renumbered, bool replaced);
     void resetViolationGenerator(std::optional<qlonglong> highest);

@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#include <optional>
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
@@ -516,15 +515,17 @@ SmallDiskRun runOnSmallDisk(const ProgramFolderFixture& f, qint64 room) {
 
 }  // namespace
 
-// The engine invalidates the restore's transaction when the disk fills while
-// it backs out a statement: it then never answers a statement prepared in
-// that transaction. That happens only for a narrow band of room, between
-// the room where a table fails and is backed out (the restore goes on
-// without it) and the room the restore fits in; the band is sought by
-// halving. In it vaultload ends, saying that the restore was undone as a
-// whole and that the database's disk is full; the database keeps its rows
-// and no part of the archive's review PDF files is left. Wherever it ends,
-// vaultload ends.
+// A disk that fills while the restore loads its tables ends the restore
+// there, undone as a whole: a restore that went on without the table would
+// be kept part-restored. The engine either backs the failing statement out
+// (the table alone could then be rolled back) or, for a narrow band of room
+// next to the room the restore fits in, invalidates the restore's
+// transaction, after which it never answers a statement prepared in it. The
+// band is sought by halving, then rooms below it are tried. Wherever the
+// restore fails the database keeps its rows and no part of the archive's
+// review PDF files is left; where the load met the full disk, vaultload
+// says that the restore was undone as a whole and that the database's disk
+// is full. Wherever it ends, vaultload ends.
 void TestVault::diskFilledPartWay() {
     ReviewFixture fixture;
     fixture.db().close();
@@ -551,35 +552,55 @@ void TestVault::diskFilledPartWay() {
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'")});
     const QStringList before = snapshot(f.database());
 
+    // What every run that failed leaves; true when the load met the full disk.
+    const auto allOrNothing = [&](const SmallDiskRun& run, qint64 room) {
+        const QString where = QStringLiteral("with %1 bytes of room: %2").arg(room).arg(run.err);
+        if (run.hung())
+            return QTest::qVerify(false, "vaultload never ended", qPrintable(where), __FILE__,
+                                  __LINE__);
+        if (!QTest::qVerify(
+                snapshot(QDir(run.folder).filePath(QFileInfo(f.database()).fileName())) == before,
+                "the database kept its rows", qPrintable(where), __FILE__, __LINE__) ||
+            !QTest::qVerify(QDir(run.folder + QStringLiteral("/PDF"))
+                                .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                                .isEmpty(),
+                            "no review PDF file was left", qPrintable(where), __FILE__, __LINE__))
+            return false;
+        if (!run.err.contains(QStringLiteral("No space left on device")))
+            return true;
+        return QTest::qVerify(
+            run.undoneAsWhole() && !run.err.contains(QStringLiteral("Restore failed for table")) &&
+                run.err.contains(QStringLiteral("The disk of the database's folder \"%1\" is full")
+                                     .arg(run.disk)),
+            "undone as a whole, naming the full disk", qPrintable(where), __FILE__, __LINE__);
+    };
+
     // Too little room below, enough above; a page of the tmpfs apart at the end.
     qint64 tooLittle = 0, enough = 64 << 20;
-    std::optional<SmallDiskRun> caught;
+    bool caught = false;
     while (enough - tooLittle > 4096 && !caught) {
         const qint64 room = (tooLittle + enough) / 2 / 4096 * 4096;
-        SmallDiskRun run = runOnSmallDisk(f, room);
+        const SmallDiskRun run = runOnSmallDisk(f, room);
         if (!run.skipped.isEmpty())
             QSKIP(qPrintable(QStringLiteral("no small disk of the test's own: ") + run.skipped));
-        if (run.hung() || run.undoneAsWhole())
-            caught = std::move(run);
-        else if (run.code == 0)
+        if (run.code == 0) {
             enough = room;
-        else
-            tooLittle = room;
+            continue;
+        }
+        if (!allOrNothing(run, room))
+            return;
+        caught = run.undoneAsWhole();
+        tooLittle = room;
     }
     if (!caught)
-        QSKIP("no room made the engine invalidate the restore's transaction here");
-    const SmallDiskRun& run = *caught;
-    QVERIFY2(!run.hung(), "vaultload never ended");
-    QVERIFY2(run.code != 0, qPrintable(run.err));
-    QVERIFY2(
-        run.err.contains(QStringLiteral("No space left on device")) &&
-            run.err.contains(
-                QStringLiteral("The disk of the database's folder \"%1\" is full").arg(run.disk)),
-        qPrintable(run.err));
-    QCOMPARE(snapshot(QDir(run.folder).filePath(QFileInfo(f.database()).fileName())), before);
-    QCOMPARE(QDir(run.folder + QStringLiteral("/PDF"))
-                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList());
+        QSKIP("no room made the disk fill while the restore loaded its tables here");
+    // Below the band the disk fills in the middle of a table.
+    for (int eighth = 1; eighth < 8; ++eighth) {
+        const qint64 room = enough * eighth / 8 / 4096 * 4096;
+        const SmallDiskRun run = runOnSmallDisk(f, room);
+        if (run.code != 0 && !allOrNothing(run, room))
+            return;
+    }
 }
 
 QTEST_MAIN(TestVault)

@@ -168,6 +168,8 @@ private slots:
     void customRecommendationLinks();
     void refusedWhileOthersAreConnected();
     void forcedWritesOffOnlyWhileRestoring();
+    void replacedRowsLeaveNothingBehind_data();
+    void replacedRowsLeaveNothingBehind();
     void fullDiskRestoresNothing_data();
     void fullDiskRestoresNothing();
     void failedCommitRestoresNothing();
@@ -1246,6 +1248,53 @@ void TestBackupRestore::forcedWritesOffOnlyWhileRestoring() {
     QVERIFY(ForcedWrites(db));
     QVERIFY(!QFile::exists(BulkWritesMarker(target.path())));
     QVERIFY(db.isOpen());
+}
+
+// A restore over the user's own rows removes the old versions of what it
+// replaced before it ends: the next reader (a backup) finds none to remove.
+void TestBackupRestore::replacedRowsLeaveNothingBehind_data() {
+    QTest::addColumn<bool>("forcedWrites");
+    QTest::newRow("forced writes on, as shipped") << true;
+    // The restore then leaves them and the connection as they are.
+    QTest::newRow("forced writes off already") << false;
+}
+
+void TestBackupRestore::replacedRowsLeaveNothingBehind() {
+    QFETCH(bool, forcedWrites);
+    const auto fill = [](Database& db, const QString& prefix) {
+        db.executeRaw(QStringLiteral("execute block as declare i integer = 0; begin "
+                                     "while (i < 3000) do begin insert into REVIEW (REVKEY, NAME_) "
+                                     "values ('%1' || :i, 'A review of many'); i = i + 1; end end")
+                          .arg(prefix));
+        db.commitRetaining();
+    };
+    TestDb source;
+    fill(source.db(), "NEW");
+    const QString archive = backupOf(source.db(), {"REVIEW"}, "replaced.zip");
+    TestDb target;
+    Database& db = target.db();
+    if (!forcedWrites) {
+        db.close();
+        QCOMPARE(QProcess::execute("gfix", {"-write", "async", "-user", "SYSDBA", target.path()}),
+                 0);
+        db.open(target.path());
+    }
+    QCOMPARE(ForcedWrites(db), forcedWrites);
+    fill(db, "OLD");
+    QVERIFY(engine(db)->RestoreArchive(archive).ok());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+
+    auto reader = target.attachAgain();
+    // Every row read, the replaced ones' places among them.
+    QCOMPARE(reader->value("select count(*) from REVIEW").toLongLong(), 3000LL);
+    const QList<QVariantList> removed = reader->rows(
+        "select S.MON$RECORD_BACKOUTS, S.MON$RECORD_PURGES, S.MON$RECORD_EXPUNGES "
+        "from MON$ATTACHMENTS A join MON$RECORD_STATS S on S.MON$STAT_ID = A.MON$STAT_ID "
+        "where A.MON$ATTACHMENT_ID = current_connection");
+    QCOMPARE(removed.size(), 1);
+    const QList<qlonglong> backoutsPurgesExpunges = {
+        removed[0][0].toLongLong(), removed[0][1].toLongLong(), removed[0][2].toLongLong()};
+    QCOMPARE(backoutsPurgesExpunges, (QList<qlonglong>{0, 0, 0}));
 }
 
 // A disk that fills while the archive's files are extracted: the restore
