@@ -110,17 +110,4 @@ bool waitForLock(QElapsedTimer& since) {
     return true;
 }
 
-void retryWhileLocked(const std::function<void()>& work) {
-    QElapsedTimer since;
-    for (;;) {
-        try {
-            work();
-            return;
-        } catch (const DbError& e) {
-            if (!e.isLockConflict() || !waitForLock(since))
-                throw;
-        }
-    }
-}
-
 }  // namespace WriteConflicts

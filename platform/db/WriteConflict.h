@@ -56,9 +56,4 @@ QString lockWords(Database& db, const DbError& error);
 constexpr int kLockWaitMs = 2000;
 bool waitForLock(QElapsedTimer& since);
 
-// Runs work, and again while it fails on another transaction's lock, for up
-// to kLockWaitMs; then the failure propagates. Work must be safe to run
-// again (one statement, or work under its own savepoint).
-void retryWhileLocked(const std::function<void()>& work);
-
 }  // namespace WriteConflicts

@@ -408,15 +408,23 @@ void TestServerUsers::openingAtOnce() {
 // no review window left standing and nothing of the engine's words.
 void TestServerUsers::openingWhileAnotherHoldsTheReview_data() {
     QTest::addColumn<int>("heldMs");
-    QTest::newRow("lock passes") << 400;
-    QTest::newRow("lock stays") << -1;
+    QTest::addColumn<bool>("openedBefore");
+    QTest::newRow("lock passes") << 400 << false;
+    QTest::newRow("lock stays") << -1 << false;
+    // Opened once already, the review has nothing left to write on opening.
+    QTest::newRow("lock stays, opened before") << -1 << true;
 }
 
 void TestServerUsers::openingWhileAnotherHoldsTheReview() {
     QFETCH(int, heldMs);
+    QFETCH(bool, openedBefore);
     const QString path = freshDatabase();
     QVERIFY(!path.isEmpty());
     m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
+    if (openedBefore) {
+        QCOMPARE(openAsUserDoes(kReview).part, QStringLiteral("Part A"));
+        closeReview();
+    }
     m_other = m_server.attach(path);
     // A transaction of its own: the step of the other program that has not
     // ended yet.
@@ -438,7 +446,7 @@ void TestServerUsers::openingWhileAnotherHoldsTheReview() {
     const QString what = QStringLiteral("part \"%1\", boxes [%2], escaped \"%3\"")
                              .arg(o.part, o.boxes.join(QStringLiteral(" | ")), o.escaped);
     QVERIFY2(o.escaped.isEmpty(), qPrintable(what));
-    if (heldMs >= 0) {
+    if (heldMs >= 0 || openedBefore) {
         QVERIFY2(o.part == u"Part A" && o.boxes.isEmpty(), qPrintable(what));
         return;
     }
