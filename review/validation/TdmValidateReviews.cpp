@@ -202,14 +202,10 @@ bool TdmValidateReviews::runSection(quint8 bit) {
     if (KeepSectionStatus)
         return passed;
     const QString column = StatusColumn(bit);
-    const QString status = ReviewStatus::AfterCheck(qyReview->value(column).toString(), passed);
-    // A status that stays is not written: on a server every write holds the
-    // review's row against another user until the step ends.
-    if (qyReview->fieldByName(column)->isNull() || qyReview->value(column).toString() != status) {
-        qyReview->edit();
-        qyReview->setValue(column, status);
-        qyReview->post();
-    }
+    qyReview->edit();
+    qyReview->setValue(column,
+                       ReviewStatus::AfterCheck(qyReview->value(column).toString(), passed));
+    qyReview->post();
     return passed;
 }
 
@@ -259,15 +255,11 @@ void TdmValidateReviews::UpdateReviewStatus(const QString& revKey) {
     const bool uploaded = !qyReview->fieldByName(QStringLiteral("S_UPLOADED"))->isNull();
     const ReviewStatus::Overall overall =
         ReviewStatus::Compute(text("REVTYPE"), text("REVTYPE2"), columns, uploaded);
-    const bool clear = overall.clearUploaded && uploaded;
-    if (clear || qyReview->fieldByName(QStringLiteral("S_COMPLETE"))->isNull() ||
-        text("S_COMPLETE") != overall.sComplete) {
-        qyReview->edit();
-        if (overall.clearUploaded)
-            qyReview->setValue(QStringLiteral("S_UPLOADED"), QVariant());
-        qyReview->setValue(QStringLiteral("S_COMPLETE"), overall.sComplete);
-        qyReview->post();
-    }
+    qyReview->edit();
+    if (overall.clearUploaded)
+        qyReview->setValue(QStringLiteral("S_UPLOADED"), QVariant());
+    qyReview->setValue(QStringLiteral("S_COMPLETE"), overall.sComplete);
+    qyReview->post();
     m_db.commitRetaining();
     if (FatalCount == 0) {
         AddMessage(QStringLiteral(" "), QStringLiteral("  "), vsSpacer);
