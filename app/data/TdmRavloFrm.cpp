@@ -28,7 +28,8 @@ TdmRavloFrm::TdmRavloFrm(QObject* parent) : QObject(parent), m_db(std::make_uniq
     m_db->setReconnectHandler(
         [this](const Database::ConnectionLoss& loss) { ReconnectAfterLoss(loss); });
     WriteConflicts::setLockMessage(
-        QStringLiteral("Another user is saving this review; try again."));
+        QStringLiteral("Another user is saving this review; try again."),
+        QStringLiteral("Another user, at workstation %1, is saving this review; try again."));
     createComponents();
 }
 

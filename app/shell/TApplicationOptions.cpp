@@ -162,7 +162,8 @@ void TApplicationOptions::InstallCrashHook() {
                     // offering to end the program.
                     if (e.isLockConflict()) {
                         if (ShowPlainError)
-                            ShowPlainError(WriteConflicts::lockMessage());
+                            ShowPlainError(AppDatabase ? WriteConflicts::lockWords(*AppDatabase, e)
+                                                       : WriteConflicts::lockMessage());
                         return;
                     }
                 } catch (...) {

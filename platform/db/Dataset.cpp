@@ -731,6 +731,7 @@ void Dataset::post() {
     const bool inserting = m_state == State::Insert;
     QVariantList values = m_buffer.mid(0, m_dataFieldCount);
     bool recovered = false;
+    QElapsedTimer lockWait;
     // The edit stays as the user left it whatever the handler decides.
     const auto decide = [this](const RavloError& e) {
         const ErrorAction a = onPostError ? onPostError(*this, e) : ErrorAction::Fail;
@@ -764,7 +765,14 @@ void Dataset::post() {
                 continue;
             }
             if (e.isLockConflict()) {
-                const DbError locked(WriteConflicts::lockMessage(), e.code(), e.sqlCode());
+                // Another user's step holds the row until it ends: waited for.
+                if (WriteConflicts::waitForLock(lockWait)) {
+                    values = m_buffer.mid(0, m_dataFieldCount);
+                    continue;
+                }
+                const DbError locked(
+                    m_db ? WriteConflicts::lockWords(*m_db, e) : WriteConflicts::lockMessage(),
+                    e.code(), e.sqlCode());
                 if (!decide(locked))
                     throw locked;
             } else if (!decide(e)) {
@@ -950,6 +958,7 @@ void Dataset::remove() {
         return a == ErrorAction::Retry;
     };
     bool recovered = false;
+    QElapsedTimer lockWait;
     for (;;) {
         try {
             deleteRow(m_records[m_view[m_cur]].values.mid(0, m_dataFieldCount));
@@ -969,7 +978,11 @@ void Dataset::remove() {
                 continue;
             }
             if (e.isLockConflict()) {
-                const DbError locked(WriteConflicts::lockMessage(), e.code(), e.sqlCode());
+                if (WriteConflicts::waitForLock(lockWait))
+                    continue;
+                const DbError locked(
+                    m_db ? WriteConflicts::lockWords(*m_db, e) : WriteConflicts::lockMessage(),
+                    e.code(), e.sqlCode());
                 if (!decide(locked))
                     throw locked;
             } else if (!decide(e)) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class Database;
+class DbError;
 class Dataset;
 
 // A row that another attachment changed or deleted since a dataset read it,
@@ -34,8 +37,23 @@ void setHandler(Handler handler);
 const Handler& handler();
 
 // What a post or delete says, in place of the engine's text, when another
-// transaction holds the row (the edit stays). The program sets its own words.
-void setLockMessage(const QString& text);
+// transaction holds the row (the edit stays). The program sets its own words:
+// text, and naming (with %1 for the other user's workstation) for when the
+// server tells where the holder works.
+void setLockMessage(const QString& text, const QString& naming = {});
 QString lockMessage();
+
+// The words for a lock met (error, a lock conflict of db): lockMessage(),
+// naming the workstation of the attachment that holds the row where the
+// server's monitoring tables tell it (the transaction the engine names, else
+// the one other attachment with a remote address). Reading them never fails.
+QString lockWords(Database& db, const DbError& error);
+
+// Another user's step commits as soon as it ends: a write that meets its
+// lock waits a little and tries again, for up to lockWaitMs in all. True
+// while the caller may try again (after a pause); since starts on the first
+// call.
+constexpr int kLockWaitMs = 2000;
+bool waitForLock(QElapsedTimer& since);
 
 }  // namespace WriteConflicts

@@ -663,7 +663,9 @@ int TfrmPartBDet::FormCloseQuery() {
         TrySetFocus(edSection1);
         return mrNone;
     }
-    if (viol().isEditing() && (viol().isModified() || viol().state() == Dataset::State::Insert)) {
+    const bool changed =
+        viol().isEditing() && (viol().isModified() || viol().state() == Dataset::State::Insert);
+    if (changed) {
         const QString source = text(QStringLiteral("SOURCE"));
         const QString vkey = text(QStringLiteral("VKEY"));
         if (source == QLatin1String("CM") || source == QLatin1String("XX")) {
@@ -682,10 +684,13 @@ int TfrmPartBDet::FormCloseQuery() {
                 return mrNone;
             }
         }
-        SafePost(viol());
     }
+    // The checks come before the save: a violation they refuse is not
+    // written, nor written again over another user's delete.
     if (!CheckViolation())
         return mrNone;
+    if (changed && !ViolationDeleted)
+        SafePost(viol());
     if (!ViolationDeleted && cbxSave->isChecked()) {
         if (edShortText->text().isEmpty()) {
             error(

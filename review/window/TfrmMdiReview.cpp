@@ -36,6 +36,8 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Table.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
@@ -458,7 +460,22 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
     RevKey = revKey;
     // The recent-reviews list records the key and hides this review's item.
     emit ReviewHooks::notifier()->reviewOpened(revKey);
-    if (!LoadReview(revKey)) {
+    bool loaded = false;
+    try {
+        loaded = LoadReview(revKey);
+    } catch (const DbError& e) {
+        // Another user's step held a row the opening writes longer than the
+        // opening waits: said in words naming where, and the review does
+        // not stand half built.
+        if (!e.isLockConflict())
+            throw;
+        abandonOpening();
+        // A part that met the lock first may have said so already.
+        const QString words = WriteConflicts::lockWords(dmRavloFrm->dbRavloData(), e);
+        if (!FieldLink::justShown(words))
+            message(QMessageBox::Warning, words);
+    }
+    if (!loaded) {
         close();
         return;
     }
@@ -655,6 +672,24 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     UpdateStatusCaption();
     UpdateActions();
     return !parts.isEmpty();
+}
+
+void TfrmMdiReview::abandonOpening() {
+    // What the parts filled in as they opened is not the user's typing: it
+    // is dropped, and filled in again at the next opening.
+    for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
+        if (part)
+            for (Dataset* ds : part->PartDataSets())
+                if (ds->isEditing())
+                    ds->cancel();
+    for (Table* t : dmRavloFrm->tables())
+        if (t->isEditing())
+            t->cancel();
+    ReviewClosing = true;
+    for (const QPointer<TbasePartForm>& part : std::as_const(PartForms)) delete part.data();
+    PartForms.clear();
+    CurrentPart = -1;
+    CurrentRevKey.clear();
 }
 
 void TfrmMdiReview::shareCtNumber() {

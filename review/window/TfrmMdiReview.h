@@ -106,6 +106,8 @@ private:
     // Builds the tabs and part windows; true when at least one tab exists.
     // Does nothing (true) while part windows exist.
     bool LoadReview(const QString& revKey);
+    // An opening that failed part way: the parts go without saving.
+    void abandonOpening();
     // Runs the change-of-type wizard and rebuilds the window.
     bool ChangeReviewType();
     // Shows the part window that holds control (by its tab, as a click does);
