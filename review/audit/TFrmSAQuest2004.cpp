@@ -357,8 +357,14 @@ void TFrmSAQuest2004::OpenAuditData() {
         openQuestions(cbFactors->currentData().toString());
     // The document marks of this review.
     AppDatabase->execute(
+        // Only the rows whose mark changes: the table is shared by every user,
+        // and two users opening the same review then write nothing over each
+        // other.
         QStringLiteral("update SADOCREF set MISSING = case when exists (select 1 from SADOCDAT s "
-                       "where s.REVKEY = :K and s.DOCKEY = SADOCREF.DOCKEY) then 'T' else 'F' end"),
+                       "where s.REVKEY = :K and s.DOCKEY = SADOCREF.DOCKEY) then 'T' else 'F' end "
+                       "where MISSING is distinct from (case when exists (select 1 from SADOCDAT "
+                       "s where s.REVKEY = :K and s.DOCKEY = SADOCREF.DOCKEY) then 'T' else 'F' "
+                       "end)"),
         {{QStringLiteral("K"), CurrentRevKey}});
     AppDatabase->commitRetaining();
     Table* docs = dmRavloFrm->tblSADocRef;

@@ -101,15 +101,26 @@ parta::ChangeResult DetectChanges(Database& db, Dataset& review, const QString& 
     return change;
 }
 
+// The marks live in a table every user shares: a statement touches only the
+// rows whose marks change, so that two users opening the same review at once
+// write nothing over each other (an update of a row, even to its own value,
+// meets the other user's lock).
+const char* const kAnyMark =
+    "(CARRIED is not null or SHIPPED is not null or TANK is not null or PACKAGE is not null)";
+
 void ClearHmRefMarks(Database& db) {
-    db.execute(QStringLiteral(
-        "update HMREF set CARRIED = null, SHIPPED = null, TANK = null, PACKAGE = null"));
+    db.execute(QStringLiteral("update HMREF set CARRIED = null, SHIPPED = null, TANK = null, "
+                              "PACKAGE = null where ") +
+               QLatin1String(kAnyMark));
     db.commitRetaining();
 }
 
 void LoadHmRefMarks(Database& db, const QString& revKey) {
-    db.execute(QStringLiteral(
-        "update HMREF set CARRIED = null, SHIPPED = null, TANK = null, PACKAGE = null"));
+    db.execute(QStringLiteral("update HMREF set CARRIED = null, SHIPPED = null, TANK = null, "
+                              "PACKAGE = null where CODE not in (select HMCODE from PTAHM "
+                              "where REVKEY = :REVKEY) and ") +
+                   QLatin1String(kAnyMark),
+               keyOf(revKey));
     for (const QVariantList& r :
          db.rows(QStringLiteral(
                      "select HMCODE, HMCARRSHIP, HMPACKAGE from PTAHM where REVKEY = :REVKEY"),
@@ -120,7 +131,9 @@ void LoadHmRefMarks(Database& db, const QString& revKey) {
         };
         db.execute(
             QStringLiteral("update HMREF set CARRIED = :C, SHIPPED = :S, TANK = :B, PACKAGE = :N "
-                           "where CODE = :CODE"),
+                           "where CODE = :CODE and (CARRIED is distinct from :C or SHIPPED is "
+                           "distinct from :S or TANK is distinct from :B or PACKAGE is distinct "
+                           "from :N)"),
             {{QStringLiteral("C"), mark(m.carried, "C")},
              {QStringLiteral("S"), mark(m.shipped, "S")},
              {QStringLiteral("B"), mark(m.bulk, "B")},

@@ -41,6 +41,7 @@ private slots:
     void locate();
     void commentTypedAndLeft();
     void missingTickIsNoControl();
+    void reopeningRewritesNoDocumentMark();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -238,6 +239,23 @@ void TestAuditWindow::missingTickIsNoControl() {
     QCOMPARE(docs.value("DOCKEY").toString(), QStringLiteral("05"));
     QCOMPARE(docs.value("MISSING").toString(), QStringLiteral("T"));
     QVERIFY(!docs.isEditing());
+}
+
+// The document marks live in a table every user shares: opening the review
+// again writes none of its rows (a row written, even with its own value, is
+// a lock another user opening the same review meets).
+void TestAuditWindow::reopeningRewritesNoDocumentMark() {
+    open(kAudit);
+    delete m_w.data();
+    db().commitRetaining();
+    const qint64 since = db().value("select current_transaction from rdb$database").toLongLong();
+    open(kAudit);
+    QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '05'").toString(),
+             QStringLiteral("T"));
+    QCOMPARE(
+        db().value("select count(*) from SADOCREF where RDB$RECORD_VERSION >= :T", {{"T", since}})
+            .toInt(),
+        0);
 }
 
 void TestAuditWindow::documentsMarkAndUnmark() {

@@ -135,6 +135,14 @@ void TestPartAStore::hmMarksRoundTrip() {
     QCOMPARE(marks("1"), QStringLiteral("CB"));
     QCOMPARE(marks("5"), QStringLiteral("CSBN"));
     QCOMPARE(marks("2"), QString());  // another review's category
+    // Loading the same review's marks again writes no row of the table every
+    // user shares (a row written is a lock another user meets).
+    const qint64 since = db().value("select current_transaction from rdb$database").toLongLong();
+    PartAStore::LoadHmRefMarks(db(), kCompliance);
+    QCOMPARE(
+        value("select count(*) from HMREF where RDB$RECORD_VERSION >= :T", {{"T", since}}).toInt(),
+        0);
+    QCOMPARE(marks("5"), QStringLiteral("CSBN"));
     QCOMPARE(PartAStore::CheckHmRefMarks(db()), QString());
     // 1 also shipped and non-bulk, 5 cleared, 7 newly carried in bulk.
     db().execute("update HMREF set SHIPPED = 'S', PACKAGE = 'N' where CODE = '1'");
