@@ -6,8 +6,9 @@
 //
 // The peer reads the rows the worksheet shows with bare statements: the
 // review's drivers once for each list of drivers it shows, and the rows of
-// its own tables. Opening should cost at most about twice those reads, and
-// opening at 1,000 drivers at most about 25 times opening at 50.
+// its own tables, each list's select once. Opening should cost at most about
+// twice those reads at every size, and opening at 1,000 drivers at most about
+// 25 times opening at 50.
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,28 +27,60 @@ namespace {
 constexpr int kRounds = 3;
 const QList<int> kSizes = {50, 500, 1000};
 
-// A worksheet: its registered class and the tables whose review rows it shows
-// (DRDATA once for each list of drivers).
+// A worksheet: its registered class and the selects of the rows it shows,
+// by review key (:R): each list it reads on opening, once. A select whose
+// first column is DRKEY names the driver (:D) the later ones read for (the
+// driver qualification questions show the first worksheet driver's answers).
 struct Kind {
     const char* name;
     const char* cls;
-    QStringList tables;
+    QStringList reads;
 };
 
 QList<Kind> kinds() {
-    const QString d = QStringLiteral("DRDATA");
+    const auto s = [](const char* sql) { return QString::fromLatin1(sql); };
+    const QString drivers = s("select * from DRDATA where REVKEY = :R order by LNAME");
+    const auto flagged = [](const char* flag) {
+        return QStringLiteral(
+                   "select DRKEY, d.* from DRDATA d where REVKEY = :R and %1 in "
+                   "('T','1','Y') order by LNAME")
+            .arg(QLatin1String(flag));
+    };
     return {
-        {"driver qualification", "TfrmDQWorksheet", {d, d, QStringLiteral("DQWORKSHEET_ANSWERS")}},
-        {"hours", "TdlgHoursWorksheet2004", {d, d, QStringLiteral("HRSDAILY")}},
+        {"driver qualification",
+         "TfrmDQWorksheet",
+         {flagged("DQ"), drivers,
+          s("select * from DQWORKSHEET_ANSWERS where REVKEY = :R and DRKEY = :D"),
+          s("select * from DQWORKSHEET_QUESTIONS order by SEQUENCE")}},
+        {"hours",
+         "TdlgHoursWorksheet2004",
+         {drivers, drivers, s("select * from HRSDAILY where REVKEY = :R")}},
         {"drug and alcohol",
          "TdlgDrugWorksheet",
-         {d, d, QStringLiteral("DRUGWKS_DATA"), QStringLiteral("DRUGWKS_ANSWERS"),
-          QStringLiteral("DRUGWKS_DRIVERVIOLATIONS")}},
-        {"household goods", "TfrmHHGWorksheet", {QStringLiteral("HHGWKS_ANSWERS")}},
-        {"hazardous materials", "TfrmHMWorksheet", {d, d, QStringLiteral("HMWKS_ANSWERS")}},
+         {drivers, drivers, s("select * from DRUGWKS_DATA where REVKEY = :R"),
+          s("select * from DRUGWKS_ANSWERS where REVKEY = :R"),
+          s("select * from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R")}},
+        {"household goods",
+         "TfrmHHGWorksheet",
+         {s("select a.*, q.QUESTION from HHGWKS_ANSWERS a join HHGWKS_QUESTIONS q on "
+            "q.KEYQUESTION = a.KEYQUESTION where a.REVKEY = :R and a.HHG_TYPE = 'G' order by "
+            "q.SEQUENCE, a.KEYQUESTION"),
+          s("select * from HHGWKS_SHIPMENT_DATA where REVKEY = :R order by SHIPMENTNAME"),
+          s("select * from HHGWKS_LOSSDAMAGE_DATA where REVKEY = :R order by SHIPMENTNAME"),
+          s("select * from HHGWKS_QUESTIONS where HHG_TYPE in ('S','L') order by HHG_TYPE, "
+            "SEQUENCE")}},
+        {"hazardous materials",
+         "TfrmHMWorksheet",
+         {s("select a.*, q.QUESTION from HMWKS_ANSWERS a join HMWKS_QUESTIONS q on "
+            "q.KEYQUESTION = a.KEYQUESTION where a.REVKEY = :R and q.CATEGORY = 'General' order "
+            "by a.KEYQUESTION"),
+          flagged("HM"), drivers, s("select * from HMWKS_SHIPPING_PAPER_DATA where REVKEY = :R"),
+          s("select * from HMWKS_TRAINING_DATA where REVKEY = :R")}},
         {"accident",
          "TfrmAccidentWorksheet",
-         {d, d, QStringLiteral("ACCIDENTWKS_DATA"), QStringLiteral("DRUGWKS_DRIVERVIOLATIONS")}},
+         {flagged("ACC"), drivers, s("select * from ACCIDENTWKS_DATA where REVKEY = :R"),
+          s("select * from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and VIOLATIONTYPE = "
+            "'A'")}},
     };
 }
 
@@ -84,10 +117,16 @@ double openWorksheet(QMdiArea& area, const Kind& kind, const QString& rev) {
 double bareReads(Database& db, const Kind& kind, const QString& rev, qint64& rows) {
     QElapsedTimer t;
     t.start();
-    for (const QString& table : kind.tables)
-        rows += db.rows(QStringLiteral("select * from %1 where REVKEY = :R").arg(table),
-                        {{QStringLiteral("R"), rev}})
-                    .size();
+    QVariant driver;
+    for (const QString& sql : kind.reads) {
+        Params params{{QStringLiteral("R"), rev}};
+        if (sql.contains(QLatin1String(":D")))
+            params.insert(QStringLiteral("D"), driver);
+        const QList<QVariantList> read = db.rows(sql, params);
+        if (sql.startsWith(QLatin1String("select DRKEY")) && driver.isNull() && !read.isEmpty())
+            driver = read.first().value(0);
+        rows += read.size();
+    }
     return bench::msSince(t);
 }
 
@@ -159,16 +198,28 @@ int main(int argc, char** argv) {
             open[drivers] = bench::median(ours);
             bare[drivers] = bench::median(peer);
         }
-        const double ratio = open[1000] / bare[1000];
+        // The goal holds at every size: the worst of the three counts.
+        double ratio = 0;
+        int ratioAt = 0;
+        QStringList ratios;
+        for (const int drivers : kSizes) {
+            const double r = open[drivers] / bare[drivers];
+            ratios << QStringLiteral("%1: %2").arg(drivers).arg(r, 0, 'f', 2);
+            if (r > ratio) {
+                ratio = r;
+                ratioAt = drivers;
+            }
+        }
         const double growth = open[1000] / open[50];
         std::printf(
-            "%-22s open 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; bare reads 1000: %.1f ms; "
-            "1000/bare %.2f, 1000/50 %.2f\n",
-            kind.name, open[50], open[500], open[1000], bare[1000], ratio, growth);
+            "%-22s open 50: %.1f ms, 500: %.1f ms, 1000: %.1f ms; bare reads 50: %.1f ms, "
+            "500: %.1f ms, 1000: %.1f ms; open/bare %s; 1000/50 %.2f\n",
+            kind.name, open[50], open[500], open[1000], bare[50], bare[500], bare[1000],
+            qPrintable(ratios.join(u", ")), growth);
         std::fflush(stdout);
         if (ratio > worst) {
             worst = ratio;
-            worstName = name;
+            worstName = QStringLiteral("%1 at %2 drivers").arg(name).arg(ratioAt);
         }
         if (growth > worstGrowth) {
             worstGrowth = growth;
@@ -176,7 +227,7 @@ int main(int argc, char** argv) {
         }
     }
     TbaseMdiChildForm::setMdiArea(nullptr);
-    std::printf("worst open at 1000 drivers over its bare reads: %s (goal <= 2.0)\n",
+    std::printf("worst open over its bare reads: %s (goal <= 2.0 at 50, 500 and 1000 drivers)\n",
                 qPrintable(worstName));
     std::printf("growth 1000/50 drivers = %.2f, worst %s (goal <= 25)\n", worstGrowth,
                 qPrintable(worstGrowthName));

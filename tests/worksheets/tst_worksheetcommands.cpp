@@ -61,6 +61,8 @@ private slots:
     void cleanup();
     void opensMaximised_data();
     void opensMaximised();
+    void listsReadOnlyTheirOwnRows_data();
+    void listsReadOnlyTheirOwnRows();
     void listCommands_data();
     void listCommands();
     void driversComeOff_data();
@@ -142,6 +144,34 @@ void TestWorksheetCommands::opensMaximised() {
             frame = s;
     QVERIFY(frame);
     QVERIFY(frame->isMaximized());
+}
+
+// Each embedded list of a worksheet reads only the rows it shows as the
+// worksheet opens: its data module has no other dataset open (a module that
+// opened every dataset for every list made a worksheet read its tables many
+// times over).
+void TestWorksheetCommands::listsReadOnlyTheirOwnRows_data() {
+    QTest::addColumn<QString>("sheet");
+    for (const char* s : {"drug", "DQ", "hours", "HHG", "accident", "HM"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void TestWorksheetCommands::listsReadOnlyTheirOwnRows() {
+    QFETCH(QString, sheet);
+    QWidget* w = open(sheets().value(sheet));
+    QVERIFY(w);
+    int lists = 0;
+    for (TbaseRavloBrowse* list : w->findChildren<TbaseRavloBrowse*>()) {
+        if (!list->BrowseDataModule)
+            continue;
+        ++lists;
+        QStringList open;
+        for (Dataset* ds : list->BrowseDataModule->findChildren<Dataset*>())
+            if (ds->isActive())
+                open << ds->objectName();
+        QCOMPARE(open, QStringList{list->BrowseDataset()->objectName()});
+    }
+    QVERIFY(lists > 0);
 }
 
 // The "Worksheet Drivers" page of every worksheet offers Delete as a button,

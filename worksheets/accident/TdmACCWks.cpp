@@ -98,7 +98,7 @@ int TdmACCWks::NextAccidentKey(Database& db, const QString& revKey) {
     return v.isNull() ? 1 : v.toInt();
 }
 
-TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey)
+TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey, Opening opening)
     : QObject(owner),
       m_db(db ? db : AppDatabase),
       m_revKey(revKey.isEmpty() ? CurrentRevKey : revKey) {
@@ -147,7 +147,8 @@ TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey)
             if (ds.isEditing())
                 ds.post();
         };
-        q->open();
+        if (opening == Opening::Everything)
+            q->open();
     }
 }
 

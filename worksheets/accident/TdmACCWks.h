@@ -14,9 +14,12 @@ class Query;
 class TdmACCWks : public QObject {
     Q_OBJECT
 public:
+    // Everything: every dataset is open when the module is made. OnDemand (a
+    // list's module): none is; the list opens the one it shows.
+    enum class Opening { Everything, OnDemand };
     // revKey: the review (CurrentRevKey when empty).
-    explicit TdmACCWks(QObject* owner = nullptr, Database* db = nullptr,
-                       const QString& revKey = {});
+    explicit TdmACCWks(QObject* owner = nullptr, Database* db = nullptr, const QString& revKey = {},
+                       Opening opening = Opening::Everything);
     // Commits retaining and closes every open dataset (pending edits posted).
     ~TdmACCWks() override;
 

@@ -143,7 +143,9 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
                                   "REHIRE",          "SSN",       "ZIPCODE"};
     brwAccidents->ShowWithDialog(
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgAccident(o); },
-        [dbp, rev](QObject* o) -> QObject* { return new TdmACCWks(o, dbp, rev); },
+        [dbp, rev](QObject* o) -> QObject* {
+            return new TdmACCWks(o, dbp, rev, TdmACCWks::Opening::OnDemand);
+        },
         QStringLiteral("tbAccidents"));
     wks::ShowCheckBoxColumns(
         brwAccidents,

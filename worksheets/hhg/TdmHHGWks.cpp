@@ -90,7 +90,7 @@ Query* TdmHHGWks::makeQuery(const char* name, const QString& sql) {
     return q;
 }
 
-TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey)
+TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey, Opening opening)
     : QObject(owner),
       m_db(db ? db : AppDatabase),
       m_revKey(revKey.isEmpty() ? CurrentRevKey : revKey) {
@@ -218,6 +218,8 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey)
                        "HHGWKS_SHIPMENT_DATA where REVKEY = :REVKEY order by SHIPMENTNAME"));
     qyGeneral_Shipments_Lookup->setReadOnly(true);
 
+    if (opening == Opening::OnDemand)
+        return;
     for (Query* q :
          {qyShipments_Lookup, qyGeneral_Shipments_Lookup, qyShipmentData, qyLossDamageData,
           tbGeneralQuestions, tbShipments, tbLossDamage, qyHHGWks_Questions})

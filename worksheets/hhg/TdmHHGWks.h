@@ -15,9 +15,13 @@ class Query;
 class TdmHHGWks : public QObject {
     Q_OBJECT
 public:
+    // Everything: every dataset is open when the module is made. OnDemand (a
+    // list's or the worksheet's module): none is; each opens where it is
+    // used (a list opens the one it shows, a dialog reopens its lookups).
+    enum class Opening { Everything, OnDemand };
     // revKey: the review (CurrentRevKey when empty).
-    explicit TdmHHGWks(QObject* owner = nullptr, Database* db = nullptr,
-                       const QString& revKey = {});
+    explicit TdmHHGWks(QObject* owner = nullptr, Database* db = nullptr, const QString& revKey = {},
+                       Opening opening = Opening::Everything);
     // Commits retaining and closes every open dataset (pending edits posted).
     ~TdmHHGWks() override;
 

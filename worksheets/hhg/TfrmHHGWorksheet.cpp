@@ -353,9 +353,12 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     // 2. The note, the shipments and claims, the answers.
     tbNotes->setParam(QStringLiteral("REVKEY"), m_revKey);
     tbNotes->open();
-    dmHHGWks = new TdmHHGWks(this, dbp, m_revKey);
+    // The worksheet's own module reads only the shipments and claims its pages follow.
+    dmHHGWks = new TdmHHGWks(this, dbp, m_revKey, TdmHHGWks::Opening::OnDemand);
     qyShipments = dmHHGWks->tbShipments;
     qyLossDamage = dmHHGWks->tbLossDamage;
+    qyShipments->open();
+    qyLossDamage->open();
     dsShipments->setDataset(qyShipments);
     dsLossDamage->setDataset(qyLossDamage);
     qyShipments->beforeScroll = [this](Dataset&) {
@@ -398,8 +401,10 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         qyLossDamageQuestions->open();
     DBQuestions1->setQuestionsDatasource(dsShipmentQuestions);
     DBQuestions2->setQuestionsDatasource(dsLossDamageQuestions);
-    // 6. The embedded lists, each with its own data module.
-    auto module = [dbp, rev](QObject* owner) -> QObject* { return new TdmHHGWks(owner, dbp, rev); };
+    // 6. The embedded lists, each with its own data module that opens only the list's rows.
+    auto module = [dbp, rev](QObject* owner) -> QObject* {
+        return new TdmHHGWks(owner, dbp, rev, TdmHHGWks::Opening::OnDemand);
+    };
     brwHHGGeneralQuestions = wks::EmbedList(this, tsGeneral, "brwHHGGeneralQuestions",
                                             QStringLiteral("General Questions"));
     brwHHGGeneralQuestions->KeyFields = {"KEYQUESTION", "REVKEY",   "HHG_TYPE",

@@ -104,7 +104,7 @@ Query* TdmHMWks::makeQuery(const char* name, const QString& sql) {
     return q;
 }
 
-TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey)
+TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey, Opening opening)
     : QObject(owner),
       m_db(db ? db : AppDatabase),
       m_revKey(revKey.isEmpty() ? CurrentRevKey : revKey) {
@@ -190,6 +190,8 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey)
                    hm::store::NextRecordKey(*m_db, m_revKey, true));
     };
 
+    if (opening == Opening::OnDemand)
+        return;
     qyHMDrData->open();
     for (Query* q : {tbGeneral, tbDrivers, tbTraining, tbShippingPapers}) q->open();
 }

@@ -9,12 +9,17 @@ class Query;
 
 // The hazardous materials data module: the review's general answers, HM
 // employees, drivers, training records and shipping papers. Each embedded
-// list makes its own instance.
+// list makes its own instance, which opens only the dataset the list shows.
 class TdmHMWks : public QObject {
     Q_OBJECT
 public:
+    // Everything: every dataset is open when the module is made. OnDemand (a
+    // list's module): none is; the list opens the one it shows, and the
+    // dialogs reopen the employees they offer.
+    enum class Opening { Everything, OnDemand };
     // revKey: the review (CurrentRevKey when empty).
-    explicit TdmHMWks(QObject* owner = nullptr, Database* db = nullptr, const QString& revKey = {});
+    explicit TdmHMWks(QObject* owner = nullptr, Database* db = nullptr, const QString& revKey = {},
+                      Opening opening = Opening::Everything);
     // Commits retaining and closes every open dataset (pending edits posted).
     ~TdmHMWks() override;
 

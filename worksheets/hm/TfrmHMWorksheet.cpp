@@ -192,8 +192,10 @@ void TfrmHMWorksheet::BuildWorksheet() {
     reloadEmployees();
     // 3. The notes editor.
     frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
-    // 4. The embedded lists, each with its own data module.
-    auto module = [dbp, rev](QObject* owner) -> QObject* { return new TdmHMWks(owner, dbp, rev); };
+    // 4. The embedded lists, each with its own data module that opens only the list's rows.
+    auto module = [dbp, rev](QObject* owner) -> QObject* {
+        return new TdmHMWks(owner, dbp, rev, TdmHMWks::Opening::OnDemand);
+    };
     brwHMGeneral =
         wks::EmbedList(this, tsGeneral, "brwHMGeneral", QStringLiteral("Program Questions"));
     brwHMGeneral->KeyFields = {"REVKEY", "KEYQUESTION"};
