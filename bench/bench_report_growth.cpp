@@ -6,10 +6,12 @@
 // the hours summary a select of the drivers' counters in place of its
 // per-driver detail) and prints their text to a PDF with QTextDocument; for
 // the on-duty report it draws each driver's rows on a page of their own with a
-// bare QPainter on a QPdfWriter, as the report lays them out. At 500 drivers a
+// bare QPainter on a QPdfWriter with the heading, column titles and footer
+// the report prints on every page. At 500 drivers a
 // report should cost little more than its peer, and at most about ten times
 // the report at 50 drivers.
 #include <QApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QPdfWriter>
@@ -23,6 +25,7 @@
 #include "bench/DriverReviews.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportBarCode.h"
 #include "reports/drivers/DriverReports.h"
 #include "reports/hours/HoursSummaryReports.h"
 #include "reports/hours/TrptHOSOnDutyViolations.h"
@@ -68,36 +71,111 @@ double peer(Database& db, const QList<QPair<QString, Params>>& statements, const
 }
 
 // The rows of the statement drawn with a bare painter: a page for each value of
-// its first column (the driver), the driver's name (its last two columns) at
-// the top and each row's other cells in a line below, at the report's
-// resolution.
-double peerPages(Database& db, const QString& sql, const Params& params, const QString& file) {
+// its first column (the driver), with what the report prints on every page
+// around the rows: the heading (title and sub-title in a box, the carrier box
+// with its labels and values), the column titles, the driver's name (its last
+// two columns), each row's other cells in a line below, and the footer (print
+// time, "Page n of m", version, and the review's bar code, encoded once). At
+// the report's resolution and in its font; texts are drawn at a point, with no
+// alignment in a box.
+double peerPages(Database& db, const QString& sql, const Params& params, const QString& rev,
+                 const QString& file) {
     QElapsedTimer t;
     t.start();
     const QList<QVariantList> rows = db.rows(sql, params);
+    int pageCount = 0;
+    for (int i = 0; i < rows.size(); ++i)
+        if (i == 0 || rows.at(i).value(0) != rows.at(i - 1).value(0))
+            ++pageCount;
+    const std::vector<bool> bars = ReportBarCode::modules(rev);
+    const QString printed =
+        QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy h:mm AP"));
     QPdfWriter writer(file);
     writer.setResolution(1200);
     writer.setPageSize(QPageSize(QPageSize::Letter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter(&writer);
     painter.scale(1200 / 96.0, 1200 / 96.0);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8 * 96.0 / writer.logicalDpiY());
-    painter.setFont(font);
+    const auto font = [&writer](double points, bool bold) {
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPointSizeF(points * 96.0 / writer.logicalDpiY());
+        f.setBold(bold);
+        return f;
+    };
+    const QFont title = font(12, true), subTitle = font(9, false), plain = font(8, false),
+                bold = font(8, true), name = font(10, true), small = font(6, false);
+    static const char* const kColumnTitles[] = {"Date",    "Fed/State", "Duty Hours", "7 Day",
+                                                "8 Day",   "10/11 Hr",  "14/15 Hr",   "7/8 Day",
+                                                "No RODS", "DVIR",      "F&M",        "False Logs"};
+    static const double kColumnLefts[] = {0, 68, 136, 214, 266, 320, 380, 440, 502, 562, 608, 656};
+    constexpr double kLeft = 24, kTop = 24, kBottom = 1056 - 24;
+    int page = 0;
+    const auto furniture = [&] {
+        ++page;
+        painter.translate(kLeft, kTop);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(0, 60, 768, 50));
+        painter.drawRect(QRectF(0, 112, 768, 30));
+        painter.setFont(title);
+        painter.drawText(QPointF(280, 82), QStringLiteral("On Duty Hours and Violations"));
+        painter.setFont(subTitle);
+        painter.drawText(QPointF(330, 102), QStringLiteral("Federal and State"));
+        painter.setFont(bold);
+        painter.drawText(QPointF(4, 124), QStringLiteral("Benchmark Carrier Company Inc."));
+        painter.setFont(plain);
+        painter.drawText(QPointF(4, 138), QStringLiteral("Application Tracking #:"));
+        painter.drawText(QPointF(144, 138), rev);
+        painter.drawText(QPointF(400, 124), QStringLiteral("U.S. NVR #:"));
+        painter.drawText(QPointF(480, 124), QStringLiteral("1234567"));
+        painter.drawText(QPointF(400, 138), QStringLiteral("State #:"));
+        painter.drawText(QPointF(480, 138), QStringLiteral("ST-12345"));
+        painter.drawText(QPointF(600, 124), QStringLiteral("Review Date:"));
+        painter.drawText(QPointF(680, 124), QStringLiteral("01/15/2024"));
+        painter.setFont(bold);
+        painter.drawText(QPointF(244, 156), QStringLiteral("Totals"));
+        painter.drawText(QPointF(372, 156), QStringLiteral("Hours Violations"));
+        for (int c = 0; c < 12; ++c)
+            painter.drawText(QPointF(kColumnLefts[c] + 6, 172), QLatin1String(kColumnTitles[c]));
+        // The footer.
+        const double foot = kBottom - kTop - 44;
+        painter.setFont(plain);
+        painter.drawText(QPointF(0, foot + 14), printed);
+        painter.drawText(QPointF(350, foot + 14),
+                         QStringLiteral("Page %1 of %2").arg(page).arg(pageCount));
+        painter.drawText(QPointF(700, foot + 14), QStringLiteral("1.0.0"));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::black);
+        const double module = 180.0 / double(bars.size());
+        for (size_t i = 0; i < bars.size(); ++i)
+            if (bars[i]) {
+                size_t end = i;
+                while (end < bars.size() && bars[end]) ++end;
+                painter.drawRect(QRectF(294 + i * module, foot + 20, (end - i) * module, 13));
+                i = end;
+            }
+        painter.setPen(Qt::black);
+        painter.setFont(small);
+        painter.drawText(QPointF(360, foot + 41), rev);
+        painter.translate(-kLeft, -kTop);
+    };
     QString driver;
     double y = 0;
     for (const QVariantList& row : rows) {
         if (y == 0 || row.value(0).toString() != driver) {
             if (y != 0)
                 writer.newPage();
+            furniture();
             driver = row.value(0).toString();
-            painter.drawText(QPointF(24, 40), row.value(row.size() - 1).toString() +
-                                                  QLatin1Char(' ') +
-                                                  row.value(row.size() - 2).toString());
-            y = 60;
+            painter.setFont(name);
+            painter.drawText(QPointF(kLeft, kTop + 196), row.value(row.size() - 1).toString() +
+                                                             QLatin1Char(' ') +
+                                                             row.value(row.size() - 2).toString());
+            painter.setFont(plain);
+            y = kTop + 216;
         }
-        double x = 24;
-        for (int c = 1; c < row.size() - 2; ++c, x += 60)
-            painter.drawText(QPointF(x, y), row.at(c).toString());
+        for (int c = 1; c < row.size() - 2; ++c)
+            painter.drawText(QPointF(kLeft + kColumnLefts[c - 1] + 6, y), row.at(c).toString());
         y += 16;
     }
     painter.end();
@@ -150,41 +228,51 @@ int main(int argc, char** argv) {
         if (!bench::chosen(words, QLatin1String(kind.name)))
             continue;
         QMap<int, QList<double>> mine, bare;
-        QMap<int, QList<QPair<QString, Params>>> statements;
-        const auto runPeer = [&](int drivers) {
-            const QString file = program.filePath(QStringLiteral("peer.pdf"));
-            const QString& sql = statements[drivers].first().first;
-            if (kind.pages)
-                // The report's select, driver key first.
-                return peerPages(db,
-                                 QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, "
-                                                "a.DAY8, a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, "
-                                                "a.FM, a.FALSE_, b.LNAME, b.FNAME") +
-                                     sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
-                                 statements[drivers].first().second, file);
-            return peer(db, statements[drivers], file);
+        // The report's select and parameters at each size, kept from its first run.
+        QMap<int, QPair<QString, Params>> selects;
+        const auto runOurs = [&](int drivers) {
+            const QString rev = bench::driverReview(drivers);
+            CurrentRevKey = rev;
+            QString sql;
+            Params params;
+            {
+                std::unique_ptr<TbaseReport> r = kind.make();
+                mine[drivers] << ours(*r, rev, &sql, &params);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            selects[drivers] = {sql, params};
         };
+        const auto runPeer = [&](int drivers) {
+            const QString rev = bench::driverReview(drivers);
+            const auto& [sql, params] = selects[drivers];
+            const QString file = program.filePath(QStringLiteral("peer.pdf"));
+            if (kind.pages) {
+                // The report's select, driver key first.
+                bare[drivers] << peerPages(
+                    db,
+                    QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, a.DAY8, "
+                                   "a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, a.FM, a.FALSE_, "
+                                   "b.LNAME, b.FNAME") +
+                        sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
+                    params, rev, file);
+                return;
+            }
+            QList<QPair<QString, Params>> statements{{sql, params}};
+            if (!kind.detail.isEmpty())
+                statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
+            bare[drivers] << peer(db, statements, file);
+        };
+        // Ours goes first in the even rounds, the peer in the odd ones (with
+        // the select ours ran in the first round).
         for (int round = 0; round < kRounds; ++round)
             for (const int drivers : bench::kDriverSizes) {
-                const QString rev = bench::driverReview(drivers);
-                CurrentRevKey = rev;
-                QString sql;
-                Params params;
-                // The side that goes first takes turns; the peer's statements
-                // are the report's own, known once it has printed.
-                const bool peerFirst = round % 2 == 1 && statements.contains(drivers);
-                if (peerFirst)
-                    bare[drivers] << runPeer(drivers);
-                {
-                    std::unique_ptr<TbaseReport> r = kind.make();
-                    mine[drivers] << ours(*r, rev, &sql, &params);
+                if (round % 2 == 0) {
+                    runOurs(drivers);
+                    runPeer(drivers);
+                } else {
+                    runPeer(drivers);
+                    runOurs(drivers);
                 }
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                statements[drivers] = {{sql, params}};
-                if (!kind.detail.isEmpty())
-                    statements[drivers].append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
-                if (!peerFirst)
-                    bare[drivers] << runPeer(drivers);
             }
         const double vsPeer = bench::median(mine[500]) / bench::median(bare[500]);
         const double growth = bench::median(mine[500]) / bench::median(mine[50]);

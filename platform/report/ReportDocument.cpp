@@ -141,9 +141,14 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
     // Fonts are in points; the painter is scaled to page pixels, so the point
     // size is brought back to what a 96-dpi device would show.
     const double fontFactor = ReportUnits::kPerInch / painter.device()->logicalDpiY();
-    // Most texts of a page share a few fonts: each is made once.
+    // Most texts of a page share a few fonts and one colour: each font is made
+    // once, and the painter is told of a font or pen only when it changes
+    // (each change costs the PDF engine a state update).
     QFont source, f;
     bool made = false;
+    bool fontSet = false;
+    bool textPenSet = false;
+    QColor textColor;
     for (const ReportItem& item : pages[size_t(index)].items) {
         switch (item.kind) {
             case ReportItem::Text: {
@@ -153,21 +158,31 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
                     f.setHintingPreference(QFont::PreferNoHinting);
                     f.setPointSizeF(item.font.pointSizeF() * fontFactor);
                     made = true;
+                    fontSet = false;
                 }
-                painter.setFont(f);
-                painter.setPen(item.color);
+                if (!fontSet) {
+                    painter.setFont(f);
+                    fontSet = true;
+                }
+                if (!textPenSet || item.color != textColor) {
+                    painter.setPen(item.color);
+                    textColor = item.color;
+                    textPenSet = true;
+                }
                 painter.drawText(item.rect, item.alignment | Qt::TextSingleLine | Qt::TextDontClip,
                                  item.text);
                 break;
             }
             case ReportItem::Line:
                 painter.setPen(item.pen);
+                textPenSet = false;
                 painter.drawLine(item.line);
                 break;
             case ReportItem::Rect:
             case ReportItem::Ellipse:
             case ReportItem::RoundRect:
                 painter.setPen(item.pen);
+                textPenSet = false;
                 painter.setBrush(item.brush);
                 if (item.kind == ReportItem::Rect)
                     painter.drawRect(item.rect);
@@ -184,6 +199,9 @@ void ReportDocument::paintPage(QPainter& painter, int index) const {
             case ReportItem::Document:
                 if (item.doc)
                     paintDocumentSlice(painter, item);
+                // The slice sets its own pens and fonts.
+                textPenSet = false;
+                fontSet = false;
                 break;
             case ReportItem::PageBreak:
                 break;

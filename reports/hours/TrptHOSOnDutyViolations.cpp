@@ -264,26 +264,16 @@ void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
         for (int p = 0; p < end - start; ++p) {
             const QVariantList& r = days.at(start + p);
             const Violations v = violations.value({drkey, r.value(1).toDate()});
-            db.execute(
+            // One prepared insert for every day, its values by position.
+            db.executeBound(
                 QStringLiteral("insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, "
                                "DAY7, DAY8, FM, FALSE_, HR10, HR14, HR70, NORODS, DVIR) values "
                                "(:REVKEY, :DRKEY, :DATE1, :SF, :ONDUTY, :RESTART, :DAY7, :DAY8, "
                                ":FM, :FALSE_, :HR10, :HR14, :HR70, :NORODS, :DVIR)"),
-                {{QStringLiteral("REVKEY"), RevKey},
-                 {QStringLiteral("DRKEY"), drkey},
-                 {QStringLiteral("DATE1"), r.value(1)},
-                 {QStringLiteral("SF"), r.value(2)},
-                 {QStringLiteral("ONDUTY"), r.value(3)},
-                 {QStringLiteral("RESTART"), r.value(4)},
-                 {QStringLiteral("DAY7"), RollingOnDuty(hours, restarts, p, 7)},
-                 {QStringLiteral("DAY8"), RollingOnDuty(hours, restarts, p, 8)},
-                 {QStringLiteral("FM"), r.value(6)},
-                 {QStringLiteral("FALSE_"), r.value(5)},
-                 {QStringLiteral("HR10"), v.hr10},
-                 {QStringLiteral("HR14"), v.hr14},
-                 {QStringLiteral("HR70"), v.hr70},
-                 {QStringLiteral("NORODS"), v.noRods.isEmpty() ? QVariant() : QVariant(v.noRods)},
-                 {QStringLiteral("DVIR"), v.dvir}});
+                {RevKey, drkey, r.value(1), r.value(2), r.value(3), r.value(4),
+                 RollingOnDuty(hours, restarts, p, 7), RollingOnDuty(hours, restarts, p, 8),
+                 r.value(6), r.value(5), v.hr10, v.hr14, v.hr70,
+                 v.noRods.isEmpty() ? QVariant() : QVariant(v.noRods), v.dvir});
         }
         start = end;
     }

@@ -51,6 +51,7 @@ private slots:
     void barCodeCheckSymbol_data();
     void barCodeCheckSymbol();
     void previewNavigates();
+    void textKeepsItsColourAcrossShapes();
 
 private:
     // 100 rows over three pages with the usual header and footer.
@@ -595,6 +596,45 @@ void TestReportDevices::previewNavigates() {
     QVERIFY(!preview.grab().isNull());
     if (qEnvironmentVariableIsSet("RAVLO_KEEP_PREVIEW"))
         preview.grab().save(qEnvironmentVariable("RAVLO_KEEP_PREVIEW"));
+}
+
+// A page paints its texts with the colour and font each one has, whatever
+// shape or text in another colour came between two of them.
+void TestReportDevices::textKeepsItsColourAcrossShapes() {
+    ReportDocument doc;
+    doc.pageSize = QSizeF(200, 100);
+    doc.pages.emplace_back();
+    const auto text = [](double x, QColor colour) {
+        ReportItem t;
+        t.kind = ReportItem::Text;
+        t.text = QStringLiteral("\u2588\u2588");  // full blocks: solid ink
+        t.font = QFont(QStringLiteral("DejaVu Sans"), 14);
+        t.color = colour;
+        t.rect = QRectF(x, 10, 40, 30);
+        return t;
+    };
+    ReportItem box;
+    box.kind = ReportItem::Rect;
+    box.pen = QPen(Qt::blue, 1);
+    box.brush = QBrush(Qt::green);
+    box.rect = QRectF(0, 60, 200, 30);
+    auto& items = doc.pages[0].items;
+    items = {text(0, Qt::red), box, text(50, Qt::red), text(100, Qt::black), text(150, Qt::red)};
+    const QImage page = doc.pageImage(0, 1);
+    // The ink at the middle of each text's glyphs.
+    const auto ink = [&page](double x) {
+        for (int y = 10; y < 40; ++y)
+            for (int dx = 0; dx < 40; ++dx) {
+                const QColor c = page.pixelColor(int(x) + dx, y);
+                if (c != QColor(Qt::white))
+                    return page.pixelColor(int(x) + 8, 25);
+            }
+        return QColor(Qt::white);
+    };
+    QCOMPARE(ink(0), QColor(Qt::red));
+    QCOMPARE(ink(50), QColor(Qt::red));
+    QCOMPARE(ink(100), QColor(Qt::black));
+    QCOMPARE(ink(150), QColor(Qt::red));
 }
 
 QTEST_MAIN(TestReportDevices)
