@@ -2,11 +2,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+
+#include "platform/ui/FieldLink.h"
 
 // Answers the message boxes that come up while it lives: records each text
 // and presses the first of the preferred buttons the box has (else closes
@@ -19,6 +22,17 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
         m_timer.start();
     }
+    // A message held back until a menu, a shortcut or a close was over comes
+    // up once that is over: it is answered here too, not left to block
+    // whatever the test runs next.
+    ~BoxAnswerer() {
+        QElapsedTimer waited;
+        waited.start();
+        while (FieldLink::waitingMessages() > 0 && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
     QStringList texts;
     // The title and icon of each box, beside its text.
     QStringList titles;
