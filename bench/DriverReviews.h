@@ -5,12 +5,17 @@
 // worksheet (qualification answers to every question, five days of hours,
 // a drug and alcohol record, hazardous materials training), and the review's
 // household goods answers and accidents (one per five drivers).
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QMessageBox>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/data/TdmRavloFrm.h"
@@ -174,5 +179,23 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<TdmRavloFrm> m_dm;
 };
+
+// Answers, as a user would, a box or dialog a worksheet shows while the
+// benchmark drives it, and names it on stderr: the benchmark should meet none.
+inline void answerBoxes(QTimer& boxes) {
+    boxes.setInterval(1);
+    QObject::connect(&boxes, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            std::fprintf(stderr, "answered: %s %s\n", qPrintable(modal->windowTitle()),
+                         box ? qPrintable(box->text()) : "");
+            if (box)
+                box->done(QMessageBox::Ok);
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    boxes.start();
+}
 
 }  // namespace bench

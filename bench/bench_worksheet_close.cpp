@@ -491,22 +491,9 @@ int main(int argc, char** argv) {
     area.resize(1366, 740);
     area.show();
     TbaseMdiChildForm::setMdiArea(&area);
-    // A box a worksheet shows is answered as a user would (and named: the
-    // benchmark should not meet one).
+    // A box a worksheet shows is answered, and named.
     QTimer boxes;
-    boxes.setInterval(1);
-    QObject::connect(&boxes, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            std::fprintf(stderr, "answered: %s %s\n", qPrintable(modal->windowTitle()),
-                         box ? qPrintable(box->text()) : "");
-            if (box)
-                box->done(QMessageBox::Ok);
-            else if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        }
-    });
-    boxes.start();
+    bench::answerBoxes(boxes);
 
     // Words on the command line keep only the worksheets whose names hold
     // one of them (to look at one close in a profiler).
