@@ -23,6 +23,7 @@
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
 #include "bench/BenchTools.h"
+#include "bench/MainWindow.h"
 #include "bench/YearsOfReviews.h"
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Dataset.h"
@@ -156,20 +157,9 @@ bool measure(int reviews, Times& times) {
     {
         TdmRavloFrm dm;
         dm.ShowScriptUi = false;
-        dmRavloFrm = &dm;
-        AppDatabase = &dm.dbRavloData();
-        ConnectShellHooks(shellHooks(), dm);
-        auto main = std::make_unique<TfrmRavlo>();
-        frmRavlo = main.get();
-        TbaseForm::setMainForm(main.get());
-        if (!main->FormCreate()) {
-            std::fprintf(stderr, "the main window did not start\n");
+        std::unique_ptr<TfrmRavlo> main = bench::startMainWindow(dm);
+        if (!main)
             return false;
-        }
-        TbaseMdiChildForm::setMdiArea(main->mdiArea());
-        TbaseMdiChildForm::setWindowMenu(MainWindowMenu);
-        main->resize(1366, 740);
-        main->show();
         settle();
         const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
         QList<double> steps[5], bare;
