@@ -100,16 +100,19 @@ QString writeName(const Dataset* ds) {
     return table && !table->tableName().isEmpty() ? table->tableName() : ds->objectName();
 }
 
+// Each name once, in the order first met.
+void addOnce(QStringList& out, const QString& text) {
+    if (!text.isEmpty() && !out.contains(text))
+        out.append(text);
+}
+
 }  // namespace
 
 QStringList PendingEdits(Database& db) {
     // The controls that show fields, found once.
     const QList<FieldLink*> links = allFieldLinks();
     QStringList out;
-    const auto add = [&out](const QString& text) {
-        if (!text.isEmpty() && !out.contains(text))
-            out.append(text);
-    };
+    const auto add = [&out](const QString& text) { addOnce(out, text); };
     for (Dataset* ds : DatasetRegistry::of(db).datasets()) {
         if (!ds->isEditing() || !ds->isModified())
             continue;
@@ -145,10 +148,7 @@ void TakeTypingIntoFields(Database& db) {
 QStringList LostPosts(Database& db, const QStringList& work) {
     const QList<FieldLink*> links = allFieldLinks();
     QStringList out;
-    const auto add = [&out](const QString& text) {
-        if (!text.isEmpty() && !out.contains(text))
-            out.append(text);
-    };
+    const auto add = [&out](const QString& text) { addOnce(out, text); };
     for (Dataset* ds : DatasetRegistry::of(db).datasets()) {
         const QList<Field*> fields = ds->uncommittedPostFields();
         if (!fields.isEmpty() && !nameFields(ds, fields, links, add))

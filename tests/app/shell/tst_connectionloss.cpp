@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "BoxAnswerer.h"
+#include "LossMessages.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
 #include "app/data/LostConnection.h"
@@ -71,14 +72,10 @@ private:
 namespace {
 const QString kReview = QStringLiteral("S44X63ZZ000AA");
 const QString kTyped = QStringLiteral("TYPED WHILE AWAY");
-const QString kLost = QStringLiteral("The connection to the database was lost");
+using LossMessages::kLost;
 
 QStringList lossMessages(const QStringList& texts) {
-    QStringList out;
-    for (const QString& t : texts)
-        if (t.startsWith(kLost))
-            out << t;
-    return out;
+    return LossMessages::of(texts);
 }
 }  // namespace
 

@@ -23,6 +23,7 @@
 
 #include "BoxAnswerer.h"
 #include "FirebirdServer.h"
+#include "LossMessages.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
 #include "app/data/LostConnection.h"
@@ -163,15 +164,11 @@ QStringList& systemErrors() {
     return list;
 }
 
-const QString kLost = QStringLiteral("The connection to the database was lost");
+using LossMessages::kLost;
 const QString kCannotOpen = QStringLiteral("Cannot open Review/Audit: ");
 
 QStringList lossMessages(const QStringList& texts) {
-    QStringList out;
-    for (const QString& t : texts)
-        if (t.startsWith(kLost))
-            out << t;
-    return out;
+    return LossMessages::of(texts);
 }
 
 // Clicks the review window's tab of that caption as a user does; the tab
