@@ -604,6 +604,8 @@ int main(int argc, char** argv) {
         std::printf("the two sides left different rows: %s\n", qPrintable(drifted.join(u',')));
     // Every figure a goal reads is on the last line, and a miss is said there.
     QStringList missed;
+    if (worst > 1.5)
+        missed << QStringLiteral("%1 at 500 drivers over 1.5x its peer").arg(worstName);
     if (worstGrowth > 12)
         missed << QStringLiteral("growth 500/50 = %1").arg(worstGrowth, 0, 'f', 2);
     if (!drifted.isEmpty())
