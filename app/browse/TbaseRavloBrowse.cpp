@@ -59,7 +59,7 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
 // error handler (or, without one, to a message box) instead of leaving the
 // event loop.
 template <class F>
-void guarded(QWidget* w, F&& f) {
+void runOrReportError(QWidget* w, F&& f) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -129,7 +129,7 @@ QAction* TbaseRavloBrowse::makeAction(const char* name, const QString& caption,
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);
     connect(a, &QAction::triggered, this,
-            [this, handler] { guarded(this, [&] { (this->*handler)(); }); });
+            [this, handler] { runOrReportError(this, [&] { (this->*handler)(); }); });
     return a;
 }
 
@@ -263,10 +263,11 @@ void TbaseRavloBrowse::buildWindow() {
         GridPopupMenu->popup(BrowseGrid->viewport()->mapToGlobal(pos));
     });
 
-    connect(BrowseGrid, &TwwDBgridEx::titleButtonClicked, this,
-            [this](const QString& f) { guarded(this, [&] { BrowseGridTitleButtonClick(f); }); });
+    connect(BrowseGrid, &TwwDBgridEx::titleButtonClicked, this, [this](const QString& f) {
+        runOrReportError(this, [&] { BrowseGridTitleButtonClick(f); });
+    });
     connect(BrowseGrid, &DbGrid::rowDoubleClicked, this,
-            [this] { guarded(this, [&] { BrowseGridDblClick(); }); });
+            [this] { runOrReportError(this, [&] { BrowseGridDblClick(); }); });
     connect(BrowseGrid, &TwwDBgridEx::enterPressed, this, [this] {
         if (acEdit->isEnabled())
             acEdit->trigger();
@@ -959,7 +960,7 @@ void TbaseRavloBrowse::FormActivate() {
     TbaseMdiChildForm::FormActivate();
     // A lost connection keeps the list as it was: the user is told once, and
     // a later activation reads again once the database answers.
-    guarded(this, [this] {
+    runOrReportError(this, [this] {
         ReadAnsweringConnectionLoss([this] {
             if (BrowseDataset())
                 RefreshData();

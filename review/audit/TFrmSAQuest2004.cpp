@@ -261,7 +261,7 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
             return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
         })
         .focusOut([this] {
-            guarded(this, [this] {
+            runOrShowError(this, [this] {
                 DBMemo1->link()->flush();
                 if (qySaData->isEditing())
                     SafePost(*qySaData);
@@ -272,7 +272,7 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     // is not taken for typing.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(cbFactors, &QComboBox::activated, this, run([this] { cbFactorsChange(true); }));
     connect(BtnNext, &QPushButton::clicked, this, run([this] { NextGroup(false); }));
     connect(BtnPrev, &QPushButton::clicked, this, run([this] { PriorGroup(false); }));
@@ -302,9 +302,9 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     connect(wwDBGrid2, &DbGrid::rowDoubleClicked, this, run([this] { ToggleDocument(); }));
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int i) {
         if (PageControl1->widget(i) == TabSheet2)
-            guarded(this, [this] { ShowAnswerPage(); });
+            runOrShowError(this, [this] { ShowAnswerPage(); });
         else if (PageControl1->widget(i) == TabSheet3)
-            guarded(this, [this] { updateDocButtons(); });
+            runOrShowError(this, [this] { updateDocButtons(); });
     });
 
     // Opening.
@@ -374,7 +374,7 @@ void TFrmSAQuest2004::OpenAuditData() {
 
 void TFrmSAQuest2004::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TFrmSAQuest2004::FormShow() {
@@ -571,7 +571,7 @@ bool TFrmSAQuest2004::ControlKeyDown(QKeyEvent* event) {
 bool TFrmSAQuest2004::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         bool handled = false;
-        guarded(this, [&] { handled = ControlKeyDown(static_cast<QKeyEvent*>(event)); });
+        runOrShowError(this, [&] { handled = ControlKeyDown(static_cast<QKeyEvent*>(event)); });
         if (handled)
             return true;
     }

@@ -220,7 +220,7 @@ TfrmQuestions::TfrmQuestions(QWidget* owner) : TbasePartForm(owner, false, true)
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(acShowQuestions, &QAction::triggered, this, [this] {
         ListGrid->setVisible(!ListGrid->isVisible());
         acShowQuestions->setText(ListGrid->isVisible() ? QStringLiteral("Hide &Questions")
@@ -247,7 +247,7 @@ TfrmQuestions::TfrmQuestions(QWidget* owner) : TbasePartForm(owner, false, true)
     qyAnswers->afterScroll = [this](Dataset&) {
         if (!QuestionsLoaded)
             return;
-        guarded(this, [this] {
+        runOrShowError(this, [this] {
             ShowQuestion();
             UpdateNavigation();
         });

@@ -77,8 +77,11 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     // message box caused runs nothing).
     for (DbEdit* e : {dbeName, dbeDbaName, dbeVad}) e->setUpperCase(true);
     for (DbEdit* e : {dbeName, dbeDbaName})
-        ControlEvents::on(this, e).focusOut([this] { guarded(this, [this] { dbeNameExit(); }); });
-    ControlEvents::on(this, dbeVad).focusOut([this] { guarded(this, [this] { dbeVadExit(); }); });
+        ControlEvents::on(this, e).focusOut(
+            [this] { runOrShowError(this, [this] { dbeNameExit(); }); });
+    ControlEvents::on(this, dbeVad).focusOut([this] {
+        runOrShowError(this, [this] { dbeVadExit(); });
+    });
     names->addRow(QStringLiteral("Legal Name:"), dbeName);
     names->addRow(QStringLiteral("DBA Name:"), dbeDbaName);
     names->addRow(QStringLiteral("US NVR #:"), dbeVad);
@@ -125,7 +128,7 @@ TfrmInactive::TfrmInactive(QWidget* owner) : TbasePartForm(owner, false, true) {
     partc::EditMemoAsPlainText(*dm.tblMemo);
     frmAddresses->OpenAddresses(CurrentRevKey, false);
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(InterstateButtons, &QButtonGroup::idClicked, this,
             run([this] { rgInterstateClick(); }));
     connect(ReasonButtons, &QButtonGroup::idClicked, this, run([this] { rgReasInactClick(); }));
@@ -149,7 +152,7 @@ TfrmInactive::~TfrmInactive() {
 
 void TfrmInactive::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmInactive::FormShow() {

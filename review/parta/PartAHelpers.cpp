@@ -13,7 +13,7 @@ QString CountryListSql() {
         "order by COMMONLY_USED desc, COUNTRY_NAME");
 }
 
-bool guarded(QWidget* owner, const std::function<void()>& work) {
+bool runOrShowError(QWidget* owner, const std::function<void()>& work) {
     try {
         work();
         return true;

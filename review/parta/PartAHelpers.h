@@ -13,7 +13,7 @@ QString CountryListSql();
 
 // Runs work and shows any error it raises in a message box over owner.
 // Returns false when it failed.
-bool guarded(QWidget* owner, const std::function<void()>& work);
+bool runOrShowError(QWidget* owner, const std::function<void()>& work);
 
 // Posts the row. When the database refuses, the error is shown and the edit
 // stays as typed (on screen and pending), so the next save tries again; the

@@ -57,7 +57,7 @@ TfrmCarrClass::TfrmCarrClass(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     l->addWidget(ListBox1);
     btnOk = addOk(this, l, "btnOk");
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        if (guarded(this, [this] { btnOkClick(); }))
+        if (runOrShowError(this, [this] { btnOkClick(); }))
             close();
     });
     Database& db = *AppDatabase;
@@ -102,7 +102,7 @@ TfrmSelCargo::TfrmSelCargo(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     bbOk = addOk(this, l, "bbOk");
     // OK ends the picker's modal run, so that Part A shows the choice at once.
     connect(bbOk, &QPushButton::clicked, this, [this] {
-        if (guarded(this, [this] { bbOkClick(); }))
+        if (runOrShowError(this, [this] { bbOkClick(); }))
             setModalResult(mrOk);
     });
     resize(320, 560);
@@ -130,7 +130,7 @@ QStringList TfrmSelCargo::SelectedCaptions() const {
 }
 
 void TfrmSelCargo::showEvent(QShowEvent* event) {
-    guarded(this, [this] { LoadSelection(); });
+    runOrShowError(this, [this] { LoadSelection(); });
     TbaseForm::showEvent(event);
 }
 
@@ -188,7 +188,7 @@ TfrmHMEdit::TfrmHMEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
             setModalResult(mrOk);
         }
     });
-    guarded(this, [this] { load(); });
+    runOrShowError(this, [this] { load(); });
     resize(560, 600);
     CenterInWorkArea(this);
 }
@@ -253,7 +253,7 @@ void TfrmHMEdit::writeMarks() {
 
 bool TfrmHMEdit::Accept() {
     bool ok = false;
-    guarded(this, [this, &ok] {
+    runOrShowError(this, [this, &ok] {
         writeMarks();
         const QString error = PartAStore::CheckHmRefMarks(*AppDatabase);
         wwDBGrid1->setCurrentCell(0, 0);
@@ -308,7 +308,7 @@ TdlgSelectItems::TdlgSelectItems(QWidget* owner) : TbaseForm(owner, Qt::Dialog) 
     row->addWidget(btnCancel);
     l->addLayout(row);
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        if (guarded(this, [this] { acOkExecute(); }))
+        if (runOrShowError(this, [this] { acOkExecute(); }))
             setModalResult(mrOk);
     });
     connect(btnCancel, &QPushButton::clicked, this, [this] { setModalResult(mrCancel); });

@@ -171,7 +171,7 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     connect(pgcPartA, &QTabWidget::currentChanged, this, [this](int index) {
         QWidget* page = pgcPartA->widget(index);
         // What showing a page writes (defaults, totals) is not the user's edit.
-        guarded(this, [this, page] {
+        runOrShowError(this, [this, page] {
             KeepProgramWrites([this, page] {
                 if (page == tsIdentification)
                     tsIdentificationShow();
@@ -188,7 +188,7 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner) : TbasePartForm(owner, false, true) {
     });
 
     m_cargo = new TfrmSelCargo(this);
-    guarded(this, [this] { tbVehicleData->open(); });
+    runOrShowError(this, [this] { tbVehicleData->open(); });
     dpRevDate->setMaximumDate([this] { return parta::LatestReportSignedDate(Today()); });
     const QString type = reviewText(QStringLiteral("REVTYPE"));
     const QString subType = reviewText(QStringLiteral("REVTYPE2"));
@@ -229,7 +229,7 @@ TfrmRevPartA::~TfrmRevPartA() {
     delete m_cargo;
     m_cargo = nullptr;
     if (AppDatabase)
-        guarded(nullptr, [] { AppDatabase->commitRetaining(); });
+        runOrShowError(nullptr, [] { AppDatabase->commitRetaining(); });
     if (m_addresses) {
         m_addresses->close();  // its close saves
         delete m_addresses;
@@ -278,7 +278,7 @@ void TfrmRevPartA::buildIdentification() {
     grid->addWidget(Label20, 4, 0);
     grid->addWidget(cboCountry, 4, 1);
     connect(cboCountry, &DbLookupComboBox::valueChanged, this,
-            [this] { guarded(this, [this] { cboCountryChange(); }); });
+            [this] { runOrShowError(this, [this] { cboCountryChange(); }); });
     rgOP = new DbRadioGroup(QStringLiteral("Mexican Carrier Status"), this);
     rgOP->setObjectName(QStringLiteral("rgOP"));
     rgOP->setItems({QStringLiteral("OP1"), QStringLiteral("OP2"), QStringLiteral("N/A")},
@@ -305,7 +305,7 @@ void TfrmRevPartA::buildIdentification() {
         gl[s.group]->addWidget(box);
         this->*(s.member) = box;
         connect(box, &QCheckBox::clicked, this,
-                [this, box] { guarded(this, [this, box] { cbxInterNHMCClick(box); }); });
+                [this, box] { runOrShowError(this, [this, box] { cbxInterNHMCClick(box); }); });
     }
     grid->addWidget(groups[0], 5, 0, 1, 2);
     grid->addWidget(groups[1], 5, 2, 1, 2);
@@ -343,7 +343,7 @@ void TfrmRevPartA::buildIdentification() {
         tl->addWidget(b);
     }
     connect(bgTaxTypeButtons, &QButtonGroup::idClicked, this,
-            [this](int b) { guarded(this, [this, b] { bgTaxTypeChange(b); }); });
+            [this](int b) { runOrShowError(this, [this, b] { bgTaxTypeChange(b); }); });
     grid->addWidget(bgTaxType, 8, 0, 1, 2);
     lblTaxID = new QLabel(QStringLiteral("Tax ID Number:"), this);
     lblTaxID->setObjectName(QStringLiteral("lblTaxID"));
@@ -392,13 +392,13 @@ void TfrmRevPartA::buildIdentification() {
 
     for (QWidget* w : {static_cast<QWidget*>(cbOrg), static_cast<QWidget*>(cboCountry)})
         ControlEvents::on(this, w).focusOut(
-            [this, w] { guarded(this, [this, w] { cbAsi1Exit(w); }); });
+            [this, w] { runOrShowError(this, [this, w] { cbAsi1Exit(w); }); });
     for (DbEdit* e : {dbeName, dbeDBAName})
         ControlEvents::on(this, e).focusOut([this, e] {
             // A refusal is told and the typed name stays; nothing leaves the
             // event handler.
             if ((dbeName->link()->isModified() || dbeDBAName->link()->isModified()) &&
-                guarded(this, [e] { e->link()->flush(); })) {
+                runOrShowError(this, [e] { e->link()->flush(); })) {
                 StampTranDate(review());
                 if (PostOrKeep(*review(), this) && frmMdiReview)
                     frmMdiReview->setWindowTitle(GetReviewCaption(
@@ -409,7 +409,7 @@ void TfrmRevPartA::buildIdentification() {
     for (DbEdit* e : {dbeVAD, dbeStNum})
         ControlEvents::on(this, e).focusOut([this, e] {
             if (e->link()->isModified() && (e == dbeVAD || !e->text().isEmpty()) &&
-                guarded(this, [e] { e->link()->flush(); })) {
+                runOrShowError(this, [e] { e->link()->flush(); })) {
                 StampTranDate(review());
                 PostOrKeep(*review(), this);
             }
@@ -442,13 +442,13 @@ void TfrmRevPartA::buildMisc() {
     // Leaving an assistant's code writes the row (the principal's code does not).
     for (DbLookupComboBox* c : {cbAsi1, cbAsi2})
         ControlEvents::on(this, c).focusOut(
-            [this, c] { guarded(this, [this, c] { cbAsi1Exit(c); }); });
+            [this, c] { runOrShowError(this, [this, c] { cbAsi1Exit(c); }); });
     dbeSILName = new DbEdit(gbSIInfo);
     dbeSILName->setObjectName(QStringLiteral("dbeSILName"));
     dbeSILName->setDataSource(dm.dsReview);
     dbeSILName->setDataField(QStringLiteral("SI_LNAME"));
     ControlEvents::on(this, dbeSILName).focusOut([this] {
-        guarded(this, [this] { cbAsi1Exit(dbeSILName); });
+        runOrShowError(this, [this] { cbAsi1Exit(dbeSILName); });
     });
     const auto caption = [&](const char* text, QWidget* buddy) {
         auto* l = new QLabel(QLatin1String(text), gbSIInfo);
@@ -482,7 +482,7 @@ void TfrmRevPartA::buildMisc() {
         this->*(s.member) = e;
     }
     ControlEvents::on(this, dbeTerr).focusOut([this] {
-        guarded(this, [this] { cbAsi1Exit(dbeTerr); });
+        runOrShowError(this, [this] { cbAsi1Exit(dbeTerr); });
     });
     grid->addLayout(people, 1, 0, 1, 4);
 
@@ -490,7 +490,7 @@ void TfrmRevPartA::buildMisc() {
         QStringLiteral("This is a follow up review to a  45/60 day shut-down."), tsMisc);
     cbFollowUp->setObjectName(QStringLiteral("cbFollowUp"));
     connect(cbFollowUp, &QCheckBox::clicked, this,
-            [this] { guarded(this, [this] { cbFollowUpClick(); }); });
+            [this] { runOrShowError(this, [this] { cbFollowUpClick(); }); });
     grid->addWidget(cbFollowUp, 2, 0, 1, 4);
 
     rgPlace = new QGroupBox(QStringLiteral(" Scope of Review/Audit"), tsMisc);
@@ -506,7 +506,7 @@ void TfrmRevPartA::buildMisc() {
         pl->addWidget(b);
     }
     connect(rgPlaceButtons, &QButtonGroup::idClicked, this,
-            [this](int i) { guarded(this, [this, i] { rgPlaceClick(i); }); });
+            [this](int i) { runOrShowError(this, [this, i] { rgPlaceClick(i); }); });
     grid->addWidget(rgPlace, 3, 0, 1, 2);
 
     auto* location = new QGroupBox(QStringLiteral("Location of Review/Audit"), tsMisc);
@@ -577,7 +577,7 @@ void TfrmRevPartA::DefaultCountry() {
     r.enableControls();
     if (!ok)
         return;
-    guarded(this, [this, &country] {
+    runOrShowError(this, [this, &country] {
         AppDatabase->execute(
             QStringLiteral("update ADDRESSES set COUNTRY = :C where REVKEY = :REVKEY and "
                            "KEY_ADDRESS_TYPE in (1, 2) and (COUNTRY is null or COUNTRY = '')"),
@@ -589,7 +589,7 @@ void TfrmRevPartA::DefaultCountry() {
 
 void TfrmRevPartA::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmRevPartA::FormShow() {
@@ -834,17 +834,17 @@ void TfrmRevPartA::cbxInterNHMCClick(QCheckBox* sender) {
         cbxIntraNHMC->isChecked() || cbxIntraHMC->isChecked(),
         cbxInterNHMC->isChecked() || cbxInterHMC->isChecked(),
         reviewText(QStringLiteral("UNFIT_PLAC")), reviewText(QStringLiteral("UNFIT_OVR15")));
-    const bool ok = guarded(this, [&] {
+    const bool ok = runOrShowError(this, [&] {
         PartAStore::ApplyOperationUncheck(*AppDatabase, r, *dmRavloFrm->tblPtaHM, CurrentRevKey,
                                           removal, answers, column);
     });
     if (!ok) {
         if (r.isEditing())
             r.cancel();
-        guarded(this, [&r] { r.refresh(); });
+        runOrShowError(this, [&r] { r.refresh(); });
     }
     if (dmRavloFrm->tblHMRef->isActive())
-        guarded(this, [] { dmRavloFrm->tblHMRef->refresh(); });
+        runOrShowError(this, [] { dmRavloFrm->tblHMRef->refresh(); });
     loadOperationBoxes();
 }
 
@@ -972,7 +972,7 @@ void TfrmRevPartA::memClassClick() {
 void TfrmRevPartA::edClassOtherExit() {
     if (!edClassOther->isModified())
         return;
-    const bool ok = guarded(this, [this] {
+    const bool ok = runOrShowError(this, [this] {
         Database& db = *AppDatabase;
         const Params p{{QStringLiteral("REVKEY"), CurrentRevKey},
                        {QStringLiteral("OTHER"), edClassOther->text()}};
@@ -998,7 +998,7 @@ void TfrmRevPartA::edClassOtherExit() {
 }
 
 void TfrmRevPartA::opensPicker(QAbstractScrollArea* list, void (TfrmRevPartA::*open)()) {
-    const auto run = [this, open] { guarded(this, [this, open] { (this->*open)(); }); };
+    const auto run = [this, open] { runOrShowError(this, [this, open] { (this->*open)(); }); };
     ControlEvents::on(this, list->viewport()).press(run);
     ControlEvents::on(this, list)
         .key(

@@ -160,7 +160,7 @@ void TfrmRevPartA::buildCargoHM() {
     cg->addWidget(LMoreThan15, 2, 0, 1, 2);
     cg->addWidget(cbMoreThan15, 3, 0, 1, 2);
     connect(cbMoreThan15, &QComboBox::activated, this,
-            [this](int i) { guarded(this, [this, i] { cbMoreThan15Change(i); }); });
+            [this](int i) { runOrShowError(this, [this, i] { cbMoreThan15Change(i); }); });
     page->addWidget(gbSelCargoCat, 1);
 
     gbSelHM = new QGroupBox(QStringLiteral(" Selected HM Categories "), tsCargoHM);
@@ -194,7 +194,7 @@ void TfrmRevPartA::buildCargoHM() {
     cbPlacard->setCurrentIndex(-1);
     lblPlacard->setBuddy(cbPlacard);
     connect(cbPlacard, &QComboBox::activated, this,
-            [this](int i) { guarded(this, [this, i] { cbPlacardChange(i); }); });
+            [this](int i) { runOrShowError(this, [this, i] { cbPlacardChange(i); }); });
     hg->addWidget(lblPlacard, 2, 0);
     hg->addWidget(cbPlacard, 2, 1, 1, 2);
     lblPermit = new QLabel(QStringLiteral("Is an HM Permit required? "), gbSelHM);
@@ -211,7 +211,7 @@ void TfrmRevPartA::buildCargoHM() {
         pl->addWidget(b);
     }
     connect(rgPermitButtons, &QButtonGroup::idClicked, this,
-            [this](int b) { guarded(this, [this, b] { rgPermitClick(b); }); });
+            [this](int b) { runOrShowError(this, [this, b] { rgPermitClick(b); }); });
     BtnPermit = new QPushButton(QStringLiteral("HM Permitting Info."), gbSelHM);
     BtnPermit->setObjectName(QStringLiteral("BtnPermit"));
     connect(BtnPermit, &QPushButton::clicked, this, [this] { BtnPermitClick(); });
@@ -305,7 +305,7 @@ void TfrmRevPartA::edCargoOtherExit() {
     if (!edCargoOther->isModified())
         return;
     const QString text = edCargoOther->text();
-    const bool ok = guarded(this, [&text] {
+    const bool ok = runOrShowError(this, [&text] {
         Database& db = *AppDatabase;
         const Params p{{QStringLiteral("REVKEY"), CurrentRevKey}, {QStringLiteral("OTHER"), text}};
         if (db.execute(QStringLiteral("update PTACARGO set CARGOOTHER = :OTHER where REVKEY = "
@@ -323,7 +323,7 @@ void TfrmRevPartA::edCargoOtherExit() {
         return;
     }
     bool added = false;
-    guarded(this, [this, &added] { added = AddPassengersForLimo(); });
+    runOrShowError(this, [this, &added] { added = AddPassengersForLimo(); });
     if (added)
         ShowButtonsDialog(this,
                           QStringLiteral("Since \"LIMO\" is listed in Other Cargo,  Passengers "
@@ -451,7 +451,7 @@ void TfrmRevPartA::sgHMMouseDown() {
     {
         TfrmHMEdit editor(this);
         editor.setAttribute(Qt::WA_DeleteOnClose, false);
-        guarded(this, [&editor] { editor.ShowModal(); });
+        runOrShowError(this, [&editor] { editor.ShowModal(); });
     }
     FillHmGrid();
 }
@@ -525,7 +525,7 @@ void TfrmRevPartA::buildDriverVehicle() {
         digitsOnly(e, s.length);
         // Leaving a count writes it and the total.
         ControlEvents::on(this, e).focusOut(
-            [this, e] { guarded(this, [this, e] { dbeDrfLoclExit(e); }); });
+            [this, e] { runOrShowError(this, [this, e] { dbeDrfLoclExit(e); }); });
         this->*(s.member) = e;
     }
     // A cell of the table is named by its row and its column.
@@ -574,9 +574,9 @@ void TfrmRevPartA::buildDriverVehicle() {
     SpeedButton2 = new QPushButton(QStringLiteral("Remove"), vehicles);
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     connect(SpeedButton1, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { SpeedButton1Click(); }); });
+            [this] { runOrShowError(this, [this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { SpeedButton2Click(); }); });
+            [this] { runOrShowError(this, [this] { SpeedButton2Click(); }); });
     bar->addWidget(SpeedButton1);
     bar->addWidget(SpeedButton2);
     bar->addStretch(1);
@@ -632,7 +632,7 @@ void TfrmRevPartA::buildDriverVehicle() {
         static const QStringList counts = {QStringLiteral("OWNED"), QStringLiteral("TERM_LEASED"),
                                            QStringLiteral("TRIP_LEASED")};
         if (f && counts.contains(f->name(), Qt::CaseInsensitive))
-            guarded(this, [this] { UpdateVehicleTotals(); });
+            runOrShowError(this, [this] { UpdateVehicleTotals(); });
     });
     gdVehicleData = new DbGrid(vehicles);
     gdVehicleData->setObjectName(QStringLiteral("gdVehicleData"));
@@ -654,7 +654,7 @@ void TfrmRevPartA::buildDriverVehicle() {
     // the counts stay in sight.
     gdVehicleData->setFillField(QStringLiteral("DESCRIPTION"));
     connect(gdVehicleData->selectionModel(), &QItemSelectionModel::currentColumnChanged, this,
-            [this] { guarded(this, [this] { gdVehicleDataColExit(); }); });
+            [this] { runOrShowError(this, [this] { gdVehicleDataColExit(); }); });
     vl->addWidget(gdVehicleData, 1);
     // The footer: "Totals" under the description, the sums under the counts.
     auto* footer = new QWidget(vehicles);
@@ -697,7 +697,7 @@ void TfrmRevPartA::buildDriverVehicle() {
     cbPowerUnit100->setObjectName(QStringLiteral("cbPowerUnit100"));
     connect(cbPowerUnit100, &QCheckBox::toggled, this, [this] {
         if (!m_guard)
-            guarded(this, [this] { cbPowerUnit100Click(); });
+            runOrShowError(this, [this] { cbPowerUnit100Click(); });
     });
     units->addWidget(cbPowerUnit100);
     units->addWidget(puLabel);
@@ -904,12 +904,12 @@ void TfrmRevPartA::buildPerformance() {
         digitsOnly(e, s.length);
         connect(e, &QLineEdit::textChanged, this, [this] {
             if (!m_guard)
-                guarded(this, [this] { dbeOOSiteChange(); });
+                runOrShowError(this, [this] { dbeOOSiteChange(); });
         });
         this->*(s.member) = e;
     }
     ControlEvents::on(this, dbeInspSite).focusOut([this] {
-        guarded(this, [this] { dbeInspSiteExit(); });
+        runOrShowError(this, [this] { dbeInspSiteExit(); });
     });
     // A cell of the table is named by its row and its column.
     dbeOOSite->setAccessibleName(QStringLiteral("OOS, This Review/Audit"));
@@ -951,7 +951,7 @@ void TfrmRevPartA::buildPerformance() {
     dbeAccident->setDataField(QStringLiteral("ACCIDENT"));
     digitsOnly(dbeAccident, 5);
     ControlEvents::on(this, dbeAccident).focusOut([this] {
-        guarded(this, [this] { dbeAccidentExit(); });
+        runOrShowError(this, [this] { dbeAccidentExit(); });
     });
     accLabel->setBuddy(dbeAccident);
     ag->addWidget(accLabel, 0, 0);

@@ -114,9 +114,9 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     acDeleteAddress = bar->addAction(QStringLiteral("Delete Address"));
     acDeleteAddress->setObjectName(QStringLiteral("acDeleteAddress"));
     connect(acCopyAddress, &QAction::triggered, this,
-            [this] { guarded(this, [this] { acCopyAddressExecute(); }); });
+            [this] { runOrShowError(this, [this] { acCopyAddressExecute(); }); });
     connect(acDeleteAddress, &QAction::triggered, this,
-            [this] { guarded(this, [this] { acDeleteAddressExecute(); }); });
+            [this] { runOrShowError(this, [this] { acDeleteAddressExecute(); }); });
     outer->addWidget(bar);
     auto* split = new QSplitter(this);
     split->setObjectName(QStringLiteral("Splitter1"));
@@ -207,15 +207,15 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
         return fe && (fe->reason() == Qt::PopupFocusReason || QApplication::activePopupWidget());
     };
     ControlEvents::on(this, dbeStreet).focusOut([this] {
-        guarded(this, [this] { dbeControlExit(); });
+        runOrShowError(this, [this] { dbeControlExit(); });
     });
     ControlEvents::on(this, lcCountry)
         .skipping(listMove)
         .focusIn([this] { lcCountryEnter(); })
-        .focusOut([this] { guarded(this, [this] { lcCountryExit(); }); });
+        .focusOut([this] { runOrShowError(this, [this] { lcCountryExit(); }); });
     ControlEvents::on(this, cbState).skipping(listMove).focusOut([this] {
         if (m_opened)
-            guarded(this, [this] { SaveData(true); });
+            runOrShowError(this, [this] { SaveData(true); });
     });
     setTabOrder(dbeStreet, dbeCity);
     setTabOrder(dbeCity, cbState);
@@ -374,7 +374,7 @@ void TfrmReviewAddresses::acDeleteAddressExecute() {
 }
 
 void TfrmReviewAddresses::closeEvent(QCloseEvent* event) {
-    guarded(this, [this] { SaveData(true); });
+    runOrShowError(this, [this] { SaveData(true); });
     TbasePartForm::closeEvent(event);
 }
 

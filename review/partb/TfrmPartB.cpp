@@ -176,11 +176,11 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     pgcPartB->setCurrentWidget(tsFederal);
     SetPageTools();
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(pgcPartB, &QTabWidget::currentChanged, this, run([this] { pgcPartBChange(); }));
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC}) {
         connect(g, &DbGrid::rowDoubleClicked, this,
-                [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
+                [this, g] { runOrShowError(this, [this, g] { dbGridFDblClick(g); }); });
         g->setToolTip(kListHint);
         g->setStatusTip(kListHint);
         // Enter in a catalogue list adds (or opens) the violation, as a
@@ -190,7 +190,7 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
                 return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
                        key.modifiers() == Qt::NoModifier;
             },
-            [this, g] { guarded(this, [this, g] { dbGridFDblClick(g); }); });
+            [this, g] { runOrShowError(this, [this, g] { dbGridFDblClick(g); }); });
     }
     connect(wwDBGrid1, &DbGrid::rowDoubleClicked, this, run([this] { dbGridSelDblClick(); }));
     // A worksheet that wrote this review's violations while the window shows
@@ -203,7 +203,7 @@ TfrmPartB::TfrmPartB(QWidget* owner) : TbasePartForm(owner, false, true) {
     for (DbGrid* g : {dbGridF, dbGridS, dbGridC, wwDBGrid1}) {
         g->horizontalHeader()->setSectionsClickable(true);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, g](int column) {
-            guarded(this, [this, g, column] { dbGridFTitleButtonClick(g, column); });
+            runOrShowError(this, [this, g, column] { dbGridFTitleButtonClick(g, column); });
         });
     }
     connect(btnSearch, &QToolButton::clicked, this, run([this] { btnSearchClick(); }));
@@ -292,7 +292,7 @@ void TfrmPartB::saveSelectedLayout() {
 
 void TfrmPartB::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmPartB::FormShow() {

@@ -238,7 +238,7 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     setTabOrder(btnOK, btnCancel);
 
     connect(cbxSave, &QCheckBox::clicked, this,
-            [this] { guarded(this, [this] { cbxSaveClick(); }); });
+            [this] { runOrShowError(this, [this] { cbxSaveClick(); }); });
     connect(btnOK, &QPushButton::clicked, this, [this] { okClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { setModalResult(leaveResult()); });
     resize(640, 600);
@@ -713,14 +713,14 @@ int TfrmPartBDet::FormCloseQuery() {
 void TfrmPartBDet::okClick() {
     // A failed save must not hold the user: Cancel (and Escape) leave from
     // now on, keeping the stored violation as it was.
-    if (!guarded(this, [this] { setModalResult(FormCloseQuery()); }))
+    if (!runOrShowError(this, [this] { setModalResult(FormCloseQuery()); }))
         btnCancel->setEnabled(true);
 }
 
 int TfrmPartBDet::leaveResult() {
     if (IsNew || m_stored.isEmpty())
         return mrCancel;
-    guarded(this, [this] {
+    runOrShowError(this, [this] {
         Table& v = viol();
         if (v.isEditing())
             v.cancel();
@@ -758,7 +758,7 @@ bool TfrmPartBDet::passingFocus(const QEvent& event) const {
 
 void TfrmPartBDet::handle(const std::function<void()>& run) {
     m_handling = true;
-    guarded(this, run);
+    runOrShowError(this, run);
     m_handling = false;
 }
 

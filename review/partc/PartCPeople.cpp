@@ -19,12 +19,15 @@ PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
             QWidget* now = QApplication::focusWidget();
             if (box->isAncestorOf(now) || now == box)
                 return;
-            guarded(box, [this, box] { box == m_person ? cbPersonExit() : cbCorpContactExit(); });
+            runOrShowError(box,
+                           [this, box] { box == m_person ? cbPersonExit() : cbCorpContactExit(); });
         };
         ControlEvents::on(this, box).focusOut(left);
         ControlEvents::on(this, box->lineEdit()).focusOut(left);
     }
-    const auto run = [person](auto work) { return [person, work] { guarded(person, work); }; };
+    const auto run = [person](auto work) {
+        return [person, work] { runOrShowError(person, work); };
+    };
     connect(person, &QComboBox::activated, this, run([this] { cbPersonChange(); }));
     connect(contact, &QComboBox::activated, this, run([this] { cbCorpContactChange(); }));
     connect(person->lineEdit(), &QLineEdit::textEdited, this, run([this] { cbPersonChange(); }));

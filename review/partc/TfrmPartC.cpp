@@ -183,7 +183,7 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
             l->addWidget(box);
             PartsBoxes.append(box);
             connect(box, &QCheckBox::clicked, this,
-                    [this, box] { guarded(this, [this, box] { partsBoxClick(box); }); });
+                    [this, box] { runOrShowError(this, [this, box] { partsBoxClick(box); }); });
         }
         l->addStretch();
     };
@@ -212,7 +212,7 @@ TfrmPartC::TfrmPartC(QWidget* owner) : TbasePartForm(owner, false, true) {
         applyActionLayout(QString());
     }
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(cbReason, &DbLookupComboBox::valueChanged, this, run([this] { cbReasonChange(true); }));
     connect(cbAction, &DbLookupComboBox::valueChanged, this, run([this] { cbActionChange(true); }));
     connect(cbMorvane, &QComboBox::activated, this, run([this] { cbMorvaneChange(); }));
@@ -234,7 +234,7 @@ QString TfrmPartC::reviewText(const char* column) const {
 
 void TfrmPartC::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmPartC::FormShow() {

@@ -49,7 +49,7 @@ TfrmPartCSA::TfrmPartCSA(QWidget* owner) : TbasePartForm(owner, false, true) {
     frmNotes = partc::EmbedPlainNotes(CommentsPanel, dm.dsMemo, 0);
     // Leaving the comments stores them at once.
     ControlEvents::on(this, frmNotes->Editor).focusOut([this] {
-        guarded(this, [this] { CommentsPanelExit(); });
+        runOrShowError(this, [this] { CommentsPanelExit(); });
     });
     prepareMemo();
 }
@@ -68,7 +68,7 @@ void TfrmPartCSA::prepareMemo() {
 
 void TfrmPartCSA::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmPartCSA::FormShow() {
@@ -91,7 +91,7 @@ void TfrmPartCSA::CommentsPanelExit() {
 }
 
 void TfrmPartCSA::closeEvent(QCloseEvent* event) {
-    guarded(this, [this] {
+    runOrShowError(this, [this] {
         LeaveActiveControl();
         frmNotes->Editor->link()->flush();
         partc::PostReviewAndMemo();

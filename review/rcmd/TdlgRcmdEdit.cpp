@@ -98,12 +98,12 @@ TdlgRcmdEdit::TdlgRcmdEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     dblSecondaryGroup->setDataField(QStringLiteral("GROUP2"));
 
     connect(btnOk, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { btnOkClick(); }); });
+            [this] { runOrShowError(this, [this] { btnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this,
-            [this] { guarded(this, [this] { btnCancelClick(); }); });
+            [this] { runOrShowError(this, [this] { btnCancelClick(); }); });
     setCancelButton(btnCancel);
     connect(cbxPerm, &QCheckBox::clicked, this,
-            [this] { guarded(this, [this] { cbxPermClick(); }); });
+            [this] { runOrShowError(this, [this] { cbxPermClick(); }); });
 }
 
 int TdlgRcmdEdit::Execute(QWidget* owner, Dataset* dataSet, const QString& revKey,
@@ -258,7 +258,7 @@ void TdlgRcmdEdit::btnCancelClick() {
 void TdlgRcmdEdit::closeEvent(QCloseEvent* event) {
     // The title bar: as Cancel, the row's edit is dropped.
     if (event->isAccepted() && modalResult() == mrNone)
-        guarded(this, [this] {
+        runOrShowError(this, [this] {
             if (Dataset* ds = list(); ds && ds->isEditing())
                 ds->cancel();
             AppDatabase->commitRetaining();

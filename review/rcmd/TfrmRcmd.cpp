@@ -124,7 +124,7 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
     pgcRcmd->setCurrentWidget(tsStandard);
     UpdatePage();
 
-    const auto run = [this](auto work) { return [this, work] { guarded(this, work); }; };
+    const auto run = [this](auto work) { return [this, work] { runOrShowError(this, work); }; };
     connect(pgcRcmd, &QTabWidget::currentChanged, this, run([this] {
                 UpdatePage();
                 TrySetFocus(pgcRcmd->currentWidget() == tsStandard ? dbgStdRcmd
@@ -137,7 +137,7 @@ TfrmRcmd::TfrmRcmd(QWidget* owner) : TbasePartForm(owner, false, true) {
     for (DbGrid* g : {dbgStdRcmd, dbgCustRcmd, dbgSelRcmd}) {
         g->horizontalHeader()->setSectionsClickable(true);
         connect(g->horizontalHeader(), &QHeaderView::sectionClicked, this, [this, g](int column) {
-            guarded(this, [this, g, column] { dbgTitleButtonClick(g, column); });
+            runOrShowError(this, [this, g, column] { dbgTitleButtonClick(g, column); });
         });
     }
     connect(btnSearch, &QToolButton::clicked, this, run([this] { btnSearchClick(); }));
@@ -158,11 +158,11 @@ QString TfrmRcmd::group() const {
 
 void TfrmRcmd::showEvent(QShowEvent* event) {
     TbasePartForm::showEvent(event);
-    guarded(this, [this] { FormShow(); });
+    runOrShowError(this, [this] { FormShow(); });
 }
 
 void TfrmRcmd::closeEvent(QCloseEvent* event) {
-    guarded(this, [] { dmRavloFrm->PostTables(); });
+    runOrShowError(this, [] { dmRavloFrm->PostTables(); });
     TbasePartForm::closeEvent(event);
 }
 
@@ -177,7 +177,7 @@ bool TfrmRcmd::eventFilter(QObject* watched, QEvent* event) {
             QWidget* editor = QApplication::focusWidget();
             if (editor && editor != dbgSelRcmd && dbgSelRcmd->isAncestorOf(editor))
                 emit dbgSelRcmd->itemDelegate()->commitData(editor);
-            guarded(this, [this] { dbgSelRcmdKeyPress(); });
+            runOrShowError(this, [this] { dbgSelRcmdKeyPress(); });
         }
     }
     return TbasePartForm::eventFilter(watched, event);
