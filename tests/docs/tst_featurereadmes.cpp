@@ -1,6 +1,8 @@
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
@@ -14,6 +16,24 @@
 // The "Tables" line of a README is what a developer reads to find every
 // reader of a table before changing it, so it is compared with the tables the
 // folder's code names.
+//
+// docs/ARCHITECTURE.md is the map a new developer reads first; a name it
+// gives that the code no longer has sends the reader nowhere. Every
+// `backticked` span of the map outside fenced blocks is taken as:
+// - a path when it is letters, digits, "_", "-" and "." in parts joined by
+//   "/" (platform/ui/WindowPage.h, reports/framework/): the file or folder
+//   must exist, or, named without its extension, its .h or .cpp;
+// - a code name when it is an identifier or a qualified one (Class::member),
+//   optionally followed by "()": every part must occur as a word in a
+//   source, CMake, SQL or script file of the tree (not in a README, which
+//   would let the map vouch for itself) or be such a file's name without its
+//   extension (a program: tst_x, bench_x), and a qualified name must stand
+//   there as written or its member must be a word of a file that declares
+//   the scope (class, struct, namespace or enum);
+// - anything else (a data file's name such as Ravlo.ini, a value, a pattern
+//   with <placeholders>, a call with arguments, a command line) is text and
+//   is not checked.
+// Fenced blocks are sketches of a shape and are not checked either.
 class TestFeatureReadmes : public QObject {
     Q_OBJECT
 private slots:
@@ -22,6 +42,9 @@ private slots:
     void recognisesTableNames_data();
     void recognisesTableNames();
     void tablesLineMatchesCode();
+    void classifiesMapSpans_data();
+    void classifiesMapSpans();
+    void mapNamesExistInTree();
 
 private:
     QStringList featureFolders() const;
@@ -271,6 +294,132 @@ QString TablesSection(const QString& readme) {
     return m.hasMatch() ? m.captured(1).simplified() : QString();
 }
 
+// What a backticked span of the map is (see the class comment).
+enum class SpanKind { Text, Path, Name };
+
+SpanKind KindOfSpan(const QString& span) {
+    static const QRegularExpression path(
+        QStringLiteral(R"(^[A-Za-z0-9_.-]+(?:/[A-Za-z0-9_.-]+)+/?$)"));
+    static const QRegularExpression name(
+        QStringLiteral(R"(^[A-Za-z_][A-Za-z0-9_]*(?:::~?[A-Za-z_][A-Za-z0-9_]*)*(?:\(\))?$)"));
+    if (path.match(span).hasMatch())
+        return SpanKind::Path;
+    if (name.match(span).hasMatch())
+        return SpanKind::Name;
+    return SpanKind::Text;
+}
+
+// The backticked spans of a markdown text outside fenced blocks, each with
+// the number of the line it starts on. A span may run over a line break.
+QList<QPair<int, QString>> BacktickSpans(const QString& markdown) {
+    QString text;
+    const QStringList lines = markdown.split(QLatin1Char('\n'));
+    bool fenced = false;
+    for (const QString& line : lines) {
+        if (line.trimmed().startsWith(QLatin1String("```"))) {
+            fenced = !fenced;
+            text += QLatin1Char('\n');
+            continue;
+        }
+        text += (fenced ? QString() : line) + QLatin1Char('\n');
+    }
+    static const QRegularExpression span(QStringLiteral("`([^`]+)`"));
+    QList<QPair<int, QString>> out;
+    for (auto it = span.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out.append({int(text.left(m.capturedStart()).count(QLatin1Char('\n'))) + 1,
+                    m.captured(1).simplified()});
+    }
+    return out;
+}
+
+// The words and qualified names of the tree's code, and the scopes each
+// file declares, so that a name of the map can be looked up.
+struct CodeNames {
+    QSet<QString> words;
+    QSet<QString> qualified;                   // "A::b" and "A::B::c" as written, and their tails
+    QHash<QString, QSet<QString>> scopeWords;  // scope -> the words of files that declare it
+
+    bool has(const QString& spanName) const {
+        QString n = spanName;
+        if (n.endsWith(QLatin1String("()")))
+            n.chop(2);
+        n.remove(QLatin1Char('~'));
+        const QStringList parts = n.split(QStringLiteral("::"));
+        for (const QString& part : parts)
+            if (!words.contains(part))
+                return false;
+        if (parts.size() == 1 || qualified.contains(n))
+            return true;
+        return scopeWords.value(parts.at(parts.size() - 2)).contains(parts.last());
+    }
+};
+
+bool IsCodeFile(const QString& relativePath) {
+    static const QStringList suffixes{
+        QStringLiteral("h"),  QStringLiteral("cpp"), QStringLiteral("cmake"), QStringLiteral("sql"),
+        QStringLiteral("in"), QStringLiteral("qrc"), QStringLiteral("sh"),    QStringLiteral("py")};
+    const QFileInfo info(relativePath);
+    if (info.fileName() == QLatin1String("CMakeLists.txt"))
+        return true;
+    if (info.suffix().isEmpty())  // a script without a suffix
+        return relativePath.startsWith(QLatin1String("scripts/")) ||
+               relativePath.startsWith(QLatin1String(".ci/"));
+    return suffixes.contains(info.suffix());
+}
+
+CodeNames ReadCodeNames(const QDir& root) {
+    static const QRegularExpression word(QStringLiteral(R"([A-Za-z_][A-Za-z0-9_]*)"));
+    static const QRegularExpression qualified(
+        QStringLiteral(R"([A-Za-z_][A-Za-z0-9_]*(?:::~?[A-Za-z_][A-Za-z0-9_]*)+)"));
+    static const QRegularExpression declares(QStringLiteral(
+        R"(\b(?:class|struct|namespace|enum(?:\s+class)?)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_][A-Za-z0-9_]*))"));
+    // The folders of the tree's code; the build folders and docs/ are not.
+    const QStringList folders{
+        QStringLiteral("platform"),   QStringLiteral("app"),        QStringLiteral("review"),
+        QStringLiteral("worksheets"), QStringLiteral("reports"),    QStringLiteral("exchange"),
+        QStringLiteral("program"),    QStringLiteral("companions"), QStringLiteral("schema"),
+        QStringLiteral("resources"),  QStringLiteral("tests"),      QStringLiteral("bench"),
+        QStringLiteral("cmake"),      QStringLiteral("scripts"),    QStringLiteral(".ci")};
+    QStringList files{QStringLiteral("CMakeLists.txt")};
+    for (const QString& folder : folders)
+        for (QDirIterator it(root.filePath(folder), QDir::Files | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext();)
+            if (const QString rel = root.relativeFilePath(it.next()); IsCodeFile(rel))
+                files << rel;
+    CodeNames names;
+    for (const QString& rel : std::as_const(files)) {
+        QFile f(root.filePath(rel));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(f.readAll());
+        QSet<QString> fileWords;
+        names.words.insert(QFileInfo(rel).completeBaseName());
+        for (auto it = word.globalMatch(text); it.hasNext();)
+            fileWords.insert(it.next().captured());
+        for (auto it = qualified.globalMatch(text); it.hasNext();) {
+            QString q = it.next().captured().remove(QLatin1Char('~'));
+            while (q.contains(QStringLiteral("::"))) {
+                names.qualified.insert(q);
+                q = q.mid(q.indexOf(QStringLiteral("::")) + 2);
+            }
+        }
+        for (auto it = declares.globalMatch(text); it.hasNext();)
+            names.scopeWords[it.next().captured(1)].unite(fileWords);
+        names.words.unite(fileWords);
+    }
+    return names;
+}
+
+bool PathExists(const QDir& root, QString path) {
+    if (path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return QFileInfo::exists(root.filePath(path)) ||
+           QFileInfo::exists(root.filePath(path + QStringLiteral(".h"))) ||
+           QFileInfo::exists(root.filePath(path + QStringLiteral(".cpp")));
+}
+
 }  // namespace
 
 void TestFeatureReadmes::initTestCase() {
@@ -408,6 +557,69 @@ void TestFeatureReadmes::tablesLineMatchesCode() {
              qPrintable(QString::number(faults.size()) +
                         QStringLiteral(" \"Tables\" lines differ from the tables the code of "
                                        "their folders names (listed above)")));
+}
+
+void TestFeatureReadmes::classifiesMapSpans_data() {
+    QTest::addColumn<QString>("span");
+    QTest::addColumn<int>("kind");
+    const int text = int(SpanKind::Text), path = int(SpanKind::Path), name = int(SpanKind::Name);
+    QTest::newRow("a header") << "platform/ui/WindowPage.h" << path;
+    QTest::newRow("a folder") << "reports/framework/" << path;
+    QTest::newRow("a unit without its extension") << "app/rules/ReviewRules" << path;
+    QTest::newRow("a class") << "PageNavigator" << name;
+    QTest::newRow("a member") << "TrptReviewPart::MarkPrinted" << name;
+    QTest::newRow("a nested member") << "ReviewHooks::ReviewContext::revKey" << name;
+    QTest::newRow("a call without arguments") << "runOrReportError()" << name;
+    QTest::newRow("a column") << "S_RECEIPT" << name;
+    QTest::newRow("a data file") << "Ravlo.ini" << text;
+    QTest::newRow("a pattern") << "tests/<folder>/tst_gallery.cpp" << text;
+    QTest::newRow("a call with arguments") << "registerPartWindow(name, factory)" << text;
+    QTest::newRow("a wildcard") << "Db*" << text;
+    QTest::newRow("a command line") << "cmake --build build" << text;
+    QTest::newRow("an option") << "-DRAVLO_PCH=OFF" << text;
+    QTest::newRow("a parameter") << ":REVKEY" << text;
+}
+
+void TestFeatureReadmes::classifiesMapSpans() {
+    QFETCH(QString, span);
+    QFETCH(int, kind);
+    QCOMPARE(int(KindOfSpan(span)), kind);
+}
+
+void TestFeatureReadmes::mapNamesExistInTree() {
+    QFile map(m_root.filePath(QStringLiteral("docs/ARCHITECTURE.md")));
+    QVERIFY(map.open(QIODevice::ReadOnly));
+    const QList<QPair<int, QString>> spans = BacktickSpans(QString::fromUtf8(map.readAll()));
+    const CodeNames code = ReadCodeNames(m_root);
+    // A walk that read no code would fail every name; one that read the
+    // wrong files would pass them all. (The unknown names are put together
+    // here, so that this file does not hold them.)
+    const QString unknown = QStringLiteral("NoSuch") + QStringLiteral("Anywhere");
+    QVERIFY2(code.has(QStringLiteral("TbasePartForm")) &&
+                 code.has(QStringLiteral("ReviewParts::MarkOf")) &&
+                 code.has(QStringLiteral("platform")) && !code.has(unknown) &&
+                 !code.has(QStringLiteral("ReviewParts::") + unknown),
+             "the tree's code was not read");
+
+    QStringList faults;
+    int checked = 0;
+    for (const auto& [line, span] : spans) {
+        const SpanKind kind = KindOfSpan(span);
+        if (kind == SpanKind::Text)
+            continue;
+        ++checked;
+        if (kind == SpanKind::Path ? !PathExists(m_root, span) : !code.has(span))
+            faults << QStringLiteral("docs/ARCHITECTURE.md:%1: `%2` %3")
+                          .arg(line)
+                          .arg(span, kind == SpanKind::Path
+                                         ? QStringLiteral("is no file or folder of the tree")
+                                         : QStringLiteral("occurs in no code of the tree"));
+    }
+    QVERIFY2(checked > 0, "no name of the map was read");
+    for (const QString& fault : std::as_const(faults)) qWarning().noquote() << fault;
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(QString::number(faults.size()) +
+                        QStringLiteral(" names of the map are not in the tree (listed above)")));
 }
 
 QTEST_GUILESS_MAIN(TestFeatureReadmes)
