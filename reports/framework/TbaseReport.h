@@ -44,8 +44,12 @@ class Dataset;
 //   HasData           only with an emptiness test of its own;
 //   LoadSettings      only with options of its own (calls the base first);
 //   CheckPrerequisites when it can refuse to run (shows why, returns false);
-//   MarkPrinted       for a required part: MarkStatusPrinted(...), then base.
-// docs/ARCHITECTURE.md ("Report framework") shows a small report.
+//   MarkPrinted       left alone: a required part derives from
+//                     TrptReviewPart, whose override sets its status column
+//                     from the class's row of ReviewParts::Marks() (S_RCMD
+//                     or S_RECEIPT back to "N" where the row says so), then
+//                     calls the base, which refreshes tblReview.
+// reports/framework/README.md shows a small report.
 //
 // The caller owns the form: Execute and the dialog never free it.
 class TbaseReport : public TbaseForm {
