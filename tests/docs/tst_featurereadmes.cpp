@@ -28,8 +28,9 @@
 //   source, CMake, SQL or script file of the tree (not in a README, which
 //   would let the map vouch for itself) or be such a file's name without its
 //   extension (a program: tst_x, bench_x), and a qualified name must stand
-//   there as written or its member must be a word of a file that declares
-//   the scope (class, struct, namespace or enum);
+//   there as written or its member must be a word of a file that defines
+//   the scope (class, struct, namespace or enum; a forward declaration does
+//   not count);
 // - anything else (a data file's name such as Ravlo.ini, a value, a pattern
 //   with <placeholders>, a call with arguments, a command line) is text and
 //   is not checked.
@@ -373,7 +374,7 @@ CodeNames ReadCodeNames(const QDir& root) {
     static const QRegularExpression qualified(
         QStringLiteral(R"([A-Za-z_][A-Za-z0-9_]*(?:::~?[A-Za-z_][A-Za-z0-9_]*)+)"));
     static const QRegularExpression declares(QStringLiteral(
-        R"(\b(?:class|struct|namespace|enum(?:\s+class)?)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_][A-Za-z0-9_]*))"));
+        R"(\b(?:class|struct|namespace|enum(?:\s+class)?)\s+(?:\[\[[^\]]*\]\]\s*)?([A-Za-z_][A-Za-z0-9_]*)(?:\s+final)?\s*[:{])"));
     // The folders of the tree's code; the build folders and docs/ are not.
     const QStringList folders{
         QStringLiteral("platform"),   QStringLiteral("app"),        QStringLiteral("review"),
