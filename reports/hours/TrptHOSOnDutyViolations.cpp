@@ -281,9 +281,9 @@ QList<QVariantList> TrptHOSOnDutyViolations::OnDutyRows(const QString& condition
                        "left outer join HRSFM c on a.REVKEY = c.REVKEY and a.DRKEY = c.DRKEY "
                        "and a.CKDAY = c.DATE_\n"
                        "where a.REVKEY = :REVKEY\n") +
-            condition +
-            QStringLiteral("group by a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, "
-                           "c.VTOTAL\norder by a.DRKEY, a.CKDAY"),
+            // A day meets at most one false-log row and its driver's one
+            // form-and-manner row (their keys): one row for each day.
+            condition + QStringLiteral("order by a.DRKEY, a.CKDAY"),
         params);
     // The day violations of every driver and day, the last row of a group winning.
     struct Violations {
@@ -379,7 +379,9 @@ void TrptHOSOnDutyViolations::StoreOnDutyRows(const QList<QVariantList>& rows) {
         for (const QVariantList& s : left) db.executeBound(kDeleteRow, {s.constLast()});
     if (missing.isEmpty())
         return;
+    // Many rows to a message: a refused row gives up the savepoint whole.
     RowStore store(db, QStringLiteral("HRSONDUTY"), kOnDutyColumns);
+    store.setRowsPerSend(256);
     for (const QVariantList* row : std::as_const(missing)) store.store(*row);
     store.finish();
 }
