@@ -14,7 +14,6 @@
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/BoundList.h"
 #include "platform/db/Query.h"
-#include "platform/db/RowStore.h"
 #include "platform/report/Report.h"
 #include "platform/report/ReportDatasetCursor.h"
 #include "reports/hours/HoursReportRules.h"
@@ -71,6 +70,10 @@ const QString kUpdateRow = QStringLiteral(
     "ONDUTY = :ONDUTY, RESTART = :RESTART, DAY7 = :DAY7, DAY8 = :DAY8, FM = :FM, "
     "FALSE_ = :FALSE_, HR10 = :HR10, HR14 = :HR14, HR70 = :HR70, NORODS = :NORODS, "
     "DVIR = :DVIR where RDB$DB_KEY = :DBK");
+const QString kInsertRow = QStringLiteral(
+    "insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, DAY7, DAY8, FM, FALSE_, "
+    "HR10, HR14, HR70, NORODS, DVIR) values (:REVKEY, :DRKEY, :DATE1, :SF, :ONDUTY, :RESTART, "
+    ":DAY7, :DAY8, :FM, :FALSE_, :HR10, :HR14, :HR70, :NORODS, :DVIR)");
 const QString kDeleteRow = QStringLiteral("delete from HRSONDUTY where RDB$DB_KEY = :DBK");
 
 // Whether a stored value is what storing the computed one leaves: both null,
@@ -377,11 +380,7 @@ void TrptHOSOnDutyViolations::StoreOnDutyRows(const QList<QVariantList>& rows) {
     }
     for (const auto& [key, left] : stored)
         for (const QVariantList& s : left) db.executeBound(kDeleteRow, {s.constLast()});
-    if (missing.isEmpty())
-        return;
-    // Many rows to a message: a refused row gives up the savepoint whole.
-    RowStore store(db, QStringLiteral("HRSONDUTY"), kOnDutyColumns);
-    store.setRowsPerSend(256);
-    for (const QVariantList* row : std::as_const(missing)) store.store(*row);
-    store.finish();
+    // One prepared insert, kept by the database, for every missing row: a
+    // row store made and freed for each print costs more than it saves.
+    for (const QVariantList* row : std::as_const(missing)) db.executeBound(kInsertRow, *row);
 }
