@@ -238,18 +238,23 @@ void TrptHOSOnDutyViolations::PrepareData() {
     }
     Database& db = dmRavloFrm->dbRavloData();
     db.inSavepoint(QStringLiteral("ONDUTY"), [&] {
+        QList<QVariantList> days = DayRows(condition, params);
         // A day that follows a gap of more than one day after the same
         // driver's day before it is a restart day; it is marked where it is
-        // not marked yet.
-        const QList<QVariantList> days = db.rows(
-            QStringLiteral("select DRKEY, CKDAY, RESET from HRSDAILY where REVKEY = :REVKEY "
-                           "order by DRKEY, CKDAY"),
-            {{QStringLiteral("REVKEY"), RevKey}});
+        // not marked yet. The walk takes every driver's days: those just
+        // read when every driver prints (RESET their fifth value).
+        const bool everyDriver = condition.isEmpty();
+        const QList<QVariantList> all =
+            everyDriver ? days
+                        : db.rows(QStringLiteral("select DRKEY, CKDAY, RESET from HRSDAILY where "
+                                                 "REVKEY = :REVKEY order by DRKEY, CKDAY"),
+                                  {{QStringLiteral("REVKEY"), RevKey}});
+        const int resetAt = everyDriver ? 4 : 2;
         QList<DayRow> walk;
-        for (const QVariantList& r : days)
-            walk.append({r.value(0).toString(), r.value(1).toDate()});
+        for (const QVariantList& r : all) walk.append({r.value(0).toString(), r.value(1).toDate()});
+        bool marked = false;
         for (int i : RestartDays(walk)) {
-            const QVariant& reset = days.at(i).value(2);
+            const QVariant& reset = all.at(i).value(resetAt);
             if (!reset.isNull() && reset.toString() == QLatin1String("R"))
                 continue;
             db.execute(QStringLiteral("update HRSDAILY set RESET = 'R' where REVKEY = :REVKEY "
@@ -257,8 +262,12 @@ void TrptHOSOnDutyViolations::PrepareData() {
                        {{QStringLiteral("REVKEY"), RevKey},
                         {QStringLiteral("DRKEY"), walk.at(i).drkey},
                         {QStringLiteral("CKDAY"), walk.at(i).day}});
+            marked = true;
         }
-        StoreOnDutyRows(OnDutyRows(condition, params));
+        // The days with the marks just made.
+        if (marked)
+            days = DayRows(condition, params);
+        StoreOnDutyRows(OnDutyRows(days));
     });
     db.commitRetaining();
     qyReport->close();
@@ -271,12 +280,11 @@ void TrptHOSOnDutyViolations::PrepareData() {
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 
-QList<QVariantList> TrptHOSOnDutyViolations::OnDutyRows(const QString& condition,
-                                                        const Params& driverParams) {
-    Database& db = dmRavloFrm->dbRavloData();
+QList<QVariantList> TrptHOSOnDutyViolations::DayRows(const QString& condition,
+                                                     const Params& driverParams) {
     Params params = driverParams;
     params.insert(QStringLiteral("REVKEY"), RevKey);
-    const QList<QVariantList> days = db.rows(
+    return dmRavloFrm->dbRavloData().rows(
         QStringLiteral("select a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, c.VTOTAL\n"
                        "from HRSDAILY a\n"
                        "left outer join HRSFALSE b on a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY "
@@ -288,6 +296,10 @@ QList<QVariantList> TrptHOSOnDutyViolations::OnDutyRows(const QString& condition
             // form-and-manner row (their keys): one row for each day.
             condition + QStringLiteral("order by a.DRKEY, a.CKDAY"),
         params);
+}
+
+QList<QVariantList> TrptHOSOnDutyViolations::OnDutyRows(const QList<QVariantList>& days) {
+    Database& db = dmRavloFrm->dbRavloData();
     // The day violations of every driver and day, the last row of a group winning.
     struct Violations {
         QVariant hr10, hr14, hr70;

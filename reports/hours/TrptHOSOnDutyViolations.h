@@ -32,9 +32,12 @@ private:
     QString SingleDriverKey;
     QRadioButton *rbAllDrivers, *rbSelectDriver;
     QListWidget* lbDrivers;
-    // The rows HRSONDUTY holds for the chosen drivers: a value for each of
-    // its columns, in the table's order.
-    QList<QVariantList> OnDutyRows(const QString& driverCondition, const Params& driverParams);
+    // The chosen drivers' days in order (DRKEY, CKDAY, SF, ONDUTY, RESET,
+    // the false-log kind, the form-and-manner total).
+    QList<QVariantList> DayRows(const QString& driverCondition, const Params& driverParams);
+    // The rows HRSONDUTY holds for those days: a value for each of its
+    // columns, in the table's order.
+    QList<QVariantList> OnDutyRows(const QList<QVariantList>& days);
     // Leaves HRSONDUTY holding those rows and no other, writing only the rows
     // that differ from what it holds.
     void StoreOnDutyRows(const QList<QVariantList>& rows);
