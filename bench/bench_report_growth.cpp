@@ -34,15 +34,16 @@ namespace {
 
 constexpr int kRounds = 3;
 
-// The report printed to its PDF copy; its select and parameters kept for the peer.
-double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params) {
+// The report printed to its PDF copy (its CPU time in *cpu); its select and
+// parameters kept for the peer.
+double ours(TbaseReport& r, const QString& rev, QString* sql, Params* params, double* cpu) {
     r.ShowWarning = [](const QString& t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    QElapsedTimer t;
-    t.start();
+    const bench::Stopwatch t;
     QString suffix = QStringLiteral("bench");
     if (!r.SavePdfCopy(rev, suffix))
         std::fprintf(stderr, "no PDF for %s\n", qPrintable(rev));
-    const double ms = bench::msSince(t);
+    const double ms = t.wallMs();
+    *cpu = t.cpuMs();
     const Query& query = r.OpenData(rev);
     *sql = query.sql();
     for (const QString& name : query.paramNames()) params->insert(name, query.param(name));
@@ -182,6 +183,13 @@ double peerPages(Database& db, const QString& sql, const Params& params, const Q
     return bench::msSince(t);
 }
 
+// Wall and CPU times in ms of one side, by size.
+struct Times {
+    QMap<int, QList<double>> wall, cpu;
+    double median(int drivers) const { return bench::median(wall.value(drivers)); }
+    double cpuMedian(int drivers) const { return bench::median(cpu.value(drivers)); }
+};
+
 struct Kind {
     const char* name;
     std::function<std::unique_ptr<TbaseReport>()> make;
@@ -227,62 +235,98 @@ int main(int argc, char** argv) {
     for (const Kind& kind : kinds) {
         if (!bench::chosen(words, QLatin1String(kind.name)))
             continue;
-        QMap<int, QList<double>> mine, bare;
+        // Wall and CPU times of each side at each size.
+        Times mine, bare;
         // The report's select and parameters at each size, kept from its first run.
         QMap<int, QPair<QString, Params>> selects;
-        const auto runOurs = [&](int drivers) {
+        const auto runOurs = [&](int drivers, Times& times) {
             const QString rev = bench::driverReview(drivers);
             CurrentRevKey = rev;
             QString sql;
             Params params;
             {
                 std::unique_ptr<TbaseReport> r = kind.make();
-                mine[drivers] << ours(*r, rev, &sql, &params);
+                double cpu = 0;
+                times.wall[drivers] << ours(*r, rev, &sql, &params, &cpu);
+                times.cpu[drivers] << cpu;
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             selects[drivers] = {sql, params};
         };
-        const auto runPeer = [&](int drivers) {
+        const auto runPeer = [&](int drivers, Times& times) {
             const QString rev = bench::driverReview(drivers);
             const auto& [sql, params] = selects[drivers];
             const QString file = program.filePath(QStringLiteral("peer.pdf"));
+            const bench::Stopwatch t;
             if (kind.pages) {
                 // The report's select, driver key first.
-                bare[drivers] << peerPages(
+                times.wall[drivers] << peerPages(
                     db,
                     QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, a.DAY8, "
                                    "a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, a.FM, a.FALSE_, "
                                    "b.LNAME, b.FNAME") +
                         sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
                     params, rev, file);
-                return;
+            } else {
+                QList<QPair<QString, Params>> statements{{sql, params}};
+                if (!kind.detail.isEmpty())
+                    statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
+                times.wall[drivers] << peer(db, statements, file);
             }
-            QList<QPair<QString, Params>> statements{{sql, params}};
-            if (!kind.detail.isEmpty())
-                statements.append({kind.detail, {{QStringLiteral("REVKEY"), rev}}});
-            bare[drivers] << peer(db, statements, file);
+            times.cpu[drivers] << t.cpuMs();
         };
         // Ours goes first in the even rounds, the peer in the odd ones (with
         // the select ours ran in the first round).
         for (int round = 0; round < kRounds; ++round)
             for (const int drivers : bench::kDriverSizes) {
                 if (round % 2 == 0) {
-                    runOurs(drivers);
-                    runPeer(drivers);
+                    runOurs(drivers, mine);
+                    runPeer(drivers, bare);
                 } else {
-                    runPeer(drivers);
-                    runOurs(drivers);
+                    runPeer(drivers, bare);
+                    runOurs(drivers, mine);
                 }
             }
-        const double vsPeer = bench::median(mine[500]) / bench::median(bare[500]);
-        const double growth = bench::median(mine[500]) / bench::median(mine[50]);
+        const double vsPeer = mine.median(500) / bare.median(500);
+        const double growth = mine.median(500) / mine.median(50);
         std::printf(
             "%-26s 50: %.1f ms (peer %.1f); 500: %.1f ms (peer %.1f); 500/peer %.2f, "
-            "500/50 %.2f\n",
-            kind.name, bench::median(mine[50]), bench::median(bare[50]), bench::median(mine[500]),
-            bench::median(bare[500]), vsPeer, growth);
+            "500/50 %.2f; CPU 500: %.1f ms (peer %.1f), 500/peer %.2f\n",
+            kind.name, mine.median(50), bare.median(50), mine.median(500), bare.median(500), vsPeer,
+            growth, mine.cpuMedian(500), bare.cpuMedian(500),
+            mine.cpuMedian(500) / bare.cpuMedian(500));
         worst = std::max(worst, vsPeer);
         worstGrowth = std::max(worstGrowth, growth);
+        if (!kind.pages)
+            continue;
+        // The rounds above print the two reviews in turn, so that each print
+        // finds the work table holding the other review's rows and writes it
+        // whole. The user's usual turn is another: one day's hours changed,
+        // then the same review printed again (the table holds its rows).
+        Times changedMine, changedBare;
+        const QString rev = bench::driverReview(500);
+        for (int round = 0; round < kRounds; ++round) {
+            db.execute(
+                QStringLiteral("update HRSDAILY set ONDUTY = ONDUTY + :H where REVKEY = :R "
+                               "and DRKEY = '00001' and CKDAY = '2025-03-03'"),
+                {{QStringLiteral("H"), round % 2 == 0 ? 0.5 : -0.5}, {QStringLiteral("R"), rev}});
+            db.commitRetaining();
+            if (round % 2 == 0) {
+                runOurs(500, changedMine);
+                runPeer(500, changedBare);
+            } else {
+                runPeer(500, changedBare);
+                runOurs(500, changedMine);
+            }
+        }
+        const double changedVsPeer = changedMine.median(500) / changedBare.median(500);
+        std::printf(
+            "%-26s 500: %.1f ms (peer %.1f); 500/peer %.2f; CPU 500: %.1f ms (peer %.1f), "
+            "500/peer %.2f\n",
+            "  after a day changed", changedMine.median(500), changedBare.median(500),
+            changedVsPeer, changedMine.cpuMedian(500), changedBare.cpuMedian(500),
+            changedMine.cpuMedian(500) / changedBare.cpuMedian(500));
+        worst = std::max(worst, changedVsPeer);
     }
     std::printf("growth 500/50 drivers = %.2f (goal <= 12)\n", worstGrowth);
     // Every figure a goal reads is on the last line, and what missed.

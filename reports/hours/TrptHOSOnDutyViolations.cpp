@@ -5,6 +5,11 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <tuple>
+#include <vector>
 
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/BoundList.h"
@@ -44,6 +49,68 @@ const Column kColumns[12] = {{"Date", "", 0, 66},
 // more characters); a shorter one leaves the choice of drivers to the user.
 bool namesOneDriver(const QString& key) {
     return key.size() >= 5;
+}
+
+// HRSONDUTY's columns, in the order of a computed row's values.
+const QStringList kOnDutyColumns{
+    QStringLiteral("REVKEY"), QStringLiteral("DRKEY"),  QStringLiteral("DATE1"),
+    QStringLiteral("SF"),     QStringLiteral("ONDUTY"), QStringLiteral("RESTART"),
+    QStringLiteral("DAY7"),   QStringLiteral("DAY8"),   QStringLiteral("FM"),
+    QStringLiteral("FALSE_"), QStringLiteral("HR10"),   QStringLiteral("HR14"),
+    QStringLiteral("HR70"),   QStringLiteral("NORODS"), QStringLiteral("DVIR")};
+
+// How each of those columns keeps its values.
+enum class Kept { Text, Double, Integer, Stamp };
+const Kept kKept[15] = {Kept::Text,   Kept::Text,   Kept::Stamp,  Kept::Text,    Kept::Double,
+                        Kept::Text,   Kept::Double, Kept::Double, Kept::Integer, Kept::Text,
+                        Kept::Double, Kept::Double, Kept::Double, Kept::Text,    Kept::Integer};
+
+const QString kUpdateRow = QStringLiteral(
+    "update HRSONDUTY set REVKEY = :REVKEY, DRKEY = :DRKEY, DATE1 = :DATE1, SF = :SF, "
+    "ONDUTY = :ONDUTY, RESTART = :RESTART, DAY7 = :DAY7, DAY8 = :DAY8, FM = :FM, "
+    "FALSE_ = :FALSE_, HR10 = :HR10, HR14 = :HR14, HR70 = :HR70, NORODS = :NORODS, "
+    "DVIR = :DVIR where RDB$DB_KEY = :DBK");
+const QString kInsertRow = QStringLiteral(
+    "insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, DAY7, DAY8, FM, FALSE_, "
+    "HR10, HR14, HR70, NORODS, DVIR) values (:REVKEY, :DRKEY, :DATE1, :SF, :ONDUTY, :RESTART, "
+    ":DAY7, :DAY8, :FM, :FALSE_, :HR10, :HR14, :HR70, :NORODS, :DVIR)");
+const QString kDeleteRow = QStringLiteral("delete from HRSONDUTY where RDB$DB_KEY = :DBK");
+
+// Whether a stored value is what storing the computed one leaves: both null,
+// or the same as the column keeps it (text to the character, trailing blanks
+// included; a double to the bit; date and time as the wall clock reads).
+bool keeps(const QVariant& stored, const QVariant& computed, Kept kept) {
+    if (stored.isNull() || computed.isNull())
+        return stored.isNull() && computed.isNull();
+    switch (kept) {
+        case Kept::Text:
+            return stored.toString() == computed.toString();
+        case Kept::Double:
+            return std::bit_cast<quint64>(stored.toDouble()) ==
+                   std::bit_cast<quint64>(computed.toDouble());
+        case Kept::Integer:
+            return stored.toLongLong() == computed.toLongLong();
+        case Kept::Stamp: {
+            const QDateTime a = stored.toDateTime(), b = computed.toDateTime();
+            return a.date() == b.date() && a.time() == b.time();
+        }
+    }
+    return false;
+}
+
+// Whether a stored row (its database key last) holds a computed row's values.
+bool holdsRow(const QVariantList& stored, const QVariantList& computed) {
+    for (int c = 0; c < kOnDutyColumns.size(); ++c)
+        if (!keeps(stored.value(c), computed.value(c), kKept[c]))
+            return false;
+    return true;
+}
+
+// A row's driver and day, to find a computed row's stored one.
+using DayKey = std::tuple<QString, QDate, QTime>;
+DayKey dayKeyOf(const QVariantList& r) {
+    const QDateTime day = r.value(2).toDateTime();
+    return {r.value(1).toString(), day.date(), day.time()};
 }
 
 }  // namespace
@@ -171,23 +238,36 @@ void TrptHOSOnDutyViolations::PrepareData() {
     }
     Database& db = dmRavloFrm->dbRavloData();
     db.inSavepoint(QStringLiteral("ONDUTY"), [&] {
-        db.execute(QStringLiteral("delete from HRSONDUTY"));
+        QList<QVariantList> days = DayRows(condition, params);
         // A day that follows a gap of more than one day after the same
-        // driver's day before it is a restart day.
-        const QList<QVariantList> days =
-            db.rows(QStringLiteral("select DRKEY, CKDAY from HRSDAILY where REVKEY = :REVKEY "
-                                   "order by DRKEY, CKDAY"),
-                    {{QStringLiteral("REVKEY"), RevKey}});
+        // driver's day before it is a restart day; it is marked where it is
+        // not marked yet. The walk takes every driver's days: those just
+        // read when every driver prints (RESET their fifth value).
+        const bool everyDriver = condition.isEmpty();
+        const QList<QVariantList> all =
+            everyDriver ? days
+                        : db.rows(QStringLiteral("select DRKEY, CKDAY, RESET from HRSDAILY where "
+                                                 "REVKEY = :REVKEY order by DRKEY, CKDAY"),
+                                  {{QStringLiteral("REVKEY"), RevKey}});
+        const int resetAt = everyDriver ? 4 : 2;
         QList<DayRow> walk;
-        for (const QVariantList& r : days)
-            walk.append({r.value(0).toString(), r.value(1).toDate()});
-        for (int i : RestartDays(walk))
+        for (const QVariantList& r : all) walk.append({r.value(0).toString(), r.value(1).toDate()});
+        bool marked = false;
+        for (int i : RestartDays(walk)) {
+            const QVariant& reset = all.at(i).value(resetAt);
+            if (!reset.isNull() && reset.toString() == QLatin1String("R"))
+                continue;
             db.execute(QStringLiteral("update HRSDAILY set RESET = 'R' where REVKEY = :REVKEY "
                                       "and DRKEY = :DRKEY and CKDAY = :CKDAY"),
                        {{QStringLiteral("REVKEY"), RevKey},
                         {QStringLiteral("DRKEY"), walk.at(i).drkey},
                         {QStringLiteral("CKDAY"), walk.at(i).day}});
-        BuildOnDutyTable(condition, params);
+            marked = true;
+        }
+        // The days with the marks just made.
+        if (marked)
+            days = DayRows(condition, params);
+        StoreOnDutyRows(OnDutyRows(days));
     });
     db.commitRetaining();
     qyReport->close();
@@ -200,12 +280,11 @@ void TrptHOSOnDutyViolations::PrepareData() {
     qyReport->setParam(QStringLiteral("REVKEY"), RevKey);
 }
 
-void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
-                                               const Params& driverParams) {
-    Database& db = dmRavloFrm->dbRavloData();
+QList<QVariantList> TrptHOSOnDutyViolations::DayRows(const QString& condition,
+                                                     const Params& driverParams) {
     Params params = driverParams;
     params.insert(QStringLiteral("REVKEY"), RevKey);
-    const QList<QVariantList> days = db.rows(
+    return dmRavloFrm->dbRavloData().rows(
         QStringLiteral("select a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, c.VTOTAL\n"
                        "from HRSDAILY a\n"
                        "left outer join HRSFALSE b on a.REVKEY = b.REVKEY and a.DRKEY = b.DRKEY "
@@ -213,10 +292,14 @@ void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
                        "left outer join HRSFM c on a.REVKEY = c.REVKEY and a.DRKEY = c.DRKEY "
                        "and a.CKDAY = c.DATE_\n"
                        "where a.REVKEY = :REVKEY\n") +
-            condition +
-            QStringLiteral("group by a.DRKEY, a.CKDAY, a.SF, a.ONDUTY, a.RESET, b.VIOLTYPE, "
-                           "c.VTOTAL\norder by a.DRKEY, a.CKDAY"),
+            // A day meets at most one false-log row and its driver's one
+            // form-and-manner row (their keys): one row for each day.
+            condition + QStringLiteral("order by a.DRKEY, a.CKDAY"),
         params);
+}
+
+QList<QVariantList> TrptHOSOnDutyViolations::OnDutyRows(const QList<QVariantList>& days) {
+    Database& db = dmRavloFrm->dbRavloData();
     // The day violations of every driver and day, the last row of a group winning.
     struct Violations {
         QVariant hr10, hr14, hr70;
@@ -250,6 +333,8 @@ void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
             ++v.dvir;
     }
     // Each driver's days in order, however many there are.
+    QList<QVariantList> out;
+    out.reserve(days.size());
     int start = 0;
     while (start < days.size()) {
         const QString drkey = days.at(start).value(0).toString();
@@ -264,17 +349,50 @@ void TrptHOSOnDutyViolations::BuildOnDutyTable(const QString& condition,
         for (int p = 0; p < end - start; ++p) {
             const QVariantList& r = days.at(start + p);
             const Violations v = violations.value({drkey, r.value(1).toDate()});
-            // One prepared insert for every day, its values by position.
-            db.executeBound(
-                QStringLiteral("insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, "
-                               "DAY7, DAY8, FM, FALSE_, HR10, HR14, HR70, NORODS, DVIR) values "
-                               "(:REVKEY, :DRKEY, :DATE1, :SF, :ONDUTY, :RESTART, :DAY7, :DAY8, "
-                               ":FM, :FALSE_, :HR10, :HR14, :HR70, :NORODS, :DVIR)"),
-                {RevKey, drkey, r.value(1), r.value(2), r.value(3), r.value(4),
-                 RollingOnDuty(hours, restarts, p, 7), RollingOnDuty(hours, restarts, p, 8),
-                 r.value(6), r.value(5), v.hr10, v.hr14, v.hr70,
-                 v.noRods.isEmpty() ? QVariant() : QVariant(v.noRods), v.dvir});
+            out.append({RevKey, drkey, r.value(1), r.value(2), r.value(3), r.value(4),
+                        RollingOnDuty(hours, restarts, p, 7), RollingOnDuty(hours, restarts, p, 8),
+                        r.value(6), r.value(5), v.hr10, v.hr14, v.hr70,
+                        v.noRods.isEmpty() ? QVariant() : QVariant(v.noRods), v.dvir});
         }
         start = end;
     }
+    return out;
+}
+
+void TrptHOSOnDutyViolations::StoreOnDutyRows(const QList<QVariantList>& rows) {
+    Database& db = dmRavloFrm->dbRavloData();
+    // Other reviews' rows go in one statement. The engine compares REVKEY
+    // ignoring trailing blanks; a row whose key differs from this review's
+    // only so is left here and goes below, as no computed row matches it.
+    db.execute(QStringLiteral("delete from HRSONDUTY where REVKEY is distinct from :REVKEY"),
+               {{QStringLiteral("REVKEY"), RevKey}});
+    // What the table holds, by driver and day (the table has no key, so a
+    // day may be there more than once); its database key last.
+    std::map<DayKey, std::vector<QVariantList>> stored;
+    db.eachRow(QStringLiteral("select %1, RDB$DB_KEY from HRSONDUTY")
+                   .arg(kOnDutyColumns.join(QStringLiteral(", "))),
+               {}, [&stored](const QVariantList& r) { stored[dayKeyOf(r)].push_back(r); });
+    QList<const QVariantList*> missing;
+    for (const QVariantList& row : rows) {
+        const auto at = stored.find(dayKeyOf(row));
+        if (at == stored.end() || at->second.empty()) {
+            missing << &row;
+            continue;
+        }
+        std::vector<QVariantList>& same = at->second;
+        const auto equal = std::find_if(same.begin(), same.end(),
+                                        [&row](const QVariantList& s) { return holdsRow(s, row); });
+        if (equal != same.end()) {
+            same.erase(equal);
+            continue;
+        }
+        // Parameters in order: the values, then the stored row's database key.
+        db.executeBound(kUpdateRow, QVariantList(row) << same.front().constLast());
+        same.erase(same.begin());
+    }
+    for (const auto& [key, left] : stored)
+        for (const QVariantList& s : left) db.executeBound(kDeleteRow, {s.constLast()});
+    // One prepared insert, kept by the database, for every missing row: a
+    // row store made and freed for each print costs more than it saves.
+    for (const QVariantList* row : std::as_const(missing)) db.executeBound(kInsertRow, *row);
 }

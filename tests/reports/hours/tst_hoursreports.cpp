@@ -17,7 +17,46 @@ using namespace HoursRules;
 
 namespace {
 const QString kHours = QStringLiteral("3LCZZ000AA");
+
+// The rows this attachment has inserted, updated or deleted so far, by
+// table (the engine's own tables left out).
+QMap<QString, qint64> rowChanges(Database& db) {
+    Transaction tr(db);  // a fresh snapshot of the monitoring tables
+    QMap<QString, qint64> out;
+    for (const QVariantList& r :
+         db.rows(QStringLiteral("select trim(t.MON$TABLE_NAME), r.MON$RECORD_INSERTS + "
+                                "r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES "
+                                "from MON$TABLE_STATS t "
+                                "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
+                                "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
+                                "where a.MON$ATTACHMENT_ID = current_connection and "
+                                "t.MON$TABLE_NAME not starting with 'RDB$' and "
+                                "t.MON$TABLE_NAME not starting with 'MON$'"),
+                 {}, &tr))
+        out.insert(r[0].toString(), r[1].toLongLong());
+    tr.commit();
+    return out;
 }
+
+// Every row of HRSONDUTY, each value with its type (null apart), sorted.
+QStringList onDutyTable(Database& db) {
+    QStringList out;
+    for (const QVariantList& r :
+         db.rows("select REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, DAY7, DAY8, FM, FALSE_, HR10, "
+                 "HR14, HR70, NORODS, DVIR from HRSONDUTY")) {
+        QStringList cells;
+        for (const QVariant& v : r)
+            cells << (v.isNull() ? QStringLiteral("null")
+                                 : QString::fromLatin1(v.typeName()) + QLatin1Char(':') +
+                                       (v.typeId() == QMetaType::Double
+                                            ? QString::number(v.toDouble(), 'g', 17)
+                                            : v.toString()));
+        out << cells.join(QLatin1Char('|'));
+    }
+    out.sort();
+    return out;
+}
+}  // namespace
 
 class TestHoursReports : public QObject {
     Q_OBJECT
@@ -40,6 +79,8 @@ private slots:
     void dvirStarCountsFromReviewDate();
 
     void onDutyTableAndRestarts();
+    void onDutyWritesOnlyWhatDiffers_data();
+    void onDutyWritesOnlyWhatDiffers();
     void onDutyDriverChoice_data();
     void onDutyDriverChoice();
     void summaryZerosCountersAndSkipsBadTypes();
@@ -297,6 +338,93 @@ void TestHoursReports::onDutyTableAndRestarts() {
                                 "00001|10|32.6|32.6||||0|2|", "00001|12|9|9||||0||C",
                                 "00001|13|20|20||5.01||0||N", "00002|09|8|8||||0||",
                                 "00002|10|23|23||||0|0|X", "00002|11|23|23|||Y|0||"}));
+}
+
+void TestHoursReports::onDutyWritesOnlyWhatDiffers_data() {
+    // What happens between a print and the next: statements run before the
+    // second print and after it (to put the review back), and the rows the
+    // second print writes to HRSONDUTY and to HRSDAILY.
+    QTest::addColumn<QStringList>("between");
+    QTest::addColumn<QStringList>("undo");
+    QTest::addColumn<int>("onDutyWrites");
+    QTest::addColumn<int>("dailyWrites");
+    const QString day9 = "REVKEY = '3LCZZ000AA' and DRKEY = '00001' and CKDAY = '2026-03-09'";
+    const QString row9 = "REVKEY = '3LCZZ000AA' and DRKEY = '00001' and DATE1 = '2026-03-09'";
+    const QString copy9 =
+        "select first 1 %1, DRKEY, DATE1, SF, ONDUTY, RESTART, DAY7, DAY8, FM, FALSE_, "
+        "HR10, HR14, HR70, NORODS, DVIR from HRSONDUTY where " +
+        row9;
+    const QString into =
+        "insert into HRSONDUTY (REVKEY, DRKEY, DATE1, SF, ONDUTY, RESTART, DAY7, "
+        "DAY8, FM, FALSE_, HR10, HR14, HR70, NORODS, DVIR) ";
+    QTest::newRow("nothing changed") << QStringList{} << QStringList{} << 0 << 0;
+    // The day's own row and the next day's totals; the days after the
+    // restart keep theirs.
+    QTest::newRow("a day's hours changed")
+        << QStringList{"update HRSDAILY set ONDUTY = ONDUTY + 1 where " + day9}
+        << QStringList{"update HRSDAILY set ONDUTY = ONDUTY - 1 where " + day9} << 2 << 0;
+    QTest::newRow("restart mark cleared")
+        << QStringList{"update HRSDAILY set RESET = null where REVKEY = '3LCZZ000AA' and "
+                       "CKDAY = '2026-03-12'"}
+        << QStringList{} << 0 << 1;
+    QTest::newRow("rows of other reviews")
+        << QStringList{into + copy9.arg("'OTHER'"), into + copy9.arg("null"),
+                       into +
+                           "values ('OTHER', '00001', '2026-03-09', 'F', 1, null, 1, 1, null, "
+                           "null, null, null, null, null, 0)"}
+        << QStringList{} << 3 << 0;
+    // Each of these goes (the padded key is another review's to this table).
+    QTest::newRow("stale rows of the review")
+        << QStringList{into + copy9.arg("REVKEY"), into + copy9.arg("REVKEY || ' '"),
+                       into +
+                           "values ('3LCZZ000AA', '99999', '2026-03-09', 'F', 1, null, 1, 1, "
+                           "null, null, null, null, null, null, 0)"}
+        << QStringList{} << 3 << 0;
+    QTest::newRow("values changed in the table")
+        << QStringList{"update HRSONDUTY set DAY7 = 99, SF = null where " + row9,
+                       "update HRSONDUTY set HR10 = 0 where REVKEY = '3LCZZ000AA' and DRKEY = "
+                       "'00002' and DATE1 = '2026-03-10'",
+                       "update HRSONDUTY set RESTART = 'R ' where RESTART = 'R'"}
+        << QStringList{} << 3 << 0;
+    // A time of day makes it another day's row: the day's row is stored again.
+    QTest::newRow("day with a time")
+        << QStringList{"update HRSONDUTY set DATE1 = DATE1 + 0.5 where " + row9} << QStringList{}
+        << 2 << 0;
+}
+
+void TestHoursReports::onDutyWritesOnlyWhatDiffers() {
+    QFETCH(QStringList, between);
+    QFETCH(QStringList, undo);
+    QFETCH(int, onDutyWrites);
+    QFETCH(int, dailyWrites);
+    const auto print = [this] { m_s->make<TrptHOSOnDutyViolations>()->OpenData(kHours); };
+    // What a print leaves when it finds the table empty.
+    const auto fromEmpty = [&] {
+        db().execute("delete from HRSONDUTY");
+        db().commitRetaining();
+        print();
+        return onDutyTable(db());
+    };
+    const QStringList first = fromEmpty();
+    for (const QString& sql : between) db().execute(sql);
+    db().commitRetaining();
+    const QMap<QString, qint64> before = rowChanges(db());
+    print();
+    const QMap<QString, qint64> after = rowChanges(db());
+    const QStringList left = onDutyTable(db());
+    const QStringList expected = fromEmpty();
+    for (const QString& sql : undo) db().execute(sql);
+    db().commitRetaining();
+    print();
+    QCOMPARE(left, expected);
+    QCOMPARE(after.value("HRSONDUTY") - before.value("HRSONDUTY"), qint64(onDutyWrites));
+    QCOMPARE(after.value("HRSDAILY") - before.value("HRSDAILY"), qint64(dailyWrites));
+    for (const QString& table : after.keys())
+        if (table != "HRSONDUTY" && table != "HRSDAILY")
+            QCOMPARE(after.value(table), before.value(table));
+    // Only a change of the review's hours changes what the table holds.
+    QCOMPARE(left != first, !undo.isEmpty());
+    QCOMPARE(onDutyTable(db()), first);
 }
 
 void TestHoursReports::onDutyDriverChoice_data() {
