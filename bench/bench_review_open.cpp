@@ -45,6 +45,9 @@ constexpr int kRounds = 3;
 // The medians of each step.
 struct Times {
     double list = 0, open = 0, partB = 0, partA = 0, worksheet = 0, bare = 0;
+    // CPU time of the whole process (the engine's threads too): on a busy
+    // machine it varies far less than the wall clock.
+    double openCpu = 0, bareCpu = 0;
     double walk() const { return list + open + partB + partA + worksheet; }
 };
 
@@ -92,9 +95,9 @@ qint64 readBare(Database& db, const QStringList& tables) {
     return rows;
 }
 
-// One walk of the user's: each step's time in ms; false when a window did
-// not come up.
-bool walk(TfrmRavlo& main, QStringList& messages, QList<double>* steps) {
+// One walk of the user's: each step's time in ms (and the opening's CPU time
+// in *openCpu); false when a window did not come up.
+bool walk(TfrmRavlo& main, QStringList& messages, QList<double>* steps, double* openCpu) {
     bench::Stopwatch t;
     main.action(QStringLiteral("acManageReviewsAudits"))->trigger();
     settle();
@@ -109,6 +112,7 @@ bool walk(TfrmRavlo& main, QStringList& messages, QList<double>* steps) {
     list->acEdit->trigger();
     settle();
     steps[1] << t.wallMs();
+    *openCpu = t.cpuMs();
     if (!frmMdiReview) {
         std::fprintf(stderr, "the review did not open: %s\n", qPrintable(messages.join(u'|')));
         return false;
@@ -162,24 +166,29 @@ bool measure(int reviews, Times& times) {
             return false;
         settle();
         const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
-        QList<double> steps[5], bare;
+        QList<double> steps[5], bare, openCpu, bareCpu;
         qint64 rows = 0;
         // The first round warms the engine's caches and is not counted.
         ok = bench::takingTurns(
             kRounds + 1,
             [&](int round) {
                 QList<double> once[5];
-                if (!walk(*main, messages, once))
+                double cpu = 0;
+                if (!walk(*main, messages, once, &cpu))
                     return false;
-                if (round > 0)
+                if (round > 0) {
                     for (int i = 0; i < 5; ++i) steps[i] << once[i];
+                    openCpu << cpu;
+                }
                 return true;
             },
             [&](int round) {
                 bench::Stopwatch t;
                 rows = readBare(dm.dbRavloData(), tables);
-                if (round > 0)
+                if (round > 0) {
                     bare << t.wallMs();
+                    bareCpu << t.cpuMs();
+                }
                 return true;
             });
         if (ok) {
@@ -191,6 +200,8 @@ bool measure(int reviews, Times& times) {
             times.partA = bench::median(steps[3]);
             times.worksheet = bench::median(steps[4]);
             times.bare = bench::median(bare);
+            times.openCpu = bench::median(openCpu);
+            times.bareCpu = bench::median(bareCpu);
         }
         TbaseMdiChildForm::setMdiArea(nullptr);
         TbaseForm::setMainForm(nullptr);
@@ -203,10 +214,11 @@ bool measure(int reviews, Times& times) {
     TfrmMdiReview::MessageHook() = nullptr;
     if (ok)
         std::printf(
-            "%d reviews: review list %.1f ms, open %.1f ms, first visit to Part B %.1f ms, back "
-            "to Part A %.1f ms, Driver Qualification worksheet %.1f ms, bare reads of the "
-            "review's rows %.1f ms\n",
-            reviews, times.list, times.open, times.partB, times.partA, times.worksheet, times.bare);
+            "%d reviews: review list %.1f ms, open %.1f ms (CPU %.1f ms), first visit to Part B "
+            "%.1f ms, back to Part A %.1f ms, Driver Qualification worksheet %.1f ms, bare reads "
+            "of the review's rows %.1f ms (CPU %.1f ms)\n",
+            reviews, times.list, times.open, times.openCpu, times.partB, times.partA,
+            times.worksheet, times.bare, times.bareCpu);
     return ok;
 }
 
@@ -229,11 +241,13 @@ int main(int argc, char** argv) {
         large.list / small.list, large.partB / small.partB, large.partA / small.partA,
         large.worksheet / small.worksheet, large.walk() / small.walk());
     const double vsBare = large.open / large.bare;
-    std::printf("open at L against bare reads of its rows: %.2f (goal <= 3)\n", vsBare);
+    const double cpuVsBare = large.openCpu / large.bareCpu;
+    std::printf("open at L against bare reads of its rows: %.2f (goal <= 3); in CPU time %.2f\n",
+                vsBare, cpuVsBare);
     // Every figure a goal reads is on the last line.
     std::printf(
-        "ratio review_open = %.2f, open at L over its bare reads %.2f%s\n", large.open / small.open,
-        vsBare,
+        "ratio review_open = %.2f, open at L over its bare reads %.2f (CPU %.2f)%s\n",
+        large.open / small.open, vsBare, cpuVsBare,
         qPrintable(bench::missedNote(
             vsBare > 3 ? QStringList{QStringLiteral("open over bare reads > 3")} : QStringList{})));
     return 0;

@@ -107,12 +107,17 @@ void TRecentReviews::AddReview(const QString& revKey) {
 
 void TRecentReviews::SaveToIni() {
     // Without a section (no database chosen yet) the list lives in memory only.
+    // The section is written whole in one write of the file (each write is
+    // made durable, which costs far more than the few lines): a review's
+    // opening waits for it.
     if (!SectionName.isEmpty()) {
         IniFile ini(iniPath());
-        ini.eraseSection(SectionName);
-        for (const TRecentEntry& e : Entries)
-            if (!e.ReviewKey.isEmpty())
-                ini.writeString(SectionName, e.ReviewKey, e.OpenedAt);
+        ini.writeTogether([this, &ini] {
+            ini.eraseSection(SectionName);
+            for (const TRecentEntry& e : Entries)
+                if (!e.ReviewKey.isEmpty())
+                    ini.writeString(SectionName, e.ReviewKey, e.OpenedAt);
+        });
     }
     BuildRecentMenu();
 }

@@ -667,8 +667,12 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
     m_building = false;
     ScrollBox1->show();
     QApplication::restoreOverrideCursor();
-    SaveAndReopenParts();
-    UpdateTabIcons();
+    // The review's row was read at the start of this opening: it is read
+    // again only when the parts had something to save.
+    if (SaveAndReopenParts())
+        UpdateTabIcons();
+    else
+        showTabIcons();
     UpdateStatusCaption();
     UpdateActions();
     return !parts.isEmpty();
@@ -814,6 +818,10 @@ void TfrmMdiReview::refreshReviewRow() {
 
 void TfrmMdiReview::UpdateTabIcons() {
     refreshReviewRow();
+    showTabIcons();
+}
+
+void TfrmMdiReview::showTabIcons() {
     for (int i = 0; i < tpTabs->buttonCount(); ++i) tpTabs->getButton(i)->setImageIndex(0);
     if (CurrentRevKey.isEmpty() || !dmRavloFrm->tblReview->isActive())
         return;
@@ -874,15 +882,16 @@ QObject* TfrmMdiReview::FindPartControl(const QString& name) {
     return nullptr;
 }
 
-void TfrmMdiReview::SaveAndReopenParts() {
+bool TfrmMdiReview::SaveAndReopenParts() {
     // Every part has just read its tables: saving when nothing is pending
     // would only read them all again.
     FlushActiveControl();
     if (!hasPendingChanges(this))
-        return;
+        return false;
     for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
         if (part)
             part->SaveData(true);
+    return true;
 }
 
 QString TfrmMdiReview::CurrentTabCaption() const {

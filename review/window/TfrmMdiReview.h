@@ -113,10 +113,13 @@ private:
     // Shows the part window that holds control (by its tab, as a click does);
     // nothing when it is the part shown or no part holds it.
     void ShowPartOf(QWidget* control);
+    // Reads the review's row again and shows each part's status on its tab.
     void UpdateTabIcons();
     // The first part window's component of that name, in tab order; null when none.
     QObject* FindPartControl(const QString& name);
-    void SaveAndReopenParts();
+    // Saves the parts when something is pending (true), else leaves them
+    // as they read their tables (false).
+    bool SaveAndReopenParts();
     bool HasProfileCompanies();
     // What a target opened from this window is told about the review.
     ReviewHooks::ReviewContext Context() const;
@@ -145,6 +148,8 @@ private:
     void showPart(int index);
     void shareCtNumber();
     void refreshReviewRow();
+    // Each part's status from the review's row as read, on its tab.
+    void showTabIcons();
     void openTarget(const char* className, bool disableAuditStatusReport);
     void closeOwnedWindows();
     void openWorksheet(const QString& className);

@@ -32,12 +32,15 @@
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TdlgLocate.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
+#include "platform/db/Table.h"
+#include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/services/HelpWindow.h"
 #include "platform/ui/DbGrid.h"
@@ -119,6 +122,7 @@ private slots:
     void listsCloseWithTheirReview();
     void twoManageReviewsWindows();
     void closingAReviewReadsTheListOnce();
+    void openingAReviewFromTheListReadsAndWritesOnce();
     void notesPrintTheTickedNotes();
     void locateShowsItsWholeTitle();
     void questionKeys_data();
@@ -324,6 +328,71 @@ void TestReviewCommands::closingAReviewReadsTheListOnce() {
     elsewhereAndBack();
     QCOMPARE(TbaseMdiChildForm::mdiArea()->activeSubWindow(), list->subWindow());
     QCOMPARE(reads, 1);
+}
+
+// Edit on the review list opens the review with the list as it was: the
+// list reads no rows, the review's row is read once, and the settings file
+// is written once (the review taking the top of the recent reviews, with
+// when it was opened), not once per entry.
+void TestReviewCommands::openingAReviewFromTheListReadsAndWritesOnce() {
+    m_shell->closeReview();
+    m_shell->main().action(QStringLiteral("acManageReviewsAudits"))->trigger();
+    QTRY_COMPARE(mdiChildren("TbrwManageSubjects").size(), 1);
+    auto* list = static_cast<TbaseRavloBrowse*>(mdiChildren("TbrwManageSubjects").first());
+    Dataset* rows = list->BrowseDataset();
+    const Dataset::Event before = rows->afterOpen;
+    int reads = 0;
+    rows->afterOpen = [&reads, before](Dataset& ds) {
+        ++reads;
+        if (before)
+            before(ds);
+    };
+    const auto closeList = qScopeGuard([this, list, rows, before] {
+        rows->afterOpen = before;
+        m_shell->closeReview();
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    const QString section = m_shell->db().path();
+    const QString ini = ProgramFolder::file(QStringLiteral("Ravlo.ini"));
+    // Earlier reviews fill the recent list, so that the one opened moves up
+    // among others.
+    for (const QString& key : {kNotes, kDrivers, kPartB}) {
+        QVERIFY(review(key));
+        m_shell->closeReview();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(rows->locate(QStringLiteral("REVKEY"), kCompliance, {}));
+    // The review's own row, which the tab pictures and the status caption
+    // show, is read once.
+    Table* reviewRow = m_shell->dm().tblReview;
+    int rowReads = 0;
+    const Dataset::Event rowOpened = reviewRow->afterOpen;
+    const Dataset::Event rowRefreshed = reviewRow->afterRefresh;
+    const auto countRowReads = [&rowReads](const Dataset::Event& chained) {
+        return [&rowReads, chained](Dataset& ds) {
+            ++rowReads;
+            if (chained)
+                chained(ds);
+        };
+    };
+    reviewRow->afterOpen = countRowReads(rowOpened);
+    reviewRow->afterRefresh = countRowReads(rowRefreshed);
+    const auto keepRowEvents = qScopeGuard([reviewRow, rowOpened, rowRefreshed] {
+        reviewRow->afterOpen = rowOpened;
+        reviewRow->afterRefresh = rowRefreshed;
+    });
+    reads = 0;
+    const int saves = IniFile::savesSoFar();
+    list->acEdit->trigger();
+    QTRY_VERIFY(frmMdiReview && frmMdiReview->RevKey == kCompliance);
+    QCoreApplication::processEvents();
+    QCOMPARE(reads, 0);
+    QCOMPARE(rowReads, 1);
+    QCOMPARE(IniFile::savesSoFar() - saves, 1);
+    const QStringList stored = IniFile(ini).keys(section);
+    QCOMPARE(stored.value(0), kCompliance);
+    QCOMPARE(stored.mid(1, 3), (QStringList{kPartB, kDrivers, kNotes}));
 }
 
 // "List all Notes" prints the ticked notes; the report selector's "All
