@@ -55,9 +55,15 @@ QIcon glyphIcon(const QString& glyph, const QColor& colour) {
     return QIcon(pm);
 }
 
-// Runs a handler at an event boundary: a failure goes to the application's
-// error handler (or, without one, to a message box) instead of leaving the
-// event loop.
+// Runs a list's handler at an event boundary; a std::exception it raises goes
+// no further. With the application's error handler installed (the program's
+// is TApplicationOptions') the failure is reported to it, which tells a lost
+// connection once, a value a field refuses where the field is, and another
+// user's lock in the program's words in a plain box; any other failure, a
+// database error among them, is a System Error: the report dialog (Continue,
+// Terminate, Send) and a row in EXCEPTIONS. Without a handler (tools, tests)
+// the failure is shown in a plain message box (FieldLink::showError). Compare
+// Part A's runOrShowError, which only ever shows the plain box.
 template <class F>
 void runOrReportError(QWidget* w, F&& f) {
     try {

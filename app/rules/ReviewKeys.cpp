@@ -36,15 +36,16 @@ qint64 localSecondsSince1970(const QDateTime& now) {
     return s;
 }
 
-// Only a-z change case, whatever the locale.
-QString asciiUpper(QString s) {
+// A key in capitals: only a-z change case, whatever the locale.
+QString keyUpper(QString s) {
     for (QChar& c : s)
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - 'a' + 'A');
     return s;
 }
 
-bool isDigit(QChar c) {
+// 0-9 only, as a section number writes its digits.
+bool isSectionDigit(QChar c) {
     return c >= u'0' && c <= u'9';
 }
 
@@ -99,7 +100,7 @@ QString MakeReviewKey(const QString& siPrefix, qint64 siNumber, qint64 sequence,
     QString letters;
     IntToLetters(sequence, 2, letters);
     for (;;) {
-        const QString key = asciiUpper(MakeTimeKey(now) + siPrefix + number + letters);
+        const QString key = keyUpper(MakeTimeKey(now) + siPrefix + number + letters);
         if (!inUse || !inUse(key))
             return key;
     }
@@ -148,9 +149,9 @@ QString ViolationKeyStem(const QString& section) {
 
     QString prefix = s.left(4);
     if (at(4) == u'.') {
-        if (!isDigit(at(6)))
+        if (!isSectionDigit(at(6)))
             prefix += u' ';
-        if (!isDigit(at(7)))
+        if (!isSectionDigit(at(7)))
             prefix += u' ';
     }
 
@@ -159,9 +160,9 @@ QString ViolationKeyStem(const QString& section) {
     for (int p = 5; p <= kStemWidth; ++p) {
         if (at(p) != u'(' || !(at(p + 1) >= u'1' && at(p + 1) <= u'9'))
             continue;
-        if (!isDigit(at(p + 2)))
+        if (!isSectionDigit(at(p + 2)))
             fill += u' ';
-        if (!isDigit(at(p + 3)))
+        if (!isSectionDigit(at(p + 3)))
             fill += u' ';
         if (!fill.isEmpty())
             insertAt = p;

@@ -135,40 +135,6 @@ void TApplicationOptions::InstallCrashHook() {
                 }
                 return;
             }
-            // A lost connection is no system error: the user is told once
-            // what is kept, and the program goes on.
-            std::exception_ptr current = std::current_exception();
-            if (!current)
-                current = GuardedApplication::reportedException();
-            if (current) {
-                try {
-                    std::rethrow_exception(current);
-                } catch (const LostConnectionError& e) {
-                    TellConnectionLost(e.message());
-                    return;
-                } catch (const FieldRefusal& e) {
-                    // A typed value a field refuses, met by a command that
-                    // saves: told as where the field is left, and only when
-                    // the user has not just read it.
-                    FieldLink::showError(QApplication::activeWindow(), e);
-                    return;
-                } catch (const DbError& e) {
-                    // A step that met the loss outside a save: attached
-                    // again, or told once like any other.
-                    if (e.isConnectionLost() && AnswerConnectionLoss(&e) != LossAnswer::NotLost)
-                        return;
-                    // Another user's lock passes by itself: it is told in
-                    // words, never in the engine's, and is no system error
-                    // offering to end the program.
-                    if (e.isLockConflict()) {
-                        if (ShowPlainError)
-                            ShowPlainError(AppDatabase ? WriteConflicts::lockWords(*AppDatabase, e)
-                                                       : WriteConflicts::lockMessage());
-                        return;
-                    }
-                } catch (...) {
-                }
-            }
             HandleException(message, stack, handled);
         });
 }
@@ -309,8 +275,50 @@ QString TApplicationOptions::LogFileName() const {
 
 // ---- the report ----------------------------------------------------------------
 
+bool TApplicationOptions::TellWithoutReport() {
+    // A lost connection is no system error: the user is told once what is
+    // kept, and the program goes on.
+    std::exception_ptr current = std::current_exception();
+    if (!current)
+        current = GuardedApplication::reportedException();
+    if (current) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const LostConnectionError& e) {
+            TellConnectionLost(e.message());
+            return true;
+        } catch (const FieldRefusal& e) {
+            // A typed value a field refuses, met by a command that saves:
+            // told as where the field is left, and only when the user has
+            // not just read it.
+            FieldLink::showError(QApplication::activeWindow(), e);
+            return true;
+        } catch (const DbError& e) {
+            // A step that met the loss outside a save: attached again, or
+            // told once like any other.
+            if (e.isConnectionLost() && AnswerConnectionLoss(&e) != LossAnswer::NotLost)
+                return true;
+            // Another user's lock passes by itself: it is told in words,
+            // never in the engine's, and is no system error offering to end
+            // the program.
+            if (e.isLockConflict()) {
+                if (ShowPlainError)
+                    ShowPlainError(AppDatabase ? WriteConflicts::lockWords(*AppDatabase, e)
+                                               : WriteConflicts::lockMessage());
+                return true;
+            }
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
 void TApplicationOptions::HandleException(const QString& message, const QStringList& callStack,
                                           bool& handled) {
+    // Every way in (the crash hook, the main window's commands) tells these
+    // kinds alike.
+    if (TellWithoutReport())
+        return;
     if (message.contains(QLatin1String("focus a disabled or invisible window"),
                          Qt::CaseInsensitive)) {
         handled = true;

@@ -54,6 +54,12 @@ public:
     // Makes this component the receiver of the crash hook.
     void InstallCrashHook();
 
+    // Reports an error. Called inside a catch block (or while the crash hook
+    // reports an exception that escaped an event handler), it first tells the
+    // kinds that are no system error by themselves: a lost connection, a
+    // value a field refuses, another user's lock (in the program's words, in
+    // a plain box). Anything else is a System Error: a row in EXCEPTIONS and
+    // the report dialog (Continue, Terminate, Send).
     void HandleException(const QString& message, const QStringList& callStack, bool& handled);
 
     void AddUsageLine(const QString& line);
@@ -100,6 +106,9 @@ private:
                     const QStringList& os, const QStringList& stack);
     QString mailSubject() const;
     void requestTerminate();
+    // Tells the exception being handled when it is no system error; true
+    // when it was told.
+    bool TellWithoutReport();
     void focusChanged(QWidget* now);
 
     QString m_lastKey;

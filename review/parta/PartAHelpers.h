@@ -11,8 +11,13 @@ class QWidget;
 // The active countries, the commonly used ones first, then by name.
 QString CountryListSql();
 
-// Runs work and shows any error it raises in a message box over owner.
-// Returns false when it failed.
+// Runs work; a std::exception it raises (a RavloError, a database error
+// among them) is shown with its own text in a plain message box over owner
+// (FieldLink::showError: an OK box, said once, held back while another box is
+// up) and goes no further. It is never a System Error: no report dialog, no
+// Terminate, no EXCEPTIONS row. Returns false when work failed. Compare the
+// lists' runOrReportError (app/browse), which hands a failure to the
+// application's error handler.
 bool runOrShowError(QWidget* owner, const std::function<void()>& work);
 
 // Posts the row. When the database refuses, the error is shown and the edit

@@ -15,12 +15,15 @@
 #include <functional>
 
 #include "TestDb.h"
+#include "app/browse/TbaseRavloBrowse.h"
+#include "app/browse/TwwDBgridEx.h"
 #include "app/dialogs/TdlgErrorMsg.h"
 #include "app/services/TEmailServices.h"
 #include "app/shell/TApplicationOptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -92,6 +95,10 @@ private slots:
     void unloggedErrorsGoToFileAndPlainBox();
     void focusErrorIsIgnored();
     void lockMetIsToldInWords();
+    void lockMetInAListIsToldInWords_data();
+    void lockMetInAListIsToldInWords();
+    void commandErrorIsToldByKind_data();
+    void commandErrorIsToldByKind();
     void refusedValueIsNoSystemError();
     void usageLogLimit();
     void keyFormat();
@@ -276,6 +283,86 @@ void TestErrorLog::lockMetIsToldInWords() {
     QCOMPARE(m_plain.first(), WriteConflicts::lockMessage());
     QCOMPARE(m_shown.size(), 0);
     QCOMPARE(exceptionRows(t.db()).size(), 0);
+}
+
+// A list runs its commands through the application's error handler: a
+// database error is a System Error, but a row another user holds (his step
+// commits by itself) is told in the program's words in a plain box, with no
+// report dialog offering to end the program and no row in the error log.
+void TestErrorLog::lockMetInAListIsToldInWords_data() {
+    QTest::addColumn<bool>("otherHoldsTheRow");
+    QTest::addColumn<bool>("systemError");
+    QTest::newRow("another user holds the row") << true << false;
+    QTest::newRow("a row that others refer to") << false << true;
+}
+
+void TestErrorLog::lockMetInAListIsToldInWords() {
+    QFETCH(bool, otherHoldsTheRow);
+    QFETCH(bool, systemError);
+    TestDb t;
+    Database& db = t.db();
+    db.execute("CREATE TABLE LOCKTEST (K INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    db.execute("CREATE TABLE LOCKREF (K INTEGER REFERENCES LOCKTEST (K))");
+    db.commitRetaining();
+    db.execute("INSERT INTO LOCKTEST (K, NAME) VALUES (1, 'ONE')");
+    if (!otherHoldsTheRow)
+        db.execute("INSERT INTO LOCKREF (K) VALUES (1)");
+    db.commitRetaining();
+    m_options->ExceptionHandling.ErrorLogDatabase = &db;
+    const auto other = t.attachAgain();
+    if (otherHoldsTheRow)  // written, not yet committed
+        other->execute("UPDATE LOCKTEST SET NAME = 'BEING SAVED' WHERE K = 1");
+
+    auto* list = new TbaseRavloBrowse(nullptr, true, true);
+    const std::unique_ptr<TbaseRavloBrowse> owned(list);
+    list->AskUser = [](const QString&, bool) { return true; };
+    list->ShowWithSql(
+        nullptr,
+        [&db](QObject* owner) {
+            auto* module = new QObject(owner);
+            auto* q = new Query(db, {}, module);
+            q->setObjectName(QStringLiteral("qyList"));
+            return module;
+        },
+        QStringLiteral("qyList"), "select K, NAME from LOCKTEST");
+    list->DeleteTable = "LOCKTEST";
+    list->KeyFields = QStringList{"K"};
+    list->BrowseGrid->selectRowNumber(0);
+    list->acDelete->trigger();
+
+    QCOMPARE(m_shown.size(), systemError ? 1 : 0);
+    QCOMPARE(exceptionRows(db).size(), systemError ? 1 : 0);
+    QCOMPARE(m_plain, systemError ? QStringList() : QStringList{WriteConflicts::lockMessage()});
+    other->rollback();
+    QCOMPARE(db.value("SELECT COUNT(*) FROM LOCKTEST").toInt(), 1);
+}
+
+// A main-window command hands what it catches straight to HandleException
+// (the shell's error hook), inside its catch block: a lock another user holds
+// is told there in the same words as anywhere else, and any other database
+// error stays a System Error.
+void TestErrorLog::commandErrorIsToldByKind_data() {
+    QTest::addColumn<long>("code");
+    QTest::addColumn<bool>("systemError");
+    QTest::newRow("update conflict") << long(isc_update_conflict) << false;
+    QTest::newRow("lock met without waiting") << long(isc_lock_conflict) << false;
+    QTest::newRow("row that others refer to") << long(isc_foreign_key) << true;
+}
+
+void TestErrorLog::commandErrorIsToldByKind() {
+    QFETCH(long, code);
+    QFETCH(bool, systemError);
+    TestDb t;
+    m_options->ExceptionHandling.ErrorLogDatabase = &t.db();
+    bool handled = false;
+    try {
+        throw DbError("the engine's own words", code);
+    } catch (const std::exception& e) {
+        m_options->HandleException(QString::fromLocal8Bit(e.what()), {"frame"}, handled);
+    }
+    QCOMPARE(m_shown.size(), systemError ? 1 : 0);
+    QCOMPARE(exceptionRows(t.db()).size(), systemError ? 1 : 0);
+    QCOMPARE(m_plain, systemError ? QStringList() : QStringList{WriteConflicts::lockMessage()});
 }
 
 // A value a field refuses, met by a command that saves and escaping its
