@@ -26,6 +26,7 @@
 #include "app/forms/TbaseRavloDialog.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -136,6 +137,29 @@ QAction* TbaseRavloBrowse::makeAction(const char* name, const QString& caption,
     addAction(a);
     connect(a, &QAction::triggered, this,
             [this, handler] { runOrReportError(this, [&] { (this->*handler)(); }); });
+    return a;
+}
+
+QAction* TbaseRavloBrowse::addOption(const char* name, const QString& caption, const QString& hint,
+                                     const QIcon& icon, std::function<void()> handler,
+                                     std::function<void(const QString&)> refuse) {
+    auto* a = new QAction(icon, caption, this);
+    a->setObjectName(QLatin1String(name));
+    a->setToolTip(hint);
+    a->setStatusTip(hint);
+    addAction(a);
+    connect(a, &QAction::triggered, this, [this, handler, refuse] {
+        try {
+            handler();
+        } catch (const DbError&) {
+            // Passed on, while it is still the exception being handled.
+            runOrReportError(this, [] { throw; });
+        } catch (const std::exception& e) {
+            refuse(QString::fromUtf8(e.what()));
+        }
+    });
+    OptionToolbar->addAction(a);
+    OptionsMenu->addAction(a);
     return a;
 }
 

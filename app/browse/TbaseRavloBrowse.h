@@ -214,6 +214,14 @@ protected:
 
     // A tool-button picture: a short glyph in a colour.
     static QIcon GlyphIcon(const QString& glyph, const QColor& colour);
+    // An option of the list, on its option toolbar and in its Options menu.
+    // A refusal in the program's own words goes to refuse; a database error
+    // takes the road of the list's other commands (runOrReportError): a
+    // System Error, except another user's lock or a lost connection, which
+    // are told plainly in the program's words.
+    QAction* addOption(const char* name, const QString& caption, const QString& hint,
+                       const QIcon& icon, std::function<void()> handler,
+                       std::function<void(const QString&)> refuse);
 
     void closeEvent(QCloseEvent* event) override;
     void FormActivate() override;

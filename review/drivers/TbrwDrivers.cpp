@@ -98,22 +98,10 @@ void TbrwDrivers::DisableAuditStatusWhileActive(TbaseMdiChildForm* window) {
 
 QAction* TbrwDrivers::optionAction(const char* name, const QString& caption, const QString& hint,
                                    std::function<void()> handler) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    a->setIcon(GlyphIcon(OptionGlyph(QLatin1String(name)), QColor(0, 90, 160)));
-    a->setToolTip(hint);
-    a->setStatusTip(hint);
+    QAction* a = addOption(name, caption, hint,
+                           GlyphIcon(OptionGlyph(QLatin1String(name)), QColor(0, 90, 160)),
+                           std::move(handler), [this](const QString& text) { Inform(text, true); });
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(a);
-    connect(a, &QAction::triggered, this, [this, handler] {
-        try {
-            handler();
-        } catch (const std::exception& e) {
-            Inform(QString::fromUtf8(e.what()), true);
-        }
-    });
-    OptionToolbar->addAction(a);
-    OptionsMenu->addAction(a);
     return a;
 }
 

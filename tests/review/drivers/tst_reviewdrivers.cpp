@@ -11,7 +11,9 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/dialogs/TdlgErrorMsg.h"
 #include "app/shell/RavloGlobals.h"
+#include "app/shell/TApplicationOptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
@@ -33,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void addToWorksheetTouchesOnlySelectedDrivers();
+    void addToWorksheetMeetingALockIsToldInWords();
     void deleteRemovesExactlyTheirNotes_data();
     void deleteRemovesExactlyTheirNotes();
     void zarvoHandOff_data();
@@ -131,6 +134,35 @@ void TestReviewDrivers::addToWorksheetTouchesOnlySelectedDrivers() {
     QCOMPARE(flag("ZZ0000-03202", "00001", "DQ"), QString("F"));
     QVERIFY(!addToMaintenance->isEnabled());
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestReviewDrivers::addToWorksheetMeetingALockIsToldInWords() {
+    // As in the program, a failure a handler passes on reaches the
+    // application's options.
+    TApplicationOptions options;
+    options.InstallCrashHook();
+    QStringList plain;
+    int systemErrors = 0;
+    options.ShowPlainError = [&plain](const QString& text) { plain << text; };
+    options.ShowDialog = [&systemErrors](TdlgErrorMsg&) {
+        ++systemErrors;
+        return int(TdlgErrorMsg::Continue);
+    };
+    openList();
+    NAMED(addToHours, QAction, m_list, "acAddToHOS");
+    select({"00004"});
+    // Another user is saving the driver: written, not yet committed.
+    const auto other = m_fx->attachAgain();
+    other->execute("update DRDATA set HRS = HRS where REVKEY = :R and DRKEY = '00004'",
+                   {{"R", kRev}});
+    addToHours->trigger();
+    QCOMPARE(systemErrors, 0);
+    // Told once, in the program's words, never in the engine's.
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QCOMPARE(plain.size(), 1);
+    QVERIFY2(plain[0].startsWith("Another user"), qPrintable(plain[0]));
+    other->rollback();
+    QCOMPARE(flag(kRev, "00004", "HRS"), QString("F"));
 }
 
 void TestReviewDrivers::deleteRemovesExactlyTheirNotes_data() {
