@@ -1,9 +1,15 @@
 #include "review/parta/PartAHelpers.h"
 
+#include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 
 #include "platform/db/Dataset.h"
+#include "platform/io/IniFile.h"
+#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/FieldLink.h"
 
@@ -51,4 +57,35 @@ void SetHelpContextTree(QWidget* control, int helpContext) {
     control->setProperty("HelpContext", inDateField(control) ? 23 : helpContext);
     for (QWidget* w : control->findChildren<QWidget*>())
         w->setProperty("HelpContext", inDateField(w) ? 23 : helpContext);
+}
+
+void PaintEnabled(QWidget* w, bool enabled) {
+    w->setEnabled(enabled);
+    w->setBackgroundRole(enabled ? QPalette::Base : QPalette::Button);
+    w->setAutoFillBackground(!enabled);
+}
+
+void DigitsOnly(QLineEdit* e, int length) {
+    e->setMaxLength(length);
+    e->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("\\d{0,%1}").arg(length)), e));
+}
+
+QString GeneralSetting(const QString& key, const QString& def) {
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    return ini.readString(QStringLiteral("General"), key, def);
+}
+
+void OpensPicker(QWidget* window, QAbstractScrollArea* list, const std::function<void()>& open) {
+    const auto run = [window, open] { runOrShowError(window, open); };
+    ControlEvents::on(window, list->viewport()).press(run);
+    ControlEvents::on(window, list)
+        .key(
+            [](const QKeyEvent& key) {
+                const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+                return mods == Qt::NoModifier &&
+                       (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+                        key.key() == Qt::Key_Space);
+            },
+            run);
 }

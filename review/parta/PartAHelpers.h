@@ -4,6 +4,8 @@
 #include <functional>
 
 class Dataset;
+class QAbstractScrollArea;
+class QLineEdit;
 class QWidget;
 
 // Small pieces shared by the Part A windows.
@@ -27,3 +29,18 @@ bool PostOrKeep(Dataset& ds, QWidget* owner);
 
 // Gives control and every control inside it the help topic, date editors 23.
 void SetHelpContextTree(QWidget* control, int helpContext);
+
+// Enables or disables w and paints its background as an entry or as the
+// window (a disabled entry shows as such).
+void PaintEnabled(QWidget* w, bool enabled);
+
+// Lets e take at most length digits: counts are never negative.
+void DigitsOnly(QLineEdit* e, int length);
+
+// A value of the program's settings file (section General).
+QString GeneralSetting(const QString& key, const QString& def = {});
+
+// Opens a list's picker on a click and on Enter or Space while the list has
+// the focus, so that a page can be finished without a mouse. The watchers
+// belong to window, which also shows a failure.
+void OpensPicker(QWidget* window, QAbstractScrollArea* list, const std::function<void()>& open);
