@@ -18,7 +18,6 @@ set(RAVLO_OWN_UNIT
   app/rules/ReviewKeys.cpp
   reports/ctfr/CtfrReports.cpp
   review/parta/TfrmRevPartAPages.cpp
-  worksheets/hours/HoursRules.cpp
 )
 
 # The precompiled header for a target: cmake/pch/<level>.h.
