@@ -88,20 +88,21 @@ private slots:
 private:
     TdlgHoursWorksheet2004* ws() { return m_f.ws; }
     Database& db() { return m_f.db(); }
-    // Looks up what the row helpers below hand out: false, the test failed
-    // naming what is missing, when a control is gone or renamed, so that the
-    // test ends there (`if (!rowsNamed()) return;`) instead of a null pointer
-    // ending the whole program.
-    bool rowsNamed() {
+    // The row helpers below hand out what these look up first: false, the
+    // test failed naming what is missing, when a control is gone or renamed,
+    // so that the test ends there (`if (!datesNamed()) return;`) instead of a
+    // null pointer ending the whole program.
+    bool datesNamed() {
         auto* grid =
             Controls::find<QTableView>(ws(), QStringLiteral("dbgFalseDates"), __FILE__, __LINE__);
         if (!grid)
             return false;
         m_dates = qobject_cast<TFalseDatesModel*>(grid->model());
-        if (!m_dates) {
+        if (!m_dates)
             QTest::qFail("the grid dbgFalseDates shows no TFalseDatesModel", __FILE__, __LINE__);
-            return false;
-        }
+        return m_dates;
+    }
+    bool checkedNamed() {
         for (int row = 0; row < kCheckedRows; ++row)
             for (int side = 0; side < 2; ++side) {
                 const bool fed = side == 0;
@@ -118,18 +119,18 @@ private:
             }
         return true;
     }
-    // The False page's dates, as its grid shows them (after rowsNamed()).
+    // The False page's dates, as its grid shows them (after datesNamed()).
     TFalseDatesModel* dates() { return m_dates; }
     int falseRow(int y, int m, int d) { return dates()->RowOf(dayOf(QDate(y, m, d))); }
     // Opens the worksheet on ADAMS; false (the test failed) when he cannot be
-    // chosen or a row helper's control is missing.
+    // chosen.
     bool openAdams() {
         m_f.open();
         if (!m_f.chooseDriver("ADAMS, LEE")) {
             QTest::qFail("ADAMS, LEE is not in the start page's drivers", __FILE__, __LINE__);
             return false;
         }
-        return rowsNamed();
+        return true;
     }
     // Chooses a violation type for a date in the grid's type box, as a user does.
     void chooseType(int row, int item) {
@@ -149,7 +150,7 @@ private:
         QCOMPARE(dates()->Type(row), WorkTypeOfItem(item));
     }
     // The Number Checked page's edits and buttons of a row and side (after
-    // rowsNamed()).
+    // checkedNamed()).
     QLineEdit* checked(int row, bool fed) { return m_checked[row][fed ? 0 : 1]; }
     QLabel* discovered(int row, bool fed) { return m_discovered[row][fed ? 0 : 1]; }
     QToolButton* byDefault(int row, bool fed, int kind) {
@@ -164,7 +165,7 @@ private:
 };
 
 void tst_HoursPages::falsePageTypes() {
-    if (!openAdams())
+    if (!openAdams() || !datesNamed())
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
@@ -220,7 +221,7 @@ void tst_HoursPages::falsePageTypes() {
 }
 
 void tst_HoursPages::falseDocuments() {
-    if (!openAdams())
+    if (!openAdams() || !datesNamed())
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(grid, QTableView, ws(), "dbgFalseDates");
@@ -266,7 +267,7 @@ void tst_HoursPages::falseDocuments() {
 }
 
 void tst_HoursPages::deleteAllDropsEveryRecord() {
-    if (!openAdams())
+    if (!openAdams() || !datesNamed())
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(deleteAll, QPushButton, ws(), "BitBtn1");
@@ -376,7 +377,7 @@ void tst_HoursPages::formAndManner() {
 }
 
 void tst_HoursPages::numberChecked() {
-    if (!openAdams())
+    if (!openAdams() || !checkedNamed())
         return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
@@ -426,7 +427,7 @@ void tst_HoursPages::numberChecked() {
 }
 
 void tst_HoursPages::checkedEditsStoredInOrder() {
-    if (!openAdams())
+    if (!openAdams() || !checkedNamed())
         return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(acHours, QAction, ws(), "acHours");
@@ -485,7 +486,7 @@ void tst_HoursPages::refusedNumberHoldsEveryCommand() {
                 printed = true;
                 return true;
             });
-    if (!openAdams())
+    if (!openAdams() || !checkedNamed())
         return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
@@ -561,7 +562,7 @@ void tst_HoursPages::gallery() {
                      Controls::trigger(ws(), QStringLiteral("acNumChecked"), __FILE__, __LINE__);
                      return ws();
                  });
-    if (QTest::currentTestFailed() || !rowsNamed())
+    if (QTest::currentTestFailed() || !datesNamed())
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(acFormManner, QAction, ws(), "acFormManner");
