@@ -16,7 +16,6 @@
 set(RAVLO_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one unity unit")
 set(RAVLO_OWN_UNIT
   reports/ctfr/CtfrReports.cpp
-  worksheets/hours/HoursRules.cpp
 )
 
 # The precompiled header for a target: cmake/pch/<level>.h.

@@ -7,10 +7,6 @@ namespace falselogs {
 
 namespace {
 
-QDate firstOfMonth(const QDate& d) {
-    return QDate(d.year(), d.month(), 1);
-}
-
 // Work types of the combo items, by item.
 const char* const kItemTypes[] = {"", "X", "N", "C", "", "S", "T", "U"};
 

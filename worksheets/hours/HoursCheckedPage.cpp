@@ -47,6 +47,12 @@ HoursCheckedPage::HoursCheckedPage(HoursState& state, QWidget* parent)
         RestoreRows(crFalse, crFalse);
         RestoreRows(crMissing, crNoFix);
     });
+    m_state.AddPendingEdits([this] { return StoreEdits(); });
+}
+
+void HoursCheckedPage::shown() {
+    Fill();
+    CountFalseLogs();
 }
 
 bool HoursCheckedPage::canLeave() {

@@ -10,13 +10,23 @@ class QToolButton;
 
 // "Number Checked": per row and side the violations discovered, the number
 // checked (typed) and two defaults to copy in. The typed numbers are stored
-// when the page is left; a refused one keeps the user on the page.
+// when the page is left and before every save (HoursState::SaveAll); a
+// refused one keeps the user on the page and stops the save.
 class HoursCheckedPage : public HoursPage {
     Q_OBJECT
 public:
     HoursCheckedPage(HoursState& state, QWidget* parent = nullptr);
 
+    // Shows the loaded driver's counts, the defaults and the false logs by
+    // type and side.
+    void shown() override;
+    // Stores the typed numbers; false (said why) on a refused one.
     bool canLeave() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     // Shows the loaded driver's counts (and, shown, the defaults).
     void Fill();
     // Shows rows again as stored, the typed numbers dropped.
@@ -25,11 +35,6 @@ public:
     void CountFalseLogs();
     // Stores the typed numbers into the model; false on a refused one.
     bool StoreEdits();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void build();
     void showRows(int firstRow, int lastRow);
     void computeDefaults();

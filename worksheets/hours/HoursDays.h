@@ -21,6 +21,14 @@ inline OptionalDay optionalDayOf(const QDate& date) {
     return date.isValid() ? OptionalDay(date.toJulianDay()) : std::nullopt;
 }
 
+// The first and the last day of a date's month.
+inline QDate firstOfMonth(const QDate& date) {
+    return QDate(date.year(), date.month(), 1);
+}
+inline QDate lastOfMonth(const QDate& date) {
+    return QDate(date.year(), date.month(), date.daysInMonth());
+}
+
 // Gives "today". The model and its store ask it instead of the system clock,
 // so that tests can pin the date.
 using HoursClock = std::function<QDate()>;

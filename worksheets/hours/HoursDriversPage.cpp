@@ -11,7 +11,7 @@ HoursDriversPage::HoursDriversPage(HoursState& state, Kind kind, QWidget* parent
     new QVBoxLayout(this);
 }
 
-void HoursDriversPage::Open() {
+void HoursDriversPage::opened() {
     if (m_kind == AllDrivers) {
         m_list = wks::EmbedAllDrivers(m_state.Window(), this, "frmDriverList", {});
         return;
@@ -21,15 +21,18 @@ void HoursDriversPage::Open() {
     m_list = list;
 }
 
-void HoursDriversPage::Refresh() {
+bool HoursDriversPage::chosen() {
+    if (m_kind == AllDrivers)
+        return !isCurrent() && m_state.SaveAll();
     // A driver chosen on the start page may not be deleted from under it.
     if (auto* list = qobject_cast<TbrwWorksheetDrivers*>(m_list)) {
         list->DriverSelectedOnStartPage = m_state.DriverChosen;
         list->RefreshData();
     }
+    return true;
 }
 
-void HoursDriversPage::leave() {
+void HoursDriversPage::left() {
     if (m_kind == AllDrivers)
         emit m_state.driversChanged();
 }

@@ -37,19 +37,22 @@ constexpr int kDocIndexRole = Qt::UserRole;
 
 HoursFalsePage::HoursFalsePage(HoursState& state, QWidget* parent)
     : HoursPage(state, "tsFalse", parent) {
-    RunDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
     build();
     // The dates show the new driver's records before any row change.
     connect(&m_state, &HoursState::driverLoaded, this, &HoursFalsePage::Fill);
 }
 
-void HoursFalsePage::Open(bool descending) {
-    hours::setRadio(bgFalseOrd, descending ? 1 : 0);
+void HoursFalsePage::opened() {
+    hours::setRadio(bgFalseOrd, m_state.FalseDescending ? 1 : 0);
     prepare();
 }
 
+void HoursFalsePage::shown() {
+    Fill();
+}
+
 bool HoursFalsePage::Descending() const {
-    return bgFalseOrd->checkedId() == 1;
+    return m_state.FalseDescending;
 }
 
 void HoursFalsePage::build() {
@@ -284,6 +287,7 @@ void HoursFalsePage::monthChosen() {
 void HoursFalsePage::orderClicked() {
     if (m_filling)
         return;
+    m_state.FalseDescending = bgFalseOrd->checkedId() == 1;
     prepare();
     Fill();
 }
@@ -318,7 +322,7 @@ void HoursFalsePage::addDocClicked() {
     QString title;
     TDHFalseDoc doc;
     doc.Time = QTime(12, 0);
-    if (!TfrmFalseDocDlg::Execute(this, m_state.database(), title, doc, RunDocDlg))
+    if (!TfrmFalseDocDlg::Execute(this, m_state.database(), title, doc, m_state.RunFalseDocDlg))
         return;
     doc.DocType = title;
     const int added = AddDocOnce(*r, doc);

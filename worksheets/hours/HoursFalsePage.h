@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "worksheets/hours/HoursPage.h"
 
 class QButtonGroup;
@@ -16,7 +14,6 @@ class QTreeWidget;
 class TDHFalseRec;
 struct TDHFalseDoc;
 class TFalseDatesModel;
-class TfrmFalseDocDlg;
 
 // "False": the days of the last twelve months with the false-log type of
 // each (TFalseDatesModel), and for a day with a record its documents and what
@@ -26,17 +23,16 @@ class HoursFalsePage : public HoursPage {
 public:
     HoursFalsePage(HoursState& state, QWidget* parent = nullptr);
 
-    // Runs the document dialog; true for OK.
-    std::function<bool(TfrmFalseDocDlg&)> RunDocDlg;
+    // Sets the date order the state holds and lists the days.
+    void opened() override;
+    // Shows the loaded driver's records on the days.
+    void shown() override;
 
-    // Sets the date order and lists the days (at opening).
-    void Open(bool descending);
+private:
     // Whether the days run from today backwards.
     bool Descending() const;
     // Shows the loaded driver's records on the days.
     void Fill();
-
-private:
     void build();
     // Lists the days and months in the chosen order, the current day kept.
     void prepare();

@@ -34,7 +34,11 @@ HoursFormMannerPage::HoursFormMannerPage(HoursState& state, QWidget* parent)
     build();
 }
 
-void HoursFormMannerPage::Open() {
+void HoursFormMannerPage::shown() {
+    Fill();
+}
+
+void HoursFormMannerPage::opened() {
     const QDate today = m_state.Hours->Today();
     dtpFMDate->setMaximumDate(today);
     dtpFMDate->setDate(today);

@@ -14,12 +14,13 @@ class HoursFormMannerPage : public HoursPage {
 public:
     HoursFormMannerPage(HoursState& state, QWidget* parent = nullptr);
 
-    // The example date starts at today (at opening).
-    void Open();
+    // The example date starts at today.
+    void opened() override;
     // Shows the loaded driver's finding.
-    void Fill();
+    void shown() override;
 
 private:
+    void Fill();
     void build();
     void itemClicked(int tag);
     void daysLeft();

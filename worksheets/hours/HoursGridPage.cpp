@@ -8,6 +8,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -54,7 +55,8 @@ HoursGridPage::HoursGridPage(HoursState& state, QWidget* parent)
     connect(&m_state, &HoursState::startApplied, this, &HoursGridPage::Fill);
 }
 
-void HoursGridPage::Open(const QScreen* screen) {
+void HoursGridPage::opened() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     HoursModel->setHours(m_state.Hours.get());
     HoursModel->RoundStep = m_state.RoundStep;
     setRadio(bgRoundHrs, hours::RoundButtonForStep(m_state.RoundStep));
@@ -75,7 +77,7 @@ void HoursGridPage::Open(const QScreen* screen) {
     fitColumns();
 }
 
-void HoursGridPage::Shown() {
+void HoursGridPage::shown() {
     if (!sgHours->isVisible())
         return;
     // The grid is laid out only now: bring the month's first day to the top again.
@@ -83,7 +85,7 @@ void HoursGridPage::Shown() {
     sgHours->setFocus();
 }
 
-void HoursGridPage::LeaveRestartColumn() {
+void HoursGridPage::left() {
     if (sgHours->currentIndex().column() == THoursGridModel::colRestart)
         sgHours->setCurrentIndex(
             HoursModel->index(sgHours->currentIndex().row(), THoursGridModel::colDuty));

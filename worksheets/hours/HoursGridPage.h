@@ -9,7 +9,6 @@ class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QScreen;
 class QTableView;
 class TDHEntry;
 class THoursGridModel;
@@ -24,18 +23,19 @@ public:
 
     // Shows the state's new models and rounding; sizes the grid's columns
     // for the screen the window is on.
-    void Open(const QScreen* screen);
-    // Shows the loaded driver from the first day of the review period.
-    void Fill();
+    void opened() override;
     // Brings the month's first day to the top and the focus to the grid.
-    void Shown();
-    // Moves the grid off the Restart column, onto the day's Duty.
-    void LeaveRestartColumn();
+    void shown() override;
+    // Moves the grid off the Restart column, onto the day's Duty, so that the
+    // counts read elsewhere see the day as the grid shows it.
+    void left() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Shows the loaded driver from the first day of the review period.
+    void Fill();
     void build();
     void buildDayPanel();
     int currentRow() const;

@@ -41,18 +41,24 @@ HoursNotesPage::HoursNotesPage(HoursState& state, QWidget* parent)
     dsNotes = new DataSource(tbNotes, this);
 }
 
-void HoursNotesPage::Open() {
+void HoursNotesPage::opened() {
     tbNotes->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
     tbNotes->open();
     NotesEditor = wks::EmbedNotesEditor(m_state.Window(), this, dsNotes, "NotesEditor", false);
 }
 
-void HoursNotesPage::Shown() {
+bool HoursNotesPage::chosen() {
+    if (isCurrent())
+        shown();
+    return true;
+}
+
+void HoursNotesPage::shown() {
     if (tbNotes->isActive())
         wks::EditWorksheetNote(tbNotes);
 }
 
-void HoursNotesPage::Close() {
+void HoursNotesPage::closing() {
     if (tbNotes->isActive())
         tbNotes->close();
 }

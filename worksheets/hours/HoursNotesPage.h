@@ -14,11 +14,13 @@ public:
     HoursNotesPage(HoursState& state, QWidget* parent = nullptr);
 
     // Opens the review's note and embeds the editor.
-    void Open();
-    // Shown: the note is put into editing, added (and committed) when none.
-    void Shown();
+    void opened() override;
+    // Chosen again while shown: the note is put into editing again.
+    bool chosen() override;
+    // The note is put into editing, added (and committed) when none.
+    void shown() override;
     // Closes the note, a pending edit posted and committed.
-    void Close();
+    void closing() override;
 
 private:
     Query* tbNotes;

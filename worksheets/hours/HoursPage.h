@@ -1,32 +1,26 @@
 #pragma once
 
-#include <QStackedWidget>
-#include <QWidget>
+#include <QMessageBox>
 
+#include "platform/ui/WindowPage.h"
 #include "worksheets/hours/HoursState.h"
 
 // One page of the hours worksheet: it builds and owns its controls, handles
-// their signals and reads the shared HoursState. The window shows the pages,
-// asks canLeave() before it switches away and tells a page when it is shown.
-class HoursPage : public QWidget {
+// their signals and reads and changes the shared HoursState. The window's
+// PageNavigator drives it through WindowPage's steps (opened, shown,
+// canLeave, left, closing); the window never calls a page of its own kind.
+class HoursPage : public WindowPage {
     Q_OBJECT
 public:
     HoursPage(HoursState& state, const char* name, QWidget* parent = nullptr)
-        : QWidget(parent), m_state(state) {
-        setObjectName(QLatin1String(name));
-    }
+        : WindowPage(name, parent), m_state(state) {}
 
-    // Whether the user may leave the page; a page that refuses says why.
-    virtual bool canLeave() { return true; }
-    // The window leaves the page (after canLeave agreed).
-    virtual void leave() {}
+    // The user chose the page's command, the page shown having agreed to be
+    // left (it may be this page): the page readies itself before it is
+    // shown, or says no and the window stays where it is.
+    virtual bool chosen() { return true; }
 
 protected:
-    // Whether the window shows this page now.
-    bool isCurrent() const {
-        const auto* stack = qobject_cast<const QStackedWidget*>(parentWidget());
-        return stack && stack->currentWidget() == this;
-    }
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons) const {
         return m_state.ask(icon, text, buttons);

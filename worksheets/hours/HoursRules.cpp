@@ -8,14 +8,6 @@ namespace hours {
 
 namespace {
 
-QDate firstOfMonth(const QDate& d) {
-    return QDate(d.year(), d.month(), 1);
-}
-
-QDate lastOfMonth(const QDate& d) {
-    return QDate(d.year(), d.month(), d.daysInMonth());
-}
-
 QString shortDate(const QDate& d) {
     return d.toString(QStringLiteral("MM/dd/yy"));
 }

@@ -255,7 +255,20 @@ bool HoursStartPage::LimitsValid() {
     return true;
 }
 
-void HoursStartPage::leave() {
+void HoursStartPage::opened() {
+    FillDriverBox();
+}
+
+bool HoursStartPage::chosen() {
+    AddMissingDrivers();
+    return LimitsValid();
+}
+
+void HoursStartPage::shown() {
+    Fill();
+}
+
+void HoursStartPage::left() {
     TDriverHours& h = *m_state.Hours;
     for (int i = 0; i < h.DayCount(); ++i)
         if (TDHEntry* e = h.DayAt(i); e->FedState == QLatin1Char(' '))
@@ -368,7 +381,7 @@ void HoursStartPage::adjustDates(int itemRow) {
     dlg.SetFrom(dates->first);
     dlg.SetTo(dates->second);
     dlg.Today = [this] { return m_state.Hours->Today(); };
-    if (!RunAdjPeriod(dlg))
+    if (!m_state.RunAdjPeriod(dlg))
         return;
     const QDate from = dlg.From(), to = dlg.To();
     // Days that leave the period lose their data, so ask first as unchecking does.

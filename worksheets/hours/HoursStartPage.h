@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "worksheets/hours/HoursPage.h"
 #include "worksheets/hours/TDriverInfoList.h"
 
@@ -15,19 +13,27 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QMenu;
-class TfrmAdjPeriod;
 
 // "Start": the driver list and, for the chosen driver, the start questions
 // and the review periods. Choosing a driver saves the one loaded and loads
-// the new one through HoursState.
+// the new one through HoursState. Its command reads the drivers marked for
+// the worksheet since and is refused while a State limit is out of bounds.
 class HoursStartPage : public HoursPage {
     Q_OBJECT
 public:
     HoursStartPage(HoursState& state, QWidget* parent = nullptr);
 
-    // Runs the period dialog; true for OK.
-    std::function<bool(TfrmAdjPeriod&)> RunAdjPeriod;
+    // Fills the driver list of the review.
+    void opened() override;
+    // Adds the drivers marked since; false (the first limit out of bounds
+    // focused) while a State limit is out of bounds.
+    bool chosen() override;
+    // Shows the loaded driver's answers and periods.
+    void shown() override;
+    // Days without a side take the driver's; changed answers are announced.
+    void left() override;
 
+private:
     // Fills the driver list of the review, the loaded driver chosen again.
     void FillDriverBox();
     // Adds drivers marked for the worksheet since the list was filled.
@@ -37,10 +43,6 @@ public:
     // Whether the State limits are within bounds; the first that is not
     // gets the focus.
     bool LimitsValid();
-    // Days without a side take the driver's; changed answers are announced.
-    void leave() override;
-
-private:
     void build();
     void driverChanged();
     void selectDriverInBox(const QString& drKey);

@@ -13,13 +13,18 @@
 #include "worksheets/hours/HoursWidgets.h"
 #include "worksheets/hours/TDriverHours.h"
 #include "worksheets/hours/TFalseHours.h"
+#include "worksheets/hours/TfrmAdjPeriod.h"
+#include "worksheets/hours/TfrmFalseDocDlg.h"
 
 HoursState::HoursState(QWidget* window, Database& db)
     : QObject(window),
       Hours(std::make_unique<TDriverHours>()),
       FalseHours(std::make_unique<TFalseHours>()),
       m_window(window),
-      m_db(db) {}
+      m_db(db) {
+    RunAdjPeriod = [](TfrmAdjPeriod& dlg) { return dlg.exec() == QDialog::Accepted; };
+    RunFalseDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
+}
 
 HoursState::~HoursState() = default;
 
@@ -85,7 +90,6 @@ bool HoursState::SaveDriver() {
             store.SaveDriverHours(*Hours, FalseLoaded ? FalseHours.get() : nullptr, true);
         else if (FalseLoaded)
             store.SaveFalseHours(*FalseHours);
-        refreshDailyTable();
         m_db.commitRetaining();
     } catch (const std::exception& e) {
         ask(QMessageBox::Critical,
@@ -98,17 +102,17 @@ bool HoursState::SaveDriver() {
     return true;
 }
 
-void HoursState::refreshDailyTable() {
-    if (!dmRavloFrm)
-        return;
-    Table* daily = dmRavloFrm->tblHrsDaily;
-    daily->close();
-    daily->setFilterValues({{QStringLiteral("REVKEY"), RevKey}, {QStringLiteral("DRKEY"), DrKey}});
-    daily->setFiltered(true);
-    daily->open();
-    daily->close();
-    daily->setFiltered(false);
-    daily->clearFilter();
+void HoursState::AddPendingEdits(std::function<bool()> store) {
+    m_pendingEdits << std::move(store);
+}
+
+bool HoursState::SaveAll() {
+    // A value a page cannot take stops the save: what is saved and printed
+    // would lack it.
+    for (const auto& store : m_pendingEdits)
+        if (!store())
+            return false;
+    return SaveDriver();
 }
 
 bool HoursState::NumberCheckedWarning(bool reportWording) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
@@ -11,12 +12,16 @@
 class Database;
 class TDriverHours;
 class TFalseHours;
+class TfrmAdjPeriod;
+class TfrmFalseDocDlg;
 
 // What the pages of the hours worksheet share: the loaded driver's hours and
 // false logs, the review, the driver's name as the list shows it, the
 // rounding of typed hours and the marks of what changed. The pages read and
 // change it; loading a driver goes through here and is announced, so that
-// each page shows the new driver itself.
+// each page shows the new driver itself. What the window needs of a page
+// (edits to store before a save, the settings it writes) lives here too, so
+// that the window never calls a page.
 class HoursState : public QObject {
     Q_OBJECT
 public:
@@ -42,12 +47,18 @@ public:
     bool StartChanged = false;
     // The rounding step of typed hours.
     float RoundStep = 0.25f;
-    // "Today" of the driver models.
+    // The False page lists the days from today backwards.
+    bool FalseDescending = false;
+    // "Today" of the driver models; read each time a model asks.
     HoursClock Clock = systemHoursClock();
     // Asks the user: icon, text, buttons; the button pressed.
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
                                               QMessageBox::StandardButtons)>
         Ask;
+    // Runs the period dialog; true for OK.
+    std::function<bool(TfrmAdjPeriod&)> RunAdjPeriod;
+    // Runs the document dialog; true for OK.
+    std::function<bool(TfrmFalseDocDlg&)> RunFalseDocDlg;
 
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons) const;
@@ -63,6 +74,12 @@ public:
     // Saves the loaded driver and commits with the window's input blocked;
     // false (with the failure shown) when it could not be saved.
     bool SaveDriver();
+    // A page whose typed values reach the driver only when it stores them:
+    // store returns false (the page has said why) when one is refused.
+    void AddPendingEdits(std::function<bool()> store);
+    // Stores every page's pending edits, then saves the driver; false when
+    // an edit was refused (nothing saved) or the save failed.
+    bool SaveAll();
     // The number-checked warning; true when the caller may go on.
     bool NumberCheckedWarning(bool reportWording);
 
@@ -75,7 +92,7 @@ signals:
     void driversChanged();
 
 private:
-    void refreshDailyTable();
+    QList<std::function<bool()>> m_pendingEdits;
     QWidget* m_window;
     Database& m_db;
 };

@@ -49,7 +49,7 @@ void HoursTripDatesPage::build() {
     (new QVBoxLayout(this))->addWidget(wwDBGrid1);
 }
 
-void HoursTripDatesPage::Fill() {
+void HoursTripDatesPage::shown() {
     this->setEnabled(m_state.DriverLoaded());
     if (qyDQTripDates->isActive() && qyDQTripDates->isEditing()) {
         qyDQTripDates->post();

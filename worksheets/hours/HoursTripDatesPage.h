@@ -14,7 +14,7 @@ public:
     HoursTripDatesPage(HoursState& state, QWidget* parent = nullptr);
 
     // Posts a pending edit and opens the loaded driver's dates.
-    void Fill();
+    void shown() override;
 
 private:
     void build();

@@ -1,5 +1,6 @@
 #include "worksheets/hours/HoursViolListPage.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
 #include <QTreeWidget>
@@ -23,7 +24,8 @@ HoursViolListPage::HoursViolListPage(HoursState& state, QWidget* parent)
     (new QVBoxLayout(this))->addWidget(lvViolList);
 }
 
-void HoursViolListPage::Open(const QScreen* screen) {
+void HoursViolListPage::opened() {
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const double scale = screen ? screen->geometry().width() / 800.0 : 1.0;
     for (int c = 0; c < lvViolList->columnCount(); ++c)
         lvViolList->setColumnWidth(c, int(std::lround(lvViolList->columnWidth(c) * scale / 2)));

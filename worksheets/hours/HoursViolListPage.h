@@ -2,7 +2,6 @@
 
 #include "worksheets/hours/HoursPage.h"
 
-class QScreen;
 class QTreeWidget;
 
 // The violation list: part of the window, though no command leads to it. A
@@ -13,7 +12,7 @@ public:
     HoursViolListPage(HoursState& state, QWidget* parent = nullptr);
 
     // Sizes the columns for the screen the window is on.
-    void Open(const QScreen* screen);
+    void opened() override;
 
 private:
     void columnClicked(int column);

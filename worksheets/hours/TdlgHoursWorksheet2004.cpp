@@ -1,11 +1,9 @@
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +17,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
+#include "platform/ui/WindowPage.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/hours/FalseLogRules.h"
@@ -84,12 +83,17 @@ TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, 
         QMessageBox box(icon, windowTitle(), text, buttons, this);
         return QMessageBox::StandardButton(box.exec());
     };
+    RunAdjPeriod = [](TfrmAdjPeriod& dlg) { return dlg.exec() == QDialog::Accepted; };
+    RunFalseDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
+    // The state reads the window's answerers and clock when it uses them, so
+    // that one replaced after opening takes effect.
     m_state->Ask = [this](QMessageBox::Icon icon, const QString& text,
                           QMessageBox::StandardButtons buttons) {
         return Message(icon, text, buttons);
     };
-    RunAdjPeriod = [](TfrmAdjPeriod& dlg) { return dlg.exec() == QDialog::Accepted; };
-    RunFalseDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
+    m_state->RunAdjPeriod = [this](TfrmAdjPeriod& dlg) { return RunAdjPeriod(dlg); };
+    m_state->RunFalseDocDlg = [this](TfrmFalseDocDlg& dlg) { return RunFalseDocDlg(dlg); };
+    m_state->Clock = [this] { return Clock(); };
     ShowError = [this](const QString& text) {
         m_state->ask(QMessageBox::Critical, text, QMessageBox::Ok);
     };
@@ -114,10 +118,7 @@ QAction* TdlgHoursWorksheet2004::addCommand(const char* name, const QString& cap
         a->setShortcut(key);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
-    connect(a, &QAction::triggered, this, [this, handler] {
-        if (currentPageLetsGo())
-            handler();
-    });
+    connect(a, &QAction::triggered, this, [this, handler] { m_navigator->run(handler); });
     addAction(a);
     return a;
 }
@@ -137,96 +138,71 @@ void TdlgHoursWorksheet2004::buildWindow() {
     SectionTitlePanel->setMinimumHeight(28);
     PageControl1 = new QStackedWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    m_navigator = new PageNavigator(PageControl1, this);
     // The pages in the order they were always stacked; each shows a newly
-    // loaded driver in this order too.
+    // loaded driver in this order too (they follow the state's signal in the
+    // order they were made).
     HoursState& s = *m_state;
-    m_start = new HoursStartPage(s, PageControl1);
-    m_hours = new HoursGridPage(s, PageControl1);
-    m_false = new HoursFalsePage(s, PageControl1);
-    m_formManner = new HoursFormMannerPage(s, PageControl1);
-    m_tripDates = new HoursTripDatesPage(s, PageControl1);
-    m_violList = new HoursViolListPage(s, PageControl1);
-    m_checked = new HoursCheckedPage(s, PageControl1);
-    m_notes = new HoursNotesPage(s, PageControl1);
-    m_allDrivers = new HoursDriversPage(s, HoursDriversPage::AllDrivers, PageControl1);
-    m_worksheetDrivers = new HoursDriversPage(s, HoursDriversPage::WorksheetDrivers, PageControl1);
-    for (HoursPage* p : std::initializer_list<HoursPage*>{
-             m_start, m_hours, m_false, m_formManner, m_tripDates, m_violList, m_checked, m_notes,
-             m_allDrivers, m_worksheetDrivers})
-        PageControl1->addWidget(p);
-    m_start->RunAdjPeriod = [this](TfrmAdjPeriod& dlg) { return RunAdjPeriod(dlg); };
-    m_false->RunDocDlg = [this](TfrmFalseDocDlg& dlg) { return RunFalseDocDlg(dlg); };
-
-    acStart = addCommand("acStart", QStringLiteral("Start"), QKeySequence(QStringLiteral("Ctrl+S")),
-                         [this] { startCommand(); });
-    acHours = addCommand("acHours", QStringLiteral("Hours"), QKeySequence(QStringLiteral("Ctrl+H")),
-                         [this] { showPage(m_hours, QStringLiteral("   Hours")); });
-    acFalse = addCommand("acFalse", QStringLiteral("False"), QKeySequence(QStringLiteral("Ctrl+F")),
-                         [this] {
-                             if (PageControl1->currentWidget() == m_false)
-                                 return;
-                             showPage(m_false, QStringLiteral("   False"));
-                             m_false->Fill();
-                         });
-    acFormManner = addCommand("acFormManner", QStringLiteral("Form & Manner"),
-                              QKeySequence(QStringLiteral("Ctrl+M")), [this] {
-                                  if (PageControl1->currentWidget() == m_formManner)
-                                      return;
-                                  showPage(m_formManner, QStringLiteral("   Form & Manner"));
-                                  m_formManner->Fill();
-                              });
-    acDQViolDates = addCommand("acDQViolDates", QStringLiteral("DQ Violation Dates"),
-                               QKeySequence(QStringLiteral("Ctrl+Q")), [this] {
-                                   if (PageControl1->currentWidget() == m_tripDates)
-                                       return;
-                                   showPage(m_tripDates, QStringLiteral("   DQ Violation Dates"));
-                                   m_tripDates->Fill();
-                               });
-    acNumChecked = addCommand("acNumChecked", QStringLiteral("Number Checked"),
-                              QKeySequence(QStringLiteral("Ctrl+C")), [this] {
-                                  m_hours->LeaveRestartColumn();
-                                  if (PageControl1->currentWidget() == m_checked)
-                                      return;
-                                  showPage(m_checked, QStringLiteral("   Number Checked"));
-                                  m_checked->Fill();
-                                  m_checked->CountFalseLogs();
-                              });
-    acWorksheetDrivers =
-        addCommand("acWorksheetDrivers", QStringLiteral("Worksheet Drivers"), {}, [this] {
-            m_worksheetDrivers->Refresh();
-            showPage(m_worksheetDrivers, QStringLiteral("   Worksheet Drivers"));
-        });
-    acNotes = addCommand("acNotes", QStringLiteral("Notes"), QKeySequence(QStringLiteral("Ctrl+N")),
-                         [this] {
-                             showPage(m_notes, QStringLiteral("   Worksheet Notes"));
-                             m_notes->Shown();
-                         });
-    acDrivers = addCommand("acDrivers", QStringLiteral("All Drivers"),
-                           QKeySequence(QStringLiteral("Ctrl+D")), [this] {
-                               if (PageControl1->currentWidget() == m_allDrivers || !SaveAll())
-                                   return;
-                               showPage(m_allDrivers, QStringLiteral(" All Drivers"));
-                           });
+    const auto key = [](const char* text) { return QKeySequence(QLatin1String(text)); };
+    m_pages = {
+        {"acStart", QStringLiteral("Start"), key("Ctrl+S"), 141, new HoursStartPage(s),
+         QStringLiteral("   Start")},
+        {"acHours", QStringLiteral("Hours"), key("Ctrl+H"), 139, new HoursGridPage(s),
+         QStringLiteral("   Hours")},
+        {"acFalse", QStringLiteral("False"), key("Ctrl+F"), 137, new HoursFalsePage(s),
+         QStringLiteral("   False")},
+        {"acFormManner", QStringLiteral("Form & Manner"), key("Ctrl+M"), 138,
+         new HoursFormMannerPage(s), QStringLiteral("   Form & Manner")},
+        {"acDQViolDates", QStringLiteral("DQ Violation Dates"), key("Ctrl+Q"), 136,
+         new HoursTripDatesPage(s), QStringLiteral("   DQ Violation Dates")},
+        {nullptr, {}, {}, 142, new HoursViolListPage(s), {}},
+        {"acNumChecked", QStringLiteral("Number Checked"), key("Ctrl+C"), 140,
+         new HoursCheckedPage(s), QStringLiteral("   Number Checked")},
+        {"acNotes", QStringLiteral("Notes"), key("Ctrl+N"), 145, new HoursNotesPage(s),
+         QStringLiteral("   Worksheet Notes")},
+        {"acDrivers", QStringLiteral("All Drivers"), key("Ctrl+D"), 143,
+         new HoursDriversPage(s, HoursDriversPage::AllDrivers), QStringLiteral(" All Drivers")},
+        {"acWorksheetDrivers",
+         QStringLiteral("Worksheet Drivers"),
+         {},
+         149,
+         new HoursDriversPage(s, HoursDriversPage::WorksheetDrivers),
+         QStringLiteral("   Worksheet Drivers")},
+    };
+    QHash<QString, QAction*> commands;
+    for (const PageCommand& row : std::as_const(m_pages)) {
+        auto* page = static_cast<HoursPage*>(row.page);
+        m_navigator->add(page);
+        if (row.name)
+            commands.insert(
+                QLatin1String(row.name),
+                addCommand(row.name, row.caption, row.key, [this, page] { choosePage(page); }));
+    }
+    connect(m_navigator, &PageNavigator::pageShown, this,
+            [this](WindowPage* page) { pageShown(static_cast<HoursPage*>(page)); });
     acExit = addCommand("acExit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape),
                         [this] { close(); });
     for (int i = 0; i < int(std::size(kReports)); ++i)
         m_reportActions << addCommand(kReports[i].action, QLatin1String(kReports[i].caption), {},
                                       [this, i] { runReport(i); });
 
-    auto group = [this](const char* name, const QString& title, const QList<QAction*>& actions) {
+    auto group = [this, &commands](const char* name, const QString& title,
+                                   const QList<const char*>& pageCommands,
+                                   QList<QAction*> actions = {}) {
         auto* g = new TExplorerGroup(ExplorerBar);
         g->setObjectName(QLatin1String(name));
         g->setTitle(title);
+        for (const char* command : pageCommands) actions << commands.value(QLatin1String(command));
         wks::AddLinks(g, actions);
         return g;
     };
-    group(
-        "grpSections", QStringLiteral("Sections"),
-        {acStart, acHours, acFalse, acDQViolDates, acFormManner, acNumChecked, acWorksheetDrivers});
-    group("grpTools", QStringLiteral("Tools"), {acNotes, acDrivers});
-    group("grpReports", QStringLiteral("Reports"), m_reportActions);
+    group("grpSections", QStringLiteral("Sections"),
+          {"acStart", "acHours", "acFalse", "acDQViolDates", "acFormManner", "acNumChecked",
+           "acWorksheetDrivers"});
+    group("grpTools", QStringLiteral("Tools"), {"acNotes", "acDrivers"});
+    group("grpReports", QStringLiteral("Reports"), {}, m_reportActions);
     group("grpSystemMessage", QStringLiteral("System Message"), {});
-    group("grpNavigation", QStringLiteral("Navigation"), {acExit});
+    group("grpNavigation", QStringLiteral("Navigation"), {}, {acExit});
 
     btnClose = new QPushButton(QStringLiteral("&Close"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -263,32 +239,24 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
         drData->setFiltered(true);
         drData->open();
     }
-    m_state->Clock = Clock;
     m_state->Open(revKey);
-    const bool descending = readSettings();
-    SectionTitlePanel->setText(QStringLiteral("   Start"));
-    PageControl1->setCurrentWidget(m_start);
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    m_hours->Open(screen);
-    m_violList->Open(screen);
-    m_formManner->Open();
-    m_start->FillDriverBox();
-    m_false->Open(descending);
-    m_notes->Open();
-    m_worksheetDrivers->Open();
-    m_allDrivers->Open();
+    readSettings();
+    // The first page shows; it is filled when it is chosen.
+    SectionTitlePanel->setText(m_pages.first().title);
+    m_navigator->opened();
     setHelpContexts();
     m_opened = true;
 }
 
-bool TdlgHoursWorksheet2004::readSettings() {
+void TdlgHoursWorksheet2004::readSettings() {
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     bool ok = false;
     const double step = QLocale::c().toDouble(
         ini.readString(QStringLiteral("Worksheets"), QStringLiteral("RoundHrs")), &ok);
     m_state->RoundStep = ok ? float(step) : 0.25f;
-    return ini.readString(QStringLiteral("Worksheets"), QStringLiteral("FalseOrd"),
-                          QStringLiteral("A")) == QLatin1String("D");
+    m_state->FalseDescending =
+        ini.readString(QStringLiteral("Worksheets"), QStringLiteral("FalseOrd"),
+                       QStringLiteral("A")) == QLatin1String("D");
 }
 
 void TdlgHoursWorksheet2004::writeSettings() {
@@ -296,16 +264,12 @@ void TdlgHoursWorksheet2004::writeSettings() {
     ini.writeString(QStringLiteral("Worksheets"), QStringLiteral("RoundHrs"),
                     QString::asprintf("%1.6f", double(m_state->RoundStep)));
     ini.writeString(QStringLiteral("Worksheets"), QStringLiteral("FalseOrd"),
-                    m_false->Descending() ? QStringLiteral("D") : QStringLiteral("A"));
+                    m_state->FalseDescending ? QStringLiteral("D") : QStringLiteral("A"));
 }
 
 void TdlgHoursWorksheet2004::setHelpContexts() {
     setProperty("HelpContext", 149);
-    const QList<QPair<QWidget*, int>> help{
-        {m_start, 141},      {m_hours, 139},           {m_false, 137},   {m_formManner, 138},
-        {m_tripDates, 136},  {m_violList, 142},        {m_checked, 140}, {m_notes, 145},
-        {m_allDrivers, 143}, {m_worksheetDrivers, 149}};
-    for (const auto& [page, context] : help) setHelpContext(page, context);
+    for (const PageCommand& row : std::as_const(m_pages)) setHelpContext(row.page, row.helpContext);
 }
 
 void TdlgHoursWorksheet2004::updateReportCommands() {
@@ -323,38 +287,20 @@ void TdlgHoursWorksheet2004::updateTitle() {
 // ---- pages and commands
 // --------------------------------------------------------------------
 
-bool TdlgHoursWorksheet2004::currentPageLetsGo() {
-    return static_cast<HoursPage*>(PageControl1->currentWidget())->canLeave();
+void TdlgHoursWorksheet2004::choosePage(HoursPage* page) {
+    // Inside the navigator's run: the page shown has agreed to be left.
+    if (page->chosen())
+        m_navigator->show(page);
 }
 
-bool TdlgHoursWorksheet2004::showPage(HoursPage* page, const QString& title) {
-    auto* current = static_cast<HoursPage*>(PageControl1->currentWidget());
-    if (current == page || !current->canLeave())
-        return false;
-    current->leave();
-    SectionTitlePanel->setText(title);
-    PageControl1->setCurrentWidget(page);
-    if (page == m_hours)
-        m_hours->Shown();
-    return true;
-}
-
-void TdlgHoursWorksheet2004::startCommand() {
-    m_start->AddMissingDrivers();
-    if (!m_start->LimitsValid())
-        return;
-    if (PageControl1->currentWidget() == m_start)
-        return;
-    showPage(m_start, QStringLiteral("   Start"));
-    m_start->Fill();
+void TdlgHoursWorksheet2004::pageShown(const HoursPage* page) {
+    for (const PageCommand& row : std::as_const(m_pages))
+        if (row.page == page)
+            SectionTitlePanel->setText(row.title);
 }
 
 bool TdlgHoursWorksheet2004::SaveAll() {
-    // A number the page cannot take stops the save: what is saved and
-    // printed would lack it.
-    if (!m_checked->StoreEdits())
-        return false;
-    return m_state->SaveDriver();
+    return m_state->SaveAll();
 }
 
 void TdlgHoursWorksheet2004::runReport(int index) {
@@ -384,7 +330,8 @@ void TdlgHoursWorksheet2004::runReport(int index) {
 bool TdlgHoursWorksheet2004::WorksheetCanClose() {
     if (!m_opened)
         return true;
-    if (!static_cast<HoursPage*>(PageControl1->currentWidget())->canLeave())
+    // Inside a command (Exit) the page shown has agreed already.
+    if (!m_navigator->currentLetsGo())
         return false;
     if (m_state->DriverLoaded() && !m_state->NumberCheckedWarning(false))
         return false;
@@ -393,7 +340,7 @@ bool TdlgHoursWorksheet2004::WorksheetCanClose() {
 
 void TdlgHoursWorksheet2004::WorksheetClosing() {
     if (m_opened) {
-        m_notes->Close();
+        m_navigator->closing();
         ReloadRuleQuery(qySynchRules, m_state->RevKey);
     }
     wks::EnableAuditStatusReport(true);

@@ -2,9 +2,11 @@
 
 #include "worksheets/hours/OnDutyReportDriverKey.h"
 
+#include <QList>
 #include <QMessageBox>
 #include <functional>
 
+#include "platform/ui/PageNavigator.h"
 #include "worksheets/hours/HoursDays.h"
 #include "worksheets/sync/TSyncForm.h"
 
@@ -18,22 +20,15 @@ class TfrmAdjPeriod;
 class TfrmFalseDocDlg;
 class HoursState;
 class HoursPage;
-class HoursStartPage;
-class HoursGridPage;
-class HoursFalsePage;
-class HoursFormMannerPage;
-class HoursTripDatesPage;
-class HoursViolListPage;
-class HoursCheckedPage;
-class HoursNotesPage;
-class HoursDriversPage;
 
 // "Hours of Service Worksheet": one hours driver of the review at a time, its
 // start questions and review periods, the hours grid with the day findings,
 // notes, driver lists and the hours reports. Each page is a class of its own
-// (HoursStartPage, HoursGridPage, ...) that owns its controls; what they
-// share is HoursState. The window keeps the navigation between the pages,
-// the commands, opening and closing, and the synchronisation's counts.
+// (HoursStartPage, HoursGridPage, ...) deriving HoursPage that owns its
+// controls; what they share is HoursState. The window keeps one table of
+// page commands, which a PageNavigator runs over the pages' steps, the
+// reports, opening and closing, and the synchronisation's counts; it never
+// calls a page of its own kind.
 class TdlgHoursWorksheet2004 : public TSyncForm {
     Q_OBJECT
 public:
@@ -41,9 +36,9 @@ public:
     ~TdlgHoursWorksheet2004() override;
 
     virtual void OpenWorksheet(const QString& revKey);
-    // Stores the Number Checked edits, saves the driver and commits; false
-    // (with the failure shown) when a number is refused or the driver could
-    // not be saved.
+    // Stores the pages' pending edits (Number Checked), saves the driver and
+    // commits; false (with the failure shown) when a number is refused or
+    // the driver could not be saved.
     bool SaveAll();
     // What the pages share: the loaded driver's data, the review and choices.
     HoursState& state() { return *m_state; }
@@ -57,7 +52,7 @@ public:
     std::function<bool(TfrmAdjPeriod&)> RunAdjPeriod;
     // Runs the document dialog; true for OK (tests replace it).
     std::function<bool(TfrmFalseDocDlg&)> RunFalseDocDlg;
-    // "Today" of the driver models (tests pin it before OpenWorksheet).
+    // "Today" of the driver models, read each time they ask (tests pin it).
     HoursClock Clock = systemHoursClock();
 
 protected:
@@ -74,17 +69,15 @@ private:
     // refusal (the page has said why; the user stays on it).
     QAction* addCommand(const char* name, const QString& caption, const QKeySequence& key,
                         std::function<void()> handler);
-    bool currentPageLetsGo();
-    // Shows page under title once the page shown agrees to be left.
-    bool showPage(HoursPage* page, const QString& title);
-    void startCommand();
+    // A page's command: the page readies itself, then shows.
+    void choosePage(HoursPage* page);
+    void pageShown(const HoursPage* page);
     void runReport(int index);
     void updateTitle();
     void updateReportCommands();
     void setHelpContexts();
-    // Reads the rounding into the state; true for the False page's descending
-    // order.
-    bool readSettings();
+    // Reads the rounding and the False page's order into the state.
+    void readSettings();
     void writeSettings();
     bool hasHoursViolation(const TSyncObject& rule, const QString& suffix);
 
@@ -92,20 +85,13 @@ private:
     TExplorerBar* ExplorerBar;
     QLabel* SectionTitlePanel;
     QStackedWidget* PageControl1;
-    HoursStartPage* m_start;
-    HoursGridPage* m_hours;
-    HoursFalsePage* m_false;
-    HoursFormMannerPage* m_formManner;
-    HoursTripDatesPage* m_tripDates;
-    HoursViolListPage* m_violList;
-    HoursCheckedPage* m_checked;
-    HoursNotesPage* m_notes;
-    HoursDriversPage* m_allDrivers;
-    HoursDriversPage* m_worksheetDrivers;
+    PageNavigator* m_navigator;
+    // The pages in the order they are stacked: command, caption, key, help
+    // topic, page and title (a page no command leads to has no name).
+    QList<PageCommand> m_pages;
     QPushButton* btnClose;
     Query* qySynchRules;
-    QAction *acStart, *acHours, *acFalse, *acFormManner, *acDQViolDates, *acNumChecked,
-        *acWorksheetDrivers, *acNotes, *acDrivers, *acExit;
+    QAction* acExit;
     QList<QAction*> m_reportActions;
     bool m_opened = false;
 };

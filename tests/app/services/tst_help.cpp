@@ -392,6 +392,11 @@ QMultiMap<int, QString> contextsSetInCode(const QString& root, QStringList* unre
     const QRegularExpression pairTable(QStringLiteral("\\bhelp\\s*\\{(.*?)\\}\\s*;"), opt);
     const QRegularExpression plainTable(QStringLiteral("\\bhelp\\[\\]\\s*=\\s*\\{([^}]*)\\}"));
     const QRegularExpression pair(QStringLiteral(",\\s*(\\d+)\\s*\\}"));
+    // a row of a window's page commands (PageCommand): {name, caption, key,
+    // context, page, title}, in a file that names the struct
+    const QRegularExpression pageCommand(
+        QStringLiteral("\\{\\s*(?:\"\\w+\"|nullptr)\\s*,\\s*(?:[^,{}]*|\\{\\})\\s*,\\s*(?:[^,{}]*|"
+                       "\\{\\})\\s*,\\s*(\\d+)\\s*,"));
     const QRegularExpression trailing(QStringLiteral(",\\s*(\\d+)\\s*$"));
 
     for (const char* folder : {"app", "review", "worksheets", "reports", "exchange", "platform"}) {
@@ -424,6 +429,9 @@ QMultiMap<int, QString> contextsSetInCode(const QString& root, QStringList* unre
             }
             for (auto it = plainTable.globalMatch(text); it.hasNext();)
                 for (int n : integersIn(it.next().captured(1))) found.insert(n, where);
+            if (text.contains(QLatin1String("PageCommand")))
+                for (auto it = pageCommand.globalMatch(text); it.hasNext();)
+                    found.insert(it.next().captured(1).toInt(), where);
         }
     }
     // Part A: its pages and addresses by review type.

@@ -68,7 +68,10 @@ bool chooseDocument(TfrmFalseDocDlg& dlg, const QString& title, std::optional<QT
 class tst_HoursPages : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_f.setUp(); }
+    void init() {
+        m_f.setUp();
+        m_dates = nullptr;
+    }
     void cleanup() { m_f.tearDown(); }
     void falsePageTypes();
     void falseDocuments();
@@ -85,15 +88,49 @@ private slots:
 private:
     TdlgHoursWorksheet2004* ws() { return m_f.ws; }
     Database& db() { return m_f.db(); }
-    // The False page's dates, as its grid shows them.
-    TFalseDatesModel* dates() {
-        auto* grid = ws()->findChild<QTableView*>(QStringLiteral("dbgFalseDates"));
-        return grid ? qobject_cast<TFalseDatesModel*>(grid->model()) : nullptr;
+    // The row helpers below hand out what these look up first: false, the
+    // test failed naming what is missing, when a control is gone or renamed,
+    // so that the test ends there (`if (!datesNamed()) return;`) instead of a
+    // null pointer ending the whole program.
+    bool datesNamed() {
+        auto* grid =
+            Controls::find<QTableView>(ws(), QStringLiteral("dbgFalseDates"), __FILE__, __LINE__);
+        if (!grid)
+            return false;
+        m_dates = qobject_cast<TFalseDatesModel*>(grid->model());
+        if (!m_dates)
+            QTest::qFail("the grid dbgFalseDates shows no TFalseDatesModel", __FILE__, __LINE__);
+        return m_dates;
     }
+    bool checkedNamed() {
+        for (int row = 0; row < kCheckedRows; ++row)
+            for (int side = 0; side < 2; ++side) {
+                const bool fed = side == 0;
+                m_checked[row][side] =
+                    Controls::find<QLineEdit>(ws(), CheckedName(row, fed), __FILE__, __LINE__);
+                m_discovered[row][side] =
+                    Controls::find<QLabel>(ws(), DiscoveredName(row, fed), __FILE__, __LINE__);
+                for (int kind = 0; kind < 2; ++kind)
+                    m_default[row][side][kind] = Controls::find<QToolButton>(
+                        ws(), DefaultName(row, fed, kind), __FILE__, __LINE__);
+                if (!m_checked[row][side] || !m_discovered[row][side] || !m_default[row][side][0] ||
+                    !m_default[row][side][1])
+                    return false;
+            }
+        return true;
+    }
+    // The False page's dates, as its grid shows them (after datesNamed()).
+    TFalseDatesModel* dates() { return m_dates; }
     int falseRow(int y, int m, int d) { return dates()->RowOf(dayOf(QDate(y, m, d))); }
-    void openAdams() {
+    // Opens the worksheet on ADAMS; false (the test failed) when he cannot be
+    // chosen.
+    bool openAdams() {
         m_f.open();
-        QVERIFY(m_f.chooseDriver("ADAMS, LEE"));
+        if (!m_f.chooseDriver("ADAMS, LEE")) {
+            QTest::qFail("ADAMS, LEE is not in the start page's drivers", __FILE__, __LINE__);
+            return false;
+        }
+        return true;
     }
     // Chooses a violation type for a date in the grid's type box, as a user does.
     void chooseType(int row, int item) {
@@ -112,22 +149,24 @@ private:
         QTRY_VERIFY(!box || !box->isVisible());
         QCOMPARE(dates()->Type(row), WorkTypeOfItem(item));
     }
-    // The Number Checked page's edits and buttons of a row and side.
-    QLineEdit* checked(int row, bool fed) {
-        return Controls::find<QLineEdit>(ws(), CheckedName(row, fed), __FILE__, __LINE__);
-    }
-    QLabel* discovered(int row, bool fed) {
-        return Controls::find<QLabel>(ws(), DiscoveredName(row, fed), __FILE__, __LINE__);
-    }
+    // The Number Checked page's edits and buttons of a row and side (after
+    // checkedNamed()).
+    QLineEdit* checked(int row, bool fed) { return m_checked[row][fed ? 0 : 1]; }
+    QLabel* discovered(int row, bool fed) { return m_discovered[row][fed ? 0 : 1]; }
     QToolButton* byDefault(int row, bool fed, int kind) {
-        return Controls::find<QToolButton>(ws(), DefaultName(row, fed, kind), __FILE__, __LINE__);
+        return m_default[row][fed ? 0 : 1][kind];
     }
 
     HoursWorksheetFixture m_f;
+    TFalseDatesModel* m_dates = nullptr;
+    QLineEdit* m_checked[kCheckedRows][2] = {};
+    QLabel* m_discovered[kCheckedRows][2] = {};
+    QToolButton* m_default[kCheckedRows][2][2] = {};
 };
 
 void tst_HoursPages::falsePageTypes() {
-    openAdams();
+    if (!openAdams() || !datesNamed())
+        return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
     NAMED(panel, QWidget, ws(), "pnlFalse");
@@ -182,7 +221,8 @@ void tst_HoursPages::falsePageTypes() {
 }
 
 void tst_HoursPages::falseDocuments() {
-    openAdams();
+    if (!openAdams() || !datesNamed())
+        return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(grid, QTableView, ws(), "dbgFalseDates");
     NAMED(docs, QTreeWidget, ws(), "lvSelectedDocs");
@@ -227,7 +267,8 @@ void tst_HoursPages::falseDocuments() {
 }
 
 void tst_HoursPages::deleteAllDropsEveryRecord() {
-    openAdams();
+    if (!openAdams() || !datesNamed())
+        return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(deleteAll, QPushButton, ws(), "BitBtn1");
     acFalse->trigger();
@@ -298,7 +339,8 @@ void tst_HoursPages::documentDialog() {
 }
 
 void tst_HoursPages::formAndManner() {
-    openAdams();
+    if (!openAdams())
+        return;
     NAMED(acFormManner, QAction, ws(), "acFormManner");
     NAMED(acDQViolDates, QAction, ws(), "acDQViolDates");
     NAMED(signature, QCheckBox, ws(), "cbxFMSignature");
@@ -335,7 +377,8 @@ void tst_HoursPages::formAndManner() {
 }
 
 void tst_HoursPages::numberChecked() {
-    openAdams();
+    if (!openAdams() || !checkedNamed())
+        return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
     NAMED(sum10, QLabel, ws(), "lblSum10hr");
@@ -384,7 +427,8 @@ void tst_HoursPages::numberChecked() {
 }
 
 void tst_HoursPages::checkedEditsStoredInOrder() {
-    openAdams();
+    if (!openAdams() || !checkedNamed())
+        return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(acHours, QAction, ws(), "acHours");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
@@ -417,22 +461,33 @@ void tst_HoursPages::checkedEditsStoredInOrder() {
 // number stays for correction.
 void tst_HoursPages::refusedNumberHoldsEveryCommand_data() {
     QTest::addColumn<QString>("command");
-    for (const char* command :
-         {"acStart", "acHours", "acFalse", "acDQViolDates", "acFormManner", "acWorksheetDrivers",
-          "acNotes", "acDrivers", "acRptHours", "acExit"})
-        QTest::newRow(command) << command;
+    QTest::addColumn<QString>("report");  // the report class the command prints
+    for (const char* command : {"acStart", "acHours", "acFalse", "acDQViolDates", "acFormManner",
+                                "acWorksheetDrivers", "acNotes", "acDrivers", "acExit"})
+        QTest::newRow(command) << command << QString();
+    const std::pair<const char*, const char*> reports[] = {
+        {"acRptHours", "TrptHOSOnDutyViolations"},
+        {"acRptViolationsSummary", "TrptHoursOfServiceViolations"},
+        {"acRptViolByType", "TrptHOSHrsViol"},
+        {"acRptSeverity", "TrptHOSSeverity"},
+        {"acRptFalseRODSViolations", "TrptHOSFalsifications"},
+        {"acRptFormMannerViolations", "TrptHOSFormAndManner"},
+        {"acRptDVIRViolations", "TrptHOSDVIRViolation"}};
+    for (const auto& [command, report] : reports) QTest::newRow(command) << command << report;
 }
 
 void tst_HoursPages::refusedNumberHoldsEveryCommand() {
     QFETCH(QString, command);
+    QFETCH(QString, report);
     bool printed = false;
-    ReviewHooks::registerReport(
-        "TrptHOSOnDutyViolations",
-        [&printed](const QString&, QWidget*, const ReviewHooks::ReportRequest&) {
-            printed = true;
-            return true;
-        });
-    openAdams();
+    if (!report.isEmpty())
+        ReviewHooks::registerReport(
+            report, [&printed](const QString&, QWidget*, const ReviewHooks::ReportRequest&) {
+                printed = true;
+                return true;
+            });
+    if (!openAdams() || !checkedNamed())
+        return;
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
     NAMED(pages, QStackedWidget, ws(), "PageControl1");
     NAMED(tripDates, Query, ws(), "qyDQTripDates");
@@ -463,7 +518,7 @@ void tst_HoursPages::refusedNumberHoldsEveryCommand() {
     m_f.answers = {QMessageBox::No};
     action->trigger();
     QVERIFY(!m_f.messages.contains("Number or blank required."));
-    if (command == "acRptHours")
+    if (!report.isEmpty())
         QVERIFY(printed);
     else
         QVERIFY(pages->currentWidget()->objectName() != QStringLiteral("tsNumChecked"));
@@ -504,10 +559,10 @@ void tst_HoursPages::gallery() {
                  "Hours of Service Worksheet - [ADAMS, LEE]", [this]() -> QWidget* {
                      m_f.open();
                      m_f.chooseDriver("ADAMS, LEE");
-                     ws()->findChild<QAction*>("acNumChecked")->trigger();
+                     Controls::trigger(ws(), QStringLiteral("acNumChecked"), __FILE__, __LINE__);
                      return ws();
                  });
-    if (QTest::currentTestFailed())
+    if (QTest::currentTestFailed() || !datesNamed())
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(acFormManner, QAction, ws(), "acFormManner");

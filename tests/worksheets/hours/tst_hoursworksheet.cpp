@@ -55,6 +55,7 @@ private slots:
     void startQuestionsAsk();
     void periodsAskBeforeDropping();
     void settingsAndReports();
+    void clockReadWhenUsed();
     void gallery();
 
 private:
@@ -520,6 +521,17 @@ void tst_HoursWorksheet::settingsAndReports() {
     IniFile ini(ProgramFolder::file("Ravlo.ini"));
     QCOMPARE(ini.readString("Worksheets", "RoundHrs"), QStringLiteral("0.010000"));
     QCOMPARE(ini.readString("Worksheets", "FalseOrd"), QStringLiteral("D"));
+}
+
+// The window's Clock is read each time the driver models ask for today, like
+// Message when a box is shown: one pinned after opening takes effect.
+void tst_HoursWorksheet::clockReadWhenUsed() {
+    open();
+    const QDate later(2026, 12, 15);
+    m_ws->Clock = [later] { return later; };
+    QCOMPARE(m_f.hours().Today(), later);
+    chooseDriver("ADAMS, LEE");
+    QCOMPARE(m_f.hours().Today(), later);
 }
 
 void tst_HoursWorksheet::gallery() {
