@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
@@ -40,6 +41,10 @@ private:
     QString m_path;
     std::unique_ptr<Database> m_db;
 };
+
+// The rows db's attachment has inserted, updated or deleted so far, by
+// table (the engine's own tables left out).
+QMap<QString, qint64> rowChanges(Database& db);
 
 // Path of a file under tests/data.
 QString testDataPath(const QString& name);

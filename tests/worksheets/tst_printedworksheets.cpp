@@ -9,6 +9,7 @@
 
 #include "PrintedReview.h"
 #include "SampleWorksheets.h"
+#include "TestDb.h"
 #include "WindowExits.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/io/IniFile.h"
@@ -32,29 +33,7 @@ private:
     QString m_key;
 };
 
-namespace {
-
-// The rows this attachment has inserted, updated or deleted so far, by
-// table (the engine's own tables left out).
-QMap<QString, qint64> rowChanges(Database& db) {
-    Transaction tr(db);  // a fresh snapshot of the monitoring tables
-    QMap<QString, qint64> out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("select trim(t.MON$TABLE_NAME), r.MON$RECORD_INSERTS + "
-                                "r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES "
-                                "from MON$TABLE_STATS t "
-                                "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
-                                "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
-                                "where a.MON$ATTACHMENT_ID = current_connection and "
-                                "t.MON$TABLE_NAME not starting with 'RDB$' and "
-                                "t.MON$TABLE_NAME not starting with 'MON$'"),
-                 {}, &tr))
-        out.insert(r[0].toString(), r[1].toLongLong());
-    tr.commit();
-    return out;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QStringList TestPrintedWorksheets::visitWorksheets(QStringList* writes) {
     QStringList visited;

@@ -6,6 +6,7 @@
 #include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
+#include "TestDb.h"
 #include "platform/report/Report.h"
 #include "reports/hours/HoursRecordReports.h"
 #include "reports/hours/HoursReportRules.h"
@@ -17,26 +18,6 @@ using namespace HoursRules;
 
 namespace {
 const QString kHours = QStringLiteral("3LCZZ000AA");
-
-// The rows this attachment has inserted, updated or deleted so far, by
-// table (the engine's own tables left out).
-QMap<QString, qint64> rowChanges(Database& db) {
-    Transaction tr(db);  // a fresh snapshot of the monitoring tables
-    QMap<QString, qint64> out;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("select trim(t.MON$TABLE_NAME), r.MON$RECORD_INSERTS + "
-                                "r.MON$RECORD_UPDATES + r.MON$RECORD_DELETES "
-                                "from MON$TABLE_STATS t "
-                                "join MON$ATTACHMENTS a on a.MON$STAT_ID = t.MON$STAT_ID "
-                                "join MON$RECORD_STATS r on r.MON$STAT_ID = t.MON$RECORD_STAT_ID "
-                                "where a.MON$ATTACHMENT_ID = current_connection and "
-                                "t.MON$TABLE_NAME not starting with 'RDB$' and "
-                                "t.MON$TABLE_NAME not starting with 'MON$'"),
-                 {}, &tr))
-        out.insert(r[0].toString(), r[1].toLongLong());
-    tr.commit();
-    return out;
-}
 
 // Every row of HRSONDUTY, each value with its type (null apart), sorted.
 QStringList onDutyTable(Database& db) {
