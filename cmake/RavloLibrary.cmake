@@ -16,7 +16,6 @@
 set(RAVLO_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one unity unit")
 set(RAVLO_OWN_UNIT
   app/rules/ReviewKeys.cpp
-  reports/ctfr/CtfrReports.cpp
   review/parta/TfrmRevPartAPages.cpp
   worksheets/hours/HoursRules.cpp
 )

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/SharedRows.h"
+#include "app/data/TdmRavloFrm.h"
 #include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PageNavigator.h"
