@@ -13,7 +13,7 @@
 #include "review/ctfr/CtfrWidgets.h"
 
 CtfrGeneralPage::CtfrGeneralPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabGeneral", 54, parent) {
+    : CtfrPage(state, "tabGeneral", parent) {
     using namespace ctfr::ui;
     DataSource* dsCTFR = m_state.dsCTFR;
     auto* grid = new QGridLayout(this);

@@ -19,7 +19,7 @@
 #include "review/ctfr/CtfrWidgets.h"
 
 CtfrInspectionsPage::CtfrInspectionsPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabInspections", 55, parent) {
+    : CtfrPage(state, "tabInspections", parent) {
     using namespace ctfr::ui;
     DataSource* dsCTFR = m_state.dsCTFR;
     const char* const buttons[] = {"ThemedButton5", "ThemedButton6"};

@@ -15,16 +15,16 @@
 
 namespace {
 
-// One embedded list: its name, caption, delete table, keys, hidden and
-// flag columns, record dialog and dataset of TdmCTFR.
+// One embedded list: its name, help topic, caption, delete table, keys,
+// hidden and flag columns, record dialog and dataset of TdmCTFR.
 struct CtfrListSpec {
     const char* name;
+    int help;
     const char* caption;
     const char* deleteTable;
     QStringList keys, hidden, checks;
     TbaseRavloBrowse::TRecordDialogClass dialog;
     const char* dataset;
-    int help;
 };
 
 // Makes the list described by spec in host (whose layout takes it).
@@ -53,7 +53,7 @@ TbaseRavloBrowse* makeCtfrList(const CtfrListSpec& spec, QWidget* host) {
 // ---- Personnel -------------------------------------------------------------------------
 
 CtfrPersonnelPage::CtfrPersonnelPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabPersonnel", 59, parent) {
+    : CtfrPage(state, "tabPersonnel", parent) {
     auto* row = new QHBoxLayout(this);
     auto* buttons = new QVBoxLayout;
     const char* captions[] = {"Registered Inspectors", "Authorized Inspectors", "Engineers",
@@ -83,41 +83,41 @@ void CtfrPersonnelPage::opened() {
                                "INSP_M",    "INSP_P", "INSP_REP", "INSP_MOD", "INSP_MAN"};
     const CtfrListSpec specs[] = {
         {"brwRegistered",
+         59,
          "Registered Inspectors",
          "CTFR_RI",
          {"REVKEY", "NAME_"},
          {"REVKEY"},
          riChecks,
          Dialog([](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrRegistered(o); }),
-         "qyCTFR_RI",
-         59},
+         "qyCTFR_RI"},
         {"brwAuthorized",
+         59,
          "Authorized Inspectors",
          "CTFR_AI",
          {"REVKEY", "NAME_"},
          {"REVKEY"},
          {},
          Dialog([](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrAuthorized(o); }),
-         "qyCTFR_AI",
-         59},
+         "qyCTFR_AI"},
         {"brwEngineers",
+         59,
          "Design Certifying Engineers",
          "CTFRDCE",
          {"REVKEY", "KEY_CTFRDCE"},
          {"REVKEY", "KEY_CTFRDCE"},
          {"DCE_EXP", "DCE_INHSE"},
          Dialog([](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngineers(o); }),
-         "qyCTFRDCE",
-         59},
+         "qyCTFRDCE"},
         {"brwOtherPers",
+         59,
          "Other Personnel",
          "CTFRPers",
          {"REVKEY", "NAME_"},
          {"REVKEY", "POSITION_"},
          {},
          Dialog([](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrOtherPersonnel(o); }),
-         "qyCTFRPers",
-         59},
+         "qyCTFRPers"},
     };
     for (int i = 0; i < 4; ++i) {
         lists[i] = makeCtfrList(specs[i], pnlPersonnel);
@@ -138,7 +138,7 @@ void CtfrPersonnelPage::PersonnelButtonClick(int tag) {
 // ---- Engineering ------------------------------------------------------------------------
 
 CtfrEngineeringPage::CtfrEngineeringPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabEngineering", 52, parent) {
+    : CtfrPage(state, "tabEngineering", parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 }
@@ -148,13 +148,13 @@ void CtfrEngineeringPage::opened() {
         return;
     brwEngInfo =
         makeCtfrList({"brwEngInfo",
+                      52,
                       "Engineering Info",
                       "CTFRENG",
                       {"REVKEY", "DESIGN_NUM"},
                       {"REVKEY"},
                       {},
                       [](QWidget* o) -> TbaseRavloDialog* { return new TdlgCtfrEngInfo(o); },
-                      "qyCTFREng",
-                      52},
+                      "qyCTFREng"},
                      this);
 }

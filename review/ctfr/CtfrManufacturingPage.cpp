@@ -16,7 +16,7 @@
 #include "review/ctfr/CtfrWidgets.h"
 
 CtfrManufacturingPage::CtfrManufacturingPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabManufacturing", 56, parent) {
+    : CtfrPage(state, "tabManufacturing", parent) {
     using namespace ctfr::ui;
     const char* const buttons[] = {"ThemedButton7", "ThemedButton8"};
     const QString captions[] = {QStringLiteral("Manufacturing/Assembly Part 1"),

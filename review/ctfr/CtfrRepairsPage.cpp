@@ -9,7 +9,7 @@
 #include "review/ctfr/CtfrWidgets.h"
 
 CtfrRepairsPage::CtfrRepairsPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabRepairs", 61, parent) {
+    : CtfrPage(state, "tabRepairs", parent) {
     using namespace ctfr::ui;
     auto* column = new QVBoxLayout(this);
     auto* repMod = new QHBoxLayout;

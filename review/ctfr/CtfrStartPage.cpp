@@ -48,7 +48,7 @@ private:
 }  // namespace
 
 CtfrStartPage::CtfrStartPage(CtfrState& state, QWidget* parent)
-    : CtfrPage(state, "tabStart", 62, parent) {
+    : CtfrPage(state, "tabStart", parent) {
     using namespace ctfr::ui;
     DataSource* dsCTFR = m_state.dsCTFR;
     auto* grid = new QGridLayout(this);

@@ -45,6 +45,7 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
     tabRepairs = new CtfrRepairsPage(s);
     tabManufacturing = new CtfrManufacturingPage(s);
     tabEngineering = new CtfrEngineeringPage(s);
+    // The pages in tab order with their captions and help topics.
     const std::pair<WindowPage*, const char*> pages[] = {{tabStart, "Start"},
                                                          {new CtfrGeneralPage(s), "General"},
                                                          {new CtfrPersonnelPage(s), "Personnel"},
@@ -52,7 +53,12 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
                                                          {tabRepairs, "Repairs"},
                                                          {tabManufacturing, "Manufacturing"},
                                                          {tabEngineering, "Engineering"}};
-    for (const auto& [page, caption] : pages) m_navigator->add(page, QLatin1String(caption));
+    const int help[] = {62, 54, 59, 55, 61, 56, 52};
+    int i = 0;
+    for (const auto& [page, caption] : pages) {
+        page->setProperty("HelpContext", help[i++]);
+        m_navigator->add(page, QLatin1String(caption));
+    }
     connect(m_state, &CtfrState::openPagesChanged, this, &TfrmCTFRData::ShowOpenPages);
 }
 
