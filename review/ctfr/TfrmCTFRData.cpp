@@ -62,6 +62,12 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
     connect(m_state, &CtfrState::openPagesChanged, this, &TfrmCTFRData::ShowOpenPages);
 }
 
+TfrmCTFRData::~TfrmCTFRData() {
+    // The tabs go after the shared state: no page is told it shows while
+    // the window is taken down.
+    QObject::disconnect(PageControl, nullptr, m_navigator, nullptr);
+}
+
 // ---- opening -----------------------------------------------------------------
 
 void TfrmCTFRData::OpenCTFR(const QString& revKey) {

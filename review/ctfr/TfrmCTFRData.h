@@ -21,6 +21,7 @@ class TfrmCTFRData : public TbasePartForm {
     Q_OBJECT
 public:
     explicit TfrmCTFRData(QWidget* owner);
+    ~TfrmCTFRData() override;
 
     // Keeps revKey, opens everything, shows the Start page and tells every
     // page the data is open (the lists are built, the "@" questions loaded
