@@ -9,14 +9,11 @@
 #  - as unity units: the .cpp files of one subfolder are compiled together, in
 #    runs of RAVLO_UNITY_BATCH sorted by name. A new file thus joins only the
 #    files of its own subfolder.
-# A file that cannot share a unit (a name in its unnamed namespace that a
-# neighbour also uses, a macro it leaves behind) goes on RAVLO_OWN_UNIT below,
-# with its path from the top of the tree. -DRAVLO_UNITY=OFF -DRAVLO_PCH=OFF
-# compile every file on its own, which shows a missing #include.
+# -DRAVLO_UNITY=OFF -DRAVLO_PCH=OFF compile every file on its own, which
+# shows a missing #include; a unity unit shows a name that two files of one
+# subfolder both give their unnamed namespaces, which is renamed or moved to
+# one place.
 set(RAVLO_UNITY_BATCH 8 CACHE STRING "Most .cpp files in one unity unit")
-set(RAVLO_OWN_UNIT
-  reports/ctfr/CtfrReports.cpp
-)
 
 # The precompiled header for a target: cmake/pch/<level>.h.
 function(ravlo_precompile target level)
@@ -67,7 +64,7 @@ function(ravlo_library name dir)
   endif()
 
   if(RAVLO_UNITY)
-    # Files without a group (moc's output, RAVLO_OWN_UNIT) compile alone.
+    # Files without a group (moc's output) compile alone.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       # GCC takes an included .cpp for a header and warns about its classes
@@ -80,9 +77,6 @@ function(ravlo_library name dir)
         continue()
       endif()
       file(RELATIVE_PATH _rel ${CMAKE_SOURCE_DIR} ${_f})
-      if(_rel IN_LIST RAVLO_OWN_UNIT)
-        continue()
-      endif()
       get_filename_component(_sub ${_rel} DIRECTORY)
       string(MAKE_C_IDENTIFIER "${_sub}" _key)
       if(NOT DEFINED _n_${_key})

@@ -2,12 +2,13 @@
 
 namespace Ctfr {
 
-namespace {
-QString text(const QVariantMap& row, const QString& column) {
+QString ColumnText(const QVariantMap& row, const QString& column) {
     return row.value(column).toString();
 }
+
+namespace {
 QString answer(const QVariantMap& row, int i) {
-    return text(row, QStringLiteral("ANSW%1").arg(i));
+    return ColumnText(row, QStringLiteral("ANSW%1").arg(i));
 }
 bool sizeLetter(const QString& v) {
     return v == QLatin1String("S") || v == QLatin1String("M") || v == QLatin1String("L");
@@ -19,43 +20,43 @@ const QString kYes = QStringLiteral("Y");
 }  // namespace
 
 void CtfrWorksheetState::Add(const QVariantMap& a) {
-    const QString tank = text(a, QStringLiteral("TANKTYPE")) + QStringLiteral(", ");
-    if (text(a, QStringLiteral("INSPECT")) == kYes)
+    const QString tank = ColumnText(a, QStringLiteral("TANKTYPE")) + QStringLiteral(", ");
+    if (ColumnText(a, QStringLiteral("INSPECT")) == kYes)
         inspection += tank;
-    if (text(a, QStringLiteral("REPAIR")) == kYes)
+    if (ColumnText(a, QStringLiteral("REPAIR")) == kYes)
         repair += tank;
-    if (text(a, QStringLiteral("ASSEMBLY")) == kYes)
+    if (ColumnText(a, QStringLiteral("ASSEMBLY")) == kYes)
         assembly += tank;
-    if (text(a, QStringLiteral("MFG")) == kYes)
+    if (ColumnText(a, QStringLiteral("MFG")) == kYes)
         manufacture += tank;
     const QString x = QStringLiteral("X");
     if (!a.value(QStringLiteral("STAMP_R")).isNull() ||
         !a.value(QStringLiteral("STAMP_U")).isNull()) {
         stampOnFile = stampMessageHidden = kYes;
-        stampR = text(a, QStringLiteral("STAMP_R"));
+        stampR = ColumnText(a, QStringLiteral("STAMP_R"));
         stampRDate = a.value(QStringLiteral("STAMP_RDAT"));
-        stampU = text(a, QStringLiteral("STAMP_U"));
+        stampU = ColumnText(a, QStringLiteral("STAMP_U"));
         stampUDate = a.value(QStringLiteral("STAMP_UDAT"));
-    } else if (text(a, QStringLiteral("CTF_TYPE1")) == x) {
+    } else if (ColumnText(a, QStringLiteral("CTF_TYPE1")) == x) {
         stampMessageHidden = kYes;
-    } else if (text(a, QStringLiteral("CTF_TYPE2")) == x ||
-               text(a, QStringLiteral("CTF_TYPE3")) == x) {
+    } else if (ColumnText(a, QStringLiteral("CTF_TYPE2")) == x ||
+               ColumnText(a, QStringLiteral("CTF_TYPE3")) == x) {
         stampMessageHidden = kYes;
     }
-    if (neitherYnorX(text(a, QStringLiteral("REG_SUB"))))
+    if (neitherYnorX(ColumnText(a, QStringLiteral("REG_SUB"))))
         registrationLetterMissing = kYes;
-    if (neitherYnorX(text(a, QStringLiteral("REG_UPD"))))
+    if (neitherYnorX(ColumnText(a, QStringLiteral("REG_UPD"))))
         registrationNotCurrent = kYes;
-    if (text(a, QStringLiteral("REFERENCE")) == QLatin1String("1"))
+    if (ColumnText(a, QStringLiteral("REFERENCE")) == QLatin1String("1"))
         noReferenceMaterials = kYes;
-    if (text(a, QStringLiteral("REMOTE")) == QLatin1String("1"))
+    if (ColumnText(a, QStringLiteral("REMOTE")) == QLatin1String("1"))
         remoteWork = kYes;
-    if (sizeLetter(text(a, QStringLiteral("CTF_TYPE4"))))
+    if (sizeLetter(ColumnText(a, QStringLiteral("CTF_TYPE4"))))
         showInspection = kYes;
-    if (sizeLetter(text(a, QStringLiteral("CTF_TYPE3"))))
+    if (sizeLetter(ColumnText(a, QStringLiteral("CTF_TYPE3"))))
         showRepair = kYes;
-    if (sizeLetter(text(a, QStringLiteral("CTF_TYPE1"))) ||
-        sizeLetter(text(a, QStringLiteral("CTF_TYPE2"))))
+    if (sizeLetter(ColumnText(a, QStringLiteral("CTF_TYPE1"))) ||
+        sizeLetter(ColumnText(a, QStringLiteral("CTF_TYPE2"))))
         showManufacture = kYes;
 }
 
@@ -65,7 +66,7 @@ QString ActivityList(const QString& list) {
 
 QString AnswerBits(const QList<QVariantMap>& detailRows, const QString& letter, int n) {
     for (const QVariantMap& r : detailRows) {
-        if (text(r, QStringLiteral("TYPE_")) != letter)
+        if (ColumnText(r, QStringLiteral("TYPE_")) != letter)
             continue;
         QString bits;
         for (int i = 1; i <= n; ++i) {
@@ -290,7 +291,7 @@ QString InspectorInspections(const QVariantMap& row) {
                                                               {"INSP_MAN", "Insp. Manufacturing"}};
     QStringList out;
     for (const auto& [column, name] : kinds)
-        if (text(row, QLatin1String(column)) == QLatin1String("T"))
+        if (ColumnText(row, QLatin1String(column)) == QLatin1String("T"))
             out << QLatin1String(name);
     return out.join(QStringLiteral(", "));
 }
@@ -298,9 +299,9 @@ QString InspectorInspections(const QVariantMap& row) {
 QString CityLine(const QVariantMap& row) {
     if (row.value(QStringLiteral("STATE")).isNull())
         return QStringLiteral(" ");
-    return text(row, QStringLiteral("CITY")) + QStringLiteral(", ") +
-           text(row, QStringLiteral("STATE")) + QLatin1Char(' ') +
-           text(row, QStringLiteral("ZIP_CODE"));
+    return ColumnText(row, QStringLiteral("CITY")) + QStringLiteral(", ") +
+           ColumnText(row, QStringLiteral("STATE")) + QLatin1Char(' ') +
+           ColumnText(row, QStringLiteral("ZIP_CODE"));
 }
 
 }  // namespace Ctfr

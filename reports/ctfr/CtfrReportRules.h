@@ -10,6 +10,14 @@
 // (column names in upper case).
 namespace Ctfr {
 
+// A column of a row as text; empty when the row lacks it. The one helper of
+// the folder's files, so that no two of them bring their own into a shared
+// unit.
+QString ColumnText(const QVariantMap& row, const QString& column);
+inline QString ColumnText(const QVariantMap& row, const char* column) {
+    return ColumnText(row, QLatin1String(column));
+}
+
 // What the worksheet report gathers from the activity rows (one per tank
 // type, each joined with the review's CTFR row). Flags are "Y" or "N".
 struct CtfrWorksheetState {

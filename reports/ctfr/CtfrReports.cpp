@@ -15,9 +15,6 @@ using namespace Ctfr;
 
 namespace {
 
-QString text(const QVariantMap& row, const char* column) {
-    return row.value(QLatin1String(column)).toString();
-}
 QString number(const QVariant& v) {
     return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12);
 }
@@ -57,7 +54,7 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
         fields << qMakePair(Captioned(d, caption, left, top, captionWidth, 220, 16), std::move(t));
     };
     const auto column = [](const char* c) {
-        return [c](const QVariantMap& r) { return text(r, c); };
+        return [c](const QVariantMap& r) { return ColumnText(r, c); };
     };
     const auto numeric = [](const char* c) {
         return [c](const QVariantMap& r) { return number(r.value(QLatin1String(c))); };
@@ -66,7 +63,7 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
         return [c](const QVariantMap& r) { return PartTexts::Printed(r.value(QLatin1String(c))); };
     };
     field(QStringLiteral("PENDREL Engineer : "), 0, 4, 130, [](const QVariantMap& r) {
-        return text(r, "ENG_FIRST") + QLatin1Char(' ') + text(r, "ENG_LAST");
+        return ColumnText(r, "ENG_FIRST") + QLatin1Char(' ') + ColumnText(r, "ENG_LAST");
     });
     field(QStringLiteral("Agency/Location:"), 0, 20, 130, column("ENG_AGENCY"));
     field(QStringLiteral("Phone:"), 0, 36, 130, column("ENG_PHONE"));
@@ -94,12 +91,12 @@ TrptCTFREngrAnalysis::TrptCTFREngrAnalysis(QWidget* owner)
     field(QStringLiteral("Shell Thickness:"), 400, 184, 110, numeric("MIN_SHL"));
     field(QStringLiteral("Head Thickness:"), 400, 200, 110, numeric("MIN_HEAD"));
     field(QStringLiteral("Design Type:"), 20, 224, details,
-          [](const QVariantMap& r) { return DesignType(text(r, "DSGN_TYPE")); });
+          [](const QVariantMap& r) { return DesignType(ColumnText(r, "DSGN_TYPE")); });
     field(QStringLiteral("Design Style:"), 20, 240, details, [](const QVariantMap& r) {
-        return DesignStyle(text(r, "DSGN_STYLE"), text(r, "DSGN_ST_OT"));
+        return DesignStyle(ColumnText(r, "DSGN_STYLE"), ColumnText(r, "DSGN_ST_OT"));
     });
     field(QStringLiteral("Overturn Type:"), 20, 256, details, [](const QVariantMap& r) {
-        return OverturnType(text(r, "OVER_PRO"), text(r, "OVR_PRO_OT"));
+        return OverturnType(ColumnText(r, "OVER_PRO"), ColumnText(r, "OVR_PRO_OT"));
     });
     d.setBeforePrint([this, fields] {
         const QVariantMap r = Row(*qyReport);
@@ -152,9 +149,10 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     auto* riInspections = Memo(ri, 300, 0, 460, 16);
     ri.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReport);
-        riName->setCaption(text(r, "NAME_"));
-        riQualified->setCaption(text(r, "QUALIFIED") == QLatin1String("T") ? QStringLiteral("Yes")
-                                                                           : QStringLiteral("No"));
+        riName->setCaption(ColumnText(r, "NAME_"));
+        riQualified->setCaption(ColumnText(r, "QUALIFIED") == QLatin1String("T")
+                                    ? QStringLiteral("Yes")
+                                    : QStringLiteral("No"));
         riInspections->setCaption(InspectorInspections(r));
     });
 
@@ -165,8 +163,8 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     auto* aiAgency = Label(ai, QString(), 220, 0, 400, 16);
     ai.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReportAI);
-        aiName->setCaption(text(r, "NAME_"));
-        aiAgency->setCaption(text(r, "AGENCY"));
+        aiName->setCaption(ColumnText(r, "NAME_"));
+        aiAgency->setCaption(ColumnText(r, "AGENCY"));
     });
 
     ReportBand& op =
@@ -176,8 +174,9 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     auto* opPosition = Label(op, QString(), 220, 0, 540, 16);
     op.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReportOP);
-        opName->setCaption(text(r, "NAME_"));
-        opPosition->setCaption(QStringLiteral("Person responsible for ") + text(r, "DESCRIPTION"));
+        opName->setCaption(ColumnText(r, "NAME_"));
+        opPosition->setCaption(QStringLiteral("Person responsible for ") +
+                               ColumnText(r, "DESCRIPTION"));
     });
 
     ReportBand& dce = addList(qyReportDCE, QStringLiteral("DESIGN CERTIFYING ENGINEERS"), {}, 60);
@@ -193,17 +192,17 @@ TrptCTFRPersonnel::TrptCTFRPersonnel(QWidget* owner)
     auto* ct = Captioned(*address, QStringLiteral("CT # :"), 400, 0, 50, 100, 16);
     dce.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReportDCE);
-        person->setCaption(text(r, "DCE_PERSON"));
-        company->setCaption(text(r, "DCE_CMPNY"));
-        experience->setCaption(text(r, "DCE_EXP") == QLatin1String("T")
+        person->setCaption(ColumnText(r, "DCE_PERSON"));
+        company->setCaption(ColumnText(r, "DCE_CMPNY"));
+        experience->setCaption(ColumnText(r, "DCE_EXP") == QLatin1String("T")
                                    ? QStringLiteral("Adequate Education & Experience")
                                    : QString());
-        const bool house = text(r, "DCE_INHSE") == QLatin1String("T");
+        const bool house = ColumnText(r, "DCE_INHSE") == QLatin1String("T");
         inHouse->setCaption(house ? QStringLiteral("In-House") : QString());
         address->setVisible(!house);
-        street->setCaption(text(r, "STREET"));
+        street->setCaption(ColumnText(r, "STREET"));
         city->setCaption(CityLine(r));
-        ct->setCaption(text(r, "DCE_CT_NUM"));
+        ct->setCaption(ColumnText(r, "DCE_CT_NUM"));
     });
 }
 
@@ -371,7 +370,7 @@ TrptCTFRWorkSheet::TrptCTFRWorkSheet(QWidget* owner)
     auto* notReviewed = Memo(c, 200, 36, 560, 14);
     c.setBeforePrint([=, this] {
         const QVariantMap r = Row(*qyReportManType.query);
-        tank->setCaption(text(r, "TANKTYPE"));
+        tank->setCaption(ColumnText(r, "TANKTYPE"));
         const QString n = ChecklistItems(r, QStringLiteral("N"));
         deficient->setCaption(n.isEmpty() ? QStringLiteral("No Deficiencies") : n);
         notReviewed->setCaption(ChecklistItems(r, QStringLiteral("X")));
@@ -460,7 +459,7 @@ void TrptCTFRWorkSheet::fill() {
     QMap<QString, QString> testProc;
     for (qyReportTestProc->first(); !qyReportTestProc->eof(); qyReportTestProc->next()) {
         const QVariantMap r = Row(*qyReportTestProc);
-        testProc.insert(text(r, "KEY_"), text(r, "SHORTTXT"));
+        testProc.insert(ColumnText(r, "KEY_"), ColumnText(r, "SHORTTXT"));
     }
     for (int i = 0; i < Inspections().size(); ++i) {
         const Inspection& kind = Inspections().at(i);
@@ -472,8 +471,8 @@ void TrptCTFRWorkSheet::fill() {
         line.equipment->setCaption(Equipment(insp.value(QStringLiteral("EQPT_") + letter)));
         line.missing->setCaption(FailedToInclude(kind, detailRows, testProc));
     }
-    m->checked->setCaption(text(insp, "RPT_CKD"));
-    m->violations->setCaption(text(insp, "RPT_VIOL"));
+    m->checked->setCaption(ColumnText(insp, "RPT_CKD"));
+    m->violations->setCaption(ColumnText(insp, "RPT_VIOL"));
     m->deficiencies->setCaption(ReportDeficiencies(insp).join(QLatin1Char('\n')));
 
     m->repair->setVisible(st.showRepair == y);
