@@ -524,7 +524,10 @@ struct WaitWatch {
             window.update();
             if (ticks == 2)
                 paintedBefore = window.count;
-            if (ticks == 20 && silent.taken > 0) {
+            // From a second on, once the program has reached the server (a
+            // loaded machine may take longer to get there) and not before
+            // the note shows.
+            if (ticks >= 20 && !cancelOffered && silent.taken > 0) {
                 waitCursor = QApplication::overrideCursor() &&
                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
                 paintedWhileWaiting = window.count - paintedBefore;
