@@ -97,11 +97,64 @@ private:
     // F1 on a control: the topic the help window then shows ("File.htm" or
     // "File.htm#section").
     QString f1(QWidget* control);
+    // The review of key opened through the review window, registered as the
+    // program registers its folders, shown and activated; messages collects
+    // what its message hook is told. Null when it did not open.
+    QPointer<TfrmMdiReview> openShownReview(const QString& key, QStringList& messages);
+    // Closes what openShownReview opened and clears what it set.
+    void closeReview(const QPointer<TfrmMdiReview>& review);
+    // The part window of review shown under the caption part (null: none).
+    static TbasePartForm* shownPart(TfrmMdiReview* review, const QString& part);
+    // Shows the pages that hold tabs (a tab widget on a page of another one).
+    static void revealTabs(QTabWidget* tabs, QWidget* form);
 
     std::unique_ptr<ReviewSession> m_s;
     std::unique_ptr<THtmlHelp> m_help;
     QStringList m_notices;
 };
+
+QPointer<TfrmMdiReview> TestHelpKeys::openShownReview(const QString& key, QStringList& messages) {
+    RegisterReviewFolder();
+    RegisterWorksheetsFolder();
+    TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
+        messages << text;
+    };
+    auto* opened = new TfrmMdiReview(nullptr, true, true);
+    opened->OpenReview(key);
+    QCoreApplication::processEvents();
+    QPointer<TfrmMdiReview> review = frmMdiReview;
+    if (!review)
+        return review;
+    review->setAttribute(Qt::WA_DeleteOnClose, false);
+    review->resize(1200, 800);
+    review->show();
+    QApplication::setActiveWindow(review);
+    return review;
+}
+
+void TestHelpKeys::closeReview(const QPointer<TfrmMdiReview>& review) {
+    if (review && !review->close())
+        delete review.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete review.data();
+    TfrmMdiReview::MessageHook() = nullptr;
+    CurrentRevKey.clear();
+}
+
+TbasePartForm* TestHelpKeys::shownPart(TfrmMdiReview* review, const QString& part) {
+    TbasePartForm* form = nullptr;
+    for (TbasePartForm* f : review->findChildren<TbasePartForm*>())
+        if (f->isVisible() && f->property("PartCaption").toString() == part)
+            form = f;
+    return form;
+}
+
+void TestHelpKeys::revealTabs(QTabWidget* tabs, QWidget* form) {
+    for (QWidget* w = tabs; w && w != form; w = w->parentWidget())
+        if (auto* outer = qobject_cast<QTabWidget*>(
+                w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
+            outer->setCurrentWidget(w);
+}
 
 void TestHelpKeys::initTestCase() {
     m_s = std::make_unique<ReviewSession>();
@@ -567,21 +620,9 @@ void TestHelpKeys::f1OnEveryControlOfEveryPart() {
     QFETCH(bool, publicEdition);
     QFETCH(QString, key);
     EditionScope edition(publicEdition);
-    RegisterReviewFolder();
-    RegisterWorksheetsFolder();
     QStringList messages;
-    TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
-        messages << text;
-    };
-    auto* opened = new TfrmMdiReview(nullptr, true, true);
-    opened->OpenReview(key);
-    QCoreApplication::processEvents();
-    QPointer<TfrmMdiReview> review = frmMdiReview;
+    const QPointer<TfrmMdiReview> review = openShownReview(key, messages);
     QVERIFY(review);
-    review->setAttribute(Qt::WA_DeleteOnClose, false);
-    review->resize(1200, 800);
-    review->show();
-    QApplication::setActiveWindow(review);
     QVERIFY(QTest::qWaitForWindowActive(review));
     NAMED(panel, TThemedPanel, review.data(), "tpTabs");
     const QString reviewTopic = m_help->TopicForContext(review->property("HelpContext").toInt());
@@ -608,10 +649,7 @@ void TestHelpKeys::f1OnEveryControlOfEveryPart() {
         backToReview();
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
-        TbasePartForm* form = nullptr;
-        for (TbasePartForm* f : review->findChildren<TbasePartForm*>())
-            if (f->isVisible() && f->property("PartCaption").toString() == part)
-                form = f;
+        TbasePartForm* form = shownPart(review, part);
         if (!form) {
             faults << part + ": its button shows no part";
             continue;
@@ -637,11 +675,7 @@ void TestHelpKeys::f1OnEveryControlOfEveryPart() {
         // Each page of each tab widget of the part, shown as a user shows it;
         // then the controls outside any page.
         for (QTabWidget* tabs : form->findChildren<QTabWidget*>()) {
-            // A tab widget on a page of another one: that page first.
-            for (QWidget* w = tabs; w && w != form; w = w->parentWidget())
-                if (auto* outer = qobject_cast<QTabWidget*>(
-                        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                    outer->setCurrentWidget(w);
+            revealTabs(tabs, form);
             if (!tabs->isVisible())
                 continue;
             for (int i = 0; i < tabs->count(); ++i) {
@@ -697,12 +731,7 @@ void TestHelpKeys::f1OnEveryControlOfEveryPart() {
     QVERIFY2(faults.isEmpty(), "F1 opens a topic outside its part (the warnings above)");
     QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
     m_help->HelpHandler(THtmlHelp::HELP_QUIT, {});
-    if (!review->close())
-        delete review.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete review.data();
-    TfrmMdiReview::MessageHook() = nullptr;
-    CurrentRevKey.clear();
+    closeReview(review);
 }
 
 // The keyboard through every page of every part, as a user without a mouse
@@ -728,21 +757,9 @@ void TestHelpKeys::tabWalksEveryPage() {
                     QStringLiteral("'.,#-/&"));
     const auto allowedBack = qScopeGuard(
         [&ini] { ini.deleteKey(QStringLiteral("General"), QStringLiteral("CHR_ADDR")); });
-    RegisterReviewFolder();
-    RegisterWorksheetsFolder();
     QStringList messages;
-    TfrmMdiReview::MessageHook() = [&messages](QMessageBox::Icon, const QString& text) {
-        messages << text;
-    };
-    auto* opened = new TfrmMdiReview(nullptr, true, true);
-    opened->OpenReview(key);
-    QCoreApplication::processEvents();
-    QPointer<TfrmMdiReview> review = frmMdiReview;
+    const QPointer<TfrmMdiReview> review = openShownReview(key, messages);
     QVERIFY(review);
-    review->setAttribute(Qt::WA_DeleteOnClose, false);
-    review->resize(1200, 800);
-    review->show();
-    QApplication::setActiveWindow(review);
     QVERIFY(QTest::qWaitForWindowActive(review));
     NAMED(panel, TThemedPanel, review.data(), "tpTabs");
     QStringList faults;
@@ -848,10 +865,7 @@ void TestHelpKeys::tabWalksEveryPage() {
         const QString part = button->caption();
         QTest::mouseClick(button, Qt::LeftButton);
         QCoreApplication::processEvents();
-        TbasePartForm* form = nullptr;
-        for (TbasePartForm* f : review->findChildren<TbasePartForm*>())
-            if (f->isVisible() && f->property("PartCaption").toString() == part)
-                form = f;
+        TbasePartForm* form = shownPart(review, part);
         if (!form) {
             faults << part + ": its button shows no part";
             continue;
@@ -860,11 +874,7 @@ void TestHelpKeys::tabWalksEveryPage() {
         if (tabWidgets.isEmpty())
             walk(part, form, form);
         for (QTabWidget* tabs : tabWidgets) {
-            // A tab widget on a page of another one: that page first.
-            for (QWidget* w = tabs; w && w != form; w = w->parentWidget())
-                if (auto* outer = qobject_cast<QTabWidget*>(
-                        w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr))
-                    outer->setCurrentWidget(w);
+            revealTabs(tabs, form);
             if (!tabs->isVisible())
                 continue;
             for (int i = 0; i < tabs->count(); ++i) {
@@ -879,12 +889,7 @@ void TestHelpKeys::tabWalksEveryPage() {
     }
     for (const QString& fault : faults) qWarning("%s", qPrintable(fault));
     QVERIFY2(faults.isEmpty(), "Tab misses controls of a part (the warnings above)");
-    if (!review->close())
-        delete review.data();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete review.data();
-    TfrmMdiReview::MessageHook() = nullptr;
-    CurrentRevKey.clear();
+    closeReview(review);
 }
 
 QTEST_MAIN(TestHelpKeys)
