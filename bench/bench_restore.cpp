@@ -168,7 +168,8 @@ Figures compare(const QString& what, const QString& source, const QString& folde
     for (int i = 0; i < kRounds; ++i)
         std::printf(
             "  ours, restore %d over the database: %.0f ms (tables loaded after %.0f, then "
-            "commit, old versions removed and forced writes on: %.0f), %.0f ms of CPU; file "
+            "commit, forced writes on and the file in the database's place: %.0f), %.0f ms of CPU; "
+            "file "
             "%.1f MB after it\n",
             i + 1, ours[i].ms, ours[i].loadMs, ours[i].ms - ours[i].loadMs, ours[i].cpu * 1000,
             ours[i].size / 1e6);

@@ -29,13 +29,16 @@
 #include "platform/db/DataPacket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
+#include "platform/db/ServerPath.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/SafeFile.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/services/GuardedApplication.h"
 
@@ -659,6 +662,32 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     if (packets.contains(QStringLiteral("HRSFDOC")))
         migrateFalseLogDocuments();
 
+    PacketWriteOptions options;
+    options.version = version;
+    options.foldReviewActions = FoldReviewActions;
+    std::optional<qlonglong> highestViolation;
+    const auto takeReader = [&](int i) {
+        readAhead(i);
+        std::unique_ptr<DataPacket::BatchReader> rows = std::move(ahead.front());
+        ahead.pop_front();
+        return rows;
+    };
+    // Rows deleted in place stay in the file as old versions until a reader
+    // removes them with their index entries, which on a database of years
+    // costs more than the restore itself: a restore that replaces tables of a
+    // local file builds a new file and puts it in the database's place.
+    if (deleteFirst && !packets.isEmpty() && !isServerPath(db.path())) {
+        if (restoreIntoNewFile(packets, takeReader, options, file, pdfs, progress, result,
+                               &highestViolation)) {
+            resetViolationGenerator(highestViolation);
+            return result;
+        }
+        // Its readers are spent: the restore in place reads the packets again.
+        ahead.clear();
+        readFrom = 0;
+        readAhead(0);
+    }
+
     // The whole restore is one transaction, committed once at the end: an
     // interruption at any moment leaves the database as it was. Work the
     // application left pending is committed first, so it is not part of it.
@@ -671,28 +700,23 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // on again when it ends, however it ends (after a kill, at the next
     // attach of the database).
     BulkWritesScope bulkWrites(db);
-    PacketWriteOptions options;
-    options.version = version;
-    options.foldReviewActions = FoldReviewActions;
     progress.start(packets.size(), QStringLiteral("Importing data..."),
                    QStringLiteral("Initializing..."));
-    std::optional<qlonglong> highestViolation;
     // The tables whose rows the restore deleted: their old versions stay in
     // the file after the commit until a reader removes them.
     QStringList replaced;
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& table = packets[i];
-            readAhead(i);
-            const std::unique_ptr<DataPacket::BatchReader> rows = std::move(ahead.front());
-            ahead.pop_front();
+            const std::unique_ptr<DataPacket::BatchReader> rows = takeReader(i);
             progress.message(table);
             if (QCoreApplication::instance())
                 QCoreApplication::processEvents();
             try {
+                bool written = false;
                 bool deleted = false;
-                const std::optional<qlonglong> highest =
-                    restoreTable(table, *rows, deleteFirst, options, &deleted);
+                const std::optional<qlonglong> highest = restoreTable(
+                    db, table, *rows, deleteFirst, deleteFirst, options, &written, &deleted);
                 if (table == kViolationsTable)
                     highestViolation = highest;
                 result.restored.append(table);
@@ -808,12 +832,11 @@ void TdmBackupRestore::migrateFalseLogDocuments() {
     }
 }
 
-std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
+std::optional<qlonglong> TdmBackupRestore::restoreTable(Database& db, const QString& table,
                                                         DataPacket::BatchReader& rows,
-                                                        bool deleteFirst,
-                                                        PacketWriteOptions& options,
+                                                        bool replacing, bool deleteFirst,
+                                                        PacketWriteOptions& options, bool* written,
                                                         bool* deleted) {
-    Database& db = *m_db;
     QHash<QString, QString> renumbered;
     std::optional<qlonglong> highest;
     PacketWriteOptions tableOptions = options;
@@ -822,7 +845,7 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
     tableOptions.rowsTogether = true;
     // Rows that replace the violations whole tell their highest key, which
     // spares reading the whole table for it afterwards.
-    if (deleteFirst && table == kViolationsTable)
+    if (replacing && table == kViolationsTable)
         tableOptions.highestOf = kViolationKey;
     // Delete and copy succeed or fail as one, apart from the other tables: a
     // packet found unsound part way rolls back the rows before it. The rows
@@ -833,6 +856,7 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
             if (!writer) {
                 // A packet without rows leaves the table as it is.
                 writer = std::make_unique<PacketTableWriter>(db, table, batch, tableOptions);
+                *written = true;
                 if (deleteFirst)
                     *deleted = db.execute(QStringLiteral("delete from ") + table) > 0;
             }
@@ -841,7 +865,7 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
         if (writer)
             writer->finish();
         if (writer && !writer->renumberedKeys().isEmpty())
-            renumbered = relinkCustomRecommendations(writer->renumberedKeys(), deleteFirst);
+            renumbered = relinkCustomRecommendations(db, writer->renumberedKeys(), replacing);
         if (writer && !tableOptions.highestOf.isEmpty())
             highest = writer->highest();
     });
@@ -851,6 +875,160 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
     return highest;
 }
 
+bool TdmBackupRestore::namesOnlyTheseTables(const QStringList& tables) {
+    // The engine's copy leaves out the rows of every table whose name the
+    // pattern matches, as SIMILAR TO matches it ("_" stands for any letter).
+    const QString pattern = QStringLiteral("(") + tables.join('|') + QStringLiteral(")");
+    const QStringList matched = m_db->strings(
+        QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                       "where trim(RDB$RELATION_NAME) similar to cast(:PATTERN as varchar(8000))"),
+        {{QStringLiteral("PATTERN"), pattern}});
+    return QSet<QString>(matched.cbegin(), matched.cend()) ==
+           QSet<QString>(tables.cbegin(), tables.cend());
+}
+
+bool TdmBackupRestore::copyHoldsRowsOfEveryTableBut(Database& copy, const QStringList& tables) {
+    // The names come from the database's own catalogue.
+    const QStringList all = m_db->strings(
+        QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS "
+                       "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null"));
+    for (const QString& table : all) {
+        const QString anyRow = QStringLiteral("select first 1 1 from ") + table;
+        if (!IsPlainIdentifier(table) ||
+            (tables.contains(table) ? copy.exists(anyRow)
+                                    : m_db->exists(anyRow) && !copy.exists(anyRow)))
+            return false;
+    }
+    return true;
+}
+
+bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
+                                          PacketWriteOptions options, const QString& archive,
+                                          ZipArchive::StagedFiles& pdfs, OptionalProgress& progress,
+                                          RestoreResult& result,
+                                          std::optional<qlonglong>* highestViolation) {
+    Database& db = *m_db;
+    if (!namesOnlyTheseTables(packets))
+        return false;
+    const QString path = db.path();
+    const QFileInfo info(path);
+    const QString fresh =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restoring");
+    // Left by a restore that was stopped by force.
+    QFile::remove(fresh);
+    const bool forcedWrites = ForcedWrites(db);
+    // Edits the program holds go into the copy: nothing typed is lost.
+    for (Dataset* ds : DatasetRegistry::of(db).datasets())
+        if (ds->isEditing())
+            ds->post();
+    db.commitRetaining();
+    progress.start(int(packets.size()) + 1, QStringLiteral("Importing data..."),
+                   QStringLiteral("Copying the database..."));
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+    Database target;
+    const auto discard = [&] {
+        if (target.isOpen()) {
+            try {
+                target.rollback();
+                target.close();
+            } catch (...) {
+                // The file goes anyway.
+            }
+        }
+        QFile::remove(fresh);
+    };
+    QStringList restored;
+    try {
+        db.copyInto(fresh, packets, TempFolder + QStringLiteral("/.restore-copy.fbk"));
+        progress.step();
+        // The new file takes the database's place only once it is whole and
+        // on the disk: its forced writes stay off until its one commit.
+        target.openWithForcedWrites(fresh, false);
+        if (!copyHoldsRowsOfEveryTableBut(target, packets)) {
+            discard();
+            return false;
+        }
+        {
+            const Database::SaveScope oneCommit(target);
+            for (int i = 0; i < packets.size(); ++i) {
+                const QString& table = packets[i];
+                const std::unique_ptr<DataPacket::BatchReader> rows = readers(i);
+                progress.message(table);
+                if (QCoreApplication::instance())
+                    QCoreApplication::processEvents();
+                bool written = false;
+                bool deleted = false;
+                const std::optional<qlonglong> highest =
+                    restoreTable(target, table, *rows, true, false, options, &written, &deleted);
+                // A packet without rows leaves its table as it was; the copy
+                // holds none of the table's rows. The name is a table of this
+                // database (see RestoreTables).
+                if (!written && db.exists(QStringLiteral("select first 1 1 from ") + table)) {
+                    discard();
+                    return false;
+                }
+                if (table == kViolationsTable)
+                    *highestViolation = highest;
+                restored.append(table);
+                if (OnProgress)
+                    OnProgress((i + 1) * 100 / int(packets.size()), table + QStringLiteral(".xml"));
+                progress.step();
+            }
+            target.commit();
+        }
+        target.close();
+        // On the disk whole before it takes the database's name, and then with
+        // the forced writes the database had.
+        target.openWithForcedWrites(fresh, true);
+        target.close();
+        if (!forcedWrites) {
+            target.openWithForcedWrites(fresh, false);
+            target.close();
+        }
+    } catch (const OperationAborted&) {
+        discard();
+        throw;
+    } catch (...) {
+        // Whatever the new file refused, the restore in place reports it.
+        discard();
+        return false;
+    }
+    // The file that goes away may be held by no one else.
+    if (const int others = db.otherAttachmentCount(); others > 0) {
+        QFile::remove(fresh);
+        throw OtherUsersConnected(OtherUsersRefusal(QStringLiteral("The restore"), others));
+    }
+    bool moved = false;
+    try {
+        // The PDFs take their names first, the old ones kept aside: a file
+        // that cannot take its name stops the restore before the new file
+        // takes the database's place.
+        pdfs.commit();
+        DatasetRegistry::of(db).reconnect(true, [&] {
+            QFile::setPermissions(fresh, QFile::permissions(path));
+            RenameDurably(fresh, path);
+            moved = true;
+        });
+        pdfs.keep();
+    } catch (...) {
+        if (moved) {
+            pdfs.keep();
+            throw RavloError(QStringLiteral("The restore of %1 is complete, but the database could "
+                                            "not be opened again.\n%2")
+                                 .arg(archive, GuardedApplication::currentExceptionText()));
+        }
+        pdfs.undo();
+        QFile::remove(fresh);
+        throw RavloError(
+            QStringLiteral("The restore of %1 was undone as a whole: no table and no review "
+                           "PDF file changed.\n%2")
+                .arg(archive, GuardedApplication::currentExceptionText()));
+    }
+    result.restored.append(restored);
+    return true;
+}
+
 // The archive's custom recommendation keys and the keys they got. When the
 // table's rows were replaced, the review recommendations (RCMDDATA) already
 // there that point at an archive key point at its new key (appended rows
@@ -858,8 +1036,7 @@ std::optional<qlonglong> TdmBackupRestore::restoreTable(const QString& table,
 // key of its own first, so that a chain such as "3" -> "i1", "i1" -> "i2"
 // cannot collide.
 QHash<QString, QString> TdmBackupRestore::relinkCustomRecommendations(
-    const QList<std::pair<QString, QString>>& renumbered, bool replaced) {
-    Database& db = *m_db;
+    Database& db, const QList<std::pair<QString, QString>>& renumbered, bool replaced) {
     QHash<QString, QString> keys;
     for (const auto& [from, to] : renumbered)
         if (!from.isEmpty())

@@ -7,10 +7,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "exchange/backup/BackupRules.h"
 #include "exchange/backup/PacketTableWriter.h"
 #include "platform/db/DataPacket.h"
+#include "platform/io/ZipArchive.h"
 
 class Database;
 class BulkWritesScope;
@@ -129,19 +131,41 @@ private:
     void createViews();
     bool tableExists(const QString& upperName);
     void migrateFalseLogDocuments();
-    // The highest violation key when the table restored was the violations'
-    // and its rows were replaced by rows that all gave their key.
-    // deleted: set when rows of the table were deleted to make room for the packet's.
-    std::optional<qlonglong> restoreTable(const QString& table, DataPacket::BatchReader& rows,
+    // Stores a packet's rows in a table of db (the program's database, or the
+    // new file of a restore that replaces it). With replacing, its rows take
+    // the place of the table's (deleted first in place); a packet without rows
+    // leaves the table as it is. Returns the highest violation key when the
+    // table was the violations' and its rows were replaced by rows that all
+    // gave their key. written: whether the packet had rows; deleted: whether
+    // rows of the table were deleted to make room for them.
+    std::optional<qlonglong> restoreTable(Database& db, const QString& table,
+                                          DataPacket::BatchReader& rows, bool replacing,
                                           bool deleteFirst, backup::PacketWriteOptions& options,
-                                          bool* deleted);
+                                          bool* written, bool* deleted);
+    using PacketReaders = std::function<std::unique_ptr<DataPacket::BatchReader>(int)>;
+    // Replaces the tables of packets by restoring them into a new file, made
+    // from the database by the engine (without the rows of those tables), that
+    // then takes the database's place: no old versions of replaced rows stay
+    // behind. False when it cannot, with the database as it was: a table the
+    // new file refused, or a packet without rows for a table that has rows,
+    // is then restored in place.
+    bool restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
+                            backup::PacketWriteOptions options, const QString& archive,
+                            ZipArchive::StagedFiles& pdfs, OptionalProgress& progress,
+                            RestoreResult& result, std::optional<qlonglong>* highestViolation);
+    // Whether the packets' tables can be left out of the engine's copy by
+    // name (the pattern names no other table).
+    bool namesOnlyTheseTables(const QStringList& tables);
+    // Whether the engine's copy holds no row of tables and rows of every other
+    // table that has rows here: it left out just what it was asked to.
+    bool copyHoldsRowsOfEveryTableBut(Database& copy, const QStringList& tables);
     // After the restore's commit, removes the old versions of the rows it
     // replaced in tables, so that the next reader does not pay for them; a
     // failure is told and leaves the restore as it stands.
     void collectReplacedRows(const QStringList& tables, const QString& archive,
                              BulkWritesScope& bulkWrites, OptionalProgress& progress);
     QHash<QString, QString> relinkCustomRecommendations(
-        const QList<std::pair<QString, QString>>& renumbered, bool replaced);
+        Database& db, const QList<std::pair<QString, QString>>& renumbered, bool replaced);
     void resetViolationGenerator(std::optional<qlonglong> highest);
 
     Database* m_db = nullptr;

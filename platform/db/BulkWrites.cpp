@@ -6,13 +6,13 @@
 #include <QSet>
 #include <utility>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/ServerPath.h"
+#include "platform/io/SafeFile.h"
 
 namespace {
 
@@ -42,12 +42,7 @@ bool writeMarker(const QString& path) {
         return false;
     }
     marker.close();
-    const int folder = ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(),
-                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(QFileInfo(path).absolutePath());
     return true;
 }
 

@@ -447,15 +447,18 @@ void Database::attach(const QString& path, bool createNew, int pageSize, int for
     emit opened();
 }
 
+void Database::openWithForcedWrites(const QString& path, bool on) {
+    attach(path, false, 0, on ? 1 : 0);
+    if (on)
+        syncFile(path);
+}
+
 void Database::reopenWithForcedWrites(bool on) {
     const QString path = m_path;
     // The last attachment gone, the engine has written every page it held
     // and closed the file: nothing else writes it while it changes them.
     close();
-    attach(path, false, 0, on ? 1 : 0);
-    // What went to the system's cache without them reaches the disk too.
-    if (on)
-        syncFile(path);
+    openWithForcedWrites(path, on);
 }
 
 bool ForcedWrites(Database& db) {
@@ -498,45 +501,175 @@ void Database::close() {
     }
 }
 
+namespace {
+
+// The services manager of the embedded engine for an empty server, else of
+// the server, with the connection's own credentials. Its provider is released
+// with it (ServiceManager's destructor).
+class ServiceManager {
+public:
+    ServiceManager(const QString& server, const QString& password) {
+        const QByteArray name = server.isEmpty()
+                                    ? QByteArrayLiteral("service_mgr")
+                                    : (server + QStringLiteral(":service_mgr")).toUtf8();
+        IXpbBuilder* spb = nullptr;
+        try {
+            Status st;
+            spb = util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
+            spb->insertString(&st, isc_spb_user_name, "SYSDBA");
+            if (server.isEmpty())
+                spb->insertString(&st, isc_spb_config, "Providers=Engine12");
+            else if (!password.isEmpty())
+                spb->insertString(&st, isc_spb_password, password.toUtf8().constData());
+            m_prov = master()->getDispatcher();
+            m_svc = m_prov->attachServiceManager(&st, name.constData(), spb->getBufferLength(&st),
+                                                 spb->getBuffer(&st));
+        } catch (const FbException& e) {
+            if (spb)
+                spb->dispose();
+            if (m_prov)
+                m_prov->release();
+            throw toError(e);
+        }
+        spb->dispose();
+    }
+    ~ServiceManager() {
+        if (m_svc) {
+            try {
+                Status st;
+                m_svc->detach(&st);
+            } catch (const FbException&) {
+                m_svc->release();
+            }
+        }
+        m_prov->release();
+    }
+    ServiceManager(const ServiceManager&) = delete;
+    ServiceManager& operator=(const ServiceManager&) = delete;
+
+    QByteArray query(const QByteArray& items, int answerSize) {
+        QByteArray answer(answerSize, '\0');
+        try {
+            Status st;
+            m_svc->query(&st, 0, nullptr, static_cast<unsigned>(items.size()),
+                         reinterpret_cast<const unsigned char*>(items.constData()),
+                         static_cast<unsigned>(answer.size()),
+                         reinterpret_cast<unsigned char*>(answer.data()));
+        } catch (const FbException& e) {
+            throw toError(e);
+        }
+        return answer;
+    }
+
+    // Starts the action the builder holds and waits until it has ended,
+    // reading what it writes (nothing but its failure, without a verbose
+    // option). The engine reports a failure through the query that meets it.
+    void run(IXpbBuilder* action) {
+        try {
+            Status st;
+            m_svc->start(&st, action->getBufferLength(&st), action->getBuffer(&st));
+        } catch (const FbException& e) {
+            throw toError(e);
+        }
+        const unsigned char item = isc_info_svc_line;
+        for (;;) {
+            const QByteArray answer =
+                query(QByteArray(reinterpret_cast<const char*>(&item), 1), 4096);
+            const auto* a = reinterpret_cast<const unsigned char*>(answer.constData());
+            if (a[0] != isc_info_svc_line)
+                return;
+            const int length = a[1] | (a[2] << 8);
+            if (length == 0)
+                return;
+        }
+    }
+
+private:
+    IProvider* m_prov = nullptr;
+    IService* m_svc = nullptr;
+};
+
+// A builder of one service action, disposed with it.
+class ServiceAction {
+public:
+    explicit ServiceAction(unsigned char action) {
+        try {
+            Status st;
+            m_spb = util()->getXpbBuilder(&st, IXpbBuilder::SPB_START, nullptr, 0);
+            m_spb->insertTag(&st, action);
+        } catch (const FbException& e) {
+            throw toError(e);
+        }
+    }
+    ~ServiceAction() { m_spb->dispose(); }
+    ServiceAction(const ServiceAction&) = delete;
+    ServiceAction& operator=(const ServiceAction&) = delete;
+
+    ServiceAction& text(unsigned char tag, const QString& value) {
+        try {
+            Status st;
+            m_spb->insertString(&st, tag, value.toUtf8().constData());
+        } catch (const FbException& e) {
+            throw toError(e);
+        }
+        return *this;
+    }
+    ServiceAction& options(int value) {
+        try {
+            Status st;
+            m_spb->insertInt(&st, isc_spb_options, value);
+        } catch (const FbException& e) {
+            throw toError(e);
+        }
+        return *this;
+    }
+    IXpbBuilder* get() { return m_spb; }
+
+private:
+    IXpbBuilder* m_spb = nullptr;
+};
+
+}  // namespace
+
 QByteArray Database::serviceQuery(const QByteArray& items, int answerSize) {
     if (!m_att)
         throw DbError(QStringLiteral("The database is not open."));
-    const QString server = serverOfPath(m_path);
-    const QByteArray name = server.isEmpty() ? QByteArrayLiteral("service_mgr")
-                                             : (server + QStringLiteral(":service_mgr")).toUtf8();
-    IXpbBuilder* spb = nullptr;
-    IService* svc = nullptr;
-    IProvider* prov = nullptr;
-    QByteArray answer(answerSize, '\0');
+    ServiceManager manager(serverOfPath(m_path), m_password);
+    return manager.query(items, answerSize);
+}
+
+void Database::copyInto(const QString& target, const QStringList& withoutRowsOf,
+                        const QString& work) {
+    if (!m_att || isServerPath(m_path) || isServerPath(target))
+        throw DbError(QStringLiteral("Only a local database file is copied."));
+    if (QFileInfo::exists(target))
+        throw DbError(QStringLiteral("The file \"%1\" exists already.").arg(target));
+    const auto removeWork = qScopeGuard([&] { QFile::remove(work); });
+    QFile::remove(work);
     try {
-        Status st;
-        spb = util()->getXpbBuilder(&st, IXpbBuilder::SPB_ATTACH, nullptr, 0);
-        spb->insertString(&st, isc_spb_user_name, "SYSDBA");
-        if (server.isEmpty())
-            spb->insertString(&st, isc_spb_config, "Providers=Engine12");
-        else if (!m_password.isEmpty())
-            spb->insertString(&st, isc_spb_password, m_password.toUtf8().constData());
-        prov = master()->getDispatcher();
-        svc = prov->attachServiceManager(&st, name.constData(), spb->getBufferLength(&st),
-                                         spb->getBuffer(&st));
-        svc->query(&st, 0, nullptr, static_cast<unsigned>(items.size()),
-                   reinterpret_cast<const unsigned char*>(items.constData()),
-                   static_cast<unsigned>(answer.size()),
-                   reinterpret_cast<unsigned char*>(answer.data()));
-        svc->detach(&st);
-        svc = nullptr;
-    } catch (const FbException& e) {
-        if (svc)
-            svc->release();
-        if (spb)
-            spb->dispose();
-        if (prov)
-            prov->release();
-        throw toError(e);
+        ServiceManager manager{QString(), QString()};
+        {
+            ServiceAction backup(isc_action_svc_backup);
+            backup.text(isc_spb_dbname, m_path).text(isc_spb_bkp_file, work);
+            // The engine reads the names as a pattern of SIMILAR TO; the
+            // caller checks that it names no other table (plain names only).
+            if (!withoutRowsOf.isEmpty())
+                backup.text(isc_spb_bkp_skip_data,
+                            QStringLiteral("(") + withoutRowsOf.join('|') + QStringLiteral(")"));
+            // What the copy leaves behind is no reason to clean this file now.
+            backup.options(isc_spb_bkp_no_garbage_collect);
+            manager.run(backup.get());
+        }
+        ServiceAction restore(isc_action_svc_restore);
+        restore.text(isc_spb_bkp_file, work).text(isc_spb_dbname, target);
+        restore.options(isc_spb_res_create);
+        manager.run(restore.get());
+    } catch (...) {
+        QFile::remove(target);
+        throw;
     }
-    spb->dispose();
-    prov->release();
-    return answer;
+    if (!QFileInfo::exists(target))
+        throw DbError(QStringLiteral("The engine made no copy of \"%1\".").arg(m_path));
 }
 
 void Database::commit() {

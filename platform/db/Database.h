@@ -88,6 +88,11 @@ public:
     // Without forced writes the engine leaves flushing to the system: faster,
     // for scratch databases only.
     void create(const QString& path, int pageSize = 8192, bool forcedWrites = true);
+    // Attaches a local file with its forced writes switched on or off. The
+    // engine changes them only while no other attachment has the file open.
+    // Switched on, what the system still holds of the file is written to the
+    // disk before this returns.
+    void openWithForcedWrites(const QString& path, bool on);
     // Commits the default transaction and detaches.
     void close();
     bool isOpen() const { return m_att != nullptr; }
@@ -245,6 +250,14 @@ public:
     // DbError with the server's message when the manager refuses or cannot be
     // reached.
     QByteArray serviceQuery(const QByteArray& items, int answerSize = 1024);
+
+    // Makes target, a new local file, a copy of this local database made by
+    // the embedded engine's own backup and restore: its tables, views,
+    // triggers, generators and the rows of every table but those named in
+    // withoutRowsOf (plain upper-case table names), which it holds empty.
+    // The backup goes through the file work, removed afterwards. Throws
+    // DbError with the engine's text; target is removed then.
+    void copyInto(const QString& target, const QStringList& withoutRowsOf, const QString& work);
 
     // False when the attachment is gone (server stopped, network lost,
     // attachment shut down) or was never made; asks the engine.

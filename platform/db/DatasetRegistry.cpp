@@ -30,7 +30,7 @@ void DatasetRegistry::remove(Dataset* ds) {
     m_datasets.removeAll(ds);
 }
 
-void DatasetRegistry::reconnect(bool postEdits) {
+void DatasetRegistry::reconnect(bool postEdits, const std::function<void()>& whileDetached) {
     const QList<Dataset*> all = m_datasets;
     for (Dataset* ds : all) ds->disableControls();
     struct Enable {
@@ -57,6 +57,14 @@ void DatasetRegistry::reconnect(bool postEdits) {
     }
     const QString path = m_db.path();
     m_db.close();
+    std::exception_ptr failed;
+    if (whileDetached) {
+        try {
+            whileDetached();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }
     m_db.open(path);
     for (auto& [ds, params] : reopen) {
         if (!ds)
@@ -64,6 +72,8 @@ void DatasetRegistry::reconnect(bool postEdits) {
         ds->setParams(params);
         ds->open();
     }
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void DatasetRegistry::reloadKeepingEdits() {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class Database;
 class Dataset;
@@ -23,8 +24,10 @@ public:
     // opened again with the parameters they had. With postEdits, pending edits
     // are posted and committed first; without it they are dropped. A failing
     // post or commit stops the reconnect with its error and leaves every
-    // dataset open.
-    void reconnect(bool postEdits);
+    // dataset open. whileDetached runs between the close and the open (the
+    // file may change then); when it throws, the database and its datasets
+    // are opened again all the same and its error goes on.
+    void reconnect(bool postEdits, const std::function<void()>& whileDetached = {});
 
     // After the database attached again in place of a lost attachment
     // (Database::reattach): every open dataset reads its rows again, without

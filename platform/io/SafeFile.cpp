@@ -267,6 +267,22 @@ void SafeFile::removeTemporary() {
     m_finished = false;
 }
 
+void RenameDurably(const QString& from, const QString& target) {
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0)
+        throw RavloError(QStringLiteral("\"%1\" could not take the name \"%2\": %3")
+                             .arg(from, target, systemReason(errno)));
+    SyncFolder(QFileInfo(target).absolutePath());
+}
+
+void SyncFolder(const QString& folder) {
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void WriteWholeFile(const QString& target, const QByteArray& bytes, SafeFile::Sync sync,
                     QFileDevice::Permissions permissions) {
     SafeFile file(target, sync);

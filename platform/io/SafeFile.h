@@ -102,6 +102,14 @@ void WriteWholeFile(const QString& target, const QByteArray& bytes,
 // read is named as such.
 void CopyWholeFile(const QString& source, const QString& target);
 
+// Gives target's name to the file from (in the same folder), over whatever
+// held it, and writes the folder's entry to the disk: after a power loss the
+// name holds one file or the other, whole. RavloError with the system's
+// reason when the name could not be moved.
+void RenameDurably(const QString& from, const QString& target);
+// Writes a folder's entries to the disk (a file made or renamed in it).
+void SyncFolder(const QString& folder);
+
 // Appends bytes to target (made when missing) as one entry of a log: whole,
 // or not at all. A write the disk takes only in part is cut back to the
 // file's old end, so a cut entry never runs into the next one. Returns the

@@ -11,7 +11,6 @@
 
 #include "ReviewFixture.h"
 #include "TestDb.h"
-#include "platform/db/BulkWrites.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 
@@ -152,7 +151,7 @@ private slots:
     void numbersFollowEachOther();
     void restoresTheArchiveJustWritten();
     void killedRestoreChangesNothing();
-    void killedRestoreGetsForcedWritesBack();
+    void killedWhileWritingTheNewFile();
     void databaseLookup_data();
     void databaseLookup();
     void oldCommentColumnIsExported();
@@ -278,10 +277,11 @@ void TestVault::killedRestoreChangesNothing() {
     }
 }
 
-// The restore turns forced writes off while it writes; vaultload killed then
-// leaves them off and its marker beside the database, and the next attach
-// turns them on again before anything else and removes the marker.
-void TestVault::killedRestoreGetsForcedWritesBack() {
+// The restore writes a new file beside the database, which takes the
+// database's place once whole. vaultload killed while it writes that file
+// leaves the database as it was, forced writes on in its header; the next
+// restore clears the file left behind and runs.
+void TestVault::killedWhileWritingTheNewFile() {
     ReviewFixture fixture;
     fixture.db().close();
     ProgramFolderFixture f(fixture.path());
@@ -289,7 +289,9 @@ void TestVault::killedRestoreGetsForcedWritesBack() {
     exec(f.database(), {bulkNotes(40000)});
     Run r = f.run(QStringLiteral("vaultsave"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
-    const QString marker = BulkWritesMarker(f.database());
+    const QFileInfo info(f.database());
+    const QString fresh =
+        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restoring");
     // The header as the engine's statistics tool reads it, without attaching.
     const auto forcedWritesInHeader = [&] {
         return tool(QStringLiteral("fbstat"), {QStringLiteral("-h"), f.database()})
@@ -306,23 +308,22 @@ void TestVault::killedRestoreGetsForcedWritesBack() {
         p.setProcessEnvironment(env);
         p.start(f.path(QStringLiteral("vaultload")));
         QVERIFY(p.waitForStarted());
-        while (!QFile::exists(marker) && !p.waitForFinished(1)) {
+        while (!QFile::exists(fresh) && !p.waitForFinished(1)) {
         }
-        seen = seen || QFile::exists(marker);
-        // Into the rows, past the attach that turns them off.
+        seen = seen || QFile::exists(fresh);
+        // Into the rows of the new file.
         p.waitForFinished(300 + 200 * attempt);
         p.kill();
         p.waitForFinished(30000);
-        caught = QFile::exists(marker) && !forcedWritesInHeader();
+        caught = QFile::exists(fresh);
+        QVERIFY(forcedWritesInHeader());
     }
-    QVERIFY2(seen, "the restore never turned forced writes off");
+    QVERIFY2(seen, "the restore never wrote a new file");
     if (!caught)
         QSKIP("vaultload ended before it could be killed inside the restore");
-    Database db;
-    db.open(f.database());
-    QVERIFY(ForcedWrites(db));
-    QVERIFY(!QFile::exists(marker));
-    db.close();
+    r = f.run(QStringLiteral("vaultload"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!QFile::exists(fresh));
     QVERIFY(forcedWritesInHeader());
 }
 

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include "platform/db/BulkWrites.h"
 #include "platform/db/DataPacket.h"
 #include "platform/db/MemTable.h"
+#include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -168,6 +170,7 @@ private slots:
     void customRecommendationLinks();
     void refusedWhileOthersAreConnected();
     void forcedWritesOffOnlyWhileRestoring();
+    void replacingRestoreWritesANewFile();
     void replacedRowsLeaveNothingBehind_data();
     void replacedRowsLeaveNothingBehind();
     void fullDiskRestoresNothing_data();
@@ -1227,10 +1230,13 @@ void TestBackupRestore::refusedWhileOthersAreConnected() {
     QVERIFY(QFile::remove(pdf));
 }
 
-// The restore runs with forced writes off (its one commit makes it durable)
-// and they are on again when it ends, restored or failed.
+// A restore that adds rows runs with forced writes off (its one commit makes
+// it durable) and they are on again when it ends, restored or failed. One
+// that replaces tables writes a new file and leaves the database's on.
 void TestBackupRestore::forcedWritesOffOnlyWhileRestoring() {
     TestDb source;
+    source.db().execute("insert into REVIEW (REVKEY) values ('W1')");
+    source.db().commitRetaining();
     const QString archive = backupOf(source.db(), {"STATES", "REVIEW"}, "writes.zip");
     TestDb target;
     Database& db = target.db();
@@ -1238,16 +1244,69 @@ void TestBackupRestore::forcedWritesOffOnlyWhileRestoring() {
     QList<bool> during;
     auto e = engine(db);
     e->OnProgress = [&](int, const QString&) { during.append(ForcedWrites(db)); };
-    QVERIFY(e->RestoreArchive(archive).ok());
-    QCOMPARE(during, (QList<bool>{false, false}));
+    QVERIFY(e->RestoreTables({"REVIEW"}, archive, false).ok());
+    QCOMPARE(during, (QList<bool>{false}));
     QVERIFY(ForcedWrites(db));
     QVERIFY(!QFile::exists(BulkWritesMarker(target.path())));
 
     e->OnProgress = [&](int, const QString&) { throw RavloError("stopped part way"); };
-    QVERIFY_THROWS_EXCEPTION(RavloError, e->RestoreArchive(archive));
+    QVERIFY_THROWS_EXCEPTION(RavloError, e->RestoreTables({"REVIEW"}, archive, false));
     QVERIFY(ForcedWrites(db));
     QVERIFY(!QFile::exists(BulkWritesMarker(target.path())));
     QVERIFY(db.isOpen());
+
+    during.clear();
+    e->OnProgress = [&](int, const QString&) { during.append(ForcedWrites(db)); };
+    QVERIFY(e->RestoreArchive(archive).ok());
+    QCOMPARE(during, (QList<bool>{true, true}));
+    QVERIFY(ForcedWrites(db));
+}
+
+// A restore that replaces tables writes them into a new file, made by the
+// engine from the database without their rows, which then takes the
+// database's place: the tables the archive does not hold keep their rows
+// (text blobs too), the generators their values, the file its permissions,
+// and a dataset the program holds open reads the restored rows. Nothing of
+// the new file or its copy stays behind.
+void TestBackupRestore::replacingRestoreWritesANewFile() {
+    TestDb source;
+    source.db().execute("insert into REVIEW (REVKEY, NAME_) values ('NEW1', 'Archived')");
+    source.db().commitRetaining();
+    const QString archive = backupOf(source.db(), {"REVIEW"}, "newfile.zip");
+
+    TestDb target;
+    Database& db = target.db();
+    db.execute("insert into REVIEW (REVKEY, NAME_) values ('OLD', 'Local')");
+    db.execute("insert into NOTE (REVKEY, SOURCE, MEMO) values ('OLD', 'A', :M)",
+               {{"M", QString("a note kept\n").repeated(200)}});
+    db.commitRetaining();
+    db.executeRaw("SET GENERATOR HRSFDOC_ID_GEN TO 77");
+    db.commitRetaining();
+    QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::WriteOwner));
+    const QFile::Permissions permissions = QFile::permissions(target.path());
+    const QList<QVariantList> notes = db.rows("select REVKEY, SOURCE, MEMO from NOTE");
+    Query open(db, "select REVKEY from REVIEW");
+    open.open();
+    const auto inode = [&] {
+        struct stat st {};
+        return ::stat(QFile::encodeName(target.path()).constData(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode();
+
+    auto e = engine(db);
+    QVERIFY(e->RestoreArchive(archive).ok());
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
+    QVERIFY(inode() != before);
+    QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("NEW1"));
+    QCOMPARE(db.rows("select REVKEY, SOURCE, MEMO from NOTE"), notes);
+    QCOMPARE(db.value("select gen_id(HRSFDOC_ID_GEN, 0) from RDB$DATABASE").toInt(), 77);
+    QCOMPARE(QFile::permissions(target.path()), permissions);
+    QVERIFY(ForcedWrites(db));
+    QVERIFY(open.isActive());
+    QCOMPARE(open.value("REVKEY").toString(), QString("NEW1"));
+    QCOMPARE(QDir(target.folder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QFileInfo(target.path()).fileName()});
+    QCOMPARE(QDir(e->TempFolder).entryList({"*.fbk"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // A restore over the user's own rows removes the old versions of what it
@@ -1378,6 +1437,8 @@ void TestBackupRestore::failedCommitRestoresNothing() {
     QCOMPARE(db.value("select list(REVKEY) from REVIEW").toString(), QString("LOCAL"));
     QCOMPARE(fileBytes(replaced), QByteArray("local A"));
     QVERIFY(!QFile::exists(added));
+    // Nor does the new file the commit failed in.
+    QCOMPARE(QDir(target.folder()).entryList({".*"}, QDir::Files | QDir::Hidden), QStringList());
     QVERIFY(QDir(m_folder.filePath("PDF"))
                 .entryList({".*.old", "*.part"}, QDir::Files | QDir::Hidden)
                 .isEmpty());
