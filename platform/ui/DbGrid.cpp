@@ -254,7 +254,9 @@ void DbGrid::fillLastColumn() {
     // the room its shown texts and its title do not need, so that every
     // column shows; where that is not enough, the grid scrolls.
     int base = m_fillBase;
-    if (others + base > viewport()->width() && viewport()->width() > 0) {
+    // Measuring the texts of a grid not on show (a page not chosen yet) costs
+    // every row's text layout; it is done when the grid is shown.
+    if (others + base > viewport()->width() && viewport()->width() > 0 && isVisible()) {
         const QString title = m_model->headerData(c, Qt::Horizontal).toString();
         int need = sizeHintForColumn(c);
         for (const QString& line : title.split(QLatin1Char('\n')))
@@ -296,6 +298,11 @@ void DbGrid::columnResized(int logical, int, int newSize) {
 
 void DbGrid::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    fillLastColumn();
+}
+
+void DbGrid::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
     fillLastColumn();
 }
 

@@ -66,6 +66,8 @@ protected:
     // True while the grid itself sets widths (not the user's drag).
     bool isLayingOut() const { return m_filling; }
     void resizeEvent(QResizeEvent* event) override;
+    // A grid laid out while hidden fits its texts when it comes on show.
+    void showEvent(QShowEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

@@ -189,11 +189,17 @@ void TestDbWidgets::gridColumnsReadable_data() {
     QTest::addColumn<QString>("fillField");
     QTest::addColumn<bool>("scrolls");
     QTest::addColumn<bool>("fillGivesUp");
-    QTest::newRow("room to spare: the last text column fills") << 900 << "" << false << false;
-    QTest::newRow("room to spare: the chosen column fills") << 900 << "NAME" << false << false;
-    QTest::newRow("too narrow: every column keeps its title") << 160 << "" << true << false;
+    QTest::addColumn<bool>("narrowedHidden");  // narrowed before it was first shown
+    QTest::newRow("room to spare: the last text column fills")
+        << 900 << "" << false << false << false;
+    QTest::newRow("room to spare: the chosen column fills")
+        << 900 << "NAME" << false << false << false;
+    QTest::newRow("too narrow: every column keeps its title")
+        << 160 << "" << true << false << false;
     QTest::newRow("a little narrow: the fill column gives up what its texts do not need")
-        << 0 << "NAME" << false << true;
+        << 0 << "NAME" << false << true << false;
+    QTest::newRow("a little narrow while hidden: the fill column gives up once shown")
+        << 0 << "NAME" << false << true << true;
 }
 
 // Columns are never narrower than their titles or their fields' widths in
@@ -204,6 +210,7 @@ void TestDbWidgets::gridColumnsReadable() {
     QFETCH(QString, fillField);
     QFETCH(bool, scrolls);
     QFETCH(bool, fillGivesUp);
+    QFETCH(bool, narrowedHidden);
     MemTable t;
     t.addField("ID", ColumnType::Integer);
     t.addField("NAME", ColumnType::Text, fillGivesUp ? 40 : 12);
@@ -223,13 +230,21 @@ void TestDbWidgets::gridColumnsReadable() {
         grid.setFillField(fillField);
     if (gridWidth == 0)
         grid.resize(900, 200);
-    grid.show();
-    QApplication::processEvents();
+    if (!narrowedHidden) {
+        grid.show();
+        QApplication::processEvents();
+    }
     if (gridWidth == 0) {
         // Narrower than the columns by less than NAME's room beyond its text.
         int columns = 0;
         for (int c = 0; c < 4; ++c) columns += grid.minimumColumnWidth(c);
-        grid.resize(columns - 40 + grid.width() - grid.viewport()->width(), 200);
+        const int frame =
+            narrowedHidden ? 2 * grid.frameWidth() : grid.width() - grid.viewport()->width();
+        grid.resize(columns - 40 + frame, 200);
+        QApplication::processEvents();
+    }
+    if (narrowedHidden) {
+        grid.show();
         QApplication::processEvents();
     }
     const int zero = grid.fontMetrics().horizontalAdvance(QLatin1Char('0'));
