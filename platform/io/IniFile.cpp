@@ -1,6 +1,8 @@
 #include "platform/io/IniFile.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
 #include <QStringDecoder>
 
 #include "platform/io/RavloError.h"
@@ -57,6 +59,22 @@ void IniFile::writeTogether(const std::function<void()>& writes) {
         save();
 }
 
+namespace {
+
+QMutex& keptLock() {
+    static QMutex m;
+    return m;
+}
+
+}  // namespace
+
+struct IniFile::Kept {
+    QByteArray bytes;
+    QList<Line> lines;
+    bool utf8 = true;
+    QList<Section> sections;
+};
+
 void IniFile::reload() {
     m_lines.clear();
     m_sections.clear();
@@ -65,6 +83,8 @@ void IniFile::reload() {
     if (!f.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = f.readAll();
+    if (takeKept(bytes))
+        return;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     (void)QString(utf8(bytes));
     m_utf8 = !utf8.hasError();
@@ -93,7 +113,33 @@ void IniFile::reload() {
         const QFileDevice::Permissions now = f.permissions();
         if (now & kOthers)
             f.setPermissions(now & ~kOthers);
+        // Read whole again next time, so that such a file is looked at again.
+        return;
     }
+    keep(bytes);
+}
+
+// One list for the process, never destroyed: a settings file may be read
+// while static objects go away at exit.
+QHash<QString, IniFile::Kept>& IniFile::keptFiles() {
+    static auto* files = new QHash<QString, Kept>;
+    return *files;
+}
+
+bool IniFile::takeKept(const QByteArray& bytes) {
+    const QMutexLocker lock(&keptLock());
+    const auto it = keptFiles().constFind(m_fileName);
+    if (it == keptFiles().cend() || it->bytes != bytes)
+        return false;
+    m_lines = it->lines;
+    m_utf8 = it->utf8;
+    m_sections = it->sections;
+    return true;
+}
+
+void IniFile::keep(const QByteArray& bytes) const {
+    const QMutexLocker lock(&keptLock());
+    keptFiles().insert(m_fileName, {bytes, m_lines, m_utf8, m_sections});
 }
 
 void IniFile::parse() {

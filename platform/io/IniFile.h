@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -85,6 +86,14 @@ private:
     void changed();
     // A non-empty value under a key naming a password (Password, SmtpPassword).
     bool holdsPassword() const;
+    // What each file held when it was last read, by name, parsed: the
+    // windows of the program each read the settings file as they open, and
+    // it seldom changes in between. takeKept: the lines and sections of the
+    // last read of the file, when it held the same bytes; false otherwise.
+    struct Kept;
+    static QHash<QString, Kept>& keptFiles();
+    bool takeKept(const QByteArray& bytes);
+    void keep(const QByteArray& bytes) const;
 
     QString m_fileName;
     QList<Line> m_lines;

@@ -21,6 +21,8 @@ private slots:
     void writesTogether();
     void staleCopyNeverWrittenBack_data();
     void staleCopyNeverWrittenBack();
+    void changedFileReadAgain_data();
+    void changedFileReadAgain();
     void fullDiskKeepsFileWhole();
     void programFolder();
     void perUserFolderCompleted();
@@ -33,8 +35,9 @@ private slots:
     void shippedSettingsOwnerOnly();
 };
 
-static QString writeFile(const QTemporaryDir& dir, const QByteArray& text) {
-    const QString path = dir.filePath("Ravlo.ini");
+static QString writeFile(const QTemporaryDir& dir, const QByteArray& text,
+                         const QString& name = "Ravlo.ini") {
+    const QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(text);
@@ -263,6 +266,37 @@ void TestIniFile::staleCopyNeverWrittenBack() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     QTEST(f.readAll(), "file");
     QCOMPARE(older.readString("Recent", "K1"), QString("now"));
+}
+
+// A file read once is not parsed again while it stays as it was; whatever
+// another program does to it in between, the next read sees its new text.
+void TestIniFile::changedFileReadAgain_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("rewritten in place, same size") << "in place";
+    QTest::newRow("replaced by another file") << "replaced";
+    QTest::newRow("removed") << "removed";
+}
+
+void TestIniFile::changedFileReadAgain() {
+    QFETCH(QString, how);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "[General]\nPath=/old\n");
+    QCOMPARE(IniFile(path).readString("General", "Path"), QString("/old"));
+    QCOMPARE(IniFile(path).readString("General", "Path"), QString("/old"));
+    if (how == "in place") {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.seek(16));
+        QCOMPARE(f.write("new"), 3);
+    } else if (how == "replaced") {
+        const QString other = writeFile(dir, "[General]\nPath=/new\n", "other.ini");
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::rename(other, path));
+    } else {
+        QVERIFY(QFile::remove(path));
+    }
+    QCOMPARE(IniFile(path).readString("General", "Path"),
+             how == "removed" ? QString() : QString("/new"));
 }
 
 void TestIniFile::fullDiskKeepsFileWhole() {
