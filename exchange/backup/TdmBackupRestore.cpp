@@ -682,7 +682,9 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
             resetViolationGenerator(highestViolation);
             return result;
         }
-        // Its readers are spent: the restore in place reads the packets again.
+        // Its readers are spent: the restore in place reads the packets again,
+        // and what it learnt of the violations' keys counts for nothing.
+        highestViolation.reset();
         ahead.clear();
         readFrom = 0;
         readAhead(0);
