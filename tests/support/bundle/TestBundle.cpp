@@ -1,5 +1,6 @@
 // The main function of a test bundle (TestBundle.h): picks the test file by
 // the name the program was started under.
+#define RAVLO_TEST_BUNDLE_MAIN
 #include "TestBundle.h"
 
 #include <cstdio>

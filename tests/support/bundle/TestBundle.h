@@ -9,8 +9,6 @@
 // macro keeps its application object and attributes.
 #pragma once
 
-#include <QTest>
-
 namespace ravlo::testbundle {
 
 using Main = int (*)(int argc, char* argv[]);
@@ -19,6 +17,11 @@ using Main = int (*)(int argc, char* argv[]);
 bool add(const char* file, Main main);
 
 }  // namespace ravlo::testbundle
+
+// The bundle's main (TestBundle.cpp) needs only the above: Qt Test's headers
+// would cost it seconds.
+#ifndef RAVLO_TEST_BUNDLE_MAIN
+#include <QTest>
 
 #undef QTEST_MAIN_WRAPPER
 #define QTEST_MAIN_WRAPPER(TestObject, ...)                                \
@@ -32,3 +35,4 @@ bool add(const char* file, Main main);
     }                                                                      \
     [[maybe_unused]] static const bool ravloTestAdded_##TestObject =       \
         ravlo::testbundle::add(__FILE__, ravloTestMain_##TestObject);
+#endif
