@@ -5,7 +5,8 @@
 #
 # To keep the build cheap each library is compiled
 #  - with a precompiled header (cmake/pch/: Qt for the platform, the platform
-#    for app/, the data module as well for the feature folders), and
+#    for app/, the data module as well for the feature folders, which share
+#    one), and
 #  - as unity units: the .cpp files of one subfolder are compiled together, in
 #    runs of RAVLO_UNITY_BATCH sorted by name. A new file thus joins only the
 #    files of its own subfolder.
@@ -60,7 +61,17 @@ function(ravlo_library name dir)
   elseif(name STREQUAL "ravlo_app")
     ravlo_precompile(${name} Platform)
   else()
-    ravlo_precompile(${name} App)
+    # The folders above app/ compile App.h with the same flags (they link the
+    # same Qt modules): the first of them compiles it, the others load that
+    # one. A flag that came to differ would show as an invalid header
+    # (-Winvalid-pch, an error under RAVLO_WERROR).
+    get_property(_owner GLOBAL PROPERTY RAVLO_APP_PCH_OWNER)
+    if(RAVLO_PCH AND _owner)
+      target_precompile_headers(${name} REUSE_FROM ${_owner})
+    else()
+      ravlo_precompile(${name} App)
+      set_property(GLOBAL PROPERTY RAVLO_APP_PCH_OWNER ${name})
+    endif()
   endif()
 
   if(RAVLO_UNITY)

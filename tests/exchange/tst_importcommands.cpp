@@ -42,7 +42,7 @@
 
 namespace {
 
-const QString kNothing =
+const QString kNoImport =
     QStringLiteral("box: Nothing Selected. Please make a selection then try again.");
 // Two sample reviews that travel in the review archive.
 const QString kGranite = QStringLiteral("S450N0ZZ000AA");
@@ -408,7 +408,7 @@ void TestImportCommands::reviewImport_data() {
                        "names back: IRONWOOD TRANSIT CO"};
     QTest::newRow("Ctrl+U, OK: nothing selected")
         << QStringList{"file two.zip", "Ctrl+U", "?rows", "button OK"}
-        << QStringList{"rows: [ ] GRANITE PASS FREIGHT, [ ] IRONWOOD TRANSIT CO", kNothing,
+        << QStringList{"rows: [ ] GRANITE PASS FREIGHT, [ ] IRONWOOD TRANSIT CO", kNoImport,
                        "stays open", none};
     QTest::newRow("Ctrl+U, Ctrl+A, OK: every review")
         << QStringList{"file two.zip", "Ctrl+U", "Ctrl+A", "?rows", "button OK"}
@@ -487,7 +487,7 @@ void TestImportCommands::systemDataImport_data() {
         << QStringList{"rows: [x] Countries, [ ] States and provinces", "closes", "countries: all"};
     QTest::newRow("Ctrl+U, OK: nothing selected")
         << QStringList{"file system.zip", "Ctrl+U", "?rows", "button OK"}
-        << QStringList{"rows: [ ] Countries, [ ] States and provinces", kNothing, "stays open",
+        << QStringList{"rows: [ ] Countries, [ ] States and provinces", kNoImport, "stays open",
                        none};
     QTest::newRow("pop-up Un-select All, Select All")
         << QStringList{"file system.zip", "pop-up Un-select All", "pop-up Select All", "?rows"}
@@ -502,7 +502,7 @@ void TestImportCommands::systemDataImport_data() {
         << QStringList{"OK off; views: Available Unavailable Previous All*",
                        "OK on; views: Available* Unavailable Previous All", "stays open", none};
     QTest::newRow("OK before a backup is chosen: nothing selected")
-        << QStringList{"button OK"} << QStringList{kNothing, "stays open", none};
+        << QStringList{"button OK"} << QStringList{kNoImport, "stays open", none};
     QTest::newRow("Ctrl+S: locate")
         << QStringList{"file system.zip", "Ctrl+S"}
         << QStringList{"TdlgLocate: Locate Field Value", "stays open", none};
@@ -543,7 +543,7 @@ void TestImportCommands::profileImport_data() {
         << QStringList{available, "OK on; views: Available* Unavailable Previous All", "stays open",
                        none};
     QTest::newRow("OK without a tick: nothing selected")
-        << QStringList{"button OK"} << QStringList{kNothing, "stays open", none};
+        << QStringList{"button OK"} << QStringList{kNoImport, "stays open", none};
     QTest::newRow("a tick, OK: that profile becomes a review")
         << QStringList{"tick 1", "?rows", "button OK"}
         << QStringList{
@@ -557,7 +557,7 @@ void TestImportCommands::profileImport_data() {
                "new reviews: ALPHA COMMAND TEST, BRAVO COMMAND TEST, CHARLIE AGED COMMAND TEST"};
     QTest::newRow("Ctrl+A, Ctrl+U, OK: nothing selected")
         << QStringList{"Ctrl+A", "Ctrl+U", "?rows", "button OK"}
-        << QStringList{available, kNothing, "stays open", none};
+        << QStringList{available, kNoImport, "stays open", none};
     QTest::newRow("Shift+F2: out of date or of an old format; OK off")
         << QStringList{"Shift+F2", "?rows", "?commands"}
         << QStringList{"rows: [ ] CHARLIE AGED COMMAND TEST, [ ] DELTA VERSION COMMAND TEST",
@@ -622,14 +622,14 @@ void TestImportCommands::brimholtImport_data() {
         << QStringList{"closes", "new reviews: FOXTROT BRIMHOLT TWO"};
     QTest::newRow("OK without a tick: nothing selected")
         << QStringList{"file extract.zip", "button OK"}
-        << QStringList{kNothing, "stays open", none};
+        << QStringList{kNoImport, "stays open", none};
     QTest::newRow("Ctrl+A, Enter: every carrier")
         << QStringList{"file extract.zip", "Ctrl+A", "Return"}
         << QStringList{"closes", "new reviews: ECHO BRIMHOLT ONE, FOXTROT BRIMHOLT TWO"};
     QTest::newRow("pop-up Select All, Un-select All")
         << QStringList{"file extract.zip", "pop-up Select All", "pop-up Un-select All", "?rows",
                        "button OK"}
-        << QStringList{rows, kNothing, "stays open", none};
+        << QStringList{rows, kNoImport, "stays open", none};
     // The views are not offered: their keys change nothing.
     QTest::newRow("Shift+F2, Shift+F3, Shift+F4 do nothing")
         << QStringList{"file extract.zip", "Shift+F2", "Shift+F3", "Shift+F4",
@@ -679,7 +679,7 @@ void TestImportCommands::pelvoImport_data() {
                        "stays open",
                        none};
     QTest::newRow("OK without a tick: nothing selected")
-        << QString() << QStringList{"button OK"} << QStringList{kNothing, "stays open", none};
+        << QString() << QStringList{"button OK"} << QStringList{kNoImport, "stays open", none};
     QTest::newRow("a tick, OK: the carrier and its drivers")
         << QString() << QStringList{"tick 0", "?rows", "button OK"}
         << QStringList{"rows: [x] GOLF PELVO COMMAND TEST, [ ] JULIET PELVO COMMAND TEST", "closes",
@@ -713,7 +713,7 @@ void TestImportCommands::pelvoImport_data() {
     QTest::newRow("pop-up Select All, Un-select All, OK: nothing selected")
         << QString()
         << QStringList{"pop-up Select All", "pop-up Un-select All", "?rows", "button OK"}
-        << QStringList{available, kNothing, "stays open", none};
+        << QStringList{available, kNoImport, "stays open", none};
     QTest::newRow("Shift+F2: the out-of-date carriers; OK off, a click does not tick")
         << QString() << QStringList{"Shift+F2", "tick 0", "?rows", "?commands"}
         << QStringList{"rows: [ ] HOTEL AGED PELVO COMMAND TEST",

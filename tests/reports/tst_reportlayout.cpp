@@ -32,12 +32,12 @@ private:
 namespace {
 
 // The sample review each report kind prints with data.
-struct Sample {
+struct LayoutSample {
     const char* className;
     const char* key;
 };
 
-const Sample kSamples[] = {
+const LayoutSample kSamples[] = {
     {"TrptPartA", "3E9ZZ000AA"},
     {"TrptPartA_CT", "3EAZZ000AA"},
     {"TrptInactivationReq", "3ECZZ000AA"},
@@ -79,7 +79,7 @@ const Sample kSamples[] = {
 };
 
 QString sampleKey(const QString& className) {
-    for (const Sample& s : kSamples)
+    for (const LayoutSample& s : kSamples)
         if (className == QLatin1String(s.className))
             return QLatin1String(s.key);
     return {};

@@ -69,7 +69,7 @@ const QString kInactivation = QStringLiteral("S44X67ZZ000AA");
 // A cargo tank facility review with every personnel list filled.
 const QString kCtfr = QStringLiteral("S44X64ZZ000AA");
 
-void showTab(const QString& caption) {
+void showCommandTab(const QString& caption) {
     QVERIFY(frmMdiReview);
     NAMED(tabs, TThemedPanel, frmMdiReview, "tpTabs");
     for (int i = 0; i < tabs->buttonCount(); ++i)
@@ -230,7 +230,7 @@ void TestReviewCommands::correctShowsThePartOfTheFinding() {
     db.execute("update REVIEW set NAME_ = '' where REVKEY = :K", QVariantMap{{"K", kCompliance}});
     TfrmMdiReview* w = review(kCompliance);
     QVERIFY(w);
-    showTab(QStringLiteral("Part C"));
+    showCommandTab(QStringLiteral("Part C"));
     w->action(QStringLiteral("acCheckAllData"))->trigger();
     TdlgValidationErrors& dlg = dlgValidationErrors();
     QVERIFY(dlg.isVisible());
@@ -457,7 +457,7 @@ void TestReviewCommands::notesPrintTheTickedNotes() {
 void TestReviewCommands::locateShowsItsWholeTitle() {
     TfrmMdiReview* w = review(kPartB);
     QVERIFY(w);
-    showTab(QStringLiteral("Part B"));
+    showCommandTab(QStringLiteral("Part B"));
     QWidget* partB = nullptr;
     for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
         if (p && p->objectName() == u"frmPartB")
@@ -563,7 +563,7 @@ void TestReviewCommands::questionKeys() {
     const bool audit = window == u"audit";
     TfrmMdiReview* w = review(audit ? kAudit : kScr);
     QVERIFY(w);
-    showTab(audit ? QStringLiteral("Part B") : QStringLiteral("SCR"));
+    showCommandTab(audit ? QStringLiteral("Part B") : QStringLiteral("SCR"));
     TbasePartForm* part = nullptr;
     for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
         if (p && p->inherits(audit ? "TFrmSAQuest2004" : "TfrmQuestions"))
@@ -779,7 +779,7 @@ TbasePartForm* TestReviewCommands::openPart(const QString& revKey, const QString
     TfrmMdiReview* w = review(revKey);
     if (!w)
         return nullptr;
-    showTab(tab);
+    showCommandTab(tab);
     if (QTest::currentTestFailed())
         return nullptr;
     TbasePartForm* part = partForm(w, qPrintable(cls));
@@ -945,7 +945,7 @@ void TestReviewCommands::rcmdEditor() {
     };
     // The first standard recommendation listed is the one the row works on.
     QVERIFY(review(kCompliance));
-    showTab(QStringLiteral("RCMD"));
+    showCommandTab(QStringLiteral("RCMD"));
     DbGrid* standard = grid(QStringLiteral("dbgStdRcmd"));
     QVERIFY(standard);
     Dataset* standardRows = standard->dataSource()->dataset();
@@ -983,7 +983,7 @@ void TestReviewCommands::rcmdEditor() {
     const int before = db.value(count, key).toInt();
 
     QVERIFY(review(kCompliance));
-    showTab(QStringLiteral("RCMD"));
+    showCommandTab(QStringLiteral("RCMD"));
     TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
     QVERIFY(part);
     QVERIFY(showPartPage(
@@ -1704,7 +1704,7 @@ void TestReviewCommands::partLists() {
     QFETCH(QStringList, offers);
     TfrmMdiReview* w = review(revKey);
     QVERIFY(w);
-    showTab(tab);
+    showCommandTab(tab);
     QStringList seen;
     for (TbasePartForm* part : w->findChildren<TbasePartForm*>())
         for (TbaseRavloBrowse* list : ListOffers::byName(part->findChildren<TbaseRavloBrowse*>())) {

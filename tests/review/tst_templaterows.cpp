@@ -45,7 +45,7 @@ private:
 
 namespace {
 // The CTFR row only; its row is taken away so that the part adds it.
-const QString kCtfr = QStringLiteral("S44X65ZZ000AA");
+const QString kTemplateCtfr = QStringLiteral("S44X65ZZ000AA");
 // A drug review without the worksheet's data row.
 const QString kDrug = QStringLiteral("ZZ0000-04701");
 
@@ -62,7 +62,7 @@ struct Window {
 const QList<Window>& windows() {
     static const QList<Window> all = {
         {"CTFR",
-         kCtfr,
+         kTemplateCtfr,
          "select (select count(*) from CTFR where REVKEY = :K) + (select count(*) from "
          "CTFRDTL where REVKEY = :K) + (select count(*) from TANKREF) - (select count(*) from "
          "CTFRACT where REVKEY = :K) from RDB$DATABASE",
@@ -99,7 +99,7 @@ const QList<Window>& windows() {
 void TestTemplateRows::init() {
     m_s = std::make_unique<ReviewSession>();
     dmValidateReviews().ShowResults = false;
-    m_s->db().execute("delete from CTFR where REVKEY = :K", {{"K", kCtfr}});
+    m_s->db().execute("delete from CTFR where REVKEY = :K", {{"K", kTemplateCtfr}});
     m_s->db().commit();
     m_other = m_s->attachAgain();
     m_errors.clear();
@@ -130,13 +130,13 @@ int TestTemplateRows::theirCount(const QString& sql, const QString& revKey) {
 void TestTemplateRows::show(const QString& window) {
     try {
         if (window == "CTFR") {
-            CurrentRevKey = kCtfr;
+            CurrentRevKey = kTemplateCtfr;
             auto* w = new TfrmCTFRData(nullptr);
             m_w = w;
             w->ShowError = [this](const QString& t) { m_errors << t; };
             w->resize(1000, 700);
             w->show();
-            w->OpenCTFR(kCtfr);
+            w->OpenCTFR(kTemplateCtfr);
         } else if (window == "note") {
             CurrentRevKey = kDrug;
             auto* w = new TMainForm(nullptr, true, true);

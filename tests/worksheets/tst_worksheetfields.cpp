@@ -58,11 +58,11 @@ TSyncForm* openSheet(const QString& rev) {
 }
 
 // Each worksheet window on the sample review that fills it.
-struct Sheet {
+struct FieldSheet {
     const SampleWorksheets::Sheet& sample;
     TSyncForm* (*open)(const QString&);
 };
-const Sheet kSheets[] = {
+const FieldSheet kSheets[] = {
     {SampleWorksheets::kDrug, &openSheet<TdlgDrugWorksheet>},
     {SampleWorksheets::kDQ, &openSheet<TfrmDQWorksheet>},
     {SampleWorksheets::kHHG, &openSheet<TfrmHHGWorksheet>},
@@ -108,9 +108,10 @@ using FieldsNet::kWays;
 using FieldsNet::lineOf;
 using FieldsNet::linkOf;
 using FieldsNet::typeInto;
-using FieldsNet::Way;
+using FieldWay = FieldsNet::Way;
 using FieldsNet::wayName;
-const QList<Way> kCellWays = {Way::Tab, Way::Click, Way::PageChange, Way::Close};
+const QList<FieldWay> kCellWays = {FieldWay::Tab, FieldWay::Click, FieldWay::PageChange,
+                                   FieldWay::Close};
 
 // The links of the worksheet's "Sections" group: each shows a page.
 QList<TExplorerGroupLabel*> sectionLinks(QWidget* sheet) {
@@ -224,7 +225,7 @@ private:
     void closeSheet();
     // Leaves the worksheet's section link for another section, or closes
     // the worksheet, as way says.
-    void leaveSheet(Way way, const QString& link);
+    void leaveSheet(FieldWay way, const QString& link);
     // Finds the rows of both tables on each page of every worksheet (each
     // section link clicked in turn).
     void findRows();
@@ -282,8 +283,8 @@ void TestWorksheetFields::closeSheet() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestWorksheetFields::leaveSheet(Way way, const QString& link) {
-    if (way == Way::Close) {
+void TestWorksheetFields::leaveSheet(FieldWay way, const QString& link) {
+    if (way == FieldWay::Close) {
         m_ws->SyncEnabled = false;
         m_ws->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -301,7 +302,7 @@ void TestWorksheetFields::cleanup() {
 }
 
 TSyncForm* TestWorksheetFields::open(int sheet) {
-    const Sheet& s = kSheets[sheet];
+    const FieldSheet& s = kSheets[sheet];
     CurrentRevKey = s.sample.revKey;
     const BoxAnswerer boxes({QMessageBox::Ok});
     m_ws = s.open(s.sample.revKey);
@@ -403,7 +404,7 @@ void TestWorksheetFields::fields() {
     QWidget* ws = open(sheet);
     QVERIFY(ws);
     QString shown;
-    for (Way way : kWays) {
+    for (FieldWay way : kWays) {
         const QString at = QStringLiteral("%1: ").arg(wayName(way, QStringLiteral("worksheet")));
         // A closed message box leaves no window active.
         m_area->activateWindow();
@@ -431,7 +432,7 @@ void TestWorksheetFields::fields() {
         // Before closing, the user's other typing on the same question,
         // which the close must store.
         QString memoName;
-        if (QPlainTextEdit* memo = way == Way::Close ? questionMemo(w, page) : nullptr) {
+        if (QPlainTextEdit* memo = way == FieldWay::Close ? questionMemo(w, page) : nullptr) {
             memoName = memo->objectName();
             memo->setFocus(Qt::OtherFocusReason);
             memo->selectAll();
@@ -455,30 +456,31 @@ void TestWorksheetFields::fields() {
             return;
         }
         switch (way) {
-            case Way::Tab:
+            case FieldWay::Tab:
                 QTest::keyClick(line, Qt::Key_Tab);
                 break;
-            case Way::BackTab:
+            case FieldWay::BackTab:
                 QTest::keyClick(line, Qt::Key_Backtab, Qt::ShiftModifier);
                 break;
-            case Way::PointerLeave: {
+            case FieldWay::PointerLeave: {
                 QEvent leave(QEvent::Leave);
                 QApplication::sendEvent(w, &leave);
                 break;
             }
-            case Way::Click:
+            case FieldWay::Click:
                 QTest::mouseClick(other, Qt::LeftButton);
                 break;
-            case Way::PageChange:
-            case Way::Close:
+            case FieldWay::PageChange:
+            case FieldWay::Close:
                 leaveSheet(way, link);
                 break;
         }
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
         const QString fault = FieldsNet::messageFault(boxes, caption, reason);
         QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
-        const bool movesFocus = way == Way::Tab || way == Way::BackTab || way == Way::PageChange ||
-                                (way == Way::Click && other != page);
+        const bool movesFocus = way == FieldWay::Tab || way == FieldWay::BackTab ||
+                                way == FieldWay::PageChange ||
+                                (way == FieldWay::Click && other != page);
         if (movesFocus && QApplication::focusWidget() != line)
             QVERIFY2(
                 boxes.texts.size() == 1,
@@ -486,7 +488,7 @@ void TestWorksheetFields::fields() {
                            (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                         : QStringLiteral("nothing")) +
                            ", text " + (line ? line->text() : QString())));
-        if (way == Way::Close && !m_ws) {
+        if (way == FieldWay::Close && !m_ws) {
             // Gone: what was stored is what was there before.
             ws = open(sheet);
             QVERIFY(showSection(ws, link));
@@ -613,7 +615,7 @@ void TestWorksheetFields::gridCells() {
     QWidget* ws = open(sheet);
     QVERIFY(ws);
     QString shown;
-    for (Way way : kCellWays) {
+    for (FieldWay way : kCellWays) {
         const QString at = QStringLiteral("%1: ").arg(wayName(way, QStringLiteral("worksheet")));
         // A closed message box leaves no window active.
         m_area->activateWindow();
@@ -637,16 +639,16 @@ void TestWorksheetFields::gridCells() {
         if (!editor)
             return;
         switch (way) {
-            case Way::Tab:
+            case FieldWay::Tab:
                 QTest::keyClick(editor, Qt::Key_Tab);
                 break;
-            case Way::Click: {
+            case FieldWay::Click: {
                 const QModelIndex next = m->index(m->rowCount() > 1 ? 1 : 0, column);
                 QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(next).center());
                 break;
             }
-            case Way::PageChange:
-            case Way::Close:
+            case FieldWay::PageChange:
+            case FieldWay::Close:
                 leaveSheet(way, link);
                 break;
             default:
@@ -657,9 +659,9 @@ void TestWorksheetFields::gridCells() {
         for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
         const QString fault = FieldsNet::messageFault(boxes, title, reason);
         QVERIFY2(fault.isEmpty(), qPrintable(at + fault));
-        if (way != Way::Close)
+        if (way != FieldWay::Close)
             QVERIFY2(boxes.texts.size() == 1, qPrintable(at + "no message"));
-        if (way == Way::Close && !m_ws) {
+        if (way == FieldWay::Close && !m_ws) {
             ws = open(sheet);
             QVERIFY(showSection(ws, link));
             auto* again = Controls::find<DbGrid>(currentPage(ws), grid, __FILE__, __LINE__);

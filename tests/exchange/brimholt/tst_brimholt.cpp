@@ -99,7 +99,7 @@ QStringList fields(const TBrimholtRecord& r) {
 
 }  // namespace model
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeBrimholtFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -230,28 +230,28 @@ void TestBrimholt::fieldOffsets() {
 void TestBrimholt::loadFromFolder() {
     QTemporaryDir dir;
     // Upper-case names, CR LF line ends, the last record without a line end.
-    writeFile(dir.filePath("CENCR1.DAT"),
-              census("K1", " 1234567", "FIRST TEST CARRIER") + "\r\n" +
-                  census("K2", "22222222", "SECOND TEST CARRIER", {{18, "ON"}}).left(400) + "\n" +
-                  census("K3", "", "THIRD TEST CARRIER"));
-    writeFile(dir.filePath("cencr2.dat"), child(brimholt::CargoLayout(), "K1", {{2, "01"}}) + "\n" +
-                                              child(brimholt::CargoLayout(), "NOBODY") + "\n" +
-                                              child(brimholt::CargoLayout(), "K3", {{2, "02"}}) +
-                                              "\n");
+    writeBrimholtFile(dir.filePath("CENCR1.DAT"),
+                      census("K1", " 1234567", "FIRST TEST CARRIER") + "\r\n" +
+                          census("K2", "22222222", "SECOND TEST CARRIER", {{18, "ON"}}).left(400) +
+                          "\n" + census("K3", "", "THIRD TEST CARRIER"));
+    writeBrimholtFile(dir.filePath("cencr2.dat"),
+                      child(brimholt::CargoLayout(), "K1", {{2, "01"}}) + "\n" +
+                          child(brimholt::CargoLayout(), "NOBODY") + "\n" +
+                          child(brimholt::CargoLayout(), "K3", {{2, "02"}}) + "\n");
     QByteArray reviews;
     for (const char* d : {"01/02/2020", "03/04/2021", "2022-05-06", "07/08/2023"})
         reviews += child(brimholt::ReviewLayout(), "K1", {{2, d}}) + "\n";
-    writeFile(dir.filePath("cencr5.dat"), reviews);
-    writeFile(dir.filePath("comtrn1.dat"),
-              line(brimholt::ComplaintHeaderLayout(),
-                   {{1, "HEAD000001"}, {2, "2026121"}, {4, "555123456789012"}}) +
-                  "\n" + child(brimholt::ComplaintLayout(), "C1") + "\n");
-    writeFile(dir.filePath("comtrn2.dat"),
-              QByteArray("C1        first line\nsecond line\x1b\n") + "C1        more\x1b");
-    writeFile(dir.filePath("comtrn4.dat"), line(brimholt::ComplaintSummaryLayout()) + "\n" +
-                                               line(brimholt::ComplaintSummaryLayout()) + "\n" +
-                                               QByteArray(26, ' ') + "\n" +
-                                               line(brimholt::ComplaintSummaryLayout()) + "\n");
+    writeBrimholtFile(dir.filePath("cencr5.dat"), reviews);
+    writeBrimholtFile(dir.filePath("comtrn1.dat"),
+                      line(brimholt::ComplaintHeaderLayout(),
+                           {{1, "HEAD000001"}, {2, "2026121"}, {4, "555123456789012"}}) +
+                          "\n" + child(brimholt::ComplaintLayout(), "C1") + "\n");
+    writeBrimholtFile(dir.filePath("comtrn2.dat"),
+                      QByteArray("C1        first line\nsecond line\x1b\n") + "C1        more\x1b");
+    writeBrimholtFile(dir.filePath("comtrn4.dat"),
+                      line(brimholt::ComplaintSummaryLayout()) + "\n" +
+                          line(brimholt::ComplaintSummaryLayout()) + "\n" + QByteArray(26, ' ') +
+                          "\n" + line(brimholt::ComplaintSummaryLayout()) + "\n");
 
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "extract.zip"), 0);
@@ -282,7 +282,7 @@ void TestBrimholt::loadFromFolder() {
     QCOMPARE(data.Summary().size(), 2);
 
     // A file ending with a line feed gives no empty record.
-    writeFile(dir.filePath("CENCR1.DAT"), census("K1", "1", "ONLY") + "\n");
+    writeBrimholtFile(dir.filePath("CENCR1.DAT"), census("K1", "1", "ONLY") + "\n");
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
     QCOMPARE(data.CensusCount(), 1);
 }
@@ -347,7 +347,8 @@ void TestBrimholt::recordsAsWritten() {
                               QByteArray(26, ' '), line(brimholt::ComplaintSummaryLayout())})},
     };
     QTemporaryDir dir;
-    for (auto f = files.begin(); f != files.end(); ++f) writeFile(dir.filePath(f.key()), f.value());
+    for (auto f = files.begin(); f != files.end(); ++f)
+        writeBrimholtFile(dir.filePath(f.key()), f.value());
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
 
@@ -449,10 +450,10 @@ void TestBrimholt::largeExtractsOneAfterAnother() {
                                     QByteArray::number(records - 1 - i);
             reviews += back.leftJustified(10, ' ') + "A\n" + back.leftJustified(10, ' ') + "B\n";
         }
-        writeFile(dir.filePath("cencr1.dat"), census);
-        writeFile(dir.filePath("cencr2.dat"), cargo);
-        writeFile(dir.filePath("cencr5.dat"), reviews);
-        writeFile(dir.filePath("comtrn1.dat"), "\n");
+        writeBrimholtFile(dir.filePath("cencr1.dat"), census);
+        writeBrimholtFile(dir.filePath("cencr2.dat"), cargo);
+        writeBrimholtFile(dir.filePath("cencr5.dat"), reviews);
+        writeBrimholtFile(dir.filePath("comtrn1.dat"), "\n");
         TBrimholtData data;
         QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
         QCOMPARE(data.CensusCount(), records);
@@ -501,8 +502,8 @@ void TestBrimholt::linesAcrossReadParts() {
     if (more)
         bytes += manyRows(brimholt::CensusLayout(), 5000);
     QTemporaryDir dir;
-    writeFile(dir.filePath("cencr1.dat"), bytes);
-    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    writeBrimholtFile(dir.filePath("cencr1.dat"), bytes);
+    writeBrimholtFile(dir.filePath("comtrn1.dat"), "\n");
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
     const QList<std::pair<QByteArray, bool>> lines = model::lines(bytes);
@@ -535,7 +536,7 @@ void TestBrimholt::resultCodes() {
         if (f.endsWith('/'))
             QVERIFY(QDir(dir.path()).mkdir(f.chopped(1)));
         else
-            writeFile(dir.filePath(f), census("K1", "1", "X") + "\n");
+            writeBrimholtFile(dir.filePath(f), census("K1", "1", "X") + "\n");
     }
     TBrimholtData data;
     QTEST(data.LoadFromFolder(folder.isEmpty() ? QString() : dir.path(), "x"), "result");
@@ -628,9 +629,9 @@ void TestBrimholt::notTextExtractRefused() {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
     QTemporaryDir dir;
-    writeFile(dir.filePath("cencr1.dat"), census("K1", "1", "X") + "\n");
-    writeFile(dir.filePath("comtrn1.dat"), "\n");
-    writeFile(dir.filePath(file), bytes);
+    writeBrimholtFile(dir.filePath("cencr1.dat"), census("K1", "1", "X") + "\n");
+    writeBrimholtFile(dir.filePath("comtrn1.dat"), "\n");
+    writeBrimholtFile(dir.filePath(file), bytes);
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "extract.zip"), 5);
     QCOMPARE(
@@ -685,7 +686,7 @@ void TestBrimholt::firstRefusalInReadingOrder() {
         if (f.value().isEmpty())
             QVERIFY(QDir(dir.path()).mkdir(f.key()));
         else
-            writeFile(dir.filePath(f.key()), f.value());
+            writeBrimholtFile(dir.filePath(f.key()), f.value());
     TBrimholtData data;
     QTEST(data.LoadFromFolder(dir.path(), "x"), "result");
     QTEST(data.LoadError, "error");
@@ -712,9 +713,10 @@ void TestBrimholt::tooLongCodeRefusesCarrier() {
                                     : file == "cencr2.dat" ? brimholt::CargoLayout()
                                                            : brimholt::HazmatLayout();
     QTemporaryDir dir;
-    writeFile(dir.filePath("cencr1.dat"), census("K1", " 7654321", "LONG CODE CARRIER") + "\n");
-    writeFile(dir.filePath(file), child(layout, "K1", {{2, "001"}}) + "\n");
-    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    writeBrimholtFile(dir.filePath("cencr1.dat"),
+                      census("K1", " 7654321", "LONG CODE CARRIER") + "\n");
+    writeBrimholtFile(dir.filePath(file), child(layout, "K1", {{2, "001"}}) + "\n");
+    writeBrimholtFile(dir.filePath("comtrn1.dat"), "\n");
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
     Database& db = m_app->db();
@@ -736,35 +738,36 @@ void TestBrimholt::tooLongCodeRefusesCarrier() {
 
 void TestBrimholt::importCarrier() {
     QTemporaryDir dir;
-    writeFile(dir.filePath("cencr1.dat"), census("K1", " 7654321", "IMPORT TEST CARRIER",
-                                                 {{3, "ST-1"},
-                                                  {4, "MC0001"},
-                                                  {7, "990000002"},
-                                                  {8, "E"},
-                                                  {11, "DBA TEST"},
-                                                  {15, "1 TEST ROAD"},
-                                                  {16, "TOLEDO"},
-                                                  {18, "OH"},
-                                                  {19, "43604"},
-                                                  {20, ""},
-                                                  {23, "DZ"},
-                                                  {25, "555-123-4567"},
-                                                  {27, "TEST@EXAMPLE.INVALID"},
-                                                  {32, "0"},
-                                                  {33, "1"},
-                                                  {34, "0"},
-                                                  {35, "1"},
-                                                  {36, "0"}}) +
-                                              "\n");
+    writeBrimholtFile(dir.filePath("cencr1.dat"), census("K1", " 7654321", "IMPORT TEST CARRIER",
+                                                         {{3, "ST-1"},
+                                                          {4, "MC0001"},
+                                                          {7, "990000002"},
+                                                          {8, "E"},
+                                                          {11, "DBA TEST"},
+                                                          {15, "1 TEST ROAD"},
+                                                          {16, "TOLEDO"},
+                                                          {18, "OH"},
+                                                          {19, "43604"},
+                                                          {20, ""},
+                                                          {23, "DZ"},
+                                                          {25, "555-123-4567"},
+                                                          {27, "TEST@EXAMPLE.INVALID"},
+                                                          {32, "0"},
+                                                          {33, "1"},
+                                                          {34, "0"},
+                                                          {35, "1"},
+                                                          {36, "0"}}) +
+                                                      "\n");
     QByteArray reviews;
     for (const char* d : {"01/02/2020", "not a date", "2022-05-06", "07/08/2023"})
         reviews += child(brimholt::ReviewLayout(), "K1", {{2, d}}) + "\n";
-    writeFile(dir.filePath("cencr5.dat"), reviews);
-    writeFile(dir.filePath("cencr3.dat"),
-              child(brimholt::CarrierClassLayout(), "K1", {{2, "A "}}) + "\n");
-    writeFile(dir.filePath("cencr4.dat"),
-              child(brimholt::HazmatLayout(), "K1", {{2, "03"}, {3, "C"}, {4, "B"}}) + "\n");
-    writeFile(dir.filePath("comtrn1.dat"), "\n");
+    writeBrimholtFile(dir.filePath("cencr5.dat"), reviews);
+    writeBrimholtFile(dir.filePath("cencr3.dat"),
+                      child(brimholt::CarrierClassLayout(), "K1", {{2, "A "}}) + "\n");
+    writeBrimholtFile(
+        dir.filePath("cencr4.dat"),
+        child(brimholt::HazmatLayout(), "K1", {{2, "03"}, {3, "C"}, {4, "B"}}) + "\n");
+    writeBrimholtFile(dir.filePath("comtrn1.dat"), "\n");
     TBrimholtData data;
     QCOMPARE(data.LoadFromFolder(dir.path(), "x"), 0);
     Database& db = m_app->db();

@@ -27,7 +27,7 @@ QByteArray fixture(const QString& name, const QDate& run = QDate::currentDate())
     return f.readAll().replace("RUNDATE", run.toString(QStringLiteral("MM/dd/yyyy")).toLatin1());
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeProfileFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
@@ -275,7 +275,7 @@ void TestProfileImport::operationMarks() {
 
 void TestProfileImport::importWritesProfileAndReview() {
     const QString file = m_dir->filePath("ridgeline_freight.xml");
-    writeFile(file, fixture("ridgeline_freight.xml"));
+    writeProfileFile(file, fixture("ridgeline_freight.xml"));
     QVERIFY(m_dm->ImportProfile(file));
     const QString key = m_dm->NewRevKey;
     QVERIFY(key.endsWith("ZZ016AA"));  // "ZZ0" + 42 in base 36 + "AA"
@@ -376,7 +376,7 @@ void TestProfileImport::importWritesProfileAndReview() {
 // Every table's step is shown, in file order, as its first row is read.
 void TestProfileImport::stepsShowAsRowsAreRead() {
     const QString file = m_dir->filePath("ridgeline_freight.xml");
-    writeFile(file, fixture("ridgeline_freight.xml"));
+    writeProfileFile(file, fixture("ridgeline_freight.xml"));
     QStringList steps;
     m_dm->OnStep = [&steps](const QString& s) { steps << s; };
     QVERIFY(m_dm->ImportProfile(file));
@@ -392,7 +392,7 @@ void TestProfileImport::stepsShowAsRowsAreRead() {
 
 void TestProfileImport::importForeignCarrier() {
     const QString file = m_dir->filePath("harbor_gate.xml");
-    writeFile(file, fixture("harbor_gate.xml"));
+    writeProfileFile(file, fixture("harbor_gate.xml"));
     QVERIFY(m_dm->ImportProfile(file));
     Database& db = m_app->db();
     const Params k{{"REVKEY", m_dm->NewRevKey}};
@@ -440,7 +440,7 @@ void TestProfileImport::badFileLeavesNothing() {
     QFETCH(QByteArray, content);
     QFETCH(QString, why);
     const QString file = m_dir->filePath("bad_carrier.xml");
-    writeFile(file, content);
+    writeProfileFile(file, content);
     const int reviews = count("select count(*) from REVIEW");
     const int companies = count("select count(*) from PROFILE_COMPANIES");
     const int crashes = count("select count(*) from PROFILE_CRASHES");
@@ -463,9 +463,9 @@ void TestProfileImport::batchGoesOnAfterBadFile() {
     const QString a = m_dir->filePath("a_first.xml");
     const QString b = m_dir->filePath("b_broken.xml");
     const QString c = m_dir->filePath("c_third.xml");
-    writeFile(a, smallProfile("FIRST TEST CARRIER", "2.1", QDate::currentDate()));
-    writeFile(b, smallProfile("BROKEN TEST CARRIER", "2.1", QDate::currentDate()).left(200));
-    writeFile(c, smallProfile("THIRD TEST CARRIER", "2.1", QDate::currentDate()));
+    writeProfileFile(a, smallProfile("FIRST TEST CARRIER", "2.1", QDate::currentDate()));
+    writeProfileFile(b, smallProfile("BROKEN TEST CARRIER", "2.1", QDate::currentDate()).left(200));
+    writeProfileFile(c, smallProfile("THIRD TEST CARRIER", "2.1", QDate::currentDate()));
     const int reviews = count("select count(*) from REVIEW");
     const auto failed = m_dm->ImportProfiles({a, b, c});
     QCOMPARE(failed.size(), 1);
@@ -483,9 +483,10 @@ void TestProfileImport::folderScan() {
     QVERIFY(root.mkdir("in"));
     const QString folder = root.filePath("in");
     const QDate today = QDate::currentDate();
-    writeFile(folder + "/aaa.xml", smallProfile("ZETA TEST LINES", "2.1", today));
-    writeFile(folder + "/old.xml", smallProfile("OLD TEST LINES", "2.1", today.addDays(-20)));
-    writeFile(folder + "/nameless.xml", "<RPT_REG_CARRIER_PROFILE_XML/>");
+    writeProfileFile(folder + "/aaa.xml", smallProfile("ZETA TEST LINES", "2.1", today));
+    writeProfileFile(folder + "/old.xml",
+                     smallProfile("OLD TEST LINES", "2.1", today.addDays(-20)));
+    writeProfileFile(folder + "/nameless.xml", "<RPT_REG_CARRIER_PROFILE_XML/>");
     writeTestZip(folder + "/ACME.zip",
                  {{"ACME.xml", smallProfile("ACME TEST HAULING", "2.2", today)}});
     writeTestZip(folder + "/ODD.zip", {{"../ODD.xml", smallProfile("ESCAPED", "2.1", today)},

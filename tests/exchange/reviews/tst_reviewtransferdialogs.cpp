@@ -41,10 +41,10 @@ using namespace reviewtransfer;
 
 namespace {
 
-const QString kN0 = QStringLiteral("S450N0ZZ000AA");  // P, not exported
-const QString kN1 = QStringLiteral("S450N1ZZ000AA");  // M (uploaded), EXPORTED F
-const QString kN2 = QStringLiteral("S450N2ZZ000AA");  // F, not exported
-const QString kN3 = QStringLiteral("S450N3ZZ000AA");  // C, exported
+const QString kDialogsN0 = QStringLiteral("S450N0ZZ000AA");  // P, not exported
+const QString kDialogsN1 = QStringLiteral("S450N1ZZ000AA");  // M (uploaded), EXPORTED F
+const QString kDialogsN2 = QStringLiteral("S450N2ZZ000AA");  // F, not exported
+const QString kN3 = QStringLiteral("S450N3ZZ000AA");         // C, exported
 
 // The rows of the preview: key -> status text.
 QMap<QString, QString> listed(TdlgExportReviews& d) {
@@ -217,9 +217,9 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
              QString("where (Exported is null or Exported = 'F') "));
     QCOMPARE(TransferParts::sqlLines(&d).value(2), QString("order by Name_"));
     QMap<QString, QString> rows = listed(d);
-    QCOMPARE(rows.value(kN0), QString("Printed"));
-    QCOMPARE(rows.value(kN1), QString("Uploaded"));
-    QCOMPARE(rows.value(kN2), QString("Archived (FTP)"));
+    QCOMPARE(rows.value(kDialogsN0), QString("Printed"));
+    QCOMPARE(rows.value(kDialogsN1), QString("Uploaded"));
+    QCOMPARE(rows.value(kDialogsN2), QString("Archived (FTP)"));
     QVERIFY(!rows.contains(kN3));
 
     // Uploaded reviews: the upload services' "M" and the older "F".
@@ -227,7 +227,7 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     QCOMPARE(status->text(), QString("Uploaded"));
     QCOMPARE(TransferParts::sqlLines(&d).value(2), QString(" and S_COMPLETE in ('F', 'M')"));
     rows = listed(d);
-    QVERIFY(rows.contains(kN1) && rows.contains(kN2));
+    QVERIFY(rows.contains(kDialogsN1) && rows.contains(kDialogsN2));
     for (const QString& status : rows)
         QVERIFY2(status == "Uploaded" || status == "Archived (FTP)", qPrintable(status));
     const auto checked = [statusMenu] {
@@ -249,12 +249,12 @@ void TestReviewTransferDialogs::exportViewsAndStatusFilter() {
     QCOMPARE(TransferParts::sqlLines(&d).value(2), QString(" "));
     rows = listed(d);
     QVERIFY(rows.contains(kN3));
-    QVERIFY(!rows.contains(kN0));
+    QVERIFY(!rows.contains(kDialogsN0));
     QVERIFY(!acOk->isEnabled());
     Controls::trigger(&d, "acAll", __FILE__, __LINE__);
     QCOMPARE(TransferParts::sqlLines(&d).value(1),
              QString("where (Exported in ('T','F') or Exported is null) "));
-    QVERIFY(listed(d).contains(kN0) && listed(d).contains(kN3));
+    QVERIFY(listed(d).contains(kDialogsN0) && listed(d).contains(kN3));
 }
 
 void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
@@ -269,7 +269,7 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
         QCOMPARE(folderEdit->text(), folder);
         QVERIFY(shown(d));
         NAMED(ok, QPushButton, &d, "btnOk");
-        tick(d, kN0);
+        tick(d, kDialogsN0);
         d.CloseOnOk = false;
         Controls::click(ok);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
@@ -282,12 +282,12 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
                 .hasMatch(),
             qPrintable(name));
         QVERIFY(QFile::exists(archive));
-        QCOMPARE(exported(kN0), QString("T"));
+        QCOMPARE(exported(kDialogsN0), QString("T"));
 
         // A missing folder is refused before anything is written.
         BoxAnswerer boxes;
         Controls::typeInto(folderEdit->edit(), m_dir.filePath("nowhere"));
-        tick(d, kN2);
+        tick(d, kDialogsN2);
         Controls::click(ok);
         QCOMPARE(boxes.texts, QStringList{"Folder does not exist: " + m_dir.filePath("nowhere") +
                                           ".\nPlease try another one."});
@@ -299,9 +299,9 @@ void TestReviewTransferDialogs::exportWritesArchiveAndMovesBack() {
     QVERIFY(shown(d));
     Controls::trigger(&d, "acPrevious", __FILE__, __LINE__);
     BoxAnswerer boxes;
-    doubleClick(d, kN0);
+    doubleClick(d, kDialogsN0);
     QCOMPARE(boxes.texts, QStringList{"Do you wish to move this record back to Available?"});
-    QCOMPARE(exported(kN0), QString("F"));
+    QCOMPARE(exported(kDialogsN0), QString("F"));
 }
 
 void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
@@ -318,12 +318,12 @@ void TestReviewTransferDialogs::emailRefusesEmptyRecipient() {
     QVERIFY(shown(d));
     NAMED(ok, QPushButton, &d, "btnOk");
     d.CloseOnOk = false;
-    tick(d, kN2);
+    tick(d, kDialogsN2);
     BoxAnswerer boxes;
     Controls::click(ok);
     QCOMPARE(boxes.texts, QStringList{"No recipient given for this message. Email not sent."});
     QVERIFY(tempZips().isEmpty());
-    QCOMPARE(exported(kN2), QString());
+    QCOMPARE(exported(kDialogsN2), QString());
 
     // The comments page takes the grid's place.
     NAMED(tabs, QTabBar, &d, "TabSet");
@@ -349,13 +349,13 @@ void TestReviewTransferDialogs::emailSendsArchiveThenMarks() {
         NAMED(tabs, QTabBar, &d, "TabSet");
         NAMED(comments, QPlainTextEdit, &d, "CommentsMemo");
         d.CloseOnOk = false;
-        tick(d, kN2);
+        tick(d, kDialogsN2);
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         comments->setFocus();
         QTest::keyClicks(comments, "Please import before Friday.");
         Controls::click(ok);
         QVERIFY2(m_notices.isEmpty(), qPrintable(m_notices.join('\n')));
-        QCOMPARE(exported(kN2), QString("T"));
+        QCOMPARE(exported(kDialogsN2), QString("T"));
         QVERIFY(tempZips().isEmpty());
         d.close();
     }
@@ -396,18 +396,18 @@ void TestReviewTransferDialogs::emailFailureKeepsArchive() {
     const int closedPort = probe.serverPort();
     probe.close();
     setMailPort(closedPort);
-    m_app->db().execute("update REVIEW set EXPORTED = null where REVKEY = :K", {{"K", kN0}});
+    m_app->db().execute("update REVIEW set EXPORTED = null where REVKEY = :K", {{"K", kDialogsN0}});
     TdlgExportReviewsToEmail d;
     d.setAttribute(Qt::WA_DeleteOnClose, false);
     d.Prepare();
     QVERIFY(shown(d));
     NAMED(ok, QPushButton, &d, "btnOk");
     d.CloseOnOk = false;
-    tick(d, kN0);
+    tick(d, kDialogsN0);
     BoxAnswerer boxes;
     Controls::click(ok);
     QCOMPARE(tempZips().size(), 1);
-    QCOMPARE(exported(kN0), QString());
+    QCOMPARE(exported(kDialogsN0), QString());
     QCOMPARE(boxes.texts.size(), 1);
     QVERIFY2(boxes.texts[0].contains(tempZips().value(0)), qPrintable(boxes.texts[0]));
     QFile::remove(ProgramFolder::file("Backup/Temp/" + tempZips().value(0)));
@@ -416,7 +416,7 @@ void TestReviewTransferDialogs::emailFailureKeepsArchive() {
 void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     const QString folder = m_dir.filePath("import");
     QDir().mkpath(folder);
-    QVERIFY(dmReviewTransfers()->WriteArchive({kN0}, folder + "/b-transfer.zip"));
+    QVERIFY(dmReviewTransfers()->WriteArchive({kDialogsN0}, folder + "/b-transfer.zip"));
     writeTestZip(folder + "/a-other.zip", {{"backup.info", "[Backup]"}});
     writeTestZip(folder + "/c-badkey.zip",
                  {{"Transfer.info", "[Transfer]\r\nRavloVersion=6.5.0\r\n"},
@@ -483,13 +483,14 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
     QCOMPARE(boxes.texts.last(), QString("Nothing to Import."));
 
     // OK imports the ticked review.
-    m_app->db().execute("update REVIEW set NAME_ = 'OLD' where REVKEY = :K", {{"K", kN0}});
+    m_app->db().execute("update REVIEW set NAME_ = 'OLD' where REVKEY = :K", {{"K", kDialogsN0}});
     QVERIFY(chooseFile(d, "b-transfer.zip"));
     Controls::click(ok);
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join('\n')));
-    QCOMPARE(
-        m_app->db().value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kN0}}).toString(),
-        QString("GRANITE PASS FREIGHT"));
+    QCOMPARE(m_app->db()
+                 .value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kDialogsN0}})
+                 .toString(),
+             QString("GRANITE PASS FREIGHT"));
 }
 
 QTEST_MAIN(TestReviewTransferDialogs)

@@ -41,7 +41,7 @@ const QString kObrien = QStringLiteral("3F0ZZ045AA");
 const QString kQuoteKey = QStringLiteral("Q'045");
 const QString kBare = QStringLiteral("3F1ZZ045AA");
 
-QVariantMap row(std::initializer_list<std::pair<const char*, QVariant>> values) {
+QVariantMap statusRow(std::initializer_list<std::pair<const char*, QVariant>> values) {
     QVariantMap m;
     for (const auto& [k, v] : values) m.insert(QString::fromLatin1(k), v);
     return m;
@@ -198,53 +198,57 @@ void TestPartReports::refusals_data() {
     const QString partAFirst = "report Part A - General must be printed before this report.";
     const QString none;
     QTest::newRow("A incomplete")
-        << "TrptPartA" << row({{"S_A", "I"}})
+        << "TrptPartA" << statusRow({{"S_A", "I"}})
         << "Part A data is incomplete.  Please finish entering in the data.";
     for (const char* s : {"C", "P", "N"})
-        QTest::addRow("A %s", s) << "TrptPartA" << row({{"S_A", s}}) << none;
+        QTest::addRow("A %s", s) << "TrptPartA" << statusRow({{"S_A", s}}) << none;
     // An empty or missing status is an incomplete part wherever a report tests it.
     const QString aIncomplete = "Part A data is incomplete.  Please finish entering in the data.";
-    QTest::newRow("A empty") << "TrptPartA" << row({{"S_A", ""}}) << aIncomplete;
-    QTest::newRow("A null") << "TrptPartA" << row({{"S_A", QVariant()}}) << aIncomplete;
-    QTest::newRow("A blank") << "TrptPartA" << row({{"S_A", " "}}) << aIncomplete;
-    QTest::newRow("CT A empty") << "TrptPartA_CT" << row({{"S_A", ""}, {"S_CTFR", "C"}})
+    QTest::newRow("A empty") << "TrptPartA" << statusRow({{"S_A", ""}}) << aIncomplete;
+    QTest::newRow("A null") << "TrptPartA" << statusRow({{"S_A", QVariant()}}) << aIncomplete;
+    QTest::newRow("A blank") << "TrptPartA" << statusRow({{"S_A", " "}}) << aIncomplete;
+    QTest::newRow("CT A empty") << "TrptPartA_CT" << statusRow({{"S_A", ""}, {"S_CTFR", "C"}})
                                 << partAFirst;
-    QTest::newRow("CT empty") << "TrptPartA_CT" << row({{"S_A", "P"}, {"S_CTFR", ""}})
+    QTest::newRow("CT empty") << "TrptPartA_CT" << statusRow({{"S_A", "P"}, {"S_CTFR", ""}})
                               << "CTFR data is incomplete.  Please finish entering in the data.";
-    QTest::newRow("B A empty") << "TrptPartBViolations" << row({{"S_A", ""}, {"S_B", "C"}})
+    QTest::newRow("B A empty") << "TrptPartBViolations" << statusRow({{"S_A", ""}, {"S_B", "C"}})
                                << partAFirst;
-    QTest::newRow("B empty") << "TrptPartBViolations" << row({{"S_A", "P"}, {"S_B", ""}})
+    QTest::newRow("B empty") << "TrptPartBViolations" << statusRow({{"S_A", "P"}, {"S_B", ""}})
                              << "Part B data is incomplete.  Please finish entering in the data.";
     QTest::newRow("Rcmd empty")
-        << "TrptPartBRcmd" << row({{"S_RCMD", ""}})
+        << "TrptPartBRcmd" << statusRow({{"S_RCMD", ""}})
         << "Recommendation data is incomplete.  Please finish entering in the data.";
     QTest::newRow("audit empty")
-        << "TrptSafetyAudit" << row({{"S_B", ""}})
+        << "TrptSafetyAudit" << statusRow({{"S_B", ""}})
         << "Safety Audit data is incomplete.  Please finish entering in the data.";
     QTest::newRow("SCR empty")
-        << "TrptSCRAnswers" << row({{"S_SCR", ""}})
+        << "TrptSCRAnswers" << statusRow({{"S_SCR", ""}})
         << "Security Contact data is incomplete.  Please finish entering in the data.";
     QTest::newRow("result after B empty")
-        << "TrptSAResult" << row({{"S_B", ""}})
+        << "TrptSAResult" << statusRow({{"S_B", ""}})
         << "The Part B report must be printed before this report.";
-    QTest::newRow("CT A I") << "TrptPartA_CT" << row({{"S_A", "I"}, {"S_CTFR", "C"}}) << partAFirst;
-    QTest::newRow("CT A C") << "TrptPartA_CT" << row({{"S_A", "C"}, {"S_CTFR", "I"}}) << partAFirst;
+    QTest::newRow("CT A I") << "TrptPartA_CT" << statusRow({{"S_A", "I"}, {"S_CTFR", "C"}})
+                            << partAFirst;
+    QTest::newRow("CT A C") << "TrptPartA_CT" << statusRow({{"S_A", "C"}, {"S_CTFR", "I"}})
+                            << partAFirst;
     QTest::newRow("CT incomplete")
-        << "TrptPartA_CT" << row({{"S_A", "P"}, {"S_CTFR", "I"}})
+        << "TrptPartA_CT" << statusRow({{"S_A", "P"}, {"S_CTFR", "I"}})
         << "CTFR data is incomplete.  Please finish entering in the data.";
-    QTest::newRow("CT after A N") << "TrptPartA_CT" << row({{"S_A", "N"}, {"S_CTFR", "C"}}) << none;
-    QTest::newRow("B A C") << "TrptPartBViolations" << row({{"S_A", "C"}, {"S_B", "C"}})
+    QTest::newRow("CT after A N") << "TrptPartA_CT" << statusRow({{"S_A", "N"}, {"S_CTFR", "C"}})
+                                  << none;
+    QTest::newRow("B A C") << "TrptPartBViolations" << statusRow({{"S_A", "C"}, {"S_B", "C"}})
                            << partAFirst;
     QTest::newRow("B incomplete")
-        << "TrptPartBViolations" << row({{"S_A", "P"}, {"S_B", "I"}})
+        << "TrptPartBViolations" << statusRow({{"S_A", "P"}, {"S_B", "I"}})
         << "Part B data is incomplete.  Please finish entering in the data.";
-    QTest::newRow("B ok") << "TrptPartBViolations" << row({{"S_A", "N"}, {"S_B", "C"}}) << none;
+    QTest::newRow("B ok") << "TrptPartBViolations" << statusRow({{"S_A", "N"}, {"S_B", "C"}})
+                          << none;
     QTest::newRow("Rcmd I")
-        << "TrptPartBRcmd" << row({{"S_RCMD", "I"}})
+        << "TrptPartBRcmd" << statusRow({{"S_RCMD", "I"}})
         << "Recommendation data is incomplete.  Please finish entering in the data.";
-    QTest::newRow("Rcmd C") << "TrptPartBRcmd" << row({{"S_RCMD", "C"}}) << none;
+    QTest::newRow("Rcmd C") << "TrptPartBRcmd" << statusRow({{"S_RCMD", "C"}}) << none;
     const auto c = [](const char* a, const char* b, const char* r, const char* cc) {
-        return row({{"S_A", a}, {"S_B", b}, {"S_RCMD", r}, {"S_C", cc}});
+        return statusRow({{"S_A", a}, {"S_B", b}, {"S_RCMD", r}, {"S_C", cc}});
     };
     QTest::newRow("C A")
         << "TrptPartC" << c("C", "P", "P", "C")
@@ -371,17 +375,20 @@ void TestPartReports::partATexts() {
     QVERIFY(!ShowsDriverBlock("H"));
     QVERIFY(ShowsDriverBlock("C"));
     const OperationTexts ops = Operations(
-        row({{"CAROPER1", "X"}, {"CAROPER4", "X"}, {"CAROPER3", "X"}, {"SHPOPER2", "X"}}));
+        statusRow({{"CAROPER1", "X"}, {"CAROPER4", "X"}, {"CAROPER3", "X"}, {"SHPOPER2", "X"}}));
     QCOMPARE(ops.carrierInter, QString("HM"));
     QCOMPARE(ops.carrierIntra, QString("Non-HM"));
     QCOMPARE(ops.shipperInter, QString("N/A"));
     QCOMPARE(ops.shipperIntra, QString("HM"));
     QCOMPARE(ops.cargoTank, QString("N/A"));
     // Whole country codes only: "S" and "S G" are no part of the list any more.
-    QCOMPARE(StateNumber(row({{"COUNTRY", "GU"}, {"ST_NUM", "7"}})).title, QString("State #:"));
-    QCOMPARE(StateNumber(row({{"COUNTRY", "S"}, {"ST_NUM", "7"}})).number, QString());
-    QCOMPARE(StateNumber(row({{"COUNTRY", "MX"}, {"RFC_NUM", "R1"}})).title, QString("RFC #:"));
-    QCOMPARE(StateNumber(row({{"COUNTRY", "CA"}, {"CANADA_NUM", QVariant()}})).title, QString());
+    QCOMPARE(StateNumber(statusRow({{"COUNTRY", "GU"}, {"ST_NUM", "7"}})).title,
+             QString("State #:"));
+    QCOMPARE(StateNumber(statusRow({{"COUNTRY", "S"}, {"ST_NUM", "7"}})).number, QString());
+    QCOMPARE(StateNumber(statusRow({{"COUNTRY", "MX"}, {"RFC_NUM", "R1"}})).title,
+             QString("RFC #:"));
+    QCOMPARE(StateNumber(statusRow({{"COUNTRY", "CA"}, {"CANADA_NUM", QVariant()}})).title,
+             QString());
     QCOMPARE(InactivationReason("5"), QString("Out-of-Business"));
     QCOMPARE(InactivationReason("7"), QString("7"));
     QCOMPARE(Interstate("N"), QString("Intrastate"));
@@ -395,28 +402,28 @@ void TestPartReports::partATexts() {
 void TestPartReports::addressCityLine_data() {
     QTest::addColumn<QVariantMap>("address");
     QTest::addColumn<QString>("line");
-    QTest::newRow("US") << row({{"CITY", " Springfield "},
-                                {"STATE", "MO"},
-                                {"ZIP_CODE", "64101 "},
-                                {"COUNTRY", "US"},
-                                {"COUNTRY_NAME", "United States"}})
+    QTest::newRow("US") << statusRow({{"CITY", " Springfield "},
+                                      {"STATE", "MO"},
+                                      {"ZIP_CODE", "64101 "},
+                                      {"COUNTRY", "US"},
+                                      {"COUNTRY_NAME", "United States"}})
                         << "Springfield, MO 64101     ";
-    QTest::newRow("MX colonia") << row({{"CITY", "Monterrey"},
-                                        {"STATE", "NL"},
-                                        {"ZIP_CODE", "64000"},
-                                        {"COUNTRY", "MX"},
-                                        {"COUNTRY_NAME", "Mexico"},
-                                        {"COLONIA", "Centro "}})
+    QTest::newRow("MX colonia") << statusRow({{"CITY", "Monterrey"},
+                                              {"STATE", "NL"},
+                                              {"ZIP_CODE", "64000"},
+                                              {"COUNTRY", "MX"},
+                                              {"COUNTRY_NAME", "Mexico"},
+                                              {"COLONIA", "Centro "}})
                                 << "Monterrey, NL 64000    MEXICO Centro";
-    QTest::newRow("other country drops state") << row({{"CITY", "Bern"},
-                                                       {"STATE", "BE"},
-                                                       {"ZIP_CODE", "3000"},
-                                                       {"COUNTRY", "CH"},
-                                                       {"COUNTRY_NAME", "Switzerland"}})
+    QTest::newRow("other country drops state") << statusRow({{"CITY", "Bern"},
+                                                             {"STATE", "BE"},
+                                                             {"ZIP_CODE", "3000"},
+                                                             {"COUNTRY", "CH"},
+                                                             {"COUNTRY_NAME", "Switzerland"}})
                                                << "Bern,  3000    SWITZERLAND ";
     QTest::newRow("country unknown")
-        << row({{"CITY", "X"}, {"ZIP_CODE", "1"}, {"COUNTRY", "QQ"}}) << "X,  1    QQ ";
-    QTest::newRow("no city") << row({{"CITY", QVariant()}, {"COUNTRY", "US"}}) << "";
+        << statusRow({{"CITY", "X"}, {"ZIP_CODE", "1"}, {"COUNTRY", "QQ"}}) << "X,  1    QQ ";
+    QTest::newRow("no city") << statusRow({{"CITY", QVariant()}, {"COUNTRY", "US"}}) << "";
 }
 
 void TestPartReports::addressCityLine() {
@@ -426,13 +433,13 @@ void TestPartReports::addressCityLine() {
 }
 
 void TestPartReports::cargoTankLists() {
-    const CargoTankLists l = CargoTank(row({{"CTF_TYPE1", "L"},
-                                            {"CTF_TYPE2", "X"},
-                                            {"CTF_TYPE6", "S"},
-                                            {"INSP_V", "1"},
-                                            {"INSP_I", "0"},
-                                            {"INSP_M", "Y"},
-                                            {"MFG_TYPE2", "1"}}));
+    const CargoTankLists l = CargoTank(statusRow({{"CTF_TYPE1", "L"},
+                                                  {"CTF_TYPE2", "X"},
+                                                  {"CTF_TYPE6", "S"},
+                                                  {"INSP_V", "1"},
+                                                  {"INSP_I", "0"},
+                                                  {"INSP_M", "Y"},
+                                                  {"MFG_TYPE2", "1"}}));
     QCOMPARE(l.facilities, QStringList({"Manufacturing", "DCE"}));
     QCOMPARE(l.sizes, QStringList({"L", "S"}));
     QCOMPARE(l.inspections,
@@ -442,20 +449,20 @@ void TestPartReports::cargoTankLists() {
         EngineeringAnalysis(row(
             {{"ENGANAL", "1"}, {"ENGA_BEG", QDate(2026, 1, 2)}, {"ENGA_END", QDate(2026, 3, 4)}})),
         QString("Yes    01/02/2026 - 03/04/2026"));
-    QCOMPARE(EngineeringAnalysis(row({{"ENGANAL", "0"}})), QString("No"));
+    QCOMPARE(EngineeringAnalysis(statusRow({{"ENGANAL", "0"}})), QString("No"));
     QCOMPARE(CheckMark("Y"), QString("\u2714"));
     QCOMPARE(CheckMark("N"), QString());
 }
 
 void TestPartReports::partBSections() {
-    SectionLines s = Sections(row({{"FEDSTATE", "S"},
-                                   {"SECTION1_S", "12.1"},
-                                   {"SECTION2_S", "12.2"},
-                                   {"SECTION1_F", "395.8(a)"}}));
+    SectionLines s = Sections(statusRow({{"FEDSTATE", "S"},
+                                         {"SECTION1_S", "12.1"},
+                                         {"SECTION2_S", "12.2"},
+                                         {"SECTION1_F", "395.8(a)"}}));
     QCOMPARE(s.source, QString("STATE"));
     QCOMPARE(s.lines,
              QStringList({"Primary: 12.1", "Secondary: 12.2", "CFR Equivalent: 395.8(a)"}));
-    s = Sections(row({{"FEDSTATE", "F"}, {"SECTION1_F", "391.51"}, {"SECTION2_F", " "}}));
+    s = Sections(statusRow({{"FEDSTATE", "F"}, {"SECTION1_F", "391.51"}, {"SECTION2_F", " "}}));
     QCOMPARE(s.source, QString("FEDERAL"));
     QCOMPARE(s.lines, QStringList({"Primary: 391.51"}));
     QCOMPARE(CriticalMark("B"), QString("ACUTE"));
@@ -537,14 +544,14 @@ void TestPartReports::explanationDocument() {
 }
 
 void TestPartReports::ratingBlock() {
-    RatingBlock b = PartBRating(row({{"P_RATING", "U"},
-                                     {"CAROPER1", "X"},
-                                     {"UNFIT_RULE", "4"},
-                                     {"PERMIT_REQUIRED", "T"},
-                                     {"MILETOT", 1250000},
-                                     {"ACCIDENT", QVariant()},
-                                     {"ACC_PRATE1", 999.99},
-                                     {"REASON1", "2"}}));
+    RatingBlock b = PartBRating(statusRow({{"P_RATING", "U"},
+                                           {"CAROPER1", "X"},
+                                           {"UNFIT_RULE", "4"},
+                                           {"PERMIT_REQUIRED", "T"},
+                                           {"MILETOT", 1250000},
+                                           {"ACCIDENT", QVariant()},
+                                           {"ACC_PRATE1", 999.99},
+                                           {"REASON1", "2"}}));
     QCOMPARE(b.document, QString("Unsat60HMP"));
     QCOMPARE(b.ratingText, QString("UNSATISFACTORY"));
     QVERIFY(b.showFactors);
@@ -553,11 +560,11 @@ void TestPartReports::ratingBlock() {
     QVERIFY(b.showRate && b.showRateNotice);
     QCOMPARE(b.accidentRate, QString("999.99"));
     QVERIFY(b.showFocusedNotice);
-    b = PartBRating(row({{"P_RATING", QVariant()}, {"ACC_PRATE1", 999.98}}));
+    b = PartBRating(statusRow({{"P_RATING", QVariant()}, {"ACC_PRATE1", 999.98}}));
     QCOMPARE(b.ratingText, QString("This Review is not Rated."));
     QVERIFY(!b.showFactors);
     QVERIFY(b.showRate && !b.showRateNotice);
-    b = PartBRating(row({{"P_RATING", ""}, {"ACC_PRATE1", QVariant()}}));
+    b = PartBRating(statusRow({{"P_RATING", ""}, {"ACC_PRATE1", QVariant()}}));
     QVERIFY(!b.showRate);
     QVERIFY(!b.showFactors);
 }
@@ -572,25 +579,29 @@ void TestPartReports::partCTexts() {
     QCOMPARE(UnfitRule("5"), QString());
     QCOMPARE(UnfitRule("7"), QString());
     QCOMPARE(UnfitRule(""), QString());
-    QCOMPARE(ComplianceNumber(row({{"REASON1", "4"}, {"COMPLNUMB", "CN1"}})), QString("CN1"));
-    QCOMPARE(ComplianceNumber(row({{"REASON1", "9"}, {"REASONOTH", "Other"}})), QString("Other"));
-    QCOMPARE(ComplianceNumber(row({{"REASON1", "1"}, {"COMPLNUMB", "CN1"}})), QString());
-    QCOMPARE(ProsecutionNumber(row({{"ACTION1", "7"}, {"PROSCNUMB", "P1"}})), QString("P1"));
-    QCOMPARE(ProsecutionNumber(row({{"ACTION1", "6"}, {"STATEPROSECNUMB", "S1"}})), QString("S1"));
-    QCOMPARE(ProsecutionNumber(row({{"ACTION1", "1"}, {"PROSCNUMB", "P1"}})), QString());
+    QCOMPARE(ComplianceNumber(statusRow({{"REASON1", "4"}, {"COMPLNUMB", "CN1"}})), QString("CN1"));
+    QCOMPARE(ComplianceNumber(statusRow({{"REASON1", "9"}, {"REASONOTH", "Other"}})),
+             QString("Other"));
+    QCOMPARE(ComplianceNumber(statusRow({{"REASON1", "1"}, {"COMPLNUMB", "CN1"}})), QString());
+    QCOMPARE(ProsecutionNumber(statusRow({{"ACTION1", "7"}, {"PROSCNUMB", "P1"}})), QString("P1"));
+    QCOMPARE(ProsecutionNumber(statusRow({{"ACTION1", "6"}, {"STATEPROSECNUMB", "S1"}})),
+             QString("S1"));
+    QCOMPARE(ProsecutionNumber(statusRow({{"ACTION1", "1"}, {"PROSCNUMB", "P1"}})), QString());
 }
 
 void TestPartReports::streamlinedQuestion_data() {
     QTest::addColumn<QVariantMap>("review");
     QTest::addColumn<bool>("asks");
-    QTest::newRow("C 395 N") << row({{"REVTYPE", "C"}, {"CAROPER1", "X"}, {"CK395", "N"}}) << true;
+    QTest::newRow("C 395 N") << statusRow({{"REVTYPE", "C"}, {"CAROPER1", "X"}, {"CK395", "N"}})
+                             << true;
     QTest::newRow("J shipper 391 N")
-        << row({{"REVTYPE", "J"}, {"SHPOPER1", "X"}, {"CK391", "N"}}) << true;
-    QTest::newRow("all marked") << row({{"REVTYPE", "G"}, {"CAROPER4", "X"}, {"CK391", "C"}})
+        << statusRow({{"REVTYPE", "J"}, {"SHPOPER1", "X"}, {"CK391", "N"}}) << true;
+    QTest::newRow("all marked") << statusRow({{"REVTYPE", "G"}, {"CAROPER4", "X"}, {"CK391", "C"}})
                                 << false;
-    QTest::newRow("intrastate") << row({{"REVTYPE", "C"}, {"CAROPER2", "X"}, {"CK395", "N"}})
+    QTest::newRow("intrastate") << statusRow({{"REVTYPE", "C"}, {"CAROPER2", "X"}, {"CK395", "N"}})
                                 << false;
-    QTest::newRow("type N") << row({{"REVTYPE", "N"}, {"CAROPER1", "X"}, {"CK395", "N"}}) << false;
+    QTest::newRow("type N") << statusRow({{"REVTYPE", "N"}, {"CAROPER1", "X"}, {"CK395", "N"}})
+                            << false;
 }
 
 void TestPartReports::streamlinedQuestion() {

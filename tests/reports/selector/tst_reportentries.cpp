@@ -34,8 +34,8 @@
 namespace {
 // A compliance review whose parts are all incomplete, so that every
 // required report refuses with its reason, and a safety audit.
-const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
-const QString kAudit = QStringLiteral("S44X60ZZ000AA");
+const QString kEntriesCompliance = QStringLiteral("S44X63ZZ000AA");
+const QString kEntriesAudit = QStringLiteral("S44X60ZZ000AA");
 
 // What each report the selector lists brings up: its report window under
 // the registered caption, or the refusal of its prerequisite test.
@@ -70,8 +70,8 @@ void TestReportEntries::initTestCase() {
     db.execute(
         "update REVIEW set S_A = 'I', S_B = 'I', S_C = 'I', S_RCMD = 'I', S_TOV = 'I', "
         "S_COMPLETE = 'C' where REVKEY = :K",
-        {{"K", kCompliance}});
-    db.execute("update REVIEW set S_COMPLETE = 'C' where REVKEY = :K", {{"K", kAudit}});
+        {{"K", kEntriesCompliance}});
+    db.execute("update REVIEW set S_COMPLETE = 'C' where REVKEY = :K", {{"K", kEntriesAudit}});
     db.commitRetaining();
 }
 
@@ -201,7 +201,7 @@ void TestReportEntries::everyReportFromEveryEntry_data() {
          {"box: Part A report must be printed before the Part C report can be printed."}},
     };
     for (const char* entry : {"review window", "start page", "review list"}) {
-        QTest::addRow("%s, compliance review", entry) << entry << kCompliance << compliance;
+        QTest::addRow("%s, compliance review", entry) << entry << kEntriesCompliance << compliance;
     }
     const Refusals audit{
         {"Part B - Questions & Answers",
@@ -214,7 +214,7 @@ void TestReportEntries::everyReportFromEveryEntry_data() {
          {"box: Part A report must be printed before the Part C report can be printed."}},
         {"Violations by Section #", noDriverChecked},
     };
-    QTest::addRow("review list, safety audit") << "review list" << kAudit << audit;
+    QTest::addRow("review list, safety audit") << "review list" << kEntriesAudit << audit;
 }
 
 void TestReportEntries::everyReportFromEveryEntry() {
@@ -261,7 +261,7 @@ void TestReportEntries::selectorCommands() {
     auto* selector = new TdlgReportSelector(&m_shell->main());
     selector->setAttribute(Qt::WA_DeleteOnClose, false);
     std::unique_ptr<TdlgReportSelector> owned(selector);
-    selector->Prepare(kCompliance, QString(), QStringLiteral("C"), QStringLiteral("Z"));
+    selector->Prepare(kEntriesCompliance, QString(), QStringLiteral("C"), QStringLiteral("Z"));
     selector->show();
     NAMED(tree, QTreeWidget, selector, "ReportsTree");
     NAMED(btnRun, QPushButton, selector, "btnRun");

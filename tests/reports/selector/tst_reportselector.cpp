@@ -35,8 +35,8 @@
 
 namespace {
 
-const QString kCompliance = QStringLiteral("3E9ZZ000AA");  // C
-const QString kInactivation = QStringLiteral("3ECZZ000AA");
+const QString kSelectorCompliance = QStringLiteral("3E9ZZ000AA");  // C
+const QString kSelectorInactivation = QStringLiteral("3ECZZ000AA");
 const QString kNewEntrant = QStringLiteral("3JSZZ000AA");  // A/N
 
 // A stand-in for any report: one page showing its title, or no data when the
@@ -271,7 +271,7 @@ void TestReportSelector::treeContents() {
     QFETCH(QStringList, required);
     QFETCH(QStringList, supplementalHas);
     QFETCH(QStringList, supplementalLacks);
-    auto d = make(kCompliance, type, sub, scr);
+    auto d = make(kSelectorCompliance, type, sub, scr);
     NAMED(reports, QTreeWidget, d.get(), "ReportsTree");
     QTreeWidgetItem* supplementalNode = reports->topLevelItem(1);
     QCOMPARE(childTexts(reports->topLevelItem(0)), required);
@@ -323,9 +323,9 @@ void TestReportSelector::statusColumnAndColours() {
     db().execute(
         "update REVIEW set S_A = 'P', S_B = 'N', S_RCMD = 'C', S_C = NULL "
         "where REVKEY = :K",
-        {{"K", kCompliance}});
+        {{"K", kSelectorCompliance}});
     db().commitRetaining();
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     NAMED(reports, QTreeWidget, d.get(), "ReportsTree");
     NAMED(btnRun, QPushButton, d.get(), "btnRun");
     QTreeWidgetItem* requiredNode = reports->topLevelItem(0);
@@ -386,7 +386,7 @@ void TestReportSelector::sequenceMatrix_data() {
     QTest::addColumn<QStringList>("after");  // seq:part:file:uploaded
     const QString rcmd = "Part B - Recommendations";
     const QString amended = "Is this an amended review/audit?";
-    const QString c = kCompliance;
+    const QString c = kSelectorCompliance;
     QTest::newRow("first run") << c << "C" << rcmd << QStringList{} << false << QStringList{}
                                << QStringList{"1:Combo:" + c + "_combo_001.pdf:F"};
     // A rewritten file is one not sent yet.
@@ -403,7 +403,7 @@ void TestReportSelector::sequenceMatrix_data() {
         << c << "C" << rcmd << QStringList{"1:Combo:F", "2:InActive:F"} << false
         << QStringList{amended}
         << QStringList{"1:Combo:" + c + "_combo_001.pdf:F", "2:InActive:" + c + "_002.pdf:F"};
-    const QString k = kInactivation;
+    const QString k = kSelectorInactivation;
     const QString over = "Overwrite the Inactivation report?";
     QTest::newRow("first inactivation")
         << k << "I"
@@ -528,7 +528,7 @@ void TestReportSelector::damagedPartKeepsPreviousCombined() {
 
 void TestReportSelector::cancelledOrRefusedWritesNothing() {
     for (const char* title : {"Part B - Recommendations", "Part C - Summary"}) {
-        auto d = make(kCompliance, "C");
+        auto d = make(kSelectorCompliance, "C");
         d->ExecuteReport = [](TbaseReport& r, const QString&, bool) {
             r.Cancelled = true;
             return false;
@@ -537,32 +537,32 @@ void TestReportSelector::cancelledOrRefusedWritesNothing() {
         run(*d);
     }
     // A "no data" stop is not a run either.
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     d->ExecuteReport = [](TbaseReport&, const QString&, bool) { return false; };
     QVERIFY(select(*d, "Table of Violations"));
     run(*d);
-    QVERIFY(trackingRows(kCompliance).isEmpty());
+    QVERIFY(trackingRows(kSelectorCompliance).isEmpty());
     QVERIFY(!QDir(ProgramFolder::file("PDF")).exists() ||
             QDir(ProgramFolder::file("PDF")).isEmpty());
     QVERIFY(m_questions.isEmpty());
 }
 
 void TestReportSelector::statusCopiesAndNoDataParts() {
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     for (const char* title : {"Part C - Summary", "Table of Violations"}) {
         QVERIFY(select(*d, title));
         run(*d);
     }
-    QVERIFY(QFile::exists(pdf(kCompliance + "_S_C.pdf")));
-    QVERIFY(QFile::exists(pdf(kCompliance + "_S_TOV.pdf")));
-    QVERIFY(trackingRows(kCompliance).isEmpty());
+    QVERIFY(QFile::exists(pdf(kSelectorCompliance + "_S_C.pdf")));
+    QVERIFY(QFile::exists(pdf(kSelectorCompliance + "_S_TOV.pdf")));
+    QVERIFY(trackingRows(kSelectorCompliance).isEmpty());
     // A part without data is told, not merged; with no part at all nothing
     // is recorded.
     TrptStandIn::Empty = {"Part B - Violations"};
     QVERIFY(select(*d, "Part B - Recommendations"));
     run(*d);
     QCOMPARE(m_s->messages, QStringList{"There is no data to print for this report."});
-    const QString text = PdfText::OfFile(pdf(kCompliance + "_combo_001.pdf"));
+    const QString text = PdfText::OfFile(pdf(kSelectorCompliance + "_combo_001.pdf"));
     QVERIFY(text.contains("Part A - General"));
     QVERIFY(!text.contains("Part B - Violations"));
     TrptStandIn::Empty = {"Part A - General", "Part B - Violations", "Part B - Recommendations"};
@@ -572,12 +572,13 @@ void TestReportSelector::statusCopiesAndNoDataParts() {
     QCOMPARE(m_s->messages.size(), 4);
     QCOMPARE(m_s->messages.last(),
              "No report of the review printed a PDF file, so the combined review PDF \"" +
-                 kCompliance + "_combo_002.pdf\" was not written.");
-    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
+                 kSelectorCompliance + "_combo_002.pdf\" was not written.");
+    QCOMPARE(trackingRows(kSelectorCompliance),
+             QStringList{"1:Combo:" + kSelectorCompliance + "_combo_001.pdf:F"});
 }
 
 void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     d->show();
     QVERIFY(QTest::qWaitForWindowExposed(d.get()));
     // The caption with the carrier's name fits beside the title bar's buttons.
@@ -619,11 +620,11 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     QCOMPARE(statusLine->text(), QString());
     QVERIFY(select(*d, "Table of Violations"));
     run(*d);
-    QVERIFY2(statusLine->text().contains(pdf(kCompliance + "_S_TOV.pdf")),
+    QVERIFY2(statusLine->text().contains(pdf(kSelectorCompliance + "_S_TOV.pdf")),
              qPrintable(statusLine->text()));
     QVERIFY(select(*d, "Part B - Recommendations"));
     run(*d);
-    QVERIFY2(statusLine->text().contains(pdf(kCompliance + "_combo_001.pdf")),
+    QVERIFY2(statusLine->text().contains(pdf(kSelectorCompliance + "_combo_001.pdf")),
              qPrintable(statusLine->text()));
 }
 
@@ -631,19 +632,19 @@ void TestReportSelector::unwritableFolderIsNamed() {
     QFile blocker(ProgramFolder::file("PDF"));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     QVERIFY(select(*d, "Part B - Recommendations"));
     run(*d);
     QFile::remove(ProgramFolder::file("PDF"));
     QCOMPARE(m_s->messages, QStringList{"The PDF folder \"" + ProgramFolder::file("PDF") +
                                         "\" cannot be written."});
-    QVERIFY(trackingRows(kCompliance).isEmpty());
+    QVERIFY(trackingRows(kSelectorCompliance).isEmpty());
 }
 
 void TestReportSelector::fullDiskRecordsNoCombinedPdf_data() {
     QTest::addColumn<QString>("failing");  // the file the disk cannot take
-    QTest::newRow("combined file") << kCompliance + "_combo_001.pdf";
-    QTest::newRow("a part's file") << kCompliance + "_S_A_001.pdf";
+    QTest::newRow("combined file") << kSelectorCompliance + "_combo_001.pdf";
+    QTest::newRow("a part's file") << kSelectorCompliance + "_S_A_001.pdf";
 }
 
 // A disk that fills while the combined review PDF is made: the file and the
@@ -651,16 +652,16 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf_data() {
 // would send what stands under the name), and no file is left cut short.
 void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
     QFETCH(QString, failing);
-    const QString combo = pdf(kCompliance + "_combo_001.pdf");
+    const QString combo = pdf(kSelectorCompliance + "_combo_001.pdf");
     const QString refused = SafeFile::failureText(pdf(failing), qt_error_string(ENOSPC));
-    auto d = make(kCompliance, "C");
+    auto d = make(kSelectorCompliance, "C");
     QVERIFY(select(*d, "Part B - Recommendations"));
     {
         const SafeFileFault fault(failing, 1000);
         run(*d);
     }
     QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
-    QVERIFY(trackingRows(kCompliance).isEmpty());
+    QVERIFY(trackingRows(kSelectorCompliance).isEmpty());
     QVERIFY(!QFile::exists(combo));
     QVERIFY(QDir(ProgramFolder::file("PDF"))
                 .entryList({"*.part"}, QDir::Files | QDir::Hidden)
@@ -670,7 +671,8 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
     m_s->messages.clear();
     run(*d);
     QVERIFY2(m_s->messages.isEmpty(), qPrintable(m_s->messages.join('\n')));
-    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:F"});
+    QCOMPARE(trackingRows(kSelectorCompliance),
+             QStringList{"1:Combo:" + kSelectorCompliance + "_combo_001.pdf:F"});
     db().execute("update PDFTRACKING set UPLOADED = 'T', DATE_CREATED = :D",
                  {{"D", QDateTime(QDate(2020, 1, 1), QTime(8, 0))}});
     db().commitRetaining();
@@ -683,7 +685,8 @@ void TestReportSelector::fullDiskRecordsNoCombinedPdf() {
         run(*d);  // not amended: the same sequence, its row rewritten on success
     }
     QVERIFY2(m_s->messages.contains(refused), qPrintable(m_s->messages.join('\n')));
-    QCOMPARE(trackingRows(kCompliance), QStringList{"1:Combo:" + kCompliance + "_combo_001.pdf:T"});
+    QCOMPARE(trackingRows(kSelectorCompliance),
+             QStringList{"1:Combo:" + kSelectorCompliance + "_combo_001.pdf:T"});
     QCOMPARE(db().value("select DATE_CREATED from PDFTRACKING").toDateTime(),
              QDateTime(QDate(2020, 1, 1), QTime(8, 0)));
     QVERIFY(whole.open(QIODevice::ReadOnly));
@@ -747,7 +750,7 @@ void TestReportSelector::openedThroughTheHook() {
             }
     });
     ReviewHooks::ReviewContext c;
-    c.revKey = kCompliance;
+    c.revKey = kSelectorCompliance;
     c.reviewType = "C";
     QVERIFY(ReviewHooks::openReviewTarget("TdlgReportSelector", c));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

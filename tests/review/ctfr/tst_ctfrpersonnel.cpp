@@ -17,9 +17,9 @@
 #include "review/ctfr/TdmCTFR.h"
 
 namespace {
-const QString kF = QStringLiteral("S44X64ZZ000AA");  // engineer 5001, design "D-100"
-const QString kG = QStringLiteral("S44X65ZZ000AA");  // design "D-100" as well
-const QString kC = QStringLiteral("S44X63ZZ000AA");  // no cargo tank rows
+const QString kPersonnelF = QStringLiteral("S44X64ZZ000AA");  // engineer 5001, design "D-100"
+const QString kG = QStringLiteral("S44X65ZZ000AA");           // design "D-100" as well
+const QString kC = QStringLiteral("S44X63ZZ000AA");           // no cargo tank rows
 }  // namespace
 
 // The personnel and engineering data module, record dialogs and the
@@ -65,11 +65,11 @@ private:
 };
 
 void TestCtfrPersonnel::newRowDefaultsAndKeys() {
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     TdmCTFR dm;
     dm.qyCTFR_RI->open();
     dm.qyCTFR_RI->append();
-    QCOMPARE(dm.qyCTFR_RI->value("REVKEY").toString(), kF);
+    QCOMPARE(dm.qyCTFR_RI->value("REVKEY").toString(), kPersonnelF);
     for (const char* f : {"QUALIFIED", "INSP_V", "INSP_MAN", "INSP_MOD", "INSP_REP"})
         QCOMPARE(dm.qyCTFR_RI->value(f).toString(), QString("F"));
     dm.qyCTFR_RI->cancel();
@@ -105,7 +105,7 @@ void TestCtfrPersonnel::inspectorNameRequired_data() {
 
 void TestCtfrPersonnel::inspectorNameRequired() {
     QFETCH(bool, registered);
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     TdmCTFR dm;
     Query* ds = registered ? dm.qyCTFR_RI : dm.qyCTFR_AI;
     ds->open();
@@ -123,14 +123,14 @@ void TestCtfrPersonnel::inspectorNameRequired() {
     QCOMPARE(m_warnings.size(), 1);
     QCOMPARE(db().value(QStringLiteral("select count(*) from %1 where REVKEY = :R")
                             .arg(registered ? "CTFR_RI" : "CTFR_AI"),
-                        {{"R", kF}})
+                        {{"R", kPersonnelF}})
                  .toInt(),
              before + 1);
     delete d;
 }
 
 void TestCtfrPersonnel::newEngineerAndInHouse() {
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     TdmCTFR dm;
     dm.qyCTFRDCE->open();
     const int nextAddress = db().value("select max(KEY_ADDRESS) from ADDRESSES").toInt() + 1;
@@ -144,7 +144,7 @@ void TestCtfrPersonnel::newEngineerAndInHouse() {
     QVERIFY(!outside->isEnabled());
     QCOMPARE(address->value("KEY_ADDRESS").toInt(), nextAddress);
     QCOMPARE(address->value("KEY_ADDRESS_TYPE").toInt(), 7);
-    QCOMPARE(address->value("REVKEY").toString(), kF);
+    QCOMPARE(address->value("REVKEY").toString(), kPersonnelF);
     QCOMPARE(dm.qyCTFRDCE->value("KEY_ADDRESS").toInt(), nextAddress);
     Controls::click(inHouse);
     QVERIFY(outside->isEnabled());
@@ -163,7 +163,7 @@ void TestCtfrPersonnel::newEngineerAndInHouse() {
 }
 
 void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     TdmCTFR dm;
     dm.qyCTFRDCE->open();
     const int addresses = typeSevenAddresses();
@@ -188,12 +188,13 @@ void TestCtfrPersonnel::refusedOrFailedEngineerLeavesNoAddress() {
     Controls::trigger(d, "acCancel", __FILE__, __LINE__);
     delete d;
     QCOMPARE(typeSevenAddresses(), addresses);
-    QCOMPARE(db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kF}}).toInt(),
-             engineers);
+    QCOMPARE(
+        db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kPersonnelF}}).toInt(),
+        engineers);
 }
 
 void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     QWidget host;
     QPointer<TbrwCtfrEngineers> list = new TbrwCtfrEngineers(&host);
     list->setObjectName("brwEngineers");
@@ -217,7 +218,7 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     delete d;
     QCOMPARE(typeSevenAddresses(), addresses + 1);
     QCOMPARE(db().value("select STREET from ADDRESSES where KEY_ADDRESS = :A and REVKEY = :R",
-                        {{"A", address}, {"R", kF}})
+                        {{"A", address}, {"R", kPersonnelF}})
                  .toString(),
              QString("3 PINE RD"));
     QCOMPARE(
@@ -229,13 +230,16 @@ void TestCtfrPersonnel::engineerStoredAndDeletedWithAddress() {
     list->BrowseGrid->selectRowNumber(0);
     list->BrowseGrid->selectRowNumber(1);
     list->acDelete->trigger();
-    QCOMPARE(db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kF}}).toInt(), 0);
+    QCOMPARE(
+        db().value("select count(*) from CTFRDCE where REVKEY = :R", {{"R", kPersonnelF}}).toInt(),
+        0);
     QCOMPARE(typeSevenAddresses(), addresses - 1);
     QVERIFY(db().value("select count(*) from ADDRESSES where KEY_ADDRESS in (:A, 10043)",
                        {{"A", address}})
                 .toInt() == 0);
     // The review's own addresses stay.
-    QCOMPARE(db().value("select count(*) from ADDRESSES where REVKEY = :R", {{"R", kF}}).toInt(),
+    QCOMPARE(db().value("select count(*) from ADDRESSES where REVKEY = :R", {{"R", kPersonnelF}})
+                 .toInt(),
              2);
 }
 
@@ -245,14 +249,15 @@ void TestCtfrPersonnel::designNumbers_data() {
     QTest::addColumn<QString>("design");
     QTest::addColumn<QStringList>("warnings");
     const int add = TbaseRavloDialog::dmAdd;
-    QTest::newRow("missing") << kF << add << ""
+    QTest::newRow("missing") << kPersonnelF << add << ""
                              << QStringList{"A Manufacturer Design # is required."};
     QTest::newRow("duplicate in the review")
-        << kF << add << "D-100" << QStringList{"The Manufacturer Design # already exists."};
-    QTest::newRow("other case is new") << kF << add << "d-100" << QStringList{};
+        << kPersonnelF << add << "D-100"
+        << QStringList{"The Manufacturer Design # already exists."};
+    QTest::newRow("other case is new") << kPersonnelF << add << "d-100" << QStringList{};
     QTest::newRow("same number in another review") << kC << add << "D-100" << QStringList{};
     QTest::newRow("edited row keeps its number")
-        << kF << int(TbaseRavloDialog::dmEdit) << "D-100" << QStringList{};
+        << kPersonnelF << int(TbaseRavloDialog::dmEdit) << "D-100" << QStringList{};
 }
 
 void TestCtfrPersonnel::designNumbers() {
@@ -276,7 +281,7 @@ void TestCtfrPersonnel::designNumbers() {
 }
 
 void TestCtfrPersonnel::realsRefusedInTheirEdit() {
-    CurrentRevKey = kF;
+    CurrentRevKey = kPersonnelF;
     TdmCTFR dm;
     dm.qyCTFREng->open();
     QPointer<TdlgCtfrEngInfo> d =

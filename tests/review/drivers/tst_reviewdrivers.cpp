@@ -25,7 +25,7 @@
 #include "review/drivers/TdmDrgWks.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-03201");
+const QString kDriversRev = QStringLiteral("ZZ0000-03201");
 }
 
 // The review's driver list and driver dialog on the shared sample reviews.
@@ -69,7 +69,7 @@ void TestReviewDrivers::init() {
     }
     m_fx = std::make_unique<ReviewFixture>();
     m_app = std::make_unique<AppDataModule>(*m_fx);
-    CurrentRevKey = kRev;
+    CurrentRevKey = kDriversRev;
     m_messages.clear();
 }
 
@@ -116,18 +116,18 @@ void TestReviewDrivers::addToWorksheetTouchesOnlySelectedDrivers() {
     NAMED(addToHours, QAction, m_list, "acAddToHOS");
     NAMED(addToDq, QAction, m_list, "acAddToDQ");
     NAMED(addToMaintenance, QAction, m_list, "acAddToMnt");
-    QCOMPARE(m_list->BrowseDataset()->param("REVKEY").toString(), kRev);
+    QCOMPARE(m_list->BrowseDataset()->param("REVKEY").toString(), kDriversRev);
     QCOMPARE(m_list->BrowseDataset()->recordCount(), 6);
     // Nothing selected: nothing changes.
     m_list->BrowseGrid->unselectAll();
     addToHours->trigger();
-    QCOMPARE(flag(kRev, "00004", "HRS"), QString("F"));
+    QCOMPARE(flag(kDriversRev, "00004", "HRS"), QString("F"));
     // The key "A12" from an import works as any other.
     select({"00004", "A12"});
     addToHours->trigger();
-    QCOMPARE(flag(kRev, "00004", "HRS"), QString("T"));
-    QCOMPARE(flag(kRev, "A12", "HRS"), QString("T"));
-    QCOMPARE(flag(kRev, "00002", "HRS"), QString("1"));
+    QCOMPARE(flag(kDriversRev, "00004", "HRS"), QString("T"));
+    QCOMPARE(flag(kDriversRev, "A12", "HRS"), QString("T"));
+    QCOMPARE(flag(kDriversRev, "00002", "HRS"), QString("1"));
     QCOMPARE(flag("ZZ0000-03202", "00001", "HRS"), QString());
     select({"00001"});
     addToDq->trigger();
@@ -154,7 +154,7 @@ void TestReviewDrivers::addToWorksheetMeetingALockIsToldInWords() {
     // Another user is saving the driver: written, not yet committed.
     const auto other = m_fx->attachAgain();
     other->execute("update DRDATA set HRS = HRS where REVKEY = :R and DRKEY = '00004'",
-                   {{"R", kRev}});
+                   {{"R", kDriversRev}});
     addToHours->trigger();
     QCOMPARE(systemErrors, 0);
     // Told once, in the program's words, never in the engine's.
@@ -162,7 +162,7 @@ void TestReviewDrivers::addToWorksheetMeetingALockIsToldInWords() {
     QCOMPARE(plain.size(), 1);
     QVERIFY2(plain[0].startsWith("Another user"), qPrintable(plain[0]));
     other->rollback();
-    QCOMPARE(flag(kRev, "00004", "HRS"), QString("F"));
+    QCOMPARE(flag(kDriversRev, "00004", "HRS"), QString("F"));
 }
 
 void TestReviewDrivers::deleteRemovesExactlyTheirNotes_data() {
@@ -235,7 +235,7 @@ void TestReviewDrivers::zarvoHandOff() {
     NAMED(zarvoCommand, QAction, m_list, "acZARVO");
     zarvoCommand->trigger();
     QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
-    QCOMPARE(flag(kRev, "00001", "ZARVO"), marked ? QString("1") : QString());
+    QCOMPARE(flag(kDriversRev, "00001", "ZARVO"), marked ? QString("1") : QString());
     if (program == "start" && !selected.isEmpty())
         QCOMPARE(started, QStringList({exe, zarvo.path(), "ZARVOTmp.Dbf", "C", zarvo.path()}));
     if (program == "start" || program == "fail") {
@@ -247,7 +247,7 @@ void TestReviewDrivers::zarvoHandOff() {
             QCOMPARE(int(table.permissions() & 0x7077),
                      int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
-    QCOMPARE(flag(kRev, "00002", "ZARVO"), QString("1"));  // marked before, kept
+    QCOMPARE(flag(kDriversRev, "00002", "ZARVO"), QString("1"));  // marked before, kept
 }
 
 void TestReviewDrivers::flagColumnsDrawMarks() {
@@ -292,7 +292,7 @@ void TestReviewDrivers::dialogRefusesAndStoresDigits() {
     QCOMPARE(m_messages.size(), 1);
     const QVariantList row =
         db().rows("select SSN, SF, LEAVEDATE from DRDATA where REVKEY = :R and DRKEY = '00004'",
-                  {{"R", kRev}})
+                  {{"R", kDriversRev}})
             .value(0);
     QCOMPARE(row.value(0).toString(), QString("987654321"));
     QCOMPARE(row.value(1).toString(), QString("S"));  // intrastate, SF was empty
@@ -329,15 +329,17 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
     QCOMPARE(ds->value("NOT_DRIVER").toString(), QString("F"));
     QCOMPARE(db().value("select MEMO from NOTE where REVKEY = :R and SOURCE = 'DL' and SOURCE2 = "
                         "'00005'",
-                        {{"R", kRev}})
+                        {{"R", kDriversRev}})
                  .toString(),
              QString("Gus drives nights."));
-    QCOMPARE(
-        db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'", {{"R", kRev}})
-            .toString(),
-        QString("Gus"));
+    QCOMPARE(db().value("select FNAME from DRDATA where REVKEY = :R and DRKEY = '00005'",
+                        {{"R", kDriversRev}})
+                 .toString(),
+             QString("Gus"));
     Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
-    QCOMPARE(db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kRev}}).toInt(), 7);
+    QCOMPARE(
+        db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kDriversRev}}).toInt(),
+        7);
     delete dlg;
 }
 

@@ -22,7 +22,7 @@
 #include "review/drivers/ViolationsCompile.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-03201");
+const QString kDiscoveredRev = QStringLiteral("ZZ0000-03201");
 const QString kDqKey = QStringLiteral("391. 11(b)(  2)          1");
 }  // namespace
 
@@ -62,7 +62,7 @@ void TestViolationsDiscovered::init() {
     }
     m_fx = std::make_unique<ReviewFixture>();
     m_app = std::make_unique<AppDataModule>(*m_fx);
-    CurrentRevKey = kRev;
+    CurrentRevKey = kDiscoveredRev;
     m_messages.clear();
 }
 
@@ -92,7 +92,7 @@ TbrwViolationsDiscovered* TestViolationsDiscovered::openList() {
         m_messages << t;
         return true;
     };
-    m_list->OpenReview(kRev);
+    m_list->OpenReview(kDiscoveredRev);
     return m_list;
 }
 
@@ -102,11 +102,11 @@ QList<QVariantList> TestViolationsDiscovered::rows(const QString& where) {
         "INFORMATION, VIOLATION_DESCRIPTION, SECTION1, CRITICAL from "
         "VIOLATIONS_DISCOVERED where REVKEY = :R " +
             where + " order by VIOL_DISC_ID",
-        {{"R", kRev}});
+        {{"R", kDiscoveredRev}});
 }
 
 void TestViolationsDiscovered::compileGivesOneRowPerSourceRow() {
-    QCOMPARE(CompileWorksheetViolations(db(), kRev), 16);
+    QCOMPARE(CompileWorksheetViolations(db(), kDiscoveredRev), 16);
     QMap<QString, int> perSource;
     for (const QVariantList& r : rows({})) ++perSource[r.value(0).toString()];
     const QMap<QString, int> expected{{"DQ", 1},  {"HHG", 2},      {"D&A", 1},
@@ -126,12 +126,12 @@ void TestViolationsDiscovered::compileGivesOneRowPerSourceRow() {
     QCOMPARE(keys, QStringList({"390. 15(b)(  2)          1", "390. 15(b)(  1)          1",
                                 "390. 15(b)               1"}));
     // A table that is not empty gets no compile.
-    QCOMPARE(CompileWorksheetViolations(db(), kRev), -1);
-    QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 16);
+    QCOMPARE(CompileWorksheetViolations(db(), kDiscoveredRev), -1);
+    QCOMPARE(ViolationsDiscoveredCount(db(), kDiscoveredRev), 16);
 }
 
 void TestViolationsDiscovered::compileCompletesTheRows() {
-    CompileWorksheetViolations(db(), kRev);
+    CompileWorksheetViolations(db(), kDiscoveredRev);
     const QVariantList dq = rows("and WKS_SOURCE = 'DQ'").value(0);
     QCOMPARE(dq.value(1).toString(), kDqKey);
     QCOMPARE(dq.value(3).toString(), QString("F"));  // recorded federal and state: federal
@@ -166,7 +166,7 @@ void TestViolationsDiscovered::failureMidwayLeavesTableEmpty() {
     compile->trigger();
     QCOMPARE(m_messages.size(), 2);
     QCOMPARE(m_messages.last(), QString("disk full"));
-    QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
+    QCOMPARE(ViolationsDiscoveredCount(db(), kDiscoveredRev), 0);
     QVERIFY(compile->isEnabled());
     QCOMPARE(compile->shortcut(), QKeySequence(Qt::Key_F10));
 }
@@ -179,7 +179,7 @@ void TestViolationsDiscovered::availabilityFollowsTheTable() {
     QVERIFY(button->isEnabled());
     m_list->Confirm = [](const QString&) { return false; };
     compile->trigger();
-    QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
+    QCOMPARE(ViolationsDiscoveredCount(db(), kDiscoveredRev), 0);
     openList();
     compile = Controls::find<QAction>(m_list, "acGetViolations", __FILE__, __LINE__);
     QVERIFY(compile);
@@ -200,7 +200,7 @@ void TestViolationsDiscovered::availabilityFollowsTheTable() {
     QVERIFY(!compile->isEnabled());
     m_list->BrowseGrid->selectAll();
     m_list->acDelete->trigger();
-    QCOMPARE(ViolationsDiscoveredCount(db(), kRev), 0);
+    QCOMPARE(ViolationsDiscoveredCount(db(), kDiscoveredRev), 0);
     QVERIFY(compile->isEnabled());
     QCOMPARE(compile->shortcut(), QKeySequence(Qt::Key_F10));
 }
@@ -209,7 +209,7 @@ void TestViolationsDiscovered::rowAddedByHand() {
     openList();
     Dataset* ds = m_list->BrowseDataset();
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
-    dlg->RevKey = kRev;
+    dlg->RevKey = kDiscoveredRev;
     dlg->Inform = [this](const QString& t) { m_messages << t; };
     dlg->PrepareRecord(ds, TbaseRavloDialog::dmAdd);
     dlg->show();
@@ -240,10 +240,10 @@ void TestViolationsDiscovered::rowAddedByHand() {
 }
 
 void TestViolationsDiscovered::editKeepsTheSection() {
-    CompileWorksheetViolations(db(), kRev);
+    CompileWorksheetViolations(db(), kDiscoveredRev);
     openList();
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
-    dlg->RevKey = kRev;
+    dlg->RevKey = kDiscoveredRev;
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmEdit);
     dlg->show();
     NAMED(section, QComboBox, dlg, "cbSection");
@@ -254,7 +254,7 @@ void TestViolationsDiscovered::editKeepsTheSection() {
 }
 
 void TestViolationsDiscovered::gallery() {
-    CompileWorksheetViolations(db(), kRev);
+    CompileWorksheetViolations(db(), kDiscoveredRev);
     // Maximised in the main window's MDI area, as the program opens it.
     m_area->show();
     QApplication::processEvents();
@@ -281,7 +281,7 @@ void TestViolationsDiscovered::gallery() {
     cut = Gallery::cutTexts(grid, description);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join("; ")));
     QPointer<TdlgViolationsDiscovered> dlg = new TdlgViolationsDiscovered(m_list);
-    dlg->RevKey = kRev;
+    dlg->RevKey = kDiscoveredRev;
     dlg->PrepareRecord(m_list->BrowseDataset(), TbaseRavloDialog::dmAdd);
     Gallery::row("TdlgViolationsDiscovered", "Add Table of Violations Record",
                  [&]() -> QWidget* { return dlg; });

@@ -60,7 +60,7 @@ private:
 
 namespace {
 const QString kA = "S44X60ZZ000AA", kB = "S44X61ZZ000AA", kC = "S44X63ZZ000AA",
-              kF = "S44X64ZZ000AA", kG = "S44X65ZZ000AA";
+              kListF = "S44X64ZZ000AA", kListG = "S44X65ZZ000AA";
 }
 
 void TestReviewList::initTestCase() {
@@ -261,20 +261,20 @@ void TestReviewList::deleteTakesAllOfTheReview() {
     QMap<QString, int> kept;
     int cRows = 0;
     for (const QString& t : tables) {
-        kept[t] = countOf(t, kG);
+        kept[t] = countOf(t, kListG);
         cRows += countOf(t, kC);
     }
     QVERIFY(cRows > 3);
 
     const QString pdf = ProgramFolder::file("PDF");
     QDir().mkpath(pdf);
-    for (const QString& n : {kC + ".pdf", kC + "_2.ZIP", kC + ".txt", kG + ".pdf"}) {
+    for (const QString& n : {kC + ".pdf", kC + "_2.ZIP", kC + ".txt", kListG + ".pdf"}) {
         QFile f(pdf + "/" + n);
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
     TRecentReviews recent;
     recent.Entries[0] = {kC, "now"};
-    recent.Entries[1] = {kG, "then"};
+    recent.Entries[1] = {kListG, "then"};
     RecentReviews = &recent;
 
     TbrwManageSubjects* list = openList();
@@ -289,14 +289,15 @@ void TestReviewList::deleteTakesAllOfTheReview() {
     QCOMPARE(rowOf(list, kC), -1);
     for (const QString& t : tables) {
         QCOMPARE(countOf(t, kC), 0);
-        QCOMPARE(countOf(t, kG), kept[t]);
+        QCOMPARE(countOf(t, kListG), kept[t]);
     }
-    QCOMPARE(QDir(pdf).entryList(QDir::Files, QDir::Name), QStringList({kC + ".txt", kG + ".pdf"}));
-    QCOMPARE(recent.Keys(), QStringList{kG});
+    QCOMPARE(QDir(pdf).entryList(QDir::Files, QDir::Name),
+             QStringList({kC + ".txt", kListG + ".pdf"}));
+    QCOMPARE(recent.Keys(), QStringList{kListG});
     // Only capital letters and digits name files to delete.
     for (const char* bad : {"s44x65", "S44X65ZZ000A*", "", "../S44"})
         QVERIFY(ReviewActions::DeleteReviewFiles(pdf, bad).isEmpty());
-    QVERIFY(QFile::exists(pdf + "/" + kG + ".pdf"));
+    QVERIFY(QFile::exists(pdf + "/" + kListG + ".pdf"));
 }
 
 void TestReviewList::openReviewBlocksOthers() {
@@ -314,7 +315,7 @@ void TestReviewList::openReviewBlocksOthers() {
     TbrwManageSubjects* list = openList();
     NAMED(printReports, QAction, list, "acPrintReports");
     const QString blocked = QLatin1String(ReviewActions::kAlreadyOpen);
-    list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
+    list->BrowseDataset()->setRecNo(rowOf(list, kListF) + 1);
     list->acEdit->trigger();
     printReports->trigger();
     QCOMPARE(m_messages, (QStringList{blocked, blocked}));
@@ -330,19 +331,19 @@ void TestReviewList::openReviewBlocksOthers() {
     QCOMPARE(CurrentRevKey, kA);
 
     // A deleted selection holding the open review deletes nothing.
-    select(list, {kA, kF});
+    select(list, {kA, kListF});
     list->acDelete->trigger();
     QCOMPARE(m_messages.size(), 2);
-    QVERIFY(m_s->dm().ReviewExists(kA) && m_s->dm().ReviewExists(kF));
+    QVERIFY(m_s->dm().ReviewExists(kA) && m_s->dm().ReviewExists(kListF));
 
     // Without a review window: the key is set and the letters reach the selector.
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!frmMdiReview);
-    list->BrowseDataset()->setRecNo(rowOf(list, kF) + 1);
+    list->BrowseDataset()->setRecNo(rowOf(list, kListF) + 1);
     printReports->trigger();
     QCOMPARE(selectorRuns, 2);
-    QCOMPARE(CurrentRevKey, kF);
+    QCOMPARE(CurrentRevKey, kListF);
     QCOMPARE(seen.reviewType, QStringLiteral("F"));
     QCOMPARE(seen.subType, QStringLiteral("Z"));
 }

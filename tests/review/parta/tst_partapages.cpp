@@ -33,7 +33,7 @@
 namespace {
 const QString kAuditN = QStringLiteral("S44X60ZZ000AA");
 const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
-const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+const QString kPagesCompliance = QStringLiteral("S44X63ZZ000AA");
 const QString kShipper = QStringLiteral("S44X66ZZ000AA");
 const QString kNonHm = QStringLiteral("S44X68ZZ000AA");
 
@@ -165,7 +165,7 @@ void TestPartAPages::init() {
     m_errors.clear();
     FieldLink::setErrorHandler(
         [this](QWidget*, const RavloError& e) { m_errors << QString::fromUtf8(e.what()); });
-    for (const QString& key : {kAuditN, kAuditP, kCompliance, kShipper, kNonHm})
+    for (const QString& key : {kAuditN, kAuditP, kPagesCompliance, kShipper, kNonHm})
         setColumns(key,
                    "PLACE = 'P', CTOPER1 = 'F', NOINSPECTION = '0', NOACCIDENT = '0', "
                    "ORG = 'C'");
@@ -180,13 +180,13 @@ void TestPartAPages::cleanup() {
 }
 
 void TestPartAPages::passengerAnswerClearedWithoutPassengers() {
-    setColumns(kCompliance, "UNFIT_OVR15 = '1'");
-    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    setColumns(kPagesCompliance, "UNFIT_OVR15 = '1'");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsCargoHM");
     QVERIFY(w);
     NAMED(passengers, QComboBox, w, "cbMoreThan15");
     NAMED(cargo, QPlainTextEdit, w, "memCargo");
     NAMED(other, QLineEdit, w, "edCargoOther");
-    QVERIFY(column(kCompliance, "UNFIT_OVR15").isEmpty());
+    QVERIFY(column(kPagesCompliance, "UNFIT_OVR15").isEmpty());
     QVERIFY(!passengers->isEnabled());
     QCOMPARE(passengers->currentIndex(), -1);
     QCOMPARE(cargo->toPlainText().split('\n').size(), 2);  // GF and CH
@@ -195,9 +195,9 @@ void TestPartAPages::passengerAnswerClearedWithoutPassengers() {
 
 void TestPartAPages::limoAddsPassengersOnce() {
     db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'ZZ')",
-                 {{"K", kCompliance}});
+                 {{"K", kPagesCompliance}});
     db().commitRetaining();
-    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsCargoHM");
     QVERIFY(w);
     NAMED(other, QLineEdit, w, "edCargoOther");
     NAMED(passengerAnswer, QComboBox, w, "cbMoreThan15");
@@ -205,7 +205,7 @@ void TestPartAPages::limoAddsPassengersOnce() {
     auto passengers = [this] {
         return db()
             .value("select count(*) from PTACARGO where REVKEY = :K and CARGOCODE = 'PS'",
-                   {{"K", kCompliance}})
+                   {{"K", kPagesCompliance}})
             .toInt();
     };
     for (int round = 0; round < 2; ++round) {
@@ -221,7 +221,7 @@ void TestPartAPages::limoAddsPassengersOnce() {
                                      : QStringList{});
     }
     QCOMPARE(db().value("select CARGOOTHER from PTACARGO where REVKEY = :K and CARGOCODE = 'ZZ'",
-                        {{"K", kCompliance}})
+                        {{"K", kPagesCompliance}})
                  .toString(),
              QStringLiteral("Stretch Limo"));
     QVERIFY(passengerAnswer->isEnabled());
@@ -262,13 +262,13 @@ void TestPartAPages::answers() {
     QFETCH(int, item);
     QFETCH(QString, message);
     QFETCH(QString, stored);
-    setColumns(kCompliance, operations);
+    setColumns(kPagesCompliance, operations);
     if (box == "passenger") {
         db().execute("insert into PTACARGO (REVKEY, CARGOCODE) values (:K, 'PS')",
-                     {{"K", kCompliance}});
+                     {{"K", kPagesCompliance}});
         db().commitRetaining();
     }
-    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsCargoHM");
     QVERIFY(w);
     QComboBox* combo = Controls::find<QComboBox>(
         w, box == "passenger" ? "cbMoreThan15" : "cbPlacard", __FILE__, __LINE__);
@@ -280,9 +280,9 @@ void TestPartAPages::answers() {
     // The dialog shows a line break for "\r".
     QCOMPARE(a.texts,
              message.isEmpty() ? QStringList{} : QStringList{QString(message).replace('\r', '\n')});
-    const QString now = box == "passenger" ? column(kCompliance, "UNFIT_OVR15")
-                                           : column(kCompliance, "UNFIT_PLAC") + "|" +
-                                                 column(kCompliance, "PLACARD");
+    const QString now = box == "passenger" ? column(kPagesCompliance, "UNFIT_OVR15")
+                                           : column(kPagesCompliance, "UNFIT_PLAC") + "|" +
+                                                 column(kPagesCompliance, "PLACARD");
     QCOMPARE(now, stored);
     QCOMPARE(combo->currentIndex(), message.isEmpty() ? item : before);
 }
@@ -301,8 +301,8 @@ void TestPartAPages::placardBlankForShipperReview() {
 
 void TestPartAPages::permitFollowsCategories() {
     // Category 1 is carried and needs a permit.
-    setColumns(kCompliance, "PERMIT_REQUIRED = 'T'");
-    TfrmRevPartA* w = open(kCompliance, "tsCargoHM");
+    setColumns(kPagesCompliance, "PERMIT_REQUIRED = 'T'");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsCargoHM");
     QVERIFY(w);
     NAMED(permit, QGroupBox, w, "rgPermit");
     NAMED(permitYes, QRadioButton, w, "rgPermit0");
@@ -314,18 +314,18 @@ void TestPartAPages::permitFollowsCategories() {
     QStringList marks;
     for (int c = 1; c < 5; ++c) marks << grid->item(1, c)->text();
     QCOMPARE(marks.join(""), QStringLiteral("CSBN"));  // category 5: both roles, both packagings
-    db().execute("delete from PTAHM where REVKEY = :K and HMCODE = '1'", {{"K", kCompliance}});
+    db().execute("delete from PTAHM where REVKEY = :K and HMCODE = '1'", {{"K", kPagesCompliance}});
     db().commitRetaining();
     QVERIFY(reshowPage("tsCargoHM"));  // the grid fills whenever the page shows
     QVERIFY(!permit->isEnabled());
-    QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
+    QVERIFY(column(kPagesCompliance, "PERMIT_REQUIRED").isEmpty());
     QCOMPARE(grid->rowCount(), 1);
 
     // An answer stored while no category needs a permit goes on showing.
     delete m_w;
-    setColumns(kCompliance, "PERMIT_REQUIRED = 'F'");
-    QVERIFY(open(kCompliance, "tsCargoHM"));
-    QVERIFY(column(kCompliance, "PERMIT_REQUIRED").isEmpty());
+    setColumns(kPagesCompliance, "PERMIT_REQUIRED = 'F'");
+    QVERIFY(open(kPagesCompliance, "tsCargoHM"));
+    QVERIFY(column(kPagesCompliance, "PERMIT_REQUIRED").isEmpty());
 }
 
 void TestPartAPages::auditPermitNotice() {
@@ -359,7 +359,7 @@ void TestPartAPages::hmGridWithoutHmOperation() {
         QCOMPARE(a.hmEditors, 0);
     }
     delete m_w;
-    w = open(kCompliance, "tsCargoHM");
+    w = open(kPagesCompliance, "tsCargoHM");
     QVERIFY(w);
     NAMED(notHm, QLabel, w, "lblNotHM");
     NAMED(grid, QTableWidget, w, "sgHM");
@@ -392,7 +392,8 @@ void TestPartAPages::pickersOpenFromTheKeyboard() {
     QFETCH(QString, list);
     QFETCH(int, key);
     QFETCH(QString, picker);
-    TfrmRevPartA* w = open(kCompliance, list == u"memClass" ? "tsIdentification" : "tsCargoHM");
+    TfrmRevPartA* w =
+        open(kPagesCompliance, list == u"memClass" ? "tsIdentification" : "tsCargoHM");
     QVERIFY(w);
     auto* target = w->findChild<QWidget*>(list);
     QVERIFY(target);
@@ -424,10 +425,10 @@ void TestPartAPages::pickersOpenFromTheKeyboard() {
 }
 
 void TestPartAPages::driverTotals() {
-    setColumns(kCompliance,
+    setColumns(kPagesCompliance,
                "DRFLOCL = 10, DRSLOCL = 5, DRFOVER = 20, DRSOVER = null, "
                "DRVLEAS = 3, CDL = 99, DR_TOTAL = null");
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     const QList<QPair<const char*, QString>> expected = {
         {"lblDrLocal", "15"}, {"lblDrBeyond", "20"}, {"lblDrInter", "30"}, {"lblDrIntra", "5"},
@@ -437,22 +438,22 @@ void TestPartAPages::driverTotals() {
         QVERIFY2(label, e.first);
         QCOMPARE(label->text(), e.second);
     }
-    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 38.0);
+    QCOMPARE(column(kPagesCompliance, "DR_TOTAL").toDouble(), 38.0);
     // Leaving a driver edit after a change recomputes and stores the total.
     NAMED(intraLocal, DbEdit, w, "dbeDrslocl");
     NAMED(total, QLabel, w, "lblTotDr");
     Controls::typeInto(intraLocal, "7");
     QVERIFY(Controls::tabAway(intraLocal));
     QCOMPARE(total->text(), QStringLiteral("40"));
-    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 40.0);
-    QCOMPARE(column(kCompliance, "DRSLOCL").toDouble(), 7.0);
+    QCOMPARE(column(kPagesCompliance, "DR_TOTAL").toDouble(), 40.0);
+    QCOMPARE(column(kPagesCompliance, "DRSLOCL").toDouble(), 7.0);
 }
 
 void TestPartAPages::driverTotalAboveLimitRefused() {
-    setColumns(kCompliance,
+    setColumns(kPagesCompliance,
                "DRFLOCL = 50000, DRSLOCL = 0, DRFOVER = 0, DRSOVER = 0, "
                "DRVLEAS = 0, DR_TOTAL = 50000");
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     NAMED(interBeyond, DbEdit, w, "dbeDrfOver");
     NAMED(total, QLabel, w, "lblTotDr");
@@ -460,8 +461,8 @@ void TestPartAPages::driverTotalAboveLimitRefused() {
     Controls::typeInto(interBeyond, "50000");
     QVERIFY(Controls::tabAway(interBeyond));
     QVERIFY(a.texts.contains("Total Drivers cannot be greater than 99999"));
-    QVERIFY(column(kCompliance, "DRFOVER").toDouble() == 0);
-    QCOMPARE(column(kCompliance, "DR_TOTAL").toDouble(), 50000.0);
+    QVERIFY(column(kPagesCompliance, "DRFOVER").toDouble() == 0);
+    QCOMPARE(column(kPagesCompliance, "DR_TOTAL").toDouble(), 50000.0);
     QCOMPARE(interBeyond->text(), QStringLiteral("0"));
     QCOMPARE(total->text(), QStringLiteral("50000"));
 }
@@ -472,13 +473,13 @@ void TestPartAPages::milesZeroForPreAuthority() {
     QCOMPARE(column(kAuditP, "MILETOT"), QStringLiteral("0"));
     // Other reviews keep an empty mileage.
     delete m_w;
-    setColumns(kCompliance, "MILETOT = null");
-    QVERIFY(open(kCompliance, "tsDriverVehicle"));
-    QVERIFY(column(kCompliance, "MILETOT").isEmpty());
+    setColumns(kPagesCompliance, "MILETOT = null");
+    QVERIFY(open(kPagesCompliance, "tsDriverVehicle"));
+    QVERIFY(column(kPagesCompliance, "MILETOT").isEmpty());
 }
 
 void TestPartAPages::countsRefuseOtherText() {
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     NAMED(miles, DbEdit, w, "dbeTotFleet");
     NAMED(vehicles, Query, w, "tbVehicleData");
@@ -486,7 +487,7 @@ void TestPartAPages::countsRefuseOtherText() {
     QCOMPARE(miles->text(), QStringLiteral("125"));
     miles->link()->flush();
     m_s->dm().tblReview->post();
-    QCOMPARE(column(kCompliance, "MILETOT").toDouble(), 125.0);
+    QCOMPARE(column(kPagesCompliance, "MILETOT").toDouble(), 125.0);
     // A negative vehicle count is refused by the grid's row.
     Dataset& v = *vehicles;
     v.first();
@@ -498,10 +499,10 @@ void TestPartAPages::countsRefuseOtherText() {
 
 void TestPartAPages::vehicleTotals() {
     // Tractors 12 + 3 + 0 and straight trucks 20 + 0 + 1, both power units.
-    setColumns(kCompliance,
+    setColumns(kPagesCompliance,
                "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4, "
                "PERCENT_POWER_UNITS_US = 50");
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     NAMED(units, DbEdit, w, "dbePowerUnit");
     NAMED(onlyUs, QCheckBox, w, "cbPowerUnit100");
@@ -512,9 +513,9 @@ void TestPartAPages::vehicleTotals() {
     QCOMPARE(footer("TRIP_LEASED"), QStringLiteral("1"));
     QVERIFY(units->isEnabled());
     tick(onlyUs, true);
-    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("36"));
-    QCOMPARE(column(kCompliance, "PERCENT_POWER_UNITS_US"), QStringLiteral("100"));
-    QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("T"));
+    QCOMPARE(column(kPagesCompliance, "POWER_UNITS_US"), QStringLiteral("36"));
+    QCOMPARE(column(kPagesCompliance, "PERCENT_POWER_UNITS_US"), QStringLiteral("100"));
+    QCOMPARE(column(kPagesCompliance, "IS_POWER_UNIT_100"), QStringLiteral("T"));
     QVERIFY(!units->isEnabled());
     // More owned power units follow into the U.S. count: typed into the
     // cell, written when the cell is left.
@@ -524,10 +525,10 @@ void TestPartAPages::vehicleTotals() {
     QVERIFY(model->setData(owned, 22));
     QTest::keyClick(grid, Qt::Key_Right);
     QCOMPARE(footer("TotalPower"), QStringLiteral("46"));
-    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("46"));
+    QCOMPARE(column(kPagesCompliance, "POWER_UNITS_US"), QStringLiteral("46"));
     tick(onlyUs, false);
-    QCOMPARE(column(kCompliance, "POWER_UNITS_US"), QStringLiteral("0"));
-    QCOMPARE(column(kCompliance, "IS_POWER_UNIT_100"), QStringLiteral("F"));
+    QCOMPARE(column(kPagesCompliance, "POWER_UNITS_US"), QStringLiteral("0"));
+    QCOMPARE(column(kPagesCompliance, "IS_POWER_UNIT_100"), QStringLiteral("F"));
     QVERIFY(units->isEnabled());
 }
 
@@ -547,8 +548,8 @@ void TestPartAPages::totalsFollowAcceptedCount() {
     QFETCH(QString, field);
     QFETCH(bool, tickedBefore);
     QFETCH(QString, footer);
-    setColumns(kCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4");
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    setColumns(kPagesCompliance, "IS_POWER_UNIT_100 = 'F', POWER_UNITS_US = 4");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     NAMED(units, DbEdit, w, "dbePowerUnit");
     NAMED(onlyUs, QCheckBox, w, "cbPowerUnit100");
@@ -569,13 +570,13 @@ void TestPartAPages::totalsFollowAcceptedCount() {
 }
 
 void TestPartAPages::removeVehicleType() {
-    TfrmRevPartA* w = open(kCompliance, "tsDriverVehicle");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsDriverVehicle");
     QVERIFY(w);
     NAMED(vehicles, Query, w, "tbVehicleData");
     NAMED(remove, QPushButton, w, "SpeedButton2");
     auto rows = [this] {
         return db()
-            .value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}})
+            .value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kPagesCompliance}})
             .toInt();
     };
     vehicles->first();
@@ -619,11 +620,11 @@ void TestPartAPages::performanceTotals() {
 }
 
 void TestPartAPages::noInspectionsAndNoAccidents() {
-    setColumns(kCompliance,
+    setColumns(kPagesCompliance,
                "INSP_SITE = null, INSP_ZOLTA = null, OOS_SITE = null, "
                "OOS_ZOLTA = null, NOINSPECTION = '1', ACCIDENT = 2, "
                "NOACCIDENT = '1', MILETOT = 2000000");
-    TfrmRevPartA* w = open(kCompliance, "tsPerformance");
+    TfrmRevPartA* w = open(kPagesCompliance, "tsPerformance");
     QVERIFY(w);
     NAMED(oosPercent, QLabel, w, "lblOOSPct");
     NAMED(rate, QLabel, w, "lblCrashRatio");
@@ -635,16 +636,16 @@ void TestPartAPages::noInspectionsAndNoAccidents() {
     QVERIFY(noInspections->isEnabled());
     QVERIFY(noInspections->isChecked());
     // Accidents on showing: the mark goes.
-    QCOMPARE(column(kCompliance, "NOACCIDENT"), QStringLiteral("0"));
+    QCOMPARE(column(kPagesCompliance, "NOACCIDENT"), QStringLiteral("0"));
     QVERIFY(!noAccidents->isChecked());
     QVERIFY(!noAccidents->isEnabled());
     QCOMPARE(rate->text(), QStringLiteral("1.00"));
     // An inspection typed in: the mark goes too.
     Controls::typeInto(inspectedProfile, "4");
-    QCOMPARE(column(kCompliance, "NOINSPECTION"), QStringLiteral("0"));
+    QCOMPARE(column(kPagesCompliance, "NOINSPECTION"), QStringLiteral("0"));
     QVERIFY(!noInspections->isChecked());
     QVERIFY(!noInspections->isEnabled());
-    QCOMPARE(column(kCompliance, "INSP_ZOLTA"), QStringLiteral("4"));  // the typed count stays
+    QCOMPARE(column(kPagesCompliance, "INSP_ZOLTA"), QStringLiteral("4"));  // the typed count stays
     // Back to none: the box may be ticked again.
     inspectedProfile->selectAll();
     QTest::keyClick(inspectedProfile, Qt::Key_Backspace);

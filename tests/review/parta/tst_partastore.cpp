@@ -9,9 +9,9 @@
 #include "review/parta/PartAStore.h"
 
 namespace {
-const QString kAuditN = QStringLiteral("S44X60ZZ000AA");
-const QString kAuditP = QStringLiteral("S44X61ZZ000AA");
-const QString kCompliance = QStringLiteral("S44X63ZZ000AA");
+const QString kStoreAuditN = QStringLiteral("S44X60ZZ000AA");
+const QString kStoreAuditP = QStringLiteral("S44X61ZZ000AA");
+const QString kStoreCompliance = QStringLiteral("S44X63ZZ000AA");
 }  // namespace
 
 // The writes of Part A, its pickers and the address window, on the shared
@@ -50,9 +50,9 @@ void TestPartAStore::cleanup() {
 void TestPartAStore::requiredAddresses_data() {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("expectedTypes");
-    QTest::newRow("compliance review: 1 and 2") << kCompliance << "1,2";
-    QTest::newRow("audit N: type 5 skipped") << kAuditN << "1,2";
-    QTest::newRow("audit P: type 5 added") << kAuditP << "1,2,5";
+    QTest::newRow("compliance review: 1 and 2") << kStoreCompliance << "1,2";
+    QTest::newRow("audit N: type 5 skipped") << kStoreAuditN << "1,2";
+    QTest::newRow("audit P: type 5 added") << kStoreAuditP << "1,2,5";
 }
 
 void TestPartAStore::requiredAddresses() {
@@ -86,7 +86,7 @@ void TestPartAStore::copyAddressOverwritesElevenColumns() {
     db().execute(
         "update ADDRESSES set COLONIA = 'X', FAX = '1', EMAIL = 'a@b', PHONE_TOLLFREE = '2' where "
         "KEY_ADDRESS = 10031");
-    AddressStore::CopyAddress(db(), kCompliance, 24001, 10031);
+    AddressStore::CopyAddress(db(), kStoreCompliance, 24001, 10031);
     const QVariantList row =
         db().rows(
                 "select STREET, CITY, STATE, COLONIA, ZIP_CODE, COUNTRY, PHONE_MAIN, "
@@ -117,11 +117,11 @@ void TestPartAStore::resetAddressKeepsCountry() {
     for (int i = 0; i < 6; ++i) QVERIFY2(row.at(i).isNull(), qPrintable(QString::number(i)));
     QCOMPARE(row.at(6).toString(), QStringLiteral("US"));
     QCOMPARE(row.at(7).toInt(), 3);
-    QCOMPARE(row.at(8).toString(), kCompliance);
+    QCOMPARE(row.at(8).toString(), kStoreCompliance);
 }
 
 void TestPartAStore::hmMarksRoundTrip() {
-    PartAStore::LoadHmRefMarks(db(), kCompliance);
+    PartAStore::LoadHmRefMarks(db(), kStoreCompliance);
     auto marks = [this](const QString& code) {
         return db()
             .rows(
@@ -138,7 +138,7 @@ void TestPartAStore::hmMarksRoundTrip() {
     // Loading the same review's marks again writes no row of the table every
     // user shares (a row written is a lock another user meets).
     const qint64 since = db().value("select current_transaction from rdb$database").toLongLong();
-    PartAStore::LoadHmRefMarks(db(), kCompliance);
+    PartAStore::LoadHmRefMarks(db(), kStoreCompliance);
     QCOMPARE(
         value("select count(*) from HMREF where RDB$RECORD_VERSION >= :T", {{"T", since}}).toInt(),
         0);
@@ -150,11 +150,11 @@ void TestPartAStore::hmMarksRoundTrip() {
         "update HMREF set CARRIED = null, SHIPPED = null, TANK = null, PACKAGE = null where CODE = "
         "'5'");
     db().execute("update HMREF set CARRIED = 'C', TANK = 'B' where CODE = '7'");
-    PartAStore::SaveHmRefMarks(db(), kCompliance);
+    PartAStore::SaveHmRefMarks(db(), kStoreCompliance);
     QCOMPARE(
         db().rows(
             "select HMCODE, HMCARRSHIP, HMPACKAGE from PTAHM where REVKEY = :K order by HMCODE",
-            {{"K", kCompliance}}),
+            {{"K", kStoreCompliance}}),
         (QList<QVariantList>{{"1", "B", "A"}, {"7", "C", "B"}}));
     // A carried category without packaging is refused before anything is stored.
     db().execute("update HMREF set CARRIED = 'C' where CODE = '9'");
@@ -170,22 +170,22 @@ void TestPartAStore::hmMarksRoundTrip() {
 
 void TestPartAStore::carrierRemovalOfAnAudit() {
     Table review(db(), "REVIEW");
-    review.setFilterValues({{"REVKEY", kAuditN}});
+    review.setFilterValues({{"REVKEY", kStoreAuditN}});
     review.setFiltered(true);
     review.open();
     Table ptaHm(db(), "PTAHM");
-    ptaHm.setFilterValues({{"REVKEY", kAuditN}});
+    ptaHm.setFilterValues({{"REVKEY", kStoreAuditN}});
     ptaHm.setFiltered(true);
     ptaHm.open();
     parta::HmRemoval removal;
     removal.carrierRemoved = true;
     removal.auditAnswersRemoved = true;
-    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kAuditN, removal, {}, "CAROPER4");
+    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kStoreAuditN, removal, {}, "CAROPER4");
     const QVariantList r =
         db().rows(
                 "select CAROPER4, CK397, CK171, CK180, PLACARD, UNFIT_PLAC, CAROPER1 from "
                 "REVIEW where REVKEY = :K",
-                {{"K", kAuditN}})
+                {{"K", kStoreAuditN}})
             .value(0);
     QVERIFY(r.at(0).isNull());
     QCOMPARE(r.at(1).toString(), QStringLiteral("N"));
@@ -194,11 +194,12 @@ void TestPartAStore::carrierRemovalOfAnAudit() {
     QVERIFY(r.at(4).isNull());
     QVERIFY(r.at(5).isNull());
     QCOMPARE(r.at(6).toString(), QStringLiteral("X"));
-    QCOMPARE(value("select count(*) from PTAHM where REVKEY = :K", {{"K", kAuditN}}).toInt(), 0);
+    QCOMPARE(value("select count(*) from PTAHM where REVKEY = :K", {{"K", kStoreAuditN}}).toInt(),
+             0);
     // Every answer 052-070 is cleared, 071 is kept.
     QCOMPARE(
         db().rows("select SAKEY, ANSWER, SA_COMMENT from SADATA where REVKEY = :K order by SAKEY",
-                  {{"K", kAuditN}}),
+                  {{"K", kStoreAuditN}}),
         (QList<QVariantList>{{"052", QVariant(), QVariant()},
                              {"070", QVariant(), QVariant()},
                              {"071", "1", "KEPT"}}));
@@ -208,50 +209,54 @@ void TestPartAStore::carrierRemovalOfAnAudit() {
 
 void TestPartAStore::shipperRemovalKeepsCarriedRole() {
     db().execute("update REVIEW set SHPOPER1 = 'X', S_C = 'P' where REVKEY = :K",
-                 {{"K", kCompliance}});
+                 {{"K", kStoreCompliance}});
     Table review(db(), "REVIEW");
-    review.setFilterValues({{"REVKEY", kCompliance}});
+    review.setFilterValues({{"REVKEY", kStoreCompliance}});
     review.setFiltered(true);
     review.open();
     Table ptaHm(db(), "PTAHM");
-    ptaHm.setFilterValues({{"REVKEY", kCompliance}});
+    ptaHm.setFilterValues({{"REVKEY", kStoreCompliance}});
     ptaHm.setFiltered(true);
     ptaHm.open();
     parta::HmRemoval removal;
     removal.shipperRemoved = true;
-    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kCompliance, removal, {}, "SHPOPER1");
+    PartAStore::ApplyOperationUncheck(db(), review, ptaHm, kStoreCompliance, removal, {},
+                                      "SHPOPER1");
     QCOMPARE(db().rows("select HMCODE, HMCARRSHIP from PTAHM where REVKEY = :K order by HMCODE",
-                       {{"K", kCompliance}}),
+                       {{"K", kStoreCompliance}}),
              (QList<QVariantList>{{"1", "C"}, {"5", "C"}}));
-    QCOMPARE(value("select S_C from REVIEW where REVKEY = :K", {{"K", kCompliance}}).toString(),
-             QStringLiteral("C"));
-    QCOMPARE(value("select CK397 from REVIEW where REVKEY = :K", {{"K", kCompliance}}).toString(),
-             QStringLiteral("N"));
+    QCOMPARE(
+        value("select S_C from REVIEW where REVKEY = :K", {{"K", kStoreCompliance}}).toString(),
+        QStringLiteral("C"));
+    QCOMPARE(
+        value("select CK397 from REVIEW where REVKEY = :K", {{"K", kStoreCompliance}}).toString(),
+        QStringLiteral("N"));
 }
 
 void TestPartAStore::auditAnswersOnlyForAudits() {
     db().execute("insert into SADATA (REVKEY, SAKEY, ANSWER) values (:K, '055', '1')",
-                 {{"K", kCompliance}});
-    PartAStore::ClearAuditHmAnswers(db(), kCompliance, "C");
-    QCOMPARE(value("select ANSWER from SADATA where REVKEY = :K", {{"K", kCompliance}}).toString(),
-             QStringLiteral("1"));
+                 {{"K", kStoreCompliance}});
+    PartAStore::ClearAuditHmAnswers(db(), kStoreCompliance, "C");
+    QCOMPARE(
+        value("select ANSWER from SADATA where REVKEY = :K", {{"K", kStoreCompliance}}).toString(),
+        QStringLiteral("1"));
 }
 
 void TestPartAStore::selectItems() {
     const PartAStore::SelectItemsSource s = PartAStore::SelectItemsSources().first();
-    const auto before = PartAStore::AvailableItems(db(), s, kCompliance);
+    const auto before = PartAStore::AvailableItems(db(), s, kStoreCompliance);
     for (const auto& item : before)
         QVERIFY(item.first.toInt() != 1 && item.first.toInt() != 2);  // the review has these
     QVERIFY(before.size() >= 2);
-    PartAStore::InsertItems(db(), s, kCompliance, {});
-    QCOMPARE(
-        value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}}).toInt(),
-        2);
-    PartAStore::InsertItems(db(), s, kCompliance, {before.at(0).first, before.at(1).first});
-    QCOMPARE(
-        value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}}).toInt(),
-        4);
-    QCOMPARE(PartAStore::AvailableItems(db(), s, kCompliance).size(), before.size() - 2);
+    PartAStore::InsertItems(db(), s, kStoreCompliance, {});
+    QCOMPARE(value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kStoreCompliance}})
+                 .toInt(),
+             2);
+    PartAStore::InsertItems(db(), s, kStoreCompliance, {before.at(0).first, before.at(1).first});
+    QCOMPARE(value("select count(*) from VEHICLE_DATA where REVKEY = :K", {{"K", kStoreCompliance}})
+                 .toInt(),
+             4);
+    QCOMPARE(PartAStore::AvailableItems(db(), s, kStoreCompliance).size(), before.size() - 2);
     // A key with a quote is a value, never SQL.
     PartAStore::InsertItems(db(), s, "x' or '1'='1", {before.at(2).first});
     QCOMPARE(value("select count(*) from VEHICLE_DATA where REVKEY = 'x'' or ''1''=''1'").toInt(),
@@ -261,26 +266,29 @@ void TestPartAStore::selectItems() {
 void TestPartAStore::selectItemsRefusesOtherTables() {
     PartAStore::SelectItemsSource s = PartAStore::SelectItemsSources().first();
     s.refTable = "SILOG";
-    QVERIFY_THROWS_EXCEPTION(std::exception, PartAStore::AvailableItems(db(), s, kCompliance));
+    QVERIFY_THROWS_EXCEPTION(std::exception, PartAStore::AvailableItems(db(), s, kStoreCompliance));
     s = PartAStore::SelectItemsSources().first();
     s.dataKey = "KEY_VEHICLE_TYPE) values (1); --";
-    QVERIFY_THROWS_EXCEPTION(std::exception, PartAStore::InsertItems(db(), s, kCompliance, {1}));
+    QVERIFY_THROWS_EXCEPTION(std::exception,
+                             PartAStore::InsertItems(db(), s, kStoreCompliance, {1}));
 }
 
 void TestPartAStore::classAndCargoSelection() {
     const QStringList codes = PartAStore::ClassCodes(db());
     QCOMPARE(codes.first(), QStringLiteral("01"));
     // Nothing chosen that was not held before: only "01" and "21" go.
-    PartAStore::SaveClassSelection(db(), kCompliance, codes, {"02"});
-    QCOMPARE(db().rows("select CLASSCODE from PTACLASS where REVKEY = :K", {{"K", kCompliance}}),
-             (QList<QVariantList>{{"02"}}));
+    PartAStore::SaveClassSelection(db(), kStoreCompliance, codes, {"02"});
+    QCOMPARE(
+        db().rows("select CLASSCODE from PTACLASS where REVKEY = :K", {{"K", kStoreCompliance}}),
+        (QList<QVariantList>{{"02"}}));
     // Deselecting "Other" deletes the row with its text.
-    PartAStore::SaveCargoSelection(db(), kCompliance, {"GF", "ZZ"});
+    PartAStore::SaveCargoSelection(db(), kStoreCompliance, {"GF", "ZZ"});
     db().execute("update PTACARGO set CARGOOTHER = 'SAND' where CARGOCODE = 'ZZ' and REVKEY = :K",
-                 {{"K", kCompliance}});
-    PartAStore::SaveCargoSelection(db(), kCompliance, {"GF"});
-    QCOMPARE(db().rows("select CARGOCODE from PTACARGO where REVKEY = :K", {{"K", kCompliance}}),
-             (QList<QVariantList>{{"GF"}}));
+                 {{"K", kStoreCompliance}});
+    PartAStore::SaveCargoSelection(db(), kStoreCompliance, {"GF"});
+    QCOMPARE(
+        db().rows("select CARGOCODE from PTACARGO where REVKEY = :K", {{"K", kStoreCompliance}}),
+        (QList<QVariantList>{{"GF"}}));
 }
 
 QTEST_MAIN(TestPartAStore)

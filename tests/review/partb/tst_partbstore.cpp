@@ -9,7 +9,7 @@ using namespace partb;
 
 namespace {
 const QString kReview = QStringLiteral("S44YEGZZ000AA");
-QString key(const QString& stem) {
+QString storeKey(const QString& stem) {
     return stem.leftJustified(24, u' ') + QStringLiteral(" 1");
 }
 }  // namespace
@@ -57,42 +57,42 @@ void TestPartBStore::lookups() {
     QVERIFY(!titles.contains("All Violations"));
     QVERIFY(titles.contains("Driver's Records"));
     QCOMPARE(GroupChoices(db()).first(), QStringLiteral("No Group"));
-    QCOMPARE(FederalCritical(db(), key("391. 51(a)")), QStringLiteral("C"));
-    QCOMPARE(FederalCritical(db(), key("392.  2")), QString());
+    QCOMPARE(FederalCritical(db(), storeKey("391. 51(a)")), QStringLiteral("C"));
+    QCOMPARE(FederalCritical(db(), storeKey("392.  2")), QString());
     QCOMPARE(FederalCritical(db(), "O'Brien"), QString());
 }
 
 void TestPartBStore::conversionTakesFirstStateInKeyOrder() {
-    Conversion c = FindConversion(db(), "F", key("391. 51(a)"));
+    Conversion c = FindConversion(db(), "F", storeKey("391. 51(a)"));
     QVERIFY(c.found);
     QCOMPARE(c.fedState, QStringLiteral("S"));
     QCOMPARE(c.vkey.trimmed(), QStringLiteral("MD 25-111                1").trimmed());
     QCOMPARE(c.section1, QStringLiteral("25-111"));
-    c = FindConversion(db(), "S", key("395.  8(a)"));
+    c = FindConversion(db(), "S", storeKey("395.  8(a)"));
     QVERIFY(c.found);
     QCOMPARE(c.fedState, QStringLiteral("F"));
     QCOMPARE(c.section1, QStringLiteral("395.8(a)"));
-    QVERIFY(!FindConversion(db(), "F", key("390.201(a)")).found);
-    QVERIFY(!FindConversion(db(), "S", key("MD 25-210")).found);
-    QVERIFY(TwinExists(db(), kReview, "S", key("395.  8(a)"), "ST"));
-    QVERIFY(!TwinExists(db(), kReview, "F", key("395.  8(a)"), "ST"));
+    QVERIFY(!FindConversion(db(), "F", storeKey("390.201(a)")).found);
+    QVERIFY(!FindConversion(db(), "S", storeKey("MD 25-210")).found);
+    QVERIFY(TwinExists(db(), kReview, "S", storeKey("395.  8(a)"), "ST"));
+    QVERIFY(!TwinExists(db(), kReview, "F", storeKey("395.  8(a)"), "ST"));
 }
 
 void TestPartBStore::typedAndCustomCountEachOther() {
     // 392.60(a) is typed in ("XX"), 390.99(a) custom ("CM").
-    QVERIFY(CfrEquivalentTaken(db(), kReview, "CM", key("392. 60(a)")));
-    QVERIFY(CfrEquivalentTaken(db(), kReview, "XX", key("390. 99(a)")));
-    QVERIFY(CfrEquivalentTaken(db(), kReview, "XX", key("392. 60(a)")));
+    QVERIFY(CfrEquivalentTaken(db(), kReview, "CM", storeKey("392. 60(a)")));
+    QVERIFY(CfrEquivalentTaken(db(), kReview, "XX", storeKey("390. 99(a)")));
+    QVERIFY(CfrEquivalentTaken(db(), kReview, "XX", storeKey("392. 60(a)")));
     // List violations count only their own source.
-    QVERIFY(!CfrEquivalentTaken(db(), kReview, "ST", key("391. 51(a)")));
-    QVERIFY(!CfrEquivalentTaken(db(), kReview, "XX", key("391. 51(a)")));
+    QVERIFY(!CfrEquivalentTaken(db(), kReview, "ST", storeKey("391. 51(a)")));
+    QVERIFY(!CfrEquivalentTaken(db(), kReview, "XX", storeKey("391. 51(a)")));
 }
 
 void TestPartBStore::customSave() {
     CustomEntry e;
     e.fedState = "S";
-    e.vkey = key("395.  8(a)");
-    e.vkey2 = key("MD 40-1");
+    e.vkey = storeKey("395.  8(a)");
+    e.vkey2 = storeKey("MD 40-1");
     e.section1S = "40-1";
     e.section1F = "395.8(a)";
     e.description = "It's typed.";
@@ -124,8 +124,8 @@ void TestPartBStore::customSaveFailureLeavesNothing() {
     // A federal violation whose key another custom row holds.
     CustomEntry e;
     e.fedState = "F";
-    e.vkey = key("390. 99(a)");
-    e.vkey2 = key("390. 98");
+    e.vkey = storeKey("390. 99(a)");
+    e.vkey2 = storeKey("390. 98");
     e.section1F = "390.98";
     e.shortText = "x";
     try {
@@ -135,7 +135,7 @@ void TestPartBStore::customSaveFailureLeavesNothing() {
         QCOMPARE(err.message(), QStringLiteral("Duplicate Primary Section Number"));
     }
     // A database refusal (short text too long) undoes the row it had added.
-    e.vkey = key("390. 98");
+    e.vkey = storeKey("390. 98");
     e.shortText = QString(200, u'x');
     QVERIFY_THROWS_EXCEPTION(RavloError, SaveToCustomList(db(), e));
     QCOMPARE(db().value("select count(*) from VIOLCM").toInt(), before);

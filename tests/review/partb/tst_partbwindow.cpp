@@ -30,9 +30,9 @@
 #include "review/partb/TfrmPartBDet.h"
 
 namespace {
-const QString kWith = QStringLiteral("S44YEGZZ000AA");     // four violations, S_B "P"
-const QString kWithout = QStringLiteral("S44YEHZZ000AA");  // none, NOVIOLATION "T"
-QString key(const QString& stem) {
+const QString kWith = QStringLiteral("S44YEGZZ000AA");           // four violations, S_B "P"
+const QString kWindowWithout = QStringLiteral("S44YEHZZ000AA");  // none, NOVIOLATION "T"
+QString windowKey(const QString& stem) {
     return stem.leftJustified(24, u' ') + QStringLiteral(" 1");
 }
 }  // namespace
@@ -179,7 +179,7 @@ void TestPartBWindow::cleanup() {
 }
 
 void TestPartBWindow::addFromLists() {
-    TfrmPartB* w = open(kWithout);
+    TfrmPartB* w = open(kWindowWithout);
     QList<bool> opened;
     w->EditViolation = [&opened](QWidget*, bool isNew) {
         opened << isNew;
@@ -190,26 +190,26 @@ void TestPartBWindow::addFromLists() {
     NAMED(noViolation, QCheckBox, w, "cbNoViolation");
     NAMED(states, QComboBox, w, "cbList");
     Table& us = *m_s->dm().tblViolUS;
-    QVERIFY(us.locate("VKEY", key("382.115(a)")));
+    QVERIFY(us.locate("VKEY", windowKey("382.115(a)")));
     openRow(federal);
-    QVERIFY(us.locate("VKEY", key("382.115(a)")));
+    QVERIFY(us.locate("VKEY", windowKey("382.115(a)")));
     openRow(federal);  // the same row again: opened, not added
     QCOMPARE(opened, (QList<bool>{true, false}));
-    QCOMPARE(violations(kWithout), 1);
+    QCOMPARE(violations(kWindowWithout), 1);
     auto row = db().rows(
         "select FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F, CRITICAL, DESCRIPTN "
         "from VIOLDATA where REVKEY = :K",
-        {{"K", kWithout}});
+        {{"K", kWindowWithout}});
     QCOMPARE(row[0][0].toString() + row[0][1].toString(), QStringLiteral("FUS"));
-    QCOMPARE(row[0][2].toString(), key("382.115(a)"));
-    QCOMPARE(row[0][3].toString(), key("382.115(a)"));
+    QCOMPARE(row[0][2].toString(), windowKey("382.115(a)"));
+    QCOMPARE(row[0][3].toString(), windowKey("382.115(a)"));
     QCOMPARE(row[0][4].toString(), QStringLiteral("382.115(a)"));
     QCOMPARE(row[0][5].toString(), QStringLiteral("A"));
     QVERIFY(!row[0][6].toString().isEmpty());
     QVERIFY(noViolation->isHidden());
-    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
+    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWindowWithout}}),
              QStringLiteral("F"));
-    QCOMPARE(value("select TAG from VIOLUS where VKEY = :K", {{"K", key("382.115(a)")}}),
+    QCOMPARE(value("select TAG from VIOLUS where VKEY = :K", {{"K", windowKey("382.115(a)")}}),
              QStringLiteral("T"));
 
     // A state row naming a federal key is stored under it, and beside the
@@ -217,23 +217,23 @@ void TestPartBWindow::addFromLists() {
     showPage(w, "tsState");
     QVERIFY(chooseText(states, "MD"));
     Table& st = *m_s->dm().tblViolST;
-    QVERIFY(st.locate("VKEY", key("MD 25-111")));
+    QVERIFY(st.locate("VKEY", windowKey("MD 25-111")));
     openRow(state);
     showPage(w, "tsFederal");
-    QVERIFY(us.locate("VKEY", key("391. 51(a)")));
+    QVERIFY(us.locate("VKEY", windowKey("391. 51(a)")));
     openRow(federal);
     row = db().rows(
         "select FEDSTATE, SOURCE, VKEY2, SECTION1_S, SECTION1_F, CRITICAL from VIOLDATA "
         "where REVKEY = :K and VKEY = :V order by FEDSTATE",
-        {{"K", kWithout}, {"V", key("391. 51(a)")}});
+        {{"K", kWindowWithout}, {"V", windowKey("391. 51(a)")}});
     QCOMPARE(row.size(), 2);
     QCOMPARE(row[0][0].toString() + row[0][1].toString(), QStringLiteral("FUS"));
     QCOMPARE(row[1][0].toString() + row[1][1].toString(), QStringLiteral("SST"));
-    QCOMPARE(row[1][2].toString(), key("MD 25-111"));
+    QCOMPARE(row[1][2].toString(), windowKey("MD 25-111"));
     QCOMPARE(row[1][3].toString(), QStringLiteral("25-111"));
     QCOMPARE(row[1][4].toString(), QStringLiteral("391.51(a)"));
     QCOMPARE(row[1][5].toString(), QStringLiteral("C"));
-    QCOMPARE(value("select TAG from VIOLST where VKEY = :K", {{"K", key("MD 25-111")}}),
+    QCOMPARE(value("select TAG from VIOLST where VKEY = :K", {{"K", windowKey("MD 25-111")}}),
              QStringLiteral("T"));
 }
 
@@ -245,7 +245,7 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow_data() {
 
 void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
     QFETCH(bool, changeSection);
-    TfrmPartB* w = open(kWithout);
+    TfrmPartB* w = open(kWindowWithout);
     bool driven = false;
     // The real editor, driven while its modal run waits.
     QTimer timer;
@@ -270,11 +270,11 @@ void TestPartBWindow::cancelOfNewListViolationLeavesNoRow() {
     timer.start();
     NAMED(federal, DbGrid, w, "dbGridF");
     NAMED(noViolation, QCheckBox, w, "cbNoViolation");
-    QVERIFY(m_s->dm().tblViolUS->locate("VKEY", key("392.  2")));
+    QVERIFY(m_s->dm().tblViolUS->locate("VKEY", windowKey("392.  2")));
     openRow(federal);
     timer.stop();
     QVERIFY(driven);
-    QCOMPARE(violations(kWithout), 0);
+    QCOMPARE(violations(kWindowWithout), 0);
     QVERIFY(noViolation->isVisible());
 }
 
@@ -361,11 +361,11 @@ void TestPartBWindow::leavingStoredViolationKeepsIt() {
 
 void TestPartBWindow::listFilters() {
     db().execute("update VIOLUS set EFFECTIVE_DATE = :T where VKEY = :K",
-                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", key("393.  9(a)")}});
+                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", windowKey("393.  9(a)")}});
     db().execute("update VIOLUS set RESCIND_DATE = :T where VKEY = :K",
-                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", key("392.  2")}});
+                 {{"T", QDateTime(QDate::currentDate(), QTime())}, {"K", windowKey("392.  2")}});
     db().commitRetaining();
-    TfrmPartB* w = open(kWithout);
+    TfrmPartB* w = open(kWindowWithout);
     const auto shown = [](Dataset& ds) {
         QStringList keys;
         for (ds.first(); !ds.eof(); ds.next()) keys << ds.value("VKEY").toString();
@@ -374,27 +374,27 @@ void TestPartBWindow::listFilters() {
     };
     Table& us = *m_s->dm().tblViolUS;
     QStringList keys = shown(us);
-    QVERIFY(keys.contains(key("393.  9(a)")));    // effective today
-    QVERIFY(!keys.contains(key("392.  2")));      // rescinded today
-    QVERIFY(!keys.contains(key("390.201(a)")));   // not yet in force
-    QVERIFY(!keys.contains(key("392.  9a(a)")));  // rescinded long ago
+    QVERIFY(keys.contains(windowKey("393.  9(a)")));    // effective today
+    QVERIFY(!keys.contains(windowKey("392.  2")));      // rescinded today
+    QVERIFY(!keys.contains(windowKey("390.201(a)")));   // not yet in force
+    QVERIFY(!keys.contains(windowKey("392.  9a(a)")));  // rescinded long ago
     NAMED(groups, QComboBox, w, "cbGroupsFilter");
     NAMED(states, QComboBox, w, "cbList");
     QVERIFY(chooseText(groups, "Driver's Records"));
-    QCOMPARE(shown(us), QStringList{key("391. 23(a)")});
+    QCOMPARE(shown(us), QStringList{windowKey("391. 23(a)")});
 
     showPage(w, "tsState");
     QVERIFY(Controls::choose(groups, 0));
     Table& st = *m_s->dm().tblViolST;
-    QCOMPARE(shown(st), (QStringList{key("392.  2"), key("ST 10.1")}));
+    QCOMPARE(shown(st), (QStringList{windowKey("392.  2"), windowKey("ST 10.1")}));
     QVERIFY(chooseText(states, "MD"));
-    QCOMPARE(shown(st), (QStringList{key("MD 25-111"), key("MD 25-210")}));
+    QCOMPARE(shown(st), (QStringList{windowKey("MD 25-111"), windowKey("MD 25-210")}));
 
     // Without any state but "ZZ" the state choice is hidden.
     delete m_w;
     db().execute("delete from VIOLST where STATE <> 'ZZ'");
     db().commitRetaining();
-    w = open(kWithout);
+    w = open(kWindowWithout);
     QVERIFY(w->findChild<QComboBox*>(QStringLiteral("cbList"))->isHidden());
     QVERIFY(w->findChild<QLabel*>(QStringLiteral("lblState"))->isHidden());
 }
@@ -404,7 +404,7 @@ void TestPartBWindow::conversion() {
     db().execute(
         "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, SECTION1_F) "
         "values (:R, 'F', 'ST', :V, '395.8(a)')",
-        {{"R", kWith}, {"V", key("395.  8(a)")}});
+        {{"R", kWith}, {"V", windowKey("395.  8(a)")}});
     db().commitRetaining();
     TfrmPartB* w = open(kWith);
     NAMED(states, QComboBox, w, "cbList");
@@ -418,11 +418,11 @@ void TestPartBWindow::conversion() {
     auto row = db().rows(
         "select SECTION1_S, SECTION1_F, VKEY2 from VIOLDATA where REVKEY = :R "
         "and FEDSTATE = 'S' and SOURCE = 'US' and VKEY = :V",
-        {{"R", kWith}, {"V", key("MD 25-111")}});
+        {{"R", kWith}, {"V", windowKey("MD 25-111")}});
     QCOMPARE(row.size(), 1);  // the first state in key order, not the chosen one
     QCOMPARE(row[0][0].toString(), QStringLiteral("25-111"));
     QVERIFY(row[0][1].isNull());
-    QCOMPARE(row[0][2].toString(), key("391. 51(a)"));
+    QCOMPARE(row[0][2].toString(), windowKey("391. 51(a)"));
     QCOMPARE(value("select S_B from REVIEW where REVKEY = :K", {{"K", kWith}}),
              QStringLiteral("C"));
 
@@ -431,7 +431,7 @@ void TestPartBWindow::conversion() {
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("already holds the Federal form"));
     QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
-                        {{"R", kWith}, {"V", key("395.  8(a)")}})
+                        {{"R", kWith}, {"V", windowKey("395.  8(a)")}})
                  .toInt(),
              2);
     QVERIFY(viol().locate("SOURCE", "XX"));
@@ -440,7 +440,7 @@ void TestPartBWindow::conversion() {
 }
 
 void TestPartBWindow::noViolationBox() {
-    TfrmPartB* w = open(kWithout);
+    TfrmPartB* w = open(kWindowWithout);
     {
         NAMED(noViolation, QCheckBox, w, "cbNoViolation");
         QVERIFY(noViolation->isVisible());
@@ -448,7 +448,7 @@ void TestPartBWindow::noViolationBox() {
         Controls::click(noViolation);
     }
     w->SaveData(true);
-    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWithout}}),
+    QCOMPARE(value("select NOVIOLATION from REVIEW where REVKEY = :K", {{"K", kWindowWithout}}),
              QStringLiteral("F"));
     delete m_w;
 
@@ -528,10 +528,10 @@ void TestPartBWindow::acuteGuards_data() {
     QTest::addColumn<bool>("isNew");
     QTest::addColumn<int>("sectionQuestions");
     QTest::addColumn<int>("descriptionQuestions");
-    QTest::newRow("federal critical") << "US" << key("391. 51(a)") << false << 1 << 1;
-    QTest::newRow("federal critical, new") << "US" << key("391. 51(a)") << true << 1 << 0;
-    QTest::newRow("state") << "ST" << key("395.  8(a)") << false << 0 << 0;
-    QTest::newRow("federal without mark") << "XX" << key("392. 60(a)") << false << 0 << 0;
+    QTest::newRow("federal critical") << "US" << windowKey("391. 51(a)") << false << 1 << 1;
+    QTest::newRow("federal critical, new") << "US" << windowKey("391. 51(a)") << true << 1 << 0;
+    QTest::newRow("state") << "ST" << windowKey("395.  8(a)") << false << 0 << 0;
+    QTest::newRow("federal without mark") << "XX" << windowKey("392. 60(a)") << false << 0 << 0;
 }
 
 void TestPartBWindow::acuteGuards() {
@@ -563,7 +563,7 @@ void TestPartBWindow::descriptionChange_data() {
 
 void TestPartBWindow::descriptionChange() {
     QFETCH(bool, changeBack);
-    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"));
+    TfrmPartBDet* d = editor(kWith, "US", windowKey("391. 51(a)"));
     QVERIFY(d);
     NAMED(memo, DbMemo, d, "dbmDescription");
     NAMED(pages, QTabWidget, d, "pgcInfo");
@@ -579,7 +579,7 @@ void TestPartBWindow::descriptionChange() {
     auto row = db().rows(
         "select SOURCE, VKEY2, MODDESC, CRITICAL, DESCRIPTN from VIOLDATA "
         "where REVKEY = :R and VKEY = :V and FEDSTATE = 'F'",
-        {{"R", kWith}, {"V", key("391. 51(a)")}});
+        {{"R", kWith}, {"V", windowKey("391. 51(a)")}});
     QCOMPARE(row.size(), 1);
     if (changeBack) {
         QCOMPARE(row[0][0].toString(), QStringLiteral("US"));
@@ -589,7 +589,7 @@ void TestPartBWindow::descriptionChange() {
         return;
     }
     QCOMPARE(row[0][0].toString(), QStringLiteral("XX"));
-    QCOMPARE(row[0][1].toString(), key("391. 51(a)"));  // the list key stays
+    QCOMPARE(row[0][1].toString(), windowKey("391. 51(a)"));  // the list key stays
     QCOMPARE(row[0][2].toString(), QStringLiteral("1"));
     QVERIFY(row[0][3].isNull());
     QVERIFY(pages->isTabVisible(pages->indexOf(save)));
@@ -599,7 +599,7 @@ void TestPartBWindow::descriptionChange() {
 void TestPartBWindow::descriptionLeftUnchanged() {
     // The focus may come to the description with the window itself (no
     // enter handler runs): leaving it unchanged keeps the violation as listed.
-    TfrmPartBDet* d = editor(kWith, "US", key("391. 51(a)"), false, "dbmDescription");
+    TfrmPartBDet* d = editor(kWith, "US", windowKey("391. 51(a)"), false, "dbmDescription");
     QVERIFY(d);
     NAMED(memo, DbMemo, d, "dbmDescription");
     QVERIFY(memo->hasFocus());
@@ -626,7 +626,7 @@ void TestPartBWindow::descriptionLeftUnchanged() {
     const auto row = db().rows(
         "select SOURCE, MODDESC, CRITICAL from VIOLDATA "
         "where REVKEY = :R and VKEY = :V and FEDSTATE = 'F'",
-        {{"R", kWith}, {"V", key("391. 51(a)")}});
+        {{"R", kWith}, {"V", windowKey("391. 51(a)")}});
     QCOMPARE(row.size(), 1);
     QCOMPARE(row[0][0].toString(), QStringLiteral("US"));
     QVERIFY(row[0][1].toString().trimmed().isEmpty());
@@ -636,7 +636,7 @@ void TestPartBWindow::descriptionLeftUnchanged() {
 void TestPartBWindow::sectionLeave() {
     // A state violation: no acute question; VKEY (the federal key) stays,
     // VKEY2 takes the typed section's key and the row becomes typed in.
-    TfrmPartBDet* d = editor(kWith, "ST", key("395.  8(a)"));
+    TfrmPartBDet* d = editor(kWith, "ST", windowKey("395.  8(a)"));
     QVERIFY(d);
     NAMED(section, DbEdit, d, "edSection1");
     NAMED(cfr, QComboBox, d, "cbCfrEquiv");
@@ -652,14 +652,14 @@ void TestPartBWindow::sectionLeave() {
         {{"R", kWith}});
     QCOMPARE(row.size(), 1);
     QCOMPARE(row[0][0].toString(), QStringLiteral("XX"));
-    QCOMPARE(row[0][1].toString(), key("395.  8(a)"));
+    QCOMPARE(row[0][1].toString(), windowKey("395.  8(a)"));
     QVERIFY(row[0][2].toString().startsWith("25-299"));
     QCOMPARE(row[0][3].toString(), QStringLiteral("1"));
     QCOMPARE(row[0][4].toString(), QStringLiteral("25-299"));
     delete m_d;
 
     // A federal section with quotes or letters is refused by the syntax check.
-    d = editor(kWith, "XX", key("392. 60(a)"));
+    d = editor(kWith, "XX", windowKey("392. 60(a)"));
     QVERIFY(d);
     NAMED(federalSection, DbEdit, d, "edSection1");
     Controls::typeInto(federalSection, "39'x.1");
@@ -667,7 +667,7 @@ void TestPartBWindow::sectionLeave() {
     QCOMPARE(m_asked.size(), 1);
     QVERIFY(m_asked[0].endsWith("\r\rDo you want to delete this violation?"));
     QCOMPARE(db().value("select count(*) from VIOLDATA where REVKEY = :R and VKEY = :V",
-                        {{"R", kWith}, {"V", key("392. 60(a)")}})
+                        {{"R", kWith}, {"V", windowKey("392. 60(a)")}})
                  .toInt(),
              1);
 }
@@ -677,7 +677,7 @@ void TestPartBWindow::cfrEquivalent() {
     db().execute(
         "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F) "
         "values (:R, 'F', 'XX', :V, :V, '391.11(a)')",
-        {{"R", kWith}, {"V", key("391. 11(a)")}});
+        {{"R", kWith}, {"V", windowKey("391. 11(a)")}});
     db().commitRetaining();
     // A new typed-in state violation, as "Add Violation" makes it.
     CurrentRevKey = kWith;
@@ -703,18 +703,18 @@ void TestPartBWindow::cfrEquivalent() {
         QVERIFY(Controls::choose(cfr, vkey.isEmpty() ? 0 : cfr->findData(vkey)));
         QVERIFY(Controls::tabAway(cfr));
     };
-    choose(key("391. 11(a)"));
+    choose(windowKey("391. 11(a)"));
     QCOMPARE(m_errors, QStringList{"Duplicate CFR Equivalent"});
     QCOMPARE(viol().value("VKEY").toString(), own);
-    choose(key("393.  9(a)"));
-    QCOMPARE(viol().value("VKEY").toString(), key("393.  9(a)"));
+    choose(windowKey("393.  9(a)"));
+    QCOMPARE(viol().value("VKEY").toString(), windowKey("393.  9(a)"));
     QCOMPARE(viol().value("SECTION1_F").toString(), QStringLiteral("393.9(a)"));
     choose(QString());
     QCOMPARE(viol().value("VKEY").toString(), own);
 }
 
 void TestPartBWindow::closeKeepsDialogOpenOnBadInput() {
-    TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
+    TfrmPartBDet* d = editor(kWith, "XX", windowKey("392. 60(a)"));
     QVERIFY(d);
     NAMED(checked, DbEdit, d, "edViolChkd");
     NAMED(discovered, DbEdit, d, "edViolDscv");
@@ -733,7 +733,7 @@ void TestPartBWindow::closeKeepsDialogOpenOnBadInput() {
 }
 
 void TestPartBWindow::customListSave() {
-    TfrmPartBDet* d = editor(kWith, "XX", key("392. 60(a)"));
+    TfrmPartBDet* d = editor(kWith, "XX", windowKey("392. 60(a)"));
     QVERIFY(d);
     NAMED(saveBox, QCheckBox, d, "cbxSave");
     NAMED(shortText, QLineEdit, d, "edShortText");
@@ -749,27 +749,27 @@ void TestPartBWindow::customListSave() {
     QCOMPARE(group2->currentText(), QStringLiteral("Driver's Records"));
     QCOMPARE(pressOk(d), int(mrOk));
     auto row = db().rows("select SHORTDSCPT, GROUP1, GROUP2, SECTION1 from VIOLCM where VKEY = :K",
-                         {{"K", key("392. 60(a)")}});
+                         {{"K", windowKey("392. 60(a)")}});
     QCOMPARE(row.size(), 1);
     QCOMPARE(row[0][0].toString(), QStringLiteral("My own rule"));
     QVERIFY(row[0][1].isNull());
     QCOMPARE(row[0][2].toString(), QStringLiteral("Driver's Records"));
     QCOMPARE(value("select SOURCE from VIOLDATA where REVKEY = :R and VKEY = :V",
-                   {{"R", kWith}, {"V", key("392. 60(a)")}}),
+                   {{"R", kWith}, {"V", windowKey("392. 60(a)")}}),
              QStringLiteral("CM"));
     delete m_d;
 
     // A custom save that the list refuses is reported and keeps the dialog.
     db().execute("insert into VIOLCM (VKEY, SECTION1, FEDSTATE) values (:K, '390.98(a)', 'F')",
-                 {{"K", key("390. 98(a)")}});
+                 {{"K", windowKey("390. 98(a)")}});
     db().execute(
         "insert into VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VKEY2, SECTION1_F, "
         "VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD, DESCRIPTN, EXAMPLE) values (:R, 'F', "
         "'XX', :V, :V2, '390.98(a)', 1, 1, 1, 1, 'd', 'e')",
-        {{"R", kWith}, {"V", key("390. 98(a)")}, {"V2", key("392. 61")}});
+        {{"R", kWith}, {"V", windowKey("390. 98(a)")}, {"V2", windowKey("392. 61")}});
     db().commitRetaining();
     viol().refresh();
-    d = editor(kWith, "XX", key("390. 98(a)"));
+    d = editor(kWith, "XX", windowKey("390. 98(a)"));
     QVERIFY(d);
     NAMED(saveAgain, QCheckBox, d, "cbxSave");
     Controls::check(saveAgain, true);
@@ -778,7 +778,8 @@ void TestPartBWindow::customListSave() {
     QCOMPARE(pressOk(d), int(mrNone));
     QCOMPARE(m_errors, QStringList{"Duplicate Primary Section Number"});
     QCOMPARE(
-        db().value("select count(*) from VIOLCM where VKEY = :K", {{"K", key("392. 61")}}).toInt(),
+        db().value("select count(*) from VIOLCM where VKEY = :K", {{"K", windowKey("392. 61")}})
+            .toInt(),
         0);
 }
 

@@ -17,7 +17,7 @@
 #include "review/rcmd/TfrmRcmd.h"
 
 namespace {
-const QString kReview = QStringLiteral("S44YK0ZZ000AA");
+const QString kGalleryReview = QStringLiteral("S44YK0ZZ000AA");
 const QString kAudit = QStringLiteral("S44YK1ZZ000AA");
 const QString kRequest = QStringLiteral("S44YK2ZZ000AA");
 }  // namespace
@@ -51,9 +51,9 @@ void TestPartCGallery::pages_data() {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("caption");
     for (const char* p : {"tsStandard", "tsCustom", "tsSelected"})
-        QTest::newRow(p) << "TfrmRcmd" << kReview << p << "RCMD";
+        QTest::newRow(p) << "TfrmRcmd" << kGalleryReview << p << "RCMD";
     for (const char* p : {"tsGeneral", "tsPartsReviewed", "tsRemarks"})
-        QTest::newRow(p) << "TfrmPartC" << kReview << p << "Part C";
+        QTest::newRow(p) << "TfrmPartC" << kGalleryReview << p << "Part C";
     for (const char* p : {"tsIdentification", "tsAddress", "tsRemarks"})
         QTest::newRow(QByteArray("inactive-").append(p).constData())
             << "TfrmInactive" << kRequest << p << "Inactivation Request";
@@ -96,16 +96,16 @@ void TestPartCGallery::rcmdEdit() {
     QFETCH(QString, caption);
     Gallery::row(
         QStringLiteral("TdlgRcmdEdit-") + QTest::currentDataTag(), caption, [&]() -> QWidget* {
-            CurrentRevKey = kReview;
+            CurrentRevKey = kGalleryReview;
             TdmRavloFrm& dm = m_s->dm();
-            SetReviewFilter(dm.dbRavloData(), kReview,
+            SetReviewFilter(dm.dbRavloData(), kGalleryReview,
                             {dm.tblReview, dm.tblRcmdStd, dm.tblRcmdCust, dm.tblRcmdData}, true);
             Dataset* ds = kind == TdlgRcmdEdit::kStandard ? static_cast<Dataset*>(dm.tblRcmdStd)
                           : kind == TdlgRcmdEdit::kCustom ? static_cast<Dataset*>(dm.tblRcmdCust)
                                                           : static_cast<Dataset*>(dm.tblRcmdData);
             auto* d = new TdlgRcmdEdit(nullptr);
             m_window = d;
-            d->Prepare(ds, kReview, ds->fieldByName("RCMDKEY")->asString(), {}, kind, mode);
+            d->Prepare(ds, kGalleryReview, ds->fieldByName("RCMDKEY")->asString(), {}, kind, mode);
             return d;
         });
     for (Table* t : {m_s->dm().tblRcmdStd, m_s->dm().tblRcmdCust, m_s->dm().tblRcmdData})

@@ -23,8 +23,8 @@
 #include "review/rcmd/TfrmRcmd.h"
 
 namespace {
-const QString kPrinted = QStringLiteral("S44YK0ZZ000AA");  // three rows, S_RCMD "P"
-const QString kAudit = QStringLiteral("S44YK1ZZ000AA");    // no rows
+const QString kPrinted = QStringLiteral("S44YK0ZZ000AA");    // three rows, S_RCMD "P"
+const QString kRcmdAudit = QStringLiteral("S44YK1ZZ000AA");  // no rows
 }  // namespace
 
 // The recommendations window and its dialog on the shared sample reviews.
@@ -150,7 +150,7 @@ void TestRcmdWindow::listFilters_data() {
         << kPrinted << "English"
         << "General" << QStringList{"s001", "s006", "s007"} << QStringList{"s005"};
     QTest::newRow("audit hides CR-only")
-        << kAudit << "English"
+        << kRcmdAudit << "English"
         << "General" << QStringList{"s001", "s007"} << QStringList{"s006"};
     QTest::newRow("Spanish") << kPrinted << "Spanish"
                              << "General" << QStringList{"s005"} << QStringList{"s001", "s007"};
@@ -178,7 +178,7 @@ void TestRcmdWindow::listFilters() {
 }
 
 void TestRcmdWindow::chooseTwiceGivesOneRowInOrder() {
-    TfrmRcmd* w = open(kAudit);
+    TfrmRcmd* w = open(kRcmdAudit);
     Table& std = *m_s->dm().tblRcmdStd;
     for (const char* key : {"s002", "s002", "s003"}) {
         QVERIFY(std.locate("RCMDKEY", QString(key)));
@@ -190,19 +190,21 @@ void TestRcmdWindow::chooseTwiceGivesOneRowInOrder() {
         Controls::click(ok);
         delete m_d;
     }
-    QCOMPARE(rows(kAudit), 2);
-    QCOMPARE(value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's002'", kAudit),
-             QString("0"));
-    QCOMPARE(value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's003'", kAudit),
-             QString("1"));
+    QCOMPARE(rows(kRcmdAudit), 2);
+    QCOMPARE(
+        value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's002'", kRcmdAudit),
+        QString("0"));
+    QCOMPARE(
+        value("select ORDER_ from RCMDDATA where REVKEY = :K and RCMDKEY = 's003'", kRcmdAudit),
+        QString("1"));
     // The part opened again marks what the review holds.
     delete w;
-    w = open(kAudit);
+    w = open(kRcmdAudit);
     QVERIFY(std.locate("RCMDKEY", QString("s002")));
     QCOMPARE(std.fieldByName("SELECTED")->asString(), QString("T"));
     // Its double click now removes it again.
     openRow(w, "dbgStdRcmd");
-    QCOMPARE(rows(kAudit), 1);
+    QCOMPARE(rows(kRcmdAudit), 1);
 }
 
 void TestRcmdWindow::printedPartTurnsChanged_data() {
@@ -290,7 +292,7 @@ void TestRcmdWindow::emptyTextsAreRefused() {
     QFETCH(QString, shortText);
     QFETCH(QString, fullText);
     QFETCH(QString, message);
-    open(kAudit);
+    open(kRcmdAudit);
     Dataset* ds = kind == TdlgRcmdEdit::kCustom ? static_cast<Dataset*>(m_s->dm().tblRcmdCust)
                                                 : m_s->dm().tblRcmdData;
     auto* d = dialog(ds, {}, kind, TdlgRcmdEdit::mAdd);
@@ -300,7 +302,7 @@ void TestRcmdWindow::emptyTextsAreRefused() {
     QVERIFY(ds->isEditing());  // the dialog stays open on its row
     QVERIFY(d->isVisible());
     press(d, "btnCancel");
-    QCOMPARE(rows(kAudit), 0);
+    QCOMPARE(rows(kRcmdAudit), 0);
     QCOMPARE(value("select count(*) from RCMDCUST"), QString("0"));
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kReview = QStringLiteral("ZZ0000-06001");
+const QString kSpellReview = QStringLiteral("ZZ0000-06001");
 
 // Stands in for the spell check: records each text it is shown, corrects one
 // word and cancels the texts that hold "cancel me".
@@ -95,13 +95,13 @@ void TestSpellCheckReview::runOverTickedItems() {
                                      "FILTERKEY, FILTERVALUE, RTF, ORDER_) values (%1)")
                           .arg(QLatin1String(r)));
     db.execute("update VIOLDATA set DESCRIPTN = 'Please cancel me.' where REVKEY = :K",
-               {{"K", kReview}});
+               {{"K", kSpellReview}});
     db.commitRetaining();
 
     FakeSpeller speller;
     auto* dlg = new TdlgSpellCheckReview;
     dlg->Speller = &speller;
-    dlg->Prepare(kReview);
+    dlg->Prepare(kSpellReview);
     NAMED(items, QTableWidget, dlg, "grdItems");
     NAMED(progress, QProgressBar, dlg, "ProgressBar");
     NAMED(ok, QPushButton, dlg, "btnOk");
@@ -127,13 +127,13 @@ void TestSpellCheckReview::runOverTickedItems() {
     QCOMPARE(cancel->text(), QStringLiteral("Finished"));
     db.commitRetaining();
     const QString note =
-        db.value("select MEMO from NOTE where REVKEY = :K and SOURCE = 'PA'", {{"K", kReview}})
+        db.value("select MEMO from NOTE where REVKEY = :K and SOURCE = 'PA'", {{"K", kSpellReview}})
             .toString();
     QVERIFY2(note.contains("received") && !note.contains("recieved"), qPrintable(note));
     // The cancelled row keeps its text.
-    QCOMPARE(
-        db.value("select DESCRIPTN from VIOLDATA where REVKEY = :K", {{"K", kReview}}).toString(),
-        QStringLiteral("Please cancel me."));
+    QCOMPARE(db.value("select DESCRIPTN from VIOLDATA where REVKEY = :K", {{"K", kSpellReview}})
+                 .toString(),
+             QStringLiteral("Please cancel me."));
     Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
 }
 
@@ -141,7 +141,7 @@ void TestSpellCheckReview::gallery() {
     ReviewSession s;
     Gallery::row("TdlgSpellCheckReview", "Spell check Notes Test Freight", []() -> QWidget* {
         auto* dlg = new TdlgSpellCheckReview;
-        dlg->Prepare(kReview);
+        dlg->Prepare(kSpellReview);
         return dlg;
     });
 }

@@ -16,9 +16,10 @@
 
 namespace {
 const QString kAuditN = QStringLiteral("S44X60ZZ000AA");
-const QString kCompliance = QStringLiteral("S44X63ZZ000AA");  // all applicable parts printed
+const QString kValidationCompliance =
+    QStringLiteral("S44X63ZZ000AA");  // all applicable parts printed
 const QString kCtfrG = QStringLiteral("S44X65ZZ000AA");
-const QString kInactivation = QStringLiteral("S44X67ZZ000AA");
+const QString kValidationInactivation = QStringLiteral("S44X67ZZ000AA");
 const QString kScrJ = QStringLiteral("S44X68ZZ000AA");
 }  // namespace
 
@@ -204,11 +205,11 @@ void TestValidation::checksWriteSectionAndOverallStatus() {
     });
 
     // The failing Part A does not stop the later sections.
-    QVERIFY(!v.Validate(kCompliance, true, rsPartA | rsRcmd));
+    QVERIFY(!v.Validate(kValidationCompliance, true, rsPartA | rsRcmd));
     QCOMPARE(seen, QStringList({"A:CPrincipal Place of Business", "RCMD"}));
-    QCOMPARE(column(kCompliance, "S_A"), QString("I"));
-    QCOMPARE(column(kCompliance, "S_RCMD"), QString("P"));  // passed, printed stays
-    QCOMPARE(column(kCompliance, "S_COMPLETE"), QString("I"));
+    QCOMPARE(column(kValidationCompliance, "S_A"), QString("I"));
+    QCOMPARE(column(kValidationCompliance, "S_RCMD"), QString("P"));  // passed, printed stays
+    QCOMPARE(column(kValidationCompliance, "S_COMPLETE"), QString("I"));
     QCOMPARE(v.FatalCount, 1);
     QCOMPARE(v.WarningCount, 1);
     QCOMPARE(v.Messages.size(), 2);        // no status line while something is fatal
@@ -241,23 +242,23 @@ void TestValidation::checksWriteSectionAndOverallStatus() {
 void TestValidation::uploadedReviewLosesStampWhenAPartIsEdited() {
     Database& db = m_s->dm().dbRavloData();
     db.execute("update REVIEW set S_UPLOADED = '2026-03-20' where REVKEY = :K",
-               {{"K", kCompliance}});
+               {{"K", kValidationCompliance}});
     db.commitRetaining();
     TdmValidateReviews& v = dmValidateReviews();
-    v.UpdateReviewStatus(kCompliance);
-    QCOMPARE(column(kCompliance, "S_COMPLETE"), QString("M"));
-    QVERIFY(!column(kCompliance, "S_UPLOADED").isEmpty());
+    v.UpdateReviewStatus(kValidationCompliance);
+    QCOMPARE(column(kValidationCompliance, "S_COMPLETE"), QString("M"));
+    QVERIFY(!column(kValidationCompliance, "S_UPLOADED").isEmpty());
     QCOMPARE(v.ShowUI, false);
 
-    db.execute("update REVIEW set S_C = 'C' where REVKEY = :K", {{"K", kCompliance}});
+    db.execute("update REVIEW set S_C = 'C' where REVKEY = :K", {{"K", kValidationCompliance}});
     db.commitRetaining();
-    v.UpdateReviewStatus(kCompliance);
-    QCOMPARE(column(kCompliance, "S_COMPLETE"), QString("C"));
-    QVERIFY(column(kCompliance, "S_UPLOADED").isEmpty());
+    v.UpdateReviewStatus(kValidationCompliance);
+    QCOMPARE(column(kValidationCompliance, "S_COMPLETE"), QString("C"));
+    QVERIFY(column(kValidationCompliance, "S_UPLOADED").isEmpty());
 
     // Type I: S_A alone decides.
-    v.UpdateReviewStatus(kInactivation);
-    QCOMPARE(column(kInactivation, "S_COMPLETE"), QString("C"));
+    v.UpdateReviewStatus(kValidationInactivation);
+    QCOMPARE(column(kValidationInactivation, "S_COMPLETE"), QString("C"));
 }
 
 void TestValidation::unregisteredSectionKeepsItsStatus() {
@@ -279,7 +280,7 @@ void TestValidation::recommendationCountIsThisReviews() {
     v.ValidateQuiet(kScrJ, false, rsRcmd);  // other reviews hold three rows
     QCOMPARE(count, 0);
     QCOMPARE(column(kScrJ, "S_RCMD"), QString("I"));
-    v.ValidateQuiet(kCompliance, false, rsRcmd);
+    v.ValidateQuiet(kValidationCompliance, false, rsRcmd);
     QCOMPARE(count, 2);
 }
 
@@ -326,7 +327,7 @@ void TestValidation::dialogListsFindingsAndCorrects() {
     });
     TdmValidateReviews::RegisterSectionCheck(rsRcmd, [](TdmValidateReviews&) { return true; });
     v.ShowResults = true;
-    v.Validate(kCompliance, true, rsPartA);
+    v.Validate(kValidationCompliance, true, rsPartA);
     TdlgValidationErrors& dlg = dlgValidationErrors();
     QVERIFY(dlg.isVisible());
     NAMED(list, QTreeWidget, &dlg, "lvList");
@@ -360,7 +361,7 @@ void TestValidation::dialogListsFindingsAndCorrects() {
 
     // A clean run shows the status line.
     TdmValidateReviews::RegisterSectionCheck(rsPartA, [](TdmValidateReviews&) { return true; });
-    v.Validate(kCompliance, true, rsPartA);
+    v.Validate(kValidationCompliance, true, rsPartA);
     QCOMPARE(list->topLevelItemCount(), 2);
     QCOMPARE(list->topLevelItem(1)->text(0), QString("Status"));
     QCOMPARE(list->topLevelItem(1)->text(2),

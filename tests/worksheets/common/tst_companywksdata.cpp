@@ -16,12 +16,12 @@ private slots:
 };
 
 namespace {
-const QString kRev = QStringLiteral("CWD000000001");
+const QString kCompanyRev = QStringLiteral("CWD000000001");
 QVariantList row(Database& db) {
     const auto rows = db.rows(
         QStringLiteral("select HHG_SHIPMENT_CHKD, HHG_LOSSDMG_CLAIM_CHKD, HM_SHIP_PAPER_CHKD, "
                        "ACC_NO_ACCIDENT_REGISTER from COMPANY_WKS_DATA where REVKEY = :R"),
-        {{QStringLiteral("R"), kRev}});
+        {{QStringLiteral("R"), kCompanyRev}});
     return rows.size() == 1 ? rows.first() : QVariantList{};
 }
 }  // namespace
@@ -29,14 +29,16 @@ QVariantList row(Database& db) {
 void TestCompanyWksData::writesOneRowAndKeepsOtherColumns() {
     TestDb t;
     Database& db = t.db();
-    CompanyWksData::Write(db, kRev, {{"HHG_SHIPMENT_CHKD", 3}, {"HHG_LOSSDMG_CLAIM_CHKD", 0}});
+    CompanyWksData::Write(db, kCompanyRev,
+                          {{"HHG_SHIPMENT_CHKD", 3}, {"HHG_LOSSDMG_CLAIM_CHKD", 0}});
     QCOMPARE(row(db), (QVariantList{3, 0, QVariant(), QVariant()}));
     // A second worksheet writes its own columns on the same row.
-    CompanyWksData::Write(db, kRev, {{"hm_ship_paper_chkd", 7}, {"ACC_NO_ACCIDENT_REGISTER", "T"}});
-    CompanyWksData::Write(db, kRev, {{"HHG_SHIPMENT_CHKD", 4}});
+    CompanyWksData::Write(db, kCompanyRev,
+                          {{"hm_ship_paper_chkd", 7}, {"ACC_NO_ACCIDENT_REGISTER", "T"}});
+    CompanyWksData::Write(db, kCompanyRev, {{"HHG_SHIPMENT_CHKD", 4}});
     QCOMPARE(row(db), (QVariantList{4, 0, 7, QStringLiteral("T")}));
     QCOMPARE(db.value(QStringLiteral("select count(*) from COMPANY_WKS_DATA where REVKEY = :R"),
-                      {{QStringLiteral("R"), kRev}})
+                      {{QStringLiteral("R"), kCompanyRev}})
                  .toInt(),
              1);
     // A key with a quote is a value like any other.
@@ -46,10 +48,10 @@ void TestCompanyWksData::writesOneRowAndKeepsOtherColumns() {
 
 void TestCompanyWksData::refusesUnknownColumns() {
     TestDb t;
-    QVERIFY_THROWS_EXCEPTION(DbError, CompanyWksData::Write(t.db(), kRev, {{"NO_SUCH", 1}}));
+    QVERIFY_THROWS_EXCEPTION(DbError, CompanyWksData::Write(t.db(), kCompanyRev, {{"NO_SUCH", 1}}));
     QVERIFY_THROWS_EXCEPTION(
-        DbError, CompanyWksData::Write(t.db(), kRev, {{"HHG_SHIPMENT_CHKD = 1 --", 1}}));
-    QVERIFY_THROWS_EXCEPTION(DbError, CompanyWksData::ReadCount(t.db(), kRev, "x; drop"));
+        DbError, CompanyWksData::Write(t.db(), kCompanyRev, {{"HHG_SHIPMENT_CHKD = 1 --", 1}}));
+    QVERIFY_THROWS_EXCEPTION(DbError, CompanyWksData::ReadCount(t.db(), kCompanyRev, "x; drop"));
     QVERIFY(row(t.db()).isEmpty());
 }
 
@@ -66,8 +68,8 @@ void TestCompanyWksData::readCount() {
     QFETCH(int, count);
     TestDb t;
     if (stored.isValid())
-        CompanyWksData::Write(t.db(), kRev, {{"HM_TRAIN_RCRD_CHKD", stored}});
-    QCOMPARE(CompanyWksData::ReadCount(t.db(), kRev, "HM_TRAIN_RCRD_CHKD"), count);
+        CompanyWksData::Write(t.db(), kCompanyRev, {{"HM_TRAIN_RCRD_CHKD", stored}});
+    QCOMPARE(CompanyWksData::ReadCount(t.db(), kCompanyRev, "HM_TRAIN_RCRD_CHKD"), count);
 }
 
 void TestCompanyWksData::checkedNumber_data() {

@@ -37,7 +37,7 @@
 #include "worksheets/questions/THHGWorksheetQuestion.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-03801");
+const QString kDqRev = QStringLiteral("ZZ0000-03801");
 }
 
 class TestDQWorksheet : public QObject {
@@ -83,7 +83,7 @@ private:
 
 void TestDQWorksheet::init() {
     m_session = std::make_unique<ReviewSession>();
-    CurrentRevKey = kRev;
+    CurrentRevKey = kDqRev;
     m_warnings.clear();
 }
 
@@ -107,7 +107,7 @@ TfrmDQWorksheet* TestDQWorksheet::open() {
     m_ws->Warn = [this](const QString& s) { m_warnings << s; };
     m_ws->ShowError = [this](const QString& s) { m_warnings << s; };
     m_ws->ConfirmSync = false;
-    m_ws->OpenWorksheet(kRev);
+    m_ws->OpenWorksheet(kDqRev);
     return m_ws;
 }
 
@@ -129,7 +129,7 @@ QVariantList TestDQWorksheet::answer(const QString& drKey, const QString& questi
         "SELECT ANSWER, TRIPDATE, COMMENTS, ADDITIONALANSWER FROM DQWORKSHEET_ANSWERS WHERE REVKEY "
         "= :R "
         "AND DRKEY = :D AND KEYQUESTION = :Q",
-        {{"R", kRev}, {"D", drKey}, {"Q", question}});
+        {{"R", kDqRev}, {"D", drKey}, {"Q", question}});
     return rows.isEmpty() ? QVariantList() : rows.first();
 }
 
@@ -150,7 +150,7 @@ void TestDQWorksheet::opensOnWorksheetDrivers() {
 }
 
 void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
-    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kDqRev}});
     db().commitRetaining();
     open();
     m_area->show();
@@ -176,7 +176,7 @@ void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
     ds->setValue("LNAME", "NEWHIRE");
     ds->post();
     QCOMPARE(
-        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND LNAME = 'NEWHIRE'", {{"R", kRev}})
+        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND LNAME = 'NEWHIRE'", {{"R", kDqRev}})
             .toString(),
         QString("T"));
 }
@@ -191,7 +191,7 @@ void TestDQWorksheet::questionsDropAnswersOfUnflaggedDrivers() {
     QCOMPARE(shownPage(), QString("tsQuestions"));
     QCOMPARE(title->text(), QString("Questions"));
     // Without a flagged driver nothing else changes.
-    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("UPDATE DRDATA SET DQ = 'F' WHERE REVKEY = :R", {{"R", kDqRev}});
     command("acWorksheetDrivers");
     command("acQuestions");
     QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
@@ -206,7 +206,7 @@ void TestDQWorksheet::oneAnswerRowPerQuestion() {
     command("acWorksheetDrivers");  // saves and commits
     QCOMPARE(
         db().value("SELECT COUNT(*) FROM DQWORKSHEET_ANSWERS WHERE REVKEY = :R AND DRKEY = '00001'",
-                   {{"R", kRev}})
+                   {{"R", kDqRev}})
             .toInt(),
         questions);  // hidden panels keep a row too
     // The default answer is stored for an unanswered question; the hidden
@@ -345,7 +345,7 @@ void TestDQWorksheet::markAndUnmark() {
     QVERIFY(drivers->locate("DRKEY", "00002"));
     command("acUnmark");
     QCOMPARE(
-        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00002'", {{"R", kRev}})
+        db().value("SELECT DQ FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00002'", {{"R", kDqRev}})
             .toString(),
         QString("F"));
     QCOMPARE(drivers->rowCount(), 2);  // the unmarked driver leaves the list
@@ -366,10 +366,10 @@ void TestDQWorksheet::syncRulesAndClose() {
     QVERIFY(m_warnings.isEmpty());
     // Adler's medical violation is now the review's.
     QCOMPARE(db().value("SELECT VIOLDSCV FROM VIOLDATA WHERE REVKEY = :R AND VKEY = :V",
-                        {{"R", kRev}, {"V", "391. 45(a)               1"}})
+                        {{"R", kDqRev}, {"V", "391. 45(a)               1"}})
                  .toInt(),
              1);
-    QCOMPARE(db().value("SELECT S_B FROM REVIEW WHERE REVKEY = :R", {{"R", kRev}}).toString(),
+    QCOMPARE(db().value("SELECT S_B FROM REVIEW WHERE REVKEY = :R", {{"R", kDqRev}}).toString(),
              QString("I"));
 }
 
@@ -466,7 +466,7 @@ void TestDQWorksheet::householdGoodsPanel() {
     // is plain, HHG_TYPE travels into the new answer row.
     Query questions(db(), "select * from HHGWKS_QUESTIONS where KEYQUESTION = '2'");
     Query answers(db(), "select * from HHGWKS_ANSWERS where REVKEY = :R and KEYSHIPMENT = '00001'");
-    answers.setParam("R", kRev);
+    answers.setParam("R", kDqRev);
     answers.setInsertSql(
         "insert into HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT, "
         "VIOLATIONDATE, COMMENTS, OTHERSECTIONNUMBER, OTHERDESCRIPTION, ADDITIONALANSWER) "
@@ -478,7 +478,7 @@ void TestDQWorksheet::householdGoodsPanel() {
         "OTHERDESCRIPTION = :OTHERDESCRIPTION where REVKEY = :OLD_REVKEY and KEYQUESTION = "
         ":OLD_KEYQUESTION and KEYSHIPMENT = :OLD_KEYSHIPMENT");
     answers.onNewRecord = [](Dataset& a) {
-        a.setValue("REVKEY", kRev);
+        a.setValue("REVKEY", kDqRev);
         a.setValue("KEYSHIPMENT", "00001");
     };
     answers.open();
@@ -509,7 +509,7 @@ void TestDQWorksheet::householdGoodsPanel() {
     control.SaveAnswers();
     const auto rows =
         db().rows("SELECT HHG_TYPE, ANSWER, VIOLATIONDATE FROM HHGWKS_ANSWERS WHERE REVKEY = :R",
-                  {{"R", kRev}});
+                  {{"R", kDqRev}});
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0][0].toString(), QString("S"));
     QCOMPARE(rows[0][1].toString(), QString("01"));

@@ -21,7 +21,7 @@
 #include "worksheets/drivers/WorksheetDriverStore.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-03201");
+const QString kDriversRev = QStringLiteral("ZZ0000-03201");
 const QString kProfileRev = QStringLiteral("ZZ0000-03301");
 
 // Clicks the "Vehicles" cell of the list's current row (on the row's own
@@ -72,7 +72,7 @@ private slots:
 
 private:
     Database& db() { return m_app->db(); }
-    int count(const QString& sql) { return db().value(sql, {{"R", kRev}}).toInt(); }
+    int count(const QString& sql) { return db().value(sql, {{"R", kDriversRev}}).toInt(); }
     TbrwWorksheetDrivers* openList(const QString& name);
     // maximized: as the review window opens it.
     TbrwWorksheetPicklist* openPicklist(bool maximized = false);
@@ -95,7 +95,7 @@ void TestWorksheetDrivers::init() {
     }
     m_fx = std::make_unique<ReviewFixture>();
     m_app = std::make_unique<AppDataModule>(*m_fx);
-    CurrentRevKey = kRev;
+    CurrentRevKey = kDriversRev;
     m_messages.clear();
 }
 
@@ -209,7 +209,7 @@ void TestWorksheetDrivers::removalCascadePerFlag() {
     // The driver stays in the review with the worksheet's flag "F".
     const QString flag = QLatin1String(info->flag);
     QCOMPARE(db().value("select " + flag + " from DRDATA where REVKEY = :R and DRKEY = '00001'",
-                        {{"R", kRev}})
+                        {{"R", kDriversRev}})
                  .toString(),
              QString("F"));
     QCOMPARE(list->BrowseDataset()->recordCount(), before - 1);

@@ -36,7 +36,7 @@
 #include "worksheets/drug/TdlgViolationQuestions.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-04701");
+const QString kDrugRev = QStringLiteral("ZZ0000-04701");
 const QString kNoDrivers = QStringLiteral("ZZ0000-04702");
 const QString kQuestion2 = QStringLiteral("382.601(b)               1");
 
@@ -88,7 +88,7 @@ private slots:
 
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
-    TdlgDrugWorksheet* open(const QString& rev = kRev, TdlgDrugWorksheet* w = nullptr);
+    TdlgDrugWorksheet* open(const QString& rev = kDrugRev, TdlgDrugWorksheet* w = nullptr);
     // Runs the worksheet's command `name` (a side bar link's action).
     void command(const char* name);
     QStringList column(const QString& sql, const Params& p = {});
@@ -109,7 +109,7 @@ private:
 
 void TestDrugWorksheet::init() {
     m_session = std::make_unique<ReviewSession>();
-    CurrentRevKey = kRev;
+    CurrentRevKey = kDrugRev;
     CurrentViolationType.clear();
     AccidentDriversOnly = false;
     m_warnings.clear();
@@ -180,7 +180,7 @@ void TestDrugWorksheet::insertTestedFinding(const QString& type) {
         "COLLECTALCOHOL, RESULTALCOHOL) values (:R, '00002', :T, '2024-02-01', "
         "'2024-01-30', 'T', 'T', 'T', '2024-02-02', '2024-02-05', '2024-02-02', "
         "'2024-02-03')",
-        {{"R", kRev}, {"T", type}});
+        {{"R", kDrugRev}, {"T", type}});
 }
 
 // The finding rows of the type ("P", "A", "S").
@@ -205,7 +205,7 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
     open();
     // Every question gets its answer, the two the review had stay as they were.
     QCOMPARE(column("select KEYQUESTION from DRUGWKS_ANSWERS where REVKEY = :R order by 1",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              column("select KEYQUESTION from DRUGWKS_QUESTIONS order by 1"));
     QCOMPARE(column("select count(*) from DRUGWKS_QUESTIONS where CATEGORY = 'Program'")
                  .value(0)
@@ -225,7 +225,7 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
     QCOMPARE(
         column("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
                "ROW_ORDER",
-               {{"R", kRev}}),
+               {{"R", kDrugRev}}),
         (QStringList{"Jan - Mar", "Apr - Jun", "Jul - Sep", "Oct - Dec", "Yearly Avg.", "Status"}));
     // Failing the programme disables its groups.
     data->setValue("PROGRAM", "T");
@@ -238,7 +238,7 @@ void TestDrugWorksheet::openingSeedsAnswersAndDataRow() {
     m_ws->close();
     QCOMPARE(column("select PROGRAM || TOTALPOSITIVE || COCAINE from DRUGWKS_DATA where REVKEY "
                     "= :R",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              QStringList("T22"));
 
     // A review without drivers: the programme questions wait for them.
@@ -294,7 +294,7 @@ void TestDrugWorksheet::answer12FollowsNoRandom() {
     open();
     auto answer = [this] {
         return column("select ANSWER from DRUGWKS_ANSWERS where REVKEY = :R and KEYQUESTION = 12",
-                      {{"R", kRev}})
+                      {{"R", kDrugRev}})
             .value(0);
     };
     NAMED(data, Query, m_ws, "tbDrugData");
@@ -326,12 +326,12 @@ void TestDrugWorksheet::calculatorRebuild() {
         return column(
             "select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :R order by "
             "ROW_ORDER",
-            {{"R", kRev}});
+            {{"R", kDrugRev}});
     };
     db().execute(
         "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
         "TESTINGPERIOD = 'Jan - Mar'",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     NAMED(data, Query, m_ws, "tbDrugData");
     NAMED(calculator, TdlgTestingCalculator, m_ws, "dlgTestingCalculator");
     calculator->Today = [] { return QDate(2025, 3, 1); };
@@ -344,12 +344,12 @@ void TestDrugWorksheet::calculatorRebuild() {
     db().execute(
         "update DRUGWKS_TESTING set ACTUALDRIVERS = 7 where REVKEY = :R and "
         "TESTINGPERIOD = 'Jan - Mar'",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     // The same count again changes nothing.
     data->setValue("SELECTIONPERIOD", "Q");
     QCOMPARE(column("select ACTUALDRIVERS from DRUGWKS_TESTING where REVKEY = :R and "
                     "TESTINGPERIOD = 'Jan - Mar'",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              QStringList("7"));
     // The older layout (one "Total" row) is dropped when the worksheet opens.
     db().execute("delete from DRUGWKS_TESTING where REVKEY = :R", {{"R", kNoDrivers}});
@@ -441,7 +441,7 @@ void TestDrugWorksheet::calculatorRow() {
     db().execute(
         "update DRUGWKS_TESTING set ACTUALDRUG = :D, ACTUALALCOHOL = :A where REVKEY "
         "= :R and TESTINGPERIOD = 'Status'",
-        {{"D", drug}, {"A", alcohol}, {"R", kRev}});
+        {{"D", drug}, {"A", alcohol}, {"R", kDrugRev}});
     NAMED(data, Query, m_ws, "tbDrugData");
     data->setValue("RANDOMDRKEY", drKey.isEmpty() ? QVariant() : QVariant(drKey));
     data->setValue("RANDOMTRIPDATE", tripDate);
@@ -451,7 +451,7 @@ void TestDrugWorksheet::calculatorRow() {
     const QStringList rows = column(
         "select DRUGCALC, ALCOHOLCALC, TRIPDATE from DRUGWKS_DRIVERVIOLATIONS "
         "where REVKEY = :R and VIOLATIONTYPE = 'C'",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     QCOMPARE(rows, row.isEmpty() ? QStringList() : QStringList(row));
     QVERIFY(data->isEditing());
 }
@@ -460,7 +460,7 @@ void TestDrugWorksheet::findingsOfDriversWhoLeft() {
     open();
     QCOMPARE(column("select DRKEY from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                     "VIOLATIONTYPE = 'E'",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              QStringList("00003"));
     NAMED(title, QLabel, m_ws, "pnlTitle");
     NAMED(pages, QStackedWidget, m_ws, "pcWorksheet");
@@ -473,7 +473,7 @@ void TestDrugWorksheet::findingsOfDriversWhoLeft() {
     QVERIFY(preEmployment->BrowseDataset()->isEmpty());
     QVERIFY(column("select DRKEY from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                    "VIOLATIONTYPE = 'E'",
-                   {{"R", kRev}})
+                   {{"R", kDrugRev}})
                 .isEmpty());
     // Ann's two post-accident tests stay.
     command("acPostAccident");
@@ -519,7 +519,7 @@ void TestDrugWorksheet::employmentCheck() {
     const QStringList stored = column(
         "select DRKEY, TRIPDATE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
         "VIOLATIONTYPE = 'S'",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     QCOMPARE(stored,
              saved ? QStringList(drKey + " " + trip.date().toString("yyyy-MM-dd")) : QStringList());
     if (!saved) {
@@ -562,7 +562,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     db().execute(
         "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE) values "
         "(:R, '00002', 'P')",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     CurrentViolationType = "P";
     TdmDrgWks dm(nullptr, &db());
     auto* dlg = dialog<TdlgPositiveRefused>(dm, dm.tbPositiveRefused, TbaseRavloDialog::dmAdd);
@@ -584,7 +584,7 @@ void TestDrugWorksheet::positiveRefusedValidation() {
     const QStringList rows = column(
         "select DRKEY, TRIPDATE, RESULTDRUG from "
         "DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and VIOLATIONTYPE = 'P' and DRKEY <> '00002'",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     QCOMPARE(rows, stored.isEmpty() ? QStringList() : QStringList(stored));
     if (stored.isEmpty()) {
         QVERIFY(dlg);
@@ -634,7 +634,7 @@ void TestDrugWorksheet::testedBoxClears() {
         QCOMPARE(column(QString("select coalesce(cast(%1 as varchar(10)), '-') from "
                                 "DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and DRKEY = '00002'")
                             .arg(f),
-                        {{"R", kRev}}),
+                        {{"R", kDrugRev}}),
                  QStringList("-"));
 }
 
@@ -672,7 +672,7 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
         "insert into DRUGWKS_DRIVERVIOLATIONS (REVKEY, DRKEY, VIOLATIONTYPE, TRIPDATE, "
         "TESTED_DRUG, COLLECTDRUG, RESULTDRUG) values (:R, '00002', 'P', '2024-02-01', 'T', "
         "'2024-02-02', '2024-02-05')",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     QStringList errors;
     FieldLink::setErrorHandler([&errors](QWidget*, const RavloError& e) { errors << e.message(); });
     TdmDrgWks dm(nullptr, &db());
@@ -681,7 +681,7 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
                             "select %1 from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                             "DRKEY = '00002'")
                             .arg(column);
-    const QStringList stored = this->column(sql, {{"R", kRev}});
+    const QStringList stored = this->column(sql, {{"R", kDrugRev}});
     QPointer<TdlgPositiveRefused> dlg =
         dialog<TdlgPositiveRefused>(dm, dm.tbPositiveRefused, TbaseRavloDialog::dmEdit);
     auto* date = dlg->findChild<DbDateEdit*>(picker);
@@ -698,11 +698,11 @@ void TestDrugWorksheet::typedDateOutsideLimits() {
     Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(dlg);
-    QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
+    QCOMPARE(this->column(sql, {{"R", kDrugRev}}), stored);
     Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FieldLink::setErrorHandler({});
-    QCOMPARE(this->column(sql, {{"R", kRev}}), stored);
+    QCOMPARE(this->column(sql, {{"R", kDrugRev}}), stored);
 }
 
 // Every date and number field of each finding's dialog, given a value it
@@ -732,7 +732,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     const QStringList ids = column(
         "select REC_ID from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R "
         "and VIOLATIONTYPE = 'A' order by REC_ID",
-        {{"R", kRev}});
+        {{"R", kDrugRev}});
     QCOMPARE(ids.size(), 2);
     QVERIFY(dm.tbPostAccident->locate("REC_ID", ids[1].toInt()));
     auto* dlg = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmEdit);
@@ -742,7 +742,7 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select EXAMPLE from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and "
                     "VIOLATIONTYPE = 'A' order by REC_ID",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              (QStringList{"F", "T"}));
     // A third test of the same driver is accepted.
     auto* add = dialog<TdlgPostAccident>(dm, dm.tbPostAccident, TbaseRavloDialog::dmAdd);
@@ -752,12 +752,12 @@ void TestDrugWorksheet::twoPostAccidentRowsOfOneDriver() {
     QVERIFY(m_warnings.isEmpty());
     QCOMPARE(column("select count(*) from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R and DRKEY = "
                     "'00001' and VIOLATIONTYPE = 'A'",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              QStringList("3"));
 }
 
 void TestDrugWorksheet::questionDialog() {
-    drug::store::SeedAnswers(db(), kRev);
+    drug::store::SeedAnswers(db(), kDrugRev);
     TdmDrgWks dm(nullptr, &db());
     QVERIFY(dm.tbProgramQuestions->locate("KEYQUESTION", 2));
     auto* dlg = new TdlgViolationQuestions(nullptr);
@@ -793,7 +793,7 @@ void TestDrugWorksheet::questionDialog() {
     QCOMPARE(column("select ANSWER || coalesce(DRKEY, '-') || coalesce(cast(NUMBERDISCOVERED as "
                     "varchar(10)), '-') "
                     "from DRUGWKS_ANSWERS where REVKEY = :R and KEYQUESTION = 2",
-                    {{"R", kRev}}),
+                    {{"R", kDrugRev}}),
              QStringList("F--"));
 }
 
@@ -832,22 +832,22 @@ void TestDrugWorksheet::closeRemovesUnselectedQuestionViolations() {
     QFETCH(bool, kept);
     auto* w = new ConfirmingWorksheet(nullptr, true);
     w->accept = accept;
-    open(kRev, w);
+    open(kDrugRev, w);
     w->ConfirmSync = true;
     w->SyncEnabled = sync;
     QVERIFY(w->close());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(column("select VKEY from VIOLDATA where REVKEY = :R and VKEY = :V",
-                    {{"R", kRev}, {"V", kQuestion2}})
+                    {{"R", kDrugRev}, {"V", kQuestion2}})
                  .size(),
              kept ? 1 : 0);
-    QCOMPARE(column("select S_B from REVIEW where REVKEY = :R", {{"R", kRev}}),
+    QCOMPARE(column("select S_B from REVIEW where REVKEY = :R", {{"R", kDrugRev}}),
              QStringList(kept ? "C" : "I"));
     if (!kept) {
         // The post-accident findings that hold became violations.
         QVERIFY(!column("select VKEY from VIOLDATA where REVKEY = :R and VKEY starting with "
                         "'382.303'",
-                        {{"R", kRev}})
+                        {{"R", kDrugRev}})
                      .isEmpty());
     }
 }
@@ -870,7 +870,7 @@ void TestDrugWorksheet::gallery() {
     QCOMPARE(title->text(), QString("   Program"));
     Gallery::check(m_ws, "TdlgDrugWorksheet_Program", "Drug & Alcohol Worksheet");
 
-    drug::store::SeedAnswers(db(), kRev);
+    drug::store::SeedAnswers(db(), kDrugRev);
     TdmDrgWks dm(nullptr, &db());
     QVERIFY(dm.tbPostAccident->locate("DRKEY", "00001"));
     QVERIFY(dm.tbProgramQuestions->locate("KEYQUESTION", 1));

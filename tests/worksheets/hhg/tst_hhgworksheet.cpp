@@ -42,9 +42,9 @@
 #include "worksheets/questions/THHGWorksheetQuestion.h"
 
 namespace {
-const QString kRev = QStringLiteral("ZZ0000-04201");
+const QString kHhgRev = QStringLiteral("ZZ0000-04201");
 const QString kNoShipments = QStringLiteral("ZZ0000-04202");
-const QString kAudit = QStringLiteral("ZZ0000-04203");
+const QString kHhgAudit = QStringLiteral("ZZ0000-04203");
 }  // namespace
 
 class TestHHGWorksheet : public QObject {
@@ -82,7 +82,7 @@ private slots:
 
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
-    TfrmHHGWorksheet* open(const QString& rev = kRev);
+    TfrmHHGWorksheet* open(const QString& rev = kHhgRev);
     THHGWorksheetQuestion* panel(TDBQuestions* c, const QString& key);
     // The panel of question `key` in the worksheet's question list `list`
     // ("DBQuestions1": shipments, "DBQuestions2": loss and damage claims).
@@ -104,7 +104,7 @@ private:
 
 void TestHHGWorksheet::init() {
     m_session = std::make_unique<ReviewSession>();
-    CurrentRevKey = kRev;
+    CurrentRevKey = kHhgRev;
     m_warnings.clear();
     m_asked.clear();
 }
@@ -165,7 +165,7 @@ QString TestHHGWorksheet::answerOf(const QString& question, const QString& shipm
         .value(
             "SELECT ANSWER FROM HHGWKS_ANSWERS WHERE REVKEY = :R AND KEYQUESTION = :Q AND "
             "KEYSHIPMENT = :S",
-            {{"R", kRev}, {"Q", question}, {"S", shipment}})
+            {{"R", kHhgRev}, {"Q", question}, {"S", shipment}})
         .toString();
 }
 
@@ -269,8 +269,8 @@ void TestHHGWorksheet::firstOpenSeedsGeneralRows() {
     const QString generalRows =
         "SELECT KEYQUESTION || ANSWER FROM HHGWKS_ANSWERS WHERE REVKEY = :R AND HHG_TYPE = 'G' "
         "ORDER BY KEYQUESTION";
-    QVERIFY(column(generalRows, {{"R", kAudit}}).isEmpty());
-    open(kAudit);
+    QVERIFY(column(generalRows, {{"R", kHhgAudit}}).isEmpty());
+    open(kHhgAudit);
     NAMED(title, QLabel, m_ws, "pnlTitle");
     NAMED(systemMessage, QWidget, m_ws, "grpSystemMessage");
     NAMED(shipmentsChecked, QLineEdit, m_ws, "edNumShipmentsChecked");
@@ -280,11 +280,11 @@ void TestHHGWorksheet::firstOpenSeedsGeneralRows() {
     // The numbers checked take digits only.
     Controls::typeInto(shipmentsChecked, "1a-2");
     QCOMPARE(shipmentsChecked->text(), QString("12"));
-    const QStringList seeded = column(generalRows, {{"R", kAudit}});
+    const QStringList seeded = column(generalRows, {{"R", kHhgAudit}});
     QCOMPARE(seeded, (QStringList{"1F", "7F"}));
     m_ws->close();
-    open(kAudit);
-    QCOMPARE(column(generalRows, {{"R", kAudit}}), seeded);
+    open(kHhgAudit);
+    QCOMPARE(column(generalRows, {{"R", kHhgAudit}}), seeded);
     // A review with answers gets none.
     QCOMPARE(column(generalRows, {{"R", kNoShipments}}), QStringList{"1T"});
 }
@@ -293,8 +293,8 @@ void TestHHGWorksheet::cleanUpRemovesAnswersOfDeletedShipmentsOnly_data() {
     QTest::addColumn<QString>("rev");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("shipments: the answers of shipment 00009 go")
-        << kRev << QStringList{"G1 00003", "G7",       "L3 00002", "L5 00002", "S2 00001",
-                               "S2 00003", "S4 00001", "S6 00003", "S62 00001"};
+        << kHhgRev << QStringList{"G1 00003", "G7",       "L3 00002", "L5 00002", "S2 00001",
+                                  "S2 00003", "S4 00001", "S6 00003", "S62 00001"};
     QTest::newRow("no shipment: general answers stay") << kNoShipments << QStringList{"G1"};
 }
 
@@ -369,7 +369,7 @@ void TestHHGWorksheet::resetQuestion() {
         "SELECT KEYQUESTION || '=' || ANSWER FROM HHGWKS_ANSWERS WHERE REVKEY = :R AND "
         "KEYSHIPMENT = :S AND HHG_TYPE = :T AND KEYQUESTION IN ('2','4','62','3','5') "
         "ORDER BY KEYQUESTION",
-        {{"R", kRev}, {"S", shipment}, {"T", claims ? "L" : "S"}});
+        {{"R", kHhgRev}, {"S", shipment}, {"T", claims ? "L" : "S"}});
     QCOMPARE(stored, after);
     // Other shipments keep their answers.
     QCOMPARE(answerOf("2", "00003"), QString("02"));
@@ -469,11 +469,11 @@ void TestHHGWorksheet::closeStoresCounts_data() {
     QTest::addColumn<QString>("shipments");
     QTest::addColumn<QString>("claims");
     QTest::addColumn<QVariantList>("stored");
-    QTest::newRow("numbers") << kRev << "4"
+    QTest::newRow("numbers") << kHhgRev << "4"
                              << "1" << QVariantList{4, 1};
-    QTest::newRow("empty and not a number") << kRev << ""
+    QTest::newRow("empty and not a number") << kHhgRev << ""
                                             << "x1" << QVariantList{0, 0};
-    QTest::newRow("safety audit: stored, not synchronised") << kAudit << "2"
+    QTest::newRow("safety audit: stored, not synchronised") << kHhgAudit << "2"
                                                             << "0" << QVariantList{2, 0};
 }
 
@@ -482,7 +482,7 @@ void TestHHGWorksheet::closeStoresCounts() {
     QFETCH(QString, shipments);
     QFETCH(QString, claims);
     QFETCH(QVariantList, stored);
-    const bool audit = rev == kAudit;
+    const bool audit = rev == kHhgAudit;
     for (int visit = 0; visit < 2; ++visit) {
         open(rev);
         m_ws->SyncEnabled = !audit;
@@ -543,7 +543,7 @@ void TestHHGWorksheet::shipmentWithClaimIsNotDeleted() {
     select("00003");
     list->acDelete->trigger();
     QCOMPARE(column("SELECT KEYSHIPMENT FROM HHGWKS_SHIPMENT_DATA WHERE REVKEY = :R ORDER BY 1",
-                    {{"R", kRev}}),
+                    {{"R", kHhgRev}}),
              (QStringList{"00001", "00002"}));
     // Its answers go at the next clean-up.
     QCOMPARE(answerOf("2", "00003"), QString("02"));
@@ -567,7 +567,7 @@ void TestHHGWorksheet::shipmentDialogValidation_data() {
 void TestHHGWorksheet::shipmentDialogValidation() {
     QFETCH(QStringList, filled);
     QFETCH(QString, message);
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     auto* dlg = new TdlgShipment(nullptr);
     QStringList told;
     dlg->Inform = [&told](const QString& s) { told << s; };
@@ -581,7 +581,7 @@ void TestHHGWorksheet::shipmentDialogValidation() {
     Controls::trigger(dlg, "acOk", __FILE__, __LINE__);
     QCOMPARE(told, message.isEmpty() ? QStringList{} : QStringList{message});
     const int stored =
-        db().value("SELECT COUNT(*) FROM HHGWKS_SHIPMENT_DATA WHERE REVKEY = :R", {{"R", kRev}})
+        db().value("SELECT COUNT(*) FROM HHGWKS_SHIPMENT_DATA WHERE REVKEY = :R", {{"R", kHhgRev}})
             .toInt();
     QCOMPARE(stored, message.isEmpty() ? 4 : 3);
     if (!message.isEmpty())
@@ -590,7 +590,7 @@ void TestHHGWorksheet::shipmentDialogValidation() {
 }
 
 void TestHHGWorksheet::claimDialog() {
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     // "Select Shipment" offers the shipments without a claim.
     QStringList offered;
     for (dm.qyShipments_Lookup->first(); !dm.qyShipments_Lookup->eof();
@@ -627,7 +627,7 @@ void TestHHGWorksheet::claimDialog() {
                                 "Claim date is required."}));
     QCOMPARE(column("SELECT KEYLOSSDAMAGE || ' ' || KEYSHIPMENT || ' ' || SHIPMENTNAME FROM "
                     "HHGWKS_LOSSDAMAGE_DATA WHERE REVKEY = :R ORDER BY 1",
-                    {{"R", kRev}}),
+                    {{"R", kHhgRev}}),
              (QStringList{"00001 00002 Baker household", "00002 00003 Carter household"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     dm.qyShipments_Lookup->close();
@@ -636,7 +636,7 @@ void TestHHGWorksheet::claimDialog() {
 }
 
 void TestHHGWorksheet::generalQuestionDialog() {
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     QVERIFY(dm.tbGeneralQuestions->locate("KEYQUESTION", "1"));
     auto edit = [&dm](const std::function<void(TdlgHHGGeneralQuestion*)>& work) {
         auto* dlg = new TdlgHHGGeneralQuestion(nullptr);
@@ -655,7 +655,7 @@ void TestHHGWorksheet::generalQuestionDialog() {
             .rows(
                 "SELECT ANSWER, KEYSHIPMENT, NUMBERDISCOVERED, NUMBERCHECKED, COMMENTS "
                 "FROM HHGWKS_ANSWERS WHERE REVKEY = :R AND KEYQUESTION = '1'",
-                {{"R", kRev}})
+                {{"R", kHhgRev}})
             .value(0);
     };
     // Untouched, the answer keeps its own shipment (not the list's first row).
@@ -746,7 +746,7 @@ void TestHHGWorksheet::questionEditor() {
     QFETCH(QString, group);
     QFETCH(QString, message);
     QFETCH(QString, type);
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     auto* dlg = new TdlgHHGQuestion(nullptr);
     QStringList told;
     dlg->Warn = [&told](const QString& s) { told << s; };
@@ -780,7 +780,7 @@ void TestHHGWorksheet::questionEditor() {
 
 // An existing question shows its own answers under "Valid Answers ".
 void TestHHGWorksheet::questionEditorListsValidAnswers() {
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     QVERIFY(dm.qyHHGWks_Questions->locate("KEYQUESTION", "62"));
     const QStringList stored = column(
         "SELECT ANSWERDESCRIPTION FROM HHGWKS_ANSWERLIST WHERE KEYQUESTION = '62' "
@@ -817,7 +817,7 @@ void TestHHGWorksheet::gallery() {
     // Reports stay off until they are registered.
     NAMED(generalReport, QAction, m_ws, "acRptGeneral");
     QVERIFY(!generalReport->isEnabled());
-    TdmHHGWks dm(nullptr, &db(), kRev);
+    TdmHHGWks dm(nullptr, &db(), kHhgRev);
     QVERIFY(dm.tbShipments->locate("KEYSHIPMENT", "00001"));
     QVERIFY(dm.tbLossDamage->locate("KEYLOSSDAMAGE", "00001"));
     QVERIFY(dm.tbGeneralQuestions->locate("KEYQUESTION", "1"));

@@ -48,9 +48,9 @@ void pressAnswer(DbGrid* grid, int row, int x) {
     QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                         QPoint(x, r.center().y()));
 }
-const QString kRev = QStringLiteral("ZZ0000-04301");
+const QString kHmRev = QStringLiteral("ZZ0000-04301");
 const QString kNoEmployees = QStringLiteral("ZZ0000-04302");
-const QString kAudit = QStringLiteral("ZZ0000-04303");
+const QString kHmAudit = QStringLiteral("ZZ0000-04303");
 }  // namespace
 
 class TestHMWorksheet : public QObject {
@@ -77,7 +77,7 @@ private slots:
 
 private:
     Database& db() { return m_session->dm().dbRavloData(); }
-    TfrmHMWorksheet* open(const QString& rev = kRev);
+    TfrmHMWorksheet* open(const QString& rev = kHmRev);
     QStringList column(const QString& sql, const Params& p = {});
     QStringList answers(const QString& where);
 
@@ -89,7 +89,7 @@ private:
 
 void TestHMWorksheet::init() {
     m_session = std::make_unique<ReviewSession>();
-    CurrentRevKey = kRev;
+    CurrentRevKey = kHmRev;
     m_warnings.clear();
 }
 
@@ -130,7 +130,7 @@ QStringList TestHMWorksheet::answers(const QString& where) {
         "coalesce(KEY_TRAINING, '') || ':' || coalesce(KEY_SHIPPING_PAPER, '') FROM "
         "HMWKS_ANSWERS WHERE REVKEY = :R AND " +
             where + " ORDER BY KEYQUESTION, KEY_TRAINING, KEY_SHIPPING_PAPER, DRKEY",
-        {{"R", kRev}});
+        {{"R", kHmRev}});
 }
 
 void TestHMWorksheet::startPage_data() {
@@ -139,7 +139,7 @@ void TestHMWorksheet::startPage_data() {
     QTest::addColumn<bool>("message");
     QTest::addColumn<QStringList>("general");  // general rows after the first open
     QTest::newRow("HM employees, answers kept")
-        << kRev << "   General" << false << QStringList{"1T", "6F"};
+        << kHmRev << "   General" << false << QStringList{"1T", "6F"};
     QTest::newRow("no HM employee, general rows made")
         << kNoEmployees << "   Worksheet Employee" << true << QStringList{"1F", "6F"};
 }
@@ -210,7 +210,7 @@ void TestHMWorksheet::employeeCleanUp() {
                              "REVKEY = :R ORDER BY 1"
                            : "SELECT KEY_TRAINING FROM HMWKS_TRAINING_DATA WHERE REVKEY = :R "
                              "ORDER BY 1",
-                    {{"R", kRev}}),
+                    {{"R", kHmRev}}),
              records);
     QCOMPARE(answers("1 = 1"), left);
 }
@@ -220,11 +220,11 @@ void TestHMWorksheet::closeRemovesAnswersOfGoneRecordsAndStoresCounts_data() {
     QTest::addColumn<QString>("papers");
     QTest::addColumn<QString>("training");
     QTest::addColumn<QVariantList>("stored");
-    QTest::newRow("numbers") << kRev << "3"
+    QTest::newRow("numbers") << kHmRev << "3"
                              << "2" << QVariantList{3, 2};
-    QTest::newRow("empty and not a number") << kRev << ""
+    QTest::newRow("empty and not a number") << kHmRev << ""
                                             << "2x" << QVariantList{0, 0};
-    QTest::newRow("safety audit: stored, not synchronised") << kAudit << "1"
+    QTest::newRow("safety audit: stored, not synchronised") << kHmAudit << "1"
                                                             << "1" << QVariantList{1, 1};
 }
 
@@ -233,7 +233,7 @@ void TestHMWorksheet::closeRemovesAnswersOfGoneRecordsAndStoresCounts() {
     QFETCH(QString, papers);
     QFETCH(QString, training);
     QFETCH(QVariantList, stored);
-    const bool audit = rev == kAudit;
+    const bool audit = rev == kHmAudit;
     open(rev);
     m_ws->SyncEnabled = !audit;
     // Put in directly: the close stores 0 for anything but a number.
@@ -323,7 +323,7 @@ void TestHMWorksheet::guards() {
 }
 
 void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     auto* dlg = new TdlgHMTraining(nullptr);
     QStringList told;
     dlg->Warn = [&told](const QString& s) { told << s; };
@@ -361,7 +361,7 @@ void TestHMWorksheet::answerRowsOfANewTrainingRecord() {
 }
 
 void TestHMWorksheet::answerRowsOfAShippingPaper() {
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     auto* dlg = new TdlgHMShippingPaper(nullptr);
     dlg->PrepareRecord(dm.tbShippingPapers, TbaseRavloDialog::dmAdd, &dm);
     dlg->show();
@@ -383,7 +383,7 @@ void TestHMWorksheet::answerRowsOfAShippingPaper() {
 }
 
 void TestHMWorksheet::toggleChangesOnlyThatRecord() {
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     QVERIFY(dm.tbTraining->locate("KEY_TRAINING", 1));
     auto* dlg = new TdlgHMTraining(nullptr);
     dlg->PrepareRecord(dm.tbTraining, TbaseRavloDialog::dmEdit, &dm);
@@ -423,8 +423,8 @@ void TestHMWorksheet::operationCheck() {
     QFETCH(bool, shipper);
     QFETCH(bool, carrier);
     QFETCH(QStringList, after);
-    db().execute("UPDATE REVIEW SET " + marks + " WHERE REVKEY = :R", {{"R", kRev}});
-    TdmHMWks dm(nullptr, &db(), kRev);
+    db().execute("UPDATE REVIEW SET " + marks + " WHERE REVKEY = :R", {{"R", kHmRev}});
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     QVERIFY(dm.tbShippingPapers->locate("KEY_SHIPPING_PAPER", 1));
     auto* dlg = new TdlgHMShippingPaper(nullptr);
     dlg->PrepareRecord(dm.tbShippingPapers, TbaseRavloDialog::dmEdit, &dm);
@@ -436,14 +436,14 @@ void TestHMWorksheet::operationCheck() {
     QCOMPARE(column("SELECT KEYQUESTION || ':' || ANSWER FROM HMWKS_ANSWERS WHERE REVKEY = :R "
                     "AND KEY_SHIPPING_PAPER = 1 AND KEYQUESTION IN (3, 4, 8, 9) ORDER BY "
                     "KEYQUESTION",
-                    {{"R", kRev}}),
+                    {{"R", kHmRev}}),
              after);
     Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestHMWorksheet::paperValidation() {
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     auto* dlg = new TdlgHMShippingPaper(nullptr);
     QStringList told;
     dlg->Inform = [&told](const QString& s) { told << "i:" + s; };
@@ -463,13 +463,13 @@ void TestHMWorksheet::paperValidation() {
     QCOMPARE(column("SELECT SHIPPING_PAPER_NUMBER || ' ' || DRKEY || ' ' || "
                     "HAZARDOUS_WASTE_MANIFEST FROM HMWKS_SHIPPING_PAPER_DATA WHERE REVKEY = :R "
                     "AND KEY_SHIPPING_PAPER = 3",
-                    {{"R", kRev}}),
+                    {{"R", kHmRev}}),
              QStringList{"SP-9 00001 F"});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestHMWorksheet::generalQuestionUnticked() {
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     QVERIFY(dm.tbGeneral->locate("KEYQUESTION", 1));
     QCOMPARE(dm.tbGeneral->value("FULLNAME").toString(), QString("Dale, Di"));
     auto* dlg = new TdlgHMGeneralQuestion(nullptr);
@@ -493,7 +493,7 @@ void TestHMWorksheet::generalQuestionUnticked() {
                              "SELECT ANSWER, DRKEY, TRIPDATETIME, NUMBERDISCOVERED, "
                              "NUMBERCHECKED, DRIVERSINVIOLATION, DRIVERSCHECKED, COMMENTS FROM "
                              "HMWKS_ANSWERS WHERE REVKEY = :R AND KEYQUESTION = 1",
-                             {{"R", kRev}})
+                             {{"R", kHmRev}})
                          .value(0);
     QCOMPARE(row.value(0).toString(), QString("F"));
     for (int i = 1; i < row.size(); ++i)
@@ -520,7 +520,7 @@ void TestHMWorksheet::gallery() {
         return;
     NAMED(generalReport, QAction, m_ws, "acRptGeneralViolations");
     QVERIFY(!generalReport->isEnabled());
-    TdmHMWks dm(nullptr, &db(), kRev);
+    TdmHMWks dm(nullptr, &db(), kHmRev);
     QVERIFY(dm.tbGeneral->locate("KEYQUESTION", 1));
     QVERIFY(dm.tbTraining->locate("KEY_TRAINING", 1));
     QVERIFY(dm.tbShippingPapers->locate("KEY_SHIPPING_PAPER", 1));

@@ -9,18 +9,18 @@ namespace {
 
 // A column of the current data row, inside an expression.
 template <class T>
-T fetch(const char* column) {
+T modelFetch(const char* column) {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-DayNumber day(int y, int m, int d) {
+DayNumber modelDay(int y, int m, int d) {
     return dayOf(QDate(y, m, d));
 }
 
 // A model over 1-20 March 2026 with today pinned to 20 March.
 TDriverHours marchModel(QDate today = QDate(2026, 3, 20)) {
     TDriverHours h({}, [today] { return today; });
-    h.SetDayRange(day(2026, 3, 20), day(2026, 3, 1));
+    h.SetDayRange(modelDay(2026, 3, 20), modelDay(2026, 3, 1));
     return h;
 }
 
@@ -72,34 +72,34 @@ void tst_HoursModel::setDayRange() {
     QFETCH(int, first);
     QFETCH(int, last);
     TDriverHours h;
-    QVERIFY(h.SetDayRange(day(2026, 3, 10), day(2026, 3, 1)));
-    h.DayOf(day(2026, 3, 2))->OnDuty = 5;
-    h.DayOf(day(2026, 3, 6))->OnDuty = 8;
-    h.DayOf(day(2026, 3, 6))->Restart = "R";
-    h.DayOf(day(2026, 3, 6))->AddViolation();
-    const DayNumber base = day(2026, 3, 1) - 1;
-    QCOMPARE(h.SetDayRange(base + last, base + first), fetch<bool>("ok"));
-    QCOMPARE(h.DayCount(), fetch<int>("count"));
-    QCOMPARE(describe(h), fetch<QString>("days"));
-    if (const TDHEntry* kept = h.DayOf(day(2026, 3, 6)))
+    QVERIFY(h.SetDayRange(modelDay(2026, 3, 10), modelDay(2026, 3, 1)));
+    h.DayOf(modelDay(2026, 3, 2))->OnDuty = 5;
+    h.DayOf(modelDay(2026, 3, 6))->OnDuty = 8;
+    h.DayOf(modelDay(2026, 3, 6))->Restart = "R";
+    h.DayOf(modelDay(2026, 3, 6))->AddViolation();
+    const DayNumber base = modelDay(2026, 3, 1) - 1;
+    QCOMPARE(h.SetDayRange(base + last, base + first), modelFetch<bool>("ok"));
+    QCOMPARE(h.DayCount(), modelFetch<int>("count"));
+    QCOMPARE(describe(h), modelFetch<QString>("days"));
+    if (const TDHEntry* kept = h.DayOf(modelDay(2026, 3, 6)))
         QCOMPARE(kept->Violations.size(), 1);
 }
 
 void tst_HoursModel::dayAccessors() {
     TDriverHours h = marchModel();
-    QCOMPARE(h.DayIndex(day(2026, 3, 1)), 0);
-    QCOMPARE(h.DayIndex(day(2026, 3, 20)), 19);
-    QCOMPARE(h.DayIndex(day(2026, 2, 28)), -1);
-    QCOMPARE(h.DayIndex(day(2026, 3, 21)), -1);
-    QCOMPARE(h.DayDate(19), OptionalDay(day(2026, 3, 20)));
+    QCOMPARE(h.DayIndex(modelDay(2026, 3, 1)), 0);
+    QCOMPARE(h.DayIndex(modelDay(2026, 3, 20)), 19);
+    QCOMPARE(h.DayIndex(modelDay(2026, 2, 28)), -1);
+    QCOMPARE(h.DayIndex(modelDay(2026, 3, 21)), -1);
+    QCOMPARE(h.DayDate(19), OptionalDay(modelDay(2026, 3, 20)));
     QCOMPARE(h.DayDate(20), OptionalDay());
     QCOMPARE(h.DayDate(-1), OptionalDay());
     QVERIFY(!h.DayAt(20));
-    QVERIFY(!h.DayOf(day(2026, 2, 28)));
+    QVERIFY(!h.DayOf(modelDay(2026, 2, 28)));
     h.Clear();
     QCOMPARE(h.DayCount(), 0);
     QCOMPARE(h.FirstDay(), OptionalDay());
-    QCOMPARE(h.DayIndex(day(2026, 3, 1)), -1);
+    QCOMPARE(h.DayIndex(modelDay(2026, 3, 1)), -1);
 
     TDHEntry e;
     QCOMPARE(e.FindViolation("11"), -1);
@@ -137,16 +137,16 @@ void tst_HoursModel::cumulativeOnDuty() {
     QFETCH(int, restartOn);
     TDriverHours h = marchModel();
     for (int d = 1; d <= 20; ++d) {
-        TDHEntry* e = h.DayOf(day(2026, 3, d));
+        TDHEntry* e = h.DayOf(modelDay(2026, 3, d));
         e->InReview = true;
         e->OnDuty = float(d);
     }
-    for (const QString& d : fetch<QString>("notInReview").split(' ', Qt::SkipEmptyParts))
-        h.DayOf(day(2026, 3, d.toInt()))->InReview = false;
+    for (const QString& d : modelFetch<QString>("notInReview").split(' ', Qt::SkipEmptyParts))
+        h.DayOf(modelDay(2026, 3, d.toInt()))->InReview = false;
     if (restartOn)
-        h.DayOf(day(2026, 3, restartOn))->Restart = "R";
-    const OptionalDay at = dayOfMarch ? OptionalDay(day(2026, 3, dayOfMarch)) : std::nullopt;
-    QCOMPARE(h.CumulativeOnDuty(fetch<int>("n"), at), fetch<float>("sum"));
+        h.DayOf(modelDay(2026, 3, restartOn))->Restart = "R";
+    const OptionalDay at = dayOfMarch ? OptionalDay(modelDay(2026, 3, dayOfMarch)) : std::nullopt;
+    QCOMPARE(h.CumulativeOnDuty(modelFetch<int>("n"), at), modelFetch<float>("sum"));
 }
 
 void tst_HoursModel::recount_data() {
@@ -181,47 +181,47 @@ void tst_HoursModel::recount_data() {
 }
 
 void tst_HoursModel::recount() {
-    TDriverHours h = marchModel(fetch<QDate>("today"));
-    for (int d = 1; d <= 20; ++d) h.DayOf(day(2026, 3, d))->InReview = true;
+    TDriverHours h = marchModel(modelFetch<QDate>("today"));
+    for (int d = 1; d <= 20; ++d) h.DayOf(modelDay(2026, 3, d))->InReview = true;
     // A finding outside the period never counts.
-    TDHEntry* outside = h.DayOf(day(2026, 3, 20));
+    TDHEntry* outside = h.DayOf(modelDay(2026, 3, 20));
     outside->InReview = false;
     outside->FedState = 'F';
     outside->Violations[outside->AddViolation()].VType = "10";
-    for (const QString& f : fetch<QString>("findings").split(' ', Qt::SkipEmptyParts)) {
+    for (const QString& f : modelFetch<QString>("findings").split(' ', Qt::SkipEmptyParts)) {
         const QStringList p = f.split(':');
-        TDHEntry* e = h.DayOf(day(2026, 3, p[0].toInt()));
+        TDHEntry* e = h.DayOf(modelDay(2026, 3, p[0].toInt()));
         e->FedState = p[1] == "_" ? QChar(' ') : p[1].at(0);
         e->Violations[e->AddViolation()].VType = p[2];
     }
     QList<FalseLogMark> marks;
-    for (const QString& f : fetch<QString>("falseLogs").split(' ', Qt::SkipEmptyParts))
+    for (const QString& f : modelFetch<QString>("falseLogs").split(' ', Qt::SkipEmptyParts))
         marks.append({f.section(':', 0, 0), f.section(':', 1)});
-    h.FormManner.VTotal = fetch<int>("formMannerDays");
+    h.FormManner.VTotal = modelFetch<int>("formMannerDays");
     h.Discovered.fill(7);  // stale counts go
     h.RecountViolations(marks);
     QStringList counts;
     for (int i = 0; i < kHoursCounterCount; ++i)
         if (h.Discovered[size_t(i)])
             counts << QStringLiteral("%1=%2").arg(i).arg(h.Discovered[size_t(i)]);
-    QCOMPARE(counts.join(' '), fetch<QString>("counts"));
+    QCOMPARE(counts.join(' '), modelFetch<QString>("counts"));
 }
 
 void tst_HoursModel::deleteCodesAndClearChecked() {
     TDriverHours h = marchModel();
     const QStringList codes{"60", "6B", "70", "7B", "", "11"};
     for (int d : {1, 2}) {
-        TDHEntry* e = h.DayOf(day(2026, 3, d));
+        TDHEntry* e = h.DayOf(modelDay(2026, 3, d));
         e->InReview = d == 1;  // day 2 lies outside the period
         for (const QString& c : codes) e->Violations[e->AddViolation()].VType = c;
     }
     QVERIFY(h.DeleteViolationCodes("60 6B"));
-    QCOMPARE(h.DayOf(day(2026, 3, 1))->Violations.size(), 4);
-    QCOMPARE(h.DayOf(day(2026, 3, 2))->Violations.size(), 6);
+    QCOMPARE(h.DayOf(modelDay(2026, 3, 1))->Violations.size(), 4);
+    QCOMPARE(h.DayOf(modelDay(2026, 3, 2))->Violations.size(), 6);
     QVERIFY(!h.DeleteViolationCodes("60 6B"));
     QVERIFY(h.DeleteViolationCodes("10 11 14 60 70"));
     QStringList left;
-    for (const TDHViolation& v : h.DayOf(day(2026, 3, 1))->Violations) left << v.VType;
+    for (const TDHViolation& v : h.DayOf(modelDay(2026, 3, 1))->Violations) left << v.VType;
     QCOMPARE(left, QStringList({"7B", ""}));  // an empty code is in no list
 
     h.Checked.fill(1);
@@ -242,22 +242,22 @@ void tst_HoursModel::deleteCodesAndClearChecked() {
 void tst_HoursModel::falseLogOrder() {
     TFalseHours f("/data/folder");
     QCOMPARE(f.DataFolder, QString("/data/folder/"));
-    QCOMPARE(f.IndexOfDate(day(2026, 3, 5)), -1);  // empty list
-    QCOMPARE(f.AddDate(day(2026, 3, 10)), 0);
-    QCOMPARE(f.AddDate(day(2026, 3, 2)), 0);
-    QCOMPARE(f.AddDate(day(2026, 3, 20)), 2);
-    QCOMPARE(f.AddDate(day(2026, 3, 5)), 1);
+    QCOMPARE(f.IndexOfDate(modelDay(2026, 3, 5)), -1);  // empty list
+    QCOMPARE(f.AddDate(modelDay(2026, 3, 10)), 0);
+    QCOMPARE(f.AddDate(modelDay(2026, 3, 2)), 0);
+    QCOMPARE(f.AddDate(modelDay(2026, 3, 20)), 2);
+    QCOMPARE(f.AddDate(modelDay(2026, 3, 5)), 1);
     f.RecordAt(1)->ViolType = "C";
-    QCOMPARE(f.AddDate(day(2026, 3, 5)), 1);  // an existing day keeps its record
+    QCOMPARE(f.AddDate(modelDay(2026, 3, 5)), 1);  // an existing day keeps its record
     QCOMPARE(f.RecordAt(1)->ViolType, QString("C"));
     QStringList order;
     for (const TDHFalseRec& r : f.Records())
         order << QStringLiteral("%1@%2").arg(dateOf(r.Date).day()).arg(r.Index);
     QCOMPARE(order, QStringList({"2@0", "5@1", "10@2", "20@3"}));
-    QCOMPARE(f.IndexOfDate(day(2026, 3, 10)), 2);
-    QCOMPARE(f.IndexOfDate(day(2026, 3, 7)), -1);  // between two records
-    QCOMPARE(f.IndexOfDate(day(2026, 3, 1)), -1);
-    QCOMPARE(f.IndexOfDate(day(2026, 3, 21)), -1);
+    QCOMPARE(f.IndexOfDate(modelDay(2026, 3, 10)), 2);
+    QCOMPARE(f.IndexOfDate(modelDay(2026, 3, 7)), -1);  // between two records
+    QCOMPARE(f.IndexOfDate(modelDay(2026, 3, 1)), -1);
+    QCOMPARE(f.IndexOfDate(modelDay(2026, 3, 21)), -1);
     f.DeleteAt(0);
     f.DeleteAt(9);
     QCOMPARE(f.RecordAt(0)->Index, 0);
@@ -272,7 +272,7 @@ void tst_HoursModel::falseLogOrder() {
     QVERIFY(!r.DocAt(1));
     r.Clear();
     QVERIFY(r.Docs.isEmpty() && r.ViolType.isEmpty());
-    QCOMPARE(r.Date, day(2026, 3, 5));
+    QCOMPARE(r.Date, modelDay(2026, 3, 5));
 }
 
 void tst_HoursModel::tableStates() {

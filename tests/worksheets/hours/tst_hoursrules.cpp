@@ -10,24 +10,24 @@ namespace {
 
 // A column of the current data row, inside an expression.
 template <class T>
-T fetch(const char* column) {
+T rulesFetch(const char* column) {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-DayNumber day(int y, int m, int d) {
+DayNumber rulesDay(int y, int m, int d) {
     return dayOf(QDate(y, m, d));
 }
 
 // A driver whose calendar runs from 1 January to 31 March 2026, today pinned.
-TDriverHours model(QDate today = QDate(2026, 3, 20)) {
+TDriverHours rulesModel(QDate today = QDate(2026, 3, 20)) {
     TDriverHours h({}, [today] { return today; });
     h.DrKey = QStringLiteral("00001");
-    h.SetDayRange(day(2026, 3, 31), day(2026, 1, 1));
+    h.SetDayRange(rulesDay(2026, 3, 31), rulesDay(2026, 1, 1));
     return h;
 }
 
 void inReview(TDriverHours& h, int fromDay, int toDay, int month = 3) {
-    for (int d = fromDay; d <= toDay; ++d) h.DayOf(day(2026, month, d))->InReview = true;
+    for (int d = fromDay; d <= toDay; ++d) h.DayOf(rulesDay(2026, month, d))->InReview = true;
 }
 
 QString codes(const TDHEntry& e) {
@@ -100,7 +100,7 @@ void tst_HoursRules::dayLimits() {
     QFETCH(bool, alaska);
     QFETCH(int, rule);
     QFETCH(QChar, side);
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     h.PropertyPassenger = carrier;
     h.Alaska = alaska;
     h.Rule = quint8(rule);
@@ -109,13 +109,13 @@ void tst_HoursRules::dayLimits() {
     h.St60Eq = 50;
     h.St70Eq = 80;
     const DayLimits l = DayLimitsFor(h, side);
-    QCOMPARE(l.driving, fetch<int>("driving"));
-    QCOMPARE(l.onDuty, fetch<int>("onDuty"));
-    QCOMPARE(l.cumulative, fetch<int>("cumulative"));
+    QCOMPARE(l.driving, rulesFetch<int>("driving"));
+    QCOMPARE(l.onDuty, rulesFetch<int>("onDuty"));
+    QCOMPARE(l.cumulative, rulesFetch<int>("cumulative"));
 }
 
 void tst_HoursRules::rowCodes() {
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     const QList<std::tuple<QString, int, QStringList>> cases{{"0", 7, {"11", "14", "70"}},
                                                              {"0", 6, {"11", "14", "60"}},
                                                              {"1", 7, {"10", "15", "7B"}},
@@ -162,7 +162,7 @@ void tst_HoursRules::dutyText() {
     const auto v = AcceptDutyText(text, float(stored), float(step));
     QCOMPARE(bool(v), accepted);
     if (v)
-        QCOMPARE(HoursText(*v), HoursText(fetch<double>("hours")));
+        QCOMPARE(HoursText(*v), HoursText(rulesFetch<double>("hours")));
 }
 
 void tst_HoursRules::roundSettings_data() {
@@ -204,26 +204,26 @@ void tst_HoursRules::gridSums() {
     QFETCH(QString, setup);
     QFETCH(int, gap);
     QFETCH(int, row);
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     inReview(h, 1, 12);
     if (gap)
-        h.DayOf(day(2026, 3, gap))->InReview = false;
+        h.DayOf(rulesDay(2026, 3, gap))->InReview = false;
     for (const QString& part : setup.split(' ')) {
         const QStringList dh = part.split(':');
-        TDHEntry* e = h.DayOf(day(2026, 3, dh[0].toInt()));
+        TDHEntry* e = h.DayOf(rulesDay(2026, 3, dh[0].toInt()));
         e->OnDuty = QString(dh[1]).remove('R').toFloat();
         e->Restart = dh[1].endsWith('R') ? "R" : "";
     }
     THoursGridModel m(&h);
-    const int r = h.DayIndex(day(2026, 3, row));
+    const int r = h.DayIndex(rulesDay(2026, 3, row));
     QCOMPARE(m.headerData(THoursGridModel::colFed7, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("Fed 60"));
     QCOMPARE(m.headerData(THoursGridModel::colSt8, Qt::Horizontal, Qt::DisplayRole).toString(),
              QStringLiteral("St 70"));
     QCOMPARE(m.data(m.index(r, THoursGridModel::colFed7), Qt::DisplayRole).toString().trimmed(),
-             fetch<QString>("sum7"));
+             rulesFetch<QString>("sum7"));
     QCOMPARE(m.data(m.index(r, THoursGridModel::colSt8), Qt::DisplayRole).toString().trimmed(),
-             fetch<QString>("sum8"));
+             rulesFetch<QString>("sum8"));
     // Above the limit the sum is red.
     const bool above =
         m.data(m.index(r, THoursGridModel::colFed7), Qt::DisplayRole).toDouble() > 60;
@@ -231,7 +231,7 @@ void tst_HoursRules::gridSums() {
                  QColor(Qt::red),
              above);
     // Days outside the period show no sums and cannot be edited.
-    const int outside = h.DayIndex(day(2026, 3, 20));
+    const int outside = h.DayIndex(rulesDay(2026, 3, 20));
     QCOMPARE(m.data(m.index(outside, THoursGridModel::colFed7), Qt::DisplayRole).toString(),
              QString());
     QVERIFY(!(m.flags(m.index(outside, THoursGridModel::colDuty)) & Qt::ItemIsEditable));
@@ -240,14 +240,14 @@ void tst_HoursRules::gridSums() {
 }
 
 void tst_HoursRules::gridRefusesAndKeeps() {
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     inReview(h, 1, 5);
-    h.DayOf(day(2026, 3, 2))->OnDuty = 6;
+    h.DayOf(rulesDay(2026, 3, 2))->OnDuty = 6;
     THoursGridModel m(&h);
     m.RoundStep = 0.25f;
     int refused = 0;
     m.DutyRefused = [&] { ++refused; };
-    const QModelIndex duty = m.index(h.DayIndex(day(2026, 3, 2)), THoursGridModel::colDuty);
+    const QModelIndex duty = m.index(h.DayIndex(rulesDay(2026, 3, 2)), THoursGridModel::colDuty);
     for (const char* bad : {"25", "-3", "abc"})
         QVERIFY(!m.setData(duty, QString(bad), Qt::EditRole));
     // Told from the event loop, once the edit is over.
@@ -255,14 +255,14 @@ void tst_HoursRules::gridRefusesAndKeeps() {
     QTRY_COMPARE(refused, 3);
     QCOMPARE(m.data(duty, Qt::DisplayRole).toString(), QStringLiteral(" 6.00"));
     QVERIFY(m.setData(duty, QStringLiteral("9.3"), Qt::EditRole));
-    QCOMPARE(h.DayOf(day(2026, 3, 2))->OnDuty, 9.25f);
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 2))->OnDuty, 9.25f);
     const QModelIndex restart = m.index(duty.row(), THoursGridModel::colRestart);
     QVERIFY(m.setData(restart, QStringLiteral("x"), Qt::EditRole));
-    QCOMPARE(h.DayOf(day(2026, 3, 2))->Restart, QStringLiteral("R"));
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 2))->Restart, QStringLiteral("R"));
     QVERIFY(m.setData(restart, QString(), Qt::EditRole));
-    QCOMPARE(h.DayOf(day(2026, 3, 2))->Restart, QString());
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 2))->Restart, QString());
     // A day outside the period takes nothing.
-    QVERIFY(!m.setData(m.index(h.DayIndex(day(2026, 3, 9)), THoursGridModel::colDuty), "5",
+    QVERIFY(!m.setData(m.index(h.DayIndex(rulesDay(2026, 3, 9)), THoursGridModel::colDuty), "5",
                        Qt::EditRole));
 }
 
@@ -281,7 +281,7 @@ void tst_HoursRules::withinCaptions() {
     QFETCH(int, age);
     QFETCH(int, days);
     QFETCH(bool, within);
-    const DayNumber today = day(2026, 12, 1);
+    const DayNumber today = rulesDay(2026, 12, 1);
     const WithinCaption c = WithinDaysCaption(today - age, today, days);
     QCOMPARE(c.within, within);
     const QString date = dateOf(today - age).toString("MM/dd/yy");
@@ -291,9 +291,9 @@ void tst_HoursRules::withinCaptions() {
 }
 
 void tst_HoursRules::dayCaption() {
-    QCOMPARE(DayPanelCaption(day(2026, 3, 2)), QStringLiteral("Monday, Mar. 02, 2026") +
-                                                   QString(15, ' ') +
-                                                   QStringLiteral("Julian Date: 61"));
+    QCOMPARE(DayPanelCaption(rulesDay(2026, 3, 2)), QStringLiteral("Monday, Mar. 02, 2026") +
+                                                        QString(15, ' ') +
+                                                        QStringLiteral("Julian Date: 61"));
     QCOMPARE(JulianDay(QDate(2026, 1, 1)), 1);
     QCOMPARE(JulianDay(QDate(2024, 12, 31)), 366);
 }
@@ -358,10 +358,10 @@ void tst_HoursRules::hoursInExcess() {
     e.Violations.append({"ML", 0, true, false});
     if (existing)
         e.Violations.append({"11", 1, true, true});
-    ApplyHoursInExcess(e, "11", ReadExcessText(fetch<QString>("text")));
+    ApplyHoursInExcess(e, "11", ReadExcessText(rulesFetch<QString>("text")));
     const int i = e.FindViolation("11");
     const QString got = i < 0 ? QString() : QStringLiteral("11:%1").arg(e.Violations[i].HrViol);
-    QCOMPARE(got, fetch<QString>("result"));
+    QCOMPARE(got, rulesFetch<QString>("result"));
     QCOMPARE(e.FindViolation("ML"), 0);
     if (existing && i >= 0)
         QVERIFY(e.Violations[i].Example);  // the marks stay
@@ -385,29 +385,29 @@ void tst_HoursRules::rangeFills_data() {
 
 void tst_HoursRules::rangeFills() {
     QFETCH(QString, code);
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     h.FedState = 'S';
     inReview(h, 3, 7);
-    h.DayOf(day(2026, 3, 4))->Violations.append({"ML"});
-    h.DayOf(day(2026, 3, 5))->Violations.append({"DI"});
-    h.DayOf(day(2026, 3, 6))->Violations.append({"DR"});
-    h.DayOf(day(2026, 3, 6))->FedState = 'F';
-    const RangeResult r =
-        FillFindingRange(h, day(2026, 3, fetch<int>("from")), day(2026, 3, fetch<int>("to")), code);
+    h.DayOf(rulesDay(2026, 3, 4))->Violations.append({"ML"});
+    h.DayOf(rulesDay(2026, 3, 5))->Violations.append({"DI"});
+    h.DayOf(rulesDay(2026, 3, 6))->Violations.append({"DR"});
+    h.DayOf(rulesDay(2026, 3, 6))->FedState = 'F';
+    const RangeResult r = FillFindingRange(h, rulesDay(2026, 3, rulesFetch<int>("from")),
+                                           rulesDay(2026, 3, rulesFetch<int>("to")), code);
     QStringList days;
-    for (int d = 3; d <= 9; ++d) days << codes(*h.DayOf(day(2026, 3, d)));
-    QCOMPARE(days.join('|'), fetch<QString>("days"));
-    QCOMPARE(r.outsidePeriod, fetch<int>("outside"));
-    QCOMPARE(r.excluded, fetch<int>("excluded"));
+    for (int d = 3; d <= 9; ++d) days << codes(*h.DayOf(rulesDay(2026, 3, d)));
+    QCOMPARE(days.join('|'), rulesFetch<QString>("days"));
+    QCOMPARE(r.outsidePeriod, rulesFetch<int>("outside"));
+    QCOMPARE(r.excluded, rulesFetch<int>("excluded"));
     QCOMPARE(RangeSkippedMessage(r).isEmpty(), r.outsidePeriod == 0);
     // Days reached keep a set side and take the driver's when blank.
-    QCOMPARE(h.DayOf(day(2026, 3, 6))->FedState, QChar('F'));
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 6))->FedState, QChar('F'));
     if (r.added)
-        QCOMPARE(h.DayOf(day(2026, 3, 3))->FedState, QChar('S'));
+        QCOMPARE(h.DayOf(rulesDay(2026, 3, 3))->FedState, QChar('S'));
 }
 
 void tst_HoursRules::periodItems() {
-    TDriverHours h = model(QDate(2026, 3, 20));
+    TDriverHours h = rulesModel(QDate(2026, 3, 20));
     inReview(h, 2, 10, 2);
     const QList<PeriodItem> items = PeriodItems(h);
     QCOMPARE(items.size(), 3);
@@ -423,49 +423,49 @@ void tst_HoursRules::periodItems() {
 }
 
 void tst_HoursRules::uncheckMonthUpToToday() {
-    TDriverHours h = model(QDate(2026, 3, 20));
+    TDriverHours h = rulesModel(QDate(2026, 3, 20));
     SetMonthInReview(h, QDate(2026, 3, 1), true);
-    QVERIFY(h.DayOf(day(2026, 3, 20))->InReview);
-    QVERIFY(!h.DayOf(day(2026, 3, 21))->InReview);
+    QVERIFY(h.DayOf(rulesDay(2026, 3, 20))->InReview);
+    QVERIFY(!h.DayOf(rulesDay(2026, 3, 21))->InReview);
     // A day after today keeps what it holds when the month is unchecked.
-    h.DayOf(day(2026, 3, 10))->OnDuty = 8;
-    h.DayOf(day(2026, 3, 10))->Violations.append({"ML"});
-    h.DayOf(day(2026, 3, 25))->OnDuty = 4;
+    h.DayOf(rulesDay(2026, 3, 10))->OnDuty = 8;
+    h.DayOf(rulesDay(2026, 3, 10))->Violations.append({"ML"});
+    h.DayOf(rulesDay(2026, 3, 25))->OnDuty = 4;
     SetMonthInReview(h, QDate(2026, 3, 1), false);
-    QCOMPARE(h.DayOf(day(2026, 3, 10))->OnDuty, 0.0f);
-    QVERIFY(h.DayOf(day(2026, 3, 10))->Violations.isEmpty());
-    QVERIFY(!h.DayOf(day(2026, 3, 10))->InReview);
-    QCOMPARE(h.DayOf(day(2026, 3, 25))->OnDuty, 4.0f);
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 10))->OnDuty, 0.0f);
+    QVERIFY(h.DayOf(rulesDay(2026, 3, 10))->Violations.isEmpty());
+    QVERIFY(!h.DayOf(rulesDay(2026, 3, 10))->InReview);
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 25))->OnDuty, 4.0f);
 }
 
 void tst_HoursRules::adjustPeriod() {
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     inReview(h, 1, 28, 2);
     inReview(h, 1, 20, 3);
-    h.DayOf(day(2026, 3, 2))->OnDuty = 7;
-    h.DayOf(day(2026, 3, 15))->Restart = "R";
-    h.DayOf(day(2026, 3, 16))->OnDuty = 0;
+    h.DayOf(rulesDay(2026, 3, 2))->OnDuty = 7;
+    h.DayOf(rulesDay(2026, 3, 15))->Restart = "R";
+    h.DayOf(rulesDay(2026, 3, 16))->OnDuty = 0;
     // Days 2 and 15 hold data and leave a period of 5-10 March.
     QCOMPARE(DaysWithDataLeaving(h, QDate(2026, 3, 5), QDate(2026, 3, 10)), 2);
     QCOMPARE(DaysWithDataLeaving(h, QDate(2026, 3, 1), QDate(2026, 3, 20)), 0);
     AdjustPeriod(h, QDate(2026, 3, 5), QDate(2026, 3, 10));
-    QCOMPARE(h.DayOf(day(2026, 3, 2))->OnDuty, 0.0f);
-    QVERIFY(h.DayOf(day(2026, 3, 15))->Restart.isEmpty());
-    QVERIFY(!h.DayOf(day(2026, 3, 4))->InReview);
-    QVERIFY(h.DayOf(day(2026, 3, 5))->InReview);
-    QVERIFY(!h.DayOf(day(2026, 3, 11))->InReview);
+    QCOMPARE(h.DayOf(rulesDay(2026, 3, 2))->OnDuty, 0.0f);
+    QVERIFY(h.DayOf(rulesDay(2026, 3, 15))->Restart.isEmpty());
+    QVERIFY(!h.DayOf(rulesDay(2026, 3, 4))->InReview);
+    QVERIFY(h.DayOf(rulesDay(2026, 3, 5))->InReview);
+    QVERIFY(!h.DayOf(rulesDay(2026, 3, 11))->InReview);
     // Other months stay.
-    QVERIFY(h.DayOf(day(2026, 2, 28))->InReview);
+    QVERIFY(h.DayOf(rulesDay(2026, 2, 28))->InReview);
     QCOMPARE(PeriodItems(h)[0].text, QStringLiteral("03/05/26 - 03/10/26"));
 }
 
 void tst_HoursRules::monthJump() {
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     QCOMPARE(MonthJumpItems(h), QStringList({"January 2026", "February 2026", "March 2026"}));
-    QCOMPARE(MonthJumpDay(h, 0), OptionalDay(day(2026, 1, 1)));
-    QCOMPARE(MonthJumpDay(h, 2), OptionalDay(day(2026, 3, 1)));
+    QCOMPARE(MonthJumpDay(h, 0), OptionalDay(rulesDay(2026, 1, 1)));
+    QCOMPARE(MonthJumpDay(h, 2), OptionalDay(rulesDay(2026, 3, 1)));
     QVERIFY(!MonthJumpDay(h, 3));
-    QCOMPARE(MonthJumpIndex(h, day(2026, 2, 14)), 1);
+    QCOMPARE(MonthJumpIndex(h, rulesDay(2026, 2, 14)), 1);
 }
 
 void tst_HoursRules::startQuestions_data() {
@@ -495,20 +495,21 @@ void tst_HoursRules::startQuestions_data() {
 void tst_HoursRules::startQuestions() {
     QFETCH(QString, change);
     QFETCH(QString, before);
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     inReview(h, 1, 5);
-    for (const QString& c : before.split(' ')) h.DayOf(day(2026, 3, 2))->Violations.append({c});
+    for (const QString& c : before.split(' '))
+        h.DayOf(rulesDay(2026, 3, 2))->Violations.append({c});
     h.Checked.fill(3);
     bool deleted = false;
     if (change == "7" || change == "6")
         deleted = ApplySevenDayChange(h, change == "7");
     else
         deleted = ApplyCarrierChange(h, change == "property");
-    QCOMPARE(deleted, fetch<bool>("deleted"));
-    QCOMPARE(codes(*h.DayOf(day(2026, 3, 2))), fetch<QString>("after"));
+    QCOMPARE(deleted, rulesFetch<bool>("deleted"));
+    QCOMPARE(codes(*h.DayOf(rulesDay(2026, 3, 2))), rulesFetch<QString>("after"));
     const int property = HoursCounterIndex("11", 'F'), passenger = HoursCounterIndex("10", 'S');
-    QCOMPARE(h.Checked[size_t(property)] == 3, fetch<bool>("propertyCheckedKept"));
-    QCOMPARE(h.Checked[size_t(passenger)] == 3, fetch<bool>("passengerCheckedKept"));
+    QCOMPARE(h.Checked[size_t(property)] == 3, rulesFetch<bool>("propertyCheckedKept"));
+    QCOMPARE(h.Checked[size_t(passenger)] == 3, rulesFetch<bool>("passengerCheckedKept"));
     if (change == "7" || change == "6")
         QCOMPARE(int(h.Rule), change.toInt());
     else
@@ -532,15 +533,15 @@ void tst_HoursRules::numberCheckedStates_data() {
 }
 
 void tst_HoursRules::numberCheckedStates() {
-    TDriverHours h = model();
+    TDriverHours h = rulesModel();
     auto apply = [](HoursCounterArray& a, const QString& spec) {
         for (const QString& part : spec.split(' ', Qt::SkipEmptyParts)) {
             const QStringList p = part.split(':');
             a[size_t(HoursCounterIndex(p[0], p[1][0]))] = quint16(p[2].toInt());
         }
     };
-    apply(h.Discovered, fetch<QString>("discovered"));
-    apply(h.Checked, fetch<QString>("checked"));
+    apply(h.Discovered, rulesFetch<QString>("discovered"));
+    apply(h.Checked, rulesFetch<QString>("checked"));
     QFETCH(int, state);
     QCOMPARE(NumberCheckedState(h), state);
     if (state)
@@ -562,7 +563,7 @@ void tst_HoursRules::loadErrors_data() {
 }
 
 void tst_HoursRules::loadErrors() {
-    QCOMPARE(LoadErrorText(fetch<int>("code")), fetch<QString>("text"));
+    QCOMPARE(LoadErrorText(rulesFetch<int>("code")), rulesFetch<QString>("text"));
 }
 
 void tst_HoursRules::violListSort() {

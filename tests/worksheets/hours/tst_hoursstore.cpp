@@ -8,14 +8,14 @@ namespace {
 
 // A column of the current data row, inside an expression.
 template <class T>
-T fetch(const char* column) {
+T storeFetch(const char* column) {
     return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
 }
 
-const QString kRev = "S44Z68ZZ000AA";  // the fixture's hours review
+const QString kStoreRev = "S44Z68ZZ000AA";  // the fixture's hours review
 const QDate kToday(2026, 3, 20);
 
-DayNumber day(int y, int m, int d) {
+DayNumber storeDay(int y, int m, int d) {
     return dayOf(QDate(y, m, d));
 }
 
@@ -39,7 +39,7 @@ QStringList storedRows(Database& db) {
         "SELECT DRKEY, DATE_, TIME_, DOCTYPE FROM HRSFDOC WHERE REVKEY = :R ORDER BY 1, 2, 4",
         "SELECT * FROM DRDATA WHERE REVKEY = :R ORDER BY DRKEY"};
     for (const QString& sql : selects)
-        for (const QVariantList& r : db.rows(sql, {{"R", kRev}})) {
+        for (const QVariantList& r : db.rows(sql, {{"R", kStoreRev}})) {
             QStringList cells;
             for (const QVariant& v : r) cells << (v.isNull() ? "null" : v.toString());
             out << cells.join('|');
@@ -58,7 +58,7 @@ QStringList rowVersions(Database& db) {
         for (const QVariantList& r : db.rows(
                  QStringLiteral("SELECT %2, RDB$RECORD_VERSION, t.* FROM %1 t WHERE REVKEY = :R")
                      .arg(QLatin1String(table), QLatin1String(dayColumn)),
-                 {{"R", kRev}})) {
+                 {{"R", kStoreRev}})) {
             QStringList cells{QLatin1String(table)};
             cells << r.value(0).toString().left(10);
             for (const QVariant& v : r.mid(1)) cells << (v.isNull() ? "null" : v.toString());
@@ -140,23 +140,23 @@ void tst_HoursStore::everyCounterHasItsColumn() {
 void tst_HoursStore::loadsTheFixtureDriver() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    QCOMPARE(h.RevKey, kRev);
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    QCOMPARE(h.RevKey, kStoreRev);
     QCOMPARE(h.DrKey, QString("00001"));
     QCOMPARE(dateOr(h.FirstDay()), QDate(2025, 4, 1));
     QCOMPARE(dateOr(h.LastDay()), QDate(2026, 3, 31));
     int inReview = 0;
     for (int i = 0; i < h.DayCount(); ++i) inReview += h.DayAt(i)->InReview;
     QCOMPARE(inReview, 5);
-    const TDHEntry& d4 = *h.DayOf(day(2026, 3, 4));
+    const TDHEntry& d4 = *h.DayOf(storeDay(2026, 3, 4));
     QCOMPARE(d4.FedState, QChar('F'));  // stored "f"
     QCOMPARE(d4.Restart, QString("R"));
     QCOMPARE(d4.OnDuty, 9.25f);
-    const TDHEntry& d5 = *h.DayOf(day(2026, 3, 5));
+    const TDHEntry& d5 = *h.DayOf(storeDay(2026, 3, 5));
     QVERIFY(d5.InReview);
     QCOMPARE(d5.FedState, QChar('F'));           // no side stored: the driver's
     QCOMPARE(findings(d5), QString("QQ/0/00"));  // unknown code kept
-    QCOMPARE(findings(*h.DayOf(day(2026, 3, 2))), QString("11/0.5/10 11/0/01"));
+    QCOMPARE(findings(*h.DayOf(storeDay(2026, 3, 2))), QString("11/0.5/10 11/0/01"));
     // Checked counters as stored, except DR, which repeats DM.
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("11", 'F'))], quint16(10));
     QCOMPARE(h.Checked[size_t(HoursCounterIndex("11", 'S'))], quint16(3));
@@ -175,7 +175,7 @@ void tst_HoursStore::loadsTheFixtureDriver() {
     QCOMPARE(dateOr(h.FormManner.ViolDate), QDate(2026, 3, 3));
 
     TDriverHours other({}, fixed(kToday));
-    QCOMPARE(store.LoadDriverHours(other, kRev, "00002"), HoursLoadResult::Ok);
+    QCOMPARE(store.LoadDriverHours(other, kStoreRev, "00002"), HoursLoadResult::Ok);
     QCOMPARE(other.FedState, QChar('S'));
     QCOMPARE(other.Rule, quint8(6));
     QVERIFY(other.Alaska);
@@ -184,7 +184,7 @@ void tst_HoursStore::loadsTheFixtureDriver() {
              QList<int>({70, 80, 50, 65}));
 
     TFalseHours f;
-    store.LoadFalseHours(f, kRev, "00001");
+    store.LoadFalseHours(f, kStoreRev, "00001");
     QCOMPARE(f.DrKey, QString("00001"));
     QCOMPARE(f.Count(), 3);
     QCOMPARE(dateOf(f.RecordAt(0)->Date), QDate(2026, 3, 3));
@@ -218,12 +218,12 @@ void tst_HoursStore::loadRange() {
         db().execute(
             "INSERT INTO HRSDAILY (REVKEY, DRKEY, CKDAY, SF, ONDUTY) VALUES (:R, '00004', "
             ":D, 'F', 8)",
-            {{"R", kRev}, {"D", stored}});
+            {{"R", kStoreRev}, {"D", stored}});
     HoursStore store(db());
-    TDriverHours h({}, fixed(fetch<QDate>("today")));
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00004"), HoursLoadResult::Ok);
-    QCOMPARE(dateOr(h.FirstDay()), fetch<QDate>("first"));
-    QCOMPARE(dateOr(h.LastDay()), fetch<QDate>("last"));
+    TDriverHours h({}, fixed(storeFetch<QDate>("today")));
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00004"), HoursLoadResult::Ok);
+    QCOMPARE(dateOr(h.FirstDay()), storeFetch<QDate>("first"));
+    QCOMPARE(dateOr(h.LastDay()), storeFetch<QDate>("last"));
     if (!stored.isValid())
         return;
     QVERIFY(h.DayOf(dayOf(stored))->InReview);
@@ -231,7 +231,7 @@ void tst_HoursStore::loadRange() {
     store.SaveDriverHours(h);
     QCOMPARE(db().value("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00004' "
                         "AND CKDAY = :D",
-                        {{"R", kRev}, {"D", stored}})
+                        {{"R", kStoreRev}, {"D", stored}})
                  .toInt(),
              1);
 }
@@ -240,18 +240,18 @@ void tst_HoursStore::saveLoadRoundTrip() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kRev, "00001");
-    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kStoreRev, "00001");
+    TDHEntry& d3 = *h.DayOf(storeDay(2026, 3, 3));
     TDHViolation& v = d3.Violations[d3.AddViolation()];
     v.VType = "10";
     v.HrViol = 0;  // stored as null
-    TDHEntry& d10 = *h.DayOf(day(2026, 3, 10));
+    TDHEntry& d10 = *h.DayOf(storeDay(2026, 3, 10));
     d10.InReview = true;
     d10.FedState = 'S';
     d10.OnDuty = 7.5f;
     d10.Violations[d10.AddViolation()] = {"ML", 2.25f, true, false};
-    h.DayOf(day(2026, 3, 6))->InReview = false;  // leaves the period with its finding
+    h.DayOf(storeDay(2026, 3, 6))->InReview = false;  // leaves the period with its finding
     h.Checked[size_t(HoursCounterIndex("DM", 'F'))] = 6;
     h.Checked[size_t(HoursCounterIndex("DM", 'S'))] = 2;
     h.FormManner.VTotal = 4;
@@ -260,8 +260,8 @@ void tst_HoursStore::saveLoadRoundTrip() {
     h.Fed60Eq = 70;
     h.Fed70Eq = 80;
     h.St70Eq = 160;  // the highest State limit has three digits
-    f.DeleteAt(f.IndexOfDate(day(2026, 3, 12)));
-    TDHFalseRec& added = *f.RecordAt(f.AddDate(day(2026, 3, 15)));
+    f.DeleteAt(f.IndexOfDate(storeDay(2026, 3, 12)));
+    TDHFalseRec& added = *f.RecordAt(f.AddDate(storeDay(2026, 3, 15)));
     added.ViolType = "C";
     added.SF = "S";
     added.LogShows = "Sleeper berth";
@@ -269,7 +269,7 @@ void tst_HoursStore::saveLoadRoundTrip() {
     added.AddDoc({std::nullopt, "Toll Receipt"});
     store.SaveDriverHours(h, &f);
 
-    const Params k{{"R", kRev}};
+    const Params k{{"R", kStoreRev}};
     const auto one = [&](const QString& sql) { return db().value(sql, k); };
     QCOMPARE(
         one("SELECT COUNT(*) FROM HRSDATA WHERE REVKEY = :R AND VTYPE = '10' AND HRVIOL IS NULL")
@@ -304,8 +304,8 @@ void tst_HoursStore::saveLoadRoundTrip() {
 
     TDriverHours back({}, fixed(kToday));
     TFalseHours fBack;
-    QCOMPARE(store.LoadDriverHours(back, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(fBack, kRev, "00001");
+    QCOMPARE(store.LoadDriverHours(back, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(fBack, kStoreRev, "00001");
     for (int i = 0; i < h.DayCount(); ++i) {
         const TDHEntry& a = *h.DayAt(i);
         const TDHEntry& b = *back.DayAt(i);
@@ -331,7 +331,7 @@ void tst_HoursStore::saveLoadRoundTrip() {
 
     // A driver without a DRDATA row gets one.
     TDriverHours fresh({}, fixed(kToday));
-    QCOMPARE(store.LoadDriverHours(fresh, kRev, "00009"), HoursLoadResult::Ok);
+    QCOMPARE(store.LoadDriverHours(fresh, kStoreRev, "00009"), HoursLoadResult::Ok);
     fresh.Checked[size_t(HoursCounterIndex("ML", 'S'))] = 3;
     store.SaveDriverHours(fresh);
     QCOMPARE(one("SELECT CMLS FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00009'").toInt(), 3);
@@ -352,10 +352,10 @@ void tst_HoursStore::failedSaveKeepsStoredRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kRev, "00001");
-    h.DayOf(day(2026, 3, 2))->InReview = false;
-    h.DayOf(day(2026, 3, 3))->Violations.clear();
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kStoreRev, "00001");
+    h.DayOf(storeDay(2026, 3, 2))->InReview = false;
+    h.DayOf(storeDay(2026, 3, 3))->Violations.clear();
     h.FormManner.VTotal = 99;
     f.DeleteAt(0);
     bool thrown = false;
@@ -375,8 +375,8 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kRev, "00001");
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kStoreRev, "00001");
     store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
     const QStringList saved = storedRows(db());
     const QStringList versions = rowVersions(db());
@@ -387,7 +387,7 @@ void tst_HoursStore::saveRewritesOnlyChangedRows() {
 
     // A change writes its own rows and nothing else: "table|day" of the rows
     // whose versions the save changed.
-    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
+    TDHEntry& d3 = *h.DayOf(storeDay(2026, 3, 3));
     QVERIFY(d3.InReview && !d3.Violations.isEmpty());
     const auto writtenBy = [&](const std::function<void()>& change) {
         const QStringList before = rowVersions(db());
@@ -445,21 +445,21 @@ void tst_HoursStore::changeWritesItsRows() {
     QFETCH(QStringList, written);
     if (!otherDocument)
         db().execute("DELETE FROM HRSFDOC WHERE REVKEY = :R AND DATE_ = '2026-04-01'",
-                     {{"R", kRev}});
+                     {{"R", kStoreRev}});
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kRev, "00001");
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kStoreRev, "00001");
     store.SaveDriverHours(h, &f);  // the stored rows now read as the model writes them
     if (dayWithTime)
         db().execute(
             "UPDATE HRSDAILY SET CKDAY = '2026-03-03 10:30' WHERE REVKEY = :R AND "
             "DRKEY = '00001' AND CKDAY = '2026-03-03'",
-            {{"R", kRev}});
+            {{"R", kStoreRev}});
     const QStringList before = rowVersions(db());
-    TDHEntry& d3 = *h.DayOf(day(2026, 3, 3));
-    TDHFalseRec& log3 = *f.RecordAt(f.IndexOfDate(day(2026, 3, 3)));
+    TDHEntry& d3 = *h.DayOf(storeDay(2026, 3, 3));
+    TDHFalseRec& log3 = *f.RecordAt(f.IndexOfDate(storeDay(2026, 3, 3)));
     QVERIFY(!d3.Violations.isEmpty() && !log3.Docs.isEmpty());
     switch (change) {
         case 1:
@@ -485,18 +485,18 @@ void tst_HoursStore::changeWritesItsRows() {
     // The day column holds the day alone after the save.
     QCOMPARE(db().value("SELECT COUNT(*) FROM HRSDAILY WHERE REVKEY = :R AND DRKEY = '00001' "
                         "AND CKDAY = '2026-03-03'",
-                        {{"R", kRev}})
+                        {{"R", kStoreRev}})
                  .toInt(),
              1);
     // What was saved loads back.
     TFalseHours back;
-    store.LoadFalseHours(back, kRev, "00001");
-    const TDHFalseRec& back3 = *back.RecordAt(back.IndexOfDate(day(2026, 3, 3)));
+    store.LoadFalseHours(back, kStoreRev, "00001");
+    const TDHFalseRec& back3 = *back.RecordAt(back.IndexOfDate(storeDay(2026, 3, 3)));
     QCOMPARE(back3.LogShows, log3.LogShows);
     QCOMPARE(back3.DocShows, log3.DocShows);
     QCOMPARE(back3.Docs, log3.Docs);
     QCOMPARE(db().value("SELECT COUNT(*) FROM HRSFDOC WHERE REVKEY = :R AND DATE_ = '2026-04-01'",
-                        {{"R", kRev}})
+                        {{"R", kStoreRev}})
                  .toInt(),
              otherDocument ? 1 : 0);
 }
@@ -507,9 +507,9 @@ void tst_HoursStore::manyDaysRewritten() {
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
     TFalseHours f;
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::Ok);
-    store.LoadFalseHours(f, kRev, "00001");
-    const DayNumber first = day(2025, 12, 1);
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::Ok);
+    store.LoadFalseHours(f, kStoreRev, "00001");
+    const DayNumber first = storeDay(2025, 12, 1);
     const int kDays = 77;  // more than two blocks of updates and a few single ones
     for (int i = 0; i < kDays; ++i) {
         TDHEntry& e = *h.DayOf(first + i);
@@ -540,7 +540,7 @@ void tst_HoursStore::manyDaysRewritten() {
     QCOMPARE(changed, expected);
 
     TDriverHours back({}, fixed(kToday));
-    QCOMPARE(store.LoadDriverHours(back, kRev, "00001"), HoursLoadResult::Ok);
+    QCOMPARE(store.LoadDriverHours(back, kStoreRev, "00001"), HoursLoadResult::Ok);
     for (int i = 0; i < kDays; ++i) {
         const TDHEntry& a = *h.DayOf(first + i);
         const TDHEntry& b = *back.DayOf(first + i);
@@ -558,15 +558,15 @@ void tst_HoursStore::failedLoadStageGivesItsCode() {
     db().commitRetaining();
     HoursStore store(db());
     TDriverHours h({}, fixed(kToday));
-    QCOMPARE(store.LoadDriverHours(h, kRev, "00001"), HoursLoadResult::FindingsFailed);
+    QCOMPARE(store.LoadDriverHours(h, kStoreRev, "00001"), HoursLoadResult::FindingsFailed);
     QVERIFY(h.DrKey.isEmpty());
-    QVERIFY(h.DayOf(day(2026, 3, 2))->InReview);  // what was read stays
+    QVERIFY(h.DayOf(storeDay(2026, 3, 2))->InReview);  // what was read stays
     QVERIFY(store.lastError().contains("HRSDATA"));
 }
 
 void tst_HoursStore::driverInfoList() {
     TDriverInfoList list;
-    list.Load(db(), kRev);
+    list.Load(db(), kStoreRev);
     QCOMPARE(list.Count(), 3);
     QStringList names;
     for (int i = 0; i < list.Count(); ++i)

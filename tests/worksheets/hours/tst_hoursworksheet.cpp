@@ -30,7 +30,7 @@
 #include "worksheets/hours/TfrmAdjPeriod.h"
 
 namespace {
-const QString kRev = HoursWorksheetFixture::kRev;
+const QString kSheetRev = HoursWorksheetFixture::kRev;
 // The report commands, in the order of the Reports group.
 const char* const kReportCommands[] = {
     "acRptHours",         "acRptViolationsSummary",   "acRptViolByType",
@@ -505,7 +505,7 @@ void tst_HoursWorksheet::settingsAndReports() {
     ReviewHooks::registerReport("TrptHOSOnDutyViolations", [&](const QString& revKey, QWidget*,
                                                                const ReviewHooks::ReportRequest&) {
         keyDuringRun = OnDutyReportDriverKey;
-        return revKey == kRev;
+        return revKey == kSheetRev;
     });
     QVERIFY(onDuty->isEnabled());
     QVERIFY(!summary->isEnabled());

@@ -28,7 +28,7 @@
 
 namespace {
 
-const QString kRev = QStringLiteral("ZZ0000-03401");
+const QString kSyncRev = QStringLiteral("ZZ0000-03401");
 const QString kAudit = QStringLiteral("ZZ0000-03402");
 const QString kRandom = QStringLiteral("382.305                  1");   // drug question 12
 const QString kProgram = QStringLiteral("382.115(a)               1");  // drug question 1
@@ -115,8 +115,8 @@ private slots:
 
 private:
     Database& db() { return m_dm->dbRavloData(); }
-    QVariantList viol(const QString& key, const QString& rev = kRev);
-    QString statusB(const QString& rev = kRev);
+    QVariantList viol(const QString& key, const QString& rev = kSyncRev);
+    QString statusB(const QString& rev = kSyncRev);
     void answerDrug(int question, const QVariantList& counts);
     // Runs after the next modal dialog opens: unticks the rows given and
     // presses the button.
@@ -136,7 +136,7 @@ void TestSync::init() {
     m_dm->OpenDatabase(m_fx->folder());
     dmRavloFrm = m_dm.get();
     AppDatabase = &m_dm->dbRavloData();
-    CurrentRevKey = kRev;
+    CurrentRevKey = kSyncRev;
     m_ws = std::make_unique<ProbeWorksheet>(&db());
 }
 
@@ -167,7 +167,7 @@ void TestSync::answerDrug(int question, const QVariantList& counts) {
         "UPDATE OR INSERT INTO DRUGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
         "NUMBERCHECKED, DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, 'T', :A, :B, :C, :D) "
         "MATCHING (REVKEY, KEYQUESTION)",
-        {{"R", kRev},
+        {{"R", kSyncRev},
          {"Q", question},
          {"A", counts[0]},
          {"B", counts[1]},
@@ -273,14 +273,14 @@ void TestSync::actions() {
     QFETCH(QVariantList, expected);
     QFETCH(QString, statusB);
     QFETCH(bool, amongOthers);
-    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kSyncRev}});
     if (!answer.isEmpty())
         answerDrug(12, answer);
     if (!violation.isEmpty())
         db().execute(
             "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, "
             "DRVHCHKD) VALUES (:R, 'F', 'XX', :V, :A, :B, :C, :D)",
-            {{"R", kRev},
+            {{"R", kSyncRev},
              {"V", kRandom},
              {"A", violation[0]},
              {"B", violation[1]},
@@ -328,7 +328,7 @@ void TestSync::writesReachTheKeysRows_data() {
 void TestSync::writesReachTheKeysRows() {
     QFETCH(QStringList, rows);
     QFETCH(bool, counted);
-    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("DELETE FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kSyncRev}});
     if (counted)
         answerDrug(12, {2, 5, 1, 3});
     const auto orNull = [](const QString& s) { return s == "-" ? QVariant() : QVariant(s); };
@@ -336,7 +336,7 @@ void TestSync::writesReachTheKeysRows() {
         db().execute(
             "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV, VIOLCHKD, DRVHINVIOL, "
             "DRVHCHKD) VALUES (:R, :F, :S, :V, 1, 1, 1, 1)",
-            {{"R", kRev},
+            {{"R", kSyncRev},
              {"F", orNull(r.section(' ', 0, 0))},
              {"S", orNull(r.section(' ', 1, 1))},
              {"V", kRandom}});
@@ -346,7 +346,7 @@ void TestSync::writesReachTheKeysRows() {
     const auto left = db().rows(
         "SELECT VIOLDSCV, VIOLCHKD, DRVHINVIOL, DRVHCHKD FROM VIOLDATA WHERE REVKEY = :R AND "
         "VKEY = :V",
-        {{"R", kRev}, {"V", kRandom}});
+        {{"R", kSyncRev}, {"V", kRandom}});
     QCOMPARE(left.size(), counted ? rows.size() : 0);
     for (const QVariantList& row : left) QCOMPARE(row, (QVariantList{2, 5, 1, 3}));
     QCOMPARE(statusB(), QStringLiteral("I"));
@@ -366,16 +366,16 @@ void TestSync::emptyKeyIsSkipped() {
     QFETCH(bool, confirm);
     db().execute(
         "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY) VALUES (:R, 'F', 'XX', NULL)",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     db().execute("UPDATE REVIEW SET S_B = :S WHERE REVKEY = :R",
-                 {{"S", status.isNull() ? QVariant() : QVariant(status)}, {"R", kRev}});
+                 {{"S", status.isNull() ? QVariant() : QVariant(status)}, {"R", kSyncRev}});
     db().commitRetaining();
     m_ws->install({drugRule(QString())});
     QCOMPARE(m_ws->logged.size(), 1);
     QVERIFY2(m_ws->logged.first().contains("no violation key"), qPrintable(m_ws->logged.first()));
     m_ws->SyncViolations();
     QCOMPARE(db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R AND VKEY IS NULL",
-                        {{"R", kRev}})
+                        {{"R", kSyncRev}})
                  .toInt(),
              1);
     QVERIFY(!viol(kProgram).isEmpty());
@@ -392,7 +392,7 @@ void TestSync::emptyKeyIsSkipped() {
         QCOMPARE(m_dialogRows, QStringList{"Failing to implement a random testing program"});
     QVERIFY(!viol(kRandom).isEmpty());
     QCOMPARE(db().value("SELECT COUNT(*) FROM VIOLDATA WHERE REVKEY = :R AND VKEY IS NULL",
-                        {{"R", kRev}})
+                        {{"R", kSyncRev}})
                  .toInt(),
              1);
 }
@@ -405,11 +405,11 @@ void TestSync::closing_data() {
     QTest::addColumn<int>("dialog");   // 0 none, 1 OK, 2 OK all unticked, 3 Cancel
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("reopened");
-    QTest::newRow("confirmed") << kRev << "" << 1 << true << true;
-    QTest::newRow("confirm off") << kRev << "Confirm=0" << 0 << true << true;
-    QTest::newRow("all unticked") << kRev << "" << 2 << false << true;
-    QTest::newRow("cancel") << kRev << "" << 3 << false << false;
-    QTest::newRow("sync off") << kRev << "Enabled=0" << 0 << false << false;
+    QTest::newRow("confirmed") << kSyncRev << "" << 1 << true << true;
+    QTest::newRow("confirm off") << kSyncRev << "Confirm=0" << 0 << true << true;
+    QTest::newRow("all unticked") << kSyncRev << "" << 2 << false << true;
+    QTest::newRow("cancel") << kSyncRev << "" << 3 << false << false;
+    QTest::newRow("sync off") << kSyncRev << "Enabled=0" << 0 << false << false;
     QTest::newRow("safety audit") << kAudit << "" << 0 << false << false;
 }
 
@@ -538,12 +538,12 @@ void TestSync::drugFindings() {
     };
     // Driver 00001 has a violating and a clean record, driver 00002 two
     // violating ones: the driver counts count each driver once.
-    add(kRev, "00001", type, violating);
-    add(kRev, "00001", type, clean);
-    add(kRev, "00002", type, violating);
-    add(kRev, "00002", type, violating);
-    add(kRev, "00003", type == "S" ? "A" : "S", violating);  // another type never counts
-    add(kAudit, "00004", type, violating);                   // nor another review
+    add(kSyncRev, "00001", type, violating);
+    add(kSyncRev, "00001", type, clean);
+    add(kSyncRev, "00002", type, violating);
+    add(kSyncRev, "00002", type, violating);
+    add(kSyncRev, "00003", type == "S" ? "A" : "S", violating);  // another type never counts
+    add(kAudit, "00004", type, violating);                       // nor another review
     const SyncCounts c = m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding, "T",
                                        "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()});
     if (finding == "NOFIELD")
@@ -609,30 +609,30 @@ void TestSync::householdGoodsTypes() {
             "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
             "NUMBERCHECKED, SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, '901', 'G', 'T', 7, "
             "9, 1, 1)",
-            {{"R", kRev}});
+            {{"R", kSyncRev}});
     db().execute(
         "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, NUMBERDISCOVERED, "
         "NUMBERCHECKED, "
         "SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, '1', 'G', 'T', 4, 6, 2, 3)",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     // Shipment answers "No" (code 01 of question 2 carries key S) twice.
     for (const char* ship : {"00001", "00002"})
         db().execute(
             "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT) "
             "VALUES (:R, '2', 'S', '01', :S)",
-            {{"R", kRev}, {"S", ship}});
+            {{"R", kSyncRev}, {"S", ship}});
     db().execute(
         "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYLOSSDAMAGE) "
         "VALUES (:R, '3', 'L', '01', '00001')",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     db().execute("INSERT INTO HHGWKS_SHIPMENT_DATA (REVKEY, KEYSHIPMENT) VALUES (:R, '00001')",
-                 {{"R", kRev}});
+                 {{"R", kSyncRev}});
     db().execute("INSERT INTO HHGWKS_LOSSDAMAGE_DATA (REVKEY, KEYLOSSDAMAGE) VALUES (:R, '00001')",
-                 {{"R", kRev}});
+                 {{"R", kSyncRev}});
     db().execute(
         "INSERT INTO COMPANY_WKS_DATA (REVKEY, HHG_SHIPMENT_CHKD, HHG_LOSSDMG_CLAIM_CHKD) VALUES "
         "(:R, 8, 5)",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     const SyncCounts c = m_ws->counts({key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(), "T",
                                        QVariant(), QVariant(), QVariant()});
     if (counts.isEmpty())
@@ -683,20 +683,20 @@ void TestSync::householdGoodsShownKeys() {
         "INSERT INTO HHGWKS_ANSWERS (REVKEY, KEYQUESTION, HHG_TYPE, ANSWER, KEYSHIPMENT, "
         "NUMBERDISCOVERED, NUMBERCHECKED, SHIPMENTINVIOLATION, SHIPMENTCHECKED) VALUES (:R, :Q, "
         ":T, :A, '00001', 1, 2, 1, 2)",
-        {{"R", kRev}, {"Q", question}, {"T", type}, {"A", answer}});
+        {{"R", kSyncRev}, {"Q", question}, {"T", type}, {"A", answer}});
     db().execute("INSERT INTO HHGWKS_SHIPMENT_DATA (REVKEY, KEYSHIPMENT) VALUES (:R, '00001')",
-                 {{"R", kRev}});
+                 {{"R", kSyncRev}});
     db().execute("INSERT INTO COMPANY_WKS_DATA (REVKEY, HHG_SHIPMENT_CHKD) VALUES (:R, 3)",
-                 {{"R", kRev}});
+                 {{"R", kSyncRev}});
     // A row of the key stands already: kept while the worksheet shows the
     // key, removed when it does not.
     db().execute(
         "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV) VALUES (:R, 'F', 'US', "
         ":V, 9)",
-        {{"R", kRev}, {"V", key}});
+        {{"R", kSyncRev}, {"V", key}});
     const QVariant shown =
         db().value("select count(*) from HHGWKS_VIOLATIONS where REVKEY = :R and VKEY = :V",
-                   {{"R", kRev}, {"V", key}});
+                   {{"R", kSyncRev}, {"V", key}});
     QCOMPARE(shown.toInt() > 0, written);
     m_ws->counts({key, "HHGWKS_VIOLATIONS", QVariant(), QVariant(), "T", QVariant(), QVariant(),
                   QVariant()});
@@ -716,7 +716,7 @@ void TestSync::hazmatCategories() {
     db().execute(
         "INSERT INTO COMPANY_WKS_DATA (REVKEY, HM_SHIP_PAPER_CHKD, HM_TRAIN_RCRD_CHKD) VALUES (:R, "
         "12, 7)",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     const QList<QVariantList> answers{{1, "T", 3, 4, 1, 2},
                                       {2, "T", 0, 0, 0, 0},
                                       {3, "T", 0, 0, 0, 0},
@@ -727,7 +727,7 @@ void TestSync::hazmatCategories() {
             "INSERT INTO HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, "
             "NUMBERCHECKED, "
             "DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, :Q, :A, :B, :C, :D, :E)",
-            {{"R", kRev},
+            {{"R", kSyncRev},
              {"Q", a[0]},
              {"A", a[1]},
              {"B", a[2]},
@@ -748,7 +748,7 @@ void TestSync::hazmatCategories() {
              (SyncCounts{"0", "0", "0", "0"}));                           // answered "F"
     QVERIFY(m_ws->counts(rule("392.  2                  1")).isEmpty());  // unknown category
     // The training and shipping counts join the answers with the company row.
-    db().execute("DELETE FROM COMPANY_WKS_DATA WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("DELETE FROM COMPANY_WKS_DATA WHERE REVKEY = :R", {{"R", kSyncRev}});
     QCOMPARE(m_ws->counts(rule("172.704(a)               1")), (SyncCounts{"0", "0", "0", "0"}));
     QCOMPARE(m_ws->counts(rule("107.608(a)               1")),
              (SyncCounts{"3", "4", "1", "2"}));  // the general count does not
@@ -880,7 +880,7 @@ void TestSync::qualificationCounts() {
         db().execute(
             "INSERT INTO DRDATA (REVKEY, DRKEY, LNAME, FNAME, DQ) VALUES (:R, :D, "
             "'Dq', :D, 'T')",
-            {{"R", kRev}, {"D", QString::fromLatin1(driver)}});
+            {{"R", kSyncRev}, {"D", QString::fromLatin1(driver)}});
     // A "not applicable" answer of question 003 (the shipped list has none).
     db().execute(
         "INSERT INTO DQWORKSHEET_ANSWERLIST (KEYANSWERLIST, KEYQUESTION, ANSWERCODE, "
@@ -899,7 +899,7 @@ void TestSync::qualificationCounts() {
              {"V", f.value(2) == "K" ? QVariant(key) : QVariant()},
              {"N", f.value(3)}});
     }
-    InsertDqAnswers(db(), kRev, answers);
+    InsertDqAnswers(db(), kSyncRev, answers);
     const SyncCounts c = m_ws->counts({key, "DQWorksheet_AnswerViolations", QVariant(), QVariant(),
                                        "T", QVariant(), QVariant(), QVariant()});
     QCOMPARE(c, (SyncCounts{discovered, checked, discovered, checked}));
@@ -920,7 +920,7 @@ void TestSync::qualificationCounts() {
         "c.RevKey and d.KeyQuestion = c.KeyQuestion left join DQViolations_NotApplicable e on "
         "d.RevKey = e.RevKey and d.KeyQuestion = e.KeyQuestion where d.RevKey = :R and d.vKey = "
         ":V",
-        {{"R", kRev}, {"V", key}});
+        {{"R", kSyncRev}, {"V", key}});
     QCOMPARE(QString::number(joined.toLongLong()), discovered);
 }
 
@@ -963,7 +963,7 @@ void TestSync::unknownNamesAreSkipped() {
 
 void TestSync::templatesGiveStoredCounts() {
     // Driver 1 holds 2 of 5, driver 2 0 of 3 (fixture); a third driver no counts.
-    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00003')", {{"R", kRev}});
+    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00003')", {{"R", kSyncRev}});
     m_ws->SetWorksheetCode("HD");
     QCOMPARE(m_ws->WorksheetCode(), QString("HD"));
     QCOMPARE(m_ws->RuleQuery()->objectName(), QString("defaultqry"));
@@ -972,7 +972,7 @@ void TestSync::templatesGiveStoredCounts() {
         if (r->CountViolDscFld == "V11F")
             r11 = r.get();
     QVERIFY(r11);
-    QCOMPARE(r11->RevKey, kRev);
+    QCOMPARE(r11->RevKey, kSyncRev);
     QVERIFY(r11->VKeyInWorksheet);
     QCOMPARE(r11->stored(), (SyncCounts{"2", "8", "1", "2"}));
     // A review without drivers: null sums are "", row counts "0".
@@ -1011,7 +1011,7 @@ void TestSync::failingCountChangesNothing() {
     db().execute(
         "INSERT INTO HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, NUMBERDISCOVERED, NUMBERCHECKED, "
         "DRIVERSINVIOLATION, DRIVERSCHECKED) VALUES (:R, 1, 'T', 1, 1, 1, 1)",
-        {{"R", kRev}});
+        {{"R", kSyncRev}});
     // The hazardous materials view, which tells whether the worksheet shows
     // the finding, now fails when read.
     db().executeRaw(
@@ -1035,11 +1035,11 @@ void TestSync::failingWriteChangesNothing() {
     answerDrug(12, {1, 1, 1, 1});
     db().commitRetaining();
     // Pending work of the worksheet's own, not yet committed.
-    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00009')", {{"R", kRev}});
+    db().execute("INSERT INTO DRDATA (REVKEY, DRKEY) VALUES (:R, '00009')", {{"R", kSyncRev}});
     // Another user holds the row of the key to delete: the delete cannot run.
     auto other = m_fx->attachAgain();
     other->execute("UPDATE VIOLDATA SET VIOLDSCV = 5 WHERE REVKEY = :R AND VKEY = :V",
-                   {{"R", kRev}, {"V", kProgram}});
+                   {{"R", kSyncRev}, {"V", kProgram}});
     m_ws->install({drugRule(kRandom), drugRule(kProgram)});
     QVERIFY(!m_ws->SyncShowingErrors());
     QVERIFY(m_ws->shown.value(0).contains("undone"));
@@ -1048,11 +1048,11 @@ void TestSync::failingWriteChangesNothing() {
     QVERIFY(!viol(kProgram).isEmpty());
     QCOMPARE(statusB(), QString("C"));
     // The worksheet's own data stays.
-    QCOMPARE(
-        db().value("SELECT COUNT(*) FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kRev}}).toInt(),
-        1);
-    QVERIFY(
-        db().exists("SELECT 1 FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00009'", {{"R", kRev}}));
+    QCOMPARE(db().value("SELECT COUNT(*) FROM DRUGWKS_ANSWERS WHERE REVKEY = :R", {{"R", kSyncRev}})
+                 .toInt(),
+             1);
+    QVERIFY(db().exists("SELECT 1 FROM DRDATA WHERE REVKEY = :R AND DRKEY = '00009'",
+                        {{"R", kSyncRev}}));
 }
 
 void TestSync::severalActionsWrittenTogether() {
@@ -1064,7 +1064,7 @@ void TestSync::severalActionsWrittenTogether() {
     db().execute(
         "INSERT INTO VIOLDATA (REVKEY, FEDSTATE, SOURCE, VKEY, VIOLDSCV) VALUES (:R, 'F', 'US', "
         ":V, 4)",
-        {{"R", kRev}, {"V", gone}});
+        {{"R", kSyncRev}, {"V", gone}});
     db().commitRetaining();
     QVERIFY(!viol(kProgram).isEmpty());
     m_ws->install({drugRule(kRandom), drugRule(kProgram), drugRule(gone)});
@@ -1080,7 +1080,7 @@ void TestSync::severalActionsWrittenTogether() {
 // violation the worksheet wrote in its federal list at once (no change of
 // page first) and no longer offers "No violation discovered".
 void TestSync::partBTicksWhatASyncWrote() {
-    db().execute("DELETE FROM VIOLDATA WHERE REVKEY = :R", {{"R", kRev}});
+    db().execute("DELETE FROM VIOLDATA WHERE REVKEY = :R", {{"R", kSyncRev}});
     db().commitRetaining();
     auto partB = std::make_unique<TfrmPartB>(nullptr);
     partB->resize(1000, 600);
