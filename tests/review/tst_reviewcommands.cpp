@@ -939,7 +939,7 @@ void TestReviewCommands::rcmdEditor() {
     QFETCH(bool, addToCustom);
     QFETCH(int, change);
     Database& db = m_shell->db();
-    const auto grid = [this](const QString& name) -> DbGrid* {
+    const auto grid = [](const QString& name) -> DbGrid* {
         TbasePartForm* part = partForm(frmMdiReview, "TfrmRcmd");
         return part ? Controls::find<DbGrid>(part, name, __FILE__, __LINE__) : nullptr;
     };

@@ -82,7 +82,7 @@ inline QStringList offers(TbaseRavloBrowse* list, QWidget* mainWindow, QMdiArea*
             break;
         }
         out << name + u' ' + QLatin1String(caption) + QStringLiteral(": ") +
-                   cameUp(area, [grid, key] { QTest::keyClick(grid, key); });
+                   cameUp(area, [grid, key = key] { QTest::keyClick(grid, key); });
     }
     QString click = QStringLiteral("no row");
     if (grid->model()->rowCount() > 0) {
