@@ -920,10 +920,7 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
     QFile::remove(fresh);
     const bool forcedWrites = ForcedWrites(db);
     // Edits the program holds go into the copy: nothing typed is lost.
-    for (Dataset* ds : DatasetRegistry::of(db).datasets())
-        if (ds->isEditing())
-            ds->post();
-    db.commitRetaining();
+    DatasetRegistry::of(db).postEditsAndCommit();
     progress.start(int(packets.size()) + 1, QStringLiteral("Importing data..."),
                    QStringLiteral("Copying the database..."));
     if (QCoreApplication::instance())

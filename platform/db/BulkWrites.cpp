@@ -63,11 +63,8 @@ BulkWritesScope::BulkWritesScope(Database& db) : m_db(db) {
         return;
     // The datasets go before the attachment their statements belong to; a
     // pending edit that cannot be posted stops everything here.
+    DatasetRegistry::of(db).postEditsAndCommit();
     const QList<Dataset*> all = DatasetRegistry::of(db).datasets();
-    for (Dataset* ds : all)
-        if (ds->isEditing())
-            ds->post();
-    db.commitRetaining();
     if (!writeMarker(path))
         return;
     for (Dataset* ds : all) {

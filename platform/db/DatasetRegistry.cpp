@@ -40,14 +40,10 @@ void DatasetRegistry::reconnect(bool postEdits, const std::function<void()>& whi
         }
     } enable{all};
 
-    if (postEdits) {
-        for (Dataset* ds : all)
-            if (ds->isEditing())
-                ds->post();
-        // A commit that fails stops here with every dataset open and its
-        // posts still pending: nothing the user typed is dropped.
-        m_db.commitRetaining();
-    }
+    // A commit that fails stops here with every dataset open and its posts
+    // still pending: nothing the user typed is dropped.
+    if (postEdits)
+        postEditsAndCommit();
     QList<QPair<QPointer<Dataset>, Params>> reopen;
     for (Dataset* ds : all) {
         if (!ds->isActive())
@@ -74,6 +70,14 @@ void DatasetRegistry::reconnect(bool postEdits, const std::function<void()>& whi
     }
     if (failed)
         std::rethrow_exception(failed);
+}
+
+void DatasetRegistry::postEditsAndCommit() {
+    const QList<Dataset*> all = m_datasets;
+    for (Dataset* ds : all)
+        if (ds->isEditing())
+            ds->post();
+    m_db.commitRetaining();
 }
 
 void DatasetRegistry::reloadKeepingEdits() {

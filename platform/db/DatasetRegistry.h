@@ -29,6 +29,11 @@ public:
     // are opened again all the same and its error goes on.
     void reconnect(bool postEdits, const std::function<void()>& whileDetached = {});
 
+    // Posts every pending edit and commits: what the user typed is in the
+    // database before the attachment goes away or the file is copied. A
+    // failing post or commit throws with the edits still pending.
+    void postEditsAndCommit();
+
     // After the database attached again in place of a lost attachment
     // (Database::reattach): every open dataset reads its rows again, without
     // its close and open events, and a pending edit or insert goes on as the
