@@ -46,6 +46,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -299,6 +300,7 @@ bool measure(int reviews, Figures& fig) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    IconKeepingStyle::install();  // as the program starts
     RegisterReviewFolder();
     RegisterWorksheetsFolder();
     RegisterReportsFolder();

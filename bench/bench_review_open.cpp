@@ -28,6 +28,7 @@
 #include "exchange/ExchangeRegistration.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
 #include "reports/ReportRegistration.h"
@@ -227,6 +228,7 @@ bool measure(int reviews, Times& times) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    IconKeepingStyle::install();  // as the program starts
     RegisterReviewFolder();
     RegisterWorksheetsFolder();
     RegisterReportsFolder();

@@ -34,6 +34,7 @@
 #include "bench/DriverReviews.h"
 #include "bench/YearsOfReviews.h"
 #include "platform/db/Database.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
 #include "worksheets/drug/DrugStore.h"
@@ -482,6 +483,7 @@ struct Figures {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    IconKeepingStyle::install();  // as the program starts
     bench::DriverReviewsProgram program;
     if (!program.open(bench::kDriverSizes, true))
         return 1;

@@ -19,6 +19,7 @@
 
 #include "app/forms/TbaseMdiChildForm.h"
 #include "bench/DriverReviews.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
 
@@ -135,6 +136,7 @@ double bareReads(Database& db, const Kind& kind, const QString& rev, qint64& row
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    IconKeepingStyle::install();  // as the program starts
     bench::DriverReviewsProgram program;
     if (!program.open(kSizes, true))
         return 1;

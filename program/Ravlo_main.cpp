@@ -19,6 +19,7 @@
 #include "platform/services/GuardedApplication.h"
 #include "platform/services/ShutdownSignals.h"
 #include "platform/services/SingleInstance.h"
+#include "platform/ui/IconKeepingStyle.h"
 #include "reports/ReportRegistration.h"
 #include "review/ReviewRegistration.h"
 #include "worksheets/WorksheetRegistration.h"
@@ -29,6 +30,7 @@ const QString kInstanceName = QStringLiteral("Ravlo62Mutex");
 
 int main(int argc, char** argv) {
     GuardedApplication app(argc, argv);
+    IconKeepingStyle::install();
     if (IsAlreadyRunning(kInstanceName)) {
         // The running copy comes to the front; this one shows nothing.
         SingleInstance::notifyRunning(kInstanceName);

@@ -118,10 +118,7 @@ QRect mainRect() {
 }  // namespace
 
 TbaseMdiChildForm::TbaseMdiChildForm(QWidget* owner, bool asMdiChild, bool useMaximized)
-    : TbaseForm(owner, Qt::Window),
-      m_ini(std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")))),
-      m_asMdiChild(asMdiChild),
-      m_useMaximized(useMaximized) {
+    : TbaseForm(owner, Qt::Window), m_asMdiChild(asMdiChild), m_useMaximized(useMaximized) {
     setObjectName(QStringLiteral("baseMdiChildForm"));
     m_section = windowTitle();
     // Opened from an MDI child (a worksheet from the review): that one comes
@@ -140,6 +137,14 @@ TbaseMdiChildForm::TbaseMdiChildForm(QWidget* owner, bool asMdiChild, bool useMa
 }
 
 TbaseMdiChildForm::~TbaseMdiChildForm() = default;
+
+IniFile* TbaseMdiChildForm::PlacementIni() const {
+    // Read when first asked for: an embedded window (a list on a page) never
+    // places itself.
+    if (!m_ini)
+        m_ini = std::make_unique<IniFile>(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    return m_ini.get();
+}
 
 void TbaseMdiChildForm::setMdiArea(QMdiArea* area) {
     areaRef() = area;
@@ -236,7 +241,7 @@ void TbaseMdiChildForm::ShowForm() {
     const QString& s = m_section;
     bool maximize = false;
     if (m_subWindow) {
-        maximize = m_useMaximized && m_ini->readBool(s, QStringLiteral("Maximized"), true);
+        maximize = m_useMaximized && PlacementIni()->readBool(s, QStringLiteral("Maximized"), true);
         if (m_useMaximized) {
             if (maximize)
                 m_subWindow->showMaximized();
@@ -245,10 +250,10 @@ void TbaseMdiChildForm::ShowForm() {
         } else {
             const QSize client = mdiArea()->viewport()->size();
             m_subWindow->setGeometry(
-                m_ini->readInteger(s, QStringLiteral("Left"), 0),
-                m_ini->readInteger(s, QStringLiteral("Top"), 0),
-                m_ini->readInteger(s, QStringLiteral("Width"), client.width() - 5),
-                m_ini->readInteger(s, QStringLiteral("Height"), main.height() - 80));
+                PlacementIni()->readInteger(s, QStringLiteral("Left"), 0),
+                PlacementIni()->readInteger(s, QStringLiteral("Top"), 0),
+                PlacementIni()->readInteger(s, QStringLiteral("Width"), client.width() - 5),
+                PlacementIni()->readInteger(s, QStringLiteral("Height"), main.height() - 80));
             m_subWindow->show();
         }
         show();
@@ -264,10 +269,10 @@ void TbaseMdiChildForm::ShowForm() {
         }
         return;
     }
-    setGeometry(m_ini->readInteger(s, QStringLiteral("Left"), main.left() + 6),
-                m_ini->readInteger(s, QStringLiteral("Top"), main.top() + 44),
-                m_ini->readInteger(s, QStringLiteral("Width"), main.width() - 12),
-                m_ini->readInteger(s, QStringLiteral("Height"), main.height() - 49));
+    setGeometry(PlacementIni()->readInteger(s, QStringLiteral("Left"), main.left() + 6),
+                PlacementIni()->readInteger(s, QStringLiteral("Top"), main.top() + 44),
+                PlacementIni()->readInteger(s, QStringLiteral("Width"), main.width() - 12),
+                PlacementIni()->readInteger(s, QStringLiteral("Height"), main.height() - 49));
     if (m_asMdiChild)
         show();  // no MDI area (yet): a window of its own
     else
@@ -294,10 +299,10 @@ void TbaseMdiChildForm::WindowItemClick() {
 void TbaseMdiChildForm::SavePlacement(const QString& section) {
     const QString s = section.isEmpty() ? m_section : section;
     const QRect r = frame()->geometry();
-    m_ini->writeInteger(s, QStringLiteral("Left"), r.left());
-    m_ini->writeInteger(s, QStringLiteral("Top"), r.top());
-    m_ini->writeInteger(s, QStringLiteral("Width"), r.width());
-    m_ini->writeInteger(s, QStringLiteral("Height"), r.height());
+    PlacementIni()->writeInteger(s, QStringLiteral("Left"), r.left());
+    PlacementIni()->writeInteger(s, QStringLiteral("Top"), r.top());
+    PlacementIni()->writeInteger(s, QStringLiteral("Width"), r.width());
+    PlacementIni()->writeInteger(s, QStringLiteral("Height"), r.height());
 }
 
 void TbaseMdiChildForm::closeEvent(QCloseEvent* event) {

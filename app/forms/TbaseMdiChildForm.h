@@ -38,7 +38,7 @@ public:
     // main window's MDI area, otherwise modally. Nothing for an embedded window.
     virtual void ShowForm();
 
-    IniFile* PlacementIni() const { return m_ini.get(); }
+    IniFile* PlacementIni() const;
     QString PlacementSection() const { return m_section; }
     bool AsMdiChild() const { return m_asMdiChild; }
     bool UseMaximized() const { return m_useMaximized; }
@@ -61,7 +61,7 @@ protected:
 
 private:
     QWidget* frame() const;
-    std::unique_ptr<IniFile> m_ini;
+    mutable std::unique_ptr<IniFile> m_ini;
     QString m_section;
     bool m_asMdiChild;
     bool m_useMaximized;

@@ -50,6 +50,7 @@ void TfrmProgress::Start(int max, const QString& caption, const QString& message
     CenterInWorkArea(this);
     show();
     QApplication::processEvents();
+    m_painted.start();
 }
 
 void TfrmProgress::StepIt() {
@@ -66,7 +67,21 @@ void TfrmProgress::StepWithMessage(const QString& text) {
 
 void TfrmProgress::SetMessage(const QString& text) {
     m_lblMessage->setText(text);
-    m_lblMessage->repaint();
+    paintNowOrSoon(m_lblMessage);
+}
+
+void TfrmProgress::paintNowOrSoon(QWidget* what) {
+    // The window shows each step at once while steps are far apart; short
+    // steps (the parts of a review opening) would spend more time painting
+    // it than working, so it is painted at most ten times a second between
+    // them, and otherwise at the next pass of the event loop.
+    constexpr qint64 kPaintEveryMs = 100;
+    if (m_painted.isValid() && m_painted.elapsed() < kPaintEveryMs) {
+        what->update();
+        return;
+    }
+    what->repaint();
+    m_painted.start();
 }
 
 void TfrmProgress::SetMax(int n) {
@@ -81,7 +96,7 @@ int TfrmProgress::GetPosition() const {
 void TfrmProgress::SetPosition(int n) {
     m_bar->setValue(qBound(m_bar->minimum(), n, m_bar->maximum()));
     showPosition();
-    repaint();
+    paintNowOrSoon(this);
 }
 
 void TfrmProgress::showPosition() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -32,10 +33,12 @@ protected:
 
 private:
     void showPosition();
+    void paintNowOrSoon(QWidget* what);
 
     QLabel* m_lblMessage;
     QLabel* m_lblMin;
     QLabel* m_lblMax;
     QLabel* m_lblCurrent;
     QProgressBar* m_bar;
+    QElapsedTimer m_painted;
 };

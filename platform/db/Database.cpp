@@ -309,6 +309,11 @@ void Transaction::rollbackRetaining() {
 }
 
 void Transaction::ended() {
+    // A definition changed by this transaction is final now (or undone).
+    if (m_db.m_definitionsChanging) {
+        m_db.m_definitionsChanging = false;
+        m_db.forgetDefinitions();
+    }
     if (this == m_db.m_default.get()) {
         m_db.m_dirty = false;
         m_db.m_work.clear();
@@ -853,6 +858,8 @@ void Database::keepAttachmentsOnSignals() {
 }
 
 void Database::releaseStatements() {
+    // Detached: the next attachment may be to another file.
+    forgetDefinitions();
     for (const CachedStatement& c : std::as_const(m_cache)) delete c.statement;
     m_cache.clear();
     const auto live = m_live;
@@ -1041,9 +1048,25 @@ QStringList Database::tableNames() {
     return out;
 }
 
+void Database::forgetDefinitions() {
+    m_knownTables.clear();
+    m_knownColumns.clear();
+    m_primaryKeys.clear();
+}
+
 bool Database::tableExists(const QString& table) {
-    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"),
-                  {{"T", table.trimmed().toUpper()}});
+    // A table's name, columns and key are read from the engine once and kept
+    // (every opening of a table checks them) until a definition changes
+    // through this connection or it attaches again. Only what exists is
+    // kept, so a table made by another connection is found at once.
+    const QString name = table.trimmed().toUpper();
+    if (m_knownTables.contains(name))
+        return true;
+    const bool found = exists(
+        QStringLiteral("SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :T"), {{"T", name}});
+    if (found && !m_definitionsChanging)
+        m_knownTables.insert(name);
+    return found;
 }
 
 QStringList Database::columnNames(const QString& table) {
@@ -1057,12 +1080,24 @@ QStringList Database::columnNames(const QString& table) {
 }
 
 bool Database::columnExists(const QString& table, const QString& column) {
-    return exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
-                                 "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"),
-                  {{"T", table.trimmed().toUpper()}, {"C", column.trimmed().toUpper()}});
+    const QString name = table.trimmed().toUpper();
+    const QString field = column.trimmed().toUpper();
+    const QString key = name + QLatin1Char('\n') + field;
+    if (m_knownColumns.contains(key))
+        return true;
+    const bool found =
+        exists(QStringLiteral("SELECT 1 FROM RDB$RELATION_FIELDS "
+                              "WHERE RDB$RELATION_NAME = :T AND RDB$FIELD_NAME = :C"),
+               {{"T", name}, {"C", field}});
+    if (found && !m_definitionsChanging)
+        m_knownColumns.insert(key);
+    return found;
 }
 
 QStringList Database::primaryKey(const QString& table) {
+    const QString name = table.trimmed().toUpper();
+    if (const auto it = m_primaryKeys.constFind(name); it != m_primaryKeys.cend())
+        return *it;
     QStringList out;
     for (const auto& r :
          rows(QStringLiteral(
@@ -1072,6 +1107,9 @@ QStringList Database::primaryKey(const QString& table) {
                   "ORDER BY S.RDB$FIELD_POSITION"),
               {{"T", table.trimmed().toUpper()}}))
         out.append(r.value(0).toString());
+    // A table without a key is kept as such only while it is known to exist.
+    if (!m_definitionsChanging && (!out.isEmpty() || m_knownTables.contains(name)))
+        m_primaryKeys.insert(name, out);
     return out;
 }
 
@@ -1816,6 +1854,10 @@ void Statement::execute() {
         }
     } catch (const FbException& e) {
         throw toError(e);
+    }
+    if (m_isDdl) {
+        m_db->m_definitionsChanging = true;
+        m_db->forgetDefinitions();
     }
     // Writes of the default transaction not yet committed: a lost connection
     // takes them along, and says so.

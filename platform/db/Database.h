@@ -291,6 +291,7 @@ private:
     void reopenWithForcedWrites(bool on);
     Statement& cached(const QString& sql);
     void releaseStatements();
+    void forgetDefinitions();
     void noteTransaction(Firebird::ITransaction* handle);
 
     QString m_path;
@@ -305,6 +306,12 @@ private:
         quint64 lastUse;
     };
     QHash<QString, CachedStatement> m_cache;
+    // Definitions read from the engine (see tableExists); none are kept while
+    // a transaction that changed one is open.
+    QSet<QString> m_knownTables;
+    QSet<QString> m_knownColumns;
+    QHash<QString, QStringList> m_primaryKeys;
+    bool m_definitionsChanging = false;
     quint64 m_useClock = 0;
     // Commits the default transaction's writes once control is back in an
     // event loop (see SaveScope).
@@ -355,6 +362,8 @@ public:
     void closeCursor();
     bool isSelect() const { return m_isSelect; }
     bool isDdl() const { return m_isDdl; }
+    // False once its database let go of it (closed, attached again).
+    bool isPrepared() const { return m_db != nullptr; }
     qint64 rowsAffected() const { return m_affected; }
 
     int columnCount() const { return m_columns.size(); }

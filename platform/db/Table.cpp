@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "platform/db/RowStore.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 // The columns of a table that belong to one of its indexes (primary key,
@@ -245,7 +247,14 @@ void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
         const bool rowIds = m_keepsRowIds;
         if (rowIds)
             sql.replace(0, 8, QStringLiteral("SELECT %1.RDB$DB_KEY, %1.*").arg(table));
-        Statement s(m_database, sql);
+        // A table opened again (each of a review's tables at every opening
+        // of a review) runs the statement it prepared for the same text.
+        if (!m_fetch || !m_fetch->isPrepared() || m_fetch->sql() != sql)
+            m_fetch = std::make_unique<Statement>(m_database, sql);
+        Statement& s = *m_fetch;
+        const auto close = qScopeGuard([&s] { s.closeCursor(); });
+        s.setTransaction(nullptr);
+        s.clearBindings();
         s.bind(params);
         s.execute();
         columns = s.columns();

@@ -1,6 +1,8 @@
 #include "platform/ui/DbGrid.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMetaMethod>
@@ -54,8 +56,36 @@ protected:
         option->text = lines.join(QLatin1Char('\n'));
     }
 
+    // Measuring a title shapes its text, and a grid measures its titles
+    // again at each refill, width restore and layout while its window is
+    // built: a title is measured once for each font and style.
+    QSize sectionSizeFromContents(int logicalIndex) const override {
+        const QAbstractItemModel* m = model();
+        if (!m || m->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid() ||
+            m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        const QVariant fontRole = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+        const QString key =
+            (fontRole.canConvert<QFont>() ? fontRole.value<QFont>() : font()).key() +
+            (isSortIndicatorShown() ? QLatin1Char('^') : QLatin1Char('|')) +
+            m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        const auto it = m_titleSizes.constFind(key);
+        if (it != m_titleSizes.cend())
+            return *it;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        m_titleSizes.insert(key, size);
+        return size;
+    }
+    void changeEvent(QEvent* event) override {
+        // A style sheet or font of its own or of a window around it changes what a title needs.
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            m_titleSizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
 private:
     mutable int m_shownWidth = -1;
+    mutable QHash<QString, QSize> m_titleSizes;
 };
 
 // Paints a cell through the view's own delegate in the part of the cell that

@@ -6,13 +6,9 @@
 
 DbLookupComboBox::DbLookupComboBox(QWidget* parent)
     : DbControl<QComboBox>(parent, true), m_model(new QStandardItemModel(this)) {
-    auto* view = new QTableView(this);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->setShowGrid(false);
+    // The drop-down's table of columns is made when it first drops down: a
+    // window holds many of these boxes, most never opened.
     setModel(m_model);
-    setView(view);
     connect(this, &QComboBox::activated, this, [this](int i) {
         m_value = m_model->index(i, 0).data(Qt::UserRole);
         emit valueChanged();
@@ -70,6 +66,15 @@ void DbLookupComboBox::fill() {
 }
 
 void DbLookupComboBox::showPopup() {
+    if (!m_tableMade) {
+        auto* table = new QTableView(this);
+        table->setSelectionBehavior(QAbstractItemView::SelectRows);
+        table->horizontalHeader()->hide();
+        table->verticalHeader()->hide();
+        table->setShowGrid(false);
+        setView(table);
+        m_tableMade = true;
+    }
     if (!m_columnsSized)
         if (auto* v = qobject_cast<QTableView*>(view())) {
             v->resizeColumnsToContents();

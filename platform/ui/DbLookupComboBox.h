@@ -38,6 +38,7 @@ private:
     QVariant m_value;
     QList<QMetaObject::Connection> m_conns;
     bool m_columnsSized = false;
+    bool m_tableMade = false;
     int m_strayRow = -1;  // the row showing a value the list lacks, or -1
     QString m_blankValue;
 };
