@@ -558,6 +558,25 @@ void TestDatabase::metadata() {
     QCOMPARE(e.db().primaryKey("T"), QStringList{"ID"});
     QVERIFY(e.db().columnNames("T").contains("DT"));
     QVERIFY_THROWS_EXCEPTION(DbError, e.db().checkedTable("NOPE"));
+    // Definitions are kept between lookups; a change made through the
+    // connection is seen at once, committed or undone.
+    Database& db = e.db();
+    QVERIFY(db.columnExists("T", "DT"));
+    db.execute("CREATE TABLE U (K INTEGER NOT NULL PRIMARY KEY, V INTEGER)");
+    db.commit();
+    QCOMPARE(db.checkedTable("u"), QString("U"));
+    QCOMPARE(db.primaryKey("U"), QStringList{"K"});
+    QVERIFY(db.columnExists("U", "V"));
+    db.execute("ALTER TABLE U DROP V");
+    db.commit();
+    QVERIFY(!db.columnExists("U", "V"));
+    db.execute("DROP TABLE U");
+    db.commit();
+    QVERIFY_THROWS_EXCEPTION(DbError, db.checkedTable("U"));
+    QVERIFY(db.primaryKey("U").isEmpty());
+    db.execute("CREATE TABLE W (K INTEGER)");
+    db.rollback();
+    QVERIFY(!db.tableExists("W"));
 }
 
 void TestDatabase::splitScript_data() {
