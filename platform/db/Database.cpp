@@ -867,7 +867,6 @@ void Database::releaseStatements() {
 }
 
 Statement& Database::cached(const QString& sql) {
-    constexpr qsizetype kCachedStatements = 64;
     auto it = m_cache.find(sql);
     if (it != m_cache.end()) {
         it->lastUse = ++m_useClock;

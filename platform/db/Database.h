@@ -70,6 +70,11 @@ private:
 class Database : public QObject {
     Q_OBJECT
 public:
+    // Statements run through execute, value, rows and the datasets stay
+    // prepared, the least recently used going first. Opening a review, its
+    // parts and a worksheet runs a few hundred different ones; fewer places
+    // would drop each before it came round again, and prepare it every time.
+    static constexpr qsizetype kCachedStatements = 256;
     explicit Database(QObject* parent = nullptr);
     ~Database() override;
 

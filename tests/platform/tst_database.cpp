@@ -651,13 +651,14 @@ void TestDatabase::statementCacheDropsLeastRecentlyUsed() {
     TestDb t;
     Database& db = t.db();
     const auto text = [](int i) { return QString("SELECT %1 FROM RDB$DATABASE").arg(i); };
-    for (int i = 0; i < 64; ++i) QCOMPARE(db.value(text(i)).toInt(), i);
+    const int places = int(Database::kCachedStatements);
+    for (int i = 0; i < places; ++i) QCOMPARE(db.value(text(i)).toInt(), i);
     QCOMPARE(db.value(text(0)).toInt(), 0);  // now the most recent
-    QCOMPARE(db.value(text(64)).toInt(), 64);
+    QCOMPARE(db.value(text(places)).toInt(), places);
     const QStringList prepared = preparedStatements(db);
     QVERIFY(prepared.contains(text(0)));
     QVERIFY(!prepared.contains(text(1)));
-    for (int i = 2; i <= 64; ++i) QVERIFY2(prepared.contains(text(i)), qPrintable(text(i)));
+    for (int i = 2; i <= places; ++i) QVERIFY2(prepared.contains(text(i)), qPrintable(text(i)));
 }
 
 // Forced writes go off for the scope, with the marker beside the file, and
