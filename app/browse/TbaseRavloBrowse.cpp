@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -403,6 +404,10 @@ QString TbaseRavloBrowse::MakeUniqueName(const QString& name) {
 }
 
 void TbaseRavloBrowse::InitBrowse() {
+    // The rows are read, then the stored columns put in: the columns are
+    // fitted to their texts once, at the end.
+    BrowseGrid->holdFits(true);
+    const auto fit = qScopeGuard([this] { BrowseGrid->holdFits(false); });
     if (IniSection.isEmpty())
         IniSection = objectName();
     if (IniFileName.isEmpty())
@@ -444,7 +449,8 @@ void TbaseRavloBrowse::InitBrowse() {
             ds->close();
         SetParamValues(ds, ParamNames, ParamValues);
     }
-    if (!ds->isActive())
+    m_rowsReadByInit = !ds->isActive();
+    if (m_rowsReadByInit)
         ds->open();
     LoadLayout();
     UpdateRecordCount();

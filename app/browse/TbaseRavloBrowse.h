@@ -131,6 +131,8 @@ protected:
     // Makes the data module, binds and opens the dataset, loads the layout.
     // Throws RavloError when there is no dataset.
     virtual void InitBrowse();
+    // The last InitBrowse read the rows itself (the dataset was not open).
+    bool RowsReadByInit() const { return m_rowsReadByInit; }
     virtual void SaveLayout();
     virtual void LoadLayout();
     // Fills SelectList from the dataset's statement (SQL datasets only).
@@ -228,6 +230,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool m_rowsReadByInit = false;
     void buildWindow();
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key,
                         void (TbaseRavloBrowse::*handler)());

@@ -225,7 +225,7 @@ void TwwDBgridEx::fitColumns() {
     const QList<DbGridColumn> cols = datasetModel()->columns();
     if (cols.isEmpty())
         return;
-    if (!isVisible()) {
+    if (!isVisible() || m_holdFits) {
         m_pendingFit = PendingFit::Columns;
         return;
     }
@@ -369,6 +369,17 @@ void TwwDBgridEx::keyPressEvent(QKeyEvent* event) {
 
 void TwwDBgridEx::showEvent(QShowEvent* event) {
     DbGrid::showEvent(event);
+    if (!m_holdFits)
+        doPendingFit();
+}
+
+void TwwDBgridEx::holdFits(bool hold) {
+    m_holdFits = hold;
+    if (!hold && isVisible())
+        doPendingFit();
+}
+
+void TwwDBgridEx::doPendingFit() {
     const PendingFit pending = m_pendingFit;
     m_pendingFit = PendingFit::None;
     if (pending == PendingFit::None || !m_autosize)

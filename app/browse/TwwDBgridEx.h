@@ -61,6 +61,10 @@ public:
     int selectedCount() const;
     void selectRowNumber(int row);
     void unselectAll();
+    // While a list sets itself up (its rows read, then its stored columns put
+    // in place), fitting its columns waits; the last fit asked for is done
+    // once the hold ends.
+    void holdFits(bool hold);
 
 signals:
     // A click on the title of a column; fieldName is the column's field.
@@ -87,6 +91,7 @@ protected:
 
 private:
     void fitColumns();
+    void doPendingFit();
     void restoreWidths();
     void sectionResized(int logical, int oldSize, int newSize);
     void sectionMoved(int logical, int from, int to);
@@ -100,6 +105,7 @@ private:
     // still being built) does the last fit it was asked for when it shows.
     enum class PendingFit { None, Columns, Widths };
     PendingFit m_pendingFit = PendingFit::None;
+    bool m_holdFits = false;
     // What each column's texts need, kept until the rows, the columns or the
     // font change.
     QList<int> m_needed;

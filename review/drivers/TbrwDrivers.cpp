@@ -128,9 +128,13 @@ void TbrwDrivers::InitBrowse() {
     TbaseRavloBrowse::InitBrowse();
     Dataset* ds = BrowseDataset();
     ReviewKey = ds->param(QStringLiteral("REVKEY")).toString();
-    ds->close();
-    ds->setParam(QStringLiteral("REVKEY"), ReviewKey);
-    ds->open();
+    // A dataset that was open already is read afresh; one the list just
+    // opened holds the review's rows as they are.
+    if (!RowsReadByInit()) {
+        ds->close();
+        ds->setParam(QStringLiteral("REVKEY"), ReviewKey);
+        ds->open();
+    }
     UpdateRecordCount();
 }
 
