@@ -1104,7 +1104,7 @@ QStringList Database::primaryKey(const QString& table) {
                   "JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = C.RDB$INDEX_NAME "
                   "WHERE C.RDB$RELATION_NAME = :T AND C.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY' "
                   "ORDER BY S.RDB$FIELD_POSITION"),
-              {{"T", table.trimmed().toUpper()}}))
+              {{"T", name}}))
         out.append(r.value(0).toString());
     // A table without a key is kept as such only while it is known to exist.
     if (!m_definitionsChanging && (!out.isEmpty() || m_knownTables.contains(name)))

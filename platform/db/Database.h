@@ -367,8 +367,6 @@ public:
     void closeCursor();
     bool isSelect() const { return m_isSelect; }
     bool isDdl() const { return m_isDdl; }
-    // False once its database let go of it (closed, attached again).
-    bool isPrepared() const { return m_db != nullptr; }
     qint64 rowsAffected() const { return m_affected; }
 
     int columnCount() const { return m_columns.size(); }

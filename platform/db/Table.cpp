@@ -3,8 +3,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/RowStore.h"
 
-#include <QScopeGuard>
-
 namespace {
 
 // The columns of a table that belong to one of its indexes (primary key,
@@ -247,17 +245,10 @@ void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
         const bool rowIds = m_keepsRowIds;
         if (rowIds)
             sql.replace(0, 8, QStringLiteral("SELECT %1.RDB$DB_KEY, %1.*").arg(table));
-        // A table opened again (each of a review's tables at every opening
-        // of a review) runs the statement it prepared for the same text.
-        if (!m_fetch || !m_fetch->isPrepared() || m_fetch->sql() != sql)
-            m_fetch = std::make_unique<Statement>(m_database, sql);
-        Statement& s = *m_fetch;
-        const auto close = qScopeGuard([&s] { s.closeCursor(); });
-        s.setTransaction(nullptr);
-        s.clearBindings();
-        s.bind(params);
-        s.execute();
-        columns = s.columns();
+        // Through the database's prepared statements, as a query's open: a
+        // table opened again (each of a review's tables at every opening of a
+        // review) is not prepared again.
+        rows = m_database.rowsAndColumns(sql, params, columns);
         if (rowIds && !columns.isEmpty())
             columns.removeFirst();
         for (ColumnInfo& c : columns) {
@@ -272,14 +263,9 @@ void Table::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
             m_columns.append(c.name.trimmed().toUpper());
         m_rowIds.clear();
         const Bookmark first = nextBookmark();
-        while (s.next()) {
-            QVariantList row = s.row();
-            if (rowIds) {
-                const QByteArray id = row.takeFirst().toByteArray();
-                m_rowIds.insert(first + rows.size(), id);
-            }
-            rows.append(std::move(row));
-        }
+        if (rowIds)
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                m_rowIds.insert(first + i, rows[i].takeFirst().toByteArray());
         m_fetchedFilter = filter;
     });
 }

@@ -99,8 +99,7 @@ private:
     QVariantMap m_fetchedFilter;  // the key filter of the last fetch
     // Without a primary key: each row's database key, by bookmark.
     QHash<Bookmark, QByteArray> m_rowIds;
-    std::unique_ptr<Statement> m_fetch;  // the select of the last fetch, kept prepared
-    bool m_keepsRowIds = false;          // a table (not a view) without a primary key
+    bool m_keepsRowIds = false;  // a table (not a view) without a primary key
     int m_bulk = 0;
     // While a bulk load runs: one prepared insert per set of assigned columns.
     struct BulkInsert {
