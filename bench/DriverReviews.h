@@ -18,8 +18,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "bench/BenchTools.h"
 #include "platform/db/Database.h"
 #include "platform/io/ProgramFolder.h"

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseForm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
 

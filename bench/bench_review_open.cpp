@@ -17,9 +17,9 @@
 
 #include "app/admin/AdminLists.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
 #include "bench/BenchTools.h"

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "bench/BenchTools.h"
 #include "platform/db/Database.h"
 #include "platform/db/MemTable.h"

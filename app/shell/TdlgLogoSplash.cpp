@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QScreen>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 
 TdlgLogoSplash* dlgLogoSplash = nullptr;

@@ -26,11 +26,11 @@
 #include <QUrl>
 
 #include "app/data/LostConnection.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/PrefSettings.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TdlgLogoSplash.h"
 #include "app/shell/TfrmAbout.h"

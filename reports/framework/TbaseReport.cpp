@@ -19,9 +19,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"

@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramClosing.h"

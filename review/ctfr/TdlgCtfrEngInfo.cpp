@@ -2,7 +2,7 @@
 
 #include <QFormLayout>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Dataset.h"
 #include "platform/ui/DbComboBox.h"
 #include "platform/ui/DbEdit.h"

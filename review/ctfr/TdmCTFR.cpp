@@ -1,7 +1,7 @@
 #include "review/ctfr/TdmCTFR.h"
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "review/ctfr/CtfrStore.h"

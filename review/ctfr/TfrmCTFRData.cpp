@@ -4,9 +4,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Query.h"
 #include "platform/ui/PageNavigator.h"
 #include "review/ctfr/CtfrGeneralPage.h"

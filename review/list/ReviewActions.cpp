@@ -3,10 +3,10 @@
 #include <QRegularExpression>
 
 #include "app/browse/BrowseSql.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseForm.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "review/ReviewHooks.h"
 #include "review/window/TfrmMdiReview.h"
 

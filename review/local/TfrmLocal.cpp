@@ -13,9 +13,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DateText.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbDateEdit.h"

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "review/parta/PartARules.h"
 #include "review/parta/PartAState.h"
 #include "review/parta/TfrmReviewAddresses.h"

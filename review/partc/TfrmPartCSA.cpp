@@ -8,11 +8,11 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "app/rules/ReviewRules.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlEvents.h"

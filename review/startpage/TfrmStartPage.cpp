@@ -13,12 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/services/TEmailServices.h"
 #include "app/services/THtmlHelp.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/TdlgQuickEmail.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/DateText.h"

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/LostConnection.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbasePartForm.h"
@@ -31,7 +32,6 @@
 #include "app/rules/ReviewRules.h"
 #include "app/services/THtmlHelp.h"
 #include "app/services/TSpellCheckServices.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"

@@ -7,8 +7,8 @@
 
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloGlobals.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/TApplicationOptions.h"
 #include "app/shell/TfrmRavlo.h"
 

@@ -4,7 +4,7 @@
 #include <QTest>
 
 #include "WindowExits.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ParadoxTable.h"

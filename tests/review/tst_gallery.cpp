@@ -7,10 +7,10 @@
 
 #include "Gallery.h"
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/data/TdmRavloMain.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "exchange/brimholt/BrimholtRegistration.h"
 #include "exchange/profile/ProfileRegistration.h"
 #include "platform/db/Database.h"

@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/notes/TMainForm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"

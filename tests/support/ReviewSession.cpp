@@ -1,7 +1,7 @@
 #include "ReviewSession.h"
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 
 ReviewSession::ReviewSession() {

@@ -3,8 +3,8 @@
 #include <QHash>
 #include <QStringList>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

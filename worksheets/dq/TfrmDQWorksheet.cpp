@@ -18,10 +18,10 @@
 #include <QVBoxLayout>
 
 #include "app/browse/TbaseRavloBrowse.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"

@@ -2,8 +2,8 @@
 
 #include <QHash>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"

@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/notes/TMainForm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"

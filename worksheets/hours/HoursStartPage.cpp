@@ -14,9 +14,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Table.h"
 #include "worksheets/hours/HoursRules.h"
 #include "worksheets/hours/HoursWidgets.h"

@@ -2,9 +2,9 @@
 
 #include <QApplication>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/io/ProgramFolder.h"

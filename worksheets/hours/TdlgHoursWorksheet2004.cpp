@@ -7,8 +7,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

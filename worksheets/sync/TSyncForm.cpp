@@ -8,10 +8,10 @@
 #include <algorithm>
 
 #include "app/data/LostConnection.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/prefs/SettingDefaults.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "Edition.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/RavloError.h"
 

@@ -2,7 +2,7 @@
 #include <QTest>
 
 #include "TestDb.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "platform/io/IniFile.h"
 

@@ -9,10 +9,10 @@
 
 #include "Edition.h"
 #include "TestDb.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/RavloStartup.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/DateWindow.h"

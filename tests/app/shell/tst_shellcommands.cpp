@@ -16,7 +16,7 @@
 #include "Edition.h"
 #include "TransferParts.h"
 #include "WindowExits.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "exchange/transfer/TbaseDataTransferDialog.h"
 #include "exchange/transfer/TransferSelection.h"

@@ -5,9 +5,9 @@
 #include <csignal>
 
 #include "TestDb.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
-#include "app/shell/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"

@@ -4,7 +4,7 @@
 #include "Controls.h"
 #include "PdfText.h"
 #include "ReportSession.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Query.h"
 #include "platform/report/Report.h"
 #include "reports/drugs/DrugReportRules.h"

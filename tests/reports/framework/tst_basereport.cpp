@@ -11,7 +11,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 
 #include "AppDataModule.h"
 #include "Controls.h"

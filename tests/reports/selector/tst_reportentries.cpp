@@ -18,7 +18,7 @@
 #include "Controls.h"
 #include "WindowExits.h"
 #include "app/browse/TwwDBgridEx.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"

@@ -4,8 +4,8 @@
 
 #include "Gallery.h"
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "review/audit/TFrmSAQuest2004.h"
 #include "review/audit/TfrmQuestions.h"
 

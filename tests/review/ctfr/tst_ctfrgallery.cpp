@@ -5,7 +5,7 @@
 #include "Controls.h"
 #include "Gallery.h"
 #include "ReviewSession.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Query.h"
 #include "review/ctfr/TdlgCtfrEngInfo.h"
 #include "review/ctfr/TdlgCtfrEngineers.h"

@@ -2,7 +2,7 @@
 
 #include "AppDataModule.h"
 #include "ReviewFixture.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "review/drivers/TdmDrgWks.h"

@@ -13,7 +13,7 @@
 #include "Gallery.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/io/RavloError.h"

@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "review/parta/PartAChecks.h"
 #include "review/parta/TfrmRevPartA.h"

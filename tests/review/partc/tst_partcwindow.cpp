@@ -7,10 +7,10 @@
 
 #include "Controls.h"
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/notes/TMainForm.h"
 #include "app/rules/ReviewRules.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbEdit.h"

@@ -6,8 +6,8 @@
 
 #include "Controls.h"
 #include "ReviewSession.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"

@@ -10,7 +10,7 @@
 #include "ListClicks.h"
 #include "ReviewFixture.h"
 #include "app/browse/TwwDBgridEx.h"
-#include "app/shell/RavloGlobals.h"
+#include "app/data/RavloGlobals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"

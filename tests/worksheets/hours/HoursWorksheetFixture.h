@@ -9,8 +9,8 @@
 
 #include "Controls.h"
 #include "ReviewFixture.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/hours/HoursState.h"

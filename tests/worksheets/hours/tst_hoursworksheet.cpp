@@ -18,8 +18,8 @@
 
 #include "Gallery.h"
 #include "HoursWorksheetFixture.h"
+#include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
-#include "app/shell/RavloGlobals.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "review/ReviewHooks.h"
