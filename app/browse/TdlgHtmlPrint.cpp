@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QMessageBox>
-#include <QPrinter>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
@@ -12,7 +11,6 @@
 #include "app/forms/TbaseForm.h"
 #include "platform/io/RavloError.h"
 #include "platform/report/ReportDevice.h"
-#include "platform/ui/WaitCursor.h"
 
 TdlgHtmlPrint::TdlgHtmlPrint(QWidget* owner) : QDialog(owner) {
     setObjectName(QStringLiteral("dlgHtmlPrint"));
@@ -54,24 +52,19 @@ QString TdlgHtmlPrint::NoPrinterText() {
     return QStringLiteral("No printer is installed. Install a printer to print this list.");
 }
 
-void TdlgHtmlPrint::PrintTo(QPrinter& printer) const {
+void TdlgHtmlPrint::PrintTo(PrintJob job) const {
     // Lists print on US Letter, whatever paper the printer starts with.
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printTextDocument(*WebBrowser->document(), printer);
+    job.paper.size = QPageSize(QPageSize::Letter);
+    printTextDocument(*WebBrowser->document(), job);
 }
 
 void TdlgHtmlPrint::btnOkClick() {
-    const QString queue = askPrinterForJob(this, NoPrinterText());
-    if (queue.isEmpty())
+    const std::optional<PrintJob> job =
+        askJobForPrinter(this, QPageSize(QPageSize::Letter), NoPrinterText());
+    if (!job)
         return;
     try {
-        // The printer's paper comes from the print server, which has just
-        // answered but may take its time.
-        auto wait = std::make_unique<WaitCursor>();
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setPrinterName(queue);
-        wait.reset();
-        PrintTo(printer);
+        PrintTo(*job);
     } catch (const RavloError& e) {
         // The dialog stays, so that the user can try again.
         QMessageBox::warning(this, windowTitle(), e.message());

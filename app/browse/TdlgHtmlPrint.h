@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class QPrinter;
+struct PrintJob;
 class QPushButton;
 class QTextBrowser;
 
@@ -19,8 +19,8 @@ public:
     // Loads fileName without showing the window.
     void LoadFile(const QString& fileName);
 
-    // Prints the shown document on printer.
-    void PrintTo(QPrinter& printer) const;
+    // Prints the shown document for job, on US Letter.
+    void PrintTo(PrintJob job) const;
 
     // The message shown when no printer is installed.
     static QString NoPrinterText();

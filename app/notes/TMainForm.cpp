@@ -17,8 +17,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStringDecoder>
@@ -44,10 +42,10 @@
 #include "platform/io/Rtf.h"
 #include "platform/io/RtfReader.h"
 #include "platform/io/SafeFile.h"
+#include "platform/report/PrintJobDialog.h"
 #include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
 #include "platform/ui/FieldLink.h"
-#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -919,26 +917,24 @@ void TMainForm::FilesDropped(const QStringList& files) {
 }
 
 void TMainForm::FilePrint() {
-    const QString queue = askPrinterForJob(this);
-    if (queue.isEmpty())
+    std::optional<PrintJob> job = askJobForPrinter(this);
+    if (!job)
         return;
-    // The printer's paper comes from the print server, which has just
-    // answered but may take its time.
-    auto wait = std::make_unique<WaitCursor>();
-    QPrinter printer;
-    printer.setPrinterName(queue);
-    wait.reset();
-    QPrintDialog dlg(&printer, this);
-    if (dlg.exec() != QDialog::Accepted)
+    job->title = FFileName;
+    try {
+        if (!PrintJobDialog::ask(this, *job, {}))
+            return;
+    } catch (const RavloError& e) {
+        QMessageBox::warning(this, windowTitle(), e.message());
         return;
-    printer.setDocName(FFileName);
-    if (const QString failure = PrintTo(printer); !failure.isEmpty())
+    }
+    if (const QString failure = PrintTo(*job); !failure.isEmpty())
         QMessageBox::warning(this, windowTitle(), failure);
 }
 
-QString TMainForm::PrintTo(QPrinter& printer) const {
+QString TMainForm::PrintTo(const PrintJob& job) const {
     try {
-        printTextDocument(*Editor->document(), printer);
+        printTextDocument(*Editor->document(), job);
     } catch (const RavloError& e) {
         return e.message();
     }

@@ -12,7 +12,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QPrinter;
+struct PrintJob;
 class QSpinBox;
 class QStatusBar;
 class QTextCharFormat;
@@ -63,9 +63,9 @@ public:
     void MakePlainTextEditor();
     void EmbedIn(QWidget* parent) override;
 
-    // Prints the note on printer: the failure's text, empty when it printed.
+    // Prints the note for job: the failure's text, empty when it printed.
     // (The print command asks for the printer, then prints through this.)
-    QString PrintTo(QPrinter& printer) const;
+    QString PrintTo(const PrintJob& job) const;
 
     // The file names tried for a locale, in order ("Ravlo.ENU", "Ravlo.EN").
     static QStringList LanguageModuleNames(const QString& program, int localeNumber);

@@ -1,33 +1,31 @@
 #include "platform/report/ReportDevice.h"
 
-#include <cups/cups.h>
 #include <malloc.h>
 #include <xlsxwriter.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <mutex>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
+#include "platform/report/PrintJobDialog.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/report/ReportTextGrid.h"
 #include "platform/ui/PrintServer.h"
-#include "platform/ui/WaitCursor.h"
 
 namespace {
 
@@ -394,43 +392,36 @@ public:
         } else {
             for (int p = 1; p <= doc.pageCount(); ++p) pages.push_back(p);
         }
-        const QString queue =
-            settings.printerFile.isEmpty() ? printerForJob(settings.printerName) : QString();
-        QPrinter printer(QPrinter::HighResolution);
-        {
-            // The printer's paper comes from the print server, which has just
-            // answered but may take its time.
-            const WaitCursor wait;
-            if (!settings.printerFile.isEmpty()) {
-                printer.setOutputFormat(QPrinter::PdfFormat);
-                printer.setOutputFileName(settings.printerFile);
-            } else {
-                printer.setPrinterName(queue);
-            }
-            setReportPage(doc, printer);
+        const QPageSize paper = reportPaper(doc);
+        PrintJob job;
+        if (!settings.printerFile.isEmpty()) {
+            job.file = settings.printerFile;
+            job.paper.size = paper;
+        } else {
+            job = jobForPrinter(settings.printerName, paper);
         }
-        printer.setDocName(doc.title);
-        printer.setCopyCount(std::max(1, settings.copies));
+        job.title = doc.title;
+        job.copies = std::max(1, settings.copies);
         switch (settings.duplex) {
             case ReportOutputSettings::Duplex::None:
-                printer.setDuplex(QPrinter::DuplexNone);
+                job.sides = PrintJob::Sides::OneSided;
                 break;
             case ReportOutputSettings::Duplex::Horizontal:
-                printer.setDuplex(QPrinter::DuplexShortSide);
+                job.sides = PrintJob::Sides::ShortEdge;
                 break;
             case ReportOutputSettings::Duplex::Vertical:
-                printer.setDuplex(QPrinter::DuplexLongSide);
+                job.sides = PrintJob::Sides::LongEdge;
                 break;
         }
         if (settings.showPrintDialog && settings.printerFile.isEmpty()) {
-            QPrintDialog dialog(&printer);
-            if (dialog.exec() != QDialog::Accepted)
-                return;
-            // The dialog sets the chosen printer's own paper: the report
-            // keeps its own (on that printer's margins).
-            setReportPage(doc, printer);
+            // A print the user called off is no print: nothing may be marked
+            // printed.
+            if (!PrintJobDialog::ask(QApplication::activeWindow(), job, paper, doc.pageCount()))
+                throw RavloError(QStringLiteral("Nothing was printed: printing was cancelled."));
+            if (job.fromPage > 0)
+                std::erase_if(pages, [&](int p) { return p < job.fromPage || p > job.toPage; });
         }
-        printReportPages(doc, printer, pages);
+        printReportPages(doc, job, pages);
     }
 };
 
@@ -447,129 +438,57 @@ public:
 
 namespace {
 
-QString printerShown(const QPrinter& printer) {
-    return printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+QString jobShown(const PrintJob& job) {
+    return job.file.isEmpty() ? job.printer : job.file;
 }
 
-// What the print system answered to a job: its number, or 0 and the reason.
-struct JobAnswer {
-    int job = 0;
-    QString reason;
-};
-
-struct JobOption {
-    QByteArray name, value;
-};
-
-// Asked by libcups whenever the server has kept it waiting a second: go on
-// waiting unless the user cancelled.
-int keepWaiting(http_t*, void* cancelled) {
-    return static_cast<std::atomic<bool>*>(cancelled)->load() ? 0 : 1;
+// The job's paper as a page of orientation; the printer's margins turn with
+// the sheet.
+QPageLayout layoutOf(const PrintJob& job, QPageLayout::Orientation orientation) {
+    const QPageSize size = job.paper.size.isValid() ? job.paper.size : QPageSize(QPageSize::Letter);
+    QMarginsF margins = job.paper.margins;
+    if (orientation == QPageLayout::Landscape)
+        margins = QMarginsF(margins.bottom(), margins.left(), margins.top(), margins.right());
+    QPageLayout layout(size, orientation, margins, QPageLayout::Point);
+    return layout;
 }
 
-// Sends one Print-Job request for file to the queue at resource
-// ("/printers/<name>" or "/classes/<name>") over http alone (libcups's own
-// helpers look the queue up over a second connection that the user could not
-// cancel). The job's number, 0 when refused.
-int printJobRequest(http_t* http, const QByteArray& resource, const QByteArray& file,
-                    const QByteArray& title, const std::vector<JobOption>& options) {
-    char uri[HTTP_MAX_URI];
-    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                    resource.constData());
-    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
-                 "application/pdf");
-    cups_option_t* list = nullptr;
-    int count = 0;
-    for (const JobOption& o : options)
-        count = cupsAddOption(o.name.constData(), o.value.constData(), count, &list);
-    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
-    cupsFreeOptions(count, list);
-    // The request is freed by the call.
-    ipp_t* response = cupsDoFileRequest(http, request, resource.constData(), file.constData());
-    int job = 0;
-    if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
-        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-            job = ippGetInteger(id, 0);
-    ippDelete(response);
-    return job;
-}
-
-// Hands a finished file to a queue with libcups alone (no Qt object), so
-// that it may run on any thread; the reason is read on the same thread, as
-// libcups keeps it per thread.
-JobAnswer submitFile(const QByteArray& queue, const QByteArray& file, const QByteArray& title,
-                     const std::vector<JobOption>& options, std::atomic<bool>& cancelled) {
-    JobAnswer answer;
-    const QString server = QString::fromUtf8(cupsServer());
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                30000, nullptr);
-    if (!http) {
-        answer.reason = QStringLiteral("the print server (%1) cannot be reached: %2")
-                            .arg(server, qt_error_string(errno));
-        return answer;
-    }
-    httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
-    answer.job = printJobRequest(http, "/printers/" + queue, file, title, options);
-    if (answer.job == 0 && !cancelled && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-        answer.job = printJobRequest(http, "/classes/" + queue, file, title, options);
-    if (answer.job == 0)
-        answer.reason = cancelled ? QStringLiteral("printing was cancelled.")
-                                  : QString::fromUtf8(cupsLastErrorString());
-    httpClose(http);
-    return answer;
-}
-
-// The paper's name in the print system's words (portrait), or empty.
-QByteArray mediaOf(const QPageLayout& layout) {
-    const QSizeF mm = layout.pageSize().size(QPageSize::Millimeter);
-    const pwg_media_t* media =
-        pwgMediaForSize(int(std::lround(mm.width() * 100)), int(std::lround(mm.height() * 100)));
-    return media && media->pwg ? QByteArray(media->pwg) : QByteArray();
-}
-
-// A PDF of printer's paper, margins, resolution and page range, painted
-// with paint and written whole to file through the program's write path: a
-// file cut short (a full disk) is never left under its name, and the
-// failure names the file and the system's reason.
-void writePdfOf(const QPrinter& printer, const QString& file, SafeFile::Sync sync,
-                const std::function<void(QPdfWriter&)>& paint) {
+// A PDF of layout, painted with paint and written whole to file through the
+// program's write path: a file cut short (a full disk) is never left under
+// its name, and the failure names the file and the system's reason.
+void writePdfOf(const PrintJob& job, const QPageLayout& layout, const QString& file,
+                SafeFile::Sync sync, const std::function<void(QPdfWriter&)>& paint) {
     SafeFile out(file, sync);
     out.setWriteBuffer();  // the PDF engine writes a few bytes at a time
     keepPdfPageBuffers();
     {
         QPdfWriter pdf(&out);
-        pdf.setTitle(printer.docName());
+        pdf.setTitle(job.title);
         pdf.setCreator(QStringLiteral("Ravlo"));
-        pdf.setResolution(printer.resolution());
-        QPageLayout layout = printer.pageLayout();
-        layout.setMode(printer.fullPage() ? QPageLayout::FullPageMode : QPageLayout::StandardMode);
+        pdf.setResolution(1200);
         pdf.setPageLayout(layout);
-        if (printer.printRange() == QPrinter::PageRange)
-            pdf.setPageRanges(printer.pageRanges());
+        if (job.fromPage > 0) {
+            QPageRanges ranges;
+            ranges.addRange(job.fromPage, std::max(job.fromPage, job.toPage));
+            pdf.setPageRanges(ranges);
+        }
         paint(pdf);
     }
     out.commit();
 }
 
-// Paints with paint for printer. A printer that writes a file (the print
-// dialog's "print to file", tests) gets the pages as that PDF file. A
-// printer of the print system gets them as a PDF file of the same paper,
-// margins and page range, which is then handed to its queue with libcups
-// off the GUI thread: Qt's own hand-over does not look at the print
-// system's answer, so a queue that refuses the job would pass for printed,
-// and it waits for the server on the GUI thread. Both files are written
-// whole or not at all: a job cut short is never sent.
-void printThrough(QPrinter& printer, const std::function<void(QPdfWriter&)>& paint) {
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        writePdfOf(printer, printer.outputFileName(), SafeFile::Sync::Durable, paint);
+// Paints with paint on layout for job. A job for a file gets the pages as
+// that PDF file. A job for the print server gets them as a PDF file of the
+// same paper, margins and page range, which is then handed to its queue
+// with libcups off the GUI thread, and a queue that refuses it is said. Both
+// files are written whole or not at all: a job cut short is never sent.
+void printThrough(const PrintJob& job, const QPageLayout& layout,
+                  const std::function<void(QPdfWriter&)>& paint) {
+    if (!job.file.isEmpty()) {
+        writePdfOf(job, layout, job.file, SafeFile::Sync::Durable, paint);
         return;
     }
-    const QString queue = printer.printerName();
+    const QString queue = job.printer;
     if (queue.isEmpty())
         throw RavloError(NoPrinterInstalledText());
     const auto notPrepared = [&queue](const QString& why) {
@@ -581,53 +500,32 @@ void printThrough(QPrinter& printer, const std::function<void(QPdfWriter&)>& pai
         throw notPrepared(folder.errorString());
     const QString file = folder.filePath(QStringLiteral("job.pdf"));
     try {
-        writePdfOf(printer, file, SafeFile::Sync::Scratch, paint);
+        writePdfOf(job, layout, file, SafeFile::Sync::Scratch, paint);
     } catch (const RavloError& e) {
         throw notPrepared(e.message());
     }
     if (QFileInfo(file).size() <= 0)
         throw notPrepared(QStringLiteral("no page was painted."));
-    std::vector<JobOption> options{
-        {"copies", QByteArray::number(std::max(1, printer.copyCount()))}};
-    if (printer.copyCount() > 1)
-        options.push_back({"collate", printer.collateCopies() ? "true" : "false"});
-    switch (printer.duplex()) {
-        case QPrinter::DuplexNone:
-            options.push_back({"sides", "one-sided"});
+    PrintServer::JobOptions options;
+    options.copies = std::max(1, job.copies);
+    options.collate = job.collate;
+    switch (job.sides) {
+        case PrintJob::Sides::OneSided:
+            options.sides = "one-sided";
             break;
-        case QPrinter::DuplexLongSide:
-            options.push_back({"sides", "two-sided-long-edge"});
+        case PrintJob::Sides::LongEdge:
+            options.sides = "two-sided-long-edge";
             break;
-        case QPrinter::DuplexShortSide:
-            options.push_back({"sides", "two-sided-short-edge"});
-            break;
-        case QPrinter::DuplexAuto:
+        case PrintJob::Sides::ShortEdge:
+            options.sides = "two-sided-short-edge";
             break;
     }
-    if (const QByteArray media = mediaOf(printer.pageLayout()); !media.isEmpty())
-        options.push_back({"media", media});
-    const QString title = printer.docName().isEmpty() ? QStringLiteral("Ravlo") : printer.docName();
-    // "name/instance" names a queue with options of its own; the job goes to
-    // the queue.
-    const QByteArray queueName = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
-    const QByteArray fileName = QFile::encodeName(file);
-    const QByteArray titleText = title.toUtf8();
-    JobAnswer answer;
-    PrintServer::whileWindowsPaint(
-        QStringLiteral("Sending \"%1\" to the printer \"%2\"...").arg(title, queue),
-        QStringLiteral("Printing"), QStringLiteral("dlgPrintJobProgress"),
-        [&](std::atomic<bool>& cancelled) {
-            answer = submitFile(queueName, fileName, titleText, options, cancelled);
-        });
+    options.paper = layout.pageSize();
+    const QString title = job.title.isEmpty() ? QStringLiteral("Ravlo") : job.title;
+    const PrintServer::JobAnswer answer = PrintServer::sendJob(queue, file, title, options);
     if (answer.job == 0)
         throw RavloError(QStringLiteral("The printer \"%1\" did not take the job: %2")
                              .arg(queue, answer.reason));
-}
-
-// Qt's text printing says nothing of a failure: a file that the pages could
-// not be written to is said by the write path when it is finished.
-void paintTextDocument(const QTextDocument& doc, QPdfWriter& target) {
-    doc.print(&target);
 }
 
 void paintReportPages(const ReportDocument& doc, QPdfWriter& target, const QString& where,
@@ -641,8 +539,8 @@ void paintReportPages(const ReportDocument& doc, QPdfWriter& target, const QStri
     double fit = 1;
     if (!target.pageLayout().margins().isNull() && doc.pageSize.width() > 0 &&
         doc.pageSize.height() > 0) {
-        // The printer's paint rectangle is the whole sheet (full page): the
-        // printable area is the sheet within the margins.
+        // The paint rectangle is the whole sheet (full page): the printable
+        // area is the sheet within the margins.
         const QPageLayout layout = target.pageLayout();
         const QRectF area =
             QRectF(layout.fullRectPixels(target.resolution()))
@@ -675,58 +573,61 @@ QString NoPrinterInstalledText() {
         "output.");
 }
 
-QString printerForJob(const QString& name, const QString& noPrinter) {
-    const PrintServer::Printers printers = PrintServer::readPrintersForJob(name);
-    if (!printers.failure.isEmpty())
-        throw RavloError(QStringLiteral("Nothing was printed: the printers could not be read: ") +
-                         printers.failure);
-    if (!name.isEmpty()) {
-        for (const PrintServer::Printer& p : printers.list)
-            if (p.name == name)
-                return name;
-        throw RavloError(QStringLiteral("The printer \"%1\" is not available.").arg(name));
-    }
-    for (const PrintServer::Printer& p : printers.list)
-        if (p.isDefault)
-            return p.name;
-    if (printers.list.isEmpty())
-        throw RavloError(noPrinter);
-    return printers.list.first().name;
+QPageSize reportPaper(const ReportDocument& doc) {
+    return pageLayoutOf(doc).pageSize();
 }
 
-QString askPrinterForJob(QWidget* window, const QString& noPrinter) {
+PrintJob jobForPrinter(const QString& printer, const QPageSize& paper, const QString& noPrinter) {
+    const PrintServer::JobPrinter read = PrintServer::readPrinterForJob(printer, paper);
+    if (!read.printers.failure.isEmpty())
+        throw RavloError(QStringLiteral("Nothing was printed: the printers could not be read: ") +
+                         read.printers.failure);
+    if (read.name.isEmpty()) {
+        if (!printer.isEmpty())
+            throw RavloError(QStringLiteral("The printer \"%1\" is not available.").arg(printer));
+        throw RavloError(noPrinter);
+    }
+    if (!read.descriptionFailure.isEmpty())
+        throw RavloError(
+            QStringLiteral("Nothing was printed: the print server did not describe the printer "
+                           "\"%1\": %2")
+                .arg(read.name, read.descriptionFailure));
+    PrintJob job;
+    job.printer = read.name;
+    job.paper = read.paper;
+    for (const PrintServer::Printer& p : read.printers.list) job.printers.append(p.name);
+    return job;
+}
+
+std::optional<PrintJob> askJobForPrinter(QWidget* window, const QPageSize& paper,
+                                         const QString& noPrinter) {
     try {
-        return printerForJob(QString(), noPrinter);
+        return jobForPrinter(QString(), paper, noPrinter);
     } catch (const RavloError& e) {
         QMessageBox::warning(window, window->windowTitle(), e.message());
-        return {};
+        return std::nullopt;
     }
 }
 
-void setReportPage(const ReportDocument& doc, QPrinter& printer) {
-    printer.setFullPage(true);
-    const QPageLayout edgeToEdge = pageLayoutOf(doc);
-    if (printer.setPageLayout(edgeToEdge))
-        return;
-    // The printer keeps margins of its own: the same paper within them.
-    printer.setPageSize(edgeToEdge.pageSize());
-    printer.setPageOrientation(edgeToEdge.orientation());
-    const QPageLayout current = printer.pageLayout();
-    printer.setPageMargins(current.minimumMargins(), current.units());
+void printTextDocument(const QTextDocument& doc, const PrintJob& job) {
+    if (jobShown(job).isEmpty())
+        throw RavloError(NoPrinterInstalledText());
+    // Qt's text printing says nothing of a failure: a file that the pages
+    // could not be written to is said by the write path when it is finished.
+    printThrough(job, layoutOf(job, QPageLayout::Portrait),
+                 [&](QPdfWriter& target) { doc.print(&target); });
 }
 
-void printTextDocument(const QTextDocument& doc, QPrinter& printer) {
-    const QString where = printerShown(printer);
+void printReportPages(const ReportDocument& doc, const PrintJob& job,
+                      const std::vector<int>& pages) {
+    const QString where = jobShown(job);
     if (where.isEmpty())
         throw RavloError(NoPrinterInstalledText());
-    printThrough(printer, [&](QPdfWriter& target) { paintTextDocument(doc, target); });
-}
-
-void printReportPages(const ReportDocument& doc, QPrinter& printer, const std::vector<int>& pages) {
-    const QString where = printerShown(printer);
-    if (where.isEmpty())
-        throw RavloError(NoPrinterInstalledText());
-    printThrough(printer, [&](QPdfWriter& target) { paintReportPages(doc, target, where, pages); });
+    // The whole sheet is painted on; the pages keep within the margins.
+    QPageLayout layout = layoutOf(job, orientationOf(doc));
+    layout.setMode(QPageLayout::FullPageMode);
+    printThrough(job, layout,
+                 [&](QPdfWriter& target) { paintReportPages(doc, target, where, pages); });
 }
 
 QStringList ReportDevice::names() {

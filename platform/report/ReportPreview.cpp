@@ -5,8 +5,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -16,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "platform/io/RavloError.h"
+#include "platform/report/PrintJobDialog.h"
 #include "platform/report/ReportDevice.h"
-#include "platform/ui/WaitCursor.h"
 
 namespace {
 const double kZooms[] = {0.5, 0.75, 1.0, 1.5, 2.0};
@@ -147,35 +145,19 @@ void ReportPreview::render() {
 }
 
 void ReportPreview::printPages() {
-    const QString queue = askPrinterForJob(this);
-    if (queue.isEmpty())
+    const QPageSize paper = reportPaper(m_doc);
+    std::optional<PrintJob> job = askJobForPrinter(this, paper);
+    if (!job)
         return;
-    // The printer's paper comes from the print server, which has just
-    // answered but may take its time.
-    auto wait = std::make_unique<WaitCursor>();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue);
-    setReportPage(m_doc, printer);
-    printer.setDocName(m_doc.title);
-    wait.reset();
-    QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, std::max(1, m_doc.pageCount()));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    // The dialog sets the chosen printer's own paper: the report keeps its
-    // own (on that printer's margins).
-    setReportPage(m_doc, printer);
-    std::vector<int> pages;
-    int from = 1, to = m_doc.pageCount();
-    if (printer.printRange() == QPrinter::PageRange) {
-        from = printer.fromPage();
-        to = printer.toPage();
-    } else if (printer.printRange() == QPrinter::CurrentPage) {
-        from = to = m_page;
-    }
-    for (int p = from; p <= to; ++p) pages.push_back(p);
+    job->title = m_doc.title;
     try {
-        printReportPages(m_doc, printer, pages);
+        if (!PrintJobDialog::ask(this, *job, paper, m_doc.pageCount(), m_page))
+            return;
+        std::vector<int> pages;
+        const int from = job->fromPage > 0 ? job->fromPage : 1;
+        const int to = job->fromPage > 0 ? job->toPage : m_doc.pageCount();
+        for (int p = from; p <= to; ++p) pages.push_back(p);
+        printReportPages(m_doc, *job, pages);
     } catch (const RavloError& e) {
         QMessageBox::warning(this, windowTitle(), e.message());
     }

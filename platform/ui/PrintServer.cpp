@@ -1,14 +1,15 @@
 #include "platform/ui/PrintServer.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QProgressDialog>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,12 @@ namespace PrintServer {
 
 namespace {
 
+// How long the user waits, under the wait cursor, before the note offers
+// to cancel.
+constexpr auto kNoteAfter = std::chrono::milliseconds(1000);
+// A server that answers within this is waited for without the event loop.
+constexpr auto kAnswerAtOnce = std::chrono::milliseconds(150);
+
 // Asked by libcups whenever the server has kept it waiting a second: go on
 // waiting unless the user cancelled.
 int keepWaiting(http_t*, void* cancelled) {
@@ -27,6 +34,127 @@ int keepWaiting(http_t*, void* cancelled) {
 
 QString destOption(const cups_dest_t& dest, const char* name) {
     return QString::fromUtf8(cupsGetOption(name, dest.num_options, dest.options));
+}
+
+const QString kCancelled = QStringLiteral("reading was cancelled.");
+
+// The print server the calling thread's client uses (a test or the user's
+// setting may have set it for that thread alone), taken over by the thread
+// that waits on it: libcups keeps it per thread, and looks a printer up
+// through a connection of its own unless that connection goes where the
+// thread's setting says.
+struct Server {
+    QByteArray host = cupsServer();
+    int port = ippPort();
+    http_encryption_t encryption = cupsEncryption();
+
+    QString shown() const { return QString::fromUtf8(host); }
+    // Makes the calling thread's client use this server, and connects to it
+    // over a connection of its own that gives up when cancelled is set
+    // (libcups asks each second it waits). Null when it cannot be reached.
+    http_t* connect(std::atomic<bool>& cancelled) const {
+        const bool socketFile = host.startsWith('/');
+        cupsSetServer(socketFile ? host.constData()
+                                 : (host + ':' + QByteArray::number(port)).constData());
+        cupsSetEncryption(encryption);
+        http_t* http =
+            httpConnect2(host.constData(), port, nullptr, AF_UNSPEC, encryption, 1, 30000, nullptr);
+        if (http)
+            httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
+        return http;
+    }
+    // Why the last request over http got no answer, read on the thread that
+    // made it (libcups keeps it per thread).
+    QString failure(http_t*) const { return QString::fromUtf8(cupsLastErrorString()); }
+};
+
+// The print server's printers, each in the order and with the options the
+// server gave; freed with the object.
+struct Dests {
+    cups_dest_t* list = nullptr;
+    int count = 0;
+    Dests() = default;
+    Dests(const Dests&) = delete;
+    Dests& operator=(const Dests&) = delete;
+    ~Dests() { cupsFreeDests(count, list); }
+};
+
+// Reads the printers over http into out (or why not into out.failure).
+void readList(const Server& server, http_t* http, std::atomic<bool>& cancelled, Dests& dests,
+              Printers& out) {
+    dests.count = cupsGetDests2(http, &dests.list);
+    if (cancelled)
+        out.failure = kCancelled;
+    else if (dests.count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
+             cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+        out.failure = server.failure(http);
+    if (!out.failure.isEmpty())
+        return;
+    for (int i = 0; i < dests.count; ++i) {
+        const cups_dest_t& d = dests.list[i];
+        Printer p;
+        p.name = QString::fromUtf8(d.name);
+        if (d.instance)
+            p.name += QLatin1Char('/') + QString::fromUtf8(d.instance);
+        p.makeAndModel = destOption(d, "printer-make-and-model");
+        p.description = destOption(d, "printer-info");
+        p.location = destOption(d, "printer-location");
+        // As the windows name a queue's state: idle, printing, stopped.
+        const int state = destOption(d, "printer-state").toInt();
+        p.state = state == IPP_PSTATE_PROCESSING ? 1 : state == IPP_PSTATE_STOPPED ? 3 : 0;
+        p.remote = destOption(d, "printer-type").toUInt() & CUPS_PRINTER_REMOTE;
+        p.isDefault = d.is_default;
+        out.list.append(p);
+    }
+}
+
+// Runs read with a connection to the calling thread's print server, on a
+// thread of its own while the windows paint (note: what the user waits for,
+// in words from the server's name). No server running is no connection
+// (http null), as the print system's own list says no printer is installed.
+void withServer(const std::function<QString(const QString&)>& note, const QString& title,
+                const QString& name,
+                const std::function<void(const Server&, http_t*, std::atomic<bool>&)>& read) {
+    const Server server;
+    whileWindowsPaint(note(server.shown()), title, name, [&](std::atomic<bool>& cancelled) {
+        http_t* http = server.connect(cancelled);
+        read(server, http, cancelled);
+        httpClose(http);
+    });
+}
+
+constexpr double kPointsPerHundredthMm = 72.0 / 2540.0;
+
+// The paper of dest as its description (info) says: asked with the
+// printer's margins for it, else (not asked, or a paper the printer does
+// not list) the printer's own paper's.
+Paper paperOf(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, const QPageSize& asked) {
+    cups_size_t size{};
+    bool found = false;
+    if (asked.isValid()) {
+        const QSizeF mm = asked.size(QPageSize::Millimeter);
+        found = cupsGetDestMediaBySize(http, dest, info, int(std::lround(mm.width() * 100)),
+                                       int(std::lround(mm.height() * 100)),
+                                       CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    }
+    if (!found) {
+        ipp_attribute_t* own = cupsFindDestDefault(http, dest, info, CUPS_MEDIA);
+        const char* media = own ? ippGetString(own, 0, nullptr) : nullptr;
+        found = media &&
+                cupsGetDestMediaByName(http, dest, info, media, CUPS_MEDIA_FLAGS_DEFAULT, &size);
+    }
+    Paper paper;
+    paper.size = asked;
+    if (!found) {
+        if (!paper.size.isValid())
+            paper.size = QPageSize(QPageSize::Letter);
+        return paper;
+    }
+    if (!paper.size.isValid())
+        paper.size = QPageSize(QSizeF(size.width / 100.0, size.length / 100.0),
+                               QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    paper.margins = QMarginsF(size.left, size.top, size.right, size.bottom) * kPointsPerHundredthMm;
+    return paper;
 }
 
 }  // namespace
@@ -61,9 +189,9 @@ void whileWindowsPaint(const QString& note, const QString& title, const QString&
         // loop, so that nothing else pending runs in the middle of the
         // caller (a window being built, say).
         std::unique_lock<std::mutex> held(lock);
-        finished.wait_for(held, std::chrono::milliseconds(150), [&done] { return done.load(); });
+        finished.wait_for(held, kAnswerAtOnce, [&done] { return done.load(); });
     }
-    later.start(250);
+    later.start(std::chrono::duration_cast<std::chrono::milliseconds>(kNoteAfter - kAnswerAtOnce));
     if (!done && loop.exec(QEventLoop::ExcludeUserInputEvents) == 1 && !done) {
         QProgressDialog progress(note, QStringLiteral("Cancel"), 0, 0,
                                  QApplication::activeWindow());
@@ -84,112 +212,24 @@ void whileWindowsPaint(const QString& note, const QString& title, const QString&
     worker.join();
 }
 
-namespace {
-
-// The queue of a printer's name ("queue/instance" names the queue's own
-// options).
-QByteArray queueOf(const QString& printer) {
-    return printer.section(QLatin1Char('/'), 0, 0).toUtf8();
-}
-
-// Asks the server over http for the printer description (PPD) of each queue,
-// read and dropped: Qt's printer object asks for that of the default
-// printer when it is made and for that of its queue when named, on the GUI
-// thread. Asked here first, a server that answers the printer list but keeps
-// these waiting keeps only this thread waiting, and the user may cancel.
-void askDescriptions(http_t* http, const QList<QByteArray>& queues) {
-    for (const QByteArray& queue : queues) {
-        const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (sink < 0)
-            return;
-        // A queue without one (a class, a driverless queue) answers that at once.
-        cupsGetFd(http, ("/printers/" + queue + ".ppd").constData(), sink);
-        ::close(sink);
-    }
-}
-
-// The printers, read as readPrinters says; the note names what the user
-// waits for in words from what (given the server's address). With a job in
-// view (forJob), the descriptions Qt's printer object will ask for are asked
-// first: those of the default printer and of jobPrinter (the default when
-// empty, else the first).
-Printers readWhileWindowsPaint(const std::function<QString(const QString&)>& what,
-                               const QString& title, const QString& name, bool forJob = false,
-                               const QString& jobPrinter = {}) {
-    // Where the calling thread's client looks (a test or the user's setting
-    // may have changed it for this thread only).
-    const QByteArray server = cupsServer();
-    const int port = ippPort();
-    const http_encryption_t encryption = cupsEncryption();
+Printers readPrinters() {
     Printers out;
-    whileWindowsPaint(
-        what(QString::fromUtf8(server)), title, name, [&](std::atomic<bool>& cancelled) {
-            http_t* http = httpConnect2(server.constData(), port, nullptr, AF_UNSPEC, encryption, 1,
-                                        30000, nullptr);
-            // No print server running is no printer installed, as the
-            // print system's own list says.
-            if (!http)
-                return;
-            httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
-            cups_dest_t* dests = nullptr;
-            const int count = cupsGetDests2(http, &dests);
-            if (cancelled)
-                out.failure = QStringLiteral("reading was cancelled.");
-            else if (count == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
-                     cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-                out.failure = QString::fromUtf8(cupsLastErrorString());
-            for (int i = 0; i < count && out.failure.isEmpty(); ++i) {
-                const cups_dest_t& d = dests[i];
-                Printer p;
-                p.name = QString::fromUtf8(d.name);
-                if (d.instance)
-                    p.name += QLatin1Char('/') + QString::fromUtf8(d.instance);
-                p.makeAndModel = destOption(d, "printer-make-and-model");
-                p.description = destOption(d, "printer-info");
-                p.location = destOption(d, "printer-location");
-                // As Qt names a queue's state: idle, printing, stopped.
-                const int state = destOption(d, "printer-state").toInt();
-                p.state = state == IPP_PSTATE_PROCESSING ? 1 : state == IPP_PSTATE_STOPPED ? 3 : 0;
-                p.remote = destOption(d, "printer-type").toUInt() & CUPS_PRINTER_REMOTE;
-                p.isDefault = d.is_default;
-                out.list.append(p);
-            }
-            cupsFreeDests(count, dests);
-            if (forJob && out.failure.isEmpty() && !out.list.isEmpty()) {
-                QList<QByteArray> queues;
-                const auto ask = [&queues](const QString& printer) {
-                    if (!printer.isEmpty() && !queues.contains(queueOf(printer)))
-                        queues.append(queueOf(printer));
-                };
-                QString defaultPrinter;
-                for (const Printer& p : std::as_const(out.list))
-                    if (p.isDefault)
-                        defaultPrinter = p.name;
-                ask(defaultPrinter);
-                ask(!jobPrinter.isEmpty()       ? jobPrinter
-                    : !defaultPrinter.isEmpty() ? defaultPrinter
-                                                : out.list.first().name);
-                askDescriptions(http, queues);
-                if (cancelled)
-                    out.failure = QStringLiteral("reading was cancelled.");
-            }
-            httpClose(http);
+    withServer(
+        [](const QString& server) {
+            return QStringLiteral("Reading the printers of the print server (%1)...").arg(server);
+        },
+        QStringLiteral("Printers"), QStringLiteral("dlgPrinterListProgress"),
+        [&](const Server& server, http_t* http, std::atomic<bool>& cancelled) {
+            Dests dests;
+            if (http)
+                readList(server, http, cancelled, dests, out);
         });
     return out;
 }
 
-}  // namespace
-
-Printers readPrinters() {
-    return readWhileWindowsPaint(
-        [](const QString& server) {
-            return QStringLiteral("Reading the printers of the print server (%1)...").arg(server);
-        },
-        QStringLiteral("Printers"), QStringLiteral("dlgPrinterListProgress"));
-}
-
-Printers readPrintersForJob(const QString& printer) {
-    return readWhileWindowsPaint(
+JobPrinter readPrinterForJob(const QString& printer, const QPageSize& paper) {
+    JobPrinter out;
+    withServer(
         [&printer](const QString& server) {
             return printer.isEmpty()
                        ? QStringLiteral("Asking the print server (%1) for the default printer...")
@@ -197,7 +237,118 @@ Printers readPrintersForJob(const QString& printer) {
                        : QStringLiteral("Asking the print server (%1) for the printer \"%2\"...")
                              .arg(server, printer);
         },
-        QStringLiteral("Printing"), QStringLiteral("dlgPrinterCheckProgress"), true, printer);
+        QStringLiteral("Printing"), QStringLiteral("dlgPrinterCheckProgress"),
+        [&](const Server& server, http_t* http, std::atomic<bool>& cancelled) {
+            Dests dests;
+            if (!http)
+                return;
+            readList(server, http, cancelled, dests, out.printers);
+            if (!out.printers.failure.isEmpty())
+                return;
+            int chosen = -1;
+            for (int i = 0; i < out.printers.list.size(); ++i) {
+                const Printer& p = out.printers.list.at(i);
+                if (printer.isEmpty() ? p.isDefault : p.name == printer)
+                    chosen = i;
+            }
+            if (chosen < 0 && printer.isEmpty() && !out.printers.list.isEmpty())
+                chosen = 0;
+            if (chosen < 0)
+                return;
+            out.name = out.printers.list.at(chosen).name;
+            // The printer's papers and their margins, asked of the server
+            // here: Qt's printer objects would ask for them on the GUI thread.
+            cups_dinfo_t* info = cupsCopyDestInfo(http, &dests.list[chosen]);
+            if (cancelled) {
+                out.printers.failure = kCancelled;
+            } else if (!info) {
+                out.descriptionFailure = server.failure(http);
+            } else {
+                out.paper = paperOf(http, &dests.list[chosen], info, paper);
+            }
+            cupsFreeDestInfo(info);
+        });
+    return out;
+}
+
+namespace {
+
+// Sends one Print-Job request for file to the queue at resource
+// ("/printers/<name>" or "/classes/<name>") over http alone (libcups's own
+// helpers look the queue up over a second connection that the user could not
+// cancel). The job's number, 0 when refused or not answered.
+int printJobRequest(http_t* http, const QByteArray& resource, const QByteArray& file,
+                    const QByteArray& title, const JobOptions& options) {
+    char uri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+                    resource.constData());
+    ipp_t* request = ippNewRequest(IPP_OP_PRINT_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_MIMETYPE, "document-format", nullptr,
+                 CUPS_FORMAT_PDF);
+    cups_option_t* list = nullptr;
+    int count = 0;
+    const int copies = std::max(1, options.copies);
+    count = cupsAddOption(CUPS_COPIES, QByteArray::number(copies).constData(), count, &list);
+    if (copies > 1)
+        count = cupsAddOption("collate", options.collate ? "true" : "false", count, &list);
+    if (!options.sides.isEmpty())
+        count = cupsAddOption(CUPS_SIDES, options.sides.constData(), count, &list);
+    if (options.paper.isValid()) {
+        // The print system's name of the paper, held upright.
+        const QSizeF mm = options.paper.size(QPageSize::Millimeter);
+        const pwg_media_t* media = pwgMediaForSize(int(std::lround(mm.width() * 100)),
+                                                   int(std::lround(mm.height() * 100)));
+        if (media && media->pwg)
+            count = cupsAddOption(CUPS_MEDIA, media->pwg, count, &list);
+    }
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
+    cupsFreeOptions(count, list);
+    // The request is freed by the call.
+    ipp_t* response = cupsDoFileRequest(http, request, resource.constData(), file.constData());
+    int job = 0;
+    if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+            job = ippGetInteger(id, 0);
+    ippDelete(response);
+    return job;
+}
+
+}  // namespace
+
+JobAnswer sendJob(const QString& queue, const QString& file, const QString& title,
+                  const JobOptions& options) {
+    // "name/instance" names a queue with options of its own; the job goes to
+    // the queue.
+    const QByteArray queueName = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
+    const QByteArray fileName = QFile::encodeName(file);
+    const QByteArray titleText = title.toUtf8();
+    const Server server;
+    JobAnswer answer;
+    whileWindowsPaint(
+        QStringLiteral("Sending \"%1\" to the printer \"%2\"...").arg(title, queue),
+        QStringLiteral("Printing"), QStringLiteral("dlgPrintJobProgress"),
+        [&](std::atomic<bool>& cancelled) {
+            http_t* http = server.connect(cancelled);
+            if (!http) {
+                answer.reason = QStringLiteral("the print server (%1) cannot be reached: %2")
+                                    .arg(server.shown(), qt_error_string(errno));
+                return;
+            }
+            answer.job =
+                printJobRequest(http, "/printers/" + queueName, fileName, titleText, options);
+            if (answer.job == 0 && !cancelled && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
+                answer.job =
+                    printJobRequest(http, "/classes/" + queueName, fileName, titleText, options);
+            if (answer.job == 0)
+                answer.reason =
+                    cancelled ? QStringLiteral("printing was cancelled.") : server.failure(http);
+            httpClose(http);
+        });
+    return answer;
 }
 
 }  // namespace PrintServer

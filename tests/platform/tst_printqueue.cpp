@@ -1,13 +1,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -22,7 +23,6 @@
 #include <cerrno>
 
 #include <QPointer>
-#include <QPrintDialog>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,7 +37,9 @@
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
+#include "platform/report/ReportCursor.h"
 #include "platform/report/ReportDevice.h"
+#include "platform/report/ReportLabel.h"
 #include "platform/report/ReportPreview.h"
 #include "platform/ui/TQelPrinterComboBox.h"
 #include "reports/framework/TbaseReport.h"
@@ -108,15 +110,27 @@ QRect inkOfFirstPage(const QString& pdf, const QString& folder) {
     return box;
 }
 
-// Accepts the print dialogs that come up while it lives, as they are.
+// Answers the print dialogs that come up while it lives: choose (when set)
+// sets one up as a user would, then it is accepted, or cancelled when
+// cancel is set.
 struct PrintDialogAccepter {
     QTimer timer;
+    std::function<void(QDialog&)> choose;
+    bool cancel = false;
+    int answered = 0;
     PrintDialogAccepter() {
         timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [] {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
             for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QPrintDialog*>(w); d && d->isVisible())
-                    d->accept();
+                if (auto* d = qobject_cast<QDialog*>(w);
+                    d && d->objectName() == QLatin1String("dlgPrint") && d->isVisible()) {
+                    ++answered;
+                    if (choose)
+                        choose(*d);
+                    const char* button = cancel ? "btnCancel" : "btnPrint";
+                    if (auto* b = d->findChild<QPushButton*>(QLatin1String(button)))
+                        Controls::click(b);
+                }
         });
         timer.start();
     }
@@ -138,6 +152,7 @@ private slots:
     void printerListKeepsWindowsPainting();
     void printCommandKeepsWindowsPainting_data();
     void printCommandKeepsWindowsPainting();
+    void printDialogCancelled();
     void printerListUnderWaitCursor();
     void noPrinterInstalled();
 
@@ -308,14 +323,14 @@ void TestPrintQueue::textToQueue_data() {
 }
 
 // A list's Print (on US Letter whatever the printer's paper) and the notes
-// editor's print.
+// editor's print (on the printer's own paper, A4 here), for the job the
+// print server described.
 void TestPrintQueue::textToQueue() {
     QFETCH(QString, what);
     QFETCH(QString, queue);
     QFETCH(bool, taken);
     QFile::remove(m_cups.output(queue));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(queue);
+    const PrintJob job = jobForPrinter(queue);
     QString failure;
     if (what == QLatin1String("list")) {
         const QString html = QDir(m_s->folder()).filePath("list.htm");
@@ -328,14 +343,14 @@ void TestPrintQueue::textToQueue() {
         TdlgHtmlPrint preview(nullptr);
         preview.LoadFile(html);
         try {
-            preview.PrintTo(printer);
+            preview.PrintTo(job);
         } catch (const RavloError& e) {
             failure = e.message();
         }
     } else {
         TMainForm note(nullptr);
         note.Editor->document()->setPlainText("A remark to print.");
-        failure = note.PrintTo(printer);
+        failure = note.PrintTo(job);
     }
     if (!taken) {
         QVERIFY2(failure.startsWith("The printer \"rejects\" did not take the job: "),
@@ -344,66 +359,143 @@ void TestPrintQueue::textToQueue() {
         return;
     }
     QCOMPARE(failure, QString());
-    const QString job = m_cups.finishedOutput(queue);
-    QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
-    if (what == QLatin1String("list"))
-        QCOMPARE(pageSizes(job), QStringLiteral("1: 612 x 792"));
-    else
-        QVERIFY2(pageSizes(job).startsWith("1: "), qPrintable(pageSizes(job)));
+    const QString printed = m_cups.finishedOutput(queue);
+    QVERIFY2(!printed.isEmpty(), qPrintable(m_cups.log()));
+    // A list on US Letter, a note on the printer's own paper.
+    QCOMPARE(pageSizes(printed), what == QLatin1String("list") ? QStringLiteral("1: 612 x 792")
+                                                               : QStringLiteral("1: 595 x 842"));
 }
 
 void TestPrintQueue::previewPrint_data() {
-    QTest::addColumn<QString>("queue");  // the default printer
-    QTest::addColumn<bool>("taken");
-    QTest::newRow("to a queue that takes it") << "accepts" << true;
-    QTest::newRow("to a queue that rejects jobs") << "rejects" << false;
+    QTest::addColumn<QString>("queue");    // the default printer
+    QTest::addColumn<QString>("chosen");   // the printer chosen in the dialog; empty: as it is
+    QTest::addColumn<QString>("pages");    // chosen in the dialog: "all", "current" or "from-to"
+    QTest::addColumn<QString>("printed");  // the pages' sizes as printed; empty: refused
+    QTest::newRow("to a queue that takes it") << "accepts"
+                                              << ""
+                                              << "all"
+                                              << "3: 612 x 792, 612 x 792, 612 x 792";
+    QTest::newRow("to a queue that rejects jobs") << "rejects"
+                                                  << ""
+                                                  << "all"
+                                                  << "";
+    QTest::newRow("pages 2 to 3") << "accepts"
+                                  << ""
+                                  << "2-3"
+                                  << "2: 612 x 792, 612 x 792";
+    QTest::newRow("the page shown") << "accepts"
+                                    << ""
+                                    << "current"
+                                    << "1: 612 x 792";
+    QTest::newRow("another printer chosen in the dialog: within its margins")
+        << "accepts"
+        << "margins"
+        << "all"
+        << "3: 612 x 792, 612 x 792, 612 x 792";
 }
 
-// The report preview's Print… on the default printer, its dialog accepted.
+// The report preview's Print… on the default printer, its dialog set up as
+// the row says: the pages chosen, on the paper of the report within the
+// margins of the printer chosen.
 void TestPrintQueue::previewPrint() {
     QFETCH(QString, queue);
-    QFETCH(bool, taken);
+    QFETCH(QString, chosen);
+    QFETCH(QString, pages);
+    QFETCH(QString, printed);
     QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", queue}));
-    QFile::remove(m_cups.output(queue));
+    const QString target = chosen.isEmpty() ? queue : chosen;
+    QFile::remove(m_cups.output(target));
+    // Every page black from edge to edge.
     ReportDocument doc;
     doc.title = "Preview";
     doc.pageSize = QSizeF(816, 1056);
-    doc.pages.resize(2);
+    doc.pages.resize(3);
+    for (ReportPage& page : doc.pages) {
+        ReportItem ink;
+        ink.kind = ReportItem::Rect;
+        ink.rect = QRectF(QPointF(0, 0), doc.pageSize);
+        ink.brush = QBrush(Qt::black);
+        page.items.push_back(ink);
+    }
     ReportPreview preview(doc);
+    preview.setPage(2);
     BoxAnswerer boxes;
     {
-        const PrintDialogAccepter accept;
+        PrintDialogAccepter accept;
+        accept.choose = [&](QDialog& dialog) {
+            if (!chosen.isEmpty())
+                Controls::choose(dialog.findChild<QComboBox*>("cbPrinter"),
+                                 dialog.findChild<QComboBox*>("cbPrinter")->findText(chosen));
+            if (pages == QLatin1String("current")) {
+                Controls::click(dialog.findChild<QRadioButton*>("rbCurrentPage"));
+            } else if (pages != QLatin1String("all")) {
+                Controls::click(dialog.findChild<QRadioButton*>("rbPageRange"));
+                dialog.findChild<QSpinBox*>("seToPage")->setValue(pages.section('-', 1).toInt());
+                dialog.findChild<QSpinBox*>("seFromPage")
+                    ->setValue(pages.section('-', 0, 0).toInt());
+            }
+        };
         preview.printPages();
+        QCOMPARE(accept.answered, 1);
     }
     QVERIFY(m_cups.admin("/usr/sbin/lpadmin", {"-d", "accepts"}));
-    if (!taken) {
+    if (printed.isEmpty()) {
         QCOMPARE(boxes.texts.size(), 1);
         QVERIFY2(boxes.texts.first().startsWith("The printer \"rejects\" did not take the job: "),
                  qPrintable(boxes.texts.first()));
-        QVERIFY(!QFileInfo::exists(m_cups.output(queue)));
+        QVERIFY(!QFileInfo::exists(m_cups.output(target)));
         return;
     }
     QCOMPARE(boxes.texts, QStringList());
-    const QString job = m_cups.finishedOutput(queue);
+    const QString job = m_cups.finishedOutput(target);
     QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
-    QCOMPARE(pageSizes(job), QStringLiteral("2: 612 x 792, 612 x 792"));
+    QCOMPARE(pageSizes(job), printed);
+    // Edge to edge where the printer can, else within its printable area.
+    const QRect ink = inkOfFirstPage(job, m_s->folder());
+    // (A point's leeway: the edge of the ink is smoothed into the pixel beside.)
+    const QRect printable =
+        QRect(0, 0, 612, 792) - kHardwareMargins.toMargins() + QMargins(1, 1, 1, 1);
+    if (target == QLatin1String("margins"))
+        QVERIFY2(!ink.isEmpty() && printable.contains(ink),
+                 qPrintable(QStringLiteral("ink %1,%2 %3x%4")
+                                .arg(ink.x())
+                                .arg(ink.y())
+                                .arg(ink.width())
+                                .arg(ink.height())));
+    else
+        QCOMPARE(ink, QRect(0, 0, 612, 792));
 }
 
-// A print server that keeps the program waiting, on a thread of its own, so
-// that a GUI thread which waits on it cannot keep it: it goes when closed,
-// when deleted, or after 15 s by itself (then the program was left waiting
-// on it). Without forwardTo it takes connections and never answers; with
-// the port of a real server it passes every request on to that server
-// (printer lists, jobs) but never answers a request for a printer's
-// description (PPD), as a server that stalls on the driver of a queue.
-// taken: the connections or requests it left unanswered.
-struct SilentServer {
+// A print server in front of the test's own, on a thread of its own so that
+// a GUI thread which waits on it cannot keep it: it goes when closed, when
+// deleted, or after 15 s by itself (then the program was left waiting on
+// it). Each client's requests are read one by one and passed on to the real
+// server as behaviour says; a description of a printer is a request for its
+// PPD file or an IPP Get-Printer-Attributes.
+struct ServerInFront {
+    enum class Behaviour {
+        NeverAnswers,             // takes connections and never answers (no real server)
+        StallsDescriptions,       // answers the printer list, never a description
+        StallsLaterDescriptions,  // answers the list and the first description only
+        DelaysDescriptions,       // answers every description after kDelay
+        CutsJob,                  // closes both connections as a job's request comes
+        CutsPrinterList,          // closes both connections as the list's request comes
+    };
+    static constexpr auto kDelay = std::chrono::milliseconds(2000);
+    using Clock = std::chrono::steady_clock;
+
     int listener = -1;
     quint16 port = 0;
-    std::atomic<int> taken = 0;
+    std::atomic<int> descriptions = 0;  // the description requests that came
+    std::atomic<int> taken = 0;         // requests or connections held, delayed or cut
     std::atomic<bool> closing = false, timedOut = false;
+    // While it keeps the program waiting (a request held or delayed), the
+    // longest time in milliseconds that paints (when set) did not change.
+    std::atomic<std::atomic<int>*> paints = nullptr;
+    std::atomic<qint64> longestStill = 0;
     std::thread thread;
-    explicit SilentServer(int forwardTo = 0) {
+
+    ServerInFront(Behaviour behaviour, int realPort) : m_behaviour(behaviour) {
         listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -417,78 +509,10 @@ struct SilentServer {
             return;
         }
         port = ntohs(address.sin_port);
-        thread = std::thread([this, forwardTo, address] {
-            // A client's connection and the real server's for it; -1 once
-            // it stalls.
-            struct Pair {
-                int client, server;
-            };
-            std::vector<Pair> pairs;
-            std::vector<int> held;
-            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-            while (!closing && !(timedOut = std::chrono::steady_clock::now() > end)) {
-                std::vector<pollfd> waiting{{listener, POLLIN, 0}};
-                for (const Pair& p : pairs) {
-                    waiting.push_back({p.client, POLLIN, 0});
-                    waiting.push_back({p.server, POLLIN, 0});
-                }
-                if (poll(waiting.data(), nfds_t(waiting.size()), 50) <= 0)
-                    continue;
-                if (waiting[0].revents & POLLIN) {
-                    const int connection = accept(listener, nullptr, nullptr);
-                    if (forwardTo == 0) {
-                        held.push_back(connection);
-                        ++taken;
-                    } else {
-                        const int server = socket(AF_INET, SOCK_STREAM, 0);
-                        sockaddr_in real = address;
-                        real.sin_port = htons(quint16(forwardTo));
-                        ::connect(server, reinterpret_cast<sockaddr*>(&real), sizeof real);
-                        pairs.push_back({connection, server});
-                    }
-                }
-                std::vector<Pair> kept;
-                for (size_t i = 0; i < pairs.size(); ++i) {
-                    const Pair p = pairs[i];
-                    bool open = true;
-                    char bytes[65536];
-                    if (waiting[1 + 2 * i].revents & (POLLIN | POLLHUP)) {
-                        const ssize_t n = recv(p.client, bytes, sizeof bytes, 0);
-                        const QByteArray request(bytes, int(std::max<ssize_t>(n, 0)));
-                        if (n <= 0) {
-                            open = false;
-                        } else if (request.startsWith("GET ") &&
-                                   request.left(request.indexOf('\n')).contains(".ppd")) {
-                            held.push_back(p.client);
-                            ::close(p.server);
-                            ++taken;
-                            continue;
-                        } else {
-                            open = send(p.server, bytes, size_t(n), MSG_NOSIGNAL) == n;
-                        }
-                    }
-                    if (open && (waiting[2 + 2 * i].revents & (POLLIN | POLLHUP))) {
-                        const ssize_t n = recv(p.server, bytes, sizeof bytes, 0);
-                        open = n > 0 && send(p.client, bytes, size_t(n), MSG_NOSIGNAL) == n;
-                    }
-                    if (open) {
-                        kept.push_back(p);
-                    } else {
-                        ::close(p.client);
-                        ::close(p.server);
-                    }
-                }
-                pairs = kept;
-            }
-            for (const Pair& p : pairs) {
-                ::close(p.client);
-                ::close(p.server);
-            }
-            for (int connection : held) ::close(connection);
-            ::close(listener);
-        });
+        address.sin_port = htons(quint16(realPort));
+        thread = std::thread([this, address] { run(address); });
     }
-    ~SilentServer() { close(); }
+    ~ServerInFront() { close(); }
     bool isListening() const { return listener >= 0; }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(port); }
     void close() {
@@ -496,66 +520,266 @@ struct SilentServer {
         if (thread.joinable())
             thread.join();
     }
+
+private:
+    // One client's connection and the real server's for it (-1 once gone).
+    struct Link {
+        enum class Reading { Head, HeldHead, Operation, Body };
+        int client = -1, server = -1;
+        Reading reading = Reading::Head;
+        QByteArray head;                // the request's head, while it is held back
+        QByteArray pending;             // the client's bytes not passed on yet
+        qint64 bodyLeft = 0;            // of the request passed on; -1: chunked, to the end
+        bool held = false;              // never answered: nothing more passes
+        Clock::time_point releaseAt{};  // delayed until then
+    };
+
+    static bool sendAll(int fd, const QByteArray& bytes) {
+        return send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    }
+
+    void hold(Link& l) {
+        ++taken;
+        l.held = true;
+        if (l.server >= 0)
+            ::close(l.server);
+        l.server = -1;
+    }
+
+    void description(Link& l) {
+        const int seen = ++descriptions;
+        if (m_behaviour == Behaviour::StallsDescriptions ||
+            (m_behaviour == Behaviour::StallsLaterDescriptions && seen > 1)) {
+            hold(l);
+        } else if (m_behaviour == Behaviour::DelaysDescriptions) {
+            ++taken;
+            l.releaseAt = Clock::now() + kDelay;
+        }
+    }
+
+    // Passes the client's pending bytes on, request by request; false once
+    // the link is to be cut.
+    bool pass(Link& l) {
+        for (;;) {
+            if (l.held || Clock::now() < l.releaseAt)
+                return true;
+            switch (l.reading) {
+                case Link::Reading::Head: {
+                    const qsizetype end = l.pending.indexOf("\r\n\r\n");
+                    if (end < 0)
+                        return true;
+                    l.head = l.pending.left(end + 4);
+                    l.pending.remove(0, end + 4);
+                    const QByteArray line = l.head.left(l.head.indexOf("\r\n"));
+                    const QByteArray lower = l.head.toLower();
+                    static const QRegularExpression length("\r\ncontent-length: *(\\d+)");
+                    l.bodyLeft = length.match(QString::fromLatin1(lower)).captured(1).toLongLong();
+                    if (lower.contains("\r\ntransfer-encoding: chunked"))
+                        l.bodyLeft = -1;
+                    if (line.startsWith("GET ") && line.split(' ').value(1).endsWith(".ppd")) {
+                        description(l);
+                        l.reading = Link::Reading::HeldHead;
+                        continue;
+                    }
+                    if (!sendAll(l.server, l.head))
+                        return false;
+                    l.reading = line.startsWith("POST ") && l.bodyLeft != 0
+                                    ? Link::Reading::Operation
+                                    : Link::Reading::Body;
+                    continue;
+                }
+                case Link::Reading::HeldHead:
+                    if (!sendAll(l.server, l.head))
+                        return false;
+                    l.reading = Link::Reading::Body;
+                    continue;
+                case Link::Reading::Operation: {
+                    // The head went on so that the server says to go on; the
+                    // body names the operation.
+                    if (l.pending.size() < 4)
+                        return true;
+                    l.reading = Link::Reading::Body;
+                    const int operation = (uchar(l.pending[2]) << 8) | uchar(l.pending[3]);
+                    if (operation == IPP_OP_GET_PRINTER_ATTRIBUTES)
+                        description(l);
+                    if ((operation == IPP_OP_PRINT_JOB && m_behaviour == Behaviour::CutsJob) ||
+                        (operation == IPP_OP_CUPS_GET_PRINTERS &&
+                         m_behaviour == Behaviour::CutsPrinterList)) {
+                        ++taken;
+                        return false;
+                    }
+                    continue;
+                }
+                case Link::Reading::Body: {
+                    if (l.bodyLeft == 0) {
+                        l.reading = Link::Reading::Head;
+                        if (l.pending.isEmpty())
+                            return true;
+                        continue;
+                    }
+                    if (l.pending.isEmpty())
+                        return true;
+                    const qsizetype n =
+                        l.bodyLeft < 0 ? l.pending.size()
+                                       : qsizetype(std::min<qint64>(l.bodyLeft, l.pending.size()));
+                    if (!sendAll(l.server, l.pending.left(n)))
+                        return false;
+                    l.pending.remove(0, n);
+                    if (l.bodyLeft > 0)
+                        l.bodyLeft -= n;
+                    continue;
+                }
+            }
+        }
+    }
+
+    void run(sockaddr_in real) {
+        std::vector<Link> links;
+        const auto end = Clock::now() + std::chrono::seconds(15);
+        bool wasWaiting = false;
+        int lastPaints = 0;
+        Clock::time_point stillSince;
+        while (!closing && !(timedOut = Clock::now() > end)) {
+            // Only the links polled here are read below: a connection taken
+            // after the poll waits for the next round.
+            std::vector<pollfd> waiting{{listener, POLLIN, 0}};
+            for (const Link& l : links) {
+                waiting.push_back({l.client, POLLIN, 0});
+                waiting.push_back({l.server, POLLIN, 0});
+            }
+            const size_t polled = links.size();
+            poll(waiting.data(), nfds_t(waiting.size()), 20);
+            for (size_t i = 0; i < polled; ++i) {
+                Link& l = links[i];
+                bool open = true;
+                char bytes[65536];
+                if (waiting[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = recv(l.client, bytes, sizeof bytes, 0);
+                    if (n <= 0)
+                        open = false;  // the program gave up or is done
+                    else if (!l.held)
+                        l.pending.append(bytes, int(n));
+                }
+                if (open && l.server >= 0 &&
+                    (waiting[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    const ssize_t n = recv(l.server, bytes, sizeof bytes, 0);
+                    open = n > 0 && send(l.client, bytes, size_t(n), MSG_NOSIGNAL) == n;
+                }
+                if (open && l.server >= 0)
+                    open = pass(l);
+                if (!open) {
+                    ::close(l.client);
+                    if (l.server >= 0)
+                        ::close(l.server);
+                    l.client = l.server = -1;
+                }
+            }
+            std::erase_if(links, [](const Link& l) { return l.client < 0; });
+            if (waiting[0].revents & POLLIN) {
+                Link l;
+                l.client = accept(listener, nullptr, nullptr);
+                if (m_behaviour == Behaviour::NeverAnswers) {
+                    hold(l);
+                } else {
+                    l.server = socket(AF_INET, SOCK_STREAM, 0);
+                    ::connect(l.server, reinterpret_cast<const sockaddr*>(&real), sizeof real);
+                }
+                links.push_back(std::move(l));
+            }
+            // Whether the windows paint while the program waits here.
+            const auto now = Clock::now();
+            const bool waitingHere = std::any_of(links.begin(), links.end(), [now](const Link& l) {
+                return l.held || now < l.releaseAt;
+            });
+            if (std::atomic<int>* counted = paints.load(); counted && waitingHere) {
+                if (!wasWaiting || counted->load() != lastPaints) {
+                    lastPaints = counted->load();
+                    stillSince = now;
+                }
+                longestStill = std::max<qint64>(
+                    longestStill,
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - stillSince)
+                        .count());
+            }
+            wasWaiting = waitingHere;
+        }
+        for (const Link& l : links) {
+            ::close(l.client);
+            if (l.server >= 0)
+                ::close(l.server);
+        }
+        ::close(listener);
+    }
+
+    Behaviour m_behaviour;
 };
 
-// Watches the windows while the program waits for a silent server: after a
-// second of waiting, whether a window went on painting, the wait cursor was
-// up and the note named note offered to cancel (then pressed). Should the
-// cancel not end the wait, the server goes after 10 s.
+// Watches the windows while a print command runs against server: a window
+// asked to repaint every 50 ms, whose paints the server counts while it
+// keeps the program waiting; the wait cursor; and the note named note: how
+// long after the watch began it first showed (a picture of it is saved),
+// and, with cancel, its Cancel then pressed. Should the program not end the
+// wait, the server goes after 10 s.
 struct WaitWatch {
     struct Painted : QWidget {
-        int count = 0;
+        std::atomic<int> count = 0;
         void paintEvent(QPaintEvent*) override { ++count; }
     } window;
     QTimer observer;
-    int ticks = 0, paintedBefore = -1, paintedWhileWaiting = -1;
-    bool waitCursor = false, cancelOffered = false, serverClosed = false;
-    SilentServer* watched;
+    QElapsedTimer clock;
+    qint64 noteAfter = -1;
+    bool waitCursor = false, cancelPressed = false, serverClosed = false;
+    ServerInFront* watched;
 
-    WaitWatch(SilentServer& silent, const QString& note, const QString& picture)
-        : watched(&silent) {
+    WaitWatch(ServerInFront& server, const QString& note, const QString& picture,
+              bool cancel = true)
+        : watched(&server) {
         window.resize(200, 100);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("the watched window is not shown");
+        server.paints = &window.count;
+        clock.start();
         observer.setInterval(50);
-        QObject::connect(&observer, &QTimer::timeout, [this, &silent, note, picture] {
-            ++ticks;
+        QObject::connect(&observer, &QTimer::timeout, [this, &server, note, picture, cancel] {
             window.update();
-            if (ticks == 2)
-                paintedBefore = window.count;
-            // From a second on, once the program has reached the server (a
-            // loaded machine may take longer to get there) and not before
-            // the note shows.
-            if (ticks >= 20 && !cancelOffered && silent.taken > 0) {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (w->objectName() != note || !w->isVisible() || noteAfter >= 0)
+                    continue;
+                noteAfter = clock.elapsed();
                 waitCursor = QApplication::overrideCursor() &&
                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                paintedWhileWaiting = window.count - paintedBefore;
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == note && w->isVisible())
-                        if (auto* cancel = w->findChild<QPushButton*>()) {
-                            cancelOffered = true;
-                            w->grab().save(Gallery::picturePath(picture));
-                            QTest::mouseClick(cancel, Qt::LeftButton);
-                        }
+                w->grab().save(Gallery::picturePath(picture));
+                if (auto* button = w->findChild<QPushButton*>(); button && cancel) {
+                    cancelPressed = true;
+                    QTest::mouseClick(button, Qt::LeftButton);
+                }
             }
-            if (ticks == 200) {
+            if (clock.elapsed() > 10000) {
                 serverClosed = true;
-                silent.close();
+                server.close();
                 observer.stop();
             }
         });
         observer.start();
     }
-    // Fails the running test unless the windows painted, under the wait
-    // cursor, and the cancel on the note ended the wait.
-    void verify() {
+    ~WaitWatch() { watched->paints = nullptr; }
+    // Fails the running test unless the windows repainted within a second
+    // while the server kept the program waiting and the wait ended without
+    // the server going; with note, unless the note showed under the wait
+    // cursor no sooner than a second after the watch began (and, with
+    // cancel, its Cancel ended the wait).
+    void verify(bool note, bool cancel = true) {
         observer.stop();
-        QVERIFY2(!watched->timedOut, "the program waited for the server until it went");
-        QVERIFY(waitCursor);
-        QVERIFY2(paintedWhileWaiting > 5, qPrintable(QString::number(paintedWhileWaiting)));
-        QVERIFY(cancelOffered);
-        QVERIFY(!serverClosed);
+        QVERIFY2(!watched->timedOut && !serverClosed,
+                 "the program waited for the server until it went");
+        QVERIFY2(watched->longestStill < 1000,
+                 qPrintable(QStringLiteral("no paint for %1 ms").arg(watched->longestStill)));
+        if (note) {
+            QVERIFY2(noteAfter >= 1000, qPrintable(QString::number(noteAfter)));
+            QVERIFY(waitCursor);
+            QCOMPARE(cancelPressed, cancel);
+        }
         QVERIFY(!QApplication::overrideCursor());
     }
 };
@@ -564,25 +788,23 @@ struct WaitWatch {
 // windows keep painting under the wait cursor, a note offers to cancel, and
 // cancelling ends the wait with the job not printed.
 void TestPrintQueue::silentServerKeepsWindowsPainting() {
-    SilentServer silent;
+    PrintJob job = jobForPrinter("accepts");
+    ServerInFront silent(ServerInFront::Behaviour::NeverAnswers, 0);
     QVERIFY(silent.isListening());
-    // The printer is set up against the real server; the job's thread reads
-    // where its server is when it starts.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName("accepts");
-    qputenv("CUPS_SERVER", silent.address().toLatin1());
+    cupsSetServer(qPrintable(silent.address()));
     WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note.png");
     QTextDocument doc("A page.");
     QString failure;
     try {
-        printTextDocument(doc, printer);
+        printTextDocument(doc, job);
     } catch (const RavloError& e) {
         failure = e.message();
     }
-    qputenv("CUPS_SERVER", m_cups.server.toLatin1());
-    watch.verify();
+    cupsSetServer(qPrintable(m_cups.server));
+    watch.verify(true);
     if (QTest::currentTestFailed())
         return;
+    QVERIFY(silent.taken > 0);
     QCOMPARE(failure, "The printer \"accepts\" did not take the job: printing was cancelled.");
 }
 
@@ -591,7 +813,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
 // offers to cancel, and cancelling leaves the list empty, saying why. Read
 // again from the real server, the list holds its printers, the default chosen.
 void TestPrintQueue::printerListKeepsWindowsPainting() {
-    SilentServer silent;
+    ServerInFront silent(ServerInFront::Behaviour::NeverAnswers, 0);
     QVERIFY(silent.isListening());
     cupsSetServer(qPrintable(silent.address()));
     std::unique_ptr<TQelPrinterComboBox> box;
@@ -599,7 +821,7 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
         WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note.png");
         box = std::make_unique<TQelPrinterComboBox>();
         cupsSetServer(qPrintable(m_cups.server));
-        watch.verify();
+        watch.verify(true);
         if (QTest::currentTestFailed())
             return;
     }
@@ -615,25 +837,44 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
 
 void TestPrintQueue::printCommandKeepsWindowsPainting_data() {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("listAnswered");  // the server stalls only on a printer's PPD
-    for (const char* command : {"report", "list", "note", "preview"}) {
-        QTest::addRow("%s, a server that never answers", command) << command << false;
-        QTest::addRow("%s, a server that stalls on the printer's PPD", command) << command << true;
-    }
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<bool>("dialogPrinter");  // another printer is chosen in the print dialog
+    using B = ServerInFront::Behaviour;
+    const QList<std::pair<const char*, B>> servers = {
+        {"a server that never answers", B::NeverAnswers},
+        {"a server that answers the list, never a printer's description", B::StallsDescriptions},
+        {"a server that answers the check, then no printer's description",
+         B::StallsLaterDescriptions},
+        {"a server slow to describe a printer", B::DelaysDescriptions},
+    };
+    for (const char* command : {"report", "list", "note", "preview"})
+        for (const auto& [server, behaviour] : servers)
+            QTest::addRow("%s, %s", command, server) << command << int(behaviour) << false;
+    // The printer chosen in the dialog is described once more.
+    for (const char* command : {"note", "preview"})
+        QTest::addRow("%s, another printer chosen, then no printer's description", command)
+            << command << int(B::StallsLaterDescriptions) << true;
 }
 
-// Each print command asks the print server for its printer, and for the
-// printer descriptions (PPD) Qt's printer objects ask for, before any of
-// those objects (which wait on the GUI thread) is set up. A server that
-// takes the connection and never answers, or one that answers the printer
-// list but never a PPD: the windows keep painting
-// under the wait cursor, a note offers to cancel, and cancelling ends the
-// command with a plain message and nothing printed or marked printed. Asked
-// again of the real server, the same command prints on the default printer.
+// Each print command asks the print server for its printer and that
+// printer's description (its paper and margins) on a thread of its own
+// before it paints anything, and hands the job over the same way: nothing
+// on the GUI thread waits for the server. Whatever the server keeps waiting,
+// the windows repaint within a second; after a second a note offers to
+// cancel, and cancelling ends the command with a plain message and nothing
+// printed or marked printed (then, asked again of the real server, the same
+// command prints on the default printer). A server that is only slow is
+// waited for under the note, and the command prints.
 void TestPrintQueue::printCommandKeepsWindowsPainting() {
     QFETCH(QString, command);
-    QFETCH(bool, listAnswered);
-    QFile::remove(m_cups.output("accepts"));
+    QFETCH(int, behaviour);
+    QFETCH(bool, dialogPrinter);
+    using B = ServerInFront::Behaviour;
+    // The program waits for the server long enough for the note, and cancels.
+    const bool cancelled =
+        dialogPrinter || B(behaviour) == B::NeverAnswers || B(behaviour) == B::StallsDescriptions;
+    const QString printer = dialogPrinter ? QStringLiteral("margins") : QStringLiteral("accepts");
+    QFile::remove(m_cups.output(printer));
     // Each command's window, made against the real server.
     std::unique_ptr<TbaseReport> r;
     QPointer<TdlgHtmlPrint> list;
@@ -664,7 +905,12 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
     // What the command said, and whether it took its course to the end.
     const auto print = [&](QStringList& said) {
         BoxAnswerer boxes;
-        const PrintDialogAccepter accept;
+        PrintDialogAccepter accept;
+        if (dialogPrinter)
+            accept.choose = [](QDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>("cbPrinter");
+                Controls::choose(printers, printers->findText("margins"));
+            };
         bool done = false;
         m_s->messages.clear();
         if (r) {
@@ -689,19 +935,35 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
         said = boxes.texts + m_s->messages;
         return done;
     };
-    SilentServer silent(listAnswered ? m_cups.port : 0);
-    QVERIFY(silent.isListening());
-    cupsSetServer(qPrintable(silent.address()));
+    ServerInFront server(B(behaviour), m_cups.port);
+    QVERIFY(server.isListening());
+    cupsSetServer(qPrintable(server.address()));
     QStringList said;
     bool done = false;
     {
-        WaitWatch watch(silent, "dlgPrinterCheckProgress", "printer_check_note.png");
+        WaitWatch watch(server, "dlgPrinterCheckProgress", "printer_check_note.png", cancelled);
         done = print(said);
         cupsSetServer(qPrintable(m_cups.server));
-        watch.verify();
+        // A server slow to answer keeps the program waiting past the note.
+        watch.verify(cancelled || B(behaviour) == B::DelaysDescriptions, cancelled);
         if (QTest::currentTestFailed())
             return;
     }
+    if (!cancelled) {
+        // Printed, through the server, which was asked for no description
+        // after the check.
+        QCOMPARE(said, QStringList());
+        if (r || list)
+            QVERIFY(done);
+        if (B(behaviour) == B::StallsLaterDescriptions)
+            QCOMPARE(server.descriptions.load(), 1);
+        const QString job = m_cups.finishedOutput(printer);
+        QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
+        if (r)
+            QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("P"));
+        return;
+    }
+    QVERIFY(server.taken > 0);
     QVERIFY(!done);
     QCOMPARE(said, QStringList{"Nothing was printed: the printers could not be read: reading was "
                                "cancelled."});
@@ -709,15 +971,41 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
         QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("C"));
         QCOMPARE(pageCountRows(kCompliance), 0);
     }
-    QVERIFY(!QFileInfo::exists(m_cups.output("accepts")));
+    QVERIFY(!QFileInfo::exists(m_cups.output(printer)));
     done = print(said);
     QCOMPARE(said, QStringList());
     if (r || list)
         QVERIFY(done);
-    const QString job = m_cups.finishedOutput("accepts");
+    const QString job = m_cups.finishedOutput(printer);
     QVERIFY2(!job.isEmpty(), qPrintable(m_cups.log()));
     if (r)
         QCOMPARE(status(kCompliance, "S_A"), QStringLiteral("P"));
+}
+
+// A report printed with the print dialog, which the user cancels: nothing
+// is printed, and the run says so rather than passing for printed.
+void TestPrintQueue::printDialogCancelled() {
+    QFile::remove(m_cups.output("accepts"));
+    ReportRowsCursor rows(QList<QVariantMap>{{{"NAME", "One row"}}});
+    Report r;
+    r.setTitle("Cancelled");
+    r.setCursor(&rows);
+    r.detailBand().setHeight(20);
+    r.detailBand().add<ReportLabel>("Text", "A row")->setGeometry(0, 0, 200, 20);
+    r.output().deviceType = "Printer";
+    r.output().showPrintDialog = true;
+    PrintDialogAccepter cancel;
+    cancel.cancel = true;
+    QString failure;
+    try {
+        r.print();
+    } catch (const RavloError& e) {
+        failure = e.message();
+    }
+    QCOMPARE(cancel.answered, 1);
+    QCOMPARE(failure, QStringLiteral("Nothing was printed: printing was cancelled."));
+    QTest::qWait(500);
+    QVERIFY(!QFileInfo::exists(m_cups.output("accepts")));
 }
 
 // The printer list is read from a print server that takes the connection

@@ -1,7 +1,6 @@
 #include <zint.h>
 
 #include <QDir>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QSpinBox>
@@ -387,15 +386,14 @@ void TestReportDevices::fullDiskIsSaidSo() {
         fault = std::make_unique<SafeFileFault>("out*", 10);
     try {
         if (device.startsWith("Printed")) {
-            QPrinter printer(QPrinter::HighResolution);
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(path);
+            PrintJob job;
+            job.file = path;
             if (device == "PrintedText") {
-                printTextDocument(QTextDocument("A note to print"), printer);
+                printTextDocument(QTextDocument("A note to print"), job);
             } else {
                 m_report->render();
-                setReportPage(m_report->document(), printer);
-                printReportPages(m_report->document(), printer, {1});
+                job.paper.size = reportPaper(m_report->document());
+                printReportPages(m_report->document(), job, {1});
             }
         } else {
             m_report->print();
@@ -414,26 +412,19 @@ void TestReportDevices::printingFailuresAreSaid_data() {
     QTest::addColumn<std::function<void()>>("print");
     QTest::addColumn<QString>("said");
     const QString nowhere = QDir::tempPath() + "/no such folder/printed.pdf";
-    const auto toNowhere = [nowhere](QPrinter& p) {
-        p.setOutputFormat(QPrinter::PdfFormat);
-        p.setOutputFileName(nowhere);
-    };
+    PrintJob toNowhere;
+    toNowhere.file = nowhere;
     const QString noFolder = SafeFile::failureText(nowhere, qt_error_string(ENOENT));
     QTest::newRow("report pages, printed to a folder that is not there")
         << std::function<void()>([this, toNowhere] {
                m_report->render();
-               QPrinter printer(QPrinter::HighResolution);
-               toNowhere(printer);
-               setReportPage(m_report->document(), printer);
-               printReportPages(m_report->document(), printer, {1});
+               printReportPages(m_report->document(), toNowhere, {1});
            })
         << noFolder;
     QTest::newRow("text document, printed to a folder that is not there")
         << std::function<void()>([toNowhere] {
                QTextDocument doc("A list to print");
-               QPrinter printer(QPrinter::HighResolution);
-               toNowhere(printer);
-               printTextDocument(doc, printer);
+               printTextDocument(doc, toNowhere);
            })
         << noFolder;
     if (QPrinterInfo::availablePrinterNames().isEmpty())

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
@@ -33,6 +32,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
@@ -985,10 +985,10 @@ void TestBrowse::printExport() {
     NAMED(shown, QTextBrowser, preview.data(), "WebBrowser");
     QVERIFY(shown->toPlainText().contains("O'BRIEN"));
     Gallery::check(preview, "ravlo_preview", QString());
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_t->folder() + "/preview.pdf");
-    preview->PrintTo(printer);
+    PrintJob job;
+    job.file = m_t->folder() + "/preview.pdf";
+    job.paper.size = QPageSize(QPageSize::A4);
+    preview->PrintTo(job);
     QVERIFY(QFileInfo(m_t->folder() + "/preview.pdf").size() > 1000);
     // On US Letter, whatever paper the printer starts with.
     QProcess info;
@@ -997,9 +997,8 @@ void TestBrowse::printExport() {
     const QString pages = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(pages.contains("612 x 792"), qPrintable(pages));
     // A printer that cannot print it is said, and the preview stays.
-    QPrinter nowhere(QPrinter::HighResolution);
-    nowhere.setOutputFormat(QPrinter::PdfFormat);
-    nowhere.setOutputFileName(m_t->folder() + "/no/such/dir/preview.pdf");
+    PrintJob nowhere;
+    nowhere.file = m_t->folder() + "/no/such/dir/preview.pdf";
     QVERIFY_THROWS_EXCEPTION(RavloError, preview->PrintTo(nowhere));
     delete preview.data();
     QVERIFY_THROWS_EXCEPTION(RavloError, WriteBrowseHtml(m_t->folder() + "/no/such/dir/x.htm", "x",

@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -36,6 +35,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/Rtf.h"
 #include "platform/io/SafeFile.h"
+#include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
 
 class TestNotes : public QObject {
@@ -526,13 +526,12 @@ void TestNotes::grab() {
 void TestNotes::printFailureIsSaid() {
     TMainForm* form = openNote("PA", "X");
     QTemporaryDir dir;
-    QPrinter printer;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath("no such folder/note.pdf"));
-    QCOMPARE(form->PrintTo(printer), SafeFile::failureText(dir.filePath("no such folder/note.pdf"),
-                                                           qt_error_string(ENOENT)));
-    printer.setOutputFileName(dir.filePath("note.pdf"));
-    QCOMPARE(form->PrintTo(printer), QString());
+    PrintJob job;
+    job.file = dir.filePath("no such folder/note.pdf");
+    QCOMPARE(form->PrintTo(job), SafeFile::failureText(dir.filePath("no such folder/note.pdf"),
+                                                       qt_error_string(ENOENT)));
+    job.file = dir.filePath("note.pdf");
+    QCOMPARE(form->PrintTo(job), QString());
     QVERIFY(QFile::exists(dir.filePath("note.pdf")));
 }
 
