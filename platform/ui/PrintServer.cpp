@@ -64,8 +64,20 @@ struct Server {
         return http;
     }
     // Why the last request over http got no answer, read on the thread that
-    // made it (libcups keeps it per thread).
-    QString failure(http_t*) const { return QString::fromUtf8(cupsLastErrorString()); }
+    // made it (libcups keeps it per thread). A server that closed the
+    // connection leaves libcups no error to name ("Success"), so that is
+    // said in words.
+    QString failure(http_t* http) const {
+        if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL &&
+            httpGetStatus(http) == HTTP_STATUS_ERROR) {
+            const int error = httpError(http);
+            if (error == 0 || error == EPIPE || error == ECONNRESET)
+                return QStringLiteral("the print server (%1) closed the connection.").arg(shown());
+            return qt_error_string(error);
+        }
+        const QString said = QString::fromUtf8(cupsLastErrorString());
+        return said.isEmpty() ? QString::fromUtf8(ippErrorString(cupsLastError())) : said;
+    }
 };
 
 // The print server's printers, each in the order and with the options the

@@ -149,6 +149,8 @@ private slots:
     void previewPrint_data();
     void previewPrint();
     void silentServerKeepsWindowsPainting();
+    void serverClosingIsSaid_data();
+    void serverClosingIsSaid();
     void printerListKeepsWindowsPainting();
     void printCommandKeepsWindowsPainting_data();
     void printCommandKeepsWindowsPainting();
@@ -806,6 +808,40 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
         return;
     QVERIFY(silent.taken > 0);
     QCOMPARE(failure, "The printer \"accepts\" did not take the job: printing was cancelled.");
+}
+
+// The print server closes the connection as the printer list or the job is
+// sent: what the program says names that, never a failure that "succeeded".
+void TestPrintQueue::serverClosingIsSaid_data() {
+    QTest::addColumn<int>("behaviour");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("as the job is sent")
+        << int(ServerInFront::Behaviour::CutsJob)
+        << "The printer \"accepts\" did not take the job: the print server (127.0.0.1) closed "
+           "the connection.";
+    QTest::newRow("as the printer list is read")
+        << int(ServerInFront::Behaviour::CutsPrinterList)
+        << "Nothing was printed: the printers could not be read: the print server (127.0.0.1) "
+           "closed the connection.";
+}
+
+void TestPrintQueue::serverClosingIsSaid() {
+    QFETCH(int, behaviour);
+    QFETCH(QString, said);
+    QFile::remove(m_cups.output("accepts"));
+    ServerInFront cutting(ServerInFront::Behaviour(behaviour), m_cups.port);
+    QVERIFY(cutting.isListening());
+    cupsSetServer(qPrintable(cutting.address()));
+    QString failure;
+    try {
+        printTextDocument(QTextDocument("A page."), jobForPrinter("accepts"));
+    } catch (const RavloError& e) {
+        failure = e.message();
+    }
+    cupsSetServer(qPrintable(m_cups.server));
+    QVERIFY(cutting.taken > 0);
+    QCOMPARE(failure, said);
+    QVERIFY(!QFileInfo::exists(m_cups.output("accepts")));
 }
 
 // The printer list is read from a server that takes the connection and
