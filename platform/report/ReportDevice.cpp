@@ -523,6 +523,13 @@ void printThrough(const PrintJob& job, const QPageLayout& layout,
     options.paper = layout.pageSize();
     const QString title = job.title.isEmpty() ? QStringLiteral("Ravlo") : job.title;
     const PrintServer::JobAnswer answer = PrintServer::sendJob(queue, file, title, options);
+    // Said so that the user does not print it twice.
+    if (answer.mayPrint)
+        throw RavloError(
+            QStringLiteral("The printer \"%1\" may still print \"%2\": printing was cancelled "
+                           "once the whole job had gone to the print server, which had not "
+                           "answered. Look at the printer's queue before printing again.")
+                .arg(queue, title));
     if (answer.job == 0)
         throw RavloError(QStringLiteral("The printer \"%1\" did not take the job: %2")
                              .arg(queue, answer.reason));

@@ -63,13 +63,12 @@ struct Server {
             httpSetTimeout(http, 1.0, keepWaiting, &cancelled);
         return http;
     }
-    // Why the last request over http got no answer, read on the thread that
-    // made it (libcups keeps it per thread). A server that closed the
-    // connection leaves libcups no error to name ("Success"), so that is
-    // said in words.
+    // Why the last request over http was refused or got no answer, read on
+    // the thread that made it (libcups keeps the server's reason per
+    // thread). A server that closed the connection leaves libcups no error
+    // to name ("Success"), so that is said in words.
     QString failure(http_t* http) const {
-        if (cupsLastError() == IPP_STATUS_ERROR_INTERNAL &&
-            httpGetStatus(http) == HTTP_STATUS_ERROR) {
+        if (httpGetStatus(http) == HTTP_STATUS_ERROR) {
             const int error = httpError(http);
             if (error == 0 || error == EPIPE || error == ECONNRESET)
                 return QStringLiteral("the print server (%1) closed the connection.").arg(shown());
@@ -285,12 +284,69 @@ JobPrinter readPrinterForJob(const QString& printer, const QPageSize& paper) {
 
 namespace {
 
+// What became of one Print-Job request.
+struct Sent {
+    int job = 0;         // the job's number, 0 when refused or not answered
+    bool whole = false;  // the whole file went to the server before the wait ended
+    bool notFound = false;
+    QString reason;  // why there is no job (unless the user cancelled)
+};
+
+// Sends request with the file that follows it and reads the answer, as
+// libcups's cupsDoFileRequest does (once more when the server asks to sign
+// in or to encrypt), but knowing whether the whole file went.
+Sent sendWithFile(const Server& server, http_t* http, ipp_t* request, const char* resource,
+                  QFile& file) {
+    Sent sent;
+    ipp_t* response = nullptr;
+    http_status_t status = HTTP_STATUS_ERROR;
+    const size_t length = ippLength(request) + size_t(file.size());
+    for (int attempt = 0; attempt < 3 && !response; ++attempt) {
+        sent.whole = false;
+        status = cupsSendRequest(http, request, resource, length);
+        if (status == HTTP_STATUS_CONTINUE && ippGetState(request) == IPP_STATE_DATA) {
+            file.seek(0);
+            char buffer[32768];
+            qint64 n = 0;
+            while ((n = file.read(buffer, sizeof buffer)) > 0 &&
+                   (status = cupsWriteRequestData(http, buffer, size_t(n))) ==
+                       HTTP_STATUS_CONTINUE) {
+            }
+            sent.whole = n == 0 && status == HTTP_STATUS_CONTINUE;
+        }
+        if (status <= HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK) {
+            response = cupsGetResponse(http, resource);
+            status = httpGetStatus(http);
+        }
+        if (httpGetState(http) != HTTP_STATE_WAITING)
+            httpFlush(http);
+        if (status != HTTP_STATUS_UNAUTHORIZED && status != HTTP_STATUS_UPGRADE_REQUIRED)
+            break;
+    }
+    if (response) {
+        if (cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
+            if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+                sent.job = ippGetInteger(id, 0);
+        if (sent.job == 0) {
+            sent.notFound = cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND;
+            sent.reason = server.failure(http);
+        }
+        ippDelete(response);
+    } else if (status == HTTP_STATUS_ERROR) {
+        sent.reason = server.failure(http);
+    } else {
+        sent.notFound = status == HTTP_STATUS_NOT_FOUND;
+        sent.reason = QString::fromUtf8(httpStatus(status));
+    }
+    return sent;
+}
+
 // Sends one Print-Job request for file to the queue at resource
 // ("/printers/<name>" or "/classes/<name>") over http alone (libcups's own
 // helpers look the queue up over a second connection that the user could not
-// cancel). The job's number, 0 when refused or not answered.
-int printJobRequest(http_t* http, const QByteArray& resource, const QByteArray& file,
-                    const QByteArray& title, const JobOptions& options) {
+// cancel).
+Sent printJobRequest(const Server& server, http_t* http, const QByteArray& resource, QFile& file,
+                     const QByteArray& title, const JobOptions& options) {
     char uri[HTTP_MAX_URI];
     httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
                     resource.constData());
@@ -319,14 +375,9 @@ int printJobRequest(http_t* http, const QByteArray& resource, const QByteArray& 
     }
     cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
     cupsFreeOptions(count, list);
-    // The request is freed by the call.
-    ipp_t* response = cupsDoFileRequest(http, request, resource.constData(), file.constData());
-    int job = 0;
-    if (response && cupsLastError() <= IPP_STATUS_OK_CONFLICTING)
-        if (ipp_attribute_t* id = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
-            job = ippGetInteger(id, 0);
-    ippDelete(response);
-    return job;
+    const Sent sent = sendWithFile(server, http, request, resource.constData(), file);
+    ippDelete(request);
+    return sent;
 }
 
 }  // namespace
@@ -336,7 +387,6 @@ JobAnswer sendJob(const QString& queue, const QString& file, const QString& titl
     // "name/instance" names a queue with options of its own; the job goes to
     // the queue.
     const QByteArray queueName = queue.section(QLatin1Char('/'), 0, 0).toUtf8();
-    const QByteArray fileName = QFile::encodeName(file);
     const QByteArray titleText = title.toUtf8();
     const Server server;
     JobAnswer answer;
@@ -344,21 +394,29 @@ JobAnswer sendJob(const QString& queue, const QString& file, const QString& titl
         QStringLiteral("Sending \"%1\" to the printer \"%2\"...").arg(title, queue),
         QStringLiteral("Printing"), QStringLiteral("dlgPrintJobProgress"),
         [&](std::atomic<bool>& cancelled) {
+            QFile job(file);
+            if (!job.open(QIODevice::ReadOnly)) {
+                answer.reason = job.errorString();
+                return;
+            }
             http_t* http = server.connect(cancelled);
             if (!http) {
                 answer.reason = QStringLiteral("the print server (%1) cannot be reached: %2")
                                     .arg(server.shown(), qt_error_string(errno));
                 return;
             }
-            answer.job =
-                printJobRequest(http, "/printers/" + queueName, fileName, titleText, options);
-            if (answer.job == 0 && !cancelled && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND)
-                answer.job =
-                    printJobRequest(http, "/classes/" + queueName, fileName, titleText, options);
-            if (answer.job == 0)
-                answer.reason =
-                    cancelled ? QStringLiteral("printing was cancelled.") : server.failure(http);
+            Sent sent =
+                printJobRequest(server, http, "/printers/" + queueName, job, titleText, options);
+            if (sent.job == 0 && sent.notFound && !cancelled)
+                sent =
+                    printJobRequest(server, http, "/classes/" + queueName, job, titleText, options);
             httpClose(http);
+            answer.job = sent.job;
+            if (answer.job != 0)
+                return;
+            answer.reason = cancelled ? QStringLiteral("printing was cancelled.") : sent.reason;
+            // The server may have the whole job and not have said so yet.
+            answer.mayPrint = cancelled && sent.whole;
         });
     return answer;
 }

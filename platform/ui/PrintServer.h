@@ -86,6 +86,9 @@ struct JobOptions {
 struct JobAnswer {
     int job = 0;
     QString reason;
+    // No answer came once the whole job had gone to the server (the user
+    // cancelled the wait): the server may still print it.
+    bool mayPrint = false;
 };
 
 // Hands the finished PDF file to queue ("queue/instance" sends it to the

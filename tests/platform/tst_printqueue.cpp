@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTcpServer>
@@ -148,6 +149,7 @@ private slots:
     void textToQueue();
     void previewPrint_data();
     void previewPrint();
+    void silentServerKeepsWindowsPainting_data();
     void silentServerKeepsWindowsPainting();
     void serverClosingIsSaid_data();
     void serverClosingIsSaid();
@@ -499,6 +501,9 @@ struct ServerInFront {
 
     ServerInFront(Behaviour behaviour, int realPort) : m_behaviour(behaviour) {
         listener = socket(AF_INET, SOCK_STREAM, 0);
+        // A connection that is never read takes only a little of a job.
+        const int little = 4096;
+        setsockopt(listener, SOL_SOCKET, SO_RCVBUF, &little, sizeof little);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -645,8 +650,10 @@ private:
             // Only the links polled here are read below: a connection taken
             // after the poll waits for the next round.
             std::vector<pollfd> waiting{{listener, POLLIN, 0}};
+            // A held link is not read (what the program sends stays with the
+            // system), only watched for the program closing it.
             for (const Link& l : links) {
-                waiting.push_back({l.client, POLLIN, 0});
+                waiting.push_back({l.client, short(l.held ? POLLRDHUP : POLLIN), 0});
                 waiting.push_back({l.server, POLLIN, 0});
             }
             const size_t polled = links.size();
@@ -655,11 +662,14 @@ private:
                 Link& l = links[i];
                 bool open = true;
                 char bytes[65536];
-                if (waiting[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const short client = waiting[1 + 2 * i].revents;
+                if (l.held) {
+                    open = !(client & (POLLRDHUP | POLLHUP | POLLERR));  // the program gave up
+                } else if (client & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = recv(l.client, bytes, sizeof bytes, 0);
                     if (n <= 0)
-                        open = false;  // the program gave up or is done
-                    else if (!l.held)
+                        open = false;  // the program is done
+                    else
                         l.pending.append(bytes, int(n));
                 }
                 if (open && l.server >= 0 &&
@@ -786,19 +796,51 @@ struct WaitWatch {
     }
 };
 
-// The job goes to a server that takes the connection and never answers: the
-// windows keep painting under the wait cursor, a note offers to cancel, and
-// cancelling ends the wait with the job not printed.
+void TestPrintQueue::silentServerKeepsWindowsPainting_data() {
+    QTest::addColumn<int>("noise");  // the side of a picture of noise on the page, in pixels
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a job the system takes whole for the server")
+        << 0
+        << "The printer \"accepts\" may still print \"Silent\": printing was cancelled once the "
+           "whole job had gone to the print server, which had not answered. Look at the "
+           "printer's queue before printing again.";
+    QTest::newRow("a job larger than the system takes for the server")
+        << 2800 << "The printer \"accepts\" did not take the job: printing was cancelled.";
+}
+
+// The job goes to a server that takes the connection and never reads or
+// answers: the windows keep painting under the wait cursor, a note offers to
+// cancel, and cancelling ends the wait. Where the whole job had gone (the
+// system took it for the server) the user reads that it may still print, so
+// as not to print it twice; else that it was cancelled.
 void TestPrintQueue::silentServerKeepsWindowsPainting() {
-    PrintJob job = jobForPrinter("accepts");
+    QFETCH(int, noise);
+    QFETCH(QString, said);
+    ReportDocument doc;
+    doc.title = "Silent";
+    doc.pageSize = QSizeF(816, 1056);
+    doc.pages.resize(1);
+    if (noise > 0) {
+        // Not to be compressed: several megabytes of job.
+        QImage image(noise, noise, QImage::Format_RGB32);
+        QRandomGenerator random(7);
+        for (int y = 0; y < noise; ++y)
+            random.fillRange(reinterpret_cast<quint32*>(image.scanLine(y)), noise);
+        ReportItem picture;
+        picture.kind = ReportItem::Image;
+        picture.rect = QRectF(0, 0, 816, 816);
+        picture.image = image;
+        doc.pages[0].items.push_back(picture);
+    }
+    PrintJob job = jobForPrinter("accepts", reportPaper(doc));
+    job.title = doc.title;
     ServerInFront silent(ServerInFront::Behaviour::NeverAnswers, 0);
     QVERIFY(silent.isListening());
     cupsSetServer(qPrintable(silent.address()));
     WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note.png");
-    QTextDocument doc("A page.");
     QString failure;
     try {
-        printTextDocument(doc, job);
+        printReportPages(doc, job, {1});
     } catch (const RavloError& e) {
         failure = e.message();
     }
@@ -807,7 +849,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
     if (QTest::currentTestFailed())
         return;
     QVERIFY(silent.taken > 0);
-    QCOMPARE(failure, "The printer \"accepts\" did not take the job: printing was cancelled.");
+    QCOMPARE(failure, said);
 }
 
 // The print server closes the connection as the printer list or the job is
