@@ -32,6 +32,8 @@ public:
     void OpenPartData() override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
+    // The review's CTFR row, which Part A shows too (its CT number).
+    QHash<QString, DataSource*> SharedRows() const override;
 
     // How a refused post is shown (a message box; tests replace it).
     std::function<void(const QString&)> ShowError;

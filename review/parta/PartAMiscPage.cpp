@@ -10,6 +10,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Table.h"
@@ -50,7 +51,6 @@ PartAMiscPage::PartAMiscPage(PartAState& state, QWidget* parent)
     build();
     const QString type = PartAState::revType();
     rgPlace->setVisible(type != QLatin1String("A"));
-    SetHelpContextTree(this, parta::HelpContextFor(parta::PartAPage::Misc, type));
 }
 
 void PartAMiscPage::opened() {

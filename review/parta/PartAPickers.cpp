@@ -12,11 +12,11 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/parta/PartARules.h"
 #include "review/parta/PartAStore.h"
 

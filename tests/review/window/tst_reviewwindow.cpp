@@ -17,6 +17,8 @@
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
 #include "review/ReviewHooks.h"
+#include "review/ctfr/CtfrRegistration.h"
+#include "review/parta/PartARegistration.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -624,33 +626,39 @@ void TestReviewWindow::commandStates() {
 }
 
 void TestReviewWindow::ctNumberIsShared() {
-    // Part A's CT number edit follows the CTFR part's query.
-    class CtfrPart : public TbasePartForm {
-    public:
-        explicit CtfrPart(QWidget* owner) : TbasePartForm(owner) {
-            auto* q = new Query(*AppDatabase, "select * from CTFR where REVKEY = :REVKEY", this);
-            q->setObjectName("qyCTFR");
-        }
-    };
-    ReviewHooks::registerPartWindow(
-        "TfrmCTFRData", [](QWidget* o) { return new CtfrPart(o); },
-        [](TbasePartForm* p, const ReviewHooks::ReviewContext& r) {
-            auto* q = p->findChild<Query*>("qyCTFR");
-            q->setParam("REVKEY", r.revKey);
-            q->open();
-        });
-    ReviewHooks::registerPartWindow("TfrmRevPartA", [](QWidget* o) {
-        auto* p = new TbasePartForm(o);
-        auto* e = new DbEdit(p);
-        e->setObjectName("dbeCTNum");
-        e->setDataSource(dmRavloFrm->dsCtfr);
-        e->setDataField("CT_NUM");
-        return p;
-    });
+    // Part A's CT number and the CTFR part's are one field of one row, the
+    // CTFR part's: what is typed in Part A shows in the CTFR part at once and
+    // is stored before Part A's own check reads it.
+    RegisterPartA();
+    RegisterCtfr();
+    dmValidateReviews().ShowResults = false;
     TfrmMdiReview* w = open(kCtfrF);
     QVERIFY(w);
-    NAMED(edit, DbEdit, w, "dbeCTNum");
-    QCOMPARE(edit->text(), QString("CT1004"));
+    w->resize(1200, 800);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto ctNumberOf = [w](const char* part) -> DbEdit* {
+        for (TbasePartForm* form : w->findChildren<TbasePartForm*>())
+            if (form->property("PartCaption").toString() == QLatin1String(part))
+                return form->findChild<DbEdit*>(QStringLiteral("dbeCTNum"));
+        return nullptr;
+    };
+    DbEdit* inPartA = ctNumberOf("Part A");
+    DbEdit* inCtfr = ctNumberOf("CTFR");
+    QVERIFY(inPartA && inCtfr && inPartA != inCtfr);
+    QCOMPARE(inPartA->text(), QString("CT1004"));
+    QTRY_VERIFY(inPartA->isVisible());
+    Controls::typeInto(inPartA, "4242");
+    QVERIFY(Controls::tabAway(inPartA));
+    QCOMPARE(inCtfr->text(), QString("4242"));
+    w->action(QStringLiteral("acListMissingData"))->trigger();
+    QCOMPARE(m_s->dm()
+                 .dbRavloData()
+                 .value("select CT_NUM from CTFR where REVKEY = :R", {{"R", kCtfrF}})
+                 .toString(),
+             QString("4242"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
 }
 
 void TestReviewWindow::shellHooks() {

@@ -238,7 +238,9 @@ void tst_HoursPages::falseDocuments() {
     // The dialog is answered by choosing a title and a time.
     QString title = QStringLiteral("Bill of Lading");
     QTime chosen(9, 30);
-    ws()->RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) { return chooseDocument(dlg, title, chosen); };
+    ws()->state().RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) {
+        return chooseDocument(dlg, title, chosen);
+    };
     addDoc->click();
     addDoc->click();  // the same title and time again: added once
     TDHFalseRec* r =

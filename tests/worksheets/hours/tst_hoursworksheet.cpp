@@ -227,9 +227,9 @@ void tst_HoursWorksheet::refusedDutyTypedInTheGrid() {
     // The box is recorded with whether the grid's editor was still open
     // under it; the hook outlives the test, up to the window's close.
     auto editorOpenUnderBox = std::make_shared<bool>(false);
-    m_ws->Message = [this, editorOpenUnderBox, view = QPointer<QTableView>(grid)](
-                        QMessageBox::Icon, const QString& text,
-                        QMessageBox::StandardButtons buttons) {
+    m_ws->state().Message = [this, editorOpenUnderBox, view = QPointer<QTableView>(grid)](
+                                QMessageBox::Icon, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
         m_messages << text;
         const auto* editor = view ? view->findChild<QLineEdit*>(QStringLiteral("edDuty")) : nullptr;
         *editorOpenUnderBox = *editorOpenUnderBox || (editor && editor->isVisible());
@@ -464,7 +464,7 @@ void tst_HoursWorksheet::periodsAskBeforeDropping() {
     QListWidgetItem* march = periods->findItems("03/02/26 - 03/06/26", Qt::MatchExactly).value(0);
     QVERIFY(march);
     // Adjusting to 3-5 March drops 2 and 6 March: asked first, Cancel keeps them.
-    m_ws->RunAdjPeriod = [](TfrmAdjPeriod& dlg) {
+    m_ws->state().RunAdjPeriod = [](TfrmAdjPeriod& dlg) {
         dlg.SetFrom(QDate(2026, 3, 3));
         dlg.SetTo(QDate(2026, 3, 5));
         return true;
@@ -528,7 +528,7 @@ void tst_HoursWorksheet::settingsAndReports() {
 void tst_HoursWorksheet::clockReadWhenUsed() {
     open();
     const QDate later(2026, 12, 15);
-    m_ws->Clock = [later] { return later; };
+    m_ws->state().Clock = [later] { return later; };
     QCOMPARE(m_f.hours().Today(), later);
     chooseDriver("ADAMS, LEE");
     QCOMPARE(m_f.hours().Today(), later);
@@ -540,8 +540,10 @@ void tst_HoursWorksheet::gallery() {
     Gallery::row("TdlgHoursWorksheet2004", "Hours of Service Worksheet - [ADAMS, LEE]",
                  [this]() -> QWidget* {
                      open();
-                     m_ws->Message = [](QMessageBox::Icon, const QString&,
-                                        QMessageBox::StandardButtons) { return QMessageBox::No; };
+                     m_ws->state().Message = [](QMessageBox::Icon, const QString&,
+                                                QMessageBox::StandardButtons) {
+                         return QMessageBox::No;
+                     };
                      chooseDriver("ADAMS, LEE");
                      m_ws->findChild<QAction*>("acHours")->trigger();
                      HoursWorksheetFixture::clickCell(m_ws->findChild<QTableView*>("sgHours"),
