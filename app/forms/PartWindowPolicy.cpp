@@ -8,6 +8,8 @@ bool runOrShowError(QWidget* owner, const std::function<void()>& work) {
     try {
         work();
         return true;
+    } catch (const OperationAborted&) {
+        // Whoever aborted (a conflict's Cancel) has told the user already.
     } catch (const RavloError& e) {
         FieldLink::showError(owner, e);
     } catch (const std::exception& e) {
@@ -22,6 +24,8 @@ bool PostOrKeep(Dataset& ds, QWidget* owner) {
     try {
         ds.post();
         return true;
+    } catch (const OperationAborted&) {
+        return false;
     } catch (const RavloError& e) {
         FieldLink::showError(owner, e);
         return false;

@@ -18,10 +18,13 @@ class QWidget;
 // Runs work; a std::exception it raises (a RavloError, a database error
 // among them) is shown with its own text in a plain message box over owner
 // (FieldLink::showError: an OK box, said once, held back while another box is
-// up) and goes no further. Returns false when work failed.
+// up) and goes no further; an aborted operation (OperationAborted: whoever
+// aborted has told the user) is not told again. Returns false when work
+// failed.
 bool runOrShowError(QWidget* owner, const std::function<void()>& work);
 
 // Posts the row. When the database refuses, the error is shown and the edit
 // stays as typed (on screen and pending), so the next save tries again; the
-// user's typing is never lost. Returns whether the post succeeded.
+// user's typing is never lost (an aborted post is not told again). Returns
+// whether the post succeeded.
 bool PostOrKeep(Dataset& ds, QWidget* owner);

@@ -1,6 +1,5 @@
 #include "review/ctfr/TfrmCTFRData.h"
 
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,10 +27,7 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
     setObjectName(QStringLiteral("frmCTFRData"));
     setWindowTitle(QStringLiteral("CTFR"));
     setProperty("HelpContext", 45);
-    ShowError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Error"), text);
-    };
-    m_state = new CtfrState(this, [this](const QString& text) { ShowError(text); });
+    m_state = new CtfrState(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/forms/TbasePartForm.h"
 
 class CtfrState;
@@ -34,9 +32,6 @@ public:
     bool SaveAndValidateQuietly() override;
     // The review's CTFR row, which Part A shows too (its CT number).
     QHash<QString, DataSource*> SharedRows() const override;
-
-    // How a refused post is shown (a message box; tests replace it).
-    std::function<void(const QString&)> ShowError;
 
 private:
     // Shows the tabs of the pages the facility types and the engineering
