@@ -275,7 +275,9 @@ bool TdlgHoursWorksheet2004::WorksheetCanClose() {
         return false;
     if (m_state->DriverLoaded() && !m_state->NumberCheckedWarning(false))
         return false;
-    return m_state->SaveDriver();
+    // What the pages hold typed (a trip date, a number checked) is stored
+    // with the driver, whichever page shows.
+    return m_state->SaveAll();
 }
 
 void TdlgHoursWorksheet2004::WorksheetClosing() {

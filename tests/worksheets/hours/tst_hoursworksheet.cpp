@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -57,6 +58,11 @@ private slots:
     void settingsAndReports();
     void clockReadWhenUsed();
     void gallery();
+    void keysRunOneCommandWhereTheyArePressed_data();
+    void keysRunOneCommandWhereTheyArePressed();
+    void ctrlAloneMovesBetweenGridAndFindings();
+    void oneTabLeavesAGrid_data();
+    void oneTabLeavesAGrid();
 
 private:
     Database& db() { return m_f.db(); }
@@ -532,6 +538,153 @@ void tst_HoursWorksheet::clockReadWhenUsed() {
     QCOMPARE(m_f.hours().Today(), later);
     chooseDriver("ADAMS, LEE");
     QCOMPARE(m_f.hours().Today(), later);
+}
+
+// One rule for every key of the worksheet: a text field or a grid's cell
+// editor keeps cut, copy, paste and undo (Ctrl+C copies there); every other
+// control gives the key to the worksheet's command (Ctrl+C: Number Checked).
+// Ctrl alone still moves between the hours grid and the day's findings.
+void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed_data() {
+    QTest::addColumn<QString>("page");     // the command showing the page
+    QTest::addColumn<QString>("control");  // where Ctrl+C is pressed
+    QTest::addColumn<QString>("after");    // the page shown afterwards
+    QTest::addColumn<bool>("copies");
+    QTest::newRow("Days in violation") << "acFormManner"
+                                       << "meFMViolDays"
+                                       << "tsFormManner" << true;
+    QTest::newRow("the day's driving time") << "acHours"
+                                            << "meHr1"
+                                            << "tsHours" << true;
+    QTest::newRow("a cell editor of the hours grid") << "acHours"
+                                                     << "edDuty"
+                                                     << "tsHours" << true;
+    QTest::newRow("the hours grid") << "acHours"
+                                    << "sgHours"
+                                    << "tsNumChecked" << false;
+    QTest::newRow("a button") << "acFormManner"
+                              << "cbxFMSignature"
+                              << "tsNumChecked" << false;
+}
+
+void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(QString, after);
+    QFETCH(bool, copies);
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    NAMED(pages, QStackedWidget, m_ws, "PageControl1");
+    Controls::trigger(m_ws, page, __FILE__, __LINE__);
+    QPointer<QWidget> target;
+    if (page == "acHours") {
+        NAMED(grid, QTableView, m_ws, "sgHours");
+        HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 2), THoursGridModel::colDuty);
+    } else {
+        // A form and manner finding opens the days in violation.
+        NAMED(signature, QCheckBox, m_ws, "cbxFMSignature");
+        if (!signature->isChecked())
+            signature->click();
+    }
+    if (control == "edDuty") {
+        NAMED(grid, QTableView, m_ws, "sgHours");
+        QTest::keyClick(grid, Qt::Key_F2);
+        target = grid->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+    } else {
+        target = m_ws->findChild<QWidget*>(control);
+    }
+    QVERIFY2(target && target->isVisible() && target->isEnabled(), qPrintable(control));
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->setText(QStringLiteral("12"));
+        edit->selectAll();
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // As a user presses it: Ctrl goes down first, then C.
+    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(pages->currentWidget()->objectName(), after);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copies ? QString("12") : QString("before"));
+    if (copies)
+        QVERIFY2(target && target->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString("none")));
+}
+
+void tst_HoursWorksheet::ctrlAloneMovesBetweenGridAndFindings() {
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    Controls::trigger(m_ws, "acHours", __FILE__, __LINE__);
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(meHr1, QLineEdit, m_ws, "meHr1");
+    HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 2), THoursGridModel::colDuty);
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    const auto ctrlAlone = [] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyPress(focus, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyRelease(focus, Qt::Key_Control);
+    };
+    ctrlAlone();
+    QTRY_VERIFY(meHr1->hasFocus());
+    ctrlAlone();
+    QTRY_VERIFY(grid->hasFocus());
+}
+
+// One Tab (or Shift+Tab) leaves a grid of the worksheet, from a cell and
+// from a cell's editor (storing what was typed); the arrows move inside it.
+void tst_HoursWorksheet::oneTabLeavesAGrid_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("hours grid, Tab") << "acHours"
+                                     << "sgHours" << false << false;
+    QTest::newRow("hours grid, Shift+Tab") << "acHours"
+                                           << "sgHours" << false << true;
+    QTest::newRow("hours grid's editor, Tab") << "acHours"
+                                              << "sgHours" << true << false;
+    QTest::newRow("false dates, Tab") << "acFalse"
+                                      << "dbgFalseDates" << false << false;
+}
+
+void tst_HoursWorksheet::oneTabLeavesAGrid() {
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    QFETCH(bool, editing);
+    QFETCH(bool, backwards);
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    Controls::trigger(m_ws, page, __FILE__, __LINE__);
+    NAMED(view, QTableView, m_ws, grid);
+    const int row = page == "acHours" ? rowOf(2026, 3, 2) : 0;
+    HoursWorksheetFixture::clickCell(view, row, page == "acHours" ? THoursGridModel::colDuty : 0);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    // The arrows move inside the grid.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), row + 1);
+    QWidget* from = view;
+    if (editing) {
+        QTest::keyClick(view, Qt::Key_F2);
+        from = view->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+        QVERIFY(from && from->hasFocus());
+        Controls::typeInto(from, QStringLiteral("7"));
+    }
+    QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus != view && !view->isAncestorOf(focus), qPrintable(focus->objectName()));
+    if (editing)
+        QCOMPARE(
+            view->model()->index(row + 1, THoursGridModel::colDuty).data().toString().trimmed(),
+            QStringLiteral("7.00"));
 }
 
 void tst_HoursWorksheet::gallery() {
