@@ -190,6 +190,8 @@ void PartADriverVehiclePage::build() {
     gdVehicleData = new DbGrid(vehicles);
     gdVehicleData->setObjectName(QStringLiteral("gdVehicleData"));
     gdVehicleData->setDataSource(m_state.VehicleSource);
+    // With no vehicle yet, nothing of the grid would show it has the keyboard.
+    MarksFocus(gdVehicleData);
     const int charWidth = gdVehicleData->fontMetrics().averageCharWidth();
     QList<DbGridColumn> columns;
     for (const Tables::VehicleColumn& c : Tables::kVehicleColumns) {

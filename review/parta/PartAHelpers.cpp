@@ -33,7 +33,14 @@ QString GeneralSetting(const QString& key, const QString& def) {
     return ini.readString(QStringLiteral("General"), key, def);
 }
 
+void MarksFocus(QAbstractScrollArea* list) {
+    list->setStyleSheet(QStringLiteral("%1:focus { border: 2px solid palette(highlight); }")
+                            .arg(QLatin1String(list->metaObject()->className())));
+}
+
 void OpensPicker(QWidget* window, QAbstractScrollArea* list, const std::function<void()>& open) {
+    // Opened from the keyboard, it shows when it has the keyboard.
+    MarksFocus(list);
     const auto run = [window, open] { runOrShowError(window, open); };
     ControlEvents::on(window, list->viewport()).press(run);
     ControlEvents::on(window, list)

@@ -23,6 +23,10 @@ void DigitsOnly(QLineEdit* e, int length);
 // A value of the program's settings file (section General).
 QString GeneralSetting(const QString& key, const QString& def = {});
 
+// A list the user only moves through (a list of picks, a grid with no rows
+// yet) shows a frame while it has the keyboard: nothing else of it would.
+void MarksFocus(QAbstractScrollArea* list);
+
 // Opens a list's picker on a click and on Enter or Space while the list has
 // the focus, so that a page can be finished without a mouse. The watchers
 // belong to window, which also shows a failure.

@@ -200,9 +200,11 @@ void PartAMiscPage::build() {
     grid->addWidget(fyLabel, 5, 2);
     grid->addWidget(dtFiscalYearEnd, 5, 3);
     grid->setRowStretch(6, 1);
-    QWidget* order[] = {cbSiNum,     dbeSILName, cbAsi1,    cbAsi2,     dbePerson1,
-                        dbeTitle1,   dbePerson2, dbeTitle2, cbFollowUp, rgPlace,
-                        cbxLocation, dbeTerr,    dpRevDate, dbeRevenue, dtFiscalYearEnd};
+    // The way the page reads: the people with their Territory and Gross
+    // Revenue (drawn under them), then the scope, the location and the dates.
+    QWidget* order[] = {cbSiNum,    dbeSILName, cbAsi1,      cbAsi2,    dbePerson1,
+                        dbeTitle1,  dbePerson2, dbeTitle2,   dbeTerr,   dbeRevenue,
+                        cbFollowUp, rgPlace,    cbxLocation, dpRevDate, dtFiscalYearEnd};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 

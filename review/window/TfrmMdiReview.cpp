@@ -271,6 +271,8 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The parts it holds fill it: it is no stop of Tab of its own.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("ScrollBox1Contents"));
     auto* partsLayout = new QVBoxLayout(contents);

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -131,6 +132,7 @@ private slots:
     void commandStates();
     void ctNumberIsShared();
     void shellHooks();
+    void everyTabStopShowsTheFocus();
     void reviewMadeAfterAnOpeningOpens();
 
 private:
@@ -659,6 +661,44 @@ void TestReviewWindow::ctNumberIsShared() {
                  .toString(),
              QString("4242"));
     QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+}
+
+// Tab walks the review window with Part A in front: each stop is a control
+// the user sees, and it shows that it has the keyboard (nothing out of sight
+// or unmarked after "Check Part A Data").
+void TestReviewWindow::everyTabStopShowsTheFocus() {
+    RegisterPartA();
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    w->resize(1200, 800);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    NAMED(check, QPushButton, w, "bbMissing");
+    check->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(check->hasFocus());
+    QStringList faults;
+    QStringList walked;
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        QVERIFY(stop);
+        if (stop == check)
+            break;
+        const QString name = stop->objectName();
+        walked << name;
+        if (stop->visibleRegion().isEmpty())
+            faults << name + ": out of sight";
+        const QImage focused = stop->grab().toImage();
+        check->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(check->hasFocus());
+        if (stop->grab().toImage() == focused)
+            faults << name + ": no focus mark";
+        stop->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(stop->hasFocus());
+    }
+    QVERIFY2(walked.contains("dbeName"), qPrintable(walked.join(", ")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestReviewWindow::shellHooks() {
