@@ -131,6 +131,7 @@ private slots:
     void statusCaption();
     void commandStates();
     void ctNumberIsShared();
+    void titleFollowsTheNameTypedInPartA();
     void shellHooks();
     void everyTabStopShowsTheFocus();
     void reviewMadeAfterAnOpeningOpens();
@@ -666,6 +667,31 @@ void TestReviewWindow::ctNumberIsShared() {
 // Tab walks the review window with Part A in front: each stop is a control
 // the user sees, and it shows that it has the keyboard (nothing out of sight
 // or unmarked after "Check Part A Data").
+// The review window's title is the review window's own: it follows the
+// names as Part A stores them, without Part A setting it.
+void TestReviewWindow::titleFollowsTheNameTypedInPartA() {
+    RegisterPartA();
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    DbEdit* dba = nullptr;
+    for (TbasePartForm* part : w->findChildren<TbasePartForm*>())
+        if (part->property("PartCaption").toString() == QLatin1String("Part A"))
+            dba = part->findChild<DbEdit*>(QStringLiteral("dbeDBAName"));
+    QVERIFY(dba);
+    QTRY_VERIFY(dba->isVisible());
+    Controls::typeInto(dba, "RENAMED HAULING");
+    QVERIFY(Controls::tabAway(dba));
+    QTRY_VERIFY2(w->windowTitle().contains("RENAMED HAULING"), qPrintable(w->windowTitle()));
+    QCOMPARE(m_s->dm()
+                 .dbRavloData()
+                 .value("select NAME_DBA from REVIEW where REVKEY = :R", {{"R", kCompliance}})
+                 .toString(),
+             QString("RENAMED HAULING"));
+}
+
 void TestReviewWindow::everyTabStopShowsTheFocus() {
     RegisterPartA();
     TfrmMdiReview* w = open(kCompliance);
