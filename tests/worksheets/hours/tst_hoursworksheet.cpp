@@ -542,33 +542,41 @@ void tst_HoursWorksheet::clockReadWhenUsed() {
 
 // One rule for every key of the worksheet: a text field or a grid's cell
 // editor keeps cut, copy, paste and undo (Ctrl+C copies there); every other
-// control gives the key to the worksheet's command (Ctrl+C: Number Checked).
-// Ctrl alone still moves between the hours grid and the day's findings.
+// key a command claims runs the command, from every control (Ctrl+C: Number
+// Checked; Ctrl+D: All Drivers, which a text field would take to delete a
+// character). Ctrl alone still moves between the hours grid and the day's
+// findings.
 void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed_data() {
     QTest::addColumn<QString>("page");     // the command showing the page
-    QTest::addColumn<QString>("control");  // where Ctrl+C is pressed
+    QTest::addColumn<QString>("control");  // where the key is pressed
+    QTest::addColumn<int>("key");          // with Ctrl
     QTest::addColumn<QString>("after");    // the page shown afterwards
     QTest::addColumn<bool>("copies");
-    QTest::newRow("Days in violation") << "acFormManner"
-                                       << "meFMViolDays"
-                                       << "tsFormManner" << true;
-    QTest::newRow("the day's driving time") << "acHours"
-                                            << "meHr1"
-                                            << "tsHours" << true;
-    QTest::newRow("a cell editor of the hours grid") << "acHours"
-                                                     << "edDuty"
-                                                     << "tsHours" << true;
-    QTest::newRow("the hours grid") << "acHours"
-                                    << "sgHours"
-                                    << "tsNumChecked" << false;
-    QTest::newRow("a button") << "acFormManner"
-                              << "cbxFMSignature"
-                              << "tsNumChecked" << false;
+    const QList<std::pair<const char*, const char*>> places{
+        {"Days in violation", "meFMViolDays"},
+        {"the day's driving time", "meHr1"},
+        {"a cell editor of the hours grid", "edDuty"},
+        {"the hours grid", "sgHours"},
+        {"a button", "cbxFMSignature"}};
+    for (const auto& [place, control] : places) {
+        const QString page = QString::fromLatin1(control).startsWith("cbxFM") ||
+                                     QString::fromLatin1(control).startsWith("meFM")
+                                 ? "acFormManner"
+                                 : "acHours";
+        const bool text = QString::fromLatin1(control) != "sgHours" &&
+                          QString::fromLatin1(control) != "cbxFMSignature";
+        const QString own = page == "acHours" ? "tsHours" : "tsFormManner";
+        QTest::addRow("Ctrl+C in %s", place)
+            << page << control << int(Qt::Key_C) << (text ? own : "tsNumChecked") << text;
+        QTest::addRow("Ctrl+D in %s", place)
+            << page << control << int(Qt::Key_D) << "tsDrivers" << false;
+    }
 }
 
 void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed() {
     QFETCH(QString, page);
     QFETCH(QString, control);
+    QFETCH(int, key);
     QFETCH(QString, after);
     QFETCH(bool, copies);
     open();
@@ -602,8 +610,8 @@ void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed() {
         edit->selectAll();
     }
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    // As a user presses it: Ctrl goes down first, then C.
-    QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    // As a user presses it: Ctrl goes down first, then the key.
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
     QCoreApplication::processEvents();
     QCOMPARE(pages->currentWidget()->objectName(), after);
     QCOMPARE(QGuiApplication::clipboard()->text(), copies ? QString("12") : QString("before"));
