@@ -41,6 +41,7 @@
 #include "worksheets/hhg/HHGStore.h"
 #include "worksheets/hm/HMStore.h"
 #include "worksheets/hours/FalseLogRules.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/THoursGridModel.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 #include "worksheets/questions/TAnswerListQuestion.h"
@@ -128,8 +129,8 @@ QList<Kind> kinds() {
          // duty hours typed into the grid: 14, or 8.5 when it shows 14.
          [](QWidget* w) {
              auto* ws = static_cast<TdlgHoursWorksheet2004*>(w);
-             ws->Message = [](QMessageBox::Icon, const QString&,
-                              QMessageBox::StandardButtons buttons) {
+             ws->state().Message = [](QMessageBox::Icon, const QString&,
+                                      QMessageBox::StandardButtons buttons) {
                  return buttons & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
              };
              auto* drivers = named<QComboBox>(w, "cbDrivers");

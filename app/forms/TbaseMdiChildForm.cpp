@@ -15,6 +15,7 @@
 
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/InnermostKeys.h"
 
 namespace {
 // Held as a plain widget: while the main window is torn down the area is
@@ -178,6 +179,9 @@ QWidget* TbaseMdiChildForm::frame() const {
 }
 
 void TbaseMdiChildForm::EmbedIn(QWidget* parent) {
+    // Its commands' keys are its own while the focus is inside it, where
+    // the enclosing window's commands claim them too.
+    ResolveKeysByInnermostWindow();
     if (m_subWindow) {
         // Out of the MDI area: the frame goes, the window stays. The frame
         // lets go of the window and leaves the area at once (it watches the

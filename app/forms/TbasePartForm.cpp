@@ -13,8 +13,10 @@ TbasePartForm::TbasePartForm(QWidget* owner, bool asMdiChild, bool useMaximized)
     setObjectName(QStringLiteral("basePartForm"));
     edToggleFocus = new QLineEdit(this);
     edToggleFocus->setObjectName(QStringLiteral("edToggleFocus"));
-    // Outside the visible area: it can hold the focus without being seen.
+    // Outside the visible area: it can hold the focus without being seen,
+    // and so it is no stop of Tab (the program gives it the focus).
     edToggleFocus->setGeometry(0, -100, 10, 20);
+    edToggleFocus->setFocusPolicy(Qt::ClickFocus);
     connect(edToggleFocus, &QLineEdit::textChanged, this, [this] { DataModified(); });
 }
 

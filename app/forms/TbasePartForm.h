@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QStringList>
 #include <QVariantList>
 
 #include "app/forms/TbaseMdiChildForm.h"
 
+class DataSource;
 class Dataset;
 class QLineEdit;
 
@@ -41,6 +43,19 @@ public:
     virtual void SaveData(bool reopen);
     // Opens the part's data once the window is placed; the base does nothing.
     virtual void OpenPartData();
+
+    // The review's rows that this part keeps and another part shows too: by
+    // table, the source of the row. The review window hands each to the
+    // other parts (UseSharedRow) once every part is open, so that one
+    // dataset holds the row; the base keeps none.
+    virtual QHash<QString, DataSource*> SharedRows() const { return {}; }
+    // Another part keeps the review's row of table: this part shows and
+    // edits it through source, posting what was typed there with its own
+    // saves; its keeper reopens it. The base shows none.
+    virtual void UseSharedRow(const QString& table, DataSource* source) {
+        Q_UNUSED(table);
+        Q_UNUSED(source);
+    }
 
     void SetSectionCode(const QString& code) { SectionCode = code; }
     QString SectionCode;

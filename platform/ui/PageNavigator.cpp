@@ -1,32 +1,83 @@
 #include "platform/ui/PageNavigator.h"
 
+#include <QAction>
 #include <QScopedValueRollback>
 #include <QStackedWidget>
 #include <QTabWidget>
 
+#include "platform/io/ProgramClosing.h"
 #include "platform/ui/WindowPage.h"
 
-PageNavigator::PageNavigator(QStackedWidget* stack, QObject* parent)
-    : QObject(parent), m_stack(stack) {}
+PageNavigator::PageNavigator(QStackedWidget* stack, QWidget* window)
+    : QObject(window), m_stack(stack) {}
 
-PageNavigator::PageNavigator(QTabWidget* tabs, QObject* parent) : QObject(parent), m_tabs(tabs) {
+PageNavigator::PageNavigator(QTabWidget* tabs, QWidget* window) : QObject(window), m_tabs(tabs) {
     connect(tabs, &QTabWidget::currentChanged, this, &PageNavigator::tabChanged);
 }
 
-void PageNavigator::add(WindowPage* page, const QString& caption) {
-    m_pages << page;
+QWidget* PageNavigator::window() const {
+    return qobject_cast<QWidget*>(parent());
+}
+
+void PageNavigator::add(const PageCommand& row) {
+    WindowPage* page = row.page;
+    m_rows << row;
     const bool first = m_tabs ? m_tabs->count() == 0 : m_stack->count() == 0;
     {
         // The first page becomes the one shown by being added; it is told so
         // when the window opens its data, not while the window is built.
         QScopedValueRollback<bool> quiet(m_switching, true);
         if (m_tabs)
-            m_tabs->addTab(page, caption);
+            m_tabs->addTab(page, row.caption);
         else
             m_stack->addWidget(page);
     }
     if (first)
         m_shown = page;
+    if (row.helpContext != 0)
+        SetHelpContextTree(page, row.helpContext);
+    if (row.name)
+        addCommand(row.name, row.caption, row.key, [this, page] {
+            // Inside run(): the page shown has agreed to be left.
+            if (page->chosen())
+                show(page);
+        });
+}
+
+QList<WindowPage*> PageNavigator::pages() const {
+    QList<WindowPage*> all;
+    for (const PageCommand& row : m_rows) all << row.page;
+    return all;
+}
+
+const PageCommand* PageNavigator::rowOf(const WindowPage* page) const {
+    for (const PageCommand& row : m_rows)
+        if (row.page == page)
+            return &row;
+    return nullptr;
+}
+
+QAction* PageNavigator::command(const char* name) const {
+    for (QAction* a : m_commands)
+        if (a->objectName() == QLatin1String(name))
+            return a;
+    return nullptr;
+}
+
+QAction* PageNavigator::addCommand(const char* name, const QString& caption,
+                                   const QKeySequence& key, std::function<void()> handler) {
+    QWidget* w = window();
+    auto* a = new QAction(caption, w);
+    a->setObjectName(QLatin1String(name));
+    if (!key.isEmpty()) {
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(a, &QAction::triggered, this, [this, handler = std::move(handler)] { run(handler); });
+    if (w)
+        w->addAction(a);
+    m_commands << a;
+    return a;
 }
 
 WindowPage* PageNavigator::current() const {
@@ -42,7 +93,7 @@ bool PageNavigator::currentLetsGo() {
 }
 
 bool PageNavigator::run(const std::function<void()>& command) {
-    if (!currentLetsGo())
+    if (m_gone || !currentLetsGo())
         return false;
     QScopedValueRollback<bool> agreed(m_agreed, true);
     command();
@@ -50,7 +101,7 @@ bool PageNavigator::run(const std::function<void()>& command) {
 }
 
 bool PageNavigator::show(WindowPage* page) {
-    if (!page || current() == page || !currentLetsGo())
+    if (m_gone || !page || current() == page || !currentLetsGo())
         return false;
     switchTo(page);
     return true;
@@ -72,7 +123,7 @@ void PageNavigator::switchTo(WindowPage* page) {
 }
 
 void PageNavigator::tabChanged(int index) {
-    if (m_switching)
+    if (m_switching || m_gone)
         return;
     auto* page = qobject_cast<WindowPage*>(m_tabs->widget(index));
     WindowPage* old = m_shown;
@@ -94,9 +145,36 @@ void PageNavigator::tabChanged(int index) {
 }
 
 void PageNavigator::opened() {
-    for (WindowPage* page : m_pages) page->opened();
+    for (WindowPage* page : pages()) page->opened();
 }
 
 void PageNavigator::closing() {
-    for (WindowPage* page : m_pages) page->closing();
+    if (m_closed)
+        return;
+    m_closed = true;
+    for (WindowPage* page : pages()) page->closing();
+}
+
+void PageNavigator::windowGoes() {
+    if (m_gone)
+        return;
+    m_gone = true;
+    if (!m_closed) {
+        m_closed = true;
+        // Inside a destructor nothing may leave: a page that fails to let go
+        // of what it holds has the failure logged, and the others go on.
+        for (WindowPage* page : pages())
+            StoreOnClosing(
+                QStringLiteral("What the page \"%1\" of the window \"%2\" held")
+                    .arg(page->objectName(), window() ? window()->windowTitle() : QString()),
+                [page] { page->closing(); });
+    }
+    if (m_tabs)
+        disconnect(m_tabs, nullptr, this, nullptr);
+    // A page deleted leaves its tab or stack, which then shows another one:
+    // nobody is told, the window being on its way.
+    const QList<WindowPage*> all = pages();
+    m_rows.clear();
+    m_shown = nullptr;
+    qDeleteAll(all);
 }

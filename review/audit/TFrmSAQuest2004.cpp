@@ -19,6 +19,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "app/shell/TfrmRavlo.h"
@@ -32,7 +33,6 @@
 #include "review/RatingStore.h"
 #include "review/audit/AuditRules.h"
 #include "review/audit/AuditStore.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/partb/PartBRules.h"
 #include "review/validation/TdmValidateReviews.h"
 

@@ -17,6 +17,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/io/ProgramClosing.h"
@@ -24,7 +25,6 @@
 #include "platform/ui/DbMemo.h"
 #include "review/audit/ScrRules.h"
 #include "review/audit/ScrStore.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/validation/TdmValidateReviews.h"
 
 namespace {

@@ -39,11 +39,11 @@ CtfrGeneralPage::CtfrGeneralPage(CtfrState& state, QWidget* parent)
     engGrid->addWidget(dbeEngVer, 1, 2);
     connect(dbcbEngAnal, &DbCheckBox::valueChanged, this, [this] {
         if (dbcbEngAnal->link()->flushShowingErrors())
-            dbcbEngAnalClick();
+            handled([this] { dbcbEngAnalClick(); });
     });
     connect(dbcbEngVer, &DbCheckBox::valueChanged, this, [this] {
         if (dbcbEngVer->link()->flushShowingErrors())
-            dbcbEngVerClick();
+            handled([this] { dbcbEngVerClick(); });
     });
     grid->addWidget(eng, 0, 0, 1, 2);
 

@@ -34,8 +34,10 @@ CtfrInspectionsPage::CtfrInspectionsPage(CtfrState& state, QWidget* parent)
     pcInspections = t.pages;
     tabInspPart1 = t.parts[0];
     tabInspPart2 = t.parts[1];
-    connect(ThemedButton5, &TThemedButton::clicked, this, [this] { ThemedButton5Click(); });
-    connect(ThemedButton6, &TThemedButton::clicked, this, [this] { ThemedButton6Click(); });
+    connect(ThemedButton5, &TThemedButton::clicked, this,
+            [this] { handled([this] { ThemedButton5Click(); }); });
+    connect(ThemedButton6, &TThemedButton::clicked, this,
+            [this] { handled([this] { ThemedButton6Click(); }); });
 
     // Part 1: one row per inspection, with the equipment it needs as hint.
     auto* grid = new QGridLayout(tabInspPart1);
@@ -112,7 +114,8 @@ CtfrInspectionsPage::CtfrInspectionsPage(CtfrState& state, QWidget* parent)
     for (int i = 0; i < types.size(); ++i) {
         auto* rb = new QRadioButton(QLatin1String(types[i].caption), typeBox);
         rb->setObjectName(QLatin1String(types[i].button));
-        connect(rb, &QRadioButton::clicked, this, [this, i] { InspectionTypeClick(i); });
+        connect(rb, &QRadioButton::clicked, this,
+                [this, i] { handled([this, i] { InspectionTypeClick(i); }); });
         rbInspections << rb;
         typeColumn->addWidget(rb);
     }
@@ -153,7 +156,7 @@ void CtfrInspectionsPage::shown() {
         return;
     m_shownOnce = true;
     ctfr::ui::hideTabs(pcInspections);
-    ThemedButton5Click();
+    handled([this] { ThemedButton5Click(); });
 }
 
 void CtfrInspectionsPage::ThemedButton5Click() {

@@ -63,7 +63,8 @@ CtfrPersonnelPage::CtfrPersonnelPage(CtfrState& state, QWidget* parent)
         auto* b = new QPushButton(QLatin1String(captions[tag]), this);
         b->setObjectName(QLatin1String(names[tag]));
         b->setProperty("Tag", tag);
-        connect(b, &QPushButton::clicked, this, [this, tag] { PersonnelButtonClick(tag); });
+        connect(b, &QPushButton::clicked, this,
+                [this, tag] { handled([this, tag] { PersonnelButtonClick(tag); }); });
         buttons->addWidget(b);
     }
     buttons->addStretch();

@@ -30,8 +30,10 @@ CtfrManufacturingPage::CtfrManufacturingPage(CtfrState& state, QWidget* parent)
     pcManufacturing = t.pages;
     tabManAssem1 = t.parts[0];
     tabManAssem2 = t.parts[1];
-    connect(ThemedButton7, &TThemedButton::clicked, this, [this] { ThemedButton7Click(); });
-    connect(ThemedButton8, &TThemedButton::clicked, this, [this] { ThemedButton8Click(); });
+    connect(ThemedButton7, &TThemedButton::clicked, this,
+            [this] { handled([this] { ThemedButton7Click(); }); });
+    connect(ThemedButton8, &TThemedButton::clicked, this,
+            [this] { handled([this] { ThemedButton8Click(); }); });
 
     const QStringList welding{
         QStringLiteral("Is company qualified to do welding at location of work?"),
@@ -79,7 +81,8 @@ CtfrManufacturingPage::CtfrManufacturingPage(CtfrState& state, QWidget* parent)
     for (int i = 0; i < types.size(); ++i) {
         auto* rb = new QRadioButton(QLatin1String(types[i].caption), tanks);
         rb->setObjectName(QLatin1String(types[i].button));
-        connect(rb, &QRadioButton::clicked, this, [this, i] { TankTypeClick(i); });
+        connect(rb, &QRadioButton::clicked, this,
+                [this, i] { handled([this, i] { TankTypeClick(i); }); });
         rbTanks << rb;
         tankColumn->addWidget(rb);
     }
@@ -114,6 +117,10 @@ CtfrManufacturingPage::CtfrManufacturingPage(CtfrState& state, QWidget* parent)
 }
 
 void CtfrManufacturingPage::shown() {
+    handled([this] { showTankTypes(); });
+}
+
+void CtfrManufacturingPage::showTankTypes() {
     if (!m_shownOnce) {
         m_shownOnce = true;
         ctfr::ui::hideTabs(pcManufacturing);

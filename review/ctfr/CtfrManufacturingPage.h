@@ -20,10 +20,11 @@ public:
 
     // The first time: the part buttons take over from the tabs; part 1
     // shows. Every time: the activity rows are stored and read again, and the
-    // tank types made here are open.
+    // tank types made here are open (a failure is told over the window).
     void shown() override;
 
 private:
+    void showTankTypes();
     void ThemedButton7Click();  // part 1
     void ThemedButton8Click();  // part 2, with the tank type chosen before
     // index: the position of the button in ctfr::TankTypes().

@@ -78,7 +78,7 @@ CtfrStartPage::CtfrStartPage(CtfrState& state, QWidget* parent)
         connect(rg, &DbRadioGroup::valueChanged, this, [this, rg] {
             // A refused value is told by the link and stays to be corrected.
             if (rg->link()->flushShowingErrors())
-                FaciltyTypeClick();
+                handled([this] { FaciltyTypeClick(); });
         });
         rgTypes << rg;
         typeGrid->addWidget(rg, 0, t);

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 
@@ -20,8 +21,7 @@ bool isCtfrAnswerColumn(const Dataset& ds, const QString& column, const Query* i
 }
 }  // namespace
 
-CtfrState::CtfrState(QWidget* window, std::function<void(const QString&)> showError)
-    : QObject(window), m_showError(std::move(showError)) {
+CtfrState::CtfrState(QWidget* window) : QObject(window), m_window(window) {
     qyCTFR =
         makeDataset(window, "qyCTFR", QStringLiteral("select * from CTFR where REVKEY = :REVKEY"),
                     "CTFR", {QStringLiteral("REVKEY")});
@@ -141,14 +141,12 @@ bool CtfrState::RefreshDataset(Dataset* dataSet) {
     if (dataSet->isEditing()) {
         try {
             dataSet->updateRecord();
-            dataSet->post();
         } catch (const OperationAborted&) {
             return false;
-        } catch (const RavloError& e) {
-            // The user's edit stays for them to mend; nothing is reopened over it.
-            m_showError(e.message());
-            return false;
         }
+        // The user's edit stays for them to mend; nothing is reopened over it.
+        if (!PostOrKeep(*dataSet, m_window))
+            return false;
     }
     if (Database* db = dataSet->database())
         db->commitRetaining();

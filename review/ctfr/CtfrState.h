@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 #include "review/ctfr/CtfrRules.h"
 
@@ -20,8 +19,11 @@ class QWidget;
 class CtfrState : public QObject {
     Q_OBJECT
 public:
-    // window: the parent of the datasets; showError: how a refused post is shown.
-    CtfrState(QWidget* window, std::function<void(const QString&)> showError);
+    // window: the parent of the datasets and of the messages.
+    explicit CtfrState(QWidget* window);
+
+    // The CTFR window: where a failure or a refused post is told.
+    QWidget* window() const { return m_window; }
 
     QString RevKey;
 
@@ -40,8 +42,9 @@ public:
     bool EngineeringConducted() const;
 
     // Posts dataSet when it is editing, commits-retaining and reopens it with
-    // its controls held still. A refused post is shown and the edit kept (the
-    // dataset is not reopened); returns whether it refreshed.
+    // its controls held still. A refused post is shown over the window
+    // (PostOrKeep) and the edit kept (the dataset is not reopened); returns
+    // whether it refreshed.
     bool RefreshDataset(Dataset* dataSet);
 
 signals:
@@ -55,5 +58,5 @@ private:
                        const QStringList& keys);
     void datasetNewRecord(Dataset& dataSet);
 
-    std::function<void(const QString&)> m_showError;
+    QWidget* m_window;
 };

@@ -1,6 +1,5 @@
 #include "review/ctfr/TfrmCTFRData.h"
 
-#include <QMessageBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -28,10 +27,7 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
     setObjectName(QStringLiteral("frmCTFRData"));
     setWindowTitle(QStringLiteral("CTFR"));
     setProperty("HelpContext", 45);
-    ShowError = [this](const QString& text) {
-        QMessageBox::warning(this, QStringLiteral("Error"), text);
-    };
-    m_state = new CtfrState(this, [this](const QString& text) { ShowError(text); });
+    m_state = new CtfrState(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -46,26 +42,23 @@ TfrmCTFRData::TfrmCTFRData(QWidget* owner)
     tabManufacturing = new CtfrManufacturingPage(s);
     tabEngineering = new CtfrEngineeringPage(s);
     // The pages in tab order with their captions and help topics.
-    const std::pair<WindowPage*, const char*> pages[] = {{tabStart, "Start"},
-                                                         {new CtfrGeneralPage(s), "General"},
-                                                         {new CtfrPersonnelPage(s), "Personnel"},
-                                                         {tabInspections, "Inspections"},
-                                                         {tabRepairs, "Repairs"},
-                                                         {tabManufacturing, "Manufacturing"},
-                                                         {tabEngineering, "Engineering"}};
-    const int help[] = {62, 54, 59, 55, 61, 56, 52};
-    int i = 0;
-    for (const auto& [page, caption] : pages) {
-        page->setProperty("HelpContext", help[i++]);
-        m_navigator->add(page, QLatin1String(caption));
-    }
+    const PageCommand pages[] = {
+        {nullptr, QStringLiteral("Start"), {}, 62, tabStart, {}},
+        {nullptr, QStringLiteral("General"), {}, 54, new CtfrGeneralPage(s), {}},
+        {nullptr, QStringLiteral("Personnel"), {}, 59, new CtfrPersonnelPage(s), {}},
+        {nullptr, QStringLiteral("Inspections"), {}, 55, tabInspections, {}},
+        {nullptr, QStringLiteral("Repairs"), {}, 61, tabRepairs, {}},
+        {nullptr, QStringLiteral("Manufacturing"), {}, 56, tabManufacturing, {}},
+        {nullptr, QStringLiteral("Engineering"), {}, 52, tabEngineering, {}},
+    };
+    for (const PageCommand& row : pages) m_navigator->add(row);
     connect(m_state, &CtfrState::openPagesChanged, this, &TfrmCTFRData::ShowOpenPages);
 }
 
 TfrmCTFRData::~TfrmCTFRData() {
-    // The tabs go after the shared state: no page is told it shows while
-    // the window is taken down.
-    QObject::disconnect(PageControl, nullptr, m_navigator, nullptr);
+    // The pages go first, while the shared state lives; no page is told it
+    // shows while the window is taken down.
+    m_navigator->windowGoes();
 }
 
 // ---- opening -----------------------------------------------------------------
@@ -122,6 +115,10 @@ void TfrmCTFRData::ShowOpenPages() {
         {tabEngineering, m_state->EngineeringConducted()}};
     for (const auto& [page, open] : pages)
         PageControl->setTabVisible(PageControl->indexOf(page), open);
+}
+
+QHash<QString, DataSource*> TfrmCTFRData::SharedRows() const {
+    return {{QStringLiteral("CTFR"), m_state->dsCTFR}};
 }
 
 // ---- saving ----------------------------------------------------------------------

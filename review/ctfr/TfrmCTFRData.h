@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/forms/TbasePartForm.h"
 
 class CtfrState;
@@ -32,9 +30,8 @@ public:
     void OpenPartData() override;
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
-
-    // How a refused post is shown (a message box; tests replace it).
-    std::function<void(const QString&)> ShowError;
+    // The review's CTFR row, which Part A shows too (its CT number).
+    QHash<QString, DataSource*> SharedRows() const override;
 
 private:
     // Shows the tabs of the pages the facility types and the engineering

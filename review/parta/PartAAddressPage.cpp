@@ -3,7 +3,6 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloGlobals.h"
-#include "review/parta/PartARules.h"
 #include "review/parta/PartAState.h"
 #include "review/parta/TfrmReviewAddresses.h"
 
@@ -16,8 +15,6 @@ PartAAddressPage::PartAAddressPage(PartAState& state, QWidget* parent)
     layout->addWidget(addresses);
     addresses->OpenAddresses(CurrentRevKey);
     m_state.Addresses = addresses;
-    // The page's tab means the embedded address window's topic.
-    setProperty("HelpContext", parta::AddressHelpContextFor(PartAState::revType()));
 }
 
 void PartAAddressPage::closing() {

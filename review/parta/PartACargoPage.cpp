@@ -19,6 +19,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "app/services/THtmlHelp.h"
@@ -52,8 +53,6 @@ PartACargoPage::PartACargoPage(PartAState& state, QWidget* parent)
     : WindowPage("tsCargoHM", parent), m_state(state) {
     build();
     m_cargo = new TfrmSelCargo(m_state.window());
-    SetHelpContextTree(this,
-                       parta::HelpContextFor(parta::PartAPage::CargoHM, PartAState::revType()));
 }
 
 void PartACargoPage::shown() {

@@ -14,6 +14,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/DataSource.h"
@@ -68,8 +69,6 @@ struct PartADriverVehiclePage::Tables {
 PartADriverVehiclePage::PartADriverVehiclePage(PartAState& state, QWidget* parent)
     : WindowPage("tsDriverVehicle", parent), m_state(state) {
     build();
-    SetHelpContextTree(
-        this, parta::HelpContextFor(parta::PartAPage::DriverVehicle, PartAState::revType()));
 }
 
 void PartADriverVehiclePage::shown() {
@@ -191,6 +190,8 @@ void PartADriverVehiclePage::build() {
     gdVehicleData = new DbGrid(vehicles);
     gdVehicleData->setObjectName(QStringLiteral("gdVehicleData"));
     gdVehicleData->setDataSource(m_state.VehicleSource);
+    // With no vehicle yet, nothing of the grid would show it has the keyboard.
+    MarksFocus(gdVehicleData);
     const int charWidth = gdVehicleData->fontMetrics().averageCharWidth();
     QList<DbGridColumn> columns;
     for (const Tables::VehicleColumn& c : Tables::kVehicleColumns) {

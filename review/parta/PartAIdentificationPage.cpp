@@ -17,6 +17,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -32,7 +33,6 @@
 #include "review/parta/PartAPickers.h"
 #include "review/parta/PartAState.h"
 #include "review/parta/PartAStore.h"
-#include "review/window/TfrmMdiReview.h"
 
 // The bound one-line edits and the six operation type boxes of the page.
 struct PartAIdentificationPage::Tables {
@@ -92,7 +92,6 @@ PartAIdentificationPage::PartAIdentificationPage(PartAState& state, QWidget* par
     dbeAppl->setVisible(preAuthority);
     Button1->setVisible(preAuthority);
     dbeVAD->setEchoMode(preAuthority ? QLineEdit::Password : QLineEdit::Normal);
-    SetHelpContextTree(this, parta::HelpContextFor(parta::PartAPage::Identification, type));
 }
 
 void PartAIdentificationPage::build() {
@@ -102,7 +101,8 @@ void PartAIdentificationPage::build() {
     for (const Tables::EditSpec& s : Tables::kEdits) {
         auto* e = new DbEdit(this);
         e->setObjectName(QLatin1String(s.name));
-        e->setDataSource(s.member == &PartAIdentificationPage::dbeCTNum ? dm.dsCtfr : dm.dsReview);
+        e->setDataSource(s.member == &PartAIdentificationPage::dbeCTNum ? m_state.CtfrRow()
+                                                                        : dm.dsReview);
         e->setDataField(QLatin1String(s.column));
         e->setMaxLength(s.maxLength);
         e->setUpperCase(s.upper);
@@ -262,11 +262,9 @@ void PartAIdentificationPage::build() {
             // event handler.
             if ((dbeName->link()->isModified() || dbeDBAName->link()->isModified()) &&
                 runOrShowError(owner, [e] { e->link()->flush(); })) {
+                // The review window's title follows the stored row.
                 StampTranDate(&PartAState::review());
-                if (m_state.post() && frmMdiReview)
-                    frmMdiReview->setWindowTitle(GetReviewCaption(*AppDatabase, CurrentRevKey,
-                                                                  PartAState::text("NAME_DBA"),
-                                                                  PartAState::text("NAME_")));
+                m_state.post();
             }
         });
     for (DbEdit* e : {dbeVAD, dbeStNum})
@@ -277,6 +275,9 @@ void PartAIdentificationPage::build() {
                 m_state.post();
             }
         });
+    // The CT number is a column of the review's CTFR row, wherever that is kept.
+    connect(&m_state, &PartAState::ctfrRowChanged, this,
+            [this] { dbeCTNum->setDataSource(m_state.CtfrRow()); });
     QWidget* order[] = {dbeName,      dbeDBAName,  dbeVAD,       Button1,     dbeStNum,
                         dbeCTNum,     dbeAppl,     cboCountry,   rgOP,        cbxInterNHMC,
                         cbxInterHMC,  cbxInterHMS, cbxIntraNHMC, cbxIntraHMC, cbxIntraHMS,

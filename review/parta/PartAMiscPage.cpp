@@ -10,6 +10,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Table.h"
@@ -50,7 +51,6 @@ PartAMiscPage::PartAMiscPage(PartAState& state, QWidget* parent)
     build();
     const QString type = PartAState::revType();
     rgPlace->setVisible(type != QLatin1String("A"));
-    SetHelpContextTree(this, parta::HelpContextFor(parta::PartAPage::Misc, type));
 }
 
 void PartAMiscPage::opened() {
@@ -200,9 +200,11 @@ void PartAMiscPage::build() {
     grid->addWidget(fyLabel, 5, 2);
     grid->addWidget(dtFiscalYearEnd, 5, 3);
     grid->setRowStretch(6, 1);
-    QWidget* order[] = {cbSiNum,     dbeSILName, cbAsi1,    cbAsi2,     dbePerson1,
-                        dbeTitle1,   dbePerson2, dbeTitle2, cbFollowUp, rgPlace,
-                        cbxLocation, dbeTerr,    dpRevDate, dbeRevenue, dtFiscalYearEnd};
+    // The way the page reads: the people with their Territory and Gross
+    // Revenue (drawn under them), then the scope, the location and the dates.
+    QWidget* order[] = {cbSiNum,    dbeSILName, cbAsi1,      cbAsi2,    dbePerson1,
+                        dbeTitle1,  dbePerson2, dbeTitle2,   dbeTerr,   dbeRevenue,
+                        cbFollowUp, rgPlace,    cbxLocation, dpRevDate, dtFiscalYearEnd};
     for (size_t k = 1; k < std::size(order); ++k) setTabOrder(order[k - 1], order[k]);
 }
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlEvents.h"
 #include "platform/ui/DbCheckBox.h"
@@ -36,8 +37,6 @@ struct PartAPerformancePage::Tables {
 PartAPerformancePage::PartAPerformancePage(PartAState& state, QWidget* parent)
     : WindowPage("tsPerformance", parent), m_state(state) {
     build();
-    SetHelpContextTree(this,
-                       parta::HelpContextFor(parta::PartAPage::Performance, PartAState::revType()));
 }
 
 void PartAPerformancePage::shown() {

@@ -12,11 +12,11 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/parta/PartARules.h"
 #include "review/parta/PartAStore.h"
 
@@ -57,8 +57,10 @@ TfrmCarrClass::TfrmCarrClass(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     l->addWidget(ListBox1);
     btnOk = addOk(this, l, "btnOk");
     connect(btnOk, &QPushButton::clicked, this, [this] {
-        if (runOrShowError(this, [this] { btnOkClick(); }))
+        if (runOrShowError(this, [this] { btnOkClick(); })) {
+            m_stored = true;
             close();
+        }
     });
     Database& db = *AppDatabase;
     QSet<QString> held;
@@ -74,6 +76,15 @@ TfrmCarrClass::TfrmCarrClass(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     }
     resize(360, 420);
     CenterInWorkArea(this);
+}
+
+void TfrmCarrClass::closeEvent(QCloseEvent* event) {
+    if (isVisible() && !m_stored && !runOrShowError(this, [this] { btnOkClick(); })) {
+        event->ignore();
+        return;
+    }
+    m_stored = true;
+    TbaseForm::closeEvent(event);
 }
 
 void TfrmCarrClass::btnOkClick() {
@@ -102,8 +113,10 @@ TfrmSelCargo::TfrmSelCargo(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
     bbOk = addOk(this, l, "bbOk");
     // OK ends the picker's modal run, so that Part A shows the choice at once.
     connect(bbOk, &QPushButton::clicked, this, [this] {
-        if (runOrShowError(this, [this] { bbOkClick(); }))
+        if (runOrShowError(this, [this] { bbOkClick(); })) {
+            m_stored = true;
             setModalResult(mrOk);
+        }
     });
     resize(320, 560);
     CenterInWorkArea(this);
@@ -130,11 +143,19 @@ QStringList TfrmSelCargo::SelectedCaptions() const {
 }
 
 void TfrmSelCargo::showEvent(QShowEvent* event) {
+    m_stored = false;
     runOrShowError(this, [this] { LoadSelection(); });
     TbaseForm::showEvent(event);
 }
 
 void TfrmSelCargo::closeEvent(QCloseEvent* event) {
+    // A close other than OK's (the title bar's) keeps the choice, as OK does.
+    if (event->isAccepted() && isVisible() && !m_stored &&
+        !runOrShowError(this, [this] { bbOkClick(); })) {
+        event->ignore();
+        return;
+    }
+    m_stored = true;
     // Not deleted on close (Part A keeps it): closing only hides it and ends
     // its modal run.
     TbaseForm::closeEvent(event);

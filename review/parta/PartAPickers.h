@@ -9,10 +9,16 @@ class QTableWidget;
 // The modal pickers of Part A. Each writes its choice straight into the
 // review's child table.
 
+// A picker asks for no close button; where the window manager shows one
+// anyway, its close keeps the choice, as OK does (a failure to store keeps
+// the picker open, said why).
 class TfrmCarrClass : public TbaseForm {
     Q_OBJECT
 public:
     explicit TfrmCarrClass(QWidget* owner = nullptr);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void btnOkClick();
@@ -20,6 +26,7 @@ private:
     QListWidget* ListBox1;
     QPushButton* btnOk;
     QStringList m_codes;
+    bool m_stored = false;  // the choice was stored (by OK)
 };
 
 class TfrmSelCargo : public TbaseForm {
@@ -33,6 +40,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Keeps the choice, as OK does, also when closed by the title bar.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -40,6 +48,7 @@ private:
 
     QListWidget* LBCargo;
     QPushButton* bbOk;
+    bool m_stored = false;  // this showing's choice was stored (by OK)
 };
 
 class TfrmHMEdit : public TbaseForm {

@@ -3,6 +3,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TbasePartForm.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/DataSource.h"
@@ -18,6 +19,19 @@
 #include "review/parta/PartAStore.h"
 
 PartAState::PartAState(TbasePartForm* window) : QObject(window), m_window(window) {}
+
+DataSource* PartAState::CtfrRow() const {
+    if (m_ctfrRow)
+        return m_ctfrRow;
+    return dmRavloFrm ? dmRavloFrm->dsCtfr : nullptr;
+}
+
+void PartAState::UseCtfrRow(DataSource* source) {
+    if (m_ctfrRow == source)
+        return;
+    m_ctfrRow = source;
+    emit ctfrRowChanged();
+}
 
 void PartAState::Open() {
     TbasePartForm* window = m_window;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -65,6 +66,13 @@ public:
     // calculated TotalPower. vehiclesChanged() follows each open and post.
     Query* Vehicles = nullptr;
     DataSource* VehicleSource = nullptr;
+    // The review's CTFR row, whose CT number the Identification page shows
+    // and edits: the row of the part that keeps it (UseCtfrRow), else the
+    // data module's.
+    DataSource* CtfrRow() const;
+    // Another part keeps the CTFR row: the page follows source from now on
+    // (ctfrRowChanged).
+    void UseCtfrRow(DataSource* source);
     // The address window the Address page embeds (null until it is made and
     // after it is closed).
     TfrmReviewAddresses* Addresses = nullptr;
@@ -92,8 +100,11 @@ public:
 signals:
     // The vehicle data was opened or a vehicle row posted.
     void vehiclesChanged();
+    // The CTFR row is another part's from now on (CtfrRow).
+    void ctfrRowChanged();
 
 private:
     TbasePartForm* m_window;
+    QPointer<DataSource> m_ctfrRow;
     parta::Snapshot m_snapshot;
 };

@@ -6,6 +6,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -38,26 +39,47 @@ TfrmRevPartA::TfrmRevPartA(QWidget* owner)
     setWindowTitle(QStringLiteral("Part A"));
     pgcPartA = BuildReviewPages(this, nullptr, "pgcPartA", {});
     m_pages = new PageNavigator(pgcPartA, this);
-    // The pages are made in the order their controls join the focus chain;
-    // the embedded address window comes last.
-    auto* identification = new PartAIdentificationPage(*m_state, pgcPartA);
-    m_cargoPage = new PartACargoPage(*m_state, pgcPartA);
-    m_driverVehiclePage = new PartADriverVehiclePage(*m_state, pgcPartA);
-    m_performancePage = new PartAPerformancePage(*m_state, pgcPartA);
-    auto* misc = new PartAMiscPage(*m_state, pgcPartA);
-    auto* address = new PartAAddressPage(*m_state, pgcPartA);
-    m_pages->add(identification, QStringLiteral("Identification"));
-    m_pages->add(address, QStringLiteral("Address"));
-    m_pages->add(m_cargoPage, QStringLiteral("Cargo/HM"));
-    m_pages->add(m_driverVehiclePage, QStringLiteral("Driver/Vehicle"));
-    m_pages->add(m_performancePage, QStringLiteral("Performance"));
-    m_pages->add(misc, QStringLiteral("Misc"));
+    // The pages are made in the order their controls join the focus chain
+    // (the embedded address window comes last), then take their tabs.
+    PartAState& s = *m_state;
+    auto* identification = new PartAIdentificationPage(s, pgcPartA);
+    m_cargoPage = new PartACargoPage(s, pgcPartA);
+    m_driverVehiclePage = new PartADriverVehiclePage(s, pgcPartA);
+    m_performancePage = new PartAPerformancePage(s, pgcPartA);
+    auto* misc = new PartAMiscPage(s, pgcPartA);
+    auto* address = new PartAAddressPage(s, pgcPartA);
+    using parta::PartAPage;
+    const QString type = PartAState::revType();
+    const auto topic = [&type](PartAPage page) { return parta::HelpContextFor(page, type); };
+    const PageCommand pages[] = {
+        {nullptr,
+         QStringLiteral("Identification"),
+         {},
+         topic(PartAPage::Identification),
+         identification,
+         {}},
+        {nullptr, QStringLiteral("Address"), {}, parta::AddressHelpContextFor(type), address, {}},
+        {nullptr, QStringLiteral("Cargo/HM"), {}, topic(PartAPage::CargoHM), m_cargoPage, {}},
+        {nullptr,
+         QStringLiteral("Driver/Vehicle"),
+         {},
+         topic(PartAPage::DriverVehicle),
+         m_driverVehiclePage,
+         {}},
+        {nullptr,
+         QStringLiteral("Performance"),
+         {},
+         topic(PartAPage::Performance),
+         m_performancePage,
+         {}},
+        {nullptr, QStringLiteral("Misc"), {}, topic(PartAPage::Misc), misc, {}},
+    };
+    for (const PageCommand& row : pages) m_pages->add(row);
 
     runOrShowError(this, [this] { m_state->Vehicles->open(); });
     DefaultCountry();
     SetSectionCode(QStringLiteral("A"));
-    setProperty("HelpContext",
-                parta::HelpContextFor(parta::PartAPage::Identification, PartAState::revType()));
+    setProperty("HelpContext", parta::HelpContextFor(PartAPage::Identification, type));
     // The review window saves every part before any is shown when the opening
     // left something to write: that save must compare with the data as
     // opened, not with an empty snapshot.
@@ -72,10 +94,9 @@ TfrmRevPartA::~TfrmRevPartA() {
     if (AppDatabase)
         runOrShowError(nullptr, [] { AppDatabase->commitRetaining(); });
     // The pages let go of their pickers and the address window (whose close
-    // saves), then go while the state they share still lives.
-    m_pages->closing();
-    delete m_pages;  // the tab changes of the pages going are no navigation
-    delete pgcPartA;
+    // saves), then go while the state they share still lives; the tab
+    // changes of the pages going are no navigation.
+    m_pages->windowGoes();
 }
 
 void TfrmRevPartA::DefaultCountry() {
@@ -162,6 +183,11 @@ QObject* TfrmRevPartA::FindPartComponent(const QString& name) {
     return addresses ? addresses->FindPartComponent(name) : nullptr;
 }
 
+void TfrmRevPartA::UseSharedRow(const QString& table, DataSource* source) {
+    if (table.compare(QLatin1String("CTFR"), Qt::CaseInsensitive) == 0)
+        m_state->UseCtfrRow(source);
+}
+
 void TfrmRevPartA::LocateRecord(const QStringList& keyFields, const QVariantList& keyValues) {
     TbasePartForm::LocateRecord(keyFields, keyValues);
     if (m_state->Addresses)
@@ -169,11 +195,12 @@ void TfrmRevPartA::LocateRecord(const QStringList& keyFields, const QVariantList
 }
 
 void TfrmRevPartA::SaveData(bool reopen) {
-    if (Dataset* ct = dmRavloFrm->dsCtfr->dataset()) {
-        if (ct->isEditing()) {
-            ct->post();
-            AppDatabase->commitRetaining();
-        }
+    // The CT number typed here is written before Part A's checks read it,
+    // whichever part keeps the CTFR row.
+    DataSource* ctfr = m_state->CtfrRow();
+    if (Dataset* ct = ctfr ? ctfr->dataset() : nullptr; ct && ct->isEditing()) {
+        ct->post();
+        AppDatabase->commitRetaining();
     }
     LeaveActiveControl();
     Table& review = PartAState::review();

@@ -31,6 +31,8 @@ public:
     bool SaveAndValidate() override;
     bool SaveAndValidateQuietly() override;
     void SaveData(bool reopen) override;
+    // The CTFR part keeps the review's CTFR row: the CT number follows it.
+    void UseSharedRow(const QString& table, DataSource* source) override;
 
     // Today, as the date rules of the pages read it when they check a date
     // (tests move it): the state's Today.

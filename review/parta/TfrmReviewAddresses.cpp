@@ -18,6 +18,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TbaseForm.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/rules/FieldChecks.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/WindowPage.h"
 #include "review/parta/AddressStore.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/PartARules.h"

@@ -20,6 +20,7 @@
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/rules/FieldChecks.h"
 #include "app/rules/ReviewKeys.h"
 #include "app/rules/ReviewRules.h"
@@ -33,7 +34,6 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/FieldLink.h"
 #include "review/RatingStore.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/partb/PartBRules.h"
 #include "review/partb/PartBStore.h"
 

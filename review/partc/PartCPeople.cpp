@@ -5,9 +5,9 @@
 #include <QLineEdit>
 
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlEvents.h"
-#include "review/parta/PartAHelpers.h"
 
 PartCPeople::PartCPeople(QComboBox* person, QComboBox* contact, QObject* parent)
     : QObject(parent), m_person(person), m_contact(contact) {

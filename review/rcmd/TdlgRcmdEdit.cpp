@@ -12,6 +12,7 @@
 
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -19,7 +20,6 @@
 #include "platform/ui/DbComboBox.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbMemo.h"
-#include "review/parta/PartAHelpers.h"
 #include "review/partc/PartCShared.h"
 #include "review/rcmd/RcmdStore.h"
 

@@ -271,6 +271,8 @@ TfrmMdiReview::TfrmMdiReview(QWidget* owner, bool asMdiChild, bool useMaximized)
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setWidgetResizable(true);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The parts it holds fill it: it is no stop of Tab of its own.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     auto* contents = new QWidget;
     contents->setObjectName(QStringLiteral("ScrollBox1Contents"));
     auto* partsLayout = new QVBoxLayout(contents);
@@ -493,8 +495,6 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
 
 bool TfrmMdiReview::LoadReview(const QString& revKey) {
     ReviewClosing = false;
-    PartAIndex = -1;
-    CtfrIndex = -1;
     const bool missing = revKey.trimmed().isEmpty();
     bool exists = false;
     if (!missing) {
@@ -630,10 +630,6 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
         PartForms[i] = part;
         // Messages name what was typed by the part's tab caption.
         part->setProperty("PartCaption", name);
-        if (name == u"Part A")
-            PartAIndex = i;
-        else if (name == u"CTFR")
-            CtfrIndex = i;
         part->EmbedIn(host);
         part->hide();
         if (ReviewHooks::hasPartWindow(cls))
@@ -641,7 +637,7 @@ bool TfrmMdiReview::LoadReview(const QString& revKey) {
         progress.SetPosition(i + 1);
     }
     setUpdatesEnabled(true);
-    shareCtNumber();
+    shareRows();
 
     m_captionType = GetReviewTypeDescription(dmRavloFrm->dbRavloData(), revKey);
     showStoredCaption();  // the Window menu's entry follows
@@ -696,21 +692,18 @@ void TfrmMdiReview::abandonOpening() {
     CurrentRevKey.clear();
 }
 
-void TfrmMdiReview::shareCtNumber() {
-    // Part A's CT number edit and the CTFR part edit the same row.
-    if (PartAIndex < 0 || CtfrIndex < 0 || !PartForms.at(PartAIndex) || !PartForms.at(CtfrIndex))
-        return;
-    auto* edit = qobject_cast<QWidget*>(
-        PartForms.at(PartAIndex)->FindPartComponent(QStringLiteral("dbeCTNum")));
-    auto* query = qobject_cast<Dataset*>(
-        PartForms.at(CtfrIndex)->FindPartComponent(QStringLiteral("qyCTFR")));
-    FieldLink* link =
-        edit ? edit->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
-    if (!link || !query)
-        return;
-    auto* source = new DataSource(query, PartForms.at(CtfrIndex).data());
-    source->setObjectName(QStringLiteral("dsSharedCtNum"));
-    link->setDataSource(source);
+void TfrmMdiReview::shareRows() {
+    // A row two parts show (the CTFR row: the CTFR part's, Part A's CT
+    // number) is held by one dataset, the keeper's.
+    for (const QPointer<TbasePartForm>& keeper : std::as_const(PartForms)) {
+        if (!keeper)
+            continue;
+        const QHash<QString, DataSource*> rows = keeper->SharedRows();
+        for (auto row = rows.cbegin(); row != rows.cend(); ++row)
+            for (const QPointer<TbasePartForm>& part : std::as_const(PartForms))
+                if (part && part != keeper)
+                    part->UseSharedRow(row.key(), row.value());
+    }
 }
 
 void TfrmMdiReview::setCheckCaption(const QString& tabCaption) {

@@ -93,8 +93,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    int PartAIndex = -1;
-    int CtfrIndex = -1;
     // Set by "Change Review/Audit Type" for the duration of one change.
     bool TypeChangeRequested = false;
     // One entry per tab, in tab order.
@@ -146,7 +144,8 @@ private:
     void message(QMessageBox::Icon icon, const QString& text);
     void setCheckCaption(const QString& tabCaption);
     void showPart(int index);
-    void shareCtNumber();
+    // Hands each row a part keeps and others show to the other parts.
+    void shareRows();
     void refreshReviewRow();
     // Each part's status from the review's row as read, on its tab.
     void showTabIcons();

@@ -38,6 +38,7 @@
 #include "review/ReviewRegistration.h"
 #include "worksheets/WorksheetRegistration.h"
 #include "worksheets/accident/TdmACCWks.h"
+#include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
 
 namespace {
@@ -100,7 +101,8 @@ void TestClosingWrites::failedStoreCostsOnlyItself_data() {
         auto* ws = new TdlgHoursWorksheet2004(nullptr, true);
         ws->ConfirmSync = false;
         ws->SyncEnabled = false;
-        ws->Message = [](QMessageBox::Icon, const QString&, QMessageBox::StandardButtons b) {
+        ws->state().Message = [](QMessageBox::Icon, const QString&,
+                                 QMessageBox::StandardButtons b) {
             return b & QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::No;
         };
         ws->OpenWorksheet(CurrentRevKey);

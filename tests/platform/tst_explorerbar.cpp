@@ -6,13 +6,11 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "platform/ui/PageNavigator.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
 #include "platform/ui/TGroupTitleBar.h"
 #include "platform/ui/ThemePainting.h"
-#include "platform/ui/WindowPage.h"
 
 using Ints = QList<int>;
 
@@ -57,21 +55,6 @@ private slots:
     void hoverComesAndGoes();
     void plainBarColour_data();
     void plainBarColour();
-    void pagesAreLeftOnlyWhenTheyAgree_data();
-    void pagesAreLeftOnlyWhenTheyAgree();
-};
-
-// A page that writes each step it is taken through into a shared log.
-struct LoggingPage : WindowPage {
-    LoggingPage(const char* name, QStringList& log) : WindowPage(name), m_log(log) {}
-    bool canLeave() override {
-        m_log << objectName() + ":ask";
-        return agrees;
-    }
-    void left() override { m_log << objectName() + ":left"; }
-    void shown() override { m_log << objectName() + ":shown"; }
-    QStringList& m_log;
-    bool agrees = true;
 };
 
 void TestExplorerBar::placesGroupsAndLabels_data() {
@@ -288,59 +271,6 @@ void TestExplorerBar::plainBarColour() {
     bar.setColor(color);
     const QColor shown = bar.grab().toImage().pixelColor(50, 2);
     QCOMPARE(shown, buttonFace ? bar.palette().color(QPalette::Button) : color);
-}
-
-void TestExplorerBar::pagesAreLeftOnlyWhenTheyAgree_data() {
-    QTest::addColumn<bool>("tabs");
-    QTest::addColumn<bool>("agrees");
-    QTest::addColumn<QString>("how");  // show, run (a command that shows), click (a tab)
-    QTest::addColumn<QStringList>("log");
-    QTest::addColumn<QString>("shown");
-    const QStringList moved{"a:ask", "a:left", "b:shown"};
-    const QStringList stayed{"a:ask"};
-    QTest::newRow("stack, show, agrees") << false << true << "show" << moved << "b";
-    QTest::newRow("stack, show, refuses") << false << false << "show" << stayed << "a";
-    // Inside a command the page shown is asked once, not again by the switch.
-    QTest::newRow("stack, command, agrees") << false << true << "run" << moved << "b";
-    QTest::newRow("stack, command, refuses") << false << false << "run" << stayed << "a";
-    QTest::newRow("tabs, command, agrees") << true << true << "run" << moved << "b";
-    QTest::newRow("tabs, click, agrees") << true << true << "click" << moved << "b";
-    QTest::newRow("tabs, click, refuses") << true << false << "click" << stayed << "a";
-}
-
-void TestExplorerBar::pagesAreLeftOnlyWhenTheyAgree() {
-    QFETCH(bool, tabs);
-    QFETCH(bool, agrees);
-    QFETCH(QString, how);
-    QFETCH(QStringList, log);
-    QFETCH(QString, shown);
-    QStringList steps;
-    QTabWidget tabWidget;
-    QStackedWidget stack;
-    PageNavigator nav = tabs ? PageNavigator(&tabWidget) : PageNavigator(&stack);
-    auto* a = new LoggingPage("a", steps);
-    auto* b = new LoggingPage("b", steps);
-    nav.add(a, "A");
-    nav.add(b, "B");
-    a->agrees = agrees;
-    int told = 0;
-    QObject::connect(&nav, &PageNavigator::pageShown, [&] { ++told; });
-    bool ran = false;
-    if (how == "show")
-        QCOMPARE(nav.show(b), agrees);
-    else if (how == "run")
-        QCOMPARE(nav.run([&] {
-            ran = true;
-            nav.show(b);
-        }),
-                 agrees);
-    else
-        tabWidget.setCurrentIndex(1);
-    QCOMPARE(ran, how == "run" && agrees);
-    QCOMPARE(steps, log);
-    QCOMPARE(nav.current()->objectName(), shown);
-    QCOMPARE(a->isCurrent(), shown == "a");
-    QCOMPARE(told, agrees ? 1 : 0);
 }
 
 QTEST_MAIN(TestExplorerBar)

@@ -77,7 +77,7 @@ const QMap<QString, PrintedReport> kPrintedReports = {
     {"TrptSafetyFitnessRating", {kRated, "", ""}},
 };
 
-QString run(const QString& program, const QStringList& args) {
+QString runTool(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     p.waitForFinished(30000);
@@ -86,7 +86,7 @@ QString run(const QString& program, const QStringList& args) {
 
 // "<pages>: <size of page 1>, <size of page 2>, …" in points, from pdfinfo.
 QString pageSizes(const QString& pdf) {
-    const QString info = run("pdfinfo", {"-f", "1", "-l", "999", pdf});
+    const QString info = runTool("pdfinfo", {"-f", "1", "-l", "999", pdf});
     const QRegularExpression pages("^Pages:\\s+(\\d+)", QRegularExpression::MultilineOption);
     QStringList sizes;
     QRegularExpressionMatchIterator it =
@@ -101,7 +101,8 @@ QString pageSizes(const QString& pdf) {
 // every dark pixel.
 QRect inkOfFirstPage(const QString& pdf, const QString& folder) {
     const QString base = QDir(folder).filePath("ink");
-    run("pdftoppm", {"-png", "-gray", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, base});
+    runTool("pdftoppm",
+            {"-png", "-gray", "-r", "72", "-f", "1", "-l", "1", "-singlefile", pdf, base});
     const QImage image(base + ".png");
     QRect box;
     for (int y = 0; y < image.height(); ++y)
@@ -301,8 +302,8 @@ void TestPrintQueue::reportToQueue() {
     const QRect ink = inkOfFirstPage(job, m_s->folder());
     QVERIFY(!ink.isEmpty());
     if (queue == QLatin1String("margins")) {
-        run("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", job,
-                         Gallery::picturePath("printed_within_margins")});
+        runTool("pdftoppm", {"-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", job,
+                             Gallery::picturePath("printed_within_margins")});
         // Every mark within the printable area.
         const QRect area = QRect(0, 0, 612, 792) - kHardwareMargins.toMargins();
         QVERIFY2(area.contains(ink), qPrintable(QStringLiteral("ink %1,%2 %3x%4")

@@ -68,6 +68,9 @@ const QString kScr = QStringLiteral("S44X68ZZ000AA");
 const QString kInactivation = QStringLiteral("S44X67ZZ000AA");
 // A cargo tank facility review with every personnel list filled.
 const QString kCtfr = QStringLiteral("S44X64ZZ000AA");
+// A cargo tank facility review of type G, whose window offers Household Goods
+// (Ctrl+G).
+const QString kCtfrHhg = QStringLiteral("S44X65ZZ000AA");
 
 void showCommandTab(const QString& caption) {
     QVERIFY(frmMdiReview);
@@ -129,6 +132,8 @@ private slots:
     void questionKeys();
     void reviewKeys_data();
     void reviewKeys();
+    void embeddedListKeys_data();
+    void embeddedListKeys();
     void partTools_data();
     void partTools();
     void partBConvert_data();
@@ -749,6 +754,66 @@ void TestReviewCommands::reviewKeys() {
             WindowExits::closeAnswering(child, {QStringLiteral("TdlgConfirmSync.btnOk")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_shell->closeReview();
+}
+
+// A list embedded in a part window has commands of its own on keys the
+// review window's commands use too (Customize, Ctrl+G, against Household
+// Goods): pressed in the list, the key runs the list's command, the one of
+// the window the focus is in; pressed elsewhere in the review, the review's.
+void TestReviewCommands::embeddedListKeys_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("comesUp");  // see CommandWatch
+    const QStringList customize{"TdlgConfigureColumns: Configure Browse Window"};
+    QTest::newRow("CTFR Personnel, Ctrl+G in the list") << "tabPersonnel"
+                                                        << "brwRegistered" << customize;
+    QTest::newRow("CTFR Engineering, Ctrl+G in the list") << "tabEngineering"
+                                                          << "brwEngInfo" << customize;
+    QTest::newRow("CTFR Start, Ctrl+G outside a list")
+        << "tabStart" << QString()
+        << QStringList{"mdi TfrmHHGWorksheet: Household Goods Worksheet"};
+}
+
+void TestReviewCommands::embeddedListKeys() {
+    QFETCH(QString, page);
+    QFETCH(QString, list);
+    QFETCH(QStringList, comesUp);
+    // The Engineering page shows once an engineering analysis was conducted.
+    const QVariantMap key{{"K", kCtfrHhg}};
+    const QVariant analysis =
+        m_shell->db().value("select ENGANAL from CTFR where REVKEY = :K", key);
+    m_shell->db().execute("update CTFR set ENGANAL = '1' where REVKEY = :K", key);
+    const auto restore = qScopeGuard([&] {
+        m_shell->closeReview();
+        m_shell->db().execute("update CTFR set ENGANAL = :A where REVKEY = :K",
+                              QVariantMap{{"K", kCtfrHhg}, {"A", analysis}});
+        m_shell->db().commitRetaining();
+    });
+    TbasePartForm* part = openPart(kCtfrHhg, QStringLiteral("CTFR"), "TfrmCTFRData", page);
+    QVERIFY(part);
+    QWidget* focus = nullptr;
+    if (list.isEmpty()) {
+        NAMED(edit, QLineEdit, part, "dbeCTNum");
+        focus = edit;
+    } else {
+        NAMED(embedded, TbaseRavloBrowse, part, list);
+        QTRY_VERIFY(embedded->BrowseGrid->isVisible());
+        focus = embedded->BrowseGrid;
+    }
+    focus->setFocus();
+    QTRY_VERIFY(focus->hasFocus());
+    QStringList seen;
+    QList<QPointer<QWidget>> opened;
+    {
+        CommandWatch watch(m_shell->main().mdiArea());
+        seen = watch.press([&] { QTest::keyClick(focus, Qt::Key_G, Qt::ControlModifier); });
+        opened = watch.mdiChildren;
+    }
+    QCOMPARE(seen, comesUp);
+    for (const QPointer<QWidget>& child : opened)
+        if (child)
+            WindowExits::closeAnswering(child, {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 namespace {

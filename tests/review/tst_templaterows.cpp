@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
+#include "platform/ui/FieldLink.h"
 #include "review/ctfr/TfrmCTFRData.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "worksheets/drug/TdlgDrugWorksheet.h"
@@ -112,6 +113,7 @@ void TestTemplateRows::init() {
 
 void TestTemplateRows::cleanup() {
     closeWindow();
+    FieldLink::setErrorHandler({});
     if (m_other && m_other->isOpen())
         m_other->rollback();
     m_other.reset();
@@ -133,7 +135,8 @@ void TestTemplateRows::show(const QString& window) {
             CurrentRevKey = kTemplateCtfr;
             auto* w = new TfrmCTFRData(nullptr);
             m_w = w;
-            w->ShowError = [this](const QString& t) { m_errors << t; };
+            FieldLink::setErrorHandler(
+                [this](QWidget*, const RavloError& e) { m_errors << e.message(); });
             w->resize(1000, 700);
             w->show();
             w->OpenCTFR(kTemplateCtfr);

@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include "CommandWatch.h"
@@ -27,6 +28,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/TExplorerGroupLabel.h"
 #include "reports/framework/TbaseReport.h"
 #include "review/window/TfrmMdiReview.h"
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
@@ -72,6 +74,8 @@ private slots:
     void reportCommands();
     void recordDialogs_data();
     void recordDialogs();
+    void hoursDriversPageKeepsTheWorksheetInFront_data();
+    void hoursDriversPageKeepsTheWorksheetInFront();
 
 private:
     QWidget* open(const Sheet& sheet);
@@ -100,6 +104,49 @@ void TestWorksheetCommands::closeSheets() {
         if (s->widget() && s->widget()->inherits("TSyncForm"))
             WindowExits::closeAnswering(s->widget(), {QStringLiteral("TdlgConfirmSync.btnOk")});
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// With a driver loaded, All Drivers saves the driver first (a progress
+// window takes the front meanwhile) and shows its page: the worksheet stays
+// the window in front, with the keyboard, once the main window has the front
+// again, whether the key or the link chose the page.
+void TestWorksheetCommands::hoursDriversPageKeepsTheWorksheetInFront_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Ctrl+D") << true;
+    QTest::newRow("the All Drivers link") << false;
+}
+
+void TestWorksheetCommands::hoursDriversPageKeepsTheWorksheetInFront() {
+    QFETCH(bool, byKey);
+    auto* w = qobject_cast<TdlgHoursWorksheet2004*>(open(kHours));
+    QVERIFY(w);
+    QMdiArea* area = m_shell->main().mdiArea();
+    NAMED(drivers, QComboBox, w, "cbDrivers");
+    NAMED(pages, QStackedWidget, w, "PageControl1");
+    drivers->setCurrentIndex(0);
+    QVERIFY(w->state().DriverLoaded());
+    QApplication::setActiveWindow(&m_shell->main());
+    area->setActiveSubWindow(w->subWindow());
+    drivers->setFocus();
+    QTRY_VERIFY(drivers->hasFocus());
+    if (byKey) {
+        QTest::keyClick(drivers, Qt::Key_D, Qt::ControlModifier);
+    } else {
+        TExplorerGroupLabel* link = nullptr;
+        for (TExplorerGroupLabel* l : w->findChildren<TExplorerGroupLabel*>())
+            if (l->action() && l->action()->objectName() == QLatin1String("acDrivers"))
+                link = l;
+        QVERIFY(link);
+        QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
+    }
+    // The window manager gives the main window the front back.
+    QApplication::setActiveWindow(&m_shell->main());
+    QCoreApplication::processEvents();
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("tsDrivers"));
+    QVERIFY(area->activeSubWindow());
+    QCOMPARE(area->activeSubWindow()->widget(), static_cast<QWidget*>(w));
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY2(focus && w->isAncestorOf(focus), focus ? qPrintable(focus->objectName()) : "none");
 }
 
 QWidget* TestWorksheetCommands::open(const Sheet& sheet) {

@@ -233,13 +233,15 @@ void HoursCheckedPage::RestoreRows(int firstRow, int lastRow) {
 void HoursCheckedPage::showRows(int firstRow, int lastRow) {
     if (m_state.FalseLoaded)
         m_state.Hours->RecountViolations(*m_state.FalseHours);
-    for (int row = firstRow; row <= lastRow; ++row)
+    for (int row = firstRow; row <= lastRow; ++row) {
+        m_shownCodes[row] = RowCode(*m_state.Hours, row);
         for (int side = 0; side < 2; ++side) {
             const int i = HoursCounterIndex(RowCode(*m_state.Hours, row),
                                             side == 0 ? QLatin1Char('F') : QLatin1Char('S'));
             edSumV[row][side]->setText(QString::number(m_state.Hours->Discovered[size_t(i)]));
             edSumC[row][side]->setText(QString::number(m_state.Hours->Checked[size_t(i)]));
         }
+    }
 }
 
 void HoursCheckedPage::allFalseLogsClicked() {
@@ -268,6 +270,13 @@ bool HoursCheckedPage::readCountEdit(QLineEdit* edit, int counter) {
 bool HoursCheckedPage::StoreEdits() {
     if (!m_state.DriverLoaded())
         return true;
+    // A row whose counters changed since it was shown (the Start page's
+    // transports or day rule) shows another counter's figures: it shows its
+    // own again instead of writing those into it. What the user typed was
+    // stored when the page was left, before the Start page could change.
+    for (int row = 0; row < kCheckedRows; ++row)
+        if (RowCode(*m_state.Hours, row) != m_shownCodes[row])
+            showRows(row, row);
     for (int row = 0; row < kCheckedRows; ++row)
         for (int side = 0; side < 2; ++side) {
             const int i = HoursCounterIndex(RowCode(*m_state.Hours, row),

@@ -44,6 +44,8 @@ private:
     bool falseTip(QObject* watched, QEvent* event);
 
     // [row][0 Federal / 1 State], rows of falselogs::CheckedRow
+    // The counter code each row showed when it was filled.
+    QString m_shownCodes[falselogs::kCheckedRows];
     QLabel* edSumV[falselogs::kCheckedRows][2];
     QLineEdit* edSumC[falselogs::kCheckedRows][2];
     QToolButton* edDefault[falselogs::kCheckedRows][2][2];  // [row][side][0 period / 1 duty]

@@ -66,7 +66,7 @@ void HoursFalsePage::build() {
     BitBtn1 = new QPushButton(QStringLiteral("Delete All"), left);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] { deleteAllClicked(); });
-    dbgFalseDates = new QTableView(left);
+    dbgFalseDates = new hours::Grid(left);
     dbgFalseDates->setObjectName(QStringLiteral("dbgFalseDates"));
     FalseDates = new TFalseDatesModel(this);
     FalseDates->TypeChosen = [this](int row) { rowChanged(row); };

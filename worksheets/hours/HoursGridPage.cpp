@@ -99,7 +99,7 @@ void HoursGridPage::build() {
                        "arrow.  Backspace to cancel restart."),
         gbHoursOnDuty);
     restartNote->setWordWrap(true);
-    sgHours = new QTableView(gbHoursOnDuty);
+    sgHours = new hours::Grid(gbHoursOnDuty);
     sgHours->setObjectName(QStringLiteral("sgHours"));
     HoursModel = new THoursGridModel(m_state.Hours.get(), this);
     sgHours->setModel(HoursModel);
@@ -254,7 +254,16 @@ void HoursGridPage::build() {
     connect(dtpMissingRange, &QDateEdit::editingFinished, this, [this] { missingRangeChanged(); });
     hideRanges();
 
-    // Ctrl alone moves between the grid and the day's findings from anywhere on the page.
+    // Ctrl alone moves between the grid (or its cell's editor) and the day's
+    // findings from anywhere on the page.
+    new hours::CtrlAlone(this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == sgHours || sgHours->isAncestorOf(focus))
+            TrySetFocus(meHr[0]);
+        else
+            sgHours->setFocus();
+    });
+    // The findings' edits select their text as they take the focus.
     for (QGroupBox* g : {gbCurDayInfo, gbHoursViolations, gbDVIRViol})
         for (QWidget* w : g->findChildren<QWidget*>())
             if (w->focusPolicy() != Qt::NoFocus)
@@ -563,17 +572,6 @@ void HoursGridPage::fitColumns() {
 bool HoursGridPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == sgHours->viewport() && event->type() == QEvent::Resize)
         fitColumns();
-    // Ctrl alone toggles between the grid and the day's findings.
-    if (event->type() == QEvent::KeyPress && isCurrent()) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Control && key->modifiers() == Qt::ControlModifier) {
-            if (watched == sgHours)
-                TrySetFocus(meHr[0]);
-            else
-                sgHours->setFocus();
-            return true;
-        }
-    }
     if (watched != sgHours)
         hours::SelectAllOnFocus(watched, event);
     return HoursPage::eventFilter(watched, event);

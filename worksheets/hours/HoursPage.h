@@ -8,17 +8,13 @@
 // One page of the hours worksheet: it builds and owns its controls, handles
 // their signals and reads and changes the shared HoursState. The window's
 // PageNavigator drives it through WindowPage's steps (opened, shown,
-// canLeave, left, closing); the window never calls a page of its own kind.
+// chosen, canLeave, left, closing); the window never calls a page of its own
+// kind.
 class HoursPage : public WindowPage {
     Q_OBJECT
 public:
     HoursPage(HoursState& state, const char* name, QWidget* parent = nullptr)
         : WindowPage(name, parent), m_state(state) {}
-
-    // The user chose the page's command, the page shown having agreed to be
-    // left (it may be this page): the page readies itself before it is
-    // shown, or says no and the window stays where it is.
-    virtual bool chosen() { return true; }
 
 protected:
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,

@@ -22,6 +22,11 @@ HoursState::HoursState(QWidget* window, Database& db)
       FalseHours(std::make_unique<TFalseHours>()),
       m_window(window),
       m_db(db) {
+    Message = [window](QMessageBox::Icon icon, const QString& text,
+                       QMessageBox::StandardButtons buttons) {
+        QMessageBox box(icon, window->windowTitle(), text, buttons, window);
+        return QMessageBox::StandardButton(box.exec());
+    };
     RunAdjPeriod = [](TfrmAdjPeriod& dlg) { return dlg.exec() == QDialog::Accepted; };
     RunFalseDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
 }
@@ -30,11 +35,15 @@ HoursState::~HoursState() = default;
 
 QMessageBox::StandardButton HoursState::ask(QMessageBox::Icon icon, const QString& text,
                                             QMessageBox::StandardButtons buttons) const {
-    return Ask(icon, text, buttons);
+    return Message(icon, text, buttons);
 }
 
 bool HoursState::DriverLoaded() const {
     return !Hours->DrKey.isEmpty();
+}
+
+QString HoursState::DriverKey() const {
+    return Hours->DrKey;
 }
 
 QString HoursState::ReviewKey() const {
@@ -43,7 +52,7 @@ QString HoursState::ReviewKey() const {
 
 void HoursState::Open(const QString& revKey) {
     const QString folder = ProgramFolder::path();
-    Hours = std::make_unique<TDriverHours>(folder, Clock);
+    Hours = std::make_unique<TDriverHours>(folder, [this] { return Clock(); });
     FalseHours = std::make_unique<TFalseHours>(folder);
     RevKey = revKey;
     StartChanged = true;
@@ -57,12 +66,11 @@ void HoursState::LoadDriver(const QString& drKey, const QString& name) {
         FalseHours->Clear();
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        DrKey = drKey;
         HoursStore store(m_db);
-        const HoursLoadResult result = store.LoadDriverHours(*Hours, RevKey, DrKey, true);
+        const HoursLoadResult result = store.LoadDriverHours(*Hours, RevKey, drKey, true);
         if (result == HoursLoadResult::Ok) {
             try {
-                store.LoadFalseHours(*FalseHours, RevKey, DrKey);
+                store.LoadFalseHours(*FalseHours, RevKey, drKey);
                 FalseLoaded = true;
             } catch (const std::exception&) {
                 QApplication::restoreOverrideCursor();

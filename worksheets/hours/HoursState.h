@@ -21,7 +21,9 @@ class TfrmFalseDocDlg;
 // change it; loading a driver goes through here and is announced, so that
 // each page shows the new driver itself. What the window needs of a page
 // (edits to store before a save, the settings it writes) lives here too, so
-// that the window never calls a page.
+// that the window never calls a page. The worksheet's message boxes, its two
+// dialogs and its "today" run through the members here alone (tests replace
+// them).
 class HoursState : public QObject {
     Q_OBJECT
 public:
@@ -38,7 +40,6 @@ public:
     // The false logs were read for the loaded driver (they may fail alone).
     bool FalseLoaded = false;
     QString RevKey;
-    QString DrKey;
     // The loaded driver as the start page's list names him (for messages).
     QString DriverName;
     // A driver was chosen on the start page in this window.
@@ -49,12 +50,13 @@ public:
     float RoundStep = 0.25f;
     // The False page lists the days from today backwards.
     bool FalseDescending = false;
-    // "Today" of the driver models; read each time a model asks.
+    // "Today" of the driver models; read each time a model asks, so that one
+    // replaced after opening takes effect.
     HoursClock Clock = systemHoursClock();
-    // Asks the user: icon, text, buttons; the button pressed.
+    // Message boxes: icon, text, buttons; returns the button pressed.
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
                                               QMessageBox::StandardButtons)>
-        Ask;
+        Message;
     // Runs the period dialog; true for OK.
     std::function<bool(TfrmAdjPeriod&)> RunAdjPeriod;
     // Runs the document dialog; true for OK.
@@ -63,6 +65,8 @@ public:
     QMessageBox::StandardButton ask(QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons) const;
     bool DriverLoaded() const;
+    // The loaded driver's key (the hours' own); empty when none is loaded.
+    QString DriverKey() const;
     // The review the worksheet shows: the program's current one, else its own.
     QString ReviewKey() const;
 

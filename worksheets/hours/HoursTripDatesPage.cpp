@@ -1,16 +1,43 @@
 #include "worksheets/hours/HoursTripDatesPage.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
+#include "platform/io/RavloError.h"
 #include "platform/ui/DbGrid.h"
 #include "worksheets/hours/TDriverHours.h"
 
 HoursTripDatesPage::HoursTripDatesPage(HoursState& state, QWidget* parent)
     : HoursPage(state, "tsViolDates", parent) {
     build();
+    m_state.AddPendingEdits([this] { return StoreDates(); });
+}
+
+bool HoursTripDatesPage::canLeave() {
+    return StoreDates();
+}
+
+bool HoursTripDatesPage::StoreDates() {
+    // A cell still being edited gives its text to the row first.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && wwDBGrid1->viewport()->isAncestorOf(focus))
+        QMetaObject::invokeMethod(wwDBGrid1, "commitData", Q_ARG(QWidget*, focus));
+    if (!qyDQTripDates->isActive() || !qyDQTripDates->isEditing())
+        return true;
+    try {
+        qyDQTripDates->post();
+        m_state.database().commitRetaining();
+    } catch (const RavloError& e) {
+        ask(QMessageBox::Critical,
+            QStringLiteral("The trip date could not be stored; it is kept as typed.\r\n\r\n%1")
+                .arg(e.message()),
+            QMessageBox::Ok);
+        return false;
+    }
+    return true;
 }
 
 void HoursTripDatesPage::build() {
@@ -51,10 +78,8 @@ void HoursTripDatesPage::build() {
 
 void HoursTripDatesPage::shown() {
     this->setEnabled(m_state.DriverLoaded());
-    if (qyDQTripDates->isActive() && qyDQTripDates->isEditing()) {
-        qyDQTripDates->post();
-        m_state.database().commitRetaining();
-    }
+    if (!StoreDates())
+        return;
     qyDQTripDates->close();
     qyDQTripDates->setParam(QStringLiteral("REVKEY"), m_state.ReviewKey());
     qyDQTripDates->setParam(QStringLiteral("DRKEY"), m_state.Hours->DrKey);

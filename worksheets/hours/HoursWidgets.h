@@ -10,9 +10,12 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTableView>
+#include <functional>
 
 namespace hours {
 
@@ -76,21 +79,56 @@ inline void SelectAllOnFocus(QObject* watched, QEvent* event) {
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
 
-// Runs a piece of work with the window's input blocked and the hourglass up.
-class Busy {
+// A grid of the worksheet: one Tab (or Shift+Tab) leaves it for the next (or
+// previous) control of the window, from a cell as from the cell's editor
+// (which stores what was typed first); the arrows move between cells.
+class Grid : public QTableView {
 public:
-    explicit Busy(QWidget* window) : m_window(window), m_was(window->isEnabled()) {
-        m_window->setEnabled(false);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~Busy() {
-        QApplication::restoreOverrideCursor();
-        m_window->setEnabled(m_was);
-    }
+    explicit Grid(QWidget* parent = nullptr);
+
+protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+};
+
+// Ctrl pressed and let go with no other key between it runs toggle (the
+// hours page moves between its grid and the day's findings) while the focus
+// is inside page; Ctrl with another key (Ctrl+C) is that key's alone.
+class CtrlAlone : public QObject {
+public:
+    CtrlAlone(QWidget* page, std::function<void()> toggle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* m_window;
-    bool m_was;
+    QWidget* m_page;
+    std::function<void()> m_toggle;
+    bool m_alone = false;
+};
+
+// Runs a piece of work with the window's input waiting and the hourglass up:
+// what the user types or clicks on the window while the work runs (its
+// progress window lets events through) is dropped. The window stays
+// enabled: a disabled window gives up the keyboard, and an MDI child that is
+// disabled while a progress window has the front is passed over when the
+// main window has it again (another child came to the front). Once the work
+// is done, the window that had the front has it again, with the keyboard
+// where it was.
+class Busy : public QObject {
+public:
+    explicit Busy(QWidget* window);
+    ~Busy() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool inWindow(QObject* receiver) const;
+
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_active;  // the window in front before the work
+    QPointer<QWidget> m_focus;
+    bool m_wasInFront = false;
 };
 
 }  // namespace hours

@@ -15,6 +15,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/PageNavigator.h"
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/WindowPage.h"
@@ -33,8 +34,6 @@
 #include "worksheets/hours/HoursTripDatesPage.h"
 #include "worksheets/hours/HoursViolListPage.h"
 #include "worksheets/hours/TDriverHours.h"
-#include "worksheets/hours/TfrmAdjPeriod.h"
-#include "worksheets/hours/TfrmFalseDocDlg.h"
 
 using namespace falselogs;
 
@@ -58,12 +57,6 @@ const ReportCommand kReports[] = {
     {"acRptDVIRViolations", "DVIR Violations", "TrptHOSDVIRViolation"},
 };
 
-// The help context of each page, set on every control inside it.
-void setHelpContext(QWidget* w, int context) {
-    w->setProperty("HelpContext", context);
-    for (QWidget* child : w->findChildren<QWidget*>()) child->setProperty("HelpContext", context);
-}
-
 }  // namespace
 
 // ---- creation
@@ -78,22 +71,6 @@ TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, 
         database(), QStringLiteral("Select * from HOS_Violations\nwhere revkey = :revkey"), this);
     qySynchRules->setObjectName(QStringLiteral("qySynchRules"));
 
-    Message = [this](QMessageBox::Icon icon, const QString& text,
-                     QMessageBox::StandardButtons buttons) {
-        QMessageBox box(icon, windowTitle(), text, buttons, this);
-        return QMessageBox::StandardButton(box.exec());
-    };
-    RunAdjPeriod = [](TfrmAdjPeriod& dlg) { return dlg.exec() == QDialog::Accepted; };
-    RunFalseDocDlg = [](TfrmFalseDocDlg& dlg) { return dlg.exec() == QDialog::Accepted; };
-    // The state reads the window's answerers and clock when it uses them, so
-    // that one replaced after opening takes effect.
-    m_state->Ask = [this](QMessageBox::Icon icon, const QString& text,
-                          QMessageBox::StandardButtons buttons) {
-        return Message(icon, text, buttons);
-    };
-    m_state->RunAdjPeriod = [this](TfrmAdjPeriod& dlg) { return RunAdjPeriod(dlg); };
-    m_state->RunFalseDocDlg = [this](TfrmFalseDocDlg& dlg) { return RunFalseDocDlg(dlg); };
-    m_state->Clock = [this] { return Clock(); };
     ShowError = [this](const QString& text) {
         m_state->ask(QMessageBox::Critical, text, QMessageBox::Ok);
     };
@@ -102,25 +79,11 @@ TdlgHoursWorksheet2004::TdlgHoursWorksheet2004(QWidget* owner, bool asMdiChild, 
 }
 
 TdlgHoursWorksheet2004::~TdlgHoursWorksheet2004() {
+    // The pages go while the state they refer to is still there.
+    m_navigator->windowGoes();
     if (m_opened)
         StoreOnClosing(QStringLiteral("The hours worksheet's settings"),
                        [this] { writeSettings(); });
-    // The pages go while the state they refer to is still there.
-    delete PageControl1;
-}
-
-QAction* TdlgHoursWorksheet2004::addCommand(const char* name, const QString& caption,
-                                            const QKeySequence& key,
-                                            std::function<void()> handler) {
-    auto* a = new QAction(caption, this);
-    a->setObjectName(QLatin1String(name));
-    if (!key.isEmpty()) {
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    }
-    connect(a, &QAction::triggered, this, [this, handler] { m_navigator->run(handler); });
-    addAction(a);
-    return a;
 }
 
 void TdlgHoursWorksheet2004::buildWindow() {
@@ -141,10 +104,10 @@ void TdlgHoursWorksheet2004::buildWindow() {
     m_navigator = new PageNavigator(PageControl1, this);
     // The pages in the order they were always stacked; each shows a newly
     // loaded driver in this order too (they follow the state's signal in the
-    // order they were made).
+    // order they were made). A page no command leads to has no name.
     HoursState& s = *m_state;
     const auto key = [](const char* text) { return QKeySequence(QLatin1String(text)); };
-    m_pages = {
+    const PageCommand pages[] = {
         {"acStart", QStringLiteral("Start"), key("Ctrl+S"), 141, new HoursStartPage(s),
          QStringLiteral("   Start")},
         {"acHours", QStringLiteral("Hours"), key("Ctrl+H"), 139, new HoursGridPage(s),
@@ -169,30 +132,24 @@ void TdlgHoursWorksheet2004::buildWindow() {
          new HoursDriversPage(s, HoursDriversPage::WorksheetDrivers),
          QStringLiteral("   Worksheet Drivers")},
     };
-    QHash<QString, QAction*> commands;
-    for (const PageCommand& row : std::as_const(m_pages)) {
-        auto* page = static_cast<HoursPage*>(row.page);
-        m_navigator->add(page);
-        if (row.name)
-            commands.insert(
-                QLatin1String(row.name),
-                addCommand(row.name, row.caption, row.key, [this, page] { choosePage(page); }));
-    }
-    connect(m_navigator, &PageNavigator::pageShown, this,
-            [this](WindowPage* page) { pageShown(static_cast<HoursPage*>(page)); });
-    acExit = addCommand("acExit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape),
-                        [this] { close(); });
+    for (const PageCommand& row : pages) m_navigator->add(row);
+    connect(m_navigator, &PageNavigator::pageShown, this, [this](WindowPage* page) {
+        if (const PageCommand* row = m_navigator->rowOf(page))
+            SectionTitlePanel->setText(row->title);
+    });
+    acExit = m_navigator->addCommand("acExit", QStringLiteral("Exit"), QKeySequence(Qt::Key_Escape),
+                                     [this] { close(); });
     for (int i = 0; i < int(std::size(kReports)); ++i)
-        m_reportActions << addCommand(kReports[i].action, QLatin1String(kReports[i].caption), {},
-                                      [this, i] { runReport(i); });
+        m_reportActions << m_navigator->addCommand(kReports[i].action,
+                                                   QLatin1String(kReports[i].caption), {},
+                                                   [this, i] { runReport(i); });
 
-    auto group = [this, &commands](const char* name, const QString& title,
-                                   const QList<const char*>& pageCommands,
-                                   QList<QAction*> actions = {}) {
+    auto group = [this](const char* name, const QString& title,
+                        const QList<const char*>& pageCommands, QList<QAction*> actions = {}) {
         auto* g = new TExplorerGroup(ExplorerBar);
         g->setObjectName(QLatin1String(name));
         g->setTitle(title);
-        for (const char* command : pageCommands) actions << commands.value(QLatin1String(command));
+        for (const char* command : pageCommands) actions << m_navigator->command(command);
         wks::AddLinks(g, actions);
         return g;
     };
@@ -242,9 +199,9 @@ void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     m_state->Open(revKey);
     readSettings();
     // The first page shows; it is filled when it is chosen.
-    SectionTitlePanel->setText(m_pages.first().title);
+    SectionTitlePanel->setText(m_navigator->rows().first().title);
+    setProperty("HelpContext", 149);
     m_navigator->opened();
-    setHelpContexts();
     m_opened = true;
 }
 
@@ -267,11 +224,6 @@ void TdlgHoursWorksheet2004::writeSettings() {
                     m_state->FalseDescending ? QStringLiteral("D") : QStringLiteral("A"));
 }
 
-void TdlgHoursWorksheet2004::setHelpContexts() {
-    setProperty("HelpContext", 149);
-    for (const PageCommand& row : std::as_const(m_pages)) setHelpContext(row.page, row.helpContext);
-}
-
 void TdlgHoursWorksheet2004::updateReportCommands() {
     for (int i = 0; i < m_reportActions.size(); ++i)
         m_reportActions[i]->setEnabled(
@@ -287,18 +239,6 @@ void TdlgHoursWorksheet2004::updateTitle() {
 // ---- pages and commands
 // --------------------------------------------------------------------
 
-void TdlgHoursWorksheet2004::choosePage(HoursPage* page) {
-    // Inside the navigator's run: the page shown has agreed to be left.
-    if (page->chosen())
-        m_navigator->show(page);
-}
-
-void TdlgHoursWorksheet2004::pageShown(const HoursPage* page) {
-    for (const PageCommand& row : std::as_const(m_pages))
-        if (row.page == page)
-            SectionTitlePanel->setText(row.title);
-}
-
 bool TdlgHoursWorksheet2004::SaveAll() {
     return m_state->SaveAll();
 }
@@ -312,7 +252,7 @@ void TdlgHoursWorksheet2004::runReport(int index) {
         return;
     const bool onDuty = reportClass == QLatin1String("TrptHOSOnDutyViolations");
     if (onDuty)
-        OnDutyReportDriverKey = m_state->DrKey;
+        OnDutyReportDriverKey = m_state->DriverKey();
     // The key is the report's only while it runs, also when it fails.
     struct Clear {
         bool on;
@@ -335,7 +275,9 @@ bool TdlgHoursWorksheet2004::WorksheetCanClose() {
         return false;
     if (m_state->DriverLoaded() && !m_state->NumberCheckedWarning(false))
         return false;
-    return m_state->SaveDriver();
+    // What the pages hold typed (a trip date, a number checked) is stored
+    // with the driver, whichever page shows.
+    return m_state->SaveAll();
 }
 
 void TdlgHoursWorksheet2004::WorksheetClosing() {

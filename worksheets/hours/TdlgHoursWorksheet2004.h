@@ -3,32 +3,26 @@
 #include "worksheets/hours/OnDutyReportDriverKey.h"
 
 #include <QList>
-#include <QMessageBox>
-#include <functional>
 
-#include "platform/ui/PageNavigator.h"
-#include "worksheets/hours/HoursDays.h"
 #include "worksheets/sync/TSyncForm.h"
 
 class QAction;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class PageNavigator;
 class Query;
 class TExplorerBar;
-class TfrmAdjPeriod;
-class TfrmFalseDocDlg;
 class HoursState;
-class HoursPage;
 
 // "Hours of Service Worksheet": one hours driver of the review at a time, its
 // start questions and review periods, the hours grid with the day findings,
 // notes, driver lists and the hours reports. Each page is a class of its own
 // (HoursStartPage, HoursGridPage, ...) deriving HoursPage that owns its
-// controls; what they share is HoursState. The window keeps one table of
-// page commands, which a PageNavigator runs over the pages' steps, the
-// reports, opening and closing, and the synchronisation's counts; it never
-// calls a page of its own kind.
+// controls; what they share is HoursState. The window declares its pages as
+// one table of page commands, which its PageNavigator takes and runs over
+// the pages' steps; the window keeps the reports, opening and closing, and
+// the synchronisation's counts; it never calls a page of its own kind.
 class TdlgHoursWorksheet2004 : public TSyncForm {
     Q_OBJECT
 public:
@@ -40,20 +34,10 @@ public:
     // commits; false (with the failure shown) when a number is refused or
     // the driver could not be saved.
     bool SaveAll();
-    // What the pages share: the loaded driver's data, the review and choices.
+    // What the pages share: the loaded driver's data, the review and choices;
+    // the worksheet's message boxes, dialogs and "today" (tests replace them
+    // there).
     HoursState& state() { return *m_state; }
-
-    // Message boxes: icon, text, buttons; returns the button pressed (tests
-    // replace it).
-    std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString&,
-                                              QMessageBox::StandardButtons)>
-        Message;
-    // Runs the period dialog; true for OK (tests replace it).
-    std::function<bool(TfrmAdjPeriod&)> RunAdjPeriod;
-    // Runs the document dialog; true for OK (tests replace it).
-    std::function<bool(TfrmFalseDocDlg&)> RunFalseDocDlg;
-    // "Today" of the driver models, read each time they ask (tests pin it).
-    HoursClock Clock = systemHoursClock();
 
 protected:
     bool WorksheetCanClose() override;
@@ -64,18 +48,9 @@ protected:
 
 private:
     void buildWindow();
-    // A command of the explorer bar: it runs only once the page shown agrees
-    // to be left, so that no command fills, saves or prints past a page's
-    // refusal (the page has said why; the user stays on it).
-    QAction* addCommand(const char* name, const QString& caption, const QKeySequence& key,
-                        std::function<void()> handler);
-    // A page's command: the page readies itself, then shows.
-    void choosePage(HoursPage* page);
-    void pageShown(const HoursPage* page);
     void runReport(int index);
     void updateTitle();
     void updateReportCommands();
-    void setHelpContexts();
     // Reads the rounding and the False page's order into the state.
     void readSettings();
     void writeSettings();
@@ -85,10 +60,10 @@ private:
     TExplorerBar* ExplorerBar;
     QLabel* SectionTitlePanel;
     QStackedWidget* PageControl1;
+    // Every command of the explorer bar runs through it: only once the page
+    // shown agrees to be left, so that no command fills, saves or prints
+    // past a page's refusal (the page has said why; the user stays on it).
     PageNavigator* m_navigator;
-    // The pages in the order they are stacked: command, caption, key, help
-    // topic, page and title (a page no command leads to has no name).
-    QList<PageCommand> m_pages;
     QPushButton* btnClose;
     Query* qySynchRules;
     QAction* acExit;

@@ -10,12 +10,16 @@
 #include "ReviewSession.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/TdmRavloFrm.h"
+#include "app/dialogs/TdlgErrorMsg.h"
+#include "app/shell/TApplicationOptions.h"
 #include "platform/db/Query.h"
+#include "platform/services/GuardedApplication.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbRadioGroup.h"
+#include "platform/ui/FieldLink.h"
 #include "platform/ui/TThemedButton.h"
 #include "review/ctfr/CtfrRules.h"
 #include "review/ctfr/TfrmCTFRData.h"
@@ -33,8 +37,12 @@ private slots:
     void init() {
         m_s = std::make_unique<ReviewSession>();
         dmValidateReviews().ShowResults = false;
+        m_errors.clear();
+        FieldLink::setErrorHandler(
+            [this](QWidget*, const RavloError& e) { m_errors << e.message(); });
     }
     void cleanup() {
+        FieldLink::setErrorHandler({});
         delete m_w;
         CurrentRevKey.clear();
         m_s.reset();
@@ -45,6 +53,8 @@ private slots:
     void inspectionAndTankChoices();
     void questionsCappedAndBlanksHidden();
     void refusedPostKeepsEdit();
+    void databaseFailureIsAPlainMessage_data();
+    void databaseFailureIsAPlainMessage();
     void answersOnlyXYN_data();
     void answersOnlyXYN();
     void engineeringToggles();
@@ -62,7 +72,6 @@ private:
         delete m_w;
         CurrentRevKey = key;
         m_w = new TfrmCTFRData(nullptr);
-        m_w->ShowError = [this](const QString& t) { m_errors << t; };
         m_w->resize(1000, 700);
         m_w->show();
         m_w->OpenCTFR(key);
@@ -289,6 +298,70 @@ void TestCtfrWindow::refusedPostKeepsEdit() {
     QVERIFY(!ctfrRow->isEditing());
     QCOMPARE(db().value("select CT_NUM from CTFR where REVKEY = :R", {{"R", kF}}).toString(),
              QString("CT0099"));
+}
+
+// A handler of the window that meets a database failure (neither another
+// user's lock nor a lost connection) tells it in a plain message over the
+// window, as every part window does: it reaches neither the System Error box
+// nor the error log, and what was typed stays.
+void TestCtfrWindow::databaseFailureIsAPlainMessage_data() {
+    QTest::addColumn<QString>("table");   // the table whose writes the database refuses
+    QTest::addColumn<QString>("action");  // what the user does
+    QTest::newRow("a facility type taken back clears its activity") << "CTFRACT"
+                                                                    << "facility type";
+    QTest::newRow("Inspections part 2 stores the CTFR row first") << "CTFR"
+                                                                  << "inspections part 2";
+}
+
+void TestCtfrWindow::databaseFailureIsAPlainMessage() {
+    QFETCH(QString, table);
+    QFETCH(QString, action);
+    open(kF);
+    NAMED(ctfrRow, Query, m_w, "qyCTFR");
+    db().executeRaw("create exception E_REFUSED 'Refused by the database'");
+    db().commitRetaining();
+    db().executeRaw(QStringLiteral("create trigger T_REFUSE for %1 before update as begin "
+                                   "exception E_REFUSED; end")
+                        .arg(table));
+    db().commitRetaining();
+    const int logged = db().value("select count(*) from EXCEPTIONS").toInt();
+    // What escapes a handler goes where the program sends it.
+    TApplicationOptions options;
+    options.ExceptionHandling.ErrorLogDatabase = &db();
+    options.InstallCrashHook();
+    QStringList systemErrors, plain;
+    options.ShowDialog = [&](TdlgErrorMsg&) {
+        systemErrors << action;
+        return int(TdlgErrorMsg::Continue);
+    };
+    options.ShowPlainError = [&](const QString& text) { plain << text; };
+    const auto asTheProgram = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (...) {
+            GuardedApplication::reportCurrentException(false);
+        }
+    };
+
+    if (action == "facility type") {
+        NAMED(repair, DbRadioGroup, m_w, "rgType3");
+        asTheProgram([&] { choose(repair, "X"); });
+        QCOMPARE(ctfrRow->value("CTF_TYPE3").toString(), QString("X"));
+    } else {
+        NAMED(ctNumber, DbEdit, m_w, "dbeCTNum");
+        NAMED(part2Button, TThemedButton, m_w, "ThemedButton6");
+        Controls::typeInto(ctNumber, "CT0099");
+        showPage("tabInspections");
+        asTheProgram([&] { Controls::click(part2Button); });
+        QVERIFY(ctfrRow->isEditing());
+        QCOMPARE(ctfrRow->value("CT_NUM").toString(), QString("CT0099"));
+    }
+    GuardedApplication::setExceptionHandler({});
+    QCOMPARE(systemErrors, QStringList());
+    QCOMPARE(db().value("select count(*) from EXCEPTIONS").toInt(), logged);
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().contains("Refused by the database"), qPrintable(m_errors.first()));
+    QCOMPARE(plain, QStringList());
 }
 
 void TestCtfrWindow::answersOnlyXYN_data() {

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -96,6 +97,8 @@ private slots:
     void hmGridWithoutHmOperation();
     void pickersOpenFromTheKeyboard_data();
     void pickersOpenFromTheKeyboard();
+    void pickerClosedByItsTitleBarKeepsTheChoice_data();
+    void pickerClosedByItsTitleBarKeepsTheChoice();
     void driverTotals();
     void driverTotalAboveLimitRefused();
     void milesZeroForPreAuthority();
@@ -422,6 +425,55 @@ void TestPartAPages::pickersOpenFromTheKeyboard() {
                     key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(opened, picker.isEmpty() ? QStringList() : QStringList{picker});
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// A picker closed by its title bar (where the window manager shows a close
+// button though the picker asks for none) keeps the choice, as its OK does.
+void TestPartAPages::pickerClosedByItsTitleBarKeepsTheChoice_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("table");
+    QTest::newRow("Carrier Classifications") << "memClass"
+                                             << "PTACLASS";
+    QTest::newRow("Cargo") << "memCargo"
+                           << "PTACARGO";
+}
+
+void TestPartAPages::pickerClosedByItsTitleBarKeepsTheChoice() {
+    QFETCH(QString, list);
+    QFETCH(QString, table);
+    const QString countSql = QStringLiteral("select count(*) from %1 where REVKEY = :K").arg(table);
+    const int before = db().value(countSql, {{"K", kPagesCompliance}}).toInt();
+    TfrmRevPartA* w =
+        open(kPagesCompliance, list == u"memClass" ? "tsIdentification" : "tsCargoHM");
+    QVERIFY(w);
+    NAMED(memo, QPlainTextEdit, w, list);
+    const int linesBefore = memo->toPlainText().isEmpty() ? 0 : memo->blockCount();
+    bool closed = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, this, [&closed] {
+        QWidget* picker = QApplication::activeModalWidget();
+        if (closed || !picker || !picker->isVisible())
+            return;
+        auto* items = picker->findChild<QListWidget*>();
+        if (!items)
+            return;
+        // One more item chosen, then the title bar's close.
+        for (int i = 0; i < items->count(); ++i)
+            if (!items->item(i)->isSelected()) {
+                items->item(i)->setSelected(true);
+                break;
+            }
+        closed = true;
+        QTimer::singleShot(0, picker, [picker] { picker->close(); });
+    });
+    poll.start();
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    QVERIFY(closed);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(db().value(countSql, {{"K", kPagesCompliance}}).toInt(), before + 1);
+    QCOMPARE(memo->blockCount(), linesBefore + 1);
 }
 
 void TestPartAPages::driverTotals() {

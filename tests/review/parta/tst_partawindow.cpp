@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -50,6 +51,9 @@ private slots:
     void reportSignedAWeekAheadOfToday();
     void addressCountryChange();
     void investigatorCodeTheListLacks();
+    void miscTabOrderFollowsThePage();
+    void everyStopShowsTheFocus_data();
+    void everyStopShowsTheFocus();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -470,6 +474,83 @@ void TestPartAWindow::addressCountryChange() {
     QCOMPARE(addresses->value("KEY_ADDRESS").toInt(), 24001);
     QCOMPARE(state->isEnabled(), !states->isEmpty());
     QVERIFY(!colonia->isEnabled());
+}
+
+// Tab on the Misc page goes the way the page reads: down the people and
+// their Territory and Gross Revenue, then the scope, the location and the
+// dates.
+void TestPartAWindow::miscTabOrderFollowsThePage() {
+    TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
+    QVERIFY(showPage("tsMisc"));
+    const QStringList reading{"cbSiNum",     "dbeSILName", "cbAsi1",         "cbAsi2",
+                              "dbePerson1",  "dbeTitle1",  "dbePerson2",     "dbeTitle2",
+                              "dbeTerr",     "dbeRevenue", "cbFollowUp",     "rgPlace",
+                              "cbxLocation", "dpRevDate",  "dtFiscalYearEnd"};
+    // The stop a focused control stands for: itself or the named control
+    // holding it (a radio button's group, a date field's editor).
+    const auto stopOf = [&reading](QWidget* focus) {
+        for (QWidget* f = focus; f; f = f->parentWidget())
+            if (reading.contains(f->objectName()))
+                return f->objectName();
+        return focus ? focus->objectName() : QString();
+    };
+    QStringList expected;
+    for (const QString& name : reading) {
+        auto* c = w->findChild<QWidget*>(name);
+        QVERIFY2(c, qPrintable(name));
+        if (c->isVisible() && c->isEnabled())
+            expected << name;
+    }
+    QVERIFY(expected.size() >= 8);
+    auto* first = w->findChild<QWidget*>(expected.first());
+    first->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QStringList walked{stopOf(QApplication::focusWidget())};
+    while (walked.size() < expected.size()) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QString stop = stopOf(QApplication::focusWidget());
+        if (stop != walked.last())  // a date field's two editors are one stop
+            walked << stop;
+    }
+    QCOMPARE(walked, expected);
+}
+
+// The control with the keyboard shows it: the lists that open a picker, an
+// empty grid.
+void TestPartAWindow::everyStopShowsTheFocus_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("control");
+    QTest::newRow("Carrier Classification") << "tsIdentification"
+                                            << "memClass";
+    QTest::newRow("Selected Cargo Categories") << "tsCargoHM"
+                                               << "memCargo";
+    QTest::newRow("the empty vehicle grid") << "tsDriverVehicle"
+                                            << "gdVehicleData";
+}
+
+void TestPartAWindow::everyStopShowsTheFocus() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    db().execute("delete from VEHICLE_DATA where REVKEY = :K", {{"K", kCompliance}});
+    db().commitRetaining();
+    TfrmRevPartA* w = open(kCompliance);
+    QVERIFY(w);
+    QVERIFY(showPage(page));
+    NAMED(target, QWidget, w, control);
+    QVERIFY(target->isVisible() && target->isEnabled());
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(target->hasFocus());
+    const QImage focused = target->grab().toImage();
+    // The keyboard moves on to another control of the window.
+    QWidget* other = nullptr;
+    for (QLineEdit* e : w->findChildren<QLineEdit*>())
+        if (!other && e->isVisible() && e->isEnabled() && !target->isAncestorOf(e) && e != target)
+            other = e;
+    QVERIFY(other);
+    other->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(!target->hasFocus());
+    QVERIFY2(target->grab().toImage() != focused, "the control looks the same with the focus");
 }
 
 void TestPartAWindow::investigatorCodeTheListLacks() {

@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
 #include "review/ReviewHooks.h"
+#include "review/ctfr/CtfrRegistration.h"
+#include "review/parta/PartARegistration.h"
 #include "review/validation/TdmValidateReviews.h"
 #include "review/window/ReviewWindowRegistration.h"
 #include "review/window/TfrmMdiReview.h"
@@ -128,7 +131,9 @@ private slots:
     void statusCaption();
     void commandStates();
     void ctNumberIsShared();
+    void titleFollowsTheNameTypedInPartA();
     void shellHooks();
+    void everyTabStopShowsTheFocus();
     void reviewMadeAfterAnOpeningOpens();
 
 private:
@@ -624,33 +629,102 @@ void TestReviewWindow::commandStates() {
 }
 
 void TestReviewWindow::ctNumberIsShared() {
-    // Part A's CT number edit follows the CTFR part's query.
-    class CtfrPart : public TbasePartForm {
-    public:
-        explicit CtfrPart(QWidget* owner) : TbasePartForm(owner) {
-            auto* q = new Query(*AppDatabase, "select * from CTFR where REVKEY = :REVKEY", this);
-            q->setObjectName("qyCTFR");
-        }
-    };
-    ReviewHooks::registerPartWindow(
-        "TfrmCTFRData", [](QWidget* o) { return new CtfrPart(o); },
-        [](TbasePartForm* p, const ReviewHooks::ReviewContext& r) {
-            auto* q = p->findChild<Query*>("qyCTFR");
-            q->setParam("REVKEY", r.revKey);
-            q->open();
-        });
-    ReviewHooks::registerPartWindow("TfrmRevPartA", [](QWidget* o) {
-        auto* p = new TbasePartForm(o);
-        auto* e = new DbEdit(p);
-        e->setObjectName("dbeCTNum");
-        e->setDataSource(dmRavloFrm->dsCtfr);
-        e->setDataField("CT_NUM");
-        return p;
-    });
+    // Part A's CT number and the CTFR part's are one field of one row, the
+    // CTFR part's: what is typed in Part A shows in the CTFR part at once and
+    // is stored before Part A's own check reads it.
+    RegisterPartA();
+    RegisterCtfr();
+    dmValidateReviews().ShowResults = false;
     TfrmMdiReview* w = open(kCtfrF);
     QVERIFY(w);
-    NAMED(edit, DbEdit, w, "dbeCTNum");
-    QCOMPARE(edit->text(), QString("CT1004"));
+    w->resize(1200, 800);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    const auto ctNumberOf = [w](const char* part) -> DbEdit* {
+        for (TbasePartForm* form : w->findChildren<TbasePartForm*>())
+            if (form->property("PartCaption").toString() == QLatin1String(part))
+                return form->findChild<DbEdit*>(QStringLiteral("dbeCTNum"));
+        return nullptr;
+    };
+    DbEdit* inPartA = ctNumberOf("Part A");
+    DbEdit* inCtfr = ctNumberOf("CTFR");
+    QVERIFY(inPartA && inCtfr && inPartA != inCtfr);
+    QCOMPARE(inPartA->text(), QString("CT1004"));
+    QTRY_VERIFY(inPartA->isVisible());
+    Controls::typeInto(inPartA, "4242");
+    QVERIFY(Controls::tabAway(inPartA));
+    QCOMPARE(inCtfr->text(), QString("4242"));
+    w->action(QStringLiteral("acListMissingData"))->trigger();
+    QCOMPARE(m_s->dm()
+                 .dbRavloData()
+                 .value("select CT_NUM from CTFR where REVKEY = :R", {{"R", kCtfrF}})
+                 .toString(),
+             QString("4242"));
+    QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(" | ")));
+}
+
+// Tab walks the review window with Part A in front: each stop is a control
+// the user sees, and it shows that it has the keyboard (nothing out of sight
+// or unmarked after "Check Part A Data").
+// The review window's title is the review window's own: it follows the
+// names as Part A stores them, without Part A setting it.
+void TestReviewWindow::titleFollowsTheNameTypedInPartA() {
+    RegisterPartA();
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    DbEdit* dba = nullptr;
+    for (TbasePartForm* part : w->findChildren<TbasePartForm*>())
+        if (part->property("PartCaption").toString() == QLatin1String("Part A"))
+            dba = part->findChild<DbEdit*>(QStringLiteral("dbeDBAName"));
+    QVERIFY(dba);
+    QTRY_VERIFY(dba->isVisible());
+    Controls::typeInto(dba, "RENAMED HAULING");
+    QVERIFY(Controls::tabAway(dba));
+    QTRY_VERIFY2(w->windowTitle().contains("RENAMED HAULING"), qPrintable(w->windowTitle()));
+    QCOMPARE(m_s->dm()
+                 .dbRavloData()
+                 .value("select NAME_DBA from REVIEW where REVKEY = :R", {{"R", kCompliance}})
+                 .toString(),
+             QString("RENAMED HAULING"));
+}
+
+void TestReviewWindow::everyTabStopShowsTheFocus() {
+    RegisterPartA();
+    TfrmMdiReview* w = open(kCompliance);
+    QVERIFY(w);
+    w->resize(1200, 800);
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    NAMED(check, QPushButton, w, "bbMissing");
+    check->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(check->hasFocus());
+    QStringList faults;
+    QStringList walked;
+    for (int i = 0; i < 100; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* stop = QApplication::focusWidget();
+        QVERIFY(stop);
+        if (stop == check)
+            break;
+        const QString name = stop->objectName();
+        walked << name;
+        if (stop->visibleRegion().isEmpty())
+            faults << name + ": out of sight";
+        const QImage focused = stop->grab().toImage();
+        check->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(check->hasFocus());
+        if (stop->grab().toImage() == focused)
+            faults << name + ": no focus mark";
+        stop->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(stop->hasFocus());
+    }
+    QVERIFY2(walked.contains("dbeName"), qPrintable(walked.join(", ")));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
 }
 
 void TestReviewWindow::shellHooks() {

@@ -63,9 +63,9 @@ public:
         }
         ws = new TdlgHoursWorksheet2004(nullptr, true);
         // Today is pinned so that the fixture's March days stay in the last twelve months.
-        ws->Clock = [] { return kToday; };
-        ws->Message = [this](QMessageBox::Icon, const QString& text,
-                             QMessageBox::StandardButtons buttons) {
+        ws->state().Clock = [] { return kToday; };
+        ws->state().Message = [this](QMessageBox::Icon, const QString& text,
+                                     QMessageBox::StandardButtons buttons) {
             messages << text;
             if (!answers.isEmpty())
                 return answers.takeFirst();

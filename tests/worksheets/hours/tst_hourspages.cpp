@@ -20,6 +20,7 @@
 #include "Gallery.h"
 #include "HoursWorksheetFixture.h"
 #include "platform/db/Query.h"
+#include "platform/ui/DbGrid.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/TFalseDatesModel.h"
 #include "worksheets/hours/TFalseHours.h"
@@ -80,9 +81,13 @@ private slots:
     void formAndManner();
     void numberChecked();
     void checkedEditsStoredInOrder();
+    void transportsChangeLeavesTheOtherCountersAlone_data();
+    void transportsChangeLeavesTheOtherCountersAlone();
     void refusedNumberHoldsEveryCommand_data();
     void refusedNumberHoldsEveryCommand();
     void synchronisesHoursRules();
+    void typedTripDateIsKeptThroughEveryClose_data();
+    void typedTripDateIsKeptThroughEveryClose();
     void gallery();
 
 private:
@@ -238,7 +243,9 @@ void tst_HoursPages::falseDocuments() {
     // The dialog is answered by choosing a title and a time.
     QString title = QStringLiteral("Bill of Lading");
     QTime chosen(9, 30);
-    ws()->RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) { return chooseDocument(dlg, title, chosen); };
+    ws()->state().RunFalseDocDlg = [&](TfrmFalseDocDlg& dlg) {
+        return chooseDocument(dlg, title, chosen);
+    };
     addDoc->click();
     addDoc->click();  // the same title and time again: added once
     TDHFalseRec* r =
@@ -424,6 +431,106 @@ void tst_HoursPages::numberChecked() {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(checked(crFalse, true), &leave);
     QVERIFY(!falseInfo->isVisibleTo(ws()));
+}
+
+// The Number Checked page shows the counters of the driver's transports.
+// Once "Driver Transports" (or the 7/8 day rule) changes on the Start page,
+// the figures it showed belong to other counters: a save (each report saves
+// first) writes none of them into the counters of the new transports, and
+// the page shows those counters when it is shown again.
+void tst_HoursPages::transportsChangeLeavesTheOtherCountersAlone_data() {
+    QTest::addColumn<QString>("button");  // what the user changes on the Start page
+    QTest::addColumn<QString>("code");    // a counter the change brings in
+    // ADAMS carries property on the 7 day rule: 11, 14 and 70 hours.
+    QTest::newRow("property to passenger") << "rgPropertyPassenger_1"
+                                           << "10";
+    QTest::newRow("7 to 8 day rule") << "cbx7DaysPerWeek"
+                                     << "60";
+}
+
+void tst_HoursPages::transportsChangeLeavesTheOtherCountersAlone() {
+    QFETCH(QString, button);
+    QFETCH(QString, code);
+    if (!openAdams() || !checkedNamed())
+        return;
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    NAMED(acStart, QAction, ws(), "acStart");
+    NAMED(change, QAbstractButton, ws(), button);
+    TDriverHours& h = m_f.hours();
+    const size_t fed = size_t(HoursCounterIndex(code, 'F'));
+    const size_t state = size_t(HoursCounterIndex(code, 'S'));
+    acNumChecked->trigger();
+    QCOMPARE(checked(crDriving, true)->text(), QStringLiteral("10"));
+    acStart->trigger();
+    const quint16 fedBefore = h.Checked[fed], stateBefore = h.Checked[state];
+    change->click();  // answered OK
+    QVERIFY(ws()->SaveAll());
+    QCOMPARE(h.Checked[fed], fedBefore);
+    QCOMPARE(h.Checked[state], stateBefore);
+    // Shown again, the page shows the counters of the new transports.
+    acNumChecked->trigger();
+    const int row = code == "10" ? crDriving : crCumulative;
+    QCOMPARE(checked(row, true)->text(), QString::number(h.Checked[fed]));
+    QCOMPARE(checked(row, false)->text(), QString::number(h.Checked[state]));
+}
+
+// A trip date typed on the "DQ Violation Dates" page is stored however the
+// worksheet closes, also when another page shows by then.
+void tst_HoursPages::typedTripDateIsKeptThroughEveryClose_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its Close button") << "button";
+    QTest::newRow("its Exit command") << "Exit";
+    QTest::newRow("the title bar's close") << "title bar";
+    // Esc in the grid takes back the row's edit, as in every grid.
+    QTest::newRow("Esc on another page") << "Esc";
+}
+
+void tst_HoursPages::typedTripDateIsKeptThroughEveryClose() {
+    QFETCH(QString, how);
+    // A driver qualification finding of ADAMS with no trip date yet.
+    db().execute(
+        "insert into DQWORKSHEET_ANSWERS (REVKEY, DRKEY, KEYQUESTION, ANSWER) values (:R, "
+        "'00001', '004', '02')",
+        {{"R", m_f.kRev}});
+    db().commitRetaining();
+    if (!openAdams())
+        return;
+    QApplication::setActiveWindow(ws()->window());
+    QVERIFY(QTest::qWaitForWindowActive(ws()->window()));
+    NAMED(datesPage, QAction, ws(), "acDQViolDates");
+    datesPage->trigger();
+    NAMED(grid, DbGrid, ws(), "wwDBGrid1");
+    QTRY_COMPARE(grid->model()->rowCount(), 1);
+    const int column = grid->datasetModel()->columnOf(QStringLiteral("TRIPDATE"));
+    QVERIFY(column >= 0);
+    HoursWorksheetFixture::clickCell(grid, 0, column);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && grid->isAncestorOf(editor));
+    QTest::keyClicks(editor, QStringLiteral("03/15/2026"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    if (how == "Esc")
+        Controls::trigger(ws(), "acHours", __FILE__, __LINE__);
+    const QPointer<TdlgHoursWorksheet2004> w = ws();
+    if (how == "button") {
+        NAMED(close, QPushButton, w.data(), "btnClose");
+        close->click();
+    } else if (how == "Esc") {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus && w->isAncestorOf(focus));
+        QTest::keyClick(focus, Qt::Key_Escape);
+    } else if (how == "Exit") {
+        Controls::trigger(w.data(), "acExit", __FILE__, __LINE__);
+    } else {
+        w->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY2(!w || !w->isVisible(), qPrintable(m_f.messages.join(" | ")));
+    QCOMPARE(db().value("select TRIPDATE from DQWORKSHEET_ANSWERS where REVKEY = :R and DRKEY = "
+                        "'00001' and KEYQUESTION = '004'",
+                        {{"R", m_f.kRev}})
+                 .toDate(),
+             QDate(2026, 3, 15));
 }
 
 void tst_HoursPages::checkedEditsStoredInOrder() {

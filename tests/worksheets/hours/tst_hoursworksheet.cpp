@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -57,6 +58,11 @@ private slots:
     void settingsAndReports();
     void clockReadWhenUsed();
     void gallery();
+    void keysRunOneCommandWhereTheyArePressed_data();
+    void keysRunOneCommandWhereTheyArePressed();
+    void ctrlAloneMovesBetweenGridAndFindings();
+    void oneTabLeavesAGrid_data();
+    void oneTabLeavesAGrid();
 
 private:
     Database& db() { return m_f.db(); }
@@ -227,9 +233,9 @@ void tst_HoursWorksheet::refusedDutyTypedInTheGrid() {
     // The box is recorded with whether the grid's editor was still open
     // under it; the hook outlives the test, up to the window's close.
     auto editorOpenUnderBox = std::make_shared<bool>(false);
-    m_ws->Message = [this, editorOpenUnderBox, view = QPointer<QTableView>(grid)](
-                        QMessageBox::Icon, const QString& text,
-                        QMessageBox::StandardButtons buttons) {
+    m_ws->state().Message = [this, editorOpenUnderBox, view = QPointer<QTableView>(grid)](
+                                QMessageBox::Icon, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
         m_messages << text;
         const auto* editor = view ? view->findChild<QLineEdit*>(QStringLiteral("edDuty")) : nullptr;
         *editorOpenUnderBox = *editorOpenUnderBox || (editor && editor->isVisible());
@@ -464,7 +470,7 @@ void tst_HoursWorksheet::periodsAskBeforeDropping() {
     QListWidgetItem* march = periods->findItems("03/02/26 - 03/06/26", Qt::MatchExactly).value(0);
     QVERIFY(march);
     // Adjusting to 3-5 March drops 2 and 6 March: asked first, Cancel keeps them.
-    m_ws->RunAdjPeriod = [](TfrmAdjPeriod& dlg) {
+    m_ws->state().RunAdjPeriod = [](TfrmAdjPeriod& dlg) {
         dlg.SetFrom(QDate(2026, 3, 3));
         dlg.SetTo(QDate(2026, 3, 5));
         return true;
@@ -528,10 +534,165 @@ void tst_HoursWorksheet::settingsAndReports() {
 void tst_HoursWorksheet::clockReadWhenUsed() {
     open();
     const QDate later(2026, 12, 15);
-    m_ws->Clock = [later] { return later; };
+    m_ws->state().Clock = [later] { return later; };
     QCOMPARE(m_f.hours().Today(), later);
     chooseDriver("ADAMS, LEE");
     QCOMPARE(m_f.hours().Today(), later);
+}
+
+// One rule for every key of the worksheet: a text field or a grid's cell
+// editor keeps cut, copy, paste and undo (Ctrl+C copies there); every other
+// key a command claims runs the command, from every control (Ctrl+C: Number
+// Checked; Ctrl+D: All Drivers, which a text field would take to delete a
+// character). Ctrl alone still moves between the hours grid and the day's
+// findings.
+void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed_data() {
+    QTest::addColumn<QString>("page");     // the command showing the page
+    QTest::addColumn<QString>("control");  // where the key is pressed
+    QTest::addColumn<int>("key");          // with Ctrl
+    QTest::addColumn<QString>("after");    // the page shown afterwards
+    QTest::addColumn<bool>("copies");
+    const QList<std::pair<const char*, const char*>> places{
+        {"Days in violation", "meFMViolDays"},
+        {"the day's driving time", "meHr1"},
+        {"a cell editor of the hours grid", "edDuty"},
+        {"the hours grid", "sgHours"},
+        {"a button", "cbxFMSignature"}};
+    for (const auto& [place, control] : places) {
+        const QString page = QString::fromLatin1(control).startsWith("cbxFM") ||
+                                     QString::fromLatin1(control).startsWith("meFM")
+                                 ? "acFormManner"
+                                 : "acHours";
+        const bool text = QString::fromLatin1(control) != "sgHours" &&
+                          QString::fromLatin1(control) != "cbxFMSignature";
+        const QString own = page == "acHours" ? "tsHours" : "tsFormManner";
+        QTest::addRow("Ctrl+C in %s", place)
+            << page << control << int(Qt::Key_C) << (text ? own : "tsNumChecked") << text;
+        QTest::addRow("Ctrl+D in %s", place)
+            << page << control << int(Qt::Key_D) << "tsDrivers" << false;
+    }
+}
+
+void tst_HoursWorksheet::keysRunOneCommandWhereTheyArePressed() {
+    QFETCH(QString, page);
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    QFETCH(bool, copies);
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    NAMED(pages, QStackedWidget, m_ws, "PageControl1");
+    Controls::trigger(m_ws, page, __FILE__, __LINE__);
+    QPointer<QWidget> target;
+    if (page == "acHours") {
+        NAMED(grid, QTableView, m_ws, "sgHours");
+        HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 2), THoursGridModel::colDuty);
+    } else {
+        // A form and manner finding opens the days in violation.
+        NAMED(signature, QCheckBox, m_ws, "cbxFMSignature");
+        if (!signature->isChecked())
+            signature->click();
+    }
+    if (control == "edDuty") {
+        NAMED(grid, QTableView, m_ws, "sgHours");
+        QTest::keyClick(grid, Qt::Key_F2);
+        target = grid->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+    } else {
+        target = m_ws->findChild<QWidget*>(control);
+    }
+    QVERIFY2(target && target->isVisible() && target->isEnabled(), qPrintable(control));
+    target->setFocus();
+    QTRY_VERIFY(target->hasFocus());
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->setText(QStringLiteral("12"));
+        edit->selectAll();
+    }
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    // As a user presses it: Ctrl goes down first, then the key.
+    QTest::keyClick(target, Qt::Key(key), Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(pages->currentWidget()->objectName(), after);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copies ? QString("12") : QString("before"));
+    if (copies)
+        QVERIFY2(target && target->hasFocus(),
+                 qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                                        : QString("none")));
+}
+
+void tst_HoursWorksheet::ctrlAloneMovesBetweenGridAndFindings() {
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    Controls::trigger(m_ws, "acHours", __FILE__, __LINE__);
+    NAMED(grid, QTableView, m_ws, "sgHours");
+    NAMED(meHr1, QLineEdit, m_ws, "meHr1");
+    HoursWorksheetFixture::clickCell(grid, rowOf(2026, 3, 2), THoursGridModel::colDuty);
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    const auto ctrlAlone = [] {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyPress(focus, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyRelease(focus, Qt::Key_Control);
+    };
+    ctrlAlone();
+    QTRY_VERIFY(meHr1->hasFocus());
+    ctrlAlone();
+    QTRY_VERIFY(grid->hasFocus());
+}
+
+// One Tab (or Shift+Tab) leaves a grid of the worksheet, from a cell and
+// from a cell's editor (storing what was typed); the arrows move inside it.
+void tst_HoursWorksheet::oneTabLeavesAGrid_data() {
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("hours grid, Tab") << "acHours"
+                                     << "sgHours" << false << false;
+    QTest::newRow("hours grid, Shift+Tab") << "acHours"
+                                           << "sgHours" << false << true;
+    QTest::newRow("hours grid's editor, Tab") << "acHours"
+                                              << "sgHours" << true << false;
+    QTest::newRow("false dates, Tab") << "acFalse"
+                                      << "dbgFalseDates" << false << false;
+}
+
+void tst_HoursWorksheet::oneTabLeavesAGrid() {
+    QFETCH(QString, page);
+    QFETCH(QString, grid);
+    QFETCH(bool, editing);
+    QFETCH(bool, backwards);
+    open();
+    chooseDriver("ADAMS, LEE");
+    QApplication::setActiveWindow(m_ws->window());
+    QVERIFY(QTest::qWaitForWindowActive(m_ws->window()));
+    Controls::trigger(m_ws, page, __FILE__, __LINE__);
+    NAMED(view, QTableView, m_ws, grid);
+    const int row = page == "acHours" ? rowOf(2026, 3, 2) : 0;
+    HoursWorksheetFixture::clickCell(view, row, page == "acHours" ? THoursGridModel::colDuty : 0);
+    view->setFocus();
+    QTRY_VERIFY(view->hasFocus());
+    // The arrows move inside the grid.
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().row(), row + 1);
+    QWidget* from = view;
+    if (editing) {
+        QTest::keyClick(view, Qt::Key_F2);
+        from = view->findChild<QLineEdit*>(QStringLiteral("edDuty"));
+        QVERIFY(from && from->hasFocus());
+        Controls::typeInto(from, QStringLiteral("7"));
+    }
+    QTest::keyClick(from, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QVERIFY2(focus != view && !view->isAncestorOf(focus), qPrintable(focus->objectName()));
+    if (editing)
+        QCOMPARE(
+            view->model()->index(row + 1, THoursGridModel::colDuty).data().toString().trimmed(),
+            QStringLiteral("7.00"));
 }
 
 void tst_HoursWorksheet::gallery() {
@@ -540,8 +701,10 @@ void tst_HoursWorksheet::gallery() {
     Gallery::row("TdlgHoursWorksheet2004", "Hours of Service Worksheet - [ADAMS, LEE]",
                  [this]() -> QWidget* {
                      open();
-                     m_ws->Message = [](QMessageBox::Icon, const QString&,
-                                        QMessageBox::StandardButtons) { return QMessageBox::No; };
+                     m_ws->state().Message = [](QMessageBox::Icon, const QString&,
+                                                QMessageBox::StandardButtons) {
+                         return QMessageBox::No;
+                     };
                      chooseDriver("ADAMS, LEE");
                      m_ws->findChild<QAction*>("acHours")->trigger();
                      HoursWorksheetFixture::clickCell(m_ws->findChild<QTableView*>("sgHours"),
