@@ -15,8 +15,19 @@
 #include "platform/ui/DbGrid.h"
 
 TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
-    : QDialog(owner), m_ds(grid->datasetModel()->dataset()) {
+    : QDialog(owner), m_ds(grid->datasetModel()->dataset()), m_grid(grid) {
     build(FieldsOf(*grid), fieldName);
+    // The field is chosen already (the list's order): what the user types
+    // first is the value.
+    edValue->setFocus();
+}
+
+void TdlgLocate::done(int result) {
+    // The list the dialog searched has the focus again when the window it
+    // sits in comes back to the front.
+    if (m_grid)
+        m_grid->setFocus(Qt::OtherFocusReason);
+    QDialog::done(result);
 }
 
 QString TdlgLocate::TitleOnOneLine(const QString& title) {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 class Dataset;
 class DbGrid;
@@ -12,7 +13,9 @@ class QLineEdit;
 class QPushButton;
 
 // Finds a row of a list by the start of a field's text, without regard to
-// case. Made with new: it frees itself when it closes.
+// case. Made with new: it frees itself when it closes. It opens on the value
+// to find, and gives the focus back to the list when it closes, so that the
+// keys act on the row found.
 class TdlgLocate : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public:
     // "Find Next" is the default button (Enter searches on from the row found).
     void UseFindNext();
 
+    void done(int result) override;
+
 private:
     // Moves to the first (or, with fromNext, the next after the current) row
     // whose field text starts with value; false and no move when none does.
@@ -44,4 +49,5 @@ private:
     void build(const QList<QPair<QString, QString>>& fields, const QString& fieldName);
     void search(bool fromNext);
     Dataset* m_ds;
+    QPointer<DbGrid> m_grid;
 };

@@ -83,6 +83,7 @@ TdlgErrorMsg::TdlgErrorMsg(QWidget* parent) : QDialog(parent) {
     m_mCallStack->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_mComments = new QPlainTextEdit(m_pages);
     m_mComments->setObjectName(QStringLiteral("mComments"));
+    m_mComments->setTabChangesFocus(true);
     m_pages->addTab(m_mDetails, QStringLiteral("Error Message"));
     m_pages->addTab(m_tvDetails, QStringLiteral("System Details"));
     m_pages->addTab(m_tvUsageLog, QStringLiteral("Usage Log"));

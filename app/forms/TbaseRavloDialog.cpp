@@ -98,7 +98,10 @@ void TbaseRavloDialog::PrepareRecord(Dataset* dataSet, int mode, QObject* dataMo
         setWindowTitle(QStringLiteral("View ") + caption + QStringLiteral(" record"));
     } else if (mode == dmEdit) {
         dataSet->edit();
-        setWindowTitle(QStringLiteral("Edit ") + caption + QStringLiteral(" record"));
+        // A caption that says already what the dialog edits ("Edit name and
+        // address of Field Administrator") is the title as it stands.
+        if (!caption.startsWith(QLatin1String("Edit ")))
+            setWindowTitle(QStringLiteral("Edit ") + caption + QStringLiteral(" record"));
     } else if (mode == dmAdd) {
         dataSet->append();
         acAdd->setVisible(true);

@@ -30,6 +30,7 @@ TdlgQuickEmail::TdlgQuickEmail(QWidget* parent) : QDialog(parent) {
 
     m_memo = new QPlainTextEdit(this);
     m_memo->setObjectName(QStringLiteral("Memo"));
+    m_memo->setTabChangesFocus(true);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     m_acSend = new QAction(QStringLiteral("&Send"), this);

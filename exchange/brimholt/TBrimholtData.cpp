@@ -927,9 +927,15 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const auto find = [&dir](const char* file) {
         return FindFileAnyCase(dir.path(), QLatin1String(file));
     };
+    // A file the extract lacks, or one that could not be read, is named.
+    const auto missing = [this, &name](const QString& file) {
+        LoadError = QStringLiteral("The extract %1 has no file \"%2\".").arg(name, file);
+    };
     const QString cencr1 = find("cencr1.dat");
-    if (cencr1.isEmpty())
+    if (cencr1.isEmpty()) {
+        missing(QStringLiteral("cencr1.dat"));
         return 2;
+    }
     Name = name;
 
     // Every file of the extract is read at once (the complaint files only
@@ -976,8 +982,11 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     const auto read = [&](const std::unique_ptr<FileRead>& file, ExtractFile& out, int failure) {
         if (!file)
             return 0;
-        if (file->finish(out) != 0)
+        if (file->finish(out) != 0) {
+            LoadError = QStringLiteral("The file \"%1\" of %2 could not be read.")
+                            .arg(QFileInfo(file->path()).fileName(), name);
             return failure;
+        }
         if (const QString why = notTextReason(out); !why.isEmpty()) {
             LoadError = QStringLiteral("The Brimholt file \"%1\" of %2 is no text extract: %3.")
                             .arg(QFileInfo(file->path()).fileName(), name, why);
@@ -1092,8 +1101,10 @@ int TBrimholtData::LoadFromFolder(const QString& folder, const QString& name) {
     for (const Child& child : children)
         if (child.read)
             handRows(child.grouped, m_census, child.list);
-    if (!complaintRead)
+    if (!complaintRead) {
+        missing(QStringLiteral("comtrn1.dat"));
         return 2;
+    }
     complaintsTaken.get();
     return 0;
 }

@@ -200,7 +200,8 @@ public:
     // is missing or a census file could not be read, 4 a complaint file
     // could not be opened, 5 a file is no text extract (UTF-16, NUL bytes,
     // binary data): LoadError then names the file and its first bad line and
-    // nothing is kept. Empties the object first. File names are matched
+    // nothing is kept. For codes 2 and 4, LoadError names the file missing or
+    // unread. Empties the object first. File names are matched
     // without regard to case.
     int LoadFromFolder(const QString& folder, const QString& name);
     QString LoadError;

@@ -127,6 +127,9 @@ bool TdlgImportBrimholt::lvFilesClick(const QString& fileName) {
                       : result == 2 ? QStringLiteral("required data file missing.")
                       : result == 5 ? extract->LoadError
                                     : QStringLiteral("could not open file.");
+        // Which file, where the reader knows it.
+        if (result != 5 && !extract->LoadError.isEmpty())
+            why += u' ' + extract->LoadError;
         if (!zipError.isEmpty())
             why += QStringLiteral("\n\n") + zipError;
         QMessageBox::critical(

@@ -120,17 +120,39 @@ QStringList TdlgExportReviews::SelectedNames() {
     return GetSelectedList(QStringLiteral("NAME_"));
 }
 
+bool TdlgExportReviews::KeysTravel() {
+    const QStringList keys = SelectedKeys();
+    const QStringList names = SelectedNames();
+    QStringList refused;
+    for (qsizetype i = 0; i < keys.size(); ++i)
+        if (!IsValidReviewKey(keys.at(i)))
+            refused << QStringLiteral("%1 (%2)").arg(names.value(i).trimmed(), keys.at(i));
+    if (refused.isEmpty())
+        return true;
+    Warn(QStringLiteral("A transfer archive carries only reviews whose key is made of the digits "
+                        "0-9 and the letters A-Z. These reviews cannot be exported:\n\n") +
+         refused.join(QLatin1Char('\n')) +
+         QStringLiteral("\n\nNothing was exported. Untick them to export the others."));
+    KeepOpen();
+    return false;
+}
+
 void TdlgExportReviews::Transfer() {
     const QString folder = DirectoryEdit->text();
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         Warn(QStringLiteral("Folder does not exist: ") + folder +
              QStringLiteral(".\nPlease try another one."));
+        KeepOpen();
         return;
     }
+    if (!KeysTravel())
+        return;
     TdmReviewTransfers* dm = dmReviewTransfers();
     dm->UserCode = transfer::CurrentUserCode();
     const QString archive =
         QDir(folder).filePath(ExportArchiveFileName(QDateTime::currentDateTime()));
     if (dm->ExportReviews(SelectedKeys(), archive))
         ArchiveName = archive;
+    else
+        KeepOpen();  // the archive could not be written, and that was said
 }

@@ -24,6 +24,9 @@ protected:
     // The ticked reviews' keys and carrier names, in grid order.
     QStringList SelectedKeys();
     QStringList SelectedNames();
+    // False, after naming them, when a ticked review has a key that no
+    // transfer archive carries: nothing is written, the ticks stay.
+    bool KeysTravel();
 
 private:
     // The list's status text for an S_COMPLETE value.

@@ -44,6 +44,8 @@ TdlgExportReviewsToEmail::TdlgExportReviewsToEmail(QWidget* owner, Database* db)
     TabSet->setShape(QTabBar::RoundedSouth);
     CommentsMemo = new QPlainTextEdit(this);
     CommentsMemo->setObjectName(QStringLiteral("CommentsMemo"));
+    // Tab goes on to the next control, as from every memo.
+    CommentsMemo->setTabChangesFocus(true);
     CommentsMemo->hide();
     ContentLayout()->addWidget(CommentsMemo, 1);
     if (auto* main = qobject_cast<QBoxLayout*>(layout()))
@@ -79,8 +81,11 @@ void TdlgExportReviewsToEmail::Transfer() {
     const QString recipient = edEmailTo->text().trimmed();
     if (recipient.isEmpty()) {
         Warn(QStringLiteral("No recipient given for this message. Email not sent."));
+        KeepOpen();
         return;
     }
+    if (!KeysTravel())
+        return;
     const QString folder = DirectoryEdit->text();
     QDir().mkpath(folder);
     TdmReviewTransfers* dm = dmReviewTransfers();
@@ -88,8 +93,10 @@ void TdlgExportReviewsToEmail::Transfer() {
     const QStringList keys = SelectedKeys();
     const QString archive =
         QDir(folder).filePath(ExportArchiveFileName(QDateTime::currentDateTime()));
-    if (!dm->WriteArchive(keys, archive))
+    if (!dm->WriteArchive(keys, archive)) {
+        KeepOpen();
         return;
+    }
     ArchiveName = archive;
 
     TEmailServices& mail = EmailServices();
@@ -111,6 +118,8 @@ void TdlgExportReviewsToEmail::Transfer() {
              (error.isEmpty() ? QString() : QStringLiteral(": ") + error) +
              QStringLiteral("\nThe transfer archive was kept: ") +
              QDir::toNativeSeparators(archive));
+        // The recipient and the comments typed stay for another try.
+        KeepOpen();
         return;
     }
     dm->MarkExported(keys);

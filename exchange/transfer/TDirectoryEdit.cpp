@@ -17,16 +17,23 @@ TDirectoryEdit::TDirectoryEdit(QWidget* parent)
     m_browse->setToolTip(QStringLiteral("Browse"));
     setFocusProxy(m_edit);
     connect(m_browse, &QToolButton::clicked, this, &TDirectoryEdit::browse);
-    connect(m_edit, &QLineEdit::returnPressed, this, [this] { emit folderChosen(text()); });
+    // A folder typed and left is the one the window works on from then on,
+    // as if confirmed with Enter.
+    connect(m_edit, &QLineEdit::editingFinished, this, [this] {
+        if (text() != m_chosen)
+            choose();
+    });
     m_edit->installEventFilter(this);
 }
 
 bool TDirectoryEdit::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_edit && m_enterOnlyChooses && event->type() == QEvent::KeyPress) {
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            emit folderChosen(text());
+            // Enter confirms the folder; the window's default button (OK)
+            // waits for the user's choice in the list it fills.
+            choose();
             return true;
         }
     }
@@ -39,6 +46,12 @@ QString TDirectoryEdit::text() const {
 
 void TDirectoryEdit::setText(const QString& folder) {
     m_edit->setText(folder);
+    m_chosen = text();
+}
+
+void TDirectoryEdit::choose() {
+    m_chosen = text();
+    emit folderChosen(m_chosen);
 }
 
 void TDirectoryEdit::browse() {

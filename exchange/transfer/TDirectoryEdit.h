@@ -6,19 +6,20 @@ class QLineEdit;
 class QToolButton;
 
 // A folder edit with a browse button. folderChosen fires when a folder is
-// picked with the button or typed and confirmed with Enter. Enter then goes on
-// to the window's default button, unless setEnterOnlyChooses(true).
+// picked with the button, confirmed with Enter, or typed and left (Tab, a
+// click elsewhere) changed since the folder last chosen or set: what the box
+// shows is the folder its window works on. Enter only chooses the folder; it
+// never goes on to the window's default button.
 class TDirectoryEdit : public QWidget {
     Q_OBJECT
 public:
     explicit TDirectoryEdit(QWidget* parent = nullptr);
     QString text() const;
+    // Shows folder as the chosen one (no folderChosen: the caller that sets
+    // it reads it).
     void setText(const QString& folder);
     QLineEdit* edit() const { return m_edit; }
     QToolButton* browseButton() const { return m_browse; }
-    // Enter in the edit only chooses the folder (a dialog embedded in a page
-    // whose owner has its own way forward).
-    void setEnterOnlyChooses(bool on) { m_enterOnlyChooses = on; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -28,7 +29,8 @@ signals:
 
 private:
     void browse();
+    void choose();
     QLineEdit* m_edit;
     QToolButton* m_browse;
-    bool m_enterOnlyChooses = false;
+    QString m_chosen;
 };

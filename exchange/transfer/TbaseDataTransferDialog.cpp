@@ -373,9 +373,6 @@ void TbaseDataTransferDialog::SetPreviewSqlLine(int index, const QString& text) 
 }
 
 int TbaseDataTransferDialog::Execute() {
-    // Embedded, the owner's page has its own way forward: Enter in the folder
-    // lists that folder and goes no further.
-    DirectoryEdit->setEnterOnlyChooses(Embedded);
     Prepare();
     if (Embedded)
         return mrNone;
@@ -446,11 +443,12 @@ void TbaseDataTransferDialog::acSearchExecute() {
 
 void TbaseDataTransferDialog::acOkExecute() {
     if (SelectedCount() > 0 && SelectionMade) {
+        m_keepOpen = false;
         {
             WaitCursor wait;
             Transfer();
         }
-        if (CloseOnOk)
+        if (CloseOnOk && !m_keepOpen)
             setModalResult(mrOk);
         return;
     }

@@ -62,8 +62,11 @@ protected:
     virtual int GetSelectedValues(const QString& fieldName, QStringList& list);
     // Ticked rows (Embedded: 1).
     virtual int SelectedCount();
-    // The dialog's work, run by OK. Base: nothing.
+    // The dialog's work, run by OK. Base: nothing. One that refuses or fails
+    // (having said why) calls KeepOpen: the dialog stays, with what the user
+    // chose and typed.
     virtual void Transfer();
+    void KeepOpen() { m_keepOpen = true; }
     // Shows one view (TransferView). Base: nothing.
     virtual void ApplyFilter(int view);
     // Previous view, double click confirmed: ds sits on the row. Base: nothing.
@@ -145,5 +148,6 @@ private:
     QBoxLayout* m_content;
     QStackedLayout* m_gridStack;
     bool m_settingsSaved = false;
+    bool m_keepOpen = false;
     std::unique_ptr<IniFile> m_settings;
 };

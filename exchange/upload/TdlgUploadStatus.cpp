@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -31,6 +32,23 @@ QIcon kindIcon(int kind) {
             return {};
     }
 }
+
+// A line of the log as tall as its text wrapped in the list's column: the
+// server's refusal, however long, reads whole, never cut with an ellipsis.
+class WrappedLine : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const auto* list = qobject_cast<const QTreeView*>(option.widget);
+        if (!list)
+            return QStyledItemDelegate::sizeHint(option, index);
+        // The list asks with the column's width but no height, which the
+        // style takes for no room to wrap in.
+        QStyleOptionViewItem inColumn(option);
+        inColumn.rect = QRect(0, 0, list->columnWidth(index.column()), 1);
+        return QStyledItemDelegate::sizeHint(inColumn, index);
+    }
+};
 
 }  // namespace
 
@@ -66,10 +84,15 @@ TdlgUploadStatus::TdlgUploadStatus(QWidget* owner)
     lvMessages->setObjectName(QStringLiteral("lvMessages"));
     lvMessages->setHeaderLabels({QStringLiteral("Message log")});
     lvMessages->setRootIsDecorated(false);
-    lvMessages->setColumnWidth(0, 460);
     lvMessages->setIconSize(QSize(16, 16));
     lvMessages->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvMessages->setWordWrap(true);
+    // One column as wide as the list: a line wraps in what shows, and its
+    // row grows to its text whenever the width changes.
+    lvMessages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvMessages->setItemDelegate(new WrappedLine(lvMessages));
+    connect(lvMessages->header(), &QHeaderView::sectionResized, lvMessages,
+            [this] { lvMessages->doItemsLayout(); });
     main->addWidget(lvMessages, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -152,7 +175,6 @@ void TdlgUploadStatus::UseEmbeddedLayout() {
     btnClose->hide();
     btnMore->hide();
     lvMessages->show();
-    lvMessages->setColumnWidth(0, qMax(100, lvMessages->width() - 20));
 }
 
 void TdlgUploadStatus::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/startpage/TfrmStartPage.h"
 
 namespace upload {
 
@@ -39,6 +40,7 @@ void RecordLastUpload() {
     IniFile(ProgramFolder::file(QStringLiteral("Ravlo.ini")))
         .writeString(QStringLiteral("General"), QStringLiteral("LastUpload"),
                      QDateTime::currentDateTime().toString(QStringLiteral("MM/dd/yyyy hh:mm:ss")));
+    TfrmStartPage::RefreshOpenPages();
 }
 
 QStringList ErrorTexts(Dataset& errors, const QString& key) {

@@ -16,7 +16,8 @@ void MarkReviewUploaded(Database& db, const QString& key);
 void SaveUploadErrors(Database& db, Dataset& errors);
 
 // [General] LastUpload of "Ravlo.ini" becomes now: the service answered the
-// upload. The start page shows it and offers the upload errors after it.
+// upload. The start pages open show it at once and offer the upload errors
+// after it.
 void RecordLastUpload();
 
 // The ERRMSG texts of errors (REVKEY, ERRMSG) for key, in order.

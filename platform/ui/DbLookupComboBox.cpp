@@ -103,7 +103,8 @@ void DbLookupComboBox::setValue(const QVariant& v) {
             found = r;
     const bool blank = !m_blankValue.isEmpty() && key.trimmed() == m_blankValue;
     if (found < 0 && !key.trimmed().isEmpty() && !blank) {
-        auto* item = new QStandardItem(key);
+        const QString name = m_missingName ? m_missingName(v) : QString();
+        auto* item = new QStandardItem(name.isEmpty() ? key : name);
         item->setData(v, Qt::UserRole);
         m_model->appendRow(item);
         found = m_strayRow = m_model->rowCount() - 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <functional>
 
 #include "platform/ui/FieldLink.h"
 
@@ -25,6 +26,12 @@ public:
     // A stored code that means "nothing chosen yet": it shows as an empty
     // choice, without a row of its own to pick.
     void setBlankValue(const QString& code) { m_blankValue = code; }
+    // How a stored value the list has no row for is named (the name of a
+    // driver the list no longer offers, say); the value itself shows when
+    // this gives nothing.
+    void setMissingName(std::function<QString(const QVariant&)> name) {
+        m_missingName = std::move(name);
+    }
 
 signals:
     void valueChanged();
@@ -41,4 +48,5 @@ private:
     bool m_tableMade = false;
     int m_strayRow = -1;  // the row showing a value the list lacks, or -1
     QString m_blankValue;
+    std::function<QString(const QVariant&)> m_missingName;
 };

@@ -4,6 +4,9 @@
 
 DbRichMemo::DbRichMemo(QWidget* parent) : DbControl<QTextEdit>(parent, false) {
     setAcceptRichText(true);
+    // Tab goes on to the next control, as from every other field: an editor
+    // that kept it would hold a keyboard user for good.
+    setTabChangesFocus(true);
     connect(this, &QTextEdit::textChanged, this, &DbRichMemo::valueChanged);
     link()->setReadOnlyApplier([this](bool ro) { QTextEdit::setReadOnly(ro); });
 }

@@ -1,7 +1,6 @@
 #include "platform/ui/FieldLink.h"
 
 #include <QAbstractButton>
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
@@ -91,54 +90,65 @@ void showWaiting() {
         timer->start();
 }
 
-// The message last shown, until the program next waits for the user (its
-// event loop is about to block) or a key is pressed: what one action of the
-// user runs (the window's leave handler and the field's own, a close or save
-// that writes the field, runs the event loop and then reports its failed
-// post) meets the same refusal. A mouse press cannot end it: the focus moves
-// on the press, and so the field's refusal is told, before the press itself
-// is seen.
-QString& lastShown() {
-    static QString text;
-    return text;
+// The message last shown and the user's action it was shown in: what one
+// action of the user runs (the window's leave handler and the field's own, a
+// close or save that writes the field, runs the event loop and then reports
+// its failed post) meets the same refusal, and tells it once, however long
+// that work takes. An action starts where the user's input reaches the
+// program: a key, a mouse button pressed on a window (before the focus moves
+// with it, so that a refusal told for the focus leaving and one of the click
+// itself are one action), a window closed from its title bar. What the
+// program does of itself meanwhile (timers, the event loop waiting) starts
+// none.
+struct Shown {
+    QString text;
+    quint64 action = 0;
+};
+Shown& lastShown() {
+    static Shown shown;
+    return shown;
 }
 
-class UntilUserActs : public QObject {
+class UserActions : public QObject {
 public:
     void watch() {
         QCoreApplication* app = QCoreApplication::instance();
-        if (m_app != app && app) {
+        if (app && m_app != app)
             app->installEventFilter(this);
-            if (auto* dispatcher = QAbstractEventDispatcher::instance())
-                m_waits = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this,
-                                  &UntilUserActs::stop);
-        }
         m_app = app;
     }
-    void stop() {
-        if (m_app)
-            m_app->removeEventFilter(this);
-        disconnect(m_waits);
-        m_app = nullptr;
-        lastShown().clear();
-    }
+    quint64 current() const { return m_count; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // A shortcut is tried before its key is delivered: the override
-        // request comes first.
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)
-            stop();
+        if (startsAction(watched, *event))
+            ++m_count;
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    static bool startsAction(const QObject* watched, const QEvent& event) {
+        switch (event.type()) {
+            // A shortcut is tried before its key is delivered: the override
+            // request comes first.
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:
+                return true;
+            // From the window system, where it reaches the window first.
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::Close:
+                return event.spontaneous() && watched->isWindowType();
+            default:
+                return false;
+        }
+    }
     QPointer<QCoreApplication> m_app;
-    QMetaObject::Connection m_waits;
+    quint64 m_count = 1;
 };
 
-UntilUserActs& untilUserActs() {
-    static auto* watcher = new UntilUserActs;
+UserActions& userActions() {
+    static auto* watcher = new UserActions;
     return *watcher;
 }
 
@@ -220,7 +230,8 @@ bool FieldLink::messageUp() {
 }
 
 bool FieldLink::justShown(const QString& text) {
-    return !lastShown().isEmpty() && lastShown() == text;
+    const Shown& last = lastShown();
+    return !last.text.isEmpty() && last.text == text && last.action == userActions().current();
 }
 
 FieldLink::LeaveScope::LeaveScope(const QEvent* event) : m_outerBusy(leavingBusy) {
@@ -327,8 +338,9 @@ void FieldLink::showError(QWidget* w, const RavloError& e) {
             QMessageBox::warning(w ? w->window() : nullptr, QApplication::applicationName(),
                                  e.message());
     }
-    lastShown() = e.message();
-    untilUserActs().watch();
+    // The user's answer to the box belongs to the action that raised it.
+    userActions().watch();
+    lastShown() = {e.message(), userActions().current()};
 }
 
 QString FieldLink::caption() const {

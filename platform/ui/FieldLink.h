@@ -74,8 +74,9 @@ public:
     // How refusals reach the user; tests and the application may replace it.
     // The handlers that one leaving of a field runs (the window's and the
     // field's own, or a close that saves after flushing the field) may meet
-    // the same refusal: a message is not shown again until the program has
-    // waited for the user or a key was pressed.
+    // the same refusal: a message is told once per action of the user (a
+    // key, a mouse button pressed on a window, a window closed from its title
+    // bar), however long the work of that action takes.
     static void setErrorHandler(std::function<void(QWidget*, const RavloError&)> handler);
     // Looked at before the handler: true when it dealt with the error itself
     // (the program tells a lost connection once, however many fields meet it).
@@ -94,9 +95,8 @@ public:
     // events skip their work, so a refused value gets one message and stays
     // on screen for correction.
     static bool messageUp();
-    // True while the message last shown is `text` and the program has not
-    // waited for the user nor seen a key since: a caller that meets the same
-    // refusal does not say it again.
+    // True while the message last shown is `text` and the user has not acted
+    // since: a caller that meets the same refusal does not say it again.
     static bool justShown(const QString& text);
     // Marks a message shown in another way than by a message box (a handler
     // of the tests, say) as such a message while it lives.

@@ -262,6 +262,12 @@ void TdlgDrivers::tabNotesEnter() {
     Dataset* ds = dataset();
     if (!ds)
         return;
+    // Back on the page of the note in hand: its typing waits for OK, it is
+    // not written by reading the note again.
+    if (tbNotes->isActive() &&
+        tbNotes->param(QStringLiteral("REVKEY")) == ds->value(QStringLiteral("REVKEY")) &&
+        tbNotes->param(QStringLiteral("SOURCE2")) == ds->value(QStringLiteral("DRKEY")))
+        return;
     tbNotes->close();
     tbNotes->setParam(QStringLiteral("REVKEY"), ds->value(QStringLiteral("REVKEY")));
     tbNotes->setParam(QStringLiteral("SOURCE2"), ds->value(QStringLiteral("DRKEY")));
@@ -345,6 +351,10 @@ void TdlgDrivers::closeEvent(QCloseEvent* event) {
     TbaseRavloDialog::closeEvent(event);
     if (!event->isAccepted())
         return;
+    // Left without OK (the title bar): the note's typing goes with the
+    // driver's, it is not written by closing the note.
+    if (modalResult() != mrOk && tbNotes->isEditing())
+        tbNotes->cancel();
     try {
         closeNote();
     } catch (const RavloError& e) {

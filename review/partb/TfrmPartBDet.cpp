@@ -353,12 +353,13 @@ void TfrmPartBDet::FormShow() {
     setWindowTitle(QStringLiteral("CR Part B - Add/Edit Violation Details ** %1 **")
                        .arg(federal ? QStringLiteral("Federal") : QStringLiteral("State")));
     m_descriptionShown = plainDescription(dbmDescription->toPlainText());
+    // A violation without a description is described first; one that has
+    // its description is counted. The window is not shown yet: the control
+    // takes the focus when it is.
     if (text(QStringLiteral("DESCRIPTN")).isEmpty())
-        TrySetFocus(dbmDescription);
-    else if (!edSection1->text().isEmpty())
-        TrySetFocus(edViolDscv);
+        dbmDescription->setFocus();
     else
-        TrySetFocus(edSection1);
+        edViolDscv->setFocus();
 }
 
 void TfrmPartBDet::ConfigurePages() {
@@ -424,7 +425,6 @@ void TfrmPartBDet::MakeTypedIn() {
     viol().setValue(QStringLiteral("SOURCE"), QStringLiteral("XX"));
     if (text(QStringLiteral("VKEY2")).isEmpty())
         viol().setValue(QStringLiteral("VKEY2"), viol().value(QStringLiteral("VKEY")));
-    SafePost(viol());
 }
 
 void TfrmPartBDet::edSection1Enter(DbEdit* sender) {
@@ -493,8 +493,9 @@ void TfrmPartBDet::edSection1Exit(DbEdit* sender) {
 }
 
 void TfrmPartBDet::changeBack(FieldLink* control) {
-    if (viol().state() == Dataset::State::Edit)
-        viol().cancel();
+    // Only this control's change goes: the rest of the edit waits for OK.
+    if (Field* f = control->field(); f && viol().state() == Dataset::State::Edit)
+        f->setValue(f->oldValue());
     control->load();
     focusCount();
 }
@@ -531,7 +532,6 @@ void TfrmPartBDet::dbmDescriptionExit() {
     viol().setValue(QStringLiteral("DESCRIPTN"), typed);
     viol().setValue(QStringLiteral("MODDESC"), QStringLiteral("1"));
     viol().setValue(QStringLiteral("CRITICAL"), QVariant());
-    SafePost(viol());
     MakeTypedIn();
 }
 
@@ -689,20 +689,19 @@ int TfrmPartBDet::FormCloseQuery() {
     // written, nor written again over another user's delete.
     if (!CheckViolation())
         return mrNone;
+    const bool toCustomList = !ViolationDeleted && cbxSave->isChecked();
+    if (toCustomList && edShortText->text().isEmpty()) {
+        error(
+            QStringLiteral("You must enter a Short Description\r\nbefore saving this "
+                           "violation to the custom list."));
+        pgcInfo->setCurrentWidget(tsSave);
+        TrySetFocus(edShortText);
+        return mrNone;
+    }
     if (changed && !ViolationDeleted)
         SafePost(viol());
-    if (!ViolationDeleted && cbxSave->isChecked()) {
-        if (edShortText->text().isEmpty()) {
-            error(
-                QStringLiteral("You must enter a Short Description\r\nbefore saving this "
-                               "violation to the custom list."));
-            pgcInfo->setCurrentWidget(tsSave);
-            TrySetFocus(edShortText);
-            return mrNone;
-        }
-        if (!SaveToCustomList())
-            return mrNone;
-    }
+    if (toCustomList && !SaveToCustomList())
+        return mrNone;
     RatingStore(*AppDatabase, rating::RatingSettings::load(), {})
         .MarkPartsChanged(CurrentRevKey, {});
     if (dmRavloFrm->tblReview->isActive() && !dmRavloFrm->tblReview->isEmpty())
@@ -724,7 +723,8 @@ int TfrmPartBDet::leaveResult() {
         Table& v = viol();
         if (v.isEditing())
             v.cancel();
-        // Section and description changes were stored on the way.
+        // The violation was written when OK's checks passed and what came
+        // after them failed (the custom list refused it): it goes back.
         QList<QPair<QString, QVariant>> back;
         for (const auto& [name, value] : std::as_const(m_stored))
             if (v.value(name) != value)

@@ -24,7 +24,9 @@ class Table;
 
 // The modal editor of one violation of the open review: the current row of
 // the data module's tblViolData, edited in place. The Part B window opens it
-// and removes the violation when it ends with Cancel.
+// and removes the violation when it ends with Cancel. Nothing of the edit is
+// written before OK's checks pass: leaving the description or a section
+// only changes the row in hand.
 //
 // Cancel is for a new violation (or a deletion the user asked for). A stored
 // violation left any other way (the title bar, or Cancel and Escape once an

@@ -27,7 +27,7 @@ public:
 
     void RefreshPage();
     // Every open start page reloads the recent reviews and refreshes, as on
-    // activation (after a backup or restore that ran over it).
+    // activation (after a backup or restore that ran over it, or an upload).
     static void RefreshOpenPages();
 
     // The action link for a review's S_COMPLETE and ARCHIVED (found: the

@@ -140,6 +140,11 @@ protected:
         for (QAction* a : m_window->actions())
             if (a->isEnabled() && a->isVisible() && a->shortcut() == pressed &&
                 !fieldOwn.contains(a->objectName())) {
+                // A window embedded in a part (the remarks editor) that has
+                // a command of its own on the key keeps it where the focus
+                // is in it: one key, one owner.
+                if (nearerOwner(w, pressed))
+                    return false;
                 event->ignore();
                 return true;
             }
@@ -147,6 +152,18 @@ protected:
     }
 
 private:
+    // Whether a widget between w and the review window has an enabled
+    // command on the key that applies where w has the focus.
+    bool nearerOwner(const QWidget* w, const QKeySequence& pressed) const {
+        for (const QWidget* x = w; x && x != m_window; x = x->parentWidget())
+            for (const QAction* a : x->actions())
+                if (a->isEnabled() && a->shortcut() == pressed &&
+                    (a->shortcutContext() == Qt::WidgetWithChildrenShortcut ||
+                     (a->shortcutContext() == Qt::WidgetShortcut && x == w)))
+                    return true;
+        return false;
+    }
+
     QWidget* m_window;
 };
 
@@ -905,7 +922,12 @@ bool TfrmMdiReview::HasProfileCompanies() {
 void TfrmMdiReview::closeEvent(QCloseEvent* event) {
     // A field left as the window goes tells its refusal after the close.
     const FieldLink::ClosingScope closing;
-    closeOwnedWindows();
+    // The review's worksheets write their violations first: the parts'
+    // save and check below see them.
+    if (!closeOwnedWindows()) {
+        event->ignore();
+        return;
+    }
     try {
         if (TbasePartForm* part = CurrentPartForm())
             part->SaveAndValidateQuietly();
@@ -1023,8 +1045,13 @@ void TfrmMdiReview::spellCheckReview() {
 
 void TfrmMdiReview::openSectionNote() {
     const QString source = GetSpellCheckFilter(dmRavloFrm->dbRavloData(), CurrentTabCaption());
-    auto* note = new TMainForm(nullptr, true, true);
-    note->OpenNote(RevKey, source, QString());
+    const QString name = QStringLiteral("Note ") + source;
+    if (showOwnedWindow(name))
+        return;
+    openOwned(name, [this, &source] {
+        auto* note = new TMainForm(nullptr, true, true);
+        note->OpenNote(RevKey, source, QString());
+    });
 }
 
 void TfrmMdiReview::checkAllData() {
@@ -1040,24 +1067,65 @@ void TfrmMdiReview::checkAllData() {
 }
 
 void TfrmMdiReview::openTarget(const char* className, bool disableAuditStatusReport) {
+    const QString name = QLatin1String(className);
+    if (showOwnedWindow(name))
+        return;
     if (disableAuditStatusReport && frmRavlo)
         frmRavlo->EnableAuditStatusReport(false);
-    QMdiArea* area = mdiArea();
-    const QList<QMdiSubWindow*> before = area ? area->subWindowList() : QList<QMdiSubWindow*>();
-    ReviewHooks::openReviewTarget(QLatin1String(className), Context());
     // A list window of the review (its drivers, notes, profile drivers,
     // violations) is the review's: it closes with the review window.
+    openOwned(name, [this, &name] { ReviewHooks::openReviewTarget(name, Context()); });
+}
+
+bool TfrmMdiReview::showOwnedWindow(const QString& name) {
+    for (const OwnedWindow& owned : std::as_const(OwnedWindows)) {
+        QWidget* w = owned.window;
+        if (owned.name != name || !w)
+            continue;
+        auto* mdi = qobject_cast<TbaseMdiChildForm*>(w);
+        if (QMdiSubWindow* sub = mdi ? mdi->subWindow() : nullptr; sub && sub->mdiArea()) {
+            sub->show();
+            sub->mdiArea()->setActiveSubWindow(sub);
+            sub->raise();
+        } else {
+            w->show();
+            w->raise();
+            w->activateWindow();
+        }
+        return true;
+    }
+    return false;
+}
+
+void TfrmMdiReview::openOwned(const QString& name, const std::function<void()>& open) {
+    QMdiArea* area = mdiArea();
+    const QList<QMdiSubWindow*> before = area ? area->subWindowList() : QList<QMdiSubWindow*>();
+    open();
     if (area)
         for (QMdiSubWindow* s : area->subWindowList())
             if (!before.contains(s) && s->widget() && s->widget() != this)
-                OwnedWindows << s->widget();
+                OwnedWindows.append({name, s->widget()});
 }
 
-void TfrmMdiReview::closeOwnedWindows() {
-    const QList<QPointer<QWidget>> owned = std::exchange(OwnedWindows, {});
-    for (const QPointer<QWidget>& w : owned)
-        if (w)
-            w->close();
+bool TfrmMdiReview::closeOwnedWindows() {
+    // Each window closes as when closed by hand; one that stays (its save
+    // failed and it said why) keeps the review open with it.
+    const QList<OwnedWindow> owned = std::exchange(OwnedWindows, {});
+    QStringList stayed;
+    for (const OwnedWindow& o : owned) {
+        if (!o.window)
+            continue;
+        if (o.window->close())
+            continue;
+        OwnedWindows.append(o);
+        stayed << o.window->windowTitle();
+    }
+    if (stayed.isEmpty())
+        return true;
+    message(QMessageBox::Warning,
+            QStringLiteral("The review stays open: the window \"%1\" did not close.")
+                .arg(stayed.join(QStringLiteral("\", \""))));
+    return false;
 }
 
 void TfrmMdiReview::worksheetPicklist() {
@@ -1078,6 +1146,8 @@ void TfrmMdiReview::violationsDiscovered() {
 }
 
 void TfrmMdiReview::openWorksheet(const QString& className) {
+    if (showOwnedWindow(className))
+        return;
     if (frmRavlo)
         frmRavlo->EnableAuditStatusReport(false);
     ReviewHooks::ReviewContext context = Context();
@@ -1086,7 +1156,10 @@ void TfrmMdiReview::openWorksheet(const QString& className) {
         QStringLiteral("RevType"), {{QStringLiteral("REVKEY"), RevKey}});
     // An audit's worksheets write no violations when they close.
     context.syncEnabled = typeLetter(type.toString()) != u"A";
-    ReviewHooks::openReviewTarget(className, context);
+    // The review's worksheet: it closes with the review, synchronising as
+    // when closed by hand.
+    openOwned(className,
+              [&className, &context] { ReviewHooks::openReviewTarget(className, context); });
 }
 
 void TfrmMdiReview::runReports() {

@@ -97,8 +97,14 @@ private:
     bool TypeChangeRequested = false;
     // One entry per tab, in tab order.
     QList<QPointer<TbasePartForm>> PartForms;
-    // The list windows opened from this window's commands; they close with it.
-    QList<QPointer<QWidget>> OwnedWindows;
+    // The windows opened from this window's commands (worksheets, lists,
+    // notes), by the name of what opened them; they close with it, and a
+    // command finds its window again instead of opening a second one.
+    struct OwnedWindow {
+        QString name;
+        QPointer<QWidget> window;
+    };
+    QList<OwnedWindow> OwnedWindows;
     int CurrentPart = -1;
 
     // Builds the tabs and part windows; true when at least one tab exists.
@@ -150,7 +156,14 @@ private:
     // Each part's status from the review's row as read, on its tab.
     void showTabIcons();
     void openTarget(const char* className, bool disableAuditStatusReport);
-    void closeOwnedWindows();
+    // Brings the window opened under name to the front; false when none is open.
+    bool showOwnedWindow(const QString& name);
+    // Runs open and records the windows it added to the MDI area under name.
+    void openOwned(const QString& name, const std::function<void()>& open);
+    // Closes the windows opened from this window, each through its own close
+    // (a worksheet saves and synchronises its violations); false, saying
+    // which one, when a window stays open.
+    bool closeOwnedWindows();
     void openWorksheet(const QString& className);
     void checkSpelling();
     void spellCheckReview();

@@ -150,9 +150,9 @@ void TestAppGallery::windows_data() {
            });
     QTest::newRow("TdlgFieldAdministrator")
         << "TdlgFieldAdministrator"
-        << "Edit Edit name and address of Field Administrator record"
-        << std::function<QWidget*()>(
-               [this] { return dialog<TdlgFieldAdministrator>(m_module->qyFieldAdministrators); });
+        << "Edit name and address of Field Administrator" << std::function<QWidget*()>([this] {
+               return dialog<TdlgFieldAdministrator>(m_module->qyFieldAdministrators);
+           });
     QTest::newRow("TdlgDocument") << "TdlgDocument"
                                   << "Edit Document record" << std::function<QWidget*()>([this] {
                                          return dialog<TdlgDocument>(m_module->qyDocuments);

@@ -1,7 +1,9 @@
+#include <QtTest/qtestspontaneevent.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QBuffer>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHeaderView>
@@ -13,6 +15,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "Gallery.h"
 
@@ -57,11 +60,16 @@ private slots:
     void dateLimitsHoldForTyping_data();
     void dateLimitsHoldForTyping();
     void messageRaisesNoSecondUnderIt();
+    void refusalToldOncePerAction_data();
+    void refusalToldOncePerAction();
     void textTooLongRefused_data();
     void textTooLongRefused();
     void lookupListFitsRowsReadLater();
     void lookupShowsCodeTheListLacks_data();
     void lookupShowsCodeTheListLacks();
+    void lookupNamesValueTheListLacks();
+    void tabLeavesMemos_data();
+    void tabLeavesMemos();
     void imageShowsBlob();
 
 private:
@@ -767,14 +775,73 @@ void TestDbWidgets::messageRaisesNoSecondUnderIt() {
     QTest::keyClick(&qty, Qt::Key_End);
     QApplication::sendEvent(&qty, &out);
     QCOMPARE(m_errors.size(), 2);
-    // And once the program has waited for the user.
+    // The program waiting meanwhile (a slow machine's event loop blocking
+    // between the two) starts no action of the user: told once all the same.
     QEventLoop waiting;
     QTimer::singleShot(0, &waiting, &QEventLoop::quit);
     waiting.exec();
     QApplication::sendEvent(&qty, &out);
-    QCOMPARE(m_errors.size(), 3);
+    QCOMPARE(m_errors.size(), 2);
     QCOMPARE(qty.text(), QString("1x"));
     QCOMPARE(t.fieldByName("QTY")->asInteger(), 1);
+}
+
+// One action of the user tells a refusal once, however its work runs: the
+// event loop waiting, a timer firing or events posted and run in between (what
+// a slow machine does while a close writes the field and then reports its
+// failed post) start no new action; the user's next key, mouse press or
+// title-bar close does.
+void TestDbWidgets::refusalToldOncePerAction_data() {
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<int>("told");
+    QTest::newRow("nothing") << "nothing" << 1;
+    QTest::newRow("the event loop waits") << "wait" << 1;
+    QTest::newRow("a timer fires") << "timer" << 1;
+    QTest::newRow("posted events run") << "posted" << 1;
+    QTest::newRow("a key pressed") << "key" << 2;
+    QTest::newRow("a mouse button pressed") << "mouse" << 2;
+    QTest::newRow("a title-bar close") << "close" << 2;
+}
+
+void TestDbWidgets::refusalToldOncePerAction() {
+    QFETCH(QString, between);
+    QFETCH(int, told);
+    QWidget window;
+    auto* field = new QLineEdit(&window);
+    window.resize(200, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // A text of the row's own: what an earlier row told is no part of this one.
+    const RavloError refusal(
+        QStringLiteral("'12x4' is not a valid float value for field 'GROSSREV' (%1).")
+            .arg(QLatin1String(QTest::currentDataTag())));
+    FieldLink::showError(field, refusal);
+    if (between == "wait") {
+        QEventLoop waiting;
+        QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+        waiting.exec();
+    } else if (between == "timer") {
+        QTest::qWait(30);
+    } else if (between == "posted") {
+        QCoreApplication::postEvent(&window, new QEvent(QEvent::User));
+        QCoreApplication::processEvents();
+    } else if (between == "key") {
+        QTest::keyClick(field, Qt::Key_End);
+    } else if (between == "mouse") {
+        // Through the window, as the window system delivers it.
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, field->geometry().center());
+    } else if (between == "close") {
+        // What the window system sends for the title bar's button.
+        QCloseEvent close;
+        QSpontaneKeyEvent::setSpontaneous(&close);
+        QApplication::instance()->notify(window.windowHandle(), &close);
+    }
+    FieldLink::showError(field, refusal);
+    QCOMPARE(m_errors.size(), told);
+    QVERIFY(FieldLink::justShown(refusal.message()));
+    // A refusal of its own is told at once, whatever came before.
+    FieldLink::showError(field, RavloError("another"));
+    QCOMPARE(m_errors.size(), told + 1);
 }
 
 // A text field of a fixed size, typed into where nothing caps the length (a
@@ -876,6 +943,68 @@ void TestDbWidgets::lookupShowsCodeTheListLacks() {
     f.states.refresh();  // the list read again
     QCOMPARE(f.state->currentText(), shown);
     QCOMPARE(f.state->count(), rows);
+}
+
+// A value the list has no row for is named as its window names it, where it
+// gives a name (the name of a driver the list no longer offers); the value
+// itself shows where it gives none.
+void TestDbWidgets::lookupNamesValueTheListLacks() {
+    EmptyDb e;
+    makeDriver(e.db());
+    e.db().execute("UPDATE DRIVER SET STATE = 'ZZ' WHERE ID = 2");
+    e.db().commitRetaining();
+    Form f(e.db());
+    QStringList asked;
+    f.state->setMissingName([&asked](const QVariant& v) {
+        asked << v.toString();
+        return v.toString() == "ZZ" ? QStringLiteral("Zeta Land") : QString();
+    });
+    f.drivers.refresh();
+    f.drivers.next();
+    QCOMPARE(f.state->currentText(), QString("Zeta Land"));
+    QCOMPARE(f.state->value(), QVariant("ZZ"));
+    QCOMPARE(f.state->count(), 3);
+    QCOMPARE(asked, QStringList{"ZZ"});
+    // A listed value is not asked for.
+    f.drivers.first();
+    QCOMPARE(f.state->currentText(), QString("Maryland"));
+    QCOMPARE(asked.size(), 1);
+    // Nothing to name it by: the value.
+    e.db().execute("UPDATE DRIVER SET STATE = 'QQ' WHERE ID = 2");
+    e.db().commitRetaining();
+    f.drivers.refresh();
+    f.drivers.last();
+    QCOMPARE(f.state->currentText(), QString("QQ"));
+}
+
+// One Tab leaves a memo and a rich memo as every other field: it types no tab.
+void TestDbWidgets::tabLeavesMemos_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("memo") << "memo";
+    QTest::newRow("rich memo") << "rich";
+}
+
+void TestDbWidgets::tabLeavesMemos() {
+    QFETCH(QString, kind);
+    EmptyDb e;
+    makeDriver(e.db());
+    Form f(e.db());
+    f.w.show();
+    QApplication::setActiveWindow(&f.w);
+    QVERIFY(QTest::qWaitForWindowActive(&f.w));
+    QWidget* memo = f.byName(kind);
+    memo->setFocus();
+    QTRY_VERIFY(memo->hasFocus());
+    const QString before = userValue(memo).toString();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    QVERIFY(!memo->hasFocus());
+    QCOMPARE(userValue(memo).toString(), before);
+    // Shift+Tab comes back, and leaves the other way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(memo->hasFocus());
+    QTest::keyClick(memo, Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(!memo->hasFocus());
+    QCOMPARE(userValue(memo).toString(), before);
 }
 
 void TestDbWidgets::imageShowsBlob() {

@@ -25,6 +25,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "BoxAnswerer.h"
 #include "CommandWatch.h"
 #include "Controls.h"
 #include "ListOffers.h"
@@ -154,6 +155,12 @@ private slots:
     void ctfrPartTwoChoices();
     void auditPartCPeople_data();
     void auditPartCPeople();
+    void reviewWindowsAreOneEachAndCloseWithIt_data();
+    void reviewWindowsAreOneEachAndCloseWithIt();
+    void worksheetClosingWithItsReviewWritesItsViolations();
+    void worksheetThatCannotSaveKeepsItsReviewOpen();
+    void remarksEditorKeys_data();
+    void remarksEditorKeys();
 
 private:
     TfrmMdiReview* review(const QString& key);
@@ -851,6 +858,184 @@ TbasePartForm* TestReviewCommands::openPart(const QString& revKey, const QString
     if (!part || (!page.isEmpty() && !showPartPage(part, page)))
         return nullptr;
     return part;
+}
+
+// Every window a command of the review opens (a list, a section's note, a
+// worksheet) is one: the command again brings it to the front; and it closes
+// with the review, so that the review opened again opens it anew.
+void TestReviewCommands::reviewWindowsAreOneEachAndCloseWithIt_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("cls");
+    QTest::newRow("review driver list") << kDrivers << "acDrivers"
+                                        << "TbrwDrivers";
+    QTest::newRow("note of the section") << kCompliance << "acNotesCurrentSection"
+                                         << "TMainForm";
+    QTest::newRow("accident worksheet") << QStringLiteral("ZZ0000-04101") << "acAccidentWorksheet"
+                                        << "TfrmAccidentWorksheet";
+    QTest::newRow("hours worksheet")
+        << QStringLiteral("S44Z68ZZ000AA") << "acHoursOfServiceWorksheet"
+        << "TdlgHoursWorksheet2004";
+}
+
+void TestReviewCommands::reviewWindowsAreOneEachAndCloseWithIt() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, command);
+    QFETCH(QString, cls);
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", false);
+    const auto confirmAgain = qScopeGuard(
+        [] { IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", true); });
+    QMdiArea* area = m_shell->main().mdiArea();
+    for (int opening = 0; opening < 2; ++opening) {
+        TfrmMdiReview* w = review(revKey);
+        QVERIFY(w);
+        QAction* open = w->action(command);
+        QVERIFY(open);
+        open->trigger();
+        QTRY_COMPARE(mdiChildren(qPrintable(cls)).size(), 1);
+        QPointer<QWidget> first = mdiChildren(qPrintable(cls)).first();
+        // The review in front again, then the command once more.
+        area->setActiveSubWindow(w->subWindow());
+        QCOMPARE(area->activeSubWindow(), w->subWindow());
+        open->trigger();
+        QCoreApplication::processEvents();
+        QCOMPARE(mdiChildren(qPrintable(cls)).size(), 1);
+        QCOMPARE(mdiChildren(qPrintable(cls)).first(), first.data());
+        QVERIFY(area->activeSubWindow() && area->activeSubWindow()->widget() == first);
+        m_shell->closeReview();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmMdiReview);
+        QTRY_COMPARE(mdiChildren(qPrintable(cls)).size(), 0);
+    }
+}
+
+// A worksheet left open closes with its review as when closed by hand: what
+// it shows reaches the review's violations, and Part B's status, before the
+// review is gone.
+void TestReviewCommands::worksheetClosingWithItsReviewWritesItsViolations() {
+    const QString key = QStringLiteral("ZZ0000-04101");
+    Database& db = m_shell->db();
+    const QVariantMap review{{"K", key}};
+    db.execute("delete from VIOLDATA where REVKEY = :K", review);
+    db.execute("update REVIEW set S_B = 'C' where REVKEY = :K", review);
+    db.commitRetaining();
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", false);
+    const auto confirmAgain = qScopeGuard(
+        [] { IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", true); });
+    QVERIFY(this->review(key));
+    QVERIFY(m_shell->openWorksheet("acAccidentWorksheet", "TfrmAccidentWorksheet"));
+    m_shell->closeReview();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!frmMdiReview);
+    QTRY_COMPARE(mdiChildren("TfrmAccidentWorksheet").size(), 0);
+    QVERIFY(db.value("select count(*) from VIOLDATA where REVKEY = :K", review).toInt() > 0);
+    QCOMPARE(db.value("select S_B from REVIEW where REVKEY = :K", review).toString(),
+             QStringLiteral("I"));
+}
+
+// A worksheet whose save fails stays open with its typing, and so does its
+// review, which says which window did not close; once the worksheet can
+// save, the review closes with it.
+void TestReviewCommands::worksheetThatCannotSaveKeepsItsReviewOpen() {
+    const QString key = QStringLiteral("ZZ0000-04101");
+    Database& db = m_shell->db();
+    db.executeRaw("create exception E_NOT_NOW 'The number checked was refused.'");
+    db.commitRetaining();
+    db.executeRaw(
+        "create trigger T_NOT_NOW for COMPANY_WKS_DATA before update as begin if "
+        "(new.ACC_ACCIDENT_CHKD = 99) then exception E_NOT_NOW; end");
+    db.commitRetaining();
+    const auto dropTrigger = qScopeGuard([&db] {
+        db.executeRaw("drop trigger T_NOT_NOW");
+        db.commitRetaining();
+        db.executeRaw("drop exception E_NOT_NOW");
+        db.commitRetaining();
+    });
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", false);
+    const auto confirmAgain = qScopeGuard(
+        [] { IniFile(ProgramFolder::file("Ravlo.ini")).writeBool("Sync", "Confirm", true); });
+    QStringList said;
+    TfrmMdiReview::MessageHook() = [&said](QMessageBox::Icon, const QString& text) {
+        said << text;
+    };
+    const auto noHook = qScopeGuard([] { TfrmMdiReview::MessageHook() = nullptr; });
+    QPointer<TfrmMdiReview> w = review(key);
+    QVERIFY(w);
+    QPointer<QWidget> sheet =
+        m_shell->openWorksheet("acAccidentWorksheet", "TfrmAccidentWorksheet");
+    QVERIFY(sheet);
+    NAMED(checked, QLineEdit, sheet.data(), "edNumAccidentsChecked");
+    checked->setText("99");
+    {
+        BoxAnswerer boxes;
+        w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(w);
+        QVERIFY(sheet);
+        QVERIFY2(boxes.texts.join('\n').contains("The number checked was refused."),
+                 qPrintable(boxes.texts.join('\n')));
+    }
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said[0].contains(sheet->windowTitle()) && said[0].contains("did not close"),
+             qPrintable(said[0]));
+    QCOMPARE(checked->text(), QString("99"));
+    // Corrected, the review closes, its worksheet first.
+    checked->setText("6");
+    m_shell->closeReview();
+    QVERIFY(!w);
+    QTRY_VERIFY(!sheet);
+    QCOMPARE(
+        db.value("select ACC_ACCIDENT_CHKD from COMPANY_WKS_DATA where REVKEY = :K", {{"K", key}})
+            .toInt(),
+        6);
+}
+
+// In the remarks editor of Part C, of a safety audit's Part C and of an
+// inactivation request, Ctrl+P is the editor's Print (the review's driver
+// picklist keeps it everywhere else), and Tab goes on to the next control.
+void TestReviewCommands::remarksEditorKeys_data() {
+    QTest::addColumn<QString>("revKey");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("page");  // the page holding the editor; empty: shown already
+    QTest::newRow("Part C") << kCompliance << "Part C"
+                            << "tsRemarks";
+    QTest::newRow("safety audit's Part C") << kAudit << "Part C" << QString();
+    QTest::newRow("inactivation request") << kInactivation << "Inactivation Request"
+                                          << "tsRemarks";
+}
+
+void TestReviewCommands::remarksEditorKeys() {
+    QFETCH(QString, revKey);
+    QFETCH(QString, tab);
+    QFETCH(QString, page);
+    TfrmMdiReview* w = review(revKey);
+    QVERIFY(w);
+    showCommandTab(tab);
+    TbasePartForm* part = nullptr;
+    for (TbasePartForm* p : w->findChildren<TbasePartForm*>())
+        if (p->isVisible())
+            part = p;
+    QVERIFY(part);
+    if (!page.isEmpty())
+        QVERIFY(showPartPage(part, page));
+    NAMED(notes, QWidget, part, "frmNotes");
+    NAMED(editor, QWidget, notes, "Editor");
+    NAMED(print, QAction, notes, "FilePrintCmd");
+    // The print command's printing is not what this looks at.
+    QObject::disconnect(print, &QAction::triggered, notes, nullptr);
+    int printed = 0;
+    connect(print, &QAction::triggered, this, [&printed] { ++printed; });
+    editor->setFocus();
+    QTRY_VERIFY(editor->hasFocus());
+    const QString text = editor->property("value").toString();
+    QTest::keyClick(editor, Qt::Key_P, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(printed, 1);
+    QCOMPARE(mdiChildren("TbrwWorksheetPicklist").size(), 0);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QVERIFY(!editor->hasFocus());
+    QCOMPARE(editor->property("value").toString(), text);
+    m_shell->closeReview();
 }
 
 // The tool buttons of the part windows with list pages: which are enabled on

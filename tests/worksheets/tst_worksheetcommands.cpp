@@ -16,6 +16,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "BoxAnswerer.h"
 #include "CommandWatch.h"
 #include "Controls.h"
 #include "ListOffers.h"
@@ -34,6 +35,7 @@
 #include "worksheets/drivers/TbrwWorksheetDrivers.h"
 #include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/TdlgHoursWorksheet2004.h"
+#include "worksheets/sync/TSyncForm.h"
 
 using namespace SampleWorksheets;
 
@@ -103,6 +105,16 @@ void TestWorksheetCommands::closeSheets() {
     for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
         if (s->widget() && s->widget()->inherits("TSyncForm"))
             WindowExits::closeAnswering(s->widget(), {QStringLiteral("TdlgConfirmSync.btnOk")});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A worksheet that the answer Yes kept open (the hours worksheet's
+    // question whether to go back to the numbers checked) is closed with No:
+    // it would otherwise ask again when its review closes.
+    for (QMdiSubWindow* s : m_shell->main().mdiArea()->subWindowList())
+        if (auto* sheet = qobject_cast<TSyncForm*>(s->widget())) {
+            sheet->ConfirmSync = false;
+            const BoxAnswerer no({QMessageBox::No, QMessageBox::Ok});
+            s->close();
+        }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

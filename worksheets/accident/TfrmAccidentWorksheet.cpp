@@ -233,7 +233,17 @@ void TfrmAccidentWorksheet::acAccidentReportExecute() {
 
 void TfrmAccidentWorksheet::WorksheetClosing() {
     Database& db = database();
-    // 1. The lists and the note go first.
+    // 1. The header values; the review keeps one row of them. Written while
+    // the window is whole: a write refused leaves it open as it was.
+    if (!m_revKey.isEmpty() && m_built) {
+        CompanyWksData::Write(
+            db, m_revKey,
+            {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
+             {kHeaderNoRegister,
+              cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
+        db.commitRetaining();
+    }
+    // 2. The lists and the note go.
     AccidentDriversOnly = false;
     tbNotes->close();
     if (frmNotes)
@@ -244,14 +254,7 @@ void TfrmAccidentWorksheet::WorksheetClosing() {
             list->close();
     if (m_revKey.isEmpty() || !m_built)
         return;
-    // 2, 3. The header values; the review keeps one row of them.
-    CompanyWksData::Write(
-        db, m_revKey,
-        {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
-         {kHeaderNoRegister,
-          cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
-    db.commitRetaining();
-    // 4. The rules as they stand now. The note was saved and closed with the
+    // 3. The rules as they stand now. The note was saved and closed with the
     // lists; nothing else of the window is left to post.
     ReloadRuleQuery(qySynchRules, m_revKey);
 }

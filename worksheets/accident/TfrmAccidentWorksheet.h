@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "app/browse/TbaseRavloBrowse.h"
@@ -63,9 +65,11 @@ private:
     QWidget *tsAccidents, *tsWorksheetDrivers, *tsPostAccidents, *tsAllDrivers, *tsNotes;
     QLineEdit* edNumAccidentsChecked;
     QCheckBox* cbNoRegister;
-    TMainForm* frmNotes = nullptr;
-    TbaseRavloBrowse *brwAccidents = nullptr, *brwACCWorksheetDrivers = nullptr,
-                     *brwPostAccident = nullptr, *brwDrugDriverList = nullptr;
+    // Closed (and gone) when the window closes; a close that failed after
+    // that leaves the window without them, and a second close skips them.
+    QPointer<TMainForm> frmNotes;
+    QPointer<TbaseRavloBrowse> brwAccidents, brwACCWorksheetDrivers, brwPostAccident,
+        brwDrugDriverList;
     QAction *acAccident, *acWorksheetDrivers, *acPostAccidents, *acAllDrivers, *acNotes,
         *acAccidentReport, *acExit;
 

@@ -4,10 +4,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include "app/data/RavloGlobals.h"
+#include "platform/db/DataSource.h"
+#include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/ui/DbCheckBox.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/DbMemo.h"
 
 namespace wks {
@@ -55,6 +62,22 @@ TCommentsBox BuildCommentsBox(QWidget* parent, DataSource* source) {
     memo->setDataField(QStringLiteral("COMMENTS"));
     (new QVBoxLayout(group))->addWidget(memo);
     return {group, memo};
+}
+
+void NameDriversOffList(DbLookupComboBox* box, DataSource* record) {
+    box->setMissingName([record = QPointer<DataSource>(record)](const QVariant& key) {
+        Dataset* row = record ? record->dataset() : nullptr;
+        if (!row || !row->isActive() || !row->database())
+            return QString();
+        // The record's review; the open review's where the record names none.
+        const Field* revKey = row->findField(QStringLiteral("REVKEY"));
+        return row->database()
+            ->value(QStringLiteral("select LNAME || ', ' || FNAME from DRDATA where REVKEY = "
+                                   ":REVKEY and DRKEY = :DRKEY"),
+                    {{QStringLiteral("REVKEY"), revKey ? revKey->value() : QVariant(CurrentRevKey)},
+                     {QStringLiteral("DRKEY"), key}})
+            .toString();
+    });
 }
 
 }  // namespace wks

@@ -4,6 +4,7 @@
 
 class DataSource;
 class DbCheckBox;
+class DbLookupComboBox;
 class DbEdit;
 class DbMemo;
 class QGroupBox;
@@ -36,5 +37,12 @@ struct TCommentsBox {
     DbMemo* memo;
 };
 TCommentsBox BuildCommentsBox(QWidget* parent, DataSource* source);
+
+// A driver box over a list that offers only some of the review's drivers (its
+// HM employees, the drivers it tests for drugs) names a driver it no longer
+// offers as the list names drivers, "Last, First", from the review's driver
+// row of the record's review (its REVKEY, else the open review): never by
+// the driver's key.
+void NameDriversOffList(DbLookupComboBox* box, DataSource* record);
 
 }  // namespace wks

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class Database;
@@ -25,7 +26,7 @@ public:
 
     Query* qyNote;
     DataSource* dsNote;
-    TMainForm* frmNotes = nullptr;
+    QPointer<TMainForm> frmNotes;
 
 private:
     Database& m_db;

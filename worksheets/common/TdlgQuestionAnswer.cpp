@@ -42,6 +42,7 @@ TdlgQuestionAnswer::TdlgQuestionAnswer(QWidget* owner, const char* name, const Q
     lcbDriver->setObjectName(QStringLiteral("lcbDriver"));
     lcbDriver->setDataSource(DialogDatasource);
     lcbDriver->setDataField(QStringLiteral("DRKEY"));
+    wks::NameDriversOffList(lcbDriver, DialogDatasource);
     lcbDriver->setMinimumWidth(37 * fontMetrics().horizontalAdvance(QLatin1Char('0')));
     driverForm->addRow(QStringLiteral("Driver"), lcbDriver);
     dtTripDate = static_cast<DbDateEdit*>(

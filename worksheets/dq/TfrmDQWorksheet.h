@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/sync/TSyncForm.h"
 
@@ -81,12 +83,14 @@ private:
     QToolButton* cbCategory;
     QMenu* mnuCategory;
     QCheckBox* cbKeepExpanded;
-    TMainForm* frmNotes = nullptr;
-    TbaseRavloBrowse* brwQuestionsAnswers = nullptr;
+    // Closed (and gone) when the window closes; a close that failed after
+    // that leaves the window without them, and a second close skips them.
+    QPointer<TMainForm> frmNotes;
+    QPointer<TbaseRavloBrowse> brwQuestionsAnswers;
     // The review's drivers (Drivers page) and the worksheet's own (Worksheet
     // Drivers page).
-    TbrwDrivers* frmDriverList = nullptr;
-    TbrwWorksheetDrivers* brwWorksheetDrivers = nullptr;
+    QPointer<TbrwDrivers> frmDriverList;
+    QPointer<TbrwWorksheetDrivers> brwWorksheetDrivers;
     QAction *acWorksheetDrivers, *acQuestions, *acNotes, *acQuestionsAnswers, *acAllDrivers,
         *acViolationsByDriver, *acDriversByViolation, *acExit, *acMark, *acUnmark, *acEditDriver,
         *acDQDrivers;

@@ -11,6 +11,7 @@
 #include "platform/ui/DbDateEdit.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "review/drivers/TdmDrgWks.h"
+#include "worksheets/common/QuestionDialogParts.h"
 #include "worksheets/common/WorksheetLayout.h"
 #include "worksheets/drug/DrugRules.h"
 
@@ -59,6 +60,7 @@ TdlgDrugFinding::TdlgDrugFinding(QWidget* owner, const char* name, const QString
     lcbDriver->setObjectName(QStringLiteral("lcbDriver"));
     lcbDriver->setDataSource(DialogDatasource);
     lcbDriver->setDataField(QStringLiteral("DRKEY"));
+    wks::NameDriversOffList(lcbDriver, DialogDatasource);
     lcbDriver->setMinimumWidth(37 * fontMetrics().horizontalAdvance(QLatin1Char('0')));
     dtTripDate = nullptr;
     cbExample = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "worksheets/common/WorksheetFrame.h"
@@ -91,10 +93,10 @@ private:
     DbRadioGroup *rgTestingDoneBy, *rgSelectionPeriod, *rgThirdPartyAdmin;
     DbLookupComboBox* lcbRandomDriver;
     DbDateEdit* dtRandomTripDate;
-    TbaseRavloBrowse *brwDrugDriverList = nullptr, *brwPositiveRefused = nullptr,
-                     *brwPostAccident = nullptr, *brwSuspicion = nullptr,
-                     *brwPreEmployment = nullptr, *brwProgramQuestions = nullptr,
-                     *brwRandomQuestions = nullptr, *brwDrugWorksheetDrivers = nullptr;
+    // Closed (and gone) when the window closes; a close that failed after
+    // that leaves the window without them, and a second close skips them.
+    QPointer<TbaseRavloBrowse> brwDrugDriverList, brwPositiveRefused, brwPostAccident, brwSuspicion,
+        brwPreEmployment, brwProgramQuestions, brwRandomQuestions, brwDrugWorksheetDrivers;
     QAction *acProgram, *acRandom, *acCalculator, *acPreEmployment, *acSuspicion, *acPostAccident,
         *acPositiveRefused, *acWorksheetDrivers, *acNotes, *acAllDrivers, *acViolationsSummary,
         *acWorksheetReport, *acExit;

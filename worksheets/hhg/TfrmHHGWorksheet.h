@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "app/browse/TbaseRavloBrowse.h"
@@ -102,9 +104,11 @@ private:
     QToolButton* tbCategory;
     QMenu* pmCategories;
     QLineEdit *edNumShipmentsChecked, *edNumLossDmgChecked;
-    TMainForm* frmNotes = nullptr;
-    TbaseRavloBrowse *brwHHGGeneralQuestions = nullptr, *brwHHGShipments = nullptr,
-                     *brwHHGLossDamage = nullptr, *brwHHGQuestionsAnswers = nullptr;
+    // Closed (and gone) when the window closes; a close that failed after
+    // that leaves the window without them, and a second close skips them.
+    QPointer<TMainForm> frmNotes;
+    QPointer<TbaseRavloBrowse> brwHHGGeneralQuestions, brwHHGShipments, brwHHGLossDamage,
+        brwHHGQuestionsAnswers;
     QAction *acShipments, *acShipmentQuestions, *acGeneral, *acLossDamage, *acLossDamageQuestions,
         *acNotes, *acQuestionsAnswers, *acRptGeneral, *acRptShipmentsByViolation,
         *acRptViolationsByShipment, *acRptLossDamageByViolation, *acRptViolationsByLossDamage,

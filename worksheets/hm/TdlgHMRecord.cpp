@@ -10,6 +10,7 @@
 #include "platform/db/Dataset.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbLookupComboBox.h"
+#include "worksheets/common/QuestionDialogParts.h"
 #include "worksheets/hm/HMStore.h"
 #include "worksheets/hm/THMAnswerGrid.h"
 #include "worksheets/hm/TdmHMWks.h"
@@ -47,6 +48,7 @@ void TdlgHMRecord::FormShow() {
         dm->qyHMDrData->close();
         dm->qyHMDrData->open();
         dsEmployees->setDataset(dm->qyHMDrData);
+        wks::NameDriversOffList(lcbEmployee, DialogDatasource);
         lcbEmployee->setListSource(dsEmployees, QStringLiteral("DRKEY"),
                                    QStringLiteral("FULLNAME"));
     }

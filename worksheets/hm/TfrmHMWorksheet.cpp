@@ -348,6 +348,17 @@ void TfrmHMWorksheet::GuardedEdit(bool papers) {
 
 void TfrmHMWorksheet::WorksheetClosing() {
     Database& db = database();
+    // The numbers checked, while the window is whole: a write refused leaves
+    // it open as it was.
+    if (m_built) {
+        CompanyWksData::Write(
+            db, m_revKey,
+            {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
+              CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
+             {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
+              CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
+        db.commitRetaining();
+    }
     if (!m_revKey.isEmpty())
         ReloadRuleQuery(qySynchRules, m_revKey);
     qyHMLookup->close();
@@ -367,12 +378,6 @@ void TfrmHMWorksheet::WorksheetClosing() {
             db.commitRetaining();
         }
         hm::store::CleanUpRecordAnswers(db, m_revKey);
-        CompanyWksData::Write(
-            db, m_revKey,
-            {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
-              CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
-             {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
-              CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
         db.commitRetaining();
     }
     wks::EnableAuditStatusReport(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "worksheets/common/WorksheetFrame.h"
@@ -59,10 +61,11 @@ private:
     QWidget *tsGeneral, *tsShippingPapers, *tsTraining, *tsWorksheetDrivers, *tsAllDrivers,
         *tsNotes;
     QLineEdit *edNumShippingPapersChecked, *edNumTrainingRecordsChecked;
-    TMainForm* frmNotes = nullptr;
-    TbaseRavloBrowse *brwHMGeneral = nullptr, *brwHMWorksheetDrivers = nullptr,
-                     *brwShippingPapers = nullptr, *brwTraining = nullptr,
-                     *brwHMDriverList = nullptr;
+    // Closed (and gone) when the window closes; a close that failed after
+    // that leaves the window without them, and a second close skips them.
+    QPointer<TMainForm> frmNotes;
+    QPointer<TbaseRavloBrowse> brwHMGeneral, brwHMWorksheetDrivers, brwShippingPapers, brwTraining,
+        brwHMDriverList;
     QAction *acGeneral, *acShippingPapers, *acTraining, *acWorksheetDrivers, *acNotes,
         *acAllDrivers, *acRptGeneralViolations, *acRptShippingPapersByViolation,
         *acRptViolationsByShippingPaper, *acRptTrainingByViolation, *acRptViolationsByTraining,

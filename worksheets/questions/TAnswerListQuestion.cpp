@@ -146,6 +146,7 @@ void TAnswerListQuestion::BuildControls() {
     }
     Memo = new QPlainTextEdit(GroupBox);
     named(Memo, "_Memo");
+    Memo->setTabChangesFocus(true);
     limitLength(Memo, kMemoLength);
 
     ViolGroupBox = new QGroupBox(QStringLiteral("Violation Information "), this);
@@ -176,6 +177,7 @@ void TAnswerListQuestion::BuildControls() {
     }
     ViolMemo = new QPlainTextEdit(ViolGroupBox);
     named(ViolMemo, "_ViolMemo");
+    ViolMemo->setTabChangesFocus(true);
     limitLength(ViolMemo, kMemoLength);
     GroupBox->hide();
     ViolGroupBox->hide();

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -105,6 +106,7 @@ private slots:
     void reportSections();
     void usageTree();
     void supportMailBody();
+    void commentsLetTabGo();
     void uncaughtErrorIsLoggedBeforeTheEnd();
 
 private:
@@ -468,6 +470,28 @@ void TestErrorLog::usageTree() {
     }
     QCOMPARE(shape, (QStringList{"Control Focused", "Form Activated > c1(QLineEdit)",
                                  "Action executed", "Form Activated > c2(QLineEdit)"}));
+}
+
+// Tab leaves the comments for support for the next control; it types no tab.
+void TestErrorLog::commentsLetTabGo() {
+    TdlgErrorMsg dlg;
+    dlg.SetReport({"Boom", {"app"}, {"mem"}, {"os"}, {"stack"}, {"usage"}, "", ""});
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    auto* details = dlg.findChild<QPushButton*>("btnDetails");
+    QVERIFY(details);
+    details->click();
+    auto* pages = dlg.findChild<QTabWidget*>("pcDetails");
+    auto* comments = dlg.findChild<QPlainTextEdit*>("mComments");
+    QVERIFY(pages && comments);
+    pages->setCurrentWidget(comments);
+    comments->setFocus();
+    QTRY_VERIFY(comments->hasFocus());
+    QTest::keyClicks(comments, "I pressed Save.");
+    QTest::keyClick(comments, Qt::Key_Tab);
+    QVERIFY(!comments->hasFocus());
+    QCOMPARE(comments->toPlainText(), QString("I pressed Save."));
 }
 
 void TestErrorLog::supportMailBody() {

@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <cerrno>
 
 #include "Controls.h"
@@ -61,6 +63,8 @@ private slots:
     void aboutTexts();
     void grab();
     void printFailureIsSaid();
+    void editorKeys_data();
+    void editorKeys();
 
 private:
     // The text of the editor's status panel `index` (0: caret, 1: modified).
@@ -533,6 +537,64 @@ void TestNotes::printFailureIsSaid() {
     job.file = dir.filePath("note.pdf");
     QCOMPARE(form->PrintTo(job), QString());
     QVERIFY(QFile::exists(dir.filePath("note.pdf")));
+}
+
+// Where the focus is in the editor, Ctrl+P is its Print, also where the
+// window that embeds it claims the key for a command of its own (that
+// command keeps it everywhere else); and Tab goes on to the next control, it
+// types no tab.
+void TestNotes::editorKeys_data() {
+    QTest::addColumn<bool>("embedded");
+    QTest::newRow("note window") << false;
+    QTest::newRow("embedded in a window with Ctrl+P of its own") << true;
+}
+
+void TestNotes::editorKeys() {
+    QFETCH(bool, embedded);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* before = new QLineEdit(&host);
+    layout->addWidget(before);
+    auto* page = new QWidget(&host);
+    layout->addWidget(page);
+    auto* after = new QLineEdit(&host);
+    layout->addWidget(after);
+    int hostCommand = 0;
+    auto* own = new QAction(QStringLiteral("Picklist"), &host);
+    own->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    own->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(own, &QAction::triggered, this, [&hostCommand] { ++hostCommand; });
+    host.addAction(own);
+    m_form = new TMainForm(embedded ? page : nullptr, false, false);
+    QWidget* window = embedded ? static_cast<QWidget*>(&host) : m_form.data();
+    if (embedded)
+        m_form->EmbedIn(page);
+    window->resize(600, 400);
+    window->show();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    NAMED(print, QAction, m_form, "FilePrintCmd");
+    // The print command's printing is not what this looks at.
+    QObject::disconnect(print, &QAction::triggered, m_form, nullptr);
+    int printed = 0;
+    connect(print, &QAction::triggered, this, [&printed] { ++printed; });
+    m_form->Editor->setFocus();
+    QTRY_VERIFY(m_form->Editor->hasFocus());
+    QTest::keyClicks(m_form->Editor, "Remarks");
+    QTest::keyClick(m_form->Editor, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(printed, 1);
+    QCOMPARE(hostCommand, 0);
+    QTest::keyClick(m_form->Editor, Qt::Key_Tab);
+    QVERIFY(!m_form->Editor->hasFocus());
+    QCOMPARE(m_form->Editor->toPlainText(), QString("Remarks"));
+    if (!embedded)
+        return;
+    // Outside the editor the window's own command has the key.
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(hostCommand, 1);
+    QCOMPARE(printed, 1);
 }
 
 QTEST_MAIN(TestNotes)

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
@@ -29,6 +30,7 @@ private slots:
     void badAddressesAreRefused_data();
     void badAddressesAreRefused();
     void quickEmailAppendsDetails();
+    void quickEmailMemoLetsTabGo();
     void missingSettingIsNamed_data();
     void missingSettingIsNamed();
 
@@ -226,6 +228,21 @@ void TestEmail::quickEmailAppendsDetails() {
     QVERIFY(body.value(7).startsWith("Application Name   : "));
     QVERIFY(body.contains("OS Info"));
     QVERIFY(body.filter(QRegularExpression("^CPU          : ")).size() == 1);
+}
+
+// Tab leaves the message's memo for the next control; it types no tab.
+void TestEmail::quickEmailMemoLetsTabGo() {
+    TdlgQuickEmail dlg;
+    dlg.setAttribute(Qt::WA_DeleteOnClose, false);
+    dlg.show();
+    QApplication::setActiveWindow(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    dlg.Memo()->setFocus();
+    QTRY_VERIFY(dlg.Memo()->hasFocus());
+    QTest::keyClicks(dlg.Memo(), "Please add a field.");
+    QTest::keyClick(dlg.Memo(), Qt::Key_Tab);
+    QVERIFY(!dlg.Memo()->hasFocus());
+    QCOMPARE(dlg.Memo()->toPlainText(), QString("Please add a field."));
 }
 
 // A mail setting that is missing or wrong is told with the key to set and

@@ -353,8 +353,7 @@ void TestShellCommands::recordDialogs_data() {
     row("acLocations", "acAdd", "Add QORDA Location Record", true, true);
     row("acLocations", "acEdit", "Edit QORDA Location record");
     row("acFieldAdministrators", "acAdd", "");
-    row("acFieldAdministrators", "acEdit",
-        "Edit Edit name and address of Field Administrator record");
+    row("acFieldAdministrators", "acEdit", "Edit name and address of Field Administrator");
     // The three rating letters are edited, never added.
     row("acDocuments", "acAdd", "");
     row("acDocuments", "acEdit", "Edit Document record");

@@ -667,7 +667,7 @@ void TestBrimholt::firstRefusalInReadingOrder_data() {
                         {"cencr4.dat", {}},
                         {"comtrn1.dat", "\n"},
                         {"comtrn2.dat", nul}}
-        << 2 << QString() << 0;
+        << 2 << QString("The file \"cencr4.dat\" of x could not be read.") << 0;
     QTest::newRow("texts before details and summary")
         << ExtractFiles{{"cencr1.dat", carrier},
                         {"comtrn1.dat", "\n"},
@@ -676,7 +676,8 @@ void TestBrimholt::firstRefusalInReadingOrder_data() {
                         {"comtrn2.dat", utf16}}
         << 5 << error("comtrn2.dat", "it is UTF-16 text (line 1)") << 0;
     QTest::newRow("no complaints: their other files are not looked at")
-        << ExtractFiles{{"cencr1.dat", carrier}, {"comtrn2.dat", nul}} << 2 << QString() << 1;
+        << ExtractFiles{{"cencr1.dat", carrier}, {"comtrn2.dat", nul}} << 2
+        << QString("The extract x has no file \"comtrn1.dat\".") << 1;
 }
 
 void TestBrimholt::firstRefusalInReadingOrder() {
@@ -859,7 +860,11 @@ void TestBrimholt::dialogListsAndImports() {
         BoxAnswerer boxes;
         QVERIFY(choose("nocomplaints.zip"));
         QVERIFY(QTest::qWaitFor([&] { return !boxes.texts.isEmpty(); }));
-        QCOMPARE(boxes.texts, QStringList{unreadable + "required data file missing."});
+        // The file the extract lacks is named.
+        QCOMPARE(boxes.texts,
+                 QStringList{unreadable +
+                             "required data file missing. The extract nocomplaints.zip has no "
+                             "file \"comtrn1.dat\"."});
         QCOMPARE(grid->model()->rowCount(), 0);
         // The missing file put in, a click on the same extract reads it again.
         writeTestZip(dir.filePath("nocomplaints.zip"),

@@ -45,6 +45,8 @@ const QString kDialogsN0 = QStringLiteral("S450N0ZZ000AA");  // P, not exported
 const QString kDialogsN1 = QStringLiteral("S450N1ZZ000AA");  // M (uploaded), EXPORTED F
 const QString kDialogsN2 = QStringLiteral("S450N2ZZ000AA");  // F, not exported
 const QString kN3 = QStringLiteral("S450N3ZZ000AA");         // C, exported
+// A sample review whose key holds a character outside 0-9 and A-Z.
+const QString kOddKey = QStringLiteral("ZZ0000-04201");
 
 // The rows of the preview: key -> status text.
 QMap<QString, QString> listed(TdlgExportReviews& d) {
@@ -140,6 +142,11 @@ private slots:
     void emailSendsArchiveThenMarks();
     void emailFailureKeepsArchive();
     void importListsArchivesAndCapFiles();
+    void exportRefusesAKeyNoArchiveCarries_data();
+    void exportRefusesAKeyNoArchiveCarries();
+    void emailWithoutMailServerKeepsTheTyping();
+    void importFolderBoxLeadsTheList_data();
+    void importFolderBoxLeadsTheList();
 
 private:
     QString exported(const QString& key) {
@@ -491,6 +498,142 @@ void TestReviewTransferDialogs::importListsArchivesAndCapFiles() {
                  .value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kDialogsN0}})
                  .toString(),
              QString("GRANITE PASS FREIGHT"));
+}
+
+// A ticked review whose key no transfer archive carries is refused in plain
+// words, naming it: nothing is written, the dialog stays with its ticks.
+void TestReviewTransferDialogs::exportRefusesAKeyNoArchiveCarries_data() {
+    QTest::addColumn<bool>("email");
+    QTest::newRow("to a folder") << false;
+    QTest::newRow("to e-mail") << true;
+}
+
+void TestReviewTransferDialogs::exportRefusesAKeyNoArchiveCarries() {
+    QFETCH(bool, email);
+    const QString folder = m_dir.filePath("odd");
+    QDir().mkpath(folder);
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    ini.writeString("General", "ExportPath", folder);
+    ini.writeString("Email", "Recipient", "office@example.org");
+    m_app->db().execute("update REVIEW set EXPORTED = null where REVKEY in (:K, :O)",
+                        {{"K", kDialogsN0}, {"O", kOddKey}});
+    std::unique_ptr<TdlgExportReviews> d(email ? new TdlgExportReviewsToEmail
+                                               : new TdlgExportReviews);
+    d->setAttribute(Qt::WA_DeleteOnClose, false);
+    d->Prepare();
+    QVERIFY(shown(*d));
+    NAMED(ok, QPushButton, d.get(), "btnOk");
+    tick(*d, kDialogsN0);
+    tick(*d, kOddKey);
+    BoxAnswerer boxes;
+    Controls::click(ok);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains("ZZ0000-04201") &&
+                 boxes.texts[0].contains("Alder Movers HHG Test") &&
+                 boxes.texts[0].contains("0-9 and the letters A-Z"),
+             qPrintable(boxes.texts[0]));
+    QVERIFY(d->isVisible());
+    QCOMPARE(exported(kDialogsN0), QString());
+    QCOMPARE(exported(kOddKey), QString());
+    QVERIFY(QDir(folder).entryList({"*.zip"}, QDir::Files).isEmpty());
+    QVERIFY(tempZips().isEmpty());
+    QVERIFY(m_notices.isEmpty());
+    d->close();
+}
+
+// An e-mail export that cannot send (no mail server set) says so, and the
+// dialog stays with the recipient and the comments typed.
+void TestReviewTransferDialogs::emailWithoutMailServerKeepsTheTyping() {
+    IniFile ini(ProgramFolder::file("Ravlo.ini"));
+    ini.writeString("Email", "Recipient", "");
+    ini.writeString("Email", "SmtpHost", "");
+    m_app->db().execute("update REVIEW set EXPORTED = null where REVKEY = :K", {{"K", kDialogsN0}});
+    TdlgExportReviewsToEmail d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QVERIFY(shown(d));
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    NAMED(ok, QPushButton, &d, "btnOk");
+    NAMED(recipient, QLineEdit, &d, "edEmailTo");
+    NAMED(tabs, QTabBar, &d, "TabSet");
+    NAMED(comments, QPlainTextEdit, &d, "CommentsMemo");
+    Controls::typeInto(recipient, "office@example.org");
+    tick(d, kDialogsN0);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    comments->setFocus();
+    QTest::keyClicks(comments, "Please import before Friday.");
+    // Tab goes on from the comments, as from every memo.
+    QTest::keyClick(comments, Qt::Key_Tab);
+    QVERIFY(!comments->hasFocus());
+    BoxAnswerer boxes;
+    Controls::click(ok);
+    QCOMPARE(m_notices.size(), 1);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY(boxes.texts[0].startsWith("The e-mail was not sent"));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.modalResult(), int(mrNone));
+    QCOMPARE(recipient->text(), QString("office@example.org"));
+    QCOMPARE(comments->toPlainText(), QString("Please import before Friday."));
+    QCOMPARE(exported(kDialogsN0), QString());
+    for (const QString& zip : tempZips()) QFile::remove(ProgramFolder::file("Backup/Temp/" + zip));
+    d.close();
+}
+
+// The list of archives is the list of the folder the box shows, however the
+// folder was left (Tab, a click elsewhere) or confirmed (Return); Return
+// only lists it, OK waits for the user's choice.
+void TestReviewTransferDialogs::importFolderBoxLeadsTheList_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Tab") << "Tab";
+    QTest::newRow("a click on the list") << "click";
+    QTest::newRow("Return") << "Return";
+}
+
+void TestReviewTransferDialogs::importFolderBoxLeadsTheList() {
+    QFETCH(QString, way);
+    const QString first = m_dir.filePath("import-first");
+    const QString second = m_dir.filePath("import-second");
+    for (const QString& folder : {first, second}) QDir().mkpath(folder);
+    if (!QFile::exists(first + "/first.zip"))
+        QVERIFY(dmReviewTransfers()->WriteArchive({kDialogsN0}, first + "/first.zip"));
+    if (!QFile::exists(second + "/second.zip"))
+        QVERIFY(dmReviewTransfers()->WriteArchive({kDialogsN0}, second + "/second.zip"));
+    IniFile(ProgramFolder::file("Ravlo.ini")).writeString("General", "ImportPath", first);
+    TdlgImportReviews d;
+    d.setAttribute(Qt::WA_DeleteOnClose, false);
+    d.Prepare();
+    QVERIFY(shown(d));
+    QApplication::setActiveWindow(&d);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    NAMED(folderEdit, TDirectoryEdit, &d, "DirectoryEdit");
+    NAMED(fileList, QTreeWidget, &d, "lvFiles");
+    NAMED(grid, DbGrid, &d, "SelectionGrid");
+    const auto files = [fileList] {
+        QStringList names;
+        for (int i = 0; i < fileList->topLevelItemCount(); ++i)
+            names << fileList->topLevelItem(i)->text(0);
+        return names;
+    };
+    QCOMPARE(files(), QStringList{"first.zip"});
+    BoxAnswerer boxes;
+    Controls::typeInto(folderEdit->edit(), second);
+    if (way == "Tab")
+        QTest::keyClick(folderEdit->edit(), Qt::Key_Tab);
+    else if (way == "click")
+        QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    else
+        QTest::keyClick(folderEdit->edit(), Qt::Key_Return);
+    QCOMPARE(folderEdit->text(), second);
+    QCOMPARE(files(), QStringList{"second.zip"});
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.modalResult(), int(mrNone));
+    // The archive listed is read from the folder shown.
+    QVERIFY(chooseFile(d, "second.zip"));
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join('\n')));
+    QCOMPARE(grid->model()->rowCount(), 1);
+    d.close();
 }
 
 QTEST_MAIN(TestReviewTransferDialogs)

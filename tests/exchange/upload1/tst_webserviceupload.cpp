@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include "AppDataModule.h"
 #include "Controls.h"
@@ -24,6 +26,7 @@
 #include "platform/db/Query.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "review/startpage/TfrmStartPage.h"
 
 namespace {
 
@@ -60,6 +63,7 @@ private slots:
     void noHostSaysWhichSetting();
     void againstThePeer();
     void throughTheUploadDialog();
+    void aRefusalReadsWholeAndTheStartPageKnowsAtOnce();
     void controlCharactersWrittenAsQuestionMarks();
     void faultShownAsPlainText();
 
@@ -382,6 +386,64 @@ void TestWebServiceUpload::throughTheUploadDialog() {
              qPrintable(log->Messages().join('\n')));
     QCOMPARE(status(kLarkspur), QStringLiteral("M"));
     QCOMPARE(m_peers.plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
+    upload::RegisterUploadService(0, nullptr);
+}
+
+// The server's refusal, however long, reads whole in the status log: its
+// line wraps in the list, nothing is cut with "...". And an open start page
+// tells the upload at once, not when it is next activated.
+void TestWebServiceUpload::aRefusalReadsWholeAndTheStartPageKnowsAtOnce() {
+    RegisterReviewTransferUpload();
+    const QString refusal = QStringLiteral(
+        "FATAL the census on file does not match the carrier named in the review "
+        "and its profile, please check the number and upload again");
+    m_peers.plain.setScenario(
+        {{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
+         {"namespace", "urn:ravlo-IReviewTransfer"},
+         {"action_prefix", "urn:ravlo-IReviewTransfer#"},
+         {"SendReviewsWS",
+          QJsonObject{{"result_xml", results({{kMoewe, "A"}, {kLarkspur, refusal}})},
+                      {"test", 0},
+                      {"brim_id", "RWSBETA"}}}});
+    IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
+    ini.writeInteger("General", "WebserviceVersion", 0);
+    ini.writeBool("General", "UploadToDev", true);
+    ini.writeString("General", "LastUpload", "");
+    auto* page = new TfrmStartPage(nullptr, false, false);
+    page->setAttribute(Qt::WA_DeleteOnClose, false);
+    const std::unique_ptr<TfrmStartPage> pageGoes(page);
+    page->RefreshPage();
+    NAMED(uploaded, QLabel, page, "lblUploadDate");
+    QCOMPARE(uploaded->text(), QStringLiteral("(You have not done an Upload yet.)"));
+
+    const auto d = UploadThroughDialog(kLarkspur);
+    QVERIFY(d);
+    TdlgUploadStatus* log = StatusLogOf(d.get());
+    QVERIFY(log);
+    QVERIFY(uploaded->text().startsWith("(Your last upload to ZOLTA was 0 days ago"));
+
+    NAMED(list, QTreeWidget, log, "lvMessages");
+    QCoreApplication::processEvents();
+    QTreeWidgetItem* line = nullptr;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (list->topLevelItem(i)->text(0).contains(QStringLiteral("FATAL the census")))
+            line = list->topLevelItem(i);
+    QVERIFY2(line, qPrintable(log->Messages().join('\n')));
+    // What the service keeps of the server's words (its first 140 characters).
+    const QString text = line->text(0);
+    QCOMPARE(text, QStringLiteral(" - ") + refusal.left(140));
+    // The line wraps within the list's room and its row is as tall as the
+    // wrapped text.
+    const QRect row = list->visualItemRect(line);
+    QVERIFY2(row.right() <= list->viewport()->width(),
+             qPrintable(QString("%1 > %2").arg(row.right()).arg(list->viewport()->width())));
+    const int room = list->columnWidth(0) - list->iconSize().width() - 12;
+    const QRect needed =
+        list->fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text);
+    QVERIFY2(row.height() >= needed.height(),
+             qPrintable(QString("%1 < %2").arg(row.height()).arg(needed.height())));
+    // The refusal is longer than one line of the list.
+    QVERIFY(needed.height() > list->fontMetrics().height());
     upload::RegisterUploadService(0, nullptr);
 }
 

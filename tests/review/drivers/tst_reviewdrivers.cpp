@@ -2,8 +2,11 @@
 
 #include <QMdiArea>
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QTabWidget>
+#include <QWindow>
 
 #include "AppDataModule.h"
 #include "Controls.h"
@@ -43,6 +46,8 @@ private slots:
     void flagColumnsDrawMarks();
     void dialogRefusesAndStoresDigits();
     void dialogAddAnotherAndNote();
+    void noteWaitsForOk_data();
+    void noteWaitsForOk();
     void gallery();
     void fieldsNet();
 
@@ -51,6 +56,15 @@ private:
     // maximized: as the review window opens it.
     TbrwDrivers* openList(bool maximized = false);
     void select(const QStringList& keys);
+    // The driver dialog on the current row of the module's drivers, shown
+    // and active.
+    TdlgDrivers* openDialog(TdmDrgWks& dm, int mode) {
+        auto* dlg = new TdlgDrivers;
+        dlg->Inform = [this](const QString& t) { m_messages << t; };
+        dlg->PrepareRecord(dm.tbDrivers, mode, &dm);
+        dlg->show();
+        return QTest::qWaitForWindowActive(dlg) ? dlg : nullptr;
+    }
     QString flag(const QString& rev, const QString& key, const QString& column);
 
     std::unique_ptr<ReviewFixture> m_fx;
@@ -303,11 +317,8 @@ void TestReviewDrivers::dialogRefusesAndStoresDigits() {
 void TestReviewDrivers::dialogAddAnotherAndNote() {
     TdmDrgWks dm;
     Query* ds = dm.tbDrivers;
-    QPointer<TdlgDrivers> dlg = new TdlgDrivers;
-    dlg->Inform = [this](const QString& t) { m_messages << t; };
-    dlg->PrepareRecord(ds, TbaseRavloDialog::dmAdd, &dm);
-    dlg->show();
-    QVERIFY(QTest::qWaitForWindowActive(dlg));
+    QPointer<TdlgDrivers> dlg = openDialog(dm, TbaseRavloDialog::dmAdd);
+    QVERIFY(dlg);
     NAMED(pages, QTabWidget, dlg, "pgcDriver");
     NAMED(notesPage, QWidget, dlg, "tabNotes");
     NAMED(informationPage, QWidget, dlg, "tabInformation");
@@ -340,6 +351,54 @@ void TestReviewDrivers::dialogAddAnotherAndNote() {
     QCOMPARE(
         db().value("select count(*) from DRDATA where REVKEY = :R", {{"R", kDriversRev}}).toInt(),
         7);
+    delete dlg;
+}
+
+// The driver's note typed, then the Information page and the Notes page
+// again: the note is the one typed, still waiting; left without OK, nothing
+// of it is written.
+void TestReviewDrivers::noteWaitsForOk_data() {
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("Cancel") << "Cancel";
+    QTest::newRow("title bar") << "title bar";
+}
+
+void TestReviewDrivers::noteWaitsForOk() {
+    QFETCH(QString, leave);
+    const auto notesOfTheDriver = [this] {
+        return db()
+            .value(
+                "select count(*) from NOTE where REVKEY = :R and SOURCE = 'DL' and "
+                "SOURCE2 = '00001'",
+                {{"R", kDriversRev}})
+            .toInt();
+    };
+    db().execute("delete from NOTE where REVKEY = :R and SOURCE = 'DL' and SOURCE2 = '00001'",
+                 {{"R", kDriversRev}});
+    db().commitRetaining();
+    TdmDrgWks dm;
+    QVERIFY(dm.tbDrivers->locate("DRKEY", "00001"));
+    QPointer<TdlgDrivers> dlg = openDialog(dm, TbaseRavloDialog::dmEdit);
+    QVERIFY(dlg);
+    NAMED(pages, QTabWidget, dlg, "pgcDriver");
+    NAMED(notesPage, QWidget, dlg, "tabNotes");
+    NAMED(informationPage, QWidget, dlg, "tabInformation");
+    NAMED(notes, Query, dlg, "tbNotes");
+    Controls::showPage(pages, notesPage);
+    notes->setValue("MEMO", "Typed, not yet kept.");
+    Controls::showPage(pages, informationPage);
+    Controls::showPage(pages, notesPage);
+    QCOMPARE(notes->value("MEMO").toString(), QString("Typed, not yet kept."));
+    QCOMPARE(notesOfTheDriver(), 0);
+    if (leave == "Cancel") {
+        Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
+    } else {
+        // What the window system sends for the title bar's button.
+        QCloseEvent close;
+        QApplication::sendEvent(dlg->windowHandle(), &close);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(notesOfTheDriver(), 0);
     delete dlg;
 }
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -13,12 +14,14 @@
 
 #include "Controls.h"
 #include "ReviewSession.h"
+#include "app/browse/TdlgLocate.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/rules/ReviewRules.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
+#include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -63,6 +66,11 @@ private slots:
     void cfrEquivalent();
     void closeKeepsDialogOpenOnBadInput();
     void customListSave();
+    void firstFocus_data();
+    void firstFocus();
+    void searchThenEnterAddsTheViolationFound();
+    void nothingWrittenBeforeOk_data();
+    void nothingWrittenBeforeOk();
 
 private:
     Database& db() { return m_s->dm().dbRavloData(); }
@@ -106,6 +114,17 @@ private:
         m_d->show();
         m_d->activateWindow();
         return QTest::qWaitForWindowActive(m_d) ? m_d.data() : nullptr;
+    }
+    // A new typed-in violation in hand, as "Add Violation" makes it.
+    void appendTypedIn(const QString& fedState) {
+        CurrentRevKey = kWith;
+        SetReviewFilter(db(), kWith, {m_s->dm().tblReview, m_s->dm().tblViolData}, true);
+        viol().append();
+        viol().setValue("REVKEY", kWith);
+        viol().setValue("MODDESC", "1");
+        viol().setValue("MODSECT", "1");
+        viol().setValue("SOURCE", "XX");
+        viol().setValue("FEDSTATE", fedState);
     }
     // Shows the Part B window's page by clicking its tab.
     static void showPage(TfrmPartB* w, const char* page) {
@@ -680,14 +699,7 @@ void TestPartBWindow::cfrEquivalent() {
         {{"R", kWith}, {"V", windowKey("391. 11(a)")}});
     db().commitRetaining();
     // A new typed-in state violation, as "Add Violation" makes it.
-    CurrentRevKey = kWith;
-    SetReviewFilter(db(), kWith, {m_s->dm().tblReview, m_s->dm().tblViolData}, true);
-    viol().append();
-    viol().setValue("REVKEY", kWith);
-    viol().setValue("MODDESC", "1");
-    viol().setValue("MODSECT", "1");
-    viol().setValue("SOURCE", "XX");
-    viol().setValue("FEDSTATE", "S");
+    appendTypedIn("S");
     TfrmPartBDet* d = editor(kWith, "XX", QString(), true);
     QVERIFY(d);
     NAMED(section, DbEdit, d, "edSection1");
@@ -781,6 +793,143 @@ void TestPartBWindow::customListSave() {
         db().value("select count(*) from VIOLCM where VKEY = :K", {{"K", windowKey("392. 61")}})
             .toInt(),
         0);
+}
+
+// The editor opens where the work on the violation starts: its description
+// when it has none, else the count of violations discovered.
+void TestPartBWindow::firstFocus_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("vkey");  // empty: a new typed-in violation
+    QTest::addColumn<QString>("fedState");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("stored federal, described") << "US" << windowKey("391. 51(a)") << "F"
+                                               << "edViolDscv";
+    QTest::newRow("stored state, described") << "ST" << windowKey("395.  8(a)") << "S"
+                                             << "edViolDscv";
+    QTest::newRow("stored typed-in, described") << "XX" << windowKey("392. 60(a)") << "F"
+                                                << "edViolDscv";
+    QTest::newRow("new typed-in, federal") << "XX" << QString() << "F"
+                                           << "dbmDescription";
+    QTest::newRow("new typed-in, state") << "XX" << QString() << "S"
+                                         << "dbmDescription";
+}
+
+void TestPartBWindow::firstFocus() {
+    QFETCH(QString, source);
+    QFETCH(QString, vkey);
+    QFETCH(QString, fedState);
+    QFETCH(QString, focus);
+    if (vkey.isEmpty())
+        appendTypedIn(fedState);
+    TfrmPartBDet* d = editor(kWith, source, vkey, vkey.isEmpty());
+    QVERIFY(d);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QCOMPARE(focused->objectName(), focus);
+    QVERIFY2(m_asked.isEmpty(), qPrintable(m_asked.join(" | ")));
+}
+
+// Counts the OK check refuses (9 discovered of 3 checked) are never
+// written: not when the description or a section is left, which changes the
+// violation in hand, nor over another user's change of the row; the
+// violation stays as stored until OK's checks pass.
+void TestPartBWindow::nothingWrittenBeforeOk_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("vkey");
+    QTest::addColumn<QString>("left");  // the control left after the counts
+    QTest::newRow("description left") << "US" << windowKey("391. 51(a)") << "description";
+    QTest::newRow("section left") << "ST" << windowKey("395.  8(a)") << "section";
+}
+
+void TestPartBWindow::nothingWrittenBeforeOk() {
+    QFETCH(QString, source);
+    QFETCH(QString, vkey);
+    QFETCH(QString, left);
+    const QString row = QStringLiteral(" where REVKEY = :R and VKEY = :V");
+    const QString where = QStringLiteral(" from VIOLDATA") + row;
+    const Params key{{"R", kWith}, {"V", vkey}};
+    const auto stored = [&] {
+        return db().rows("select VIOLDSCV, VIOLCHKD, DESCRIPTN, SOURCE, SECTION1_S" + where, key);
+    };
+    int conflicts = 0;
+    WriteConflicts::setHandler([&conflicts](const WriteConflict&) {
+        ++conflicts;
+        return WriteConflictChoice::Overwrite;
+    });
+    const auto noHandler = qScopeGuard([] { WriteConflicts::setHandler({}); });
+    TfrmPartBDet* d = editor(kWith, source, vkey);
+    QVERIFY(d);
+    // Another user changes the violation's example meanwhile.
+    m_s->db().execute("update VIOLDATA set EXAMPLE = 'Theirs'" + row, key);
+    m_s->db().commitRetaining();
+    const QList<QVariantList> before = stored();
+    NAMED(discovered, DbEdit, d, "edViolDscv");
+    NAMED(checked, DbEdit, d, "edViolChkd");
+    Controls::typeInto(discovered, "9");
+    Controls::typeInto(checked, "3");
+    if (left == "description") {
+        NAMED(memo, DbMemo, d, "dbmDescription");
+        m_answers = {true, false};  // continue; keep the change
+        typeDescription(memo, "A description of my own.");
+        clickAway(d);
+    } else {
+        NAMED(section, DbEdit, d, "edSection1");
+        Controls::typeInto(section, "25-299");
+        QVERIFY(Controls::tabAway(section));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(conflicts, 0);
+    QCOMPARE(stored(), before);
+    QCOMPARE(pressOk(d), int(mrNone));
+    QVERIFY(m_errors.last().startsWith("Number of Violations Discovered cannot be"));
+    QCOMPARE(conflicts, 0);
+    QCOMPARE(stored(), before);
+    QCOMPARE(m_s->db().value("select EXAMPLE" + where, key).toString(), QStringLiteral("Theirs"));
+}
+
+// Search opens on the value to find; once it closes, the list has the focus
+// again, so that Enter adds the violation it found.
+void TestPartBWindow::searchThenEnterAddsTheViolationFound() {
+    TfrmPartB* w = open(kWindowWithout);
+    QStringList opened;
+    w->EditViolation = [&opened](QWidget*, bool) {
+        opened << dmRavloFrm->tblViolData->value("VKEY").toString();
+        return int(mrOk);
+    };
+    NAMED(federal, DbGrid, w, "dbGridF");
+    NAMED(search, QWidget, w, "btnSearch");
+    NAMED(groups, QWidget, w, "cbGroupsFilter");
+    showPage(w, "tsFederal");
+    // The focus elsewhere in the window, as after choosing a group.
+    groups->setFocus();
+    QTRY_VERIFY(groups->hasFocus());
+    QString firstFocus;
+    bool driven = false;
+    QTimer timer;
+    timer.setInterval(10);
+    connect(&timer, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<TdlgLocate*>(QApplication::activeModalWidget());
+        if (!dlg || !dlg->isActiveWindow() || driven)
+            return;
+        driven = true;
+        firstFocus =
+            QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        // Typed where the dialog opens: the value, found with Enter.
+        QTest::keyClicks(QApplication::focusWidget(), "391.51");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        Controls::click(dlg->findChild<QPushButton*>(QStringLiteral("btnClose")));
+    });
+    timer.start();
+    Controls::click(search);
+    timer.stop();
+    QVERIFY(driven);
+    QCOMPARE(firstFocus, QStringLiteral("edValue"));
+    QCOMPARE(m_s->dm().tblViolUS->value("VKEY").toString(), windowKey("391. 51(a)"));
+    // The window in front again, as the window system makes it.
+    QApplication::setActiveWindow(w);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(federal));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(opened, QStringList{windowKey("391. 51(a)")});
 }
 
 QTEST_MAIN(TestPartBWindow)

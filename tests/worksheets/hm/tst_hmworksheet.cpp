@@ -64,6 +64,8 @@ private slots:
     void employeeCleanUp();
     void closeRemovesAnswersOfGoneRecordsAndStoresCounts_data();
     void closeRemovesAnswersOfGoneRecordsAndStoresCounts();
+    void failedCloseKeepsTheWindowAndClosesLater_data();
+    void failedCloseKeepsTheWindowAndClosesLater();
     void guards_data();
     void guards();
     void answerRowsOfANewTrainingRecord();
@@ -73,6 +75,8 @@ private slots:
     void operationCheck();
     void paperValidation();
     void generalQuestionUnticked();
+    void driverNoLongerAnEmployeeShowsByName_data();
+    void driverNoLongerAnEmployeeShowsByName();
     void gallery();
 
 private:
@@ -264,6 +268,50 @@ void TestHMWorksheet::closeRemovesAnswersOfGoneRecordsAndStoresCounts() {
                         {{"R", rev}, {"V", "172.202(a)(  1)          1"}})
                  .toInt(),
              stored.value(0).toInt());
+}
+
+// A close whose writes fail keeps the worksheet open and says why; the
+// numbers checked are written before anything of the window goes, so their
+// refusal leaves it whole; whatever failed, the next close closes it.
+void TestHMWorksheet::failedCloseKeepsTheWindowAndClosesLater_data() {
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<bool>("whole");  // the window keeps its lists
+    QTest::newRow("numbers checked refused")
+        << "T_REFUSE for COMPANY_WKS_DATA before insert or update as begin if "
+           "(new.HM_SHIP_PAPER_CHKD = 99) then exception E_REFUSE; end"
+        << true;
+    QTest::newRow("a former employee's record kept")
+        << "T_REFUSE for HMWKS_TRAINING_DATA before delete as begin exception E_REFUSE; end"
+        << false;
+}
+
+void TestHMWorksheet::failedCloseKeepsTheWindowAndClosesLater() {
+    QFETCH(QString, trigger);
+    QFETCH(bool, whole);
+    db().executeRaw("create exception E_REFUSE 'Refused for the test.'");
+    db().commitRetaining();
+    db().executeRaw("create trigger " + trigger);
+    db().commitRetaining();
+    open();
+    NAMED(papersChecked, QLineEdit, m_ws, "edNumShippingPapersChecked");
+    papersChecked->setText("99");
+    QVERIFY(!m_ws->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_ws);
+    QVERIFY2(m_warnings.join('\n').contains("Refused for the test."),
+             qPrintable(m_warnings.join('\n')));
+    QCOMPARE(papersChecked->text(), QString("99"));
+    QCOMPARE(bool(m_ws->findChild<TbaseRavloBrowse*>("brwHMGeneral")), whole);
+    db().executeRaw("drop trigger T_REFUSE");
+    db().commitRetaining();
+    papersChecked->setText("3");
+    QVERIFY(m_ws->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!m_ws);
+    QCOMPARE(db().value("SELECT HM_SHIP_PAPER_CHKD FROM COMPANY_WKS_DATA WHERE REVKEY = :R",
+                        {{"R", kHmRev}})
+                 .toInt(),
+             3);
 }
 
 void TestHMWorksheet::guards_data() {
@@ -498,6 +546,48 @@ void TestHMWorksheet::generalQuestionUnticked() {
     QCOMPARE(row.value(0).toString(), QString("F"));
     for (int i = 1; i < row.size(); ++i)
         QVERIFY2(row.value(i).isNull(), qPrintable(QString::number(i)));
+}
+
+// A record whose driver is no longer one of the review's HM employees (the
+// list the driver box offers) shows the driver by name, never by key.
+void TestHMWorksheet::driverNoLongerAnEmployeeShowsByName_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("shown");
+    // The general question's answer is by driver 00004, Dale, no HM employee.
+    QTest::newRow("general question") << "general"
+                                      << "lcbDriver"
+                                      << "Dale, Di";
+    // The training record of Able, who is an HM employee no more.
+    QTest::newRow("training record") << "training"
+                                     << "lcbEmployee"
+                                     << "Able, Ann";
+}
+
+void TestHMWorksheet::driverNoLongerAnEmployeeShowsByName() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, box);
+    QFETCH(QString, shown);
+    db().execute("UPDATE DRDATA SET HM = 'F' WHERE REVKEY = :R AND DRKEY = '00001'",
+                 {{"R", kHmRev}});
+    db().commitRetaining();
+    TdmHMWks dm(nullptr, &db(), kHmRev);
+    TbaseRavloDialog* dlg = nullptr;
+    if (dialog == "general") {
+        QVERIFY(dm.tbGeneral->locate("KEYQUESTION", 1));
+        dlg = new TdlgHMGeneralQuestion(nullptr);
+        dlg->PrepareRecord(dm.tbGeneral, TbaseRavloDialog::dmEdit, &dm);
+    } else {
+        QVERIFY(dm.tbTraining->locate("KEY_TRAINING", 1));
+        dlg = new TdlgHMTraining(nullptr);
+        dlg->PrepareRecord(dm.tbTraining, TbaseRavloDialog::dmEdit, &dm);
+    }
+    dlg->show();
+    NAMED(driver, DbLookupComboBox, dlg, box);
+    QCOMPARE(driver->currentText(), shown);
+    QVERIFY(!driver->currentText().contains("0000"));
+    Controls::trigger(dlg, "acCancel", __FILE__, __LINE__);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestHMWorksheet::gallery() {
