@@ -642,6 +642,11 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     for (const QString& t : tables) wanted.insert(t.trimmed().toUpper());
 
     OptionalProgress progress(ShowProgress);
+    // The restore's journal: its lock, held from here, keeps a start of the
+    // program or a companion meanwhile from taking the restore's files; it
+    // says what goes where once the restore changes files.
+    StepJournal journal(QStringLiteral("restore"));
+    journal.setDatabase(m_db->path());
     // Everything that can refuse the archive as a whole runs before any table
     // is touched.
     const QList<ManifestEntry> manifest = ReadManifest(archive);
@@ -732,8 +737,6 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
 
     // From here the restore changes files: its journal says what goes where,
     // so that a restore stopped at any instant is settled by the next start.
-    StepJournal journal(QStringLiteral("restore"));
-    journal.setDatabase(db.path());
     // The review PDF files, whole beside their names before any table is
     // touched; they take their names with the restored rows. "*.ini" and
     // anything else stay in the archive.

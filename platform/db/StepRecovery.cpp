@@ -21,17 +21,15 @@ QString sameDatabase(const QString& path) {
 
 QStringList SettleStoppedSteps(Database* db) {
     const bool open = db && db->isOpen();
-    const StepJournals::RowsDecision rows =
-        [&](const QString& database, const QString& table,
-            qint64 transaction) -> std::optional<bool> {
+    const StepJournals::RowsDecision rows = [&](const QString& database, const QString& table,
+                                                qint64 transaction) -> std::optional<bool> {
         if (!open || sameDatabase(database) != sameDatabase(db->path()))
             return std::nullopt;
         try {
             // A committed row of the step's transaction is seen; those of a
             // transaction that never committed are not. The name comes from
             // the catalogue, never from the journal's text.
-            return db->exists(QStringLiteral("select first 1 1 from ") +
-                                  db->checkedTable(table) +
+            return db->exists(QStringLiteral("select first 1 1 from ") + db->checkedTable(table) +
                                   QStringLiteral(" where RDB$RECORD_VERSION = :T"),
                               {{QStringLiteral("T"), transaction}});
         } catch (const RavloError&) {

@@ -13,8 +13,7 @@ namespace {
 // The folder itself, or its nearest parent that exists.
 QString existingFolder(const QString& folder) {
     QString at = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
-    while (!QFileInfo(at).isDir() && at != QLatin1String("/"))
-        at = QFileInfo(at).absolutePath();
+    while (!QFileInfo(at).isDir() && at != QLatin1String("/")) at = QFileInfo(at).absolutePath();
     return at;
 }
 

@@ -355,8 +355,8 @@ void StepJournal::stage(const QString& staged, const QString& target) {
     if (exists(f.target)) {
         const QFileInfo info(f.target);
         do {
-            f.aside = info.dir().filePath(
-                QStringLiteral(".%1.%2.old").arg(info.fileName(), randomHex()));
+            f.aside =
+                info.dir().filePath(QStringLiteral(".%1.%2.old").arg(info.fileName(), randomHex()));
         } while (exists(f.aside));
     }
     d->files.append(f);
@@ -548,8 +548,8 @@ QStringList settleInterrupted(const RowsDecision& rows) {
                 done = false;
             }
             if (tookPlace && done)
-                settled.append(data.step +
-                               (*tookPlace ? QStringLiteral(": forward") : QStringLiteral(": back")));
+                settled.append(data.step + (*tookPlace ? QStringLiteral(": forward")
+                                                       : QStringLiteral(": back")));
         }
         if (done) {
             ::unlink(encoded(journal).constData());
@@ -646,8 +646,8 @@ QStringList removeLeftOvers(const QStringList& files) {
             if (named.contains(QDir::cleanPath(pdf.filePath(name))))
                 continue;
             // A file put aside whose name is free is the only copy left.
-            if (!exists(target) && ::rename(encoded(pdf.filePath(name)).constData(),
-                                            encoded(target).constData()) == 0)
+            if (!exists(target) &&
+                ::rename(encoded(pdf.filePath(name)).constData(), encoded(target).constData()) == 0)
                 removed.append(pdf.filePath(name));
             else
                 removeFile(pdf.filePath(name));
@@ -659,10 +659,9 @@ QStringList removeLeftOvers(const QStringList& files) {
     const QDir temp(ProgramFolder::file(QStringLiteral("Backup/Temp")));
     if (temp.exists()) {
         removeUnwritten(temp);
-        for (const QString& name :
-             temp.entryList(QStringList{QStringLiteral("*.xml"), QStringLiteral("*.info"),
-                                        restoreCopyName()},
-                            QDir::Files | QDir::Hidden))
+        for (const QString& name : temp.entryList(
+                 QStringList{QStringLiteral("*.xml"), QStringLiteral("*.info"), restoreCopyName()},
+                 QDir::Files | QDir::Hidden))
             removeFile(temp.filePath(name));
     }
     for (const QString& path : files)

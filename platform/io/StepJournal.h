@@ -127,8 +127,8 @@ bool anyRunning();
 // The answer of a start that holds a journal's database: whether the
 // transaction committed; nullopt when this start cannot tell (another
 // database), which leaves the journal for a later start.
-using RowsDecision = std::function<std::optional<bool>(
-    const QString& database, const QString& table, qint64 transaction)>;
+using RowsDecision = std::function<std::optional<bool>(const QString& database,
+                                                       const QString& table, qint64 transaction)>;
 
 // Settles the journal of every step that ended without settling it (stopped
 // by force), forward or back by its decision; journals of running steps are

@@ -38,17 +38,8 @@ const QString kArchivedName = QStringLiteral("GRANITE PASS FREIGHT");
 const QDateTime kCreated(QDate(2026, 5, 4), QTime(10, 0));
 const QDateTime kRewritten(QDate(2026, 6, 1), QTime(9, 30));
 
-QByteArray bytesOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
-}
+using stoppedsteps::BytesOf;
+using stoppedsteps::Put;
 
 // Copies every file of from (subfolders too) into to.
 void copyFolder(const QString& from, const QString& to) {
@@ -175,13 +166,14 @@ bool importOutcome(const QString& folder, Database& db, QString* mix) {
     const bool rows =
         db.value("select NAME_ from REVIEW where REVKEY = :K", {{"K", kKey}}).toString() ==
         kArchivedName;
-    const bool files = bytesOf(pdf(folder, kKey + "_PartA.pdf")) == "archived A" &&
-                       bytesOf(pdf(folder, kKey + "_PartB.pdf")) == "archived B";
-    const bool old = bytesOf(pdf(folder, kKey + "_PartA.pdf")) == "mine A" &&
+    const bool files = BytesOf(pdf(folder, kKey + "_PartA.pdf")) == "archived A" &&
+                       BytesOf(pdf(folder, kKey + "_PartB.pdf")) == "archived B";
+    const bool old = BytesOf(pdf(folder, kKey + "_PartA.pdf")) == "mine A" &&
                      !QFile::exists(pdf(folder, kKey + "_PartB.pdf"));
     if (!(rows ? files : old))
-        *mix = QStringLiteral("rows %1, PDF A %2").arg(rows).arg(
-            QString::fromUtf8(bytesOf(pdf(folder, kKey + "_PartA.pdf"))));
+        *mix = QStringLiteral("rows %1, PDF A %2")
+                   .arg(rows)
+                   .arg(QString::fromUtf8(BytesOf(pdf(folder, kKey + "_PartA.pdf"))));
     return rows;
 }
 
@@ -190,9 +182,9 @@ bool exportOutcome(const QString& folder, Database& db, QString* mix) {
         db.value("select EXPORTED from REVIEW where REVKEY = :K", {{"K", kKey}}).toString() ==
         QLatin1String("T");
     const QString archive = QDir(folder).filePath(QStringLiteral("exported.zip"));
-    const bool old = bytesOf(archive) == "an older archive";
-    const bool sound = !old && QProcess::execute(QStringLiteral("unzip"),
-                                                 {QStringLiteral("-qqt"), archive}) == 0;
+    const bool old = BytesOf(archive) == "an older archive";
+    const bool sound =
+        !old && QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-qqt"), archive}) == 0;
     if (!(marked ? sound : old))
         *mix = QStringLiteral("marked %1, archive %2").arg(marked).arg(old ? "old" : "new");
     return marked;
@@ -205,7 +197,7 @@ bool comboOutcome(const QString& folder, Database& db, bool amended, QString* mi
     const bool row = created.toDateTime() == kRewritten;
     bool filesNew = true, filesOld = true;
     for (const QString& f : comboFiles(folder)) {
-        const QByteArray b = bytesOf(f);
+        const QByteArray b = BytesOf(f);
         filesNew = filesNew && b == "%PDF new " + QFileInfo(f).fileName().toUtf8();
         filesOld = filesOld && b == (amended ? QByteArray("%PDF old") : QByteArray("<none>"));
     }
@@ -220,11 +212,10 @@ bool comboOutcome(const QString& folder, Database& db, bool amended, QString* mi
 
 bool settingsOutcome(const QString& folder, Database&, QString* mix) {
     const IniFile ini(QDir(folder).filePath(QStringLiteral("Ravlo.ini")));
-    const QStringList now{ini.readString("General", "ExitWarning"),
-                          ini.readString("Email", "Recipient"),
-                          ini.readString("General", "FontSize"),
-                          ini.readString("Rating", "RateStateHM"),
-                          ini.readString("ZARVO", "ZARVOTrans")};
+    const QStringList now{
+        ini.readString("General", "ExitWarning"), ini.readString("Email", "Recipient"),
+        ini.readString("General", "FontSize"), ini.readString("Rating", "RateStateHM"),
+        ini.readString("ZARVO", "ZARVOTrans")};
     const QStringList after{"0", "someone@example.com", "12", "1", "E"};
     // The sample's folder has no settings file: none of the keys before.
     if (now != after && now != QStringList(after.size(), QString()))
@@ -236,7 +227,7 @@ bool pagesOutcome(const QString& folder, Database&, QString* mix) {
     int fresh = 0;
     for (int page = 1; page <= 3; ++page) {
         const QByteArray b =
-            bytesOf(QDir(folder).filePath(QStringLiteral("printed_%1.png").arg(page)));
+            BytesOf(QDir(folder).filePath(QStringLiteral("printed_%1.png").arg(page)));
         if (b.startsWith("\x89PNG"))
             ++fresh;
         else if (b != "an older page")
@@ -280,8 +271,8 @@ void TestStoppedSteps::initTestCase() {
     const QString from = m_work.filePath(QStringLiteral("from"));
     QDir().mkpath(from);
     copyFolder(m_base, from);
-    put(pdf(from, kKey + "_PartA.pdf"), "archived A");
-    put(pdf(from, kKey + "_PartB.pdf"), "archived B");
+    Put(pdf(from, kKey + "_PartA.pdf"), "archived A");
+    Put(pdf(from, kKey + "_PartB.pdf"), "archived B");
     ProgramStart program(from);
     QVERIFY(dmReviewTransfers()->WriteArchive({kKey}, m_work.filePath("transfer.zip")));
 }
@@ -319,17 +310,16 @@ QString TestStoppedSteps::prepare(const QString& step) {
     }
     if (step == QLatin1String("import")) {
         QFile::copy(m_work.filePath("transfer.zip"), QDir(folder).filePath("transfer.zip"));
-        put(pdf(folder, kKey + "_PartA.pdf"), "mine A");
+        Put(pdf(folder, kKey + "_PartA.pdf"), "mine A");
     } else if (step == QLatin1String("export")) {
-        put(QDir(folder).filePath("exported.zip"), "an older archive");
+        Put(QDir(folder).filePath("exported.zip"), "an older archive");
     } else if (step == QLatin1String("combo amended")) {
-        for (const QString& f : comboFiles(folder)) put(f, "%PDF old");
+        for (const QString& f : comboFiles(folder)) Put(f, "%PDF old");
     } else if (step == QLatin1String("combo")) {
         QDir().mkpath(QDir(folder).filePath("PDF"));
     } else if (step == QLatin1String("pages")) {
         for (int page = 1; page <= 3; ++page)
-            put(QDir(folder).filePath(QStringLiteral("printed_%1.png").arg(page)),
-                "an older page");
+            Put(QDir(folder).filePath(QStringLiteral("printed_%1.png").arg(page)), "an older page");
     }
     return folder;
 }

@@ -22,16 +22,9 @@
 
 namespace {
 
+using stoppedsteps::Put;
 QByteArray contentOf(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
-}
-
-void put(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(bytes);
+    return stoppedsteps::BytesOf(path);
 }
 
 // A new file whole beside its target, as a step stages it.
@@ -55,7 +48,7 @@ void runStep(const QString& folder, bool byRows) {
     journal.removeAtEnd(dir.filePath("E.tmp"));
     journal.storeSettingAtEnd(folder + QStringLiteral("/Ravlo.ini"), "General", "Number", "2");
     journal.write();
-    put(dir.filePath("E.tmp"), "work");
+    Put(dir.filePath("E.tmp"), "work");
     const QString fresh = byRows ? QString() : staged(dir.filePath("D.gdb"), "new D");
     if (byRows)
         journal.decideByRows("REVIEW", 42);
@@ -75,9 +68,9 @@ void runStep(const QString& folder, bool byRows) {
 
 // The program folder before the step.
 void prepare(const QString& folder) {
-    put(folder + QStringLiteral("/PDF/A.pdf"), "old A");
-    put(folder + QStringLiteral("/PDF/D.gdb"), "old D");
-    put(folder + QStringLiteral("/Ravlo.ini"), "[General]\nNumber=1\n");
+    Put(folder + QStringLiteral("/PDF/A.pdf"), "old A");
+    Put(folder + QStringLiteral("/PDF/D.gdb"), "old D");
+    Put(folder + QStringLiteral("/Ravlo.ini"), "[General]\nNumber=1\n");
 }
 
 // The files of the folder and below, hidden ones too, but the steps' folder.
@@ -208,7 +201,7 @@ void TestStepJournal::runningStepIsLeftAlone() {
     prepare(dir.path());
     ProgramFolder::setPath(dir.path());
     const QString a = dir.filePath("PDF/A.pdf");
-    put(dir.filePath("PDF/.X.pdf.0a0b0c.part"), "left by a stopped step");
+    Put(dir.filePath("PDF/.X.pdf.0a0b0c.part"), "left by a stopped step");
     {
         StepJournal journal(QStringLiteral("unit"));
         journal.stage(staged(a, "new A"), a);
@@ -236,17 +229,17 @@ void TestStepJournal::leftOvers() {
     ProgramFolder::setPath(dir.path());
     const QString pdf = dir.filePath("PDF/");
     const QString temp = dir.filePath("Backup/Temp/");
-    put(pdf + "mine.pdf", "mine");
-    put(pdf + ".a.pdf.00ff00.part", "cut");
-    put(pdf + ".b.pdf.123abc.old", "the only copy of b");
-    put(pdf + "c.pdf", "new c");
-    put(pdf + ".c.pdf.abc123.old", "old c");
-    put(temp + "REVIEW.xml", "packet");
-    put(temp + "backup.info", "info");
-    put(temp + StepJournals::restoreCopyName(), "copy");
-    put(temp + "brimholt.txt", "other work");
-    put(dir.filePath("Backup/.InstallBackup3.zip.part"), "cut archive");
-    put(dir.filePath(".db.restoring"), "copy of the database");
+    Put(pdf + "mine.pdf", "mine");
+    Put(pdf + ".a.pdf.00ff00.part", "cut");
+    Put(pdf + ".b.pdf.123abc.old", "the only copy of b");
+    Put(pdf + "c.pdf", "new c");
+    Put(pdf + ".c.pdf.abc123.old", "old c");
+    Put(temp + "REVIEW.xml", "packet");
+    Put(temp + "backup.info", "info");
+    Put(temp + StepJournals::restoreCopyName(), "copy");
+    Put(temp + "brimholt.txt", "other work");
+    Put(dir.filePath("Backup/.InstallBackup3.zip.part"), "cut archive");
+    Put(dir.filePath(".db.restoring"), "copy of the database");
     SafeFile writing(pdf + "d.pdf");
     writing.write("being written");
     const QStringList removed = StepJournals::removeLeftOvers({dir.filePath(".db.restoring")});
@@ -291,9 +284,7 @@ void TestStepJournal::roomBySumOfDisk() {
     QTemporaryDir dir;
     const QString a = dir.filePath("a"), b = dir.filePath("b/not yet made");
     QDir().mkpath(a);
-    const auto freeRoom = [](qint64 bytes) {
-        return [bytes](const QString&) { return bytes; };
-    };
+    const auto freeRoom = [](qint64 bytes) { return [bytes](const QString&) { return bytes; }; };
     const QList<RoomNeed> needs{{a, 3'000'000}, {b, 2'000'000}};
     QCOMPARE(RoomShortfall(needs, freeRoom(5'000'000)), QString());
     QCOMPARE(RoomShortfall(needs, freeRoom(4'000'000)),
