@@ -15,6 +15,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerPath.h"
+#include "platform/db/StepRecovery.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
@@ -131,9 +132,13 @@ void OpenVaultDatabase(Database& db, const QString& name, const IniFile& ini) {
         db.setServerPassword(
             ini.readString(QStringLiteral("Database"), QStringLiteral("Password")));
     db.open(name);
+    // A restore, backup or transfer stopped by force is settled before the
+    // companion reads the database or its files.
+    SettleStoppedSteps(&db);
 }
 
-void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& archive) {
+void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& staged,
+                              const QString& archive) {
     const QList<QVariantList> rows =
         db.rows(QStringLiteral("select ColumnName from RavloColumnInfo where TableName = :T and "
                                "ColumnName = :C"),
@@ -172,12 +177,13 @@ void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QStr
     TZipServices& zip = *ZipServices();
     const bool showErrors = zip.ShowErrors;
     zip.ShowErrors = false;
-    bool ok = zip.OpenArchive(archive);
+    bool ok = zip.OpenArchive(staged);
     if (ok) {
         ok = zip.Zip(folder + QStringLiteral("*.xml"));
         zip.CloseArchive();
     }
-    const QString errors = zip.Errors().join(QLatin1Char('\n'));
+    // The user knows the archive by its own name, not the one it is written as.
+    const QString errors = zip.Errors().join(QLatin1Char('\n')).replace(staged, archive);
     zip.ShowErrors = showErrors;
     if (!ok)
         throw RavloError(QStringLiteral("The assessment comments could not be added to %1:\n%2")
@@ -202,6 +208,9 @@ int RunVaultProgram(int argc, char** argv, const QString& name,
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     try {
+        // What needs no database is settled at once, whatever the companion
+        // goes on to find.
+        SettleStoppedSteps();
         return body(arguments);
     } catch (const VaultFailure& f) {
         Report(f.message);

@@ -68,9 +68,11 @@ void OpenVaultDatabase(Database& db, const QString& name, const IniFile& ini);
 
 // Older databases keep the assessment comment in COMMENT. When SADATA still
 // has it, SADATA and SAREF are written again with the column named
-// SA_COMMENT and put into the archive in place of the packets the backup
-// wrote; otherwise nothing changes. Raises RavloError when it cannot.
-void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& archive);
+// SA_COMMENT and put into the archive (written at staged, on its way to
+// archive) in place of the packets the backup wrote; otherwise nothing
+// changes. Raises RavloError naming archive when it cannot.
+void ExportAssessmentComments(Database& db, TdmBackupRestore& engine, const QString& staged,
+                              const QString& archive);
 
 // Runs a companion program: makes the application object (a window system
 // only where a display exists), points the engine's messages at standard

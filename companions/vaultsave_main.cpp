@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/io/StepJournal.h"
 
 using namespace vault;
 
@@ -22,14 +23,21 @@ int main(int argc, char** argv) {
         engine.SetDatabase(db);
         engine.ShowMessages = true;
         engine.ShowProgress = true;
+        // The archive and its number are one step: a stop at any instant
+        // leaves both as they were or both done.
+        StepJournal journal(QStringLiteral("vaultsave"));
         // The users' data and their reference data.
-        if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive))
+        if (!engine.BackupComponents(backup::bcUserData | backup::bcUserRefData, archive, &journal))
             throw VaultFailure{QStringLiteral("The backup %1 was not written.").arg(archive)};
-        ExportAssessmentComments(db, engine, archive);
+        ExportAssessmentComments(db, engine, TdmBackupRestore::StagingArchive(archive), archive);
 
         // Only a finished archive takes up a number.
-        ini.reload();
-        ini.writeString(QStringLiteral("General"), QStringLiteral("BackupNumber"), number);
+        journal.storeSettingAtEnd(iniFile, QStringLiteral("General"),
+                                  QStringLiteral("BackupNumber"), number);
+        journal.decideNow();
+        journal.write();
+        journal.place();
+        journal.rollForward();
         if (IniFile(iniFile).readString(QStringLiteral("General"),
                                         QStringLiteral("BackupNumber")) != number)
             throw VaultFailure{

@@ -15,6 +15,7 @@
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
 #include "platform/db/ServerPath.h"
+#include "platform/db/StepRecovery.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
@@ -496,6 +497,9 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
                                         "RAVLO's tables.")
                              .arg(QDir::toNativeSeparators(name)));
     }
+    // A restore, transfer or PDF stopped by force is settled before anything
+    // reads the database or its files.
+    SettleStoppedSteps(m_db.get());
     try {
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {

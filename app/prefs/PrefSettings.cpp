@@ -86,37 +86,41 @@ PrefSettings ReadPrefSettings(const IniFile& ini, bool federalUser) {
 }
 
 void WritePrefSettings(IniFile& ini, const PrefSettings& s, const PrefSaveScope& scope) {
-    ini.writeBool(kGeneral, QStringLiteral("ExitWarning"), s.ExitWarning);
-    ini.writeBool(kGeneral, QStringLiteral("ScaleForms"), s.ScaleForms);
-    if (scope.CountryChanged)
-        ini.writeString(kGeneral, QStringLiteral("Country"), s.Country);
-    ini.writeString(kGeneral, QStringLiteral("Location"), s.Location);
-    ini.writeString(kEmail, QStringLiteral("Recipient"), s.Recipient);
-    ini.writeInteger(kGeneral, QStringLiteral("AutoStart"), s.AutoStart);
-    ini.writeInteger(kGeneral, QStringLiteral("WebserviceVersion"), s.WebserviceVersion);
-    ini.writeBool(kSync, QStringLiteral("Enabled"), s.SyncEnabled);
-    ini.writeBool(kSync, QStringLiteral("Confirm"), s.SyncConfirm);
-    ini.writeBool(kReports, QStringLiteral("SpanishReports"), s.SpanishReports);
-    if (!scope.FederalUser) {
-        PrefSettings copy = s;
-        for (const auto& [key, value] : partAKeys(copy)) ini.writeString(kReports, key, *value);
-    }
-    if (scope.OfficeChanged) {
-        ini.writeString(kReports, QStringLiteral("OfficeDescription"), s.OfficeDescription);
-        ini.writeString(kReports, QStringLiteral("OfficeState"), s.OfficeState);
-        ini.writeString(kReports, QStringLiteral("OfficeNumber"), s.OfficeNumber);
-    }
-    if (scope.FieldAdministratorChanged)
-        ini.writeString(kReports, QStringLiteral("SC_KEY"), s.ScKey);
-    ini.writeString(kReports, QStringLiteral("ReportLogo"), s.ReportLogo);
-    ini.writeBool(kRating, QStringLiteral("RateFed"), s.RateFed);
-    ini.writeBool(kRating, QStringLiteral("RateStateHM"), s.RateStateHM);
-    ini.writeBool(kRating, QStringLiteral("RateStateNonHM"), s.RateStateNonHM);
-    ini.writeBool(kRating, QStringLiteral("IncludeStateCA"), s.IncludeStateCA);
-    ini.writeString(kZarvo, QStringLiteral("ZARVOTrans"), s.ZarvoTrans);
-    ini.writeString(kGeneral, QStringLiteral("FontName"), s.FontName);
-    ini.writeInteger(kGeneral, QStringLiteral("FontSize"), s.FontSize);
-    ini.writeBool(kGeneral, QStringLiteral("FontBold"), s.FontBold);
-    ini.writeBool(kGeneral, QStringLiteral("EditBold"), s.EditBold);
-    ini.writeString(kGeneral, QStringLiteral("BrimholtID"), s.BrimholtID);
+    // One change of the file: a stop part way never leaves some of the
+    // settings saved and the rest not.
+    ini.writeTogether([&] {
+        ini.writeBool(kGeneral, QStringLiteral("ExitWarning"), s.ExitWarning);
+        ini.writeBool(kGeneral, QStringLiteral("ScaleForms"), s.ScaleForms);
+        if (scope.CountryChanged)
+            ini.writeString(kGeneral, QStringLiteral("Country"), s.Country);
+        ini.writeString(kGeneral, QStringLiteral("Location"), s.Location);
+        ini.writeString(kEmail, QStringLiteral("Recipient"), s.Recipient);
+        ini.writeInteger(kGeneral, QStringLiteral("AutoStart"), s.AutoStart);
+        ini.writeInteger(kGeneral, QStringLiteral("WebserviceVersion"), s.WebserviceVersion);
+        ini.writeBool(kSync, QStringLiteral("Enabled"), s.SyncEnabled);
+        ini.writeBool(kSync, QStringLiteral("Confirm"), s.SyncConfirm);
+        ini.writeBool(kReports, QStringLiteral("SpanishReports"), s.SpanishReports);
+        if (!scope.FederalUser) {
+            PrefSettings copy = s;
+            for (const auto& [key, value] : partAKeys(copy)) ini.writeString(kReports, key, *value);
+        }
+        if (scope.OfficeChanged) {
+            ini.writeString(kReports, QStringLiteral("OfficeDescription"), s.OfficeDescription);
+            ini.writeString(kReports, QStringLiteral("OfficeState"), s.OfficeState);
+            ini.writeString(kReports, QStringLiteral("OfficeNumber"), s.OfficeNumber);
+        }
+        if (scope.FieldAdministratorChanged)
+            ini.writeString(kReports, QStringLiteral("SC_KEY"), s.ScKey);
+        ini.writeString(kReports, QStringLiteral("ReportLogo"), s.ReportLogo);
+        ini.writeBool(kRating, QStringLiteral("RateFed"), s.RateFed);
+        ini.writeBool(kRating, QStringLiteral("RateStateHM"), s.RateStateHM);
+        ini.writeBool(kRating, QStringLiteral("RateStateNonHM"), s.RateStateNonHM);
+        ini.writeBool(kRating, QStringLiteral("IncludeStateCA"), s.IncludeStateCA);
+        ini.writeString(kZarvo, QStringLiteral("ZARVOTrans"), s.ZarvoTrans);
+        ini.writeString(kGeneral, QStringLiteral("FontName"), s.FontName);
+        ini.writeInteger(kGeneral, QStringLiteral("FontSize"), s.FontSize);
+        ini.writeBool(kGeneral, QStringLiteral("FontBold"), s.FontBold);
+        ini.writeBool(kGeneral, QStringLiteral("EditBold"), s.EditBold);
+        ini.writeString(kGeneral, QStringLiteral("BrimholtID"), s.BrimholtID);
+    });
 }

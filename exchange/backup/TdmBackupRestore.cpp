@@ -1,6 +1,7 @@
 #include "exchange/backup/TdmBackupRestore.h"
 
 #include <ibase.h>
+#include <sys/stat.h>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -34,11 +35,13 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/db/ServerPath.h"
+#include "platform/io/DiskRoom.h"
 #include "platform/io/FileNames.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
+#include "platform/io/StepJournal.h"
 #include "platform/io/ZipArchive.h"
 #include "platform/services/GuardedApplication.h"
 
@@ -211,6 +214,51 @@ QString restoreStoppedText(const QString& table, const QString& why, const QStri
     return text;
 }
 
+// The room a restore asks for, from what it knows before it starts: the
+// rows the packets' text comes to once stored, with their indexes (measured
+// on databases of years: 106 MB of packets made 106 MB of the file), and
+// the engine's backup of the rows the copy keeps (0.5 MB for 7 MB kept).
+constexpr double kStoredRowShare = 1.0;
+constexpr double kCopyBackupShare = 0.3;
+// A disk with less room than this after a failed write counts as full.
+constexpr qint64 kFullDiskRoom = 4 << 20;
+
+// The first of folders whose disk is full after e, or empty when e had
+// another cause. The engine's own words for a disk that refused it vary; a
+// disk left with next to no room, or a file the engine could not write,
+// says it.
+QString fullDisk(const std::exception& e, const QStringList& folders) {
+    for (const QString& folder : folders) {
+        const qint64 room = FreeRoom(folder);
+        if (room >= 0 && room < kFullDiskRoom)
+            return folder;
+    }
+    const auto* de = dynamic_cast<const DbError*>(&e);
+    if ((de && isFileFault(*de)) ||
+        QString::fromLocal8Bit(e.what()).contains(qt_error_string(ENOSPC)))
+        return folders.value(0);
+    return {};
+}
+
+// While it lives, the files the process makes (the embedded engine's among
+// them) get no permission that the file at path lacks.
+class FilesMadeAs {
+public:
+    explicit FilesMadeAs(const QString& path) {
+        struct stat st {};
+        const mode_t denied =
+            ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (0777 & ~st.st_mode) : 077;
+        m_old = ::umask(0);
+        ::umask(m_old | denied);
+    }
+    ~FilesMadeAs() { ::umask(m_old); }
+    FilesMadeAs(const FilesMadeAs&) = delete;
+    FilesMadeAs& operator=(const FilesMadeAs&) = delete;
+
+private:
+    mode_t m_old = 0;
+};
+
 QList<ManifestEntry> manifestEntries(const DataPacket& packet, const QString& archive) {
     const int name = packet.fieldIndex(QStringLiteral("TABLENAME"));
     if (name < 0)
@@ -320,10 +368,16 @@ QStringList TdmBackupRestore::BuildTableList(quint8 components) {
     return names;
 }
 
-bool TdmBackupRestore::BackupComponents(quint8 components, const QString& archive) {
+bool TdmBackupRestore::BackupComponents(quint8 components, const QString& archive,
+                                        StepJournal* journal) {
     requireDatabase();
     Components = components;
-    return BackupTables(BuildTableList(components), archive);
+    return BackupTables(BuildTableList(components), archive, journal);
+}
+
+QString TdmBackupRestore::StagingArchive(const QString& archive) {
+    const QFileInfo info(ProgramFolder::translate(archive));
+    return info.dir().filePath(QStringLiteral(".") + info.fileName() + QStringLiteral(".part"));
 }
 
 QString TdmBackupRestore::WriteBackupInfo(const QString& folder) {
@@ -342,7 +396,8 @@ QString TdmBackupRestore::WriteBackupInfo(const QString& folder) {
     return QFileInfo::exists(path) ? path : QString();
 }
 
-bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& archive) {
+bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& archive,
+                                    StepJournal* journal) {
     requireDatabase();
     if (tables.isEmpty())
         throw RavloError(QStringLiteral("No tables were chosen for the backup."));
@@ -423,10 +478,13 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
     // an old archive's entries never come back and a failed backup leaves the
     // old archive as it was.
     const QString target = ProgramFolder::translate(archive);
-    const QFileInfo targetInfo(target);
-    const QString partial =
-        targetInfo.dir().filePath(QStringLiteral(".") + targetInfo.fileName() + ".part");
+    const QString partial = StagingArchive(target);
     QFile::remove(partial);
+    if (journal) {
+        // Stopped at any instant from here, the step leaves no part of it.
+        journal->removeAtEnd(partial);
+        journal->write();
+    }
     QString error;
     bool ok = false;
     {
@@ -443,7 +501,9 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
             ok = zip.zip(specs, &error, &deflated);
         }
     }
-    if (ok) {
+    if (ok && journal) {
+        journal->stage(partial, target);
+    } else if (ok) {
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(partial).constData(),
                                 QFile::encodeName(target).constData(), ec);
@@ -454,7 +514,10 @@ bool TdmBackupRestore::BackupTables(const QStringList& tables, const QString& ar
     }
     if (!ok) {
         QFile::remove(partial);
-        message(QStringLiteral("The backup could not be written to %1:\n%2").arg(target, error));
+        // The user chose the archive's name: the text never names the file
+        // it was written as on the way.
+        message(QStringLiteral("The backup could not be written to %1:\n%2")
+                    .arg(target, error.replace(partial, target)));
     }
     return ok;
 }
@@ -532,19 +595,58 @@ RestoreResult TdmBackupRestore::RestoreArchive(const QString& archive) {
     return RestoreTables(names, archive, true);
 }
 
-RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const QString& archive,
-                                              bool deleteFirst) {
+void TdmBackupRestore::RequireSoleUser() {
     requireDatabase();
     // Another user's locks would fail tables part way and their windows
     // would write over restored rows: the restore runs for one user alone.
     if (const int others = m_db->otherAttachmentCount(); others > 0)
         throw OtherUsersConnected(OtherUsersRefusal(QStringLiteral("The restore"), others));
+}
+
+void TdmBackupRestore::requireRoom(const QString& archive, qint64 packetBytes, qint64 pdfBytes,
+                                   bool newFile) {
+    const QString path = m_db->path();
+    QList<RoomNeed> needs{{pdfFolder(), pdfBytes}};
+    if (!isServerPath(path)) {
+        const QString folder = QFileInfo(path).absolutePath();
+        const qint64 size = QFileInfo(path).size();
+        const qint64 stored = qint64(double(packetBytes) * kStoredRowShare);
+        if (newFile) {
+            // The engine's copy goes through its backup in the work folder,
+            // then into a new file beside the database: the rows the copy
+            // keeps (what the archive does not bring back) and the archive's.
+            const qint64 kept = std::max<qint64>(size - stored, 0);
+            needs.append({TempFolder, qint64(double(kept) * kCopyBackupShare)});
+            needs.append({folder, std::max(size, stored)});
+        } else {
+            // In place the new rows stand beside the old ones until the
+            // commit.
+            needs.append({folder, stored});
+        }
+    }
+    const QString lacking = RoomShortfall(needs);
+    if (!lacking.isEmpty())
+        throw RavloError(
+            QStringLiteral("The backup archive %1 cannot be restored: there is not room enough "
+                           "for it. Nothing was changed.\n%2\nMake room there and restore "
+                           "again.")
+                .arg(archive, lacking));
+}
+
+RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const QString& archive,
+                                              bool deleteFirst) {
+    RequireSoleUser();
     if (tables.isEmpty())
         throw RavloError(QStringLiteral("No tables were chosen for the restore."));
     QSet<QString> wanted;
     for (const QString& t : tables) wanted.insert(t.trimmed().toUpper());
 
     OptionalProgress progress(ShowProgress);
+    // The restore's journal: its lock, held from here, keeps a start of the
+    // program or a companion meanwhile from taking the restore's files; it
+    // says what goes where once the restore changes files.
+    StepJournal journal(QStringLiteral("restore"));
+    journal.setDatabase(m_db->path());
     // Everything that can refuse the archive as a whole runs before any table
     // is touched.
     const QList<ManifestEntry> manifest = ReadManifest(archive);
@@ -556,22 +658,16 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     double version = 0;
     if (zip.unzip(TempFolder, kBackupInfo, &error, true)) {
         const QString info = FindFileAnyCase(TempFolder, kBackupInfo);
-        if (!info.isEmpty())
+        if (!info.isEmpty()) {
             version = ArchiveVersion(
                 IniFile(info).readString(QStringLiteral("Backup"), QStringLiteral("RavloVersion")));
+            // Read once: the restore leaves nothing in the work folder.
+            QFile::remove(info);
+        }
     } else if (zip.folderFailed()) {
         // Read as "no information", the archive would get every conversion.
         throw RavloError(folderFault(file, TempFolder, error));
     }
-    // The review PDF files, whole beside their names before any table is
-    // touched; they take their names with the restored rows. "*.ini" and
-    // anything else stay in the archive.
-    ZipArchive::StagedFiles pdfs;
-    const ZipResult staged = ZipArchive::stage(file, QStringLiteral("*.pdf"), pdfFolder(), &pdfs);
-    if (staged.code == ZipResult::CannotWrite)
-        throw RavloError(folderFault(file, pdfFolder(), staged.text));
-    if (!staged.ok())
-        message(QStringLiteral("Zip Error %1: %2").arg(staged.code).arg(staged.text));
 
     RestoreResult result;
     const auto notFound = [&](const QString& table) {
@@ -620,10 +716,45 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     }
     QStringList packets;
     QList<qint64> sizes;
+    qint64 packetBytes = 0;
     for (const QString& packet : OrderByManifest(chosen, packetNames)) {
         packets.append(packet.chopped(4));
         sizes.append(packetSize.value(packets.last()));
+        packetBytes += sizes.last();
     }
+
+    Database& db = *m_db;
+    // Rows deleted in place stay in the file as old versions until a reader
+    // removes them with their index entries, which on a database of years
+    // costs more than the restore itself: a restore that replaces tables of a
+    // local file builds a new file and puts it in the database's place.
+    const bool newFile = deleteFirst && !packets.isEmpty() && !isServerPath(db.path()) &&
+                         namesOnlyTheseTables(packets);
+    // The room first: nothing is written on a disk that cannot take it all.
+    qint64 pdfBytes = 0;
+    ZipArchive::statedTotal(file, QStringLiteral("*.pdf"), &pdfBytes);
+    requireRoom(file, packetBytes, pdfBytes, newFile);
+
+    // From here the restore changes files: its journal says what goes where,
+    // so that a restore stopped at any instant is settled by the next start.
+    // The review PDF files, whole beside their names before any table is
+    // touched; they take their names with the restored rows. "*.ini" and
+    // anything else stay in the archive.
+    {
+        ZipArchive::StagedFiles pdfs;
+        const ZipResult staged =
+            ZipArchive::stage(file, QStringLiteral("*.pdf"), pdfFolder(), &pdfs);
+        if (staged.code == ZipResult::CannotWrite)
+            throw RavloError(folderFault(file, pdfFolder(), staged.text));
+        if (!staged.ok())
+            message(QStringLiteral("Zip Error %1: %2").arg(staged.code).arg(staged.text));
+        pdfs.handTo(journal);
+    }
+    if (newFile) {
+        journal.removeAtEnd(StepJournals::restoringFolder(db.path()));
+        journal.removeAtEnd(TempFolder + StepJournals::restoreCopyName());
+    }
+    journal.write();
 
     // The packets are read ahead of their tables, each inflated from the
     // archive and parsed on a thread of its own, so that a table's first rows
@@ -656,7 +787,6 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     };
     readAhead(0);
 
-    Database& db = *m_db;
     // The old false-log document key is a change of the table itself; it
     // commits on its own before any row is touched.
     if (packets.contains(QStringLiteral("HRSFDOC")))
@@ -672,12 +802,8 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         ahead.pop_front();
         return rows;
     };
-    // Rows deleted in place stay in the file as old versions until a reader
-    // removes them with their index entries, which on a database of years
-    // costs more than the restore itself: a restore that replaces tables of a
-    // local file builds a new file and puts it in the database's place.
-    if (deleteFirst && !packets.isEmpty() && !isServerPath(db.path())) {
-        if (restoreIntoNewFile(packets, takeReader, options, file, pdfs, progress, result,
+    if (newFile) {
+        if (restoreIntoNewFile(packets, takeReader, options, file, journal, progress, result,
                                &highestViolation)) {
             resetViolationGenerator(highestViolation);
             return result;
@@ -707,6 +833,11 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
     // The tables whose rows the restore deleted: their old versions stay in
     // the file after the commit until a reader removes them.
     QStringList replaced;
+    // A table the restore wrote rows into: once they are committed, they
+    // carry the restore's transaction, which tells a later start that the
+    // restore took place.
+    QString witness;
+    bool committed = false;
     try {
         for (int i = 0; i < packets.size(); ++i) {
             const QString& table = packets[i];
@@ -724,6 +855,8 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
                 result.restored.append(table);
                 if (deleted)
                     replaced.append(table);
+                if (written && witness.isEmpty())
+                    witness = table;
             } catch (const std::exception& e) {
                 const auto* re = dynamic_cast<const RavloError*>(&e);
                 const QString why = re ? re->message() : QString::fromLocal8Bit(e.what());
@@ -745,12 +878,24 @@ RestoreResult TdmBackupRestore::RestoreTables(const QStringList& tables, const Q
         }
         // The PDFs take their names first, the old ones kept aside: a file
         // that cannot take its name stops the restore before the rows are
-        // kept, and a commit that fails brings the old files back.
-        pdfs.commit();
+        // kept, and a commit that fails brings the old files back. The
+        // journal says first what decides: without a table written, the
+        // commit changes no row and the old files come back.
+        if (!witness.isEmpty())
+            journal.decideByRows(witness, db.value(QStringLiteral("select current_transaction from "
+                                                                  "rdb$database"))
+                                              .toLongLong());
+        journal.write();
+        journal.place();
         db.commitRetaining();
-        pdfs.keep();
+        committed = true;
+        journal.decideNow();
+        CrashPoint(QStringLiteral("restore.committed"));
+        journal.rollForward();
     } catch (...) {
-        pdfs.undo();
+        if (committed)
+            throw;
+        journal.rollBack();
         try {
             db.rollbackRetaining();
         } catch (...) {
@@ -906,18 +1051,28 @@ bool TdmBackupRestore::copyHoldsRowsOfEveryTableBut(Database& copy, const QStrin
 
 bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
                                           PacketWriteOptions options, const QString& archive,
-                                          ZipArchive::StagedFiles& pdfs, OptionalProgress& progress,
+                                          StepJournal& journal, OptionalProgress& progress,
                                           RestoreResult& result,
                                           std::optional<qlonglong>* highestViolation) {
     Database& db = *m_db;
-    if (!namesOnlyTheseTables(packets))
-        return false;
     const QString path = db.path();
-    const QFileInfo info(path);
-    const QString fresh =
-        info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restoring");
-    // Left by a restore that was stopped by force.
-    QFile::remove(fresh);
+    // The new file is made in a folder beside the database that only its
+    // owner may enter: the engine gives the files it makes a mode of its own,
+    // and the copy holds every row.
+    const QString folder = StepJournals::restoringFolder(path);
+    const QString fresh = QDir(folder).filePath(QFileInfo(path).fileName());
+    const QString copyWork = TempFolder + StepJournals::restoreCopyName();
+    // Left by a restore that was stopped by force before any start settled it.
+    QDir(folder).removeRecursively();
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0) {
+        const int error = errno;
+        // A full disk refuses the restore; a folder that takes no new file
+        // leaves the restore in place.
+        if (error != ENOSPC)
+            return false;
+        throw RavloError(folderFault(archive, QFileInfo(path).absolutePath(),
+                                     SafeFile::failureText(folder, qt_error_string(error))));
+    }
     const bool forcedWrites = ForcedWrites(db);
     // Edits the program holds go into the copy: nothing typed is lost.
     DatasetRegistry::of(db).postEditsAndCommit();
@@ -935,11 +1090,19 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
                 // The file goes anyway.
             }
         }
-        QFile::remove(fresh);
+        QDir(folder).removeRecursively();
+        QFile::remove(copyWork);
     };
     QStringList restored;
     try {
-        db.copyInto(fresh, packets, TempFolder + QStringLiteral("/.restore-copy.fbk"));
+        {
+            // The copy and the engine's backup on the way hold every row: no
+            // one may read them whom the database does not let.
+            const FilesMadeAs mode(path);
+            db.copyInto(fresh, packets, copyWork);
+        }
+        QFile::setPermissions(fresh, QFile::permissions(path));
+        CrashPoint(QStringLiteral("restore.copied"));
         progress.step();
         // The new file takes the database's place only once it is whole and
         // on the disk: its forced writes stay off until its one commit.
@@ -977,6 +1140,7 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
             target.commit();
         }
         target.close();
+        CrashPoint(QStringLiteral("restore.loaded"));
         // On the disk whole before it takes the database's name, and then with
         // the forced writes the database had.
         target.openWithForcedWrites(fresh, true);
@@ -988,37 +1152,50 @@ bool TdmBackupRestore::restoreIntoNewFile(const QStringList& packets, const Pack
     } catch (const OperationAborted&) {
         discard();
         throw;
-    } catch (...) {
-        // Whatever the new file refused, the restore in place reports it.
+    } catch (const std::exception& e) {
+        // A disk that cannot take the new file cannot take the rows in place
+        // either: the restore stops here, the database as it was.
+        const QString full = fullDisk(e, {QFileInfo(path).absolutePath(), TempFolder});
         discard();
+        if (!full.isEmpty())
+            throw RavloError(
+                QStringLiteral("The backup archive %1 cannot be restored: the disk of \"%2\" is "
+                               "full. Nothing was changed.\n%3\nMake room there and restore "
+                               "again.")
+                    .arg(archive, QDir::toNativeSeparators(full),
+                         GuardedApplication::currentExceptionText()));
+        // Whatever else the new file refused, the restore in place reports it.
         return false;
     }
     // The file that goes away may be held by no one else.
     if (const int others = db.otherAttachmentCount(); others > 0) {
-        QFile::remove(fresh);
+        discard();
         throw OtherUsersConnected(OtherUsersRefusal(QStringLiteral("The restore"), others));
     }
     bool moved = false;
     try {
-        // The PDFs take their names first, the old ones kept aside: a file
-        // that cannot take its name stops the restore before the new file
-        // takes the database's place.
-        pdfs.commit();
+        // The journal says first what decides: the restore took place once
+        // the new file has the database's name. The PDFs take their names
+        // first, the old ones kept aside: a file that cannot take its name
+        // stops the restore before the new file takes the database's place.
+        journal.decideByFile(path, fresh);
+        journal.write();
+        journal.place();
         DatasetRegistry::of(db).reconnect(true, [&] {
-            QFile::setPermissions(fresh, QFile::permissions(path));
             RenameDurably(fresh, path);
             moved = true;
+            CrashPoint(QStringLiteral("restore.database-renamed"));
         });
-        pdfs.keep();
+        CrashPoint(QStringLiteral("restore.reattached"));
+        journal.rollForward();
     } catch (...) {
         if (moved) {
-            pdfs.keep();
+            journal.rollForward();
             throw RavloError(QStringLiteral("The restore of %1 is complete, but the database could "
                                             "not be opened again.\n%2")
                                  .arg(archive, GuardedApplication::currentExceptionText()));
         }
-        pdfs.undo();
-        QFile::remove(fresh);
+        journal.rollBack();
         throw RavloError(
             QStringLiteral("The restore of %1 was undone as a whole: no table and no review "
                            "PDF file changed.\n%2")

@@ -18,6 +18,7 @@ class Database;
 class BulkWritesScope;
 class Dataset;
 class OptionalProgress;
+class StepJournal;
 class TfrmProgress;
 
 // What a restore did, table by table (names upper-case).
@@ -68,17 +69,29 @@ public:
 
     // ---- backup
     // Stores the set in Components, builds its table list and backs it up.
-    bool BackupComponents(quint8 components, const QString& archive);
+    bool BackupComponents(quint8 components, const QString& archive,
+                          StepJournal* journal = nullptr);
     // The tables of a component set, in TABLEINFO order for bit 1, otherwise
     // the FILELIST rows of the chosen kinds.
     QStringList BuildTableList(quint8 components);
     // Writes the archive for the named tables (names not in TABLEINFO are left
     // out). The archive is written beside the target and replaces it only when
     // complete. False (with a message) when zipping failed; the target is then
-    // as it was. Refuses an empty list before anything runs.
-    bool BackupTables(const QStringList& tables, const QString& archive);
+    // as it was. Refuses an empty list before anything runs. With a journal,
+    // the finished archive waits beside the target (StagingArchive), handed
+    // to the journal, which puts it in place with the rest of its step.
+    bool BackupTables(const QStringList& tables, const QString& archive,
+                      StepJournal* journal = nullptr);
+    // Where an archive is written before it takes its name: ".<name>.part"
+    // beside it.
+    static QString StagingArchive(const QString& archive);
 
     // ---- restore
+    // Refuses (OtherUsersConnected, saying how many) while other users are
+    // attached to the database: a restore runs for one user alone. The
+    // restore itself asks first; a caller that asks the user something
+    // before it starts asks this before that.
+    void RequireSoleUser();
     // Loads the named tables (compared without regard to case) from the
     // archive in manifest order; with deleteFirst a table's rows are replaced
     // by the packet's, unless the packet is empty.
@@ -146,13 +159,18 @@ private:
     // Replaces the tables of packets by restoring them into a new file, made
     // from the database by the engine (without the rows of those tables), that
     // then takes the database's place: no old versions of replaced rows stay
-    // behind. False when it cannot, with the database as it was: a table the
-    // new file refused, or a packet without rows for a table that has rows,
-    // is then restored in place.
+    // behind; the journal's PDF files take their names with it. False when it
+    // cannot, with the database as it was: a table the new file refused, or a
+    // packet without rows for a table that has rows, is then restored in
+    // place. A disk that cannot take the new file refuses the restore.
     bool restoreIntoNewFile(const QStringList& packets, const PacketReaders& readers,
                             backup::PacketWriteOptions options, const QString& archive,
-                            ZipArchive::StagedFiles& pdfs, OptionalProgress& progress,
-                            RestoreResult& result, std::optional<qlonglong>* highestViolation);
+                            StepJournal& journal, OptionalProgress& progress, RestoreResult& result,
+                            std::optional<qlonglong>* highestViolation);
+    // Refuses, before anything is written, a restore whose disks cannot take
+    // it: the archive's PDF files, and on a local database the engine's copy
+    // and the new file (newFile) or the rows stored in place.
+    void requireRoom(const QString& archive, qint64 packetBytes, qint64 pdfBytes, bool newFile);
     // Whether the packets' tables can be left out of the engine's copy by
     // name (the pattern names no other table).
     bool namesOnlyTheseTables(const QStringList& tables);

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class StepLock;
 
 // The working folder of the exchange engines, "Backup/Temp/" in the program
 // folder, where packets are written before zipping and extracted before
@@ -16,18 +19,19 @@ QString PrepareWorkFolder();
 void RemoveFiles(const QString& folder, const QStringList& masks);
 
 // Deletes the folder's files matching the masks when it goes out of scope,
-// however the work ends.
+// however the work ends. Meanwhile it holds a step's lock (StepLock), so that
+// a companion or the program starting then leaves the folder's files alone.
 class WorkFilesCleanup {
 public:
-    WorkFilesCleanup(QString folder, QStringList masks)
-        : m_folder(std::move(folder)), m_masks(std::move(masks)) {}
-    ~WorkFilesCleanup() { RemoveFiles(m_folder, m_masks); }
+    WorkFilesCleanup(QString folder, QStringList masks);
+    ~WorkFilesCleanup();
     WorkFilesCleanup(const WorkFilesCleanup&) = delete;
     WorkFilesCleanup& operator=(const WorkFilesCleanup&) = delete;
 
 private:
     QString m_folder;
     QStringList m_masks;
+    std::unique_ptr<StepLock> m_lock;
 };
 
 }  // namespace backup

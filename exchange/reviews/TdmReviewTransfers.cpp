@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "exchange/XMLDataTransfer.h"
@@ -28,6 +29,7 @@
 #include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
+#include "platform/io/StepJournal.h"
 #include "platform/io/ZipArchive.h"
 
 using namespace reviewtransfer;
@@ -168,13 +170,49 @@ QStringList TdmReviewTransfers::reviewTables() {
 // ---------------------------------------------------------------- export
 
 bool TdmReviewTransfers::ExportReviews(const QStringList& keys, const QString& archive) {
-    if (!WriteArchive(keys, archive))
+    checkKeys(keys);
+    Database& db = database();
+    StepJournal journal(QStringLiteral("export"));
+    journal.setDatabase(db.path());
+    if (!writeArchive(keys, archive, &journal))
         return false;
-    MarkExported(keys);
+    try {
+        // The marks' transaction decides: once they are committed the
+        // archive takes its name, at the next start if not before.
+        markExported(keys);
+        journal.decideByRows(
+            QStringLiteral("REVIEW"),
+            db.value(QStringLiteral("select current_transaction from rdb$database")).toLongLong());
+        journal.write();
+        journal.place();
+        db.commitRetaining();
+    } catch (const std::exception& e) {
+        journal.rollBack();
+        try {
+            db.rollbackRetaining();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        if (dynamic_cast<const LostConnectionError*>(&e))
+            throw;
+        message(QStringLiteral("The transfer archive could not be written to %1:\n%2")
+                    .arg(QDir::toNativeSeparators(ProgramFolder::translate(archive)),
+                         QString::fromUtf8(e.what())),
+                true);
+        return false;
+    }
+    journal.decideNow();
+    CrashPoint(QStringLiteral("export.committed"));
+    journal.rollForward();
     return true;
 }
 
 bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& archive) {
+    return writeArchive(keys, archive, nullptr);
+}
+
+bool TdmReviewTransfers::writeArchive(const QStringList& keys, const QString& archive,
+                                      StepJournal* journal) {
     checkKeys(keys);
     Database& db = database();
     prepareTempFolder();
@@ -224,6 +262,11 @@ bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& ar
     const QString partial =
         targetInfo.dir().filePath(QStringLiteral(".") + targetInfo.fileName() + ".part");
     QFile::remove(partial);
+    if (journal) {
+        // Stopped at any instant from here, the step leaves no part of it.
+        journal->removeAtEnd(partial);
+        journal->write();
+    }
     QStringList specs = {TempFolder + QStringLiteral("*.xml"),
                          TempFolder + QStringLiteral("*.info")};
     for (const QString& k : keys)
@@ -238,7 +281,9 @@ bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& ar
             break;
         }
     }
-    if (error.isEmpty()) {
+    if (error.isEmpty() && journal) {
+        journal->stage(partial, target);
+    } else if (error.isEmpty()) {
         std::error_code ec;
         std::filesystem::rename(QFile::encodeName(partial).constData(),
                                 QFile::encodeName(target).constData(), ec);
@@ -247,8 +292,10 @@ bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& ar
     }
     if (!error.isEmpty()) {
         QFile::remove(partial);
+        // The user chose the archive's name: the text never names the file
+        // it was written as on the way.
         message(QStringLiteral("The transfer archive could not be written to %1:\n%2")
-                    .arg(QDir::toNativeSeparators(target), error),
+                    .arg(QDir::toNativeSeparators(target), error.replace(partial, target)),
                 true);
         return false;
     }
@@ -257,6 +304,11 @@ bool TdmReviewTransfers::WriteArchive(const QStringList& keys, const QString& ar
 
 void TdmReviewTransfers::MarkExported(const QStringList& keys) {
     checkKeys(keys);
+    markExported(keys);
+    database().commitRetaining();
+}
+
+void TdmReviewTransfers::markExported(const QStringList& keys) {
     Database& db = database();
     Params params;
     const QString in = KeyListParams(keys, params);
@@ -264,7 +316,6 @@ void TdmReviewTransfers::MarkExported(const QStringList& keys) {
     Statement mark(db, QStringLiteral("update review set Exported='T' where RevKey in ") + in);
     mark.bind(params);
     mark.execute();
-    db.commitRetaining();
 }
 
 // ---------------------------------------------------------------- archive information
@@ -430,21 +481,28 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
         return result;
     }
 
+    // From here the import changes files: its journal says what goes where,
+    // so that an import stopped at any instant is settled by the next start.
+    StepJournal journal(QStringLiteral("import"));
+    journal.setDatabase(db.path());
     // The reviews' PDF files, whole and synced beside their names before any
     // row is written; they take their names with the rows, so a folder that
     // cannot take them leaves both the database and the folder as they were.
     const QString pdf = pdfFolder();
     QDir().mkpath(pdf);
-    ZipArchive::StagedFiles pdfFiles;
     QStringList notWritten;
-    for (const QString& entry : reviewFiles) {
-        const ZipResult r = ZipArchive::stage(file, exactMask(entry), pdf, &pdfFiles);
-        if (r.code == ZipResult::CannotWrite) {
-            message(folderFault(file, pdf, r.text), true);
-            return result;
+    {
+        ZipArchive::StagedFiles pdfFiles;
+        for (const QString& entry : reviewFiles) {
+            const ZipResult r = ZipArchive::stage(file, exactMask(entry), pdf, &pdfFiles);
+            if (r.code == ZipResult::CannotWrite) {
+                message(folderFault(file, pdf, r.text), true);
+                return result;
+            }
+            if (r.code != 0)
+                notWritten.append(entry + QStringLiteral(": ") + r.text);
         }
-        if (r.code != 0)
-            notWritten.append(entry + QStringLiteral(": ") + r.text);
+        pdfFiles.handTo(journal);
     }
 
     backup::PacketWriteOptions options;
@@ -456,8 +514,13 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
     QString current;
     bool placingPdfs = false;
     bool committing = false;
+    bool committed = false;
     try {
         db.inSavepoint(kSavepoint, [&] {
+            // A table the import wrote rows into: once they are committed,
+            // they carry its transaction, which tells a later start that the
+            // import took place.
+            QString witness;
             for (int i = 0; i < packets.size(); ++i) {
                 const DataPacket& packet = packets[i];
                 current = QFileInfo(ordered[i]).completeBaseName().toUpper();
@@ -478,6 +541,8 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
                         continue;
                     QStringList dropped;
                     writer.insert(row, &dropped);
+                    if (witness.isEmpty())
+                        witness = table;
                     for (const QString& field : dropped)
                         result.dropped.append(
                             QStringLiteral("%1, review %2, field %3").arg(table, key, field));
@@ -487,15 +552,28 @@ ReviewImportResult TdmReviewTransfers::ImportReviews(const QStringList& keys,
             }
             // Inside the savepoint: a file that cannot take its name rolls
             // the rows back. The files they replace wait aside until the
-            // rows are committed, and come back when the commit fails.
+            // rows are committed, and come back when the commit fails. The
+            // journal says first what decides: without a row written, the
+            // commit changes no row and the old files come back.
             placingPdfs = true;
-            pdfFiles.commit();
+            if (!witness.isEmpty())
+                journal.decideByRows(
+                    witness,
+                    db.value(QStringLiteral("select current_transaction from rdb$database"))
+                        .toLongLong());
+            journal.write();
+            journal.place();
         });
         committing = true;
         db.commitRetaining();
-        pdfFiles.keep();
+        committed = true;
+        journal.decideNow();
+        CrashPoint(QStringLiteral("import.committed"));
+        journal.rollForward();
     } catch (const std::exception& e) {
-        pdfFiles.undo();
+        if (committed)
+            throw;
+        journal.rollBack();
         if (committing) {
             // The rows left the savepoint: a commit that failed leaves them
             // pending, and the next commit must not keep them. They are the

@@ -7,6 +7,7 @@
 
 class Database;
 class MemTable;
+class StepJournal;
 
 // What an import did.
 struct ReviewImportResult {
@@ -41,11 +42,13 @@ public:
     void SetDatabase(Database& db);
     Database& database() const;
 
-    // Writes the archive (replacing the file only when it is complete), then
-    // marks the reviews exported. False, with a message, when the archive
-    // could not be written; nothing is marked then.
+    // Writes the archive and marks the reviews exported, as one step: the
+    // archive takes its name with the marks (StepJournal), so that a stop
+    // at any instant leaves both as they were or both done. False, with a
+    // message, when the archive could not be written; nothing is marked then.
     bool ExportReviews(const QStringList& keys, const QString& archive);
-    // The two steps of ExportReviews.
+    // The two steps of ExportReviews, each on its own (the e-mail export
+    // marks only once the mail is sent).
     bool WriteArchive(const QStringList& keys, const QString& archive);
     void MarkExported(const QStringList& keys);
 
@@ -78,6 +81,11 @@ public:
     MessageEvent OnMessage;
 
 private:
+    // WriteArchive; with a journal the finished archive waits beside its
+    // target, handed to the journal.
+    bool writeArchive(const QStringList& keys, const QString& archive, StepJournal* journal);
+    // The marks of MarkExported, left to the caller to commit.
+    void markExported(const QStringList& keys);
     void prepareTempFolder();
     void message(const QString& text, bool warning = false) const;
     QStringList reviewTables();

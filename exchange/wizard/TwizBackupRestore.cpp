@@ -558,6 +558,16 @@ void TwizBackupRestore::RunBackup() {
 void TwizBackupRestore::RunRestore() {
     m_restoring = true;
     ProgressBar->setValue(0);
+    TdmBackupRestore* engine = dmBackupRestore();
+    // A restore that cannot start says so before the user is asked to
+    // confirm it.
+    try {
+        engine->RequireSoleUser();
+    } catch (const backup::OtherUsersConnected& e) {
+        QMessageBox::warning(this, windowTitle(), e.message(), QMessageBox::Ok);
+        lbMessage->setText(QString());
+        return;
+    }
     if (QMessageBox::warning(
             this, windowTitle(),
             QStringLiteral(
@@ -568,7 +578,6 @@ void TwizBackupRestore::RunRestore() {
         lbMessage->setText(QStringLiteral("Restore Cancelled."));
         return;
     }
-    TdmBackupRestore* engine = dmBackupRestore();
     try {
         ProgressHookup hook([this](int p, const QString& n) { ProgressStep(p, n); });
         if (rbRestoreTables->isChecked()) {

@@ -8,6 +8,7 @@
 #include "platform/io/RavloError.h"
 #include "platform/io/RtfCodePage.h"
 #include "platform/io/SafeFile.h"
+#include "platform/io/StepJournal.h"
 
 namespace {
 int g_saves = 0;
@@ -240,6 +241,7 @@ void IniFile::save() {
     WriteWholeFile(m_fileName, out, SafeFile::Sync::Durable,
                    holdsPassword() ? kOwnerOnly : QFileDevice::Permissions());
     ++g_saves;
+    CrashPoint(QStringLiteral("settings.saved"));
 }
 
 bool IniFile::holdsPassword() const {

@@ -1,12 +1,14 @@
 #include "platform/io/SafeFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <mutex>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -88,12 +90,23 @@ SafeFile::SafeFile(const QString& target, Sync sync)
     }
     if (keepMode)
         ::fchmod(m_fd, existing.st_mode & 07777);
+    m_lockFd = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
+    if (m_lockFd >= 0)
+        ::flock(m_lockFd, LOCK_EX | LOCK_NB);
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
 SafeFile::~SafeFile() {
     if (!m_committed)
         removeTemporary();
+    releaseLock();
+}
+
+void SafeFile::releaseLock() {
+    if (m_lockFd >= 0) {
+        ::close(m_lockFd);
+        m_lockFd = -1;
+    }
 }
 
 void SafeFile::setPermissions(QFileDevice::Permissions permissions) {
@@ -245,6 +258,15 @@ void SafeFile::commit() {
                  QFile::encodeName(m_target).constData()) != 0)
         fail(systemReason(errno));
     m_committed = true;
+    releaseLock();
+}
+
+QString SafeFile::takeFinished() {
+    finish();
+    const QString path = std::exchange(m_temporary, QString());
+    m_committed = true;
+    releaseLock();
+    return path;
 }
 
 void SafeFile::discard() {
@@ -264,6 +286,7 @@ void SafeFile::removeTemporary() {
         ::unlink(QFile::encodeName(m_temporary).constData());
         m_temporary.clear();
     }
+    releaseLock();
     m_finished = false;
 }
 

@@ -46,6 +46,10 @@ public:
     void finish();
     // finish(), then the file takes the target's name.
     void commit();
+    // After finish(): hands the whole file over under its temporary name
+    // (beside the target), for a step that gives it its name later
+    // (StepJournal); the object no longer removes it.
+    QString takeFinished();
     // Gives up: the temporary file goes and the target stays as it was.
     void discard();
 
@@ -80,11 +84,15 @@ private:
     // Sends the gathered bytes; false when they or an earlier write failed.
     bool flushBuffer();
     void removeTemporary();
+    void releaseLock();
 
     QString m_target;
     QString m_temporary;
     Sync m_sync;
     int m_fd = -1;
+    // A second descriptor of the temporary file, holding a lock on it until
+    // it takes its name or goes: a start never removes a file being written.
+    int m_lockFd = -1;
     qint64 m_end = 0;  // the furthest byte written
     int m_error = 0;   // errno of the first failed write
     bool m_finished = false;

@@ -19,11 +19,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
+#include "platform/io/StepJournal.h"
 
 namespace {
 
@@ -621,6 +621,23 @@ ZipResult statedSizes(const QString& zipFile, const QStringList& masks, QList<qi
     return {};
 }
 
+ZipResult statedTotal(const QString& zipFile, const QString& mask, qint64* total) {
+    *total = 0;
+    zip_t* z = nullptr;
+    if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
+        return opened;
+    QStringList refused;
+    for (const auto& [i, name] : pickedEntries(z, mask, &refused)) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE))
+            *total +=
+                qint64(std::min<zip_uint64_t>(st.size, std::numeric_limits<qint64>::max() / 2));
+    }
+    zip_discard(z);
+    return {};
+}
+
 ZipResult list(const QString& zipFile, QStringList* names) {
     zip_t* z = nullptr;
     if (const ZipResult opened = openForReading(zipFile, &z); opened.code)
@@ -639,60 +656,19 @@ StagedFiles::StagedFiles() = default;
 StagedFiles::StagedFiles(StagedFiles&&) noexcept = default;
 StagedFiles& StagedFiles::operator=(StagedFiles&&) noexcept = default;
 StagedFiles::~StagedFiles() {
-    keep();
+    for (const Staged& f : std::as_const(m_files))
+        ::unlink(QFile::encodeName(f.staged).constData());
 }
 
 void StagedFiles::add(const QString& name, std::unique_ptr<SafeFile> file) {
     m_names.append(name);
-    m_files.push_back(std::move(file));
+    const QString target = file->target();
+    m_files.append({file->takeFinished(), target});
 }
 
-void StagedFiles::commit() {
-    for (std::unique_ptr<SafeFile>& f : m_files) {
-        const QString target = f->target();
-        const QByteArray targetName = QFile::encodeName(target);
-        Placed placed{target, {}};
-        struct stat st {};
-        if (::lstat(targetName.constData(), &st) == 0) {
-            const QFileInfo info(target);
-            placed.aside = info.dir().filePath(
-                QStringLiteral(".%1.%2.old")
-                    .arg(info.fileName())
-                    .arg(QRandomGenerator::global()->bounded(0x1000000), 6, 16, QLatin1Char('0')));
-            if (::rename(targetName.constData(), QFile::encodeName(placed.aside).constData()) !=
-                0) {
-                const int error = errno;
-                undo();
-                throw RavloError(SafeFile::failureText(target, qt_error_string(error)));
-            }
-        }
-        m_placed.append(placed);
-        try {
-            f->commit();
-        } catch (...) {
-            undo();
-            throw;
-        }
-    }
-}
-
-void StagedFiles::undo() noexcept {
-    for (auto p = m_placed.crbegin(); p != m_placed.crend(); ++p) {
-        const QByteArray target = QFile::encodeName(p->target);
-        ::unlink(target.constData());
-        if (!p->aside.isEmpty() &&
-            ::rename(QFile::encodeName(p->aside).constData(), target.constData()) != 0)
-            qWarning("The file \"%s\" could not come back from \"%s\": %s", qPrintable(p->target),
-                     qPrintable(p->aside), qPrintable(qt_error_string(errno)));
-    }
-    m_placed.clear();
-}
-
-void StagedFiles::keep() noexcept {
-    for (const Placed& p : std::as_const(m_placed))
-        if (!p.aside.isEmpty())
-            ::unlink(QFile::encodeName(p.aside).constData());
-    m_placed.clear();
+void StagedFiles::handTo(StepJournal& journal) {
+    for (const Staged& f : std::as_const(m_files)) journal.stage(f.staged, f.target);
+    m_files.clear();
 }
 
 }  // namespace ZipArchive

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <vector>
 
 class SafeFile;
+class StepJournal;
 
 // A zip file on disk, opened for one operation at a time. Failures come back
 // as a code and a text (never as exceptions), so callers can collect them.
@@ -77,13 +77,9 @@ ZipResult extract(const QString& zipFile, const QString& mask, const QString& fo
                   QStringList* extracted = nullptr, Written written = Written::Synced);
 
 // Extracted files not yet in place: each is whole and synced under a
-// temporary name beside its target; uncommitted, they go.
-//
-// commit() gives them their names. A file that stood under a name is kept
-// aside (renamed beside it) until keep() or undo(), so that a caller whose
-// own commit fails after the files took their names can bring the old ones
-// back. A file that cannot take its name puts back the ones before it and
-// throws RavloError naming it. The object ending keeps what is in place.
+// temporary name beside its target. Handed to a step's journal, they take
+// their names with the step (StepJournal::place) or go with it; files never
+// handed over go when the object ends.
 class StagedFiles {
 public:
     StagedFiles();
@@ -91,21 +87,20 @@ public:
     StagedFiles& operator=(StagedFiles&&) noexcept;
     ~StagedFiles();
     const QStringList& names() const { return m_names; }
+    bool isEmpty() const { return m_files.isEmpty(); }
+    // file: finished (SafeFile::finish), not committed.
     void add(const QString& name, std::unique_ptr<SafeFile> file);
-    void commit();
-    // After commit(): the files placed go, and the ones they replaced come back.
-    void undo() noexcept;
-    // After commit(): the files they replaced go for good.
-    void keep() noexcept;
+    // Every file to journal, each beside its target; they are the journal's
+    // from here on.
+    void handTo(StepJournal& journal);
 
 private:
-    struct Placed {
+    struct Staged {
+        QString staged;
         QString target;
-        QString aside;  // where the old file waits; empty when none stood there
     };
     QStringList m_names;
-    std::vector<std::unique_ptr<SafeFile>> m_files;
-    QList<Placed> m_placed;
+    QList<Staged> m_files;
 };
 // extract() into staged: nothing takes its name in folder before
 // staged->commit(), so a caller can write its records first and a failure
@@ -120,6 +115,9 @@ ZipResult read(const QString& zipFile, const QString& mask, QByteArray* content)
 // and read() would take for it (0 when it states none), or -1 when there is
 // none; an unsafe entry counts, so that reading it tells of its refusal.
 ZipResult statedSizes(const QString& zipFile, const QStringList& masks, QList<qint64>* sizes);
+// The sum of the sizes the archive states for every entry mask picks (what
+// extracting them all takes on the disk; unsafe entries are not counted).
+ZipResult statedTotal(const QString& zipFile, const QString& mask, qint64* total);
 // The entry names of the archive, in archive order.
 ZipResult list(const QString& zipFile, QStringList* names);
 

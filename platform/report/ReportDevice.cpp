@@ -21,6 +21,7 @@
 
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
+#include "platform/io/StepJournal.h"
 #include "platform/report/PrintJobDialog.h"
 #include "platform/report/ReportPageList.h"
 #include "platform/report/ReportPreview.h"
@@ -113,6 +114,12 @@ public:
     static constexpr double kDpi = 150;
     void write(const ReportDocument& doc, const ReportOutputSettings& settings) override {
         requireFileName(settings);
+        // The pages are one step: each is written whole beside its name, and
+        // they all take their names together (StepJournal), so that a stop
+        // never leaves pages of two printings side by side.
+        std::unique_ptr<StepJournal> journal;
+        if (doc.pageCount() > 1)
+            journal = std::make_unique<StepJournal>(QStringLiteral("pages"));
         for (int i = 0; i < doc.pageCount(); ++i) {
             const QImage image = doc.pageImage(i, kDpi / ReportUnits::kPerInch);
             QByteArray bytes;
@@ -121,7 +128,19 @@ public:
             const QString name = graphicFileName(settings.fileName, i, doc.pageCount());
             if (!image.save(&buffer, "PNG"))
                 cannotWrite(name, QStringLiteral("the picture could not be encoded."));
-            writeFile(name, bytes);
+            if (!journal) {
+                writeFile(name, bytes);
+                continue;
+            }
+            SafeFile page(name);
+            page.write(bytes);
+            journal->stage(page.takeFinished(), name);
+        }
+        if (journal) {
+            journal->decideNow();
+            journal->write();
+            journal->place();
+            journal->rollForward();
         }
     }
 };

@@ -4,6 +4,7 @@
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
+#include "platform/io/StepJournal.h"
 
 namespace ReviewPdfFiles {
 
@@ -36,19 +37,57 @@ void Record(const QString& revKey, int sequence, const QString& fileName, const 
                   {QStringLiteral("PART"), reportPart}};
     // A row whose file is written again holds a file that was never sent.
     params.insert(QStringLiteral("UPLOADED"), QStringLiteral("F"));
+    Database& db = dmRavloFrm->dbRavloData();
     if (reuse) {
-        dmRavloFrm->ExecSQL(QStringLiteral("update PDFTRACKING set FILENAME = :FILENAME, "
-                                           "DATE_CREATED = :CREATED, REPORT_PART = :PART, "
-                                           "UPLOADED = :UPLOADED "
-                                           "where REVKEY = :REVKEY and SEQUENCE_NUMBER = :SEQ"),
-                            params);
+        db.execute(QStringLiteral("update PDFTRACKING set FILENAME = :FILENAME, "
+                                  "DATE_CREATED = :CREATED, REPORT_PART = :PART, "
+                                  "UPLOADED = :UPLOADED "
+                                  "where REVKEY = :REVKEY and SEQUENCE_NUMBER = :SEQ"),
+                   params);
         return;
     }
-    dmRavloFrm->ExecSQL(
+    db.execute(
         QStringLiteral("insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
                        "DATE_CREATED, REPORT_PART) values (:REVKEY, :SEQ, :FILENAME, :UPLOADED, "
                        ":CREATED, :PART)"),
         params);
+}
+
+bool WriteWithRow(const QString& step, const QStringList& targets,
+                  const std::function<bool()>& write, const std::function<void()>& record) {
+    Database& db = dmRavloFrm->dbRavloData();
+    StepJournal journal(step);
+    journal.setDatabase(db.path());
+    for (const QString& target : targets) journal.overwrite(target);
+    journal.write();
+    journal.place();
+    try {
+        if (!write()) {
+            journal.rollBack();
+            return false;
+        }
+        CrashPoint(step + QStringLiteral(".written"));
+        // The row's transaction decides: once it is committed the new files
+        // stay, at the next start if not before.
+        record();
+        journal.decideByRows(
+            QStringLiteral("PDFTRACKING"),
+            db.value(QStringLiteral("select current_transaction from rdb$database")).toLongLong());
+        journal.write();
+        db.commitRetaining();
+    } catch (...) {
+        journal.rollBack();
+        try {
+            db.rollbackRetaining();
+        } catch (...) {
+            // The first error is the one to report.
+        }
+        throw;
+    }
+    journal.decideNow();
+    CrashPoint(step + QStringLiteral(".committed"));
+    journal.rollForward();
+    return true;
 }
 
 QString WriteCombined(const QStringList& files, const QString& folder, const QString& baseName) {

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The review's PDF files for upload and their PDFTRACKING rows.
 namespace ReviewPdfFiles {
@@ -21,10 +22,19 @@ int LatestSequence(const QString& revKey, const QString& reportPart);
 
 // Records a file: a new row (UPLOADED "F") for a new sequence, or, for a
 // reused one, its row's FILENAME, DATE_CREATED and REPORT_PART, with UPLOADED
-// back to "F" (the rewritten file was not sent). Commits keeping the
-// transaction open.
+// back to "F" (the rewritten file was not sent). Left for the caller to
+// commit (see WriteWithRow).
 void Record(const QString& revKey, int sequence, const QString& fileName, const QString& reportPart,
             bool reuse, const QDateTime& now);
+
+// Writes the review's PDF files at targets (write(), through the write
+// path) and their PDFTRACKING row (record()) as one step: each file standing
+// at a target waits aside until the row is committed (StepJournal), so that
+// a stop at any instant leaves the files and the row as they were or all
+// done. When write() returns false or anything throws, the files are as they
+// were and no row is kept; false then (what throws passes on).
+bool WriteWithRow(const QString& step, const QStringList& targets,
+                  const std::function<bool()>& write, const std::function<void()>& record);
 
 // Writes the combined PDF folder/baseName.pdf from the files in order: a
 // single file is copied, two or more merged. The previous combined file is

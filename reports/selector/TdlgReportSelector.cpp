@@ -339,7 +339,10 @@ void TdlgReportSelector::writeStatusCopy(const TReportItem& item) {
 }
 
 void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
-    if (!ReportOutput::IsFileNameSafeKey(RevKey) || pdfFolder().isEmpty())
+    if (!ReportOutput::IsFileNameSafeKey(RevKey))
+        return;
+    const QString folder = pdfFolder();
+    if (folder.isEmpty())
         return;
     int seq = dmRavloFrm->NextPdfSequence(RevKey);
     const int latest = ReviewPdfFiles::LatestSequence(RevKey, ReviewPdfFiles::kInactive);
@@ -348,13 +351,18 @@ void TdlgReportSelector::writeInactivationPdf(const TReportItem& item) {
         reuse = true;
         seq = latest;
     }
+    const QString file = ReviewPdfFiles::InactivationFile(RevKey, seq);
     std::unique_ptr<TbaseReport> report(CreateReport(item));
     QString suffix = ZeroPad3(seq);
-    if (!report->SavePdfCopy(RevKey, suffix))
+    if (!ReviewPdfFiles::WriteWithRow(
+            QStringLiteral("inactivation"), {QDir(folder).filePath(file)},
+            [&] { return report->SavePdfCopy(RevKey, suffix); },
+            [&] {
+                ReviewPdfFiles::Record(RevKey, seq, file, ReviewPdfFiles::kInactive, reuse,
+                                       QDateTime::currentDateTime());
+            }))
         return;
-    tellWritten(QStringLiteral("PDF"), QDir(pdfFolder()).filePath(suffix));
-    ReviewPdfFiles::Record(RevKey, seq, ReviewPdfFiles::InactivationFile(RevKey, seq),
-                           ReviewPdfFiles::kInactive, reuse, QDateTime::currentDateTime());
+    tellWritten(QStringLiteral("PDF"), QDir(folder).filePath(suffix));
 }
 
 void TdlgReportSelector::writeCombinedPdf() {
@@ -370,51 +378,69 @@ void TdlgReportSelector::writeCombinedPdf() {
         reuse = true;
         seq = latest;
     }
-    QStringList written;
+    const QString baseName = ReviewPdfFiles::ComboBaseName(RevKey, seq);
+    const QString combined = QDir(folder).filePath(baseName + QStringLiteral(".pdf"));
+    // The parts and their merge, each named before anything is written: the
+    // files and the row are one step.
+    QList<const TReportItem*> parts;
+    QStringList targets;
     for (QTreeWidgetItem* node : requiredReportNodes()) {
         const TBasicNodeData* data = NodeData(node);
         if (!data || !data->Item || data->Item->StatusField.toUpper() == QLatin1String("S_C"))
             continue;
-        const TReportItem& item = *data->Item;
-        std::unique_ptr<TbaseReport> report(CreateReport(item));
-        if (!report)
-            continue;
-        // The copy comes out in the language of the last printing.
-        const QString language = AuditLanguage::Stored(RevKey, item.Title);
-        if (!language.isEmpty()) {
-            if (auto* audit = qobject_cast<TrptSafetyAudit*>(report.get());
-                audit && item.Title == QLatin1String("Part B - Questions & Answers"))
-                audit->SetLanguage(language);
-            if (auto* result = qobject_cast<TrptSAResult*>(report.get());
-                result && item.Title == QLatin1String("Part B - Proposed Result"))
-                result->SetLanguage(language);
-        }
+        parts.append(data->Item.get());
         // Named with the status column as registered ("S_Expl"), never upper-cased.
-        QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);
-        if (report->SavePdfCopy(RevKey, suffix)) {
-            written << QDir(folder).filePath(suffix);
-        } else if (report->PdfFailed) {
-            // A part that could not be written (its reason shown) ends the
-            // run: a combined file without it would be sent as the review's.
-            ShowWarning(QStringLiteral("The combined review PDF \"%1.pdf\" was not written.")
-                            .arg(ReviewPdfFiles::ComboBaseName(RevKey, seq)));
-            return;
+        targets.append(QDir(folder).filePath(
+            RevKey + QLatin1Char('_') + ReviewPdfFiles::PartSuffix(data->Item->StatusField, seq) +
+            QStringLiteral(".pdf")));
+    }
+    targets.append(combined);
+    const auto writeFiles = [&] {
+        QStringList written;
+        for (const TReportItem* part : std::as_const(parts)) {
+            const TReportItem& item = *part;
+            std::unique_ptr<TbaseReport> report(CreateReport(item));
+            if (!report)
+                continue;
+            // The copy comes out in the language of the last printing.
+            const QString language = AuditLanguage::Stored(RevKey, item.Title);
+            if (!language.isEmpty()) {
+                if (auto* audit = qobject_cast<TrptSafetyAudit*>(report.get());
+                    audit && item.Title == QLatin1String("Part B - Questions & Answers"))
+                    audit->SetLanguage(language);
+                if (auto* result = qobject_cast<TrptSAResult*>(report.get());
+                    result && item.Title == QLatin1String("Part B - Proposed Result"))
+                    result->SetLanguage(language);
+            }
+            QString suffix = ReviewPdfFiles::PartSuffix(item.StatusField, seq);
+            if (report->SavePdfCopy(RevKey, suffix)) {
+                written << QDir(folder).filePath(suffix);
+            } else if (report->PdfFailed) {
+                // A part that could not be written (its reason shown) ends the
+                // run: a combined file without it would be sent as the review's.
+                ShowWarning(QStringLiteral("The combined review PDF \"%1.pdf\" was not written.")
+                                .arg(baseName));
+                return false;
+            }
         }
-    }
-    const QString baseName = ReviewPdfFiles::ComboBaseName(RevKey, seq);
-    if (written.isEmpty()) {
-        ShowWarning(QStringLiteral("No report of the review printed a PDF file, so the combined "
-                                   "review PDF \"%1.pdf\" was not written.")
-                        .arg(baseName));
+        if (written.isEmpty()) {
+            ShowWarning(
+                QStringLiteral("No report of the review printed a PDF file, so the combined "
+                               "review PDF \"%1.pdf\" was not written.")
+                    .arg(baseName));
+            return false;
+        }
+        const QString error = ReviewPdfFiles::WriteCombined(written, folder, baseName);
+        if (!error.isEmpty()) {
+            ShowWarning(error);
+            return false;
+        }
+        return true;
+    };
+    if (!ReviewPdfFiles::WriteWithRow(QStringLiteral("combo"), targets, writeFiles, [&] {
+            ReviewPdfFiles::Record(RevKey, seq, baseName + QStringLiteral(".pdf"),
+                                   ReviewPdfFiles::kCombo, reuse, QDateTime::currentDateTime());
+        }))
         return;
-    }
-    const QString error = ReviewPdfFiles::WriteCombined(written, folder, baseName);
-    if (!error.isEmpty()) {
-        ShowWarning(error);
-        return;
-    }
-    ReviewPdfFiles::Record(RevKey, seq, baseName + QStringLiteral(".pdf"), ReviewPdfFiles::kCombo,
-                           reuse, QDateTime::currentDateTime());
-    tellWritten(QStringLiteral("Combined review PDF"),
-                QDir(folder).filePath(baseName + QStringLiteral(".pdf")));
+    tellWritten(QStringLiteral("Combined review PDF"), combined);
 }

@@ -13,6 +13,7 @@
 #include "TestDb.h"
 #include "platform/db/Database.h"
 #include "platform/io/IniFile.h"
+#include "platform/io/StepJournal.h"
 
 namespace {
 
@@ -24,6 +25,23 @@ struct Run {
     int code = -1;
     QString err;
 };
+
+// What only a stopped step leaves in a program folder: hidden files beside
+// the database and in "PDF" and "Backup", anything in the work folder and
+// the steps' folder, and the marker of forced writes turned off.
+QStringList leftOversIn(const QString& programFolder) {
+    QStringList found;
+    const QDir root(programFolder);
+    const QDir::Filters all = QDir::Files | QDir::Hidden | QDir::System;
+    for (const QString& folder : {QString(), QStringLiteral("PDF"), QStringLiteral("Backup")})
+        for (const QString& name : QDir(root.filePath(folder)).entryList(all))
+            if (name.startsWith(QLatin1Char('.')) || name.endsWith(QLatin1String("-off")))
+                found << QDir(folder).filePath(name);
+    for (const QString& folder : {QStringLiteral("Backup/Temp"), QStringLiteral("Backup/Steps")})
+        for (const QString& name : QDir(root.filePath(folder)).entryList(all))
+            found << folder + QLatin1Char('/') + name;
+    return found;
+}
 
 // A program folder: the two programs (hard links where the file system
 // allows), a database copy where asked, and a settings file.
@@ -59,11 +77,13 @@ public:
         return IniFile(path(QStringLiteral("Ravlo.ini")))
             .readString(QStringLiteral("General"), QStringLiteral("BackupNumber"));
     }
-    Run run(const QString& program, const QStringList& args = {}) const {
+    Run run(const QString& program, const QStringList& args = {},
+            const QProcessEnvironment& extra = {}) const {
         QProcess p;
         p.setWorkingDirectory(path());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
         p.setProcessEnvironment(env);
         p.start(path(program), args);
         if (!p.waitForFinished(180000) || p.exitStatus() != QProcess::NormalExit)
@@ -83,10 +103,48 @@ public:
         return files;
     }
 
+    QStringList leftOvers() const { return leftOversIn(path()); }
+    void putFile(const QString& name, const QByteArray& bytes) const {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        QFile file(path(name));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(bytes);
+    }
+    QByteArray fileBytes(const QString& name) const {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_db;
 };
+
+// The environment that stops a companion at a point of its step, or that
+// has it write down every point it passes into the file seen.
+QProcessEnvironment stopAt(const QString& point) {
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("RAVLO_CRASH_POINT"), point);
+    return env;
+}
+QProcessEnvironment notePointsIn(const QString& seen) {
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("RAVLO_CRASH_POINTS_SEEN"), seen);
+    return env;
+}
+QStringList linesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly)
+               ? QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+               : QStringList();
+}
+int modeOf(const QString& path) {
+    return int(QFileInfo(path).permissions() &
+               (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                QFile::ReadOther | QFile::WriteOther));
+}
+// Forced writes as the database's header says, read without attaching.
+bool forcedWritesInHeader(const QString& database);
 
 // The rows of every table a backup takes, in a comparable form.
 QStringList snapshot(const QString& database) {
@@ -142,6 +200,11 @@ QString tool(const QString& program, const QStringList& args, int* code = nullpt
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+bool forcedWritesInHeader(const QString& database) {
+    return tool(QStringLiteral("fbstat"), {QStringLiteral("-h"), database})
+        .contains(QStringLiteral("force write"));
+}
+
 }  // namespace
 
 class TestVault : public QObject {
@@ -157,6 +220,11 @@ private slots:
     void oldCommentColumnIsExported();
     void refusals_data();
     void refusals();
+    void everyPointOfARestore_data();
+    void everyPointOfARestore();
+    void everyPointOfABackup();
+    void startRemovesLeftOvers();
+    void roomIsAskedFirst();
     void diskFilledPartWay();
 
 private:
@@ -293,11 +361,7 @@ void TestVault::killedWhileWritingTheNewFile() {
     const QString fresh =
         info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".restoring");
     // The header as the engine's statistics tool reads it, without attaching.
-    const auto forcedWritesInHeader = [&] {
-        return tool(QStringLiteral("fbstat"), {QStringLiteral("-h"), f.database()})
-            .contains(QStringLiteral("force write"));
-    };
-    QVERIFY(forcedWritesInHeader());
+    QVERIFY(forcedWritesInHeader(f.database()));
     bool seen = false;
     bool caught = false;
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
@@ -311,12 +375,15 @@ void TestVault::killedWhileWritingTheNewFile() {
         while (!QFile::exists(fresh) && !p.waitForFinished(1)) {
         }
         seen = seen || QFile::exists(fresh);
+        // A whole copy of the database: no one but its owner may reach it.
+        if (QFile::exists(fresh))
+            QCOMPARE(modeOf(fresh) & ~int(QFile::ReadOwner | QFile::WriteOwner), 0);
         // Into the rows of the new file.
         p.waitForFinished(300 + 200 * attempt);
         p.kill();
         p.waitForFinished(30000);
         caught = QFile::exists(fresh);
-        QVERIFY(forcedWritesInHeader());
+        QVERIFY(forcedWritesInHeader(f.database()));
     }
     QVERIFY2(seen, "the restore never wrote a new file");
     if (!caught)
@@ -324,7 +391,7 @@ void TestVault::killedWhileWritingTheNewFile() {
     r = f.run(QStringLiteral("vaultload"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QVERIFY(!QFile::exists(fresh));
-    QVERIFY(forcedWritesInHeader());
+    QVERIFY(forcedWritesInHeader(f.database()));
 }
 
 void TestVault::databaseLookup_data() {
@@ -458,6 +525,147 @@ void TestVault::refusals() {
         QCOMPARE(snapshot(f.database()), before);
 }
 
+void TestVault::everyPointOfARestore_data() {
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("into a new file") << false;
+    // A table without rows in the archive that has rows now keeps them: the
+    // new file, which holds none, is dropped and the restore runs in place.
+    QTest::newRow("in place") << true;
+}
+
+// vaultload stopped at each point of its restore (each rename, commit and
+// attach), then a companion started again: the database and every review
+// PDF are all as before or all as restored, and nothing of the restore is
+// left: no new file beside the database, no copy or packet in the work
+// folder, no file put aside, no journal; forced writes are on and the
+// database keeps its mode.
+void TestVault::everyPointOfARestore() {
+    QFETCH(bool, inPlace);
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    if (inPlace)
+        exec(f.database(), {QStringLiteral("delete from NOTE")});
+    f.putFile(QStringLiteral("PDF/R1_PartA.pdf"), "archived A");
+    f.putFile(QStringLiteral("PDF/R1_PartB.pdf"), "archived B");
+    Run r = f.run(QStringLiteral("vaultsave"), {QStringLiteral("restore.zip")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QStringList changes{QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'")};
+    if (inPlace)
+        changes << QStringLiteral(
+            "insert into NOTE (REVKEY, SOURCE, SOURCE2, LABEL) values ('ZZ', 'X', '1', 'New')");
+    exec(f.database(), changes);
+    const QString changed = f.path(QStringLiteral("changed.gdb.keep"));
+    QVERIFY(QFile::copy(f.database(), changed));
+    const int mode = modeOf(f.database());
+    const auto reset = [&] {
+        QFile::remove(f.database());
+        QFile::copy(changed, f.database());
+        QFile::setPermissions(f.database(), QFile::ReadOwner | QFile::WriteOwner);
+        QDir pdf(f.path(QStringLiteral("PDF")));
+        for (const QString& name : pdf.entryList(QDir::Files | QDir::Hidden)) pdf.remove(name);
+        f.putFile(QStringLiteral("PDF/R1_PartA.pdf"), "mine A");
+    };
+    reset();
+    const QStringList before = snapshot(f.database());
+    f.putFile(QStringLiteral("unreadable.zip"), "no archive");
+
+    // One whole restore: what it makes of the database, and its points.
+    const QString seen = f.path(QStringLiteral("points.txt"));
+    r = f.run(QStringLiteral("vaultload"), {QStringLiteral("restore.zip")}, notePointsIn(seen));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QStringList restored = snapshot(f.database());
+    QVERIFY(restored != before);
+    QCOMPARE(f.fileBytes(QStringLiteral("PDF/R1_PartA.pdf")), QByteArray("archived A"));
+    QVERIFY2(f.leftOvers().isEmpty(), qPrintable(f.leftOvers().join(' ')));
+    const QStringList points = linesOf(seen);
+    QFile::remove(seen);
+    QCOMPARE(points.contains(QStringLiteral("restore.database-renamed")), !inPlace);
+    QCOMPARE(points.contains(QStringLiteral("restore.committed")), inPlace);
+    QVERIFY2(points.contains(QStringLiteral("restore.placed")), qPrintable(points.join(' ')));
+
+    for (const QString& point : points) {
+        reset();
+        r = f.run(QStringLiteral("vaultload"), {QStringLiteral("restore.zip")}, stopAt(point));
+        QVERIFY2(r.code == kCrashPointExit, qPrintable(point + ": " + r.err));
+        // The next start of a companion settles what the stop left (this one
+        // opens the database, then finds the archive it is given unreadable).
+        r = f.run(QStringLiteral("vaultload"), {QStringLiteral("unreadable.zip")});
+        QVERIFY2(r.code == 1 && r.err.contains(QStringLiteral("unreadable.zip")),
+                 qPrintable(point + ": " + r.err));
+        const QStringList now = snapshot(f.database());
+        const bool after = now == restored;
+        QVERIFY2(after || now == before, qPrintable(point + ": a mix of old and restored tables"));
+        const QString files = QStringLiteral("%1: %2, %3")
+                                  .arg(point, f.fileBytes(QStringLiteral("PDF/R1_PartA.pdf")),
+                                       f.fileBytes(QStringLiteral("PDF/R1_PartB.pdf")));
+        QVERIFY2(
+            f.fileBytes(QStringLiteral("PDF/R1_PartA.pdf")) == (after ? "archived A" : "mine A") &&
+                f.fileBytes(QStringLiteral("PDF/R1_PartB.pdf")) ==
+                    (after ? "archived B" : "<none>"),
+            qPrintable(files));
+        QVERIFY2(f.leftOvers().isEmpty(), qPrintable(point + ": " + f.leftOvers().join(' ')));
+        QVERIFY2(forcedWritesInHeader(f.database()), qPrintable(point));
+        QCOMPARE(modeOf(f.database()), mode);
+    }
+}
+
+// vaultsave stopped at each point of its backup, then a companion started
+// again: the archive is there whole with its number stored, or neither, and
+// no packet, part of an archive or journal is left.
+void TestVault::everyPointOfABackup() {
+    ProgramFolderFixture f;
+    f.setIni(QStringLiteral("[General]\nBackupNumber=4\n"));
+    const QString archive = QStringLiteral("Backup/InstallBackup5.zip");
+    const QString seen = f.path(QStringLiteral("points.txt"));
+    Run r = f.run(QStringLiteral("vaultsave"), {}, notePointsIn(seen));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(f.backupNumber(), QStringLiteral("5"));
+    const QStringList points = linesOf(seen);
+    QVERIFY2(points.contains(QStringLiteral("vaultsave.placed")), qPrintable(points.join(' ')));
+    for (const QString& point : points) {
+        QFile::remove(f.path(archive));
+        f.setIni(QStringLiteral("[General]\nBackupNumber=4\n"));
+        r = f.run(QStringLiteral("vaultsave"), {}, stopAt(point));
+        QVERIFY2(r.code == kCrashPointExit, qPrintable(point + ": " + r.err));
+        // A start that finds no archive to restore still settles the stop.
+        r = f.run(QStringLiteral("vaultload"), {QStringLiteral("missing.zip")});
+        QVERIFY2(r.code == 4, qPrintable(point + ": " + r.err));
+        const bool after = QFile::exists(f.path(archive));
+        QVERIFY2(f.backupNumber() == (after ? QStringLiteral("5") : QStringLiteral("4")),
+                 qPrintable(point));
+        if (after) {
+            int code = -1;
+            tool(QStringLiteral("unzip"), {QStringLiteral("-qt"), f.path(archive)}, &code);
+            QVERIFY2(code == 0, qPrintable(point));
+        }
+        QVERIFY2(f.leftOvers().isEmpty(), qPrintable(point + ": " + f.leftOvers().join(' ')));
+    }
+}
+
+// What stopped restores and backups of an earlier release left (no journal
+// names them) goes at the next start of a companion: the new file beside the
+// database, the work folder's copy and packets, PDF files cut short; a PDF
+// put aside takes its name back where that is free.
+void TestVault::startRemovesLeftOvers() {
+    ProgramFolderFixture f;
+    const QFileInfo db(f.database());
+    QVERIFY(QFile::copy(f.database(), db.absolutePath() + "/." + db.fileName() + ".restoring"));
+    f.putFile(QStringLiteral("Backup/Temp/.restore-copy.fbk"), "copy");
+    f.putFile(QStringLiteral("Backup/Temp/SADATA.xml"), "packet");
+    f.putFile(QStringLiteral("Backup/Temp/backup.info"), "info");
+    f.putFile(QStringLiteral("Backup/.InstallBackup9.zip.part"), "cut archive");
+    f.putFile(QStringLiteral("PDF/.R1_PartA.pdf.0a1b2c.part"), "cut");
+    f.putFile(QStringLiteral("PDF/.R2_PartA.pdf.0a1b2c.old"), "the only copy");
+    f.putFile(QStringLiteral("PDF/R3_PartA.pdf"), "new");
+    f.putFile(QStringLiteral("PDF/.R3_PartA.pdf.0a1b2c.old"), "old");
+    const Run r = f.run(QStringLiteral("vaultsave"), {QStringLiteral("x.zip")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY2(f.leftOvers().isEmpty(), qPrintable(f.leftOvers().join(' ')));
+    QCOMPARE(f.fileBytes(QStringLiteral("PDF/R2_PartA.pdf")), QByteArray("the only copy"));
+    QCOMPARE(f.fileBytes(QStringLiteral("PDF/R3_PartA.pdf")), QByteArray("new"));
+}
+
 namespace {
 
 // A disk that fills part way into a restore. The program folder is copied
@@ -473,7 +681,6 @@ struct SmallDiskRun {
     QString folder;   // the program folder as the restore left it
     std::unique_ptr<QTemporaryDir> scratch = std::make_unique<QTemporaryDir>();
     bool hung() const { return code == 128 + 9; }
-    bool undoneAsWhole() const { return err.contains(QStringLiteral("was undone as a whole")); }
 };
 
 SmallDiskRun runOnSmallDisk(const ProgramFolderFixture& f, qint64 room) {
@@ -516,24 +723,47 @@ SmallDiskRun runOnSmallDisk(const ProgramFolderFixture& f, qint64 room) {
 
 }  // namespace
 
-// A disk that fills while the restore loads its tables ends the restore
-// there, undone as a whole: a restore that went on without the table would
-// be kept part-restored. The engine either backs the failing statement out
-// (the table alone could then be rolled back) or, for a narrow band of room
-// next to the room the restore fits in, invalidates the restore's
-// transaction, after which it never answers a statement prepared in it. The
-// band is sought by halving, then rooms below it are tried. Wherever the
-// restore fails the database keeps its rows and no part of the archive's
-// review PDF files is left; where the load met the full disk, vaultload
-// says that the restore was undone as a whole and that the database's disk
-// is full. Wherever it ends, vaultload ends.
+// A disk with less room than the restore needs: vaultload refuses before it
+// writes anything, saying how much room is needed and where. It never falls
+// back to restoring in place, which would fill the disk and leave the
+// database file larger: the file keeps its size and rows, forced writes stay
+// on and nothing is left behind.
+void TestVault::roomIsAskedFirst() {
+    ReviewFixture fixture;
+    fixture.db().close();
+    ProgramFolderFixture f(fixture.path());
+    exec(f.database(), {bulkNotes(20000)});
+    const Run saved = f.run(QStringLiteral("vaultsave"));
+    QVERIFY2(saved.code == 0, qPrintable(saved.err));
+    exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'")});
+    const QStringList before = snapshot(f.database());
+    const qint64 size = QFileInfo(f.database()).size();
+    const SmallDiskRun run = runOnSmallDisk(f, size / 2);
+    if (!run.skipped.isEmpty())
+        QSKIP(qPrintable(QStringLiteral("no small disk of the test's own: ") + run.skipped));
+    QCOMPARE(run.code, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("there is not room enough")) &&
+                 run.err.contains(QStringLiteral("The disk of \"%1").arg(run.disk)) &&
+                 run.err.contains(QStringLiteral(" MB free, and ")),
+             qPrintable(run.err));
+    const QString db = QDir(run.folder).filePath(kDb);
+    QCOMPARE(snapshot(db), before);
+    QCOMPARE(QFileInfo(db).size(), size);
+    QVERIFY(forcedWritesInHeader(db));
+    QVERIFY2(leftOversIn(run.folder).isEmpty(), qPrintable(leftOversIn(run.folder).join(' ')));
+}
+
+// A disk that fills part way into a restore, at every room from too little
+// to enough: the restore either completes or refuses, the database keeping
+// its rows and never growing, no part of the archive's review PDF files
+// left, forced writes on. A refusal says that the disk lacks room (before
+// anything was written) or that it is full (the engine's copy met it), and
+// names the disk; never that a table failed. Wherever it ends, vaultload ends.
 void TestVault::diskFilledPartWay() {
     ReviewFixture fixture;
     fixture.db().close();
     ProgramFolderFixture f(fixture.path());
-    // Enough notes and answers that the restore writes several megabytes;
-    // they stay, so that the engine keeps the old rows beside the new until
-    // the restore commits.
+    // Enough notes and answers that the restore writes several megabytes.
     exec(f.database(),
          {bulkNotes(20000),
           QStringLiteral("execute block as declare i integer = 0; begin while (i < 30000) do "
@@ -552,34 +782,37 @@ void TestVault::diskFilledPartWay() {
         QVERIFY(QFile::remove(f.path(QStringLiteral("PDF/") + name)));
     exec(f.database(), {QStringLiteral("update REVIEW set NAME_ = 'Changed after the backup'")});
     const QStringList before = snapshot(f.database());
+    const qint64 size = QFileInfo(f.database()).size();
 
-    // What every run that failed leaves; true when the load met the full disk.
+    // What every run that failed leaves.
     const auto allOrNothing = [&](const SmallDiskRun& run, qint64 room) {
         const QString where = QStringLiteral("with %1 bytes of room: %2").arg(room).arg(run.err);
-        if (run.hung())
-            return QTest::qVerify(false, "vaultload never ended", qPrintable(where), __FILE__,
-                                  __LINE__);
-        if (!QTest::qVerify(
-                snapshot(QDir(run.folder).filePath(QFileInfo(f.database()).fileName())) == before,
-                "the database kept its rows", qPrintable(where), __FILE__, __LINE__) ||
-            !QTest::qVerify(QDir(run.folder + QStringLiteral("/PDF"))
-                                .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
-                                .isEmpty(),
-                            "no review PDF file was left", qPrintable(where), __FILE__, __LINE__))
-            return false;
-        if (!run.err.contains(QStringLiteral("No space left on device")))
-            return true;
-        return QTest::qVerify(
-            run.undoneAsWhole() && !run.err.contains(QStringLiteral("Restore failed for table")) &&
-                run.err.contains(QStringLiteral("The disk of the database's folder \"%1\" is full")
-                                     .arg(run.disk)),
-            "undone as a whole, naming the full disk", qPrintable(where), __FILE__, __LINE__);
+        const QString db = QDir(run.folder).filePath(QFileInfo(f.database()).fileName());
+        const bool said = run.err.contains(QStringLiteral("there is not room enough")) ||
+                          run.err.contains(QStringLiteral("is full"));
+        return QTest::qVerify(!run.hung(), "vaultload ended", qPrintable(where), __FILE__,
+                              __LINE__) &&
+               QTest::qVerify(snapshot(db) == before && QFileInfo(db).size() <= size,
+                              "the database kept its rows and did not grow", qPrintable(where),
+                              __FILE__, __LINE__) &&
+               QTest::qVerify(QDir(run.folder + QStringLiteral("/PDF"))
+                                  .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)
+                                  .isEmpty(),
+                              "no review PDF file was left", qPrintable(where), __FILE__,
+                              __LINE__) &&
+               QTest::qVerify(forcedWritesInHeader(db), "forced writes on", qPrintable(where),
+                              __FILE__, __LINE__) &&
+               QTest::qVerify(leftOversIn(run.folder).isEmpty(), "nothing left behind",
+                              qPrintable(where), __FILE__, __LINE__) &&
+               QTest::qVerify(said && run.err.contains(run.disk) &&
+                                  !run.err.contains(QStringLiteral("Restore failed for table")),
+                              "the lack of room said, naming the disk", qPrintable(where), __FILE__,
+                              __LINE__);
     };
 
     // Too little room below, enough above; a page of the tmpfs apart at the end.
     qint64 tooLittle = 0, enough = 64 << 20;
-    bool caught = false;
-    while (enough - tooLittle > 4096 && !caught) {
+    while (enough - tooLittle > 4096) {
         const qint64 room = (tooLittle + enough) / 2 / 4096 * 4096;
         const SmallDiskRun run = runOnSmallDisk(f, room);
         if (!run.skipped.isEmpty())
@@ -590,16 +823,15 @@ void TestVault::diskFilledPartWay() {
         }
         if (!allOrNothing(run, room))
             return;
-        caught = run.undoneAsWhole();
         tooLittle = room;
     }
-    if (!caught)
-        QSKIP("no room made the disk fill while the restore loaded its tables here");
-    // Below the band the disk fills in the middle of a table.
+    // Below the room that is enough, every room is refused.
     for (int eighth = 1; eighth < 8; ++eighth) {
         const qint64 room = enough * eighth / 8 / 4096 * 4096;
         const SmallDiskRun run = runOnSmallDisk(f, room);
-        if (run.code != 0 && !allOrNothing(run, room))
+        if (!QTest::qVerify(run.code != 0, "refused below the room that is enough",
+                            qPrintable(QString::number(room)), __FILE__, __LINE__) ||
+            !allOrNothing(run, room))
             return;
     }
 }

@@ -460,11 +460,26 @@ void TestBackupRestore::failedBackupKeepsOldArchive() {
     // A second backup into the same name replaces it whole: no old entry stays.
     QVERIFY(!backupOf(t.db(), {"STATES"}, "keep.zip").isEmpty());
     QVERIFY(entry(readZip(archive), "REVIEW_TYPES.xml").isEmpty());
-    // A target folder that cannot be written: the message names the target.
+    // A target folder that cannot be written: the message names the target,
+    // never the file the archive is written as on its way.
     auto e = engine(t.db());
     QVERIFY(!e->BackupTables({"STATES"}, m_folder.filePath("missing/folder/x.zip")));
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages[0].contains("missing/folder/x.zip"));
+    QVERIFY2(!m_messages[0].contains(".part"), qPrintable(m_messages[0]));
+    // A disk that fills while the archive is written: the same, in the
+    // system's words, and the old archive stays.
+    m_messages.clear();
+    const QByteArray second = fileBytes(archive);
+    {
+        const SafeFileFault fault("*.zip.part", 100);
+        QVERIFY(!e->BackupTables({"STATES", "REVIEW_TYPES"}, archive));
+    }
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(SafeFile::failureText(archive, qt_error_string(ENOSPC))) &&
+                 !m_messages[0].contains(".part"),
+             qPrintable(m_messages[0]));
+    QCOMPARE(fileBytes(archive), second);
     Q_UNUSED(before);
 }
 

@@ -77,6 +77,7 @@ private slots:
     void fullDiskImportsNothing_data();
     void fullDiskImportsNothing();
     void failedCommitImportsNothing();
+    void fullDiskExportsNothing();
 
 private:
     // Every row of the review in every review table, as sorted text.
@@ -143,6 +144,35 @@ void TestReviewTransfer::initTestCase() {
 void TestReviewTransfer::init() {
     m_messages.clear();
     dmReviewTransfers()->SetDatabase(m_a->db());
+}
+
+// A disk that fills while the export writes its archive: the message names
+// the archive the user chose in the system's words, never the file it is
+// written as on its way; the old archive stays, the review is not marked
+// exported, and nothing is left.
+void TestReviewTransfer::fullDiskExportsNothing() {
+    Database& a = m_a->db();
+    a.execute("update REVIEW set EXPORTED = 'F' where REVKEY = :K", {{"K", kN0}});
+    a.commitRetaining();
+    const QString archive = m_dir.filePath("export-full.zip");
+    writeFile(archive, "an older archive");
+    bool exported = true;
+    {
+        const SafeFileFault fault("*.zip.part", 100);
+        exported = dmReviewTransfers()->ExportReviews({kN0}, archive);
+    }
+    QVERIFY(!exported);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY2(m_messages[0].contains(SafeFile::failureText(archive, qt_error_string(ENOSPC))) &&
+                 !m_messages[0].contains(".part"),
+             qPrintable(m_messages[0]));
+    QFile old(archive);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older archive"));
+    QCOMPARE(a.value("select EXPORTED from REVIEW where REVKEY = :K", {{"K", kN0}}).toString(),
+             QString("F"));
+    QVERIFY(QDir(m_dir.path()).entryList({".*"}, QDir::Files | QDir::Hidden).isEmpty());
+    QVERIFY(QDir(m_dir.filePath("Backup/Steps")).entryList(QDir::Files).isEmpty());
 }
 
 QStringList TestReviewTransfer::snapshot(Database& db, const QString& key) {

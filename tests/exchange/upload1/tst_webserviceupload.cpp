@@ -30,8 +30,8 @@
 
 namespace {
 
-const QString kMoewe = QStringLiteral("S450SKZZ000AA");
-const QString kLarkspur = QStringLiteral("S450SLZZ000AA");
+const QString kMoeweReview = QStringLiteral("S450SKZZ000AA");
+const QString kLarkspurReview = QStringLiteral("S450SLZZ000AA");
 
 QString results(const QList<QStringList>& rows) {
     QString out = QStringLiteral("<?xml version=\"1.0\"?>\n<sa-results>\n");
@@ -77,7 +77,7 @@ private:
     int storedErrors() {
         return db()
             .value(QStringLiteral("select count(*) from UPLOAD_ERRORS where REVKEY in (:A, :B)"),
-                   {{"A", kMoewe}, {"B", kLarkspur}})
+                   {{"A", kMoeweReview}, {"B", kLarkspurReview}})
             .toInt();
     }
     std::unique_ptr<TdmWebService> module(bool dev = false) {
@@ -109,9 +109,9 @@ void TestWebServiceUpload::cleanupTestCase() {
 void TestWebServiceUpload::init() {
     db().execute(QStringLiteral("update REVIEW set S_COMPLETE = 'P', S_UPLOADED = null where "
                                 "REVKEY in (:A, :B)"),
-                 {{"A", kMoewe}, {"B", kLarkspur}});
+                 {{"A", kMoeweReview}, {"B", kLarkspurReview}});
     db().execute(QStringLiteral("delete from UPLOAD_ERRORS where REVKEY in (:A, :B)"),
-                 {{"A", kMoewe}, {"B", kLarkspur}});
+                 {{"A", kMoeweReview}, {"B", kLarkspurReview}});
     db().commitRetaining();
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.eraseSection(QStringLiteral("General"));
@@ -122,7 +122,7 @@ void TestWebServiceUpload::init() {
 
 void TestWebServiceUpload::documentGoldenBytes() {
     auto m = module();
-    m->PrepareData({kMoewe, kLarkspur});
+    m->PrepareData({kMoeweReview, kLarkspurReview});
     // The program's version is sent as it is.
     QCOMPARE(m->cdsReviews->value("RAVLOVERSION").toString(), QStringLiteral(RAVLO_VERSION_TEXT));
     // The version changes with every build; the document's form does not.
@@ -272,16 +272,17 @@ void TestWebServiceUpload::againstThePeer_data() {
     QTest::addColumn<int>("errors");
     QTest::addColumn<QString>("message");
 
-    const QString mixed = results({{kMoewe, "Fax missing"}, {kLarkspur, "FATAL no carrier"}});
+    const QString mixed =
+        results({{kMoeweReview, "Fax missing"}, {kLarkspurReview, "FATAL no carrier"}});
     QTest::newRow("one accepted, one refused")
         << QJsonObject{{"result_xml", mixed}, {"test", 1}, {"brim_id", "OH12345"}} << false << false
-        << QStringList{kMoewe} << 2 << "Upload validation failed for LARKSPUR CARRIERS";
+        << QStringList{kMoeweReview} << 2 << "Upload validation failed for LARKSPUR CARRIERS";
     QTest::newRow("development upload")
         << QJsonObject{{"result_xml", mixed}, {"test", 0}, {"brim_id", "RWSBETA"}} << false << true
-        << QStringList{kMoewe} << 2 << "Reviews/Audits uploaded Successfully!";
+        << QStringList{kMoeweReview} << 2 << "Reviews/Audits uploaded Successfully!";
     QTest::newRow("missing review gets the default error")
-        << QJsonObject{{"result_xml", results({{kMoewe, "A"}})}} << false << false
-        << QStringList{kMoewe} << 1 << " - Error description not returned by ZOLTA";
+        << QJsonObject{{"result_xml", results({{kMoeweReview, "A"}})}} << false << false
+        << QStringList{kMoeweReview} << 1 << " - Error description not returned by ZOLTA";
     QTest::newRow("fault") << QJsonObject{{"answer", "fault"},
                                           {"fault", QJsonArray{"SOAP-ENV:Server", "Echo failed",
                                                                "RWS", "trace 7"}}}
@@ -326,12 +327,12 @@ void TestWebServiceUpload::againstThePeer() {
     TdlgUploadStatus log;
     bool finished = false;
     connect(m.get(), &UploadService::finished, this, [&] { finished = true; });
-    m->UploadReviews({kMoewe, kLarkspur}, log);
+    m->UploadReviews({kMoeweReview, kLarkspurReview}, log);
     QVERIFY(finished);
     const QStringList messages = log.Messages();
     QVERIFY2(messages.join('\n').contains(message), qPrintable(messages.join('\n')));
     QCOMPARE(log.Progress(), 100);
-    for (const QString& key : {kMoewe, kLarkspur})
+    for (const QString& key : {kMoeweReview, kLarkspurReview})
         QCOMPARE(status(key), marked.contains(key) ? QStringLiteral("M") : QStringLiteral("P"));
     QCOMPARE(storedErrors(), errors);
     QCOMPARE(
@@ -351,13 +352,13 @@ void TestWebServiceUpload::noHostSaysWhichSetting() {
         .writeString("General", "WebServiceHost", QString());
     auto m = module(false);
     TdlgUploadStatus log;
-    m->UploadReviews({kMoewe}, log);
+    m->UploadReviews({kMoeweReview}, log);
     const QStringList messages = log.Messages();
     QVERIFY2(
         messages.contains("No upload host is set.") &&
             messages.contains(" - Set it as \"WebServiceHost\" in [General] of \"Ravlo.ini\"."),
         qPrintable(messages.join('\n')));
-    QCOMPARE(status(kMoewe), QStringLiteral("P"));
+    QCOMPARE(status(kMoeweReview), QStringLiteral("P"));
     QCOMPARE(storedErrors(), 0);
 }
 
@@ -368,13 +369,13 @@ void TestWebServiceUpload::throughTheUploadDialog() {
         {{"path_suffix", "/ravlosa/RavloWSFinal.dll/soap/IReviewTransfer"},
          {"namespace", "urn:ravlo-IReviewTransfer"},
          {"action_prefix", "urn:ravlo-IReviewTransfer#"},
-         {"SendReviewsWS",
-          QJsonObject{
-              {"result_xml", results({{kLarkspur, "A"}})}, {"test", 0}, {"brim_id", "RWSBETA"}}}});
+         {"SendReviewsWS", QJsonObject{{"result_xml", results({{kLarkspurReview, "A"}})},
+                                       {"test", 0},
+                                       {"brim_id", "RWSBETA"}}}});
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
     ini.writeInteger("General", "WebserviceVersion", 0);
     ini.writeBool("General", "UploadToDev", true);
-    const auto d = UploadThroughDialog(kLarkspur);
+    const auto d = UploadThroughDialog(kLarkspurReview);
     QVERIFY(d);
     NAMED(server, QLineEdit, d.get(), "edServer");
     TdlgUploadStatus* log = StatusLogOf(d.get());
@@ -384,7 +385,7 @@ void TestWebServiceUpload::throughTheUploadDialog() {
     QVERIFY(cancel->isEnabled());
     QVERIFY2(log->Messages().contains("Upload validation succeeded for LARKSPUR CARRIERS"),
              qPrintable(log->Messages().join('\n')));
-    QCOMPARE(status(kLarkspur), QStringLiteral("M"));
+    QCOMPARE(status(kLarkspurReview), QStringLiteral("M"));
     QCOMPARE(m_peers.plain.requests().value(0)["check"].toString(), QStringLiteral("ok"));
     upload::RegisterUploadService(0, nullptr);
 }

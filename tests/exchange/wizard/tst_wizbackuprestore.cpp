@@ -51,6 +51,7 @@ private slots:
     void quickBackupThenQuickRestore();
     void openStartPageShowsTheBackup();
     void restoreAnsweredNoRunsNothing();
+    void restoreThatCannotStartSaysSoFirst();
     void pageChecks();
     void backupNameLosesBadCharacters();
     void damagedArchiveChangesNothing();
@@ -280,6 +281,30 @@ void TestWizBackupRestore::restoreAnsweredNoRunsNothing() {
     QVERIFY(btnCancel->isEnabled());
     // Restore what the next test expects.
     dmBackupRestore()->RestoreTables({"ISO_COUNTRIES"}, backups + "/iso.zip", true);
+}
+
+// Another user attached: the restore cannot start, and the wizard says so
+// at once, before it asks whether to remove all current data.
+void TestWizBackupRestore::restoreThatCannotStartSaysSoFirst() {
+    const QString backups = folder("others");
+    QVERIFY(dmBackupRestore()->BackupTables({"ISO_COUNTRIES"}, backups + "/iso.zip"));
+    ini().writeString("General", "BackRestPath", backups);
+    const qint64 iso = count("ISO_COUNTRIES");
+    const std::unique_ptr<Database> other = m_db->attachAgain();
+
+    TwizBackupRestore* w = open(false, true);
+    NAMED(lvBackupFiles, QListWidget, w, "lvBackupFiles");
+    NAMED(btnNext, QPushButton, w, "btnNext");
+    NAMED(lbMessage, QLabel, w, "lbMessage");
+    pick(lvBackupFiles, 0);
+    Controls::click(btnNext);
+    BoxAnswerer boxes({QMessageBox::Ok, QMessageBox::Yes, QMessageBox::Ok});
+    Controls::click(btnNext);
+    QCOMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts.first().contains("The restore"), qPrintable(boxes.texts.first()));
+    QVERIFY(!boxes.texts.first().contains("Do you wish to Continue?"));
+    QCOMPARE(lbMessage->text(), QString());
+    QCOMPARE(count("ISO_COUNTRIES"), iso);
 }
 
 void TestWizBackupRestore::pageChecks() {
