@@ -31,6 +31,9 @@ const QString kLargeSource = QStringLiteral("S44X63ZZ000AA");
 const int kLargeDrivers = 500;
 const int kLargeVehicles = 300;
 const int kLargeViolations = 200;
+// Beside the large review, a review with its REVIEW row alone: what opening
+// a review costs without rows to read.
+const QString kEmptyReview = QStringLiteral("NIL0000000001");
 
 // The key of copy n (0-based): 13 characters, as review keys are.
 inline QString yearsReviewKey(int n) {
@@ -217,6 +220,15 @@ inline int buildYearsOfReviews(const QString& path, int reviews, bool largeRevie
                            "select first 1 :K, KEY_VEHICLE_TYPE, "
                            "cast(:LARGE_VEHICLES as integer), 0, 0 "
                            "from VEHICLE_TYPES order by KEY_VEHICLE_TYPE"));
+        if (largeReview) {
+            QStringList columns = storedColumns(db, QStringLiteral("REVIEW")), values;
+            for (const QString& c : columns)
+                values << (c == QLatin1String("REVKEY") ? QStringLiteral(":E") : c);
+            db.execute(QStringLiteral("insert into REVIEW (%1) select %2 from REVIEW where "
+                                      "REVKEY = :K")
+                           .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+                       {{QStringLiteral("K"), kLargeReview}, {QStringLiteral("E"), kEmptyReview}});
+        }
         db.commit();
         db.executeRaw(QStringLiteral("drop table BENCH_KEYS"));
         db.executeRaw(QStringLiteral("drop table BENCH_NUMBERS"));

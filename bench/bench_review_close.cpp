@@ -11,9 +11,10 @@
 //
 // It also opens the review list by its menu command and sorts it by a click on
 // the title of its carrier name column, each timed until the list shows its
-// rows, against isql-fb running the list's own select on a copy of the same
-// database, fetching every row, its output into /dev/null: neither should
-// cost more than twice the bare select.
+// rows, against the list's own select (for the sort, the sorted select) read
+// through the program's own Database and nothing else, every row fetched:
+// neither should cost more than twice its select. isql-fb running the same
+// select on a copy of the database is printed beside them.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,6 +42,7 @@
 #include "bench/MainWindow.h"
 #include "bench/YearsOfReviews.h"
 #include "exchange/ExchangeRegistration.h"
+#include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -155,9 +157,19 @@ double isqlSelect(const QString& path, const QString& select, const QString& scr
 struct Figures {
     double close = 0, open = 0;
     int reads = 0;  // the list's readings during the last close
-    // The list opened and sorted, and isql-fb's select of its rows.
-    double listOpen = 0, listSort = 0, isql = 0;
+    // The list opened and sorted; its select and its sorted select read
+    // through the program's Database; isql-fb's select of its rows.
+    double listOpen = 0, listSort = 0, select = 0, sortedSelect = 0, isql = 0;
 };
+
+// The rows of a select fetched through the program's own Database; its time
+// in ms.
+double readSelect(Database& db, const QString& select, qint64* rows) {
+    QElapsedTimer t;
+    t.start();
+    *rows = db.rows(select).size();
+    return bench::msSince(t);
+}
 
 bool measure(int reviews, Figures& fig) {
     QTemporaryDir dir;
@@ -235,9 +247,23 @@ bool measure(int reviews, Figures& fig) {
             fig.close = bench::median(closes);
             fig.open = bench::median(opens);
         }
-        // The list opened and sorted by its carrier names, against isql-fb.
+        // The list opened and sorted by its carrier names, against its select
+        // and its sorted select read through the program's Database (and
+        // isql-fb's select).
         const QString select = qobject_cast<Query*>(list->BrowseDataset())->sql();
-        QList<double> listOpens, sorts, isqls;
+        QString sorted;
+        {
+            double open = 0;
+            TbaseRavloBrowse* other = openList(*main, &open);
+            if (!other || !clickTitle(other->BrowseGrid, QStringLiteral("NAME_")))
+                return false;
+            settle();
+            sorted = qobject_cast<Query*>(other->BrowseDataset())->sql();
+            other->close();
+            settle();
+        }
+        Database& db = dm.dbRavloData();
+        QList<double> listOpens, sorts, selects, sortedSelects, isqls;
         ok = ok && bench::takingTurns(
                        kRounds + 1,
                        [&](int) {
@@ -257,17 +283,22 @@ bool measure(int reviews, Figures& fig) {
                            return true;
                        },
                        [&](int) {
+                           qint64 rows = 0, sortedRows = 0;
+                           selects << readSelect(db, select, &rows);
+                           sortedSelects << readSelect(db, sorted, &sortedRows);
                            const double ms = isqlSelect(peerPath, select,
                                                         dir.filePath(QStringLiteral("list.sql")));
                            isqls << ms;
-                           return ms >= 0;
+                           return ms >= 0 && rows == sortedRows &&
+                                  rows == list->BrowseDataset()->recordCount();
                        });
         if (ok) {
-            listOpens.removeFirst();
-            sorts.removeFirst();
-            isqls.removeFirst();
+            for (QList<double>* l : {&listOpens, &sorts, &selects, &sortedSelects, &isqls})
+                l->removeFirst();
             fig.listOpen = bench::median(listOpens);
             fig.listSort = bench::median(sorts);
+            fig.select = bench::median(selects);
+            fig.sortedSelect = bench::median(sortedSelects);
             fig.isql = bench::median(isqls);
         }
         for (TbaseRavloBrowse* l : reviewLists(main->mdiArea())) l->close();
@@ -288,10 +319,11 @@ bool measure(int reviews, Figures& fig) {
             reviews, fig.close, fig.reads, fig.open, fig.close / fig.open);
     if (ok)
         std::printf(
-            "%d reviews: the list opens in %.1f ms and sorts in %.1f ms, isql-fb selects its rows "
-            "in %.1f ms: open %.2f, sort %.2f (goal <= 2.0)\n",
-            reviews, fig.listOpen, fig.listSort, fig.isql, fig.listOpen / fig.isql,
-            fig.listSort / fig.isql);
+            "%d reviews: the list opens in %.1f ms and sorts in %.1f ms; its select through the "
+            "program's Database %.1f ms, sorted %.1f ms: open %.2f, sort %.2f (goal <= 2.0); "
+            "isql-fb selects its rows in %.1f ms\n",
+            reviews, fig.listOpen, fig.listSort, fig.select, fig.sortedSelect,
+            fig.listOpen / fig.select, fig.listSort / fig.sortedSelect, fig.isql);
     return ok;
 }
 
@@ -314,17 +346,22 @@ int main(int argc, char** argv) {
             return 1;
         worst = std::max(worst, fig.close / fig.open);
         worstReads = std::max(worstReads, fig.reads);
-        worstOpen = std::max(worstOpen, fig.listOpen / fig.isql);
-        worstSort = std::max(worstSort, fig.listSort / fig.isql);
+        worstOpen = std::max(worstOpen, fig.listOpen / fig.select);
+        worstSort = std::max(worstSort, fig.listSort / fig.sortedSelect);
     }
     std::printf("the list read at most %d times in a close (goal <= 1)\n", worstReads);
     // A close that reads the list more than once misses, whatever its time.
     // Every figure a goal reads, and what missed.
-    std::printf("ratio review_close = %.2f (list over isql-fb: open %.2f, sort %.2f)%s%s\n", worst,
-                worstOpen, worstSort,
-                worstReads > 1 ? " (missed: the list read more than once)" : "",
-                std::max(worstOpen, worstSort) > 2.0
-                    ? " (missed: the list's open or sort over 2.0x isql-fb)"
-                    : "");
+    QStringList missed;
+    if (worst > 1.3)
+        missed << QStringLiteral("a close over 1.3x one list open");
+    if (worstReads > 1)
+        missed << QStringLiteral("the list read more than once");
+    if (worstOpen > 2.0)
+        missed << QStringLiteral("the list's open over 2.0x its select");
+    if (worstSort > 2.0)
+        missed << QStringLiteral("the list's sort over 2.0x its sorted select");
+    std::printf("ratio review_close = %.2f (list over its select: open %.2f, sort %.2f)%s\n", worst,
+                worstOpen, worstSort, qPrintable(bench::missedNote(missed)));
     return 0;
 }

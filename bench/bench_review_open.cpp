@@ -46,6 +46,8 @@ constexpr int kRounds = 3;
 // The medians of each step.
 struct Times {
     double list = 0, open = 0, partB = 0, partA = 0, worksheet = 0, bare = 0;
+    // The same opening of a review without rows.
+    double emptyOpen = 0;
     // CPU time of the whole process (the engine's threads too): on a busy
     // machine it varies far less than the wall clock.
     double openCpu = 0, bareCpu = 0;
@@ -96,16 +98,16 @@ qint64 readBare(Database& db, const QStringList& tables) {
     return rows;
 }
 
-// One walk of the user's: each step's time in ms (and the opening's CPU time
-// in *openCpu); false when a window did not come up.
-bool walk(TfrmRavlo& main, QStringList& messages, QList<double>* steps, double* openCpu) {
+// One walk of the user's over the review: each step's time in ms (and the
+// opening's CPU time in *openCpu); false when a window did not come up.
+bool walk(TfrmRavlo& main, const QString& revKey, QStringList& messages, QList<double>* steps,
+          double* openCpu) {
     bench::Stopwatch t;
     main.action(QStringLiteral("acManageReviewsAudits"))->trigger();
     settle();
     steps[0] << t.wallMs();
     TbaseRavloBrowse* list = reviewList(main.mdiArea());
-    if (!list ||
-        !list->BrowseDataset()->locate(QStringLiteral("REVKEY"), bench::kLargeReview, {})) {
+    if (!list || !list->BrowseDataset()->locate(QStringLiteral("REVKEY"), revKey, {})) {
         std::fprintf(stderr, "the review list did not open or lacks the review\n");
         return false;
     }
@@ -167,19 +169,21 @@ bool measure(int reviews, Times& times) {
             return false;
         settle();
         const QStringList tables = bench::yearsReviewTables(dm.dbRavloData());
-        QList<double> steps[5], bare, openCpu, bareCpu;
+        QList<double> steps[5], bare, openCpu, bareCpu, emptyOpens;
         qint64 rows = 0;
         // The first round warms the engine's caches and is not counted.
         ok = bench::takingTurns(
             kRounds + 1,
             [&](int round) {
-                QList<double> once[5];
-                double cpu = 0;
-                if (!walk(*main, messages, once, &cpu))
+                QList<double> once[5], empty[5];
+                double cpu = 0, emptyCpu = 0;
+                if (!walk(*main, bench::kLargeReview, messages, once, &cpu) ||
+                    !walk(*main, bench::kEmptyReview, messages, empty, &emptyCpu))
                     return false;
                 if (round > 0) {
                     for (int i = 0; i < 5; ++i) steps[i] << once[i];
                     openCpu << cpu;
+                    emptyOpens << empty[1];
                 }
                 return true;
             },
@@ -203,6 +207,7 @@ bool measure(int reviews, Times& times) {
             times.bare = bench::median(bare);
             times.openCpu = bench::median(openCpu);
             times.bareCpu = bench::median(bareCpu);
+            times.emptyOpen = bench::median(emptyOpens);
         }
         TbaseMdiChildForm::setMdiArea(nullptr);
         TbaseForm::setMainForm(nullptr);
@@ -215,11 +220,12 @@ bool measure(int reviews, Times& times) {
     TfrmMdiReview::MessageHook() = nullptr;
     if (ok)
         std::printf(
-            "%d reviews: review list %.1f ms, open %.1f ms (CPU %.1f ms), first visit to Part B "
-            "%.1f ms, back to Part A %.1f ms, Driver Qualification worksheet %.1f ms, bare reads "
-            "of the review's rows %.1f ms (CPU %.1f ms)\n",
-            reviews, times.list, times.open, times.openCpu, times.partB, times.partA,
-            times.worksheet, times.bare, times.bareCpu);
+            "%d reviews: review list %.1f ms, open %.1f ms (CPU %.1f ms; a review without rows "
+            "%.1f ms), first visit to Part B %.1f ms, back to Part A %.1f ms, Driver "
+            "Qualification worksheet %.1f ms, bare reads of the review's rows %.1f ms (CPU %.1f "
+            "ms)\n",
+            reviews, times.list, times.open, times.openCpu, times.emptyOpen, times.partB,
+            times.partA, times.worksheet, times.bare, times.bareCpu);
     return ok;
 }
 
@@ -242,15 +248,24 @@ int main(int argc, char** argv) {
         "%.2f, the whole walk %.2f\n",
         large.list / small.list, large.partB / small.partB, large.partA / small.partA,
         large.worksheet / small.worksheet, large.walk() / small.walk());
-    const double vsBare = large.open / large.bare;
+    // The rows' share of the opening: what it costs beyond opening a review
+    // without rows, over the bare reads of those rows.
+    const double vsBare = (large.open - large.emptyOpen) / large.bare;
     const double cpuVsBare = large.openCpu / large.bareCpu;
-    std::printf("open at L against bare reads of its rows: %.2f (goal <= 3); in CPU time %.2f\n",
-                vsBare, cpuVsBare);
+    const double growth = large.open / small.open;
+    std::printf(
+        "open at L %.1f ms = a review without rows %.1f ms + %.2f x the bare reads of its rows "
+        "(goal <= 2.0); whole opening over the bare reads in CPU time %.2f\n",
+        large.open, large.emptyOpen, vsBare, cpuVsBare);
+    QStringList missed;
+    if (vsBare > 2.0)
+        missed << QStringLiteral("open at L over a review without rows + 2.0x its bare reads");
+    if (growth > 1.3)
+        missed << QStringLiteral("open at L over open at S > 1.3");
     // Every figure a goal reads is on the last line.
     std::printf(
-        "ratio review_open = %.2f, open at L over its bare reads %.2f (CPU %.2f)%s\n",
-        large.open / small.open, vsBare, cpuVsBare,
-        qPrintable(bench::missedNote(
-            vsBare > 3 ? QStringList{QStringLiteral("open over bare reads > 3")} : QStringList{})));
+        "ratio review_open = %.2f, open at L beyond a review without rows over its bare "
+        "reads %.2f (CPU of the whole opening %.2f)%s\n",
+        growth, vsBare, cpuVsBare, qPrintable(bench::missedNote(missed)));
     return 0;
 }

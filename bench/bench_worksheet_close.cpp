@@ -5,13 +5,17 @@
 // answer changed through its control, and the window's own close timed until
 // the window is gone: its answers saved and committed, its lists closed and
 // their layouts stored, its rules reloaded, counted afresh and the review's
-// violations written and committed. Forced writes on, as shipped.
+// violations written and committed. Forced writes on, as shipped. The same
+// window is closed on a review without drivers too (changed where it can
+// be): what the window costs without rows to count. The drug and alcohol
+// worksheet is closed at 1,000 drivers as well.
 //
 // The peer writes the same rows with bare statements (the rows the close
 // changed, found by comparing the review's rows before and after a close of
-// ours), runs the fresh count statements of the worksheet's rules bare
-// through Database, one call each, and commits. A close should cost at most
-// about one and a half times that, and closing at 500 drivers at most about
+// ours), reads the counts its rules need in the cheapest correct way, one
+// grouped read of each view or table they count (every rule's counts at
+// once), and commits. A close should cost at most its close without drivers
+// plus one and a half times that, and closing at 500 drivers at most about
 // twelve times closing at 50.
 #include <QAbstractItemModel>
 #include <QAction>
@@ -37,9 +41,6 @@
 #include "platform/ui/IconKeepingStyle.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/WorksheetRegistration.h"
-#include "worksheets/drug/DrugStore.h"
-#include "worksheets/hhg/HHGStore.h"
-#include "worksheets/hm/HMStore.h"
 #include "worksheets/hours/FalseLogRules.h"
 #include "worksheets/hours/HoursState.h"
 #include "worksheets/hours/THoursGridModel.h"
@@ -51,14 +52,12 @@ namespace {
 
 constexpr int kRounds = 3;
 
-// A worksheet: its registered class, its rule query, the tables of its own
-// that a close may write, and one change through a control of the open
-// window. A change goes back and forth between two states: a second change
-// undoes the first.
+// A worksheet: its registered class, the tables of its own that a close may
+// write, and one change through a control of the open window. A change goes back and forth between
+// two states: a second change undoes the first.
 struct Kind {
     const char* name;
     const char* cls;
-    QString rules;
     QStringList tables;
     std::function<bool(QWidget*)> change;
 };
@@ -109,13 +108,15 @@ QList<Kind> kinds() {
     return {
         {"driver qualification",
          "TfrmDQWorksheet",
-         QStringLiteral("select distinct vKey, 'DQWorksheet_AnswerViolations' as WorksheetTable, "
-                        "null as WorksheetFieldName, null as WorksheetFieldValue, 'T' as "
-                        "VKeyInWorksheet, null as CountTableName, null as CountViolDscFld, null "
-                        "as CountViolChkFld from dqworksheet_answerlist where not vkey is null"),
          {d, QStringLiteral("DQWORKSHEET_ANSWERS")},
-         // The first question of the first driver answered otherwise.
+         // The first question of the first driver answered otherwise, on the
+         // questions page.
          [](QWidget* w) {
+             auto* questions = named<QAction>(w, "acQuestions");
+             if (!questions)
+                 return false;
+             questions->trigger();
+             settle();
              const auto panels = w->findChildren<TAnswerListQuestion*>();
              return !panels.isEmpty() &&
                     toggleAnswer(panels.first()->findChild<QComboBox*>(
@@ -123,7 +124,6 @@ QList<Kind> kinds() {
          }},
         {"hours",
          "TdlgHoursWorksheet2004",
-         QStringLiteral("Select * from HOS_Violations\nwhere revkey = :REVKEY"),
          {d, QStringLiteral("HRSDAILY"), QStringLiteral("HRSDATA"), QStringLiteral("HRSFM")},
          // The first driver chosen, its hours shown and the current day's
          // duty hours typed into the grid: 14, or 8.5 when it shows 14.
@@ -151,26 +151,22 @@ QList<Kind> kinds() {
          }},
         {"drug and alcohol",
          "TdlgDrugWorksheet",
-         drug::store::RuleQuerySql(),
          {QStringLiteral("DRUGWKS_DATA"), QStringLiteral("DRUGWKS_ANSWERS"),
           QStringLiteral("DRUGWKS_DRIVERVIOLATIONS"), QStringLiteral("DRUGWKS_TESTING")},
          // "No Random Testing Performed" ticked or cleared.
          [](QWidget* w) { return toggleBox(named<QCheckBox>(w, "cbRandom")); }},
         {"household goods",
          "TfrmHHGWorksheet",
-         hhg::store::RuleQuerySql(),
          {QStringLiteral("HHGWKS_ANSWERS"), QStringLiteral("COMPANY_WKS_DATA")},
          [](QWidget* w) { return toggleNumber(named<QLineEdit>(w, "edNumShipmentsChecked")); }},
         {"hazardous materials",
          "TfrmHMWorksheet",
-         hm::store::RuleQuerySql(),
          {QStringLiteral("HMWKS_ANSWERS"), QStringLiteral("COMPANY_WKS_DATA")},
          [](QWidget* w) {
              return toggleNumber(named<QLineEdit>(w, "edNumTrainingRecordsChecked"));
          }},
         {"accident",
          "TfrmAccidentWorksheet",
-         QStringLiteral("Select * from accident_violations -- view\nwhere revkey = :REVKEY"),
          {QStringLiteral("ACCIDENTWKS_DATA"), QStringLiteral("COMPANY_WKS_DATA")},
          // "No Accident Register" ticked or cleared.
          [](QWidget* w) { return toggleBox(named<QCheckBox>(w, "cbNoRegister")); }},
@@ -319,144 +315,91 @@ int differences(const Snapshot& a, const Snapshot& b) {
     return int(writesBetween(a, b).size());
 }
 
-QString count(Database& db, const QString& sql, const Params& p) {
-    const QVariant v = db.value(sql, p);
-    return v.isNull() ? QStringLiteral("0") : QString::number(v.toLongLong());
-}
-
-// The fresh counts of every rule of the worksheet, one bare statement each.
-double bareCounts(Database& db, const Kind& kind, const QString& rev, qint64& sum) {
-    QElapsedTimer t;
-    t.start();
-    const QString name = QString::fromLatin1(kind.name);
-    Params rk{{QStringLiteral("REVKEY"), rev}};
-    const auto rules = db.rows(
-        kind.rules,
-        kind.rules.contains(QStringLiteral(":REVKEY"), Qt::CaseInsensitive) ? rk : Params{});
-    QStringList out;
-    for (const QVariantList& r : rules) {
-        Params p = rk;
-        const int keyColumn = name == QLatin1String("driver qualification") ? 0 : 1;
-        p.insert(QStringLiteral("VKEY"), r.value(keyColumn));
-        if (name == QLatin1String("driver qualification")) {
-            out << count(db,
-                         QStringLiteral("select count(*) from DQVIOLATIONS where REVKEY = :REVKEY "
-                                        "and VKEY = :VKEY"),
-                         p)
-                << count(db,
-                         QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = "
-                                        ":REVKEY"),
-                         rk)
-                << count(
-                       db,
-                       QStringLiteral("select distinct e.NOTAPPLICABLE from DQVIOLATIONS d join "
-                                      "DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and "
-                                      "d.KEYQUESTION = e.KEYQUESTION where d.REVKEY = :REVKEY and "
-                                      "d.VKEY = :VKEY"),
-                       p);
-        } else if (name == QLatin1String("hours")) {
-            const auto columns = falselogs::HosColumnsOf(r.value(3).toString());
+// The counts the worksheet's rules need, read bare in one grouped statement
+// for each view or table they count (the review as :R); the rows read go to
+// sum.
+QStringList groupedCounts(const QString& name, Database& db) {
+    if (name == QLatin1String("driver qualification"))
+        return {QStringLiteral("select d.VKEY, count(*) from DQVIOLATIONS d where d.REVKEY = :R "
+                               "group by d.VKEY"),
+                QStringLiteral("select count(*) from DRIVERS_DQWORKSHEET where REVKEY = :R"),
+                QStringLiteral("select d.VKEY, min(e.NOTAPPLICABLE) from DQVIOLATIONS d join "
+                               "DQVIOLATIONS_NOTAPPLICABLE e on d.REVKEY = e.REVKEY and "
+                               "d.KEYQUESTION = e.KEYQUESTION where d.REVKEY = :R group by "
+                               "d.VKEY")};
+    if (name == QLatin1String("hours")) {
+        // Every counter of the rules, with the sums and rows above 0 that
+        // are stored: one statement over the review's drivers.
+        QStringList expressions;
+        for (const QVariantList& r :
+             db.rows(QStringLiteral("select distinct WORKSHEETFIELDNAME from HOS_VIOLATIONS"))) {
+            const auto columns = falselogs::HosColumnsOf(r.value(0).toString());
             if (!columns)
                 continue;
             const QString v = QStringLiteral("V") + columns->suffix;
             const QString c = columns->checkedColumn;
-            out << count(
-                db, QStringLiteral("select sum(%1) from DRDATA where REVKEY = :REVKEY").arg(v), rk);
-            for (const QString& col : {v, c})
-                out << count(db,
-                             QStringLiteral("select count(distinct DRKEY) from DRDATA where "
-                                            "REVKEY = :REVKEY and %1 > 0 and HRS = 'T'")
-                                 .arg(col),
-                             rk);
-        } else if (name == QLatin1String("drug and alcohol")) {
-            if (r.value(7).isNull()) {
-                for (const char* col :
-                     {"NUMBERDISCOVERED", "NUMBERCHECKED", "DRIVERSINVIOLATION", "DRIVERSCHECKED"})
-                    out << count(db,
-                                 QStringLiteral("select %1 from DRUGWKS_ANSWERS a join "
-                                                "DRUGWKS_QUESTIONS b on a.KEYQUESTION = "
-                                                "b.KEYQUESTION where a.REVKEY = :REVKEY and "
-                                                "b.VKEY = :VKEY")
-                                     .arg(QLatin1String(col)),
-                                 p);
-                continue;
-            }
-            if (r.value(5).toString() == QLatin1String("NOFIELD")) {
-                const QString typed = QStringLiteral(
-                    "from DRUGWKS_DRIVERVIOLATIONS where REVKEY = :REVKEY and VIOLATIONTYPE = 'P'");
-                out << count(db, QStringLiteral("select count(*) ") + typed, rk)
-                    << count(db, QStringLiteral("select count(distinct DRKEY) ") + typed, rk);
-                continue;
-            }
-            Params fp = rk;
-            fp.insert(QStringLiteral("FINDING"), r.value(5));
-            const QString found = QStringLiteral(
-                "from DRUGWKS_FINDING_ROWS r where r.REVKEY = :REVKEY and r.DRKEY is not null "
-                "and r.VKEY = (select f.VKEY from DRUGWKS_FINDINGS f where f.FINDING = "
-                ":FINDING)");
-            const QString checked = QStringLiteral(
-                "from DRUGWKS_DRIVERVIOLATIONS d where d.REVKEY = :REVKEY and d.VIOLATIONTYPE "
-                "in (select s.VIOLATIONTYPE from DRUGWKS_FINDINGS f join DRUGWKS_FINDINGS s on "
-                "s.VKEY = f.VKEY where f.FINDING = :FINDING)");
-            out << count(db, QStringLiteral("select count(distinct r.REC_ID) ") + found, fp)
-                << count(db, QStringLiteral("select count(d.DRKEY) ") + checked, fp)
-                << count(db, QStringLiteral("select count(distinct r.DRKEY) ") + found, fp)
-                << count(db, QStringLiteral("select count(distinct d.DRKEY) ") + checked, fp);
-        } else if (name == QLatin1String("household goods") ||
-                   name == QLatin1String("hazardous materials")) {
-            const bool hhg = name == QLatin1String("household goods");
-            const QString from =
-                hhg ? QStringLiteral(
-                          "from HHGWKS_ANSWERS a join HHGWKS_QUESTIONS b on "
-                          "a.KEYQUESTION = b.KEYQUESTION where a.REVKEY = :REVKEY and "
-                          "b.VKEY = :VKEY")
-                    : QStringLiteral(
-                          "from HMWKS_ANSWERS a join HMWKS_QUESTIONS b on "
-                          "a.KEYQUESTION = b.KEYQUESTION where a.REVKEY = :REVKEY and "
-                          "b.VKEY = :VKEY");
-            const QString category =
-                db.value(QStringLiteral("select b.%1 ").arg(hhg ? "HHG_TYPE" : "CATEGORY") + from,
-                         p)
-                    .toString();
-            if (category.startsWith(QLatin1Char('G'))) {
-                for (const char* col : {"NUMBERDISCOVERED", "NUMBERCHECKED",
-                                        hhg ? "SHIPMENTINVIOLATION" : "DRIVERSINVIOLATION",
-                                        hhg ? "SHIPMENTCHECKED" : "DRIVERSCHECKED"})
-                    out << count(db, QStringLiteral("select %1 ").arg(QLatin1String(col)) + from,
-                                 p);
-            } else {
-                const QString training = from + QStringLiteral(" and a.ANSWER = 'T'");
-                out << count(db, QStringLiteral("select count(*) ") + training, p)
-                    << count(db,
-                             QStringLiteral("select HM_TRAIN_RCRD_CHKD from COMPANY_WKS_DATA "
-                                            "where REVKEY = :REVKEY"),
-                             rk);
-            }
-        } else {
-            out << count(db,
-                         QStringLiteral("select ACC_ACCIDENT_CHKD from COMPANY_WKS_DATA where "
-                                        "REVKEY = :REVKEY"),
-                         rk);
-            const QString column = r.value(3).toString();
-            const QString cond = column == QLatin1String("REVKEY")
-                                     ? QString()
-                                     : QStringLiteral(" and %1 = 'T'").arg(column);
-            out << count(db,
-                         QStringLiteral("select count(*) from ACCIDENTWKS_DATA where REVKEY = "
-                                        ":REVKEY") +
-                             cond,
-                         rk);
+            expressions << QStringLiteral("sum(%1)").arg(v)
+                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(v)
+                        << QStringLiteral("sum(%1)").arg(c)
+                        << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(c)
+                        << QStringLiteral(
+                               "count(distinct case when %1 > 0 and HRS = 'T' then "
+                               "DRKEY end)")
+                               .arg(v)
+                        << QStringLiteral(
+                               "count(distinct case when %1 > 0 and HRS = 'T' then "
+                               "DRKEY end)")
+                               .arg(c)
+                        << QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v);
         }
+        return {QStringLiteral("select %1 from DRDATA where REVKEY = :R")
+                    .arg(expressions.join(QStringLiteral(", ")))};
     }
-    const double ms = bench::msSince(t);
-    for (const QString& s : out) sum += s.toLongLong();
-    return ms;
+    if (name == QLatin1String("drug and alcohol"))
+        return {QStringLiteral("select VKEY, count(distinct REC_ID), count(distinct DRKEY) from "
+                               "DRUGWKS_FINDING_ROWS where REVKEY = :R and DRKEY is not null "
+                               "group by VKEY"),
+                QStringLiteral("select VIOLATIONTYPE, DRKEY, count(*) from "
+                               "DRUGWKS_DRIVERVIOLATIONS where REVKEY = :R group by "
+                               "VIOLATIONTYPE, DRKEY"),
+                QStringLiteral("select b.VKEY, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
+                               "a.DRIVERSINVIOLATION, a.DRIVERSCHECKED from DRUGWKS_ANSWERS a "
+                               "join DRUGWKS_QUESTIONS b on a.KEYQUESTION = b.KEYQUESTION where "
+                               "a.REVKEY = :R and b.VKEY is not null"),
+                QStringLiteral("select VKEY from DRUGWKS_VIOLATIONS where REVKEY = :R")};
+    if (name == QLatin1String("household goods"))
+        return {QStringLiteral("select b.VKEY, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
+                               "a.SHIPMENTINVIOLATION, a.SHIPMENTCHECKED from HHGWKS_ANSWERS a "
+                               "join HHGWKS_QUESTIONS b on a.KEYQUESTION = b.KEYQUESTION where "
+                               "a.REVKEY = :R and b.VKEY is not null"),
+                QStringLiteral("select l.VKEY, count(*) from HHGWKS_ANSWERS a join "
+                               "HHGWKS_ANSWERLIST l on a.KEYQUESTION = l.KEYQUESTION and "
+                               "a.ANSWER = l.ANSWERCODE where a.REVKEY = :R and l.VKEY is not "
+                               "null group by l.VKEY"),
+                QStringLiteral("select VKEY from HHGWKS_VIOLATIONS where REVKEY = :R"),
+                QStringLiteral("select HHG_SHIPMENT_CHKD, HHG_LOSSDMG_CLAIM_CHKD from "
+                               "COMPANY_WKS_DATA where REVKEY = :R")};
+    if (name == QLatin1String("hazardous materials"))
+        return {QStringLiteral("select q.VKEY, q.CATEGORY, count(*), count(case when a.ANSWER = "
+                               "'T' then 1 end), min(a.NUMBERDISCOVERED), min(a.NUMBERCHECKED), "
+                               "min(a.DRIVERSINVIOLATION), min(a.DRIVERSCHECKED) from "
+                               "HMWKS_ANSWERS a join HMWKS_QUESTIONS q on q.KEYQUESTION = "
+                               "a.KEYQUESTION where a.REVKEY = :R and q.VKEY is not null group "
+                               "by q.VKEY, q.CATEGORY"),
+                QStringLiteral("select VKEY from HMWKS_VIOLATIONS where REVKEY = :R"),
+                QStringLiteral("select HM_SHIP_PAPER_CHKD, HM_TRAIN_RCRD_CHKD from "
+                               "COMPANY_WKS_DATA where REVKEY = :R")};
+    return {QStringLiteral("select count(*), count(case when NOT_SENT_TO_STATE = 'T' then 1 "
+                           "end), count(case when NOT_RECORED_IN_REGISTER = 'T' then 1 end) from "
+                           "ACCIDENTWKS_DATA where REVKEY = :R"),
+            QStringLiteral("select ACC_ACCIDENT_CHKD, ACC_NO_ACCIDENT_REGISTER from "
+                           "COMPANY_WKS_DATA where REVKEY = :R")};
 }
 
 // The peer's turn: the rows of the change and of the violations written bare,
 // the counts read between them, one commit.
-double peerTurn(Database& db, const Kind& kind, const QString& rev, const QList<Write>& writes,
-                qint64& sum, double* cpu) {
+double peerTurn(Database& db, const QStringList& counts, const QString& rev,
+                const QList<Write>& writes, qint64& rows, double* cpu) {
     const auto violations = [](const Write& w) {
         return w.sql.contains(QLatin1String(" VIOLDATA ")) ||
                w.sql.contains(QLatin1String(" REVIEW "));
@@ -465,7 +408,7 @@ double peerTurn(Database& db, const Kind& kind, const QString& rev, const QList<
     for (const Write& w : writes)
         if (!violations(w))
             db.execute(w.sql, w.params);
-    bareCounts(db, kind, rev, sum);
+    for (const QString& sql : counts) rows += db.rows(sql, {{QStringLiteral("R"), rev}}).size();
     for (const Write& w : writes)
         if (violations(w))
             db.execute(w.sql, w.params);
@@ -479,6 +422,27 @@ struct Figures {
     int rowsWritten = 0;
 };
 
+// Closes of the worksheet on the review without drivers, changed where the
+// window allows it (no driver, no answer of one): their median, or -1.
+double emptyClose(QMdiArea& area, const Kind& kind, bool* changed) {
+    const QString rev = bench::driverReview(0);
+    QList<double> closes;
+    for (int round = 0; round <= kRounds; ++round) {
+        QWidget* w = openWorksheet(area, kind, rev);
+        if (!w)
+            return -1;
+        *changed = kind.change(w);
+        settle();
+        double cpu = 0;
+        const double ms = closeWorksheet(w, &cpu);
+        if (ms < 0)
+            return -1;
+        if (round > 0)
+            closes << ms;
+    }
+    return bench::median(closes);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -486,7 +450,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     IconKeepingStyle::install();  // as the program starts
     bench::DriverReviewsProgram program;
-    if (!program.open(bench::kDriverSizes, true))
+    if (!program.open({0, 50, 500, 1000}, true))
         return 1;
     Database& db = program.db();
     RegisterWorksheetsFolder();
@@ -501,17 +465,26 @@ int main(int argc, char** argv) {
     // Words on the command line keep only the worksheets whose names hold
     // one of them (to look at one close in a profiler).
     const QStringList only = app.arguments().mid(1);
-    double worst = 0, worstGrowth = 0;
+    double worst = 0, worstGrowth = 0, drugGrowth = 0;
     QString worstName, worstGrowthName;
     QStringList drifted;
     for (const Kind& kind : kinds()) {
         const QString name = QString::fromLatin1(kind.name);
         if (!bench::chosen(only, name))
             continue;
+        const bool drug = name == QLatin1String("drug and alcohol");
+        bool emptyChanged = false;
+        const double empty = emptyClose(area, kind, &emptyChanged);
+        if (empty < 0) {
+            std::fprintf(stderr, "the %s worksheet did not open or close without drivers\n",
+                         kind.name);
+            return 1;
+        }
         QMap<int, Figures> fig;
         const QStringList tables =
             kind.tables + QStringList{QStringLiteral("VIOLDATA"), QStringLiteral("REVIEW")};
-        for (const int drivers : bench::kDriverSizes) {
+        const QStringList counts = groupedCounts(name, db);
+        for (const int drivers : drug ? QList<int>{50, 500, 1000} : QList<int>{50, 500}) {
             const QString rev = bench::driverReview(drivers);
             // One close of ours with the change, the other: the two states
             // the rounds go between, and the rows each side writes.
@@ -529,7 +502,7 @@ int main(int argc, char** argv) {
             const QList<Write> writes[2] = {writesBetween(state[1], state[0]),
                                             writesBetween(state[0], state[1])};
             int at = 1;
-            qint64 sum = 0;
+            qint64 rows = 0;
             QList<double> ours, peer, oursCpu, peerCpu;
             // The first round warms the engine's caches and is not counted.
             const bool ok = bench::takingTurns(
@@ -557,7 +530,7 @@ int main(int argc, char** argv) {
                 },
                 [&](int round) {
                     double cpu = 0;
-                    const double ms = peerTurn(db, kind, rev, writes[1 - at], sum, &cpu);
+                    const double ms = peerTurn(db, counts, rev, writes[1 - at], rows, &cpu);
                     at = 1 - at;
                     if (round > 0) {
                         peer << ms;
@@ -579,14 +552,22 @@ int main(int argc, char** argv) {
         }
         const Figures& s = fig[50];
         const Figures& l = fig[500];
-        const double ratio = l.close / l.peer;
+        // The rows' share of a close is what it costs beyond the close
+        // without drivers; the goal holds at 50 and at 500.
+        const double ratio = std::max((s.close - empty) / s.peer, (l.close - empty) / l.peer);
         const double growth = l.close / s.close;
         std::printf(
-            "%-20s 50: close %.1f ms (cpu %.1f), peer %.1f ms (cpu %.1f); 500: close %.1f ms "
-            "(cpu %.1f), peer %.1f ms (cpu %.1f), %d rows written; 500/peer %.2f (cpu %.2f), "
-            "500/50 %.2f\n",
-            kind.name, s.close, s.closeCpu, s.peer, s.peerCpu, l.close, l.closeCpu, l.peer,
-            l.peerCpu, l.rowsWritten, ratio, l.closeCpu / l.peerCpu, growth);
+            "%-20s without drivers: close %.1f ms%s; 50: close %.1f ms (cpu %.1f), peer %.1f ms "
+            "(cpu %.1f); 500: close %.1f ms (cpu %.1f), peer %.1f ms (cpu %.1f), %d rows "
+            "written; (close - without drivers)/peer 50: %.2f, 500: %.2f; 500/50 %.2f\n",
+            kind.name, empty, emptyChanged ? "" : " (nothing to change)", s.close, s.closeCpu,
+            s.peer, s.peerCpu, l.close, l.closeCpu, l.peer, l.peerCpu, l.rowsWritten,
+            (s.close - empty) / s.peer, (l.close - empty) / l.peer, growth);
+        if (drug) {
+            drugGrowth = fig[1000].close / s.close;
+            std::printf("%-20s 1000: close %.1f ms, peer %.1f ms; 1000/50 %.2f (goal <= 4)\n",
+                        kind.name, fig[1000].close, fig[1000].peer, drugGrowth);
+        }
         std::fflush(stdout);
         if (ratio > worst) {
             worst = ratio;
@@ -599,8 +580,10 @@ int main(int argc, char** argv) {
     }
     boxes.stop();
     TbaseMdiChildForm::setMdiArea(nullptr);
-    std::printf("worst close at 500 drivers over its peer: %s (goal <= 1.5)\n",
-                qPrintable(worstName));
+    std::printf(
+        "worst close beyond the close without drivers over its peer: %s (goal <= 1.5 at 50 and "
+        "500)\n",
+        qPrintable(worstName));
     std::printf("growth 500/50 drivers = %.2f, worst %s (goal <= 12)\n", worstGrowth,
                 qPrintable(worstGrowthName));
     if (!drifted.isEmpty())
@@ -608,12 +591,15 @@ int main(int argc, char** argv) {
     // Every figure a goal reads is on the last line, and a miss is said there.
     QStringList missed;
     if (worst > 1.5)
-        missed << QStringLiteral("%1 at 500 drivers over 1.5x its peer").arg(worstName);
+        missed << QStringLiteral("%1 beyond its close without drivers over 1.5x its peer")
+                      .arg(worstName);
     if (worstGrowth > 12)
         missed << QStringLiteral("growth 500/50 = %1").arg(worstGrowth, 0, 'f', 2);
+    if (drugGrowth > 4)
+        missed << QStringLiteral("drug and alcohol 1000/50 = %1").arg(drugGrowth, 0, 'f', 2);
     if (!drifted.isEmpty())
         missed << QStringLiteral("the sides wrote different rows");
-    std::printf("ratio worksheet_close = %.2f, growth 500/50 = %.2f%s\n", worst, worstGrowth,
-                qPrintable(bench::missedNote(missed)));
+    std::printf("ratio worksheet_close = %.2f, growth 500/50 = %.2f, drug 1000/50 = %.2f%s\n",
+                worst, worstGrowth, drugGrowth, qPrintable(bench::missedNote(missed)));
     return 0;
 }

@@ -136,8 +136,18 @@ QAction* TbaseRavloBrowse::makeAction(const char* name, const QString& caption,
         a->setShortcut(key);
     a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(a);
-    connect(a, &QAction::triggered, this,
-            [this, handler] { runOrReportError(this, [&] { (this->*handler)(); }); });
+    connect(a, &QAction::triggered, this, [this, a, handler] {
+        runOrReportError(this, [&] {
+            // A command on a list that has not read its rows yet (its page
+            // not shown) reads them first.
+            if (m_rowsWaiting) {
+                readRows();
+                if (!a->isEnabled())
+                    return;
+            }
+            (this->*handler)();
+        });
+    });
     return a;
 }
 
@@ -380,6 +390,10 @@ void TbaseRavloBrowse::ShowForm() {
     if (objectName() == QLatin1String("baseRavloBrowse"))
         setObjectName(MakeUniqueName(QStringLiteral("brw") + windowTitle().remove(QChar(' '))));
     InitBrowse();
+    // Rows the list has just read are not read again by the activation that
+    // showing the window brings.
+    m_showingFreshRows = RowsReadByInit();
+    const auto shown = qScopeGuard([this] { m_showingFreshRows = false; });
     TbaseMdiChildForm::ShowForm();
 }
 
@@ -450,7 +464,13 @@ void TbaseRavloBrowse::InitBrowse() {
         SetParamValues(ds, ParamNames, ParamValues);
     }
     m_rowsReadByInit = !ds->isActive();
-    if (m_rowsReadByInit)
+    // A list embedded in a page not on show (another page of a worksheet)
+    // may read its rows when its page is shown: a window opens reading what
+    // it shows, and a list shown again reads afresh anyway.
+    m_rowsWaiting = m_rowsReadByInit && ReadWhenShown && IsEmbedded() && !isVisible();
+    if (m_rowsWaiting)
+        ds->openWithoutRows();
+    else if (m_rowsReadByInit)
         ds->open();
     LoadLayout();
     UpdateRecordCount();
@@ -658,8 +678,10 @@ void TbaseRavloBrowse::UpdateRecordCount() {
     Dataset* ds = BrowseDataset();
     const int rows = ds && ds->isActive() ? ds->recordCount() : 0;
     setStatus(StatusBar, 0, RecordCountText(rows, rows > 0 ? BrowseGrid->selectedCount() : 0));
-    for (QAction* a : rowActions()) a->setEnabled(rows > 0 && a->isVisible());
-    pInfo->setVisible(rows == 0);
+    // A list that reads when shown offers its commands until it has read:
+    // a command reads first.
+    for (QAction* a : rowActions()) a->setEnabled((rows > 0 || m_rowsWaiting) && a->isVisible());
+    pInfo->setVisible(rows == 0 && !m_rowsWaiting);
     if (rows == 0) {
         // The panel names the Add button and F5 only where the list's bar
         // shows the button.
@@ -696,12 +718,23 @@ QList<QAction*> TbaseRavloBrowse::CopyActions(const QList<QAction*>& source, QOb
     return copies;
 }
 
+void TbaseRavloBrowse::showEvent(QShowEvent* event) {
+    TbaseMdiChildForm::showEvent(event);
+    if (m_rowsWaiting)
+        runOrReportError(this, [this] { ReadAnsweringConnectionLoss([this] { readRows(); }); });
+}
+
 void TbaseRavloBrowse::RefreshData() {
     Database* db = AppDatabase;
     if (Dataset* ds = BrowseDataset(); !db && ds)
         db = ds->database();
     if (db && db->isOpen() && db->defaultTransaction().isActive())
         db->commitRetaining();
+    readRows();
+}
+
+void TbaseRavloBrowse::readRows() {
+    m_rowsWaiting = false;
     Dataset* ds = BrowseDataset();
     if (!ds)
         return;
@@ -998,7 +1031,7 @@ void TbaseRavloBrowse::FormActivate() {
     // a later activation reads again once the database answers.
     runOrReportError(this, [this] {
         ReadAnsweringConnectionLoss([this] {
-            if (BrowseDataset())
+            if (BrowseDataset() && !m_showingFreshRows)
                 RefreshData();
             if (IsEmbedded())
                 LoadLayout();

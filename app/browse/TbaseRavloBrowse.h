@@ -75,6 +75,9 @@ public:
     // ---- what the windows that show a list ask of it
     // Commits retaining, reopens the dataset on the same row, counts again.
     virtual void RefreshData();
+    // A list that reads when shown (ReadWhenShown) and was not shown or
+    // refreshed yet: it holds no rows.
+    bool RowsWaiting() const { return m_rowsWaiting; }
     // The record count in the status bar, the row actions and the empty-list panel.
     virtual void UpdateRecordCount();
     // Copies every action of source as a new action owned by target, named
@@ -110,6 +113,10 @@ public:
     QStringList KeyFields;
     QStringList HiddenFields;
     QString OrderByItem;
+    // Embedded in a page not on show as it is set up, the list reads its
+    // rows when it is first shown or refreshed (a worksheet's lists of the
+    // same rows as the page it opens on).
+    bool ReadWhenShown = false;
 
     // The window that list windows notify when they close; one for all.
     static QPointer<QObject> CloseNotifyWindow;
@@ -226,11 +233,14 @@ protected:
                        std::function<void(const QString&)> refuse);
 
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void FormActivate() override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool m_rowsReadByInit = false;
+    bool m_showingFreshRows = false;  // ShowForm shows rows InitBrowse has just read
+    bool m_rowsWaiting = false;       // opened without its rows until it is shown
     void buildWindow();
     QAction* makeAction(const char* name, const QString& caption, const QKeySequence& key,
                         void (TbaseRavloBrowse::*handler)());
@@ -239,6 +249,8 @@ private:
     QList<QAction*> rowActions() const;
     void postCloseMessage();
     void deleteSelectedRows();
+    // Reads the rows again, on the same row (RefreshData without its commit).
+    void readRows();
     int m_refreshDepth = 0;
     QSet<QString> m_memIndexes;
 };

@@ -13,6 +13,10 @@ TwwDBgridEx::TwwDBgridEx(QWidget* parent) : DbGrid(parent) {
     setWordWrap(true);
     setAlternatingRowColors(false);
     verticalHeader()->hide();
+    // What a column's texts need is measured on the rows in view, not on
+    // every row read: a list of thousands of rows opens in the time of its
+    // select, and its widths are those of what the user sees.
+    horizontalHeader()->setResizeContentsPrecision(0);
 
     QPalette pal = palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -229,10 +233,9 @@ void TwwDBgridEx::fitColumns() {
         m_pendingFit = PendingFit::Columns;
         return;
     }
-    // Up to the rows the view measures (all of them here), what a column's
-    // texts need does not depend on where the list is scrolled.
-    const bool keep = model()->rowCount() <= verticalHeader()->resizeContentsPrecision();
-    if (!keep || m_needed.size() != cols.size() || m_neededGrid != showGrid()) {
+    // Measured on the rows in view, kept while the rows stay as they are:
+    // a list's widths do not change as it is scrolled or resized.
+    if (m_needed.size() != cols.size() || m_neededGrid != showGrid()) {
         m_needed.clear();
         for (int i = 0; i < cols.size(); ++i) m_needed << sizeHintForColumn(i);
         m_neededGrid = showGrid();
@@ -243,8 +246,6 @@ void TwwDBgridEx::fitColumns() {
         designed << minimumColumnWidth(i);
         needed << std::max(horizontalHeader()->sectionSizeHint(i), m_needed[i]);
     }
-    if (!keep)
-        m_needed.clear();
     const int avail = viewport()->width();
     if (avail <= 0)
         return;

@@ -100,14 +100,14 @@ private:
     bool m_autosize = true;
     bool m_applying = false;
     bool m_ownColumns = false;
-    // Fitting the columns to their texts measures every row read (up to a
-    // thousand); a grid not on show (another page of a worksheet, a window
-    // still being built) does the last fit it was asked for when it shows.
+    // Fitting the columns to their texts measures the rows in view; a grid
+    // not on show (another page of a worksheet, a window still being built)
+    // does the last fit it was asked for when it shows.
     enum class PendingFit { None, Columns, Widths };
     PendingFit m_pendingFit = PendingFit::None;
     bool m_holdFits = false;
-    // What each column's texts need, kept until the rows, the columns or the
-    // font change.
+    // What each column's texts in view need, kept until the rows, the
+    // columns or the font change.
     QList<int> m_needed;
     bool m_neededGrid = false;
     QHash<QString, int> m_widths;  // wanted width by field (upper case)

@@ -857,6 +857,15 @@ void Database::keepAttachmentsOnSignals() {
     });
 }
 
+Database::StatementWatch::StatementWatch(Database& db, StatementSeen seen)
+    : m_db(db), m_before(std::move(db.m_statementSeen)) {
+    m_db.m_statementSeen = std::move(seen);
+}
+
+Database::StatementWatch::~StatementWatch() {
+    m_db.m_statementSeen = std::move(m_before);
+}
+
 void Database::releaseStatements() {
     // Detached: the next attachment may be to another file.
     forgetDefinitions();
@@ -1010,6 +1019,10 @@ QList<QVariantList> Database::rowsAndColumns(const QString& sql, const Params& p
         while (s.next()) out.append(s.row());
         return out;
     });
+}
+
+QList<ColumnInfo> Database::columnsOf(const QString& sql) {
+    return recovering(nullptr, [&] { return cached(sql).columns(); });
 }
 
 void Database::eachRow(const QString& sql, const Params& params,
@@ -1822,6 +1835,12 @@ void Statement::execute() {
     if (!m_db || !d->stmt)
         throw DbError(
             QStringLiteral("The statement is no longer prepared: the database was closed."));
+    if (m_db->m_statementSeen) {
+        Params values;
+        for (qsizetype i = 0; i < m_paramNames.size(); ++i)
+            values.insert(m_paramNames[i], m_bound.value(i));
+        m_db->m_statementSeen(m_sql, values);
+    }
     d->freeCursor();
     m_row.clear();
     m_affected = 0;

@@ -155,6 +155,9 @@ public:
     // of rows(), on the same reconnect road (a dataset's open).
     QList<QVariantList> rowsAndColumns(const QString& sql, const Params& params,
                                        QList<ColumnInfo>& columns, Transaction* tr = nullptr);
+    // The columns a select gives, from its prepared statement (kept with
+    // those of rows()), without running it.
+    QList<ColumnInfo> columnsOf(const QString& sql);
     // Hands each row to visit as the statement holds it (valid during the
     // call), without collecting them; visit runs no statement of its own. A
     // lost connection is recovered from only before the first row was handed on.
@@ -279,6 +282,22 @@ public:
     // save and close through its own close path when it handles the signal.
     static void keepAttachmentsOnSignals();
 
+    // Hears every statement this attachment runs, with its values, while it
+    // lives (the innermost of nested watches): tests count the reads a step
+    // makes, benchmarks read the same rows bare.
+    using StatementSeen = std::function<void(const QString& sql, const Params& values)>;
+    class StatementWatch {
+    public:
+        StatementWatch(Database& db, StatementSeen seen);
+        ~StatementWatch();
+        StatementWatch(const StatementWatch&) = delete;
+        StatementWatch& operator=(const StatementWatch&) = delete;
+
+    private:
+        Database& m_db;
+        StatementSeen m_before;
+    };
+
 signals:
     void aboutToClose();
     void opened();
@@ -334,6 +353,7 @@ private:
     bool m_recovering = false;
     bool m_lost = false;  // a reattach failed: the next step tries again
     ReconnectHandler m_reconnect;
+    StatementSeen m_statementSeen;
 };
 
 // A prepared statement with named parameters. Reusable: bind, execute, fetch,

@@ -83,6 +83,14 @@ void Dataset::open() {
         afterScroll(*this);
 }
 
+void Dataset::openWithoutRows() {
+    if (isActive())
+        return;
+    m_withoutRows = true;
+    const auto back = qScopeGuard([this] { m_withoutRows = false; });
+    open();
+}
+
 void Dataset::doOpen(bool keepPosition) {
     // Positions are taken before the rows are replaced.
     QVariantList keyValues;
@@ -105,7 +113,10 @@ void Dataset::doOpen(bool keepPosition) {
         // fetch's own, once it is tried again.
         fetchingNow().insert(this);
         const auto done = qScopeGuard([this] { fetchingNow().remove(this); });
-        fetch(columns, rows);
+        if (m_withoutRows)
+            fetchColumns(columns);
+        else
+            fetch(columns, rows);
     }
     buildFields(columns);
     m_records.clear();

@@ -59,6 +59,10 @@ public:
 
     // ---- life cycle
     void open();
+    // Opens with the fields of the rows and none of the rows (a list on a
+    // page not shown yet, which reads them when it is shown). Its first
+    // refresh, or a close and open, reads them.
+    void openWithoutRows();
     void close();
     void setActive(bool on) { on ? open() : close(); }
     bool isActive() const { return m_state != State::Inactive; }
@@ -230,6 +234,12 @@ protected:
     // Fetches the rows. Columns become the data fields; each row holds one value
     // per column.
     virtual void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) = 0;
+    // The columns fetch would give, without the rows (the default fetches
+    // them and drops them).
+    virtual void fetchColumns(QList<ColumnInfo>& columns) {
+        QList<QVariantList> rows;
+        fetch(columns, rows);
+    }
     // Writes a posted row. changed[i] tells whether data field i was assigned.
     // May replace values with the row as stored (forced refresh).
     virtual void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
@@ -317,7 +327,8 @@ private:
     bool matches(const QVariantList& values, const QList<Field*>& fields,
                  const QVariantList& wanted, LocateOptions options) const;
 
-    QPointer<Database> m_db;  // a dataset may outlive its database at shutdown
+    QPointer<Database> m_db;     // a dataset may outlive its database at shutdown
+    bool m_withoutRows = false;  // openWithoutRows is opening
     State m_state = State::Inactive;
     QList<Field*> m_fields;  // in the order shown
     QList<Field*> m_slots;   // in the order of the values of a row

@@ -134,6 +134,14 @@ void Query::fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) {
     rows = m_database.rowsAndColumns(m_sql, m_params, columns);
 }
 
+void Query::fetchColumns(QList<ColumnInfo>& columns) {
+    if (m_sql.trimmed().isEmpty())
+        fail(QStringLiteral("%1: No SQL statement given.").arg(displayName()));
+    m_params = boundParams();
+    // Prepared, not run: the statement describes its columns.
+    columns = m_database.columnsOf(m_sql);
+}
+
 bool Query::defaultCanModify() const {
     return !m_insertSql.trimmed().isEmpty() || !m_modifySql.trimmed().isEmpty() ||
            !m_deleteSql.trimmed().isEmpty();

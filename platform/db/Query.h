@@ -50,6 +50,7 @@ public:
 
 protected:
     void fetch(QList<ColumnInfo>& columns, QList<QVariantList>& rows) override;
+    void fetchColumns(QList<ColumnInfo>& columns) override;
     void writeRow(bool inserting, const QVariantList& oldValues, QVariantList& values,
                   const QList<bool>& changed) override;
     void deleteRow(const QVariantList& values) override;

@@ -198,10 +198,23 @@ void TbrwManageSubjects::InitBrowse() {
     // the grid's columns never name fields of another statement.
     QueryText = SelectText(ArchiveFilter, OrderByItem);
     TbaseRavloBrowse::InitBrowse();
-    acCurrentExecute();
+    // The rows just read are the Current view's: the view's buttons and
+    // captions follow without reading them again.
+    setView(false);
+    UpdateRecordCount();
+}
+
+void TbrwManageSubjects::labelFields() {
+    Dataset* ds = BrowseDataset();
+    if (!ds)
+        return;
+    for (const ListColumn& c : kColumns)
+        if (Field* f = c.label ? ds->findField(fieldOf(c)) : nullptr)
+            f->setDisplayLabel(QLatin1String(c.label));
 }
 
 void TbrwManageSubjects::LoadLayout() {
+    labelFields();
     Dataset* ds = BrowseDataset();
     if (ds && BrowseIni && !BrowseGrid->hasOwnColumns()) {
         BrowseIni->reload();
@@ -248,6 +261,11 @@ void TbrwManageSubjects::fitBars() {
 }
 
 void TbrwManageSubjects::showView(bool archived) {
+    setView(archived);
+    ReloadList();
+}
+
+void TbrwManageSubjects::setView(bool archived) {
     m_archivedView = archived;
     ArchiveFilter = archived ? ArchivedFilter : CurrentFilter;
     const QString caption =
@@ -257,7 +275,6 @@ void TbrwManageSubjects::showView(bool archived) {
     acChangeStatus->setStatusTip(caption);
     btnChangeStatus->setProperty("Tag", archived ? 1 : 0);
     (archived ? acArchived : acCurrent)->setChecked(true);
-    ReloadList();
 }
 
 void TbrwManageSubjects::acCurrentExecute() {
@@ -280,9 +297,7 @@ void TbrwManageSubjects::ReloadList() {
     ds->close();
     SetQueryText(ds, SelectText(ArchiveFilter, OrderByItem));
     ds->open();
-    for (const ListColumn& c : kColumns)
-        if (Field* f = c.label ? ds->findField(fieldOf(c)) : nullptr)
-            f->setDisplayLabel(QLatin1String(c.label));
+    labelFields();
     UpdateRecordCount();
 }
 

@@ -52,7 +52,12 @@ private:
 
     QAction* addOption(const char* name, const QString& caption, const QString& hint,
                        const QKeySequence& key, void (TbrwManageSubjects::*handler)());
+    // The view's filter, buttons and captions, then its rows read.
     void showView(bool archived);
+    // The view's filter, buttons and captions alone.
+    void setView(bool archived);
+    // The display labels of the list's fields.
+    void labelFields();
     // Sizes the tool bars to their buttons and the button bar to both.
     void fitBars();
     void applyViewButtons();

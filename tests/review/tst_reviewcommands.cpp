@@ -29,6 +29,7 @@
 #include "CommandWatch.h"
 #include "Controls.h"
 #include "ListOffers.h"
+#include "StatementLog.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TdlgLocate.h"
@@ -39,6 +40,7 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
+#include "platform/db/Field.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
@@ -126,6 +128,7 @@ private slots:
     void listsCloseWithTheirReview();
     void twoManageReviewsWindows();
     void closingAReviewReadsTheListOnce();
+    void openingTheReviewListReadsItsRowsOnce();
     void openingAReviewFromTheListReadsAndWritesOnce();
     void notesPrintTheTickedNotes();
     void locateShowsItsWholeTitle();
@@ -340,6 +343,42 @@ void TestReviewCommands::closingAReviewReadsTheListOnce() {
     elsewhereAndBack();
     QCOMPARE(TbaseMdiChildForm::mdiArea()->activeSubWindow(), list->subWindow());
     QCOMPARE(reads, 1);
+}
+
+// The review list's menu command reads the list's rows once: its set-up,
+// its Current view and the activation that brings it to the front share
+// that one read.
+void TestReviewCommands::openingTheReviewListReadsItsRowsOnce() {
+    m_shell->closeReview();
+    QApplication::setActiveWindow(&m_shell->main());
+    QCoreApplication::processEvents();
+    QStringList reads;
+    {
+        StatementLog log(m_shell->db());
+        m_shell->main().action(QStringLiteral("acManageReviewsAudits"))->trigger();
+        QTRY_COMPARE(mdiChildren("TbrwManageSubjects").size(), 1);
+        QCoreApplication::processEvents();
+        for (const StatementLog::Run& r : log.runs())
+            if (StatementLog::tablesOf(r.sql).contains(QStringLiteral("REVIEW")))
+                reads << r.sql.simplified();
+    }
+    auto* list = static_cast<TbaseRavloBrowse*>(mdiChildren("TbrwManageSubjects").first());
+    const auto closeList = qScopeGuard([list] {
+        list->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    QCOMPARE(TbaseMdiChildForm::mdiArea()->activeSubWindow(), list->subWindow());
+    QVERIFY2(reads.size() == 1, qPrintable(reads.join(u'\n')));
+    // The one read is the Current view's, with the list's titles.
+    NAMED(current, QAction, list, "acCurrent");
+    QVERIFY(current->isChecked());
+    Dataset* rows = list->BrowseDataset();
+    QCOMPARE(rows->recordCount(),
+             m_shell->db()
+                 .value("select count(*) from REVIEW where ARCHIVED is null or ARCHIVED = 'F'")
+                 .toInt());
+    QCOMPARE(rows->fieldByName(QStringLiteral("NAME_"))->displayLabel(),
+             QStringLiteral("Carrier Name"));
 }
 
 // Edit on the review list opens the review with the list as it was: the

@@ -21,6 +21,7 @@
 #include "Controls.h"
 #include "ListOffers.h"
 #include "SampleWorksheets.h"
+#include "StatementLog.h"
 #include "WindowExits.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -67,6 +68,8 @@ private slots:
     void opensMaximised();
     void listsReadOnlyTheirOwnRows_data();
     void listsReadOnlyTheirOwnRows();
+    void openingAndClosingReadEachTableOnce_data();
+    void openingAndClosingReadEachTableOnce();
     void listCommands_data();
     void listCommands();
     void driversComeOff_data();
@@ -231,6 +234,49 @@ void TestWorksheetCommands::listsReadOnlyTheirOwnRows() {
         QCOMPARE(open, QStringList{list->BrowseDataset()->objectName()});
     }
     QVERIFY(lists > 0);
+}
+
+// Opening a worksheet reads each row of the review once: lists that show
+// the same rows share them, and a list on a page not yet shown reads when
+// its page is shown. Closing it counts each view's rows in one read,
+// whatever the number of rules (the rules themselves are listed from the
+// worksheet's rows; the review's violations, which the synchronisation
+// decides against and writes, and the review's row, which the review
+// window shows again, are no counts).
+void TestWorksheetCommands::openingAndClosingReadEachTableOnce_data() {
+    QTest::addColumn<QString>("sheet");
+    for (const char* s : {"drug", "DQ", "hours", "HHG", "accident", "HM"})
+        QTest::newRow(s) << QString::fromLatin1(s);
+}
+
+void TestWorksheetCommands::openingAndClosingReadEachTableOnce() {
+    QFETCH(QString, sheet);
+    const Sheet& s = sheets()[sheet];
+    closeSheets();
+    QVERIFY(m_shell->openReview(s.revKey));
+    QStringList opening, closing;
+    QWidget* w = nullptr;
+    {
+        StatementLog log(m_shell->db());
+        w = m_shell->openWorksheet(s.action, s.cls);
+        QVERIFY(w);
+        QCoreApplication::processEvents();
+        opening = log.readTwice(s.revKey);
+    }
+    {
+        StatementLog log(m_shell->db());
+        closeSheets();
+        QCoreApplication::processEvents();
+        // The rules: the statement that gives their columns.
+        QStringList rules;
+        for (const StatementLog::Run& r : log.runs())
+            if (r.sql.contains(QLatin1String("WORKSHEETTABLE"), Qt::CaseInsensitive))
+                rules << r.sql;
+        closing =
+            log.readTwice(s.revKey, {QStringLiteral("REVIEW"), QStringLiteral("VIOLDATA")}, rules);
+    }
+    QVERIFY2(opening.isEmpty(), qPrintable(opening.join(u'\n')));
+    QVERIFY2(closing.isEmpty(), qPrintable(closing.join(u'\n')));
 }
 
 // The "Worksheet Drivers" page of every worksheet offers Delete as a button,

@@ -153,7 +153,9 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
          "HM_INCIDENT", "NON_PREVENTABLE", "NOT_ON_PROFILE", "NOT_RECORED_IN_REGISTER",
          "NOT_SENT_TO_STATE", "RECOMMENDED_FOR_REMOVAL", "RECORDABLE_ACCIDENT"});
 
+    // The two driver lists show the same rows: each reads when its page shows.
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->ReadWhenShown = true;
     worksheetDrivers->ShowOwnDrivers(QStringLiteral("brwACCWorksheetDrivers"), tsWorksheetDrivers,
                                      QStringLiteral("ACC"), QStringLiteral("Worksheet Drivers"));
     brwACCWorksheetDrivers = worksheetDrivers;
@@ -174,6 +176,7 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
 
     brwDrugDriverList = wks::EmbedList(new TbrwDrivers(this, false, false), tsAllDrivers,
                                        "brwDrugDriverList", QStringLiteral("Drivers"));
+    brwDrugDriverList->ReadWhenShown = true;
     brwDrugDriverList->ShowWithDialog(
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgDrivers(o); }, drugModule,
         QStringLiteral("tbDrivers"));
@@ -181,11 +184,11 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
          {brwAccidents, brwACCWorksheetDrivers, brwPostAccident, brwDrugDriverList})
         list->CopyActions(list->actions(), this);
 
-    // 3. The header values.
-    edNumAccidentsChecked->setText(
-        QString::number(CompanyWksData::ReadCount(db, m_revKey, kHeaderChecked)));
-    cbNoRegister->setChecked(CompanyWksData::ReadText(db, m_revKey, kHeaderNoRegister) ==
-                             QLatin1String("T"));
+    // 3. The header values, read together.
+    const QVariantList header =
+        CompanyWksData::Read(db, m_revKey, {kHeaderChecked, kHeaderNoRegister});
+    edNumAccidentsChecked->setText(QString::number(CompanyWksData::CountOf(header[0])));
+    cbNoRegister->setChecked(header[1].toString() == QLatin1String("T"));
     m_built = true;
 }
 
@@ -270,8 +273,14 @@ void TfrmAccidentWorksheet::compareAccidentCounts() {
     const Params p{{QStringLiteral("REVKEY"), m_revKey}};
     const int review = wks::CountOf(
         db.value(QStringLiteral("select ACCIDENT from REVIEW where REVKEY = :REVKEY"), p));
-    const int register_ = wks::CountOf(db.value(
-        QStringLiteral("Select count(*) as ct from accidentwks_data where revkey = :REVKEY"), p));
+    // The synchronisation that just ran counted the accidents as they stand.
+    const std::optional<qint64> counted = AccidentsCounted();
+    const int register_ =
+        counted ? int(*counted)
+                : wks::CountOf(db.value(
+                      QStringLiteral("Select count(*) as ct from accidentwks_data where revkey = "
+                                     ":REVKEY"),
+                      p));
     if (review != register_)
         Warn(QStringLiteral("Review accident count not equal to Worksheet accident count."));
 }

@@ -32,39 +32,46 @@ void Write(Database& db, const QString& revKey, const Values& values) {
     }
     // A row that holds these values already is left alone: a worksheet
     // closed without a change writes nothing (every page written costs a
-    // synchronous write). One statement decides and writes; nothing updated
-    // means the row is as given, or there is none.
-    if (!sets.isEmpty() &&
-        db.execute(
-            QStringLiteral("update %1 set %2 where REVKEY = :REVKEY and (%3)")
-                .arg(kTable, sets.join(QStringLiteral(", ")), differs.join(QStringLiteral(" or "))),
-            bound) > 0)
+    // synchronous write). One statement decides and writes, without reading
+    // the row first (the synchronisation reads it right after).
+    const QString insert =
+        QStringLiteral("when not matched then insert (%1) values (%2)")
+            .arg(columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+    if (sets.isEmpty()) {
+        db.execute(QStringLiteral("merge into %1 t using RDB$DATABASE on t.REVKEY = :REVKEY %2")
+                       .arg(kTable, insert),
+                   bound);
         return;
-    if (db.exists(QStringLiteral("select 1 from %1 where REVKEY = :REVKEY").arg(kTable),
-                  {{QStringLiteral("REVKEY"), revKey}}))
-        return;
-    db.execute(
-        QStringLiteral("insert into %1 (%2) values (%3)")
-            .arg(kTable, columns.join(QStringLiteral(", ")), params.join(QStringLiteral(", "))),
-        bound);
+    }
+    db.execute(QStringLiteral("merge into %1 t using RDB$DATABASE on t.REVKEY = :REVKEY when "
+                              "matched and (%2) then update set %3 %4")
+                   .arg(kTable, differs.join(QStringLiteral(" or ")),
+                        sets.join(QStringLiteral(", ")), insert),
+               bound);
 }
 
-namespace {
-QVariant readValue(Database& db, const QString& revKey, const QString& column) {
-    const QString checked = db.checkedColumn(kTable, column);
-    return db.value(
-        QStringLiteral("select %1 from COMPANY_WKS_DATA where REVKEY = :REVKEY").arg(checked),
-        {{QStringLiteral("REVKEY"), revKey}});
+QVariantList Read(Database& db, const QString& revKey, const QStringList& columns) {
+    QStringList checked;
+    for (const QString& column : columns) checked << db.checkedColumn(kTable, column);
+    QVariantList row = db.rows(QStringLiteral("select %1 from COMPANY_WKS_DATA where REVKEY = "
+                                              ":REVKEY")
+                                   .arg(checked.join(QStringLiteral(", "))),
+                               {{QStringLiteral("REVKEY"), revKey}})
+                           .value(0);
+    row.resize(columns.size());
+    return row;
 }
-}  // namespace
+
+int CountOf(const QVariant& value) {
+    return value.isNull() ? 0 : CheckedNumber(value.toString());
+}
 
 int ReadCount(Database& db, const QString& revKey, const QString& column) {
-    const QVariant v = readValue(db, revKey, column);
-    return v.isNull() ? 0 : CheckedNumber(v.toString());
+    return CountOf(Read(db, revKey, {column}).value(0));
 }
 
 QString ReadText(Database& db, const QString& revKey, const QString& column) {
-    const QVariant v = readValue(db, revKey, column);
+    const QVariant v = Read(db, revKey, {column}).value(0);
     return v.isNull() ? QString() : v.toString();
 }
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class Database;
@@ -19,6 +20,11 @@ using Values = QList<QPair<QString, QVariant>>;
 // commit.
 void Write(Database& db, const QString& revKey, const Values& values);
 
+// Columns of the review's row, read together; nulls for a missing row.
+QVariantList Read(Database& db, const QString& revKey, const QStringList& columns);
+// A number read (Read) as the worksheets show it: a missing row, a null or a
+// value that is not a whole number gives 0.
+int CountOf(const QVariant& value);
 // A number column of the review's row as the worksheets show it: a missing
 // row, a null or a value that is not a whole number gives 0.
 int ReadCount(Database& db, const QString& revKey, const QString& column);

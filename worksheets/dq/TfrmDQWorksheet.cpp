@@ -347,13 +347,12 @@ void TfrmDQWorksheet::OpenWorksheet(const QString& revKey) {
 void TfrmDQWorksheet::BuildWorksheet() {
     tbNotes->setParam(QStringLiteral("REVKEY"), m_revKey);
     tbNotes->open();
+    // The worksheet opens on its drivers' list, which reads them. The
+    // questions page reads its drivers, their answers and the questions
+    // when it is shown (it reads them afresh there anyway), the driver
+    // lists of the other pages when theirs is.
     qyDrivers->setParam(QStringLiteral("REVKEY"), m_revKey);
-    qyDrivers->open();
     qyAllDrivers->setParam(QStringLiteral("REVKEY"), m_revKey);
-    qyAllDrivers->open();
-    openAnswers();
-    if (!qyDrivers->isEmpty())
-        qyDQWorksheet_Questions->open();
     dbQuestions->setQuestionsDatasource(dsQuestions);
 
     frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
@@ -442,7 +441,8 @@ void TfrmDQWorksheet::updateReportCommands() {
 void TfrmDQWorksheet::acWorksheetDriversExecute() {
     if (brwWorksheetDrivers)
         brwWorksheetDrivers->RefreshData();
-    qyDrivers->refresh();
+    if (qyDrivers->isActive())
+        qyDrivers->refresh();
     saveAnswers();
     showPage(tsWorksheetDrivers, QStringLiteral("   Worksheet Drivers"), false);
 }
@@ -493,7 +493,8 @@ void TfrmDQWorksheet::acAllDriversExecute() {
     saveAnswers();
     if (frmDriverList)
         frmDriverList->RefreshData();
-    qyAllDrivers->refresh();
+    if (qyAllDrivers->isActive())
+        qyAllDrivers->refresh();
     showPage(tsDrivers, QStringLiteral("Drivers"), false);
 }
 
@@ -515,18 +516,23 @@ void TfrmDQWorksheet::acDQDriversExecute() {
     saveAnswers();
     if (brwWorksheetDrivers)
         brwWorksheetDrivers->RefreshData();
-    qyAllDrivers->refresh();
+    if (qyAllDrivers->isActive())
+        qyAllDrivers->refresh();
+    else
+        qyAllDrivers->open();
     showPage(tsDQDrivers, QStringLiteral("Drivers"), false);
 }
 
 void TfrmDQWorksheet::acMarkExecute(bool mark) {
     // The driver of the list on show: the review's drivers, all drivers or
     // the worksheet's.
-    Dataset* source = qyDrivers;
+    Dataset* source = nullptr;
     if (pcWorksheet->currentWidget() == tsDrivers && frmDriverList)
         source = frmDriverList->BrowseDataset();
     else if (pcWorksheet->currentWidget() == tsDQDrivers)
         source = qyAllDrivers;
+    else
+        source = &drivers();
     if (!source || !source->isActive() || source->isEmpty())
         return;
     const QString drKey = source->value(QStringLiteral("DRKEY")).toString();
@@ -538,7 +544,10 @@ void TfrmDQWorksheet::acMarkExecute(bool mark) {
         {{QStringLiteral("DQ"), mark ? QStringLiteral("T") : QStringLiteral("F")},
          {QStringLiteral("REVKEY"), rev},
          {QStringLiteral("DRKEY"), drKey}});
+    // What has been read is read again; the rest is read when shown.
     for (Query* q : {qyDrivers, qyAllDrivers}) {
+        if (!q->isActive())
+            continue;
         q->close();
         q->open();
         q->locate(QStringLiteral("REVKEY;DRKEY"), {rev, drKey}, Dataset::CaseInsensitive);
@@ -552,8 +561,14 @@ void TfrmDQWorksheet::acMarkExecute(bool mark) {
         }
 }
 
+Query& TfrmDQWorksheet::drivers() {
+    if (!qyDrivers->isActive())
+        qyDrivers->open();
+    return *qyDrivers;
+}
+
 void TfrmDQWorksheet::acEditDriverExecute() {
-    if (!qyDrivers->isActive() || qyDrivers->isEmpty())
+    if (drivers().isEmpty())
         return;
     auto* dlg = new TdlgDrivers(this);
     dlg->EditRecord(qyDrivers, TbaseRavloDialog::dmEdit);

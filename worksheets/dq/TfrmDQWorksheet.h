@@ -100,6 +100,8 @@ private:
     void showPage(QWidget* page, const QString& title, bool summary);
     void saveAnswers();
     void openAnswers();
+    // The review's drivers of the worksheet, read when first needed.
+    Query& drivers();
     void updateSummary();
     void updateReportCommands();
     void setCategoryItems(const QStringList& categories);

@@ -110,6 +110,9 @@ TbrwDrivers* EmbedAllDrivers(QWidget* window, QWidget* page, const char* name,
                              TbaseRavloBrowse::TDataModuleClass module) {
     auto* list = new TbrwDrivers(window, false, false);
     list->setObjectName(QLatin1String(name));
+    // A worksheet's other lists show the same drivers: this one reads them
+    // when its page shows.
+    list->ReadWhenShown = true;
     list->EmbedIn(page);
     list->ShowWithDialog({}, std::move(module), QStringLiteral("tbDrivers"));
     list->ShowInterviewCheckBox();

@@ -41,7 +41,8 @@ private:
 namespace wks {
 
 // "Drivers": every driver of the review, embedded in page under name, with
-// the interview check box; its commands become the window's too.
+// the interview check box; its commands become the window's too. It reads
+// the drivers when its page shows (ReadWhenShown).
 TbrwDrivers* EmbedAllDrivers(QWidget* window, QWidget* page, const char* name,
                              TbaseRavloBrowse::TDataModuleClass module);
 

@@ -26,13 +26,12 @@ int SeedAnswers(Database& db, const QString& revKey) {
 }
 
 bool DropOlderCalculatorLayout(Database& db, const QString& revKey) {
-    const auto rows =
-        db.rows(QStringLiteral("select TESTINGPERIOD from DRUGWKS_TESTING where REVKEY = :REVKEY"),
-                rev(revKey));
-    if (rows.size() != 1 || rows[0].value(0).toString() != u"Total")
-        return false;
-    db.execute(QStringLiteral("delete from DRUGWKS_TESTING where REVKEY = :REVKEY"), rev(revKey));
-    return true;
+    // One statement: the calculator reads the review's rows right after, so
+    // they are not read twice. Only the one row of the older layout meets it.
+    return db.execute(QStringLiteral("delete from DRUGWKS_TESTING t where t.REVKEY = :REVKEY and "
+                                     "t.TESTINGPERIOD = 'Total' and (select count(*) from "
+                                     "DRUGWKS_TESTING c where c.REVKEY = :REVKEY) = 1"),
+                      rev(revKey)) > 0;
 }
 
 int RemoveFindingsOfDriversWhoLeft(Database& db, const QString& revKey) {
@@ -95,8 +94,13 @@ int RemoveUnselectedQuestionViolations(Database& db, const QString& revKey) {
 }
 
 bool HasUnselectedQuestionViolations(Database& db, const QString& revKey) {
-    return db.exists(QStringLiteral("select 1") + QLatin1String(kUnselectedViolations),
-                     rev(revKey));
+    // Asked of the review's violations, as the delete above finds them: a
+    // handful of rows, each looking up its question's answers (the review's
+    // answers were read for the counts just before).
+    return db.exists(
+        QStringLiteral("select 1 from VIOLDATA x where x.REVKEY = :REVKEY and exists (select 1") +
+            QLatin1String(kUnselectedViolations) + QStringLiteral(" and v.VKEY = x.VKEY)"),
+        rev(revKey));
 }
 
 }  // namespace drug::store

@@ -422,10 +422,15 @@ void TdlgDrugWorksheet::embedLists() {
     brwProgramQuestions =
         embedQuestionList(gbProgramQuestions, "brwProgramQuestions",
                           QStringLiteral("Program Questions"), "tbProgramQuestions");
-    brwRandomQuestions = embedQuestionList(gbRandomQuestions, "brwRandomQuestions",
-                                           QStringLiteral("Random Questions"), "tbRandomQuestions");
+    // The program page opens reading the answers: the random ones read when
+    // their page shows.
+    brwRandomQuestions =
+        embedQuestionList(gbRandomQuestions, "brwRandomQuestions",
+                          QStringLiteral("Random Questions"), "tbRandomQuestions", true);
 
+    // The driver lists show the same rows: each reads when its page shows.
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->ReadWhenShown = true;
     worksheetDrivers->KeyFields = {QStringLiteral("DRKEY"), QStringLiteral("REVKEY")};
     worksheetDrivers->ShowForRemoval(QStringLiteral("brwDrugWorksheetDrivers"), tsWorksheetDrivers);
     worksheetDrivers->CopyActions(worksheetDrivers->actions(), this);
@@ -454,10 +459,11 @@ TbaseRavloBrowse* TdlgDrugWorksheet::embedFindingList(QWidget* page, const char*
 }
 
 TbaseRavloBrowse* TdlgDrugWorksheet::embedQuestionList(QWidget* parent, const char* name,
-                                                       const QString& caption,
-                                                       const char* dataset) {
+                                                       const QString& caption, const char* dataset,
+                                                       bool readWhenShown) {
     Database* db = &database();
     TbaseRavloBrowse* list = wks::EmbedList(this, parent, name, caption);
+    list->ReadWhenShown = readWhenShown;
     list->KeyFields = {QStringLiteral("REVKEY"), QStringLiteral("KEYQUESTION")};
     list->HiddenFields = {QStringLiteral("REVKEY"), QStringLiteral("KEYQUESTION"),
                           QStringLiteral("DRKEY"), QStringLiteral("COMMENTS")};
@@ -488,7 +494,9 @@ void TdlgDrugWorksheet::randomChanged() {
     gbRandomQuestions->setEnabled(!none);
     acCalculator->setEnabled(!none);
     drug::store::SetRandomAnswer(database(), m_revKey, none);
-    if (brwRandomQuestions && brwRandomQuestions->BrowseDataset())
+    // A list not read yet shows the answer when it reads.
+    if (brwRandomQuestions && brwRandomQuestions->BrowseDataset() &&
+        !brwRandomQuestions->RowsWaiting())
         brwRandomQuestions->RefreshData();
 }
 

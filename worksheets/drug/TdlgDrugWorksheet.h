@@ -112,7 +112,7 @@ private:
                                        std::function<TbaseRavloDialog*(QWidget*)> dialog,
                                        const QStringList& checkBoxes, bool hideTestType = false);
     TbaseRavloBrowse* embedQuestionList(QWidget* parent, const char* name, const QString& caption,
-                                        const char* dataset);
+                                        const char* dataset, bool readWhenShown = false);
     // Commit retaining, the drivers read again, the programme questions and
     // the system message as the drivers allow.
     void sectionChanged();

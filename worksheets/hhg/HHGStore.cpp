@@ -10,9 +10,14 @@ Params rev(const QString& revKey) {
 }
 }  // namespace
 
-bool HasAnyAnswer(Database& db, const QString& revKey) {
-    return db.exists(QStringLiteral("select 1 from HHGWKS_ANSWERS where REVKEY = :REVKEY"),
-                     rev(revKey));
+int SeedGeneralAnswers(Database& db, const QString& revKey) {
+    // One statement: the worksheet's own lists read the answers next.
+    return int(db.execute(
+        QStringLiteral("insert into HHGWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER, HHG_TYPE) select "
+                       "cast(:REVKEY as varchar(15)), KEYQUESTION, 'F', 'G' from HHGWKS_QUESTIONS "
+                       "where HHG_TYPE = 'G' and not exists (select 1 from HHGWKS_ANSWERS a where "
+                       "a.REVKEY = :REVKEY)"),
+        rev(revKey)));
 }
 
 bool HasGeneralAnswer(Database& db, const QString& revKey) {

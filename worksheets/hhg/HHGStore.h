@@ -8,7 +8,9 @@ class Database;
 // bound; nothing here commits.
 namespace hhg::store {
 
-bool HasAnyAnswer(Database& db, const QString& revKey);
+// The general answers (as InsertGeneralAnswers) of a review without any
+// answer; returns the rows added.
+int SeedGeneralAnswers(Database& db, const QString& revKey);
 bool HasGeneralAnswer(Database& db, const QString& revKey);
 // One general row per general question: ANSWER "F", HHG_TYPE "G".
 void InsertGeneralAnswers(Database& db, const QString& revKey);

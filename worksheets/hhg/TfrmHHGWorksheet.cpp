@@ -84,6 +84,21 @@ bool hasRows(const Query* q) {
     return q && q->isActive() && !q->isEmpty();
 }
 
+// The rows as stored now: read again, or for the first time.
+void readAgain(Query* q) {
+    if (q->isActive())
+        q->refresh();
+    else
+        q->open();
+}
+
+// The rows read again when they were read before; else they are read when
+// they are needed.
+void refreshIfRead(Query* q) {
+    if (q->isActive())
+        q->refresh();
+}
+
 }  // namespace
 
 // --- Shipment list ------------------------------------------------------------------
@@ -342,6 +357,9 @@ void TfrmHHGWorksheet::OpenWorksheet(const QString& revKey) {
     QApplication::processEvents();
     ExplorerBar->update();
     ShowForm();
+    // The shipments page read the shipments as it showed.
+    if (Dataset* shipments = brwHHGShipments->BrowseDataset())
+        grpSystemMessage->setVisible(shipments->isActive() && shipments->isEmpty());
 }
 
 void TfrmHHGWorksheet::BuildWorksheet() {
@@ -357,8 +375,9 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     dmHHGWks = new TdmHHGWks(this, dbp, m_revKey, TdmHHGWks::Opening::OnDemand);
     qyShipments = dmHHGWks->tbShipments;
     qyLossDamage = dmHHGWks->tbLossDamage;
-    qyShipments->open();
-    qyLossDamage->open();
+    // The worksheet opens on its list of shipments, which reads them; the
+    // question pages read the shipments and claims, their questions and
+    // answers when they are shown (they read them afresh there anyway).
     dsShipments->setDataset(qyShipments);
     dsLossDamage->setDataset(qyLossDamage);
     qyShipments->beforeScroll = [this](Dataset&) {
@@ -381,24 +400,12 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         if (onPage(true))
             reloadAnswers(true);
     };
-    openAnswers(false);
-    openAnswers(true);
     // 3. The notes editor.
     frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
     // 4. The general answers of a review without answers.
-    if (!hhg::store::HasAnyAnswer(db, m_revKey)) {
-        hhg::store::InsertGeneralAnswers(db, m_revKey);
+    if (hhg::store::SeedGeneralAnswers(db, m_revKey) > 0)
         db.commitRetaining();
-    }
-    // 5. The questions.
-    if (qyShipments->isEmpty()) {
-        grpSystemMessage->show();
-    } else {
-        qyShipmentQuestions->open();
-        grpSystemMessage->hide();
-    }
-    if (!qyLossDamage->isEmpty())
-        qyLossDamageQuestions->open();
+    // 5. The questions, opened by their pages.
     DBQuestions1->setQuestionsDatasource(dsShipmentQuestions);
     DBQuestions2->setQuestionsDatasource(dsLossDamageQuestions);
     // 6. The embedded lists, each with its own data module that opens only the list's rows.
@@ -407,6 +414,9 @@ void TfrmHHGWorksheet::BuildWorksheet() {
     };
     brwHHGGeneralQuestions = wks::EmbedList(this, tsGeneral, "brwHHGGeneralQuestions",
                                             QStringLiteral("General Questions"));
+    // The rules were just listed from the same answers: this list reads
+    // them when its page shows.
+    brwHHGGeneralQuestions->ReadWhenShown = true;
     brwHHGGeneralQuestions->KeyFields = {"KEYQUESTION", "REVKEY",   "HHG_TYPE",
                                          "KEYSHIPMENT", "COMMENTS", "SHIPMENTDATE"};
     brwHHGGeneralQuestions->HiddenFields = brwHHGGeneralQuestions->KeyFields;
@@ -450,11 +460,12 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         [](QWidget* o) -> TbaseRavloDialog* { return new TdlgHHGQuestion(o); }, module,
         QStringLiteral("qyHHGWks_Questions"));
 
-    // 7. The numbers checked.
-    edNumShipmentsChecked->setText(QString::number(
-        CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HHG_SHIPMENT_CHKD"))));
-    edNumLossDmgChecked->setText(QString::number(
-        CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"))));
+    // 7. The numbers checked, read together.
+    const QVariantList checked = CompanyWksData::Read(
+        db, m_revKey,
+        {QStringLiteral("HHG_SHIPMENT_CHKD"), QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD")});
+    edNumShipmentsChecked->setText(QString::number(CompanyWksData::CountOf(checked[0])));
+    edNumLossDmgChecked->setText(QString::number(CompanyWksData::CountOf(checked[1])));
     // 8. Help contexts.
     setProperty("HelpContext", 150);
     const QList<QPair<QWidget*, int>> help{
@@ -549,14 +560,14 @@ void TfrmHHGWorksheet::CleanUpAnswers() {
 
 void TfrmHHGWorksheet::acShipmentsExecute() {
     database().commitRetaining();
-    qyShipments->refresh();
-    qyLossDamage->refresh();
+    refreshIfRead(qyShipments);
+    refreshIfRead(qyLossDamage);
     brwHHGShipments->RefreshData();
     showPage(tsShipments, QStringLiteral("   Shipments"));
 }
 
 void TfrmHHGWorksheet::acShipmentQuestionsExecute() {
-    qyShipments->refresh();
+    readAgain(qyShipments);
     const bool none = qyShipments->isEmpty();
     grpSystemMessage->setVisible(none);
     CleanUpAnswers();
@@ -575,7 +586,7 @@ void TfrmHHGWorksheet::acShipmentQuestionsExecute() {
 
 void TfrmHHGWorksheet::acGeneralExecute() {
     Database& db = database();
-    qyShipments->refresh();
+    readAgain(qyShipments);
     if (qyShipments->isEmpty()) {
         grpSystemMessage->show();
         CleanUpAnswers();
@@ -591,24 +602,24 @@ void TfrmHHGWorksheet::acGeneralExecute() {
 }
 
 void TfrmHHGWorksheet::acLossDamageExecute() {
-    qyShipments->refresh();
+    readAgain(qyShipments);
     const bool none = qyShipments->isEmpty();
     grpSystemMessage->setVisible(none);
     CleanUpAnswers();
     if (none)
         return;
-    qyLossDamage->refresh();
+    refreshIfRead(qyLossDamage);
     brwHHGLossDamage->RefreshData();
     showPage(tsLossDamage, QStringLiteral("   Loss && Damage"));
 }
 
 void TfrmHHGWorksheet::acLossDamageQuestionsExecute() {
-    qyLossDamage->refresh();
+    readAgain(qyLossDamage);
     if (qyLossDamage->isEmpty())
         return;
     if (!qyLossDamageQuestions->isActive())
         qyLossDamageQuestions->open();
-    qyShipments->refresh();
+    readAgain(qyShipments);
     const bool none = qyShipments->isEmpty();
     grpSystemMessage->setVisible(none);
     CleanUpAnswers();
@@ -631,6 +642,8 @@ void TfrmHHGWorksheet::acQuestionsAnswersExecute() {
 }
 
 void TfrmHHGWorksheet::acEditShipmentExecute() {
+    if (!qyShipments->isActive())
+        qyShipments->open();
     if (!hasRows(qyShipments))
         return;
     saveAnswers(false);
@@ -640,6 +653,8 @@ void TfrmHHGWorksheet::acEditShipmentExecute() {
 }
 
 void TfrmHHGWorksheet::acEditLossDamageExecute() {
+    if (!qyLossDamage->isActive())
+        qyLossDamage->open();
     if (!hasRows(qyLossDamage))
         return;
     saveAnswers(true);
@@ -734,7 +749,7 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     if (!m_revKey.isEmpty())
         ReloadRuleQuery(qySynchRules, m_revKey);
     if (m_built) {
-        qyShipments->refresh();
+        refreshIfRead(qyShipments);
         CleanUpAnswers();
         CompanyWksData::Write(db, m_revKey,
                               {{QStringLiteral("HHG_SHIPMENT_CHKD"),

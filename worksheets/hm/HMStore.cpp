@@ -38,9 +38,14 @@ QString NumberCheckedRefusal(const QString& numberChecked, bool papers) {
 
 namespace store {
 
-bool HasAnyAnswer(Database& db, const QString& revKey) {
-    return db.exists(QStringLiteral("select 1 from HMWKS_ANSWERS where REVKEY = :REVKEY"),
-                     rev(revKey));
+int SeedGeneralAnswers(Database& db, const QString& revKey) {
+    // One statement: the worksheet's own lists read the answers next.
+    return int(db.execute(QStringLiteral("insert into HMWKS_ANSWERS (REVKEY, KEYQUESTION, ANSWER) "
+                                         "select cast(:REVKEY as varchar(13)), KEYQUESTION, 'F' "
+                                         "from HMWKS_QUESTIONS where CATEGORY = 'General' and not "
+                                         "exists (select 1 from HMWKS_ANSWERS a where a.REVKEY = "
+                                         ":REVKEY)"),
+                          rev(revKey)));
 }
 
 void InsertGeneralAnswers(Database& db, const QString& revKey) {

@@ -33,7 +33,9 @@ struct RecordKey {
 
 namespace store {
 
-bool HasAnyAnswer(Database& db, const QString& revKey);
+// The general answers (as InsertGeneralAnswers) of a review without any
+// answer; returns the rows added.
+int SeedGeneralAnswers(Database& db, const QString& revKey);
 // One row per "General" question: REVKEY, KEYQUESTION, ANSWER "F".
 void InsertGeneralAnswers(Database& db, const QString& revKey);
 int HMEmployeeCount(Database& db, const QString& revKey);

@@ -46,8 +46,6 @@ TfrmHMWorksheet::TfrmHMWorksheet(QWidget* owner, bool asMdiChild, Database* db)
     Database& d = database();
     qyHMDrData = new Query(d, QLatin1String(kHMEmployees), this);
     qyHMDrData->setObjectName(QStringLiteral("qyHMDrData"));
-    qyHMDrDataShippingPaper = new Query(d, QLatin1String(kHMEmployees), this);
-    qyHMDrDataShippingPaper->setObjectName(QStringLiteral("qyHMDrDataShippingPaper"));
     qyHMLookup = new Query(d, QStringLiteral("select text from hmref"), this);
     qyHMLookup->setObjectName(QStringLiteral("qyHMLookup"));
     qyHMLookup->afterOpen = [](Dataset& ds) {
@@ -180,16 +178,13 @@ void TfrmHMWorksheet::BuildWorksheet() {
     Database* dbp = &db;
     const QString rev = m_revKey;
     // 1. The general answers of a review without answers.
-    if (!hm::store::HasAnyAnswer(db, m_revKey)) {
-        hm::store::InsertGeneralAnswers(db, m_revKey);
+    if (hm::store::SeedGeneralAnswers(db, m_revKey) > 0)
         db.commitRetaining();
-    }
-    // 2. The hazard classes, the rules, the note.
+    // 2. The hazard classes, the note. The rules are read when the worksheet
+    // closes, the employees when a section of theirs is shown.
     qyHMLookup->open();
-    ReloadRuleQuery(qySynchRules, m_revKey);
     tbNotes->setParam(QStringLiteral("REVKEY"), m_revKey);
     tbNotes->open();
-    reloadEmployees();
     // 3. The notes editor.
     frmNotes = wks::EmbedNotesEditor(this, tsNotes, dsNotes);
     // 4. The embedded lists, each with its own data module that opens only the list's rows.
@@ -212,7 +207,9 @@ void TfrmHMWorksheet::BuildWorksheet() {
 
     // The worksheet's employees: the HM list of the worksheet driver module; a delete there takes
     // people off the worksheet, never out of the review.
+    // The two employee lists show the same rows: each reads when its page shows.
     auto* worksheetDrivers = new TbrwWorksheetDrivers(this);
+    worksheetDrivers->ReadWhenShown = true;
     worksheetDrivers->ShowOwnDrivers(QStringLiteral("brwHMWorksheetDrivers"), tsWorksheetDrivers,
                                      QStringLiteral("HM"), QStringLiteral("Worksheet Employees"));
     brwHMWorksheetDrivers = worksheetDrivers;
@@ -251,13 +248,14 @@ void TfrmHMWorksheet::BuildWorksheet() {
 
     brwHMDriverList = wks::EmbedList(new TbrwDrivers(this, false, false), tsAllDrivers,
                                      "brwHMDriverList", QStringLiteral("HM Employees"));
+    brwHMDriverList->ReadWhenShown = true;
     brwHMDriverList->ShowWithDialog({}, module, QStringLiteral("tbDrivers"));
 
     // 5. The numbers checked.
-    edNumShippingPapersChecked->setText(QString::number(
-        CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HM_SHIP_PAPER_CHKD"))));
-    edNumTrainingRecordsChecked->setText(QString::number(
-        CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HM_TRAIN_RCRD_CHKD"))));
+    const QVariantList checked = CompanyWksData::Read(
+        db, m_revKey, {QStringLiteral("HM_SHIP_PAPER_CHKD"), QStringLiteral("HM_TRAIN_RCRD_CHKD")});
+    edNumShippingPapersChecked->setText(QString::number(CompanyWksData::CountOf(checked[0])));
+    edNumTrainingRecordsChecked->setText(QString::number(CompanyWksData::CountOf(checked[1])));
     const QList<QPair<QWidget*, int>> help{{tsGeneral, 125},        {tsWorksheetDrivers, 133},
                                            {tsShippingPapers, 130}, {tsTraining, 132},
                                            {tsAllDrivers, 124},     {tsNotes, 126}};
@@ -266,11 +264,9 @@ void TfrmHMWorksheet::BuildWorksheet() {
 }
 
 void TfrmHMWorksheet::reloadEmployees() {
-    for (Query* q : {qyHMDrData, qyHMDrDataShippingPaper}) {
-        q->close();
-        q->setParam(QStringLiteral("REVKEY"), m_revKey);
-        q->open();
-    }
+    qyHMDrData->close();
+    qyHMDrData->setParam(QStringLiteral("REVKEY"), m_revKey);
+    qyHMDrData->open();
     database().commitRetaining();
 }
 

@@ -51,7 +51,7 @@ private:
     void GuardedAdd(bool papers);
     void GuardedEdit(bool papers);
 
-    Query *qyHMDrData, *qyHMDrDataShippingPaper, *qyHMLookup, *tbNotes, *qySynchRules;
+    Query *qyHMDrData, *qyHMLookup, *tbNotes, *qySynchRules;
     DataSource* dsNotes;
     wks::TWorksheetFrame Frame;
     TExplorerBar* ExplorerBar;

@@ -17,6 +17,7 @@ void HoursDriversPage::opened() {
         return;
     }
     auto* list = new TbrwWorksheetDrivers(m_state.Window());
+    list->ReadWhenShown = true;  // the start page's drivers are the same rows
     list->ShowForRemoval(QStringLiteral("brwHRSWorksheetDrivers"), this);
     m_list = list;
 }

@@ -8,10 +8,8 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloGlobals.h"
-#include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "platform/db/Table.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramClosing.h"
 #include "platform/io/ProgramFolder.h"
@@ -189,13 +187,7 @@ void TdlgHoursWorksheet2004::buildWindow() {
 
 void TdlgHoursWorksheet2004::OpenWorksheet(const QString& revKey) {
     ShowForm();
-    SetWorksheetCode(QStringLiteral("HD"));
-    if (Table* drData = dmRavloFrm ? dmRavloFrm->tblDrData : nullptr) {
-        drData->close();
-        drData->setFilterValues({{QStringLiteral("REVKEY"), revKey}});
-        drData->setFiltered(true);
-        drData->open();
-    }
+    // The rules and their stored counts are read when the worksheet closes.
     m_state->Open(revKey);
     readSettings();
     // The first page shows; it is filled when it is chosen.
@@ -284,6 +276,11 @@ void TdlgHoursWorksheet2004::WorksheetClosing() {
     if (m_opened) {
         m_navigator->closing();
         ReloadRuleQuery(qySynchRules, m_state->RevKey);
+        // What is counted next was read with these rules, after the save.
+        m_rulesLoadedToClose = true;
+    } else {
+        // An opening that failed leaves the rules of the worksheet's code.
+        SetWorksheetCode(QStringLiteral("HD"));
     }
     wks::EnableAuditStatusReport(true);
 }
@@ -304,44 +301,63 @@ void TdlgHoursWorksheet2004::ComputeNewCounts(TSyncObject& rule) {
     const auto columns = HosColumnsOf(rule.WorksheetFieldName);
     if (!columns)
         return;
-    // Both names come from the fixed table of counters, never from the rule as
-    // typed.
-    const QString v = QStringLiteral("V") + columns->suffix;
-    // Discovered over every driver of the review; the driver counts over the
-    // hours drivers only. One pass over the review's drivers.
-    const QList<QVariantList> rows =
-        database().rows(QStringLiteral("select sum(%1), count(distinct case when "
-                                       "%1 > 0 and HRS = 'T' then DRKEY "
-                                       "end), count(distinct case when %2 > 0 "
-                                       "and HRS = 'T' then DRKEY end) from "
-                                       "DRDATA where REVKEY = :REVKEY")
-                            .arg(v, columns->checkedColumn),
-                        {{QStringLiteral("REVKEY"), rule.RevKey}});
-    const QVariantList r = rows.value(0);
-    const auto number = [](const QVariant& value) {
-        return value.isNull() ? QStringLiteral("0") : QString::number(value.toLongLong());
-    };
-    SyncCounts c;
-    c.checked = rule.WorksheetFieldValue;
-    c.discovered = number(r.value(0));
-    c.driversInViolation = number(r.value(1));
-    c.driversChecked = number(r.value(2));
-    rule.setFresh(c);
+    const QStringList c = counters(rule, *columns);
+    rule.setFresh({c.value(0), rule.WorksheetFieldValue, c.value(1), c.value(2)});
 }
 
-bool TdlgHoursWorksheet2004::hasHoursViolation(const TSyncObject& rule, const QString& suffix) {
+QStringList TdlgHoursWorksheet2004::counterExpressions(const HosRuleColumns& columns) {
+    const QString v = QStringLiteral("V") + columns.suffix;
+    return {QStringLiteral("sum(%1)").arg(v),
+            QStringLiteral("count(distinct case when %1 > 0 and HRS = 'T' then DRKEY end)").arg(v),
+            QStringLiteral("count(distinct case when %1 > 0 and HRS = 'T' then DRKEY end)")
+                .arg(columns.checkedColumn),
+            QStringLiteral("sum(case when HRS = 'T' then %1 end)").arg(v)};
+}
+
+QStringList TdlgHoursWorksheet2004::CountTableExpressions(const QString& table) {
+    // The counters of every hours rule, read with the rules' stored counts
+    // (the same rows): a close reads the review's drivers once.
+    QStringList expressions;
+    if (table != QLatin1String("DRDATA"))
+        return expressions;
+    for (const auto& r : SyncObjects())
+        if (r->WorksheetTable.compare(QLatin1String("HOS_VIOLATIONS"), Qt::CaseInsensitive) == 0)
+            if (const auto of = HosColumnsOf(r->WorksheetFieldName))
+                for (const QString& e : counterExpressions(*of))
+                    if (!expressions.contains(e))
+                        expressions << e;
+    return expressions;
+}
+
+QStringList TdlgHoursWorksheet2004::counters(const TSyncObject& rule,
+                                             const HosRuleColumns& columns) {
+    // Discovered over every driver of the review; the driver counts and the
+    // test for a violation over the hours drivers only. Every name comes
+    // from the fixed table of counters, never from a rule as typed. A close
+    // read them with the rules it loaded just before; else one statement.
+    const QStringList expressions = counterExpressions(columns);
+    if (m_rulesLoadedToClose) {
+        QStringList read;
+        for (const QString& e : expressions)
+            if (const auto v = CountedWithRules(QStringLiteral("DRDATA"), e))
+                read << *v;
+        if (read.size() == expressions.size())
+            return read;
+    }
+    return CountValues(expressions, QStringLiteral("from DRDATA where REVKEY = :REVKEY"),
+                       {{QStringLiteral("REVKEY"), rule.RevKey}});
+}
+
+bool TdlgHoursWorksheet2004::hasHoursViolation(const TSyncObject& rule,
+                                               const HosRuleColumns& columns) {
     if (rule.VKey.isEmpty())
         return false;
-    return CountValue(QStringLiteral("sum(V%1)").arg(suffix),
-                      QStringLiteral("from DRDATA where REVKEY = :REVKEY and HRS = :HRS"),
-                      {{QStringLiteral("REVKEY"), rule.RevKey},
-                       {QStringLiteral("HRS"), QStringLiteral("T")}})
-               .toLongLong() > 0;
+    return counters(rule, columns).value(3).toLongLong() > 0;
 }
 
 bool TdlgHoursWorksheet2004::WorksheetHasViolation(const TSyncObject& rule) {
     const auto columns = HosColumnsOf(rule.WorksheetFieldName);
-    return columns && hasHoursViolation(rule, columns->suffix);
+    return columns && hasHoursViolation(rule, *columns);
 }
 
 // ---- registration

@@ -23,6 +23,10 @@ class HoursState;
 // one table of page commands, which its PageNavigator takes and runs over
 // the pages' steps; the window keeps the reports, opening and closing, and
 // the synchronisation's counts; it never calls a page of its own kind.
+namespace falselogs {
+struct HosRuleColumns;
+}
+
 class TdlgHoursWorksheet2004 : public TSyncForm {
     Q_OBJECT
 public:
@@ -43,6 +47,7 @@ protected:
     bool WorksheetCanClose() override;
     QString FieldNameTable(const TSyncObject& rule) const override;
     void ComputeNewCounts(TSyncObject& rule) override;
+    QStringList CountTableExpressions(const QString& table) override;
     bool WorksheetHasViolation(const TSyncObject& rule) override;
     void WorksheetClosing() override;
 
@@ -54,7 +59,12 @@ private:
     // Reads the rounding and the False page's order into the state.
     void readSettings();
     void writeSettings();
-    bool hasHoursViolation(const TSyncObject& rule, const QString& suffix);
+    bool hasHoursViolation(const TSyncObject& rule, const falselogs::HosRuleColumns& columns);
+    // Discovered, drivers in violation, drivers checked and the hours
+    // drivers' discovered of the rule's counters.
+    QStringList counters(const TSyncObject& rule, const falselogs::HosRuleColumns& columns);
+    static QStringList counterExpressions(const falselogs::HosRuleColumns& columns);
+    bool m_rulesLoadedToClose = false;
 
     HoursState* m_state;
     TExplorerBar* ExplorerBar;

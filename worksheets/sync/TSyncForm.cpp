@@ -218,22 +218,28 @@ void TSyncForm::readStoredCounts() {
                 columns << column.toUpper();
         }
     }
-    // Sum and rows above 0 by table and column.
+    // Sum and rows above 0 by table and column, and what the worksheet's
+    // own counting reads over the same rows.
     QHash<QString, std::pair<QString, QString>> read;
+    m_countedWithRules.clear();
     for (auto t = columnsOf.cbegin(); t != columnsOf.cend(); ++t) {
         // Every name was checked against the metadata when its rule was loaded.
         QStringList expressions;
         for (const QString& column : *t)
             expressions << QStringLiteral("sum(%1)").arg(column)
                         << QStringLiteral("count(case when %1 > 0 then 1 end)").arg(column);
+        const QStringList own = CountTableExpressions(t.key());
         const QVariantList r =
             m_db->rows(QStringLiteral("select %1 from %2\nwhere RevKey = :REVKEY")
-                           .arg(expressions.join(QStringLiteral(", ")), t.key()),
+                           .arg((expressions + own).join(QStringLiteral(", ")), t.key()),
                        {{QStringLiteral("REVKEY"), CurrentRevKey}})
                 .value(0);
         for (qsizetype i = 0; i < t->size(); ++i)
             read.insert(t.key() + u'.' + t->at(i),
                         {storedText(r.value(2 * i)), integerText(r.value(2 * i + 1))});
+        for (qsizetype i = 0; i < own.size(); ++i)
+            m_countedWithRules[t.key()].insert(own[i],
+                                               integerText(r.value(expressions.size() + i)));
     }
     for (const auto& rule : m_syncObjects) {
         if (!rule->Refusal.isEmpty())
@@ -248,10 +254,20 @@ void TSyncForm::readStoredCounts() {
     }
 }
 
+std::optional<QString> TSyncForm::CountedWithRules(const QString& table,
+                                                   const QString& expression) const {
+    const auto t = m_countedWithRules.constFind(table.toUpper());
+    if (t == m_countedWithRules.cend())
+        return std::nullopt;
+    const auto v = t->constFind(expression);
+    return v == t->cend() ? std::nullopt : std::optional(*v);
+}
+
 // --- Synchronisation ---------------------------------------------------------
 
 void TSyncForm::SyncViolations() {
     int pending = 0;
+    m_accidentsCounted.reset();
     m_pass.emplace();
     m_pass->written = readWrittenRows();
     const auto decided = qScopeGuard([this] { m_pass.reset(); });
@@ -486,6 +502,9 @@ bool TSyncForm::WorksheetHasViolation(const TSyncObject& rule) {
     if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
         table == QLatin1String("DQWORKSHEET_ANSWERVIOLATIONS"))
         return dqCounts(rule.RevKey).findings.contains(keyText(rule.VKey));
+    // The accident rules' values are counted with the accidents.
+    if (m_pass && table == QLatin1String("ACCIDENTWKS_DATA") && !rule.WorksheetFieldName.isEmpty())
+        return accidentCounts(CurrentRevKey).matches.value(accidentMatch(rule)) > 0;
     // The household goods view's keys come with the rules' counts.
     if (m_pass && rule.VKeyInWorksheet && rule.WorksheetFieldName.isEmpty() &&
         table == QLatin1String("HHGWKS_VIOLATIONS"))
@@ -666,6 +685,8 @@ void TSyncForm::ComputeNewCounts(TSyncObject& rule) {
 }
 
 void TSyncForm::countDrug(TSyncObject& rule) {
+    if (m_pass && countDrugOnce(rule))
+        return;
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
     if (rule.CountTableName.isEmpty()) {
         const QString from = QStringLiteral(
@@ -715,6 +736,95 @@ void TSyncForm::countDrug(TSyncObject& rule) {
     const QStringList c = CountValues(
         {QStringLiteral("count(d.DRKEY)"), QStringLiteral("count(distinct d.DRKEY)")}, checked, fp);
     rule.setFresh({f[0], c[0], f[1], c[1]});
+}
+
+bool TSyncForm::countDrugOnce(TSyncObject& rule) {
+    const DrugReview& review = drugReview(rule.RevKey);
+    const auto text = [](qint64 n) { return QString::number(n); };
+    if (rule.CountTableName.isEmpty()) {
+        // Several answers carry the key: the rule's own statement takes its
+        // first row, in the engine's order, which only that statement knows.
+        const QList<QStringList> answers = review.answers.value(keyText(rule.VKey));
+        if (answers.size() > 1)
+            return false;
+        const QString zero = QStringLiteral("0");
+        rule.setFresh(
+            fourOf(answers.isEmpty() ? QStringList{zero, zero, zero, zero} : answers.first()));
+        return true;
+    }
+    const auto finding = review.findings.constFind(keyText(rule.WorksheetFieldValue));
+    if (finding == review.findings.cend())
+        return true;      // a value that names no finding has no counting rule
+    if (!finding->key) {  // the key chosen on the row: every test of the type
+        const DrugReview::TypeRows rows = review.types.value(finding->type);
+        rule.setFresh({text(rows.rows), text(rows.rows), text(rows.drivers.size()),
+                       text(rows.drivers.size())});
+        return true;
+    }
+    const auto found = review.found.value(*finding->key);
+    // Checked are the records of the types of the findings sharing the key.
+    qint64 checked = 0;
+    QSet<QString> drivers, types;
+    for (const DrugReview::Finding& f : review.findings)
+        if (f.key == finding->key && !types.contains(f.type)) {
+            types.insert(f.type);
+            const DrugReview::TypeRows rows = review.types.value(f.type);
+            checked += rows.withDriver;
+            drivers.unite(rows.drivers);
+        }
+    rule.setFresh(
+        {text(found.first.size()), text(checked), text(found.second.size()), text(drivers.size())});
+    return true;
+}
+
+const TSyncForm::DrugReview& TSyncForm::drugReview(const QString& revKey) {
+    auto cached = m_pass->drug.constFind(revKey);
+    if (cached != m_pass->drug.constEnd())
+        return *cached;
+    // Each rule's own statements count one finding's rows: every branch of
+    // DRUGWKS_FINDING_ROWS scans the review's records once per rule. Here
+    // each table and view is read once for the review and counted as those
+    // statements count (distinct records and drivers; keys, types, drivers
+    // and findings compared without trailing blanks, as SQL compares them;
+    // a null meets nothing).
+    DrugReview read;
+    const auto nullable = [](const QVariant& v) {
+        return v.isNull() ? std::nullopt : std::optional(keyText(v.toString()));
+    };
+    m_db->eachRow(QStringLiteral("select FINDING, VIOLATIONTYPE, VKEY from DRUGWKS_FINDINGS"), {},
+                  [&](const QVariantList& r) {
+                      read.findings.insert(keyText(r.value(0).toString()),
+                                           {keyText(r.value(1).toString()), nullable(r.value(2))});
+                  });
+    const Params rk{{QStringLiteral("REVKEY"), revKey}};
+    m_db->eachRow(QStringLiteral("select VKEY, REC_ID, DRKEY from DRUGWKS_FINDING_ROWS where "
+                                 "REVKEY = :REVKEY and DRKEY is not null and VKEY is not null"),
+                  rk, [&](const QVariantList& r) {
+                      auto& [records, drivers] = read.found[keyText(r.value(0).toString())];
+                      if (!r.value(1).isNull())
+                          records.insert(r.value(1).toString());
+                      drivers.insert(keyText(r.value(2).toString()));
+                  });
+    m_db->eachRow(QStringLiteral("select VIOLATIONTYPE, DRKEY from DRUGWKS_DRIVERVIOLATIONS "
+                                 "where REVKEY = :REVKEY and VIOLATIONTYPE is not null"),
+                  rk, [&](const QVariantList& r) {
+                      DrugReview::TypeRows& rows = read.types[keyText(r.value(0).toString())];
+                      ++rows.rows;
+                      if (r.value(1).isNull())
+                          return;
+                      ++rows.withDriver;
+                      rows.drivers.insert(keyText(r.value(1).toString()));
+                  });
+    m_db->eachRow(QStringLiteral("select b.VKEY, a.NUMBERDISCOVERED, a.NUMBERCHECKED, "
+                                 "a.DRIVERSINVIOLATION, a.DRIVERSCHECKED from DRUGWKS_ANSWERS a, "
+                                 "DRUGWKS_QUESTIONS b where a.REVKEY = :REVKEY and a.KEYQUESTION "
+                                 "= b.KEYQUESTION and b.VKEY is not null"),
+                  rk, [&](const QVariantList& r) {
+                      read.answers[keyText(r.value(0).toString())].append(
+                          {integerText(r.value(1)), integerText(r.value(2)),
+                           integerText(r.value(3)), integerText(r.value(4))});
+                  });
+    return *m_pass->drug.insert(revKey, read);
 }
 
 void TSyncForm::countDq(TSyncObject& rule) {
@@ -849,6 +959,8 @@ void TSyncForm::countHhg(TSyncObject& rule) {
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
     const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};
     auto answerListDiscovered = [&] {
+        if (m_pass)
+            return QString::number(hhgReview(rule.RevKey).listed.value(keyText(rule.VKey)));
         return CountValue(
             QStringLiteral("COUNT(*)"),
             QStringLiteral("FROM HHGWKS_ANSWERS a, HHGWKS_ANSWERLIST l WHERE a.REVKEY = "
@@ -899,11 +1011,13 @@ const TSyncForm::HhgReview& TSyncForm::hhgReview(const QString& revKey) {
     if (found != m_pass->hhg.constEnd())
         return *found;
     // What the household goods rules ask of a review, read in one statement
-    // for all of them rather than three (each statement costs about as much
-    // as the few rows they read): the types of the questions that carry each
-    // key (a handful), the review's answers to them with their counts, and
-    // the keys of the review's HHGWKS_VIOLATIONS rows. SQL compares keys
-    // without their trailing blanks, as keyText does.
+    // for all of them rather than one or more per rule (each statement costs
+    // about as much as the few rows they read): the types of the questions
+    // that carry each key (a handful), the review's answers to them with
+    // their counts, the keys of the review's HHGWKS_VIOLATIONS rows, and the
+    // review's answers whose answer-list row carries a key (the shipment and
+    // claim findings). SQL compares keys without their trailing blanks, as
+    // keyText does.
     HhgReview read;
     m_db->eachRow(
         QStringLiteral(
@@ -916,9 +1030,17 @@ const TSyncForm::HhgReview& TSyncForm::hhgReview(const QString& revKey) {
             "null\n"
             "union all\n"
             "select 'V', VKEY, null, null, null, null, null from HHGWKS_VIOLATIONS where "
-            "REVKEY = :REVKEY"),
+            "REVKEY = :REVKEY\n"
+            "union all\n"
+            "select 'L', l.VKEY, null, null, null, null, null from HHGWKS_ANSWERS a, "
+            "HHGWKS_ANSWERLIST l where a.REVKEY = :REVKEY and a.KEYQUESTION = l.KEYQUESTION and "
+            "a.ANSWER = l.ANSWERCODE and l.VKEY is not null"),
         {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
             const QString part = r.value(0).toString();
+            if (part == QLatin1String("L")) {
+                ++read.listed[keyText(r.value(1).toString())];
+                return;
+            }
             if (part == QLatin1String("V")) {
                 if (!r.value(1).isNull())
                     read.shown.insert(keyText(r.value(1).toString()));
@@ -946,7 +1068,66 @@ std::optional<QStringList> TSyncForm::hhgAnswerCounts(const QString& revKey, con
     return found.isEmpty() ? QStringList{zero, zero, zero, zero} : found.first();
 }
 
+const QHash<QString, QList<TSyncForm::HmAnswer>>& TSyncForm::hmAnswers(const QString& revKey) {
+    auto cached = m_pass->hm.constFind(revKey);
+    if (cached != m_pass->hm.constEnd())
+        return *cached;
+    // Each rule's own statements read the key's answers twice (their
+    // category, then their counts); here the review's answers to keyed
+    // questions are read once for all the rules.
+    QHash<QString, QList<HmAnswer>> read;
+    m_db->eachRow(QStringLiteral("select q.VKEY, q.CATEGORY, a.ANSWER, a.NUMBERDISCOVERED, "
+                                 "a.NUMBERCHECKED, a.DRIVERSINVIOLATION, a.DRIVERSCHECKED from "
+                                 "HMWKS_ANSWERS a, HMWKS_QUESTIONS q where a.REVKEY = :REVKEY and "
+                                 "a.KEYQUESTION = q.KEYQUESTION and q.VKEY is not null"),
+                  {{QStringLiteral("REVKEY"), revKey}}, [&read](const QVariantList& r) {
+                      read[keyText(r.value(0).toString())].append(
+                          {r.value(1),
+                           r.value(2).isNull() ? QString() : keyText(r.value(2).toString()),
+                           {integerText(r.value(3)), integerText(r.value(4)),
+                            integerText(r.value(5)), integerText(r.value(6))}});
+                  });
+    return *m_pass->hm.insert(revKey, read);
+}
+
+bool TSyncForm::countHmOnce(TSyncObject& rule) {
+    const QList<HmAnswer> answers = hmAnswers(rule.RevKey).value(keyText(rule.VKey));
+    // The rule's category is its key's first answer's, in the engine's
+    // order, which only its own statement knows when the answers disagree.
+    for (const HmAnswer& a : answers)
+        if (a.category != answers.first().category)
+            return false;
+    const QChar category =
+        HmCountCategory(answers.isEmpty() ? QVariant() : answers.first().category);
+    const QString zero = QStringLiteral("0");
+    if (category == QLatin1Char('G')) {
+        if (answers.size() > 1)
+            return false;  // the counts of the first row, likewise
+        rule.setFresh(fourOf(answers.isEmpty() ? QStringList{zero, zero, zero, zero}
+                                               : answers.first().counts));
+        return true;
+    }
+    if (category != QLatin1Char('M') && category != QLatin1Char('S') &&
+        category != QLatin1Char('T'))
+        return true;  // no counting rule
+    const CompanyCounts company = companyCounts(rule.RevKey);
+    if (!company.exists) {
+        rule.setFresh({zero, zero, zero, zero});
+        return true;
+    }
+    const QString answered =
+        QString::number(std::count_if(answers.cbegin(), answers.cend(), [](const HmAnswer& a) {
+            return a.answer == QLatin1String("T");
+        }));
+    const QString& checked = category == QLatin1Char('T') ? company.trainingRecordsChecked
+                                                          : company.shippingPapersChecked;
+    rule.setFresh({answered, answered == zero ? zero : checked, zero, zero});
+    return true;
+}
+
 void TSyncForm::countHm(TSyncObject& rule) {
+    if (m_pass && countHmOnce(rule))
+        return;
     const Params p{{QStringLiteral("REVKEY"), rule.RevKey}, {QStringLiteral("VKEY"), rule.VKey}};
     const QChar category = HmCountCategory(m_db->value(
         QStringLiteral("SELECT q.CATEGORY FROM HMWKS_ANSWERS a, HMWKS_QUESTIONS q WHERE a.REVKEY = "
@@ -1000,6 +1181,65 @@ TSyncForm::CompanyCounts TSyncForm::companyCounts(const QString& revKey) {
     return {c[0] != QLatin1String("0"), c[1], c[2] != QLatin1String("0"), c[3], c[4]};
 }
 
+QString TSyncForm::accidentMatch(const TSyncObject& rule) {
+    return rule.WorksheetFieldName.toUpper() + u'\n' + rule.WorksheetFieldValue + u'\n' +
+           (rule.VKeyInWorksheet ? rule.VKey : QString());
+}
+
+const TSyncForm::AccidentCounts& TSyncForm::accidentCounts(const QString& revKey) {
+    auto cached = m_pass->accidents.constFind(revKey);
+    if (cached != m_pass->accidents.constEnd())
+        return *cached;
+    // Each rule's own statements count the review's accidents, those of its
+    // finding column and, to know whether the worksheet shows its
+    // violation, look for its value: here one statement counts them all.
+    // Column names come from the fixed finding columns, or were checked
+    // against the metadata when the rule was loaded; values are bound.
+    QStringList expressions{QStringLiteral("count(*)")};
+    QStringList findings, matches;
+    Params params{{QStringLiteral("REVKEY"), revKey}};
+    for (const auto& rule : m_syncObjects) {
+        if (!rule->Refusal.isEmpty() ||
+            rule->WorksheetTable.compare(QLatin1String("ACCIDENTWKS_DATA"), Qt::CaseInsensitive) !=
+                0)
+            continue;
+        const QString column = AccidentFindingColumn(rule->VKey);
+        if (!column.isEmpty() && column != QLatin1String("ACC_NO_ACCIDENT_REGISTER") &&
+            !findings.contains(column)) {
+            findings << column;
+            expressions << QStringLiteral("count(case when %1 = 'T' then 1 end)").arg(column);
+        }
+        if (rule->WorksheetFieldName.isEmpty() || matches.contains(accidentMatch(*rule)))
+            continue;
+        matches << accidentMatch(*rule);
+        const QString value = QStringLiteral("F%1").arg(matches.size());
+        params.insert(value, rule->WorksheetFieldValue);
+        QString condition =
+            QStringLiteral("%1 = :%2").arg(rule->WorksheetFieldName.toUpper(), value);
+        if (rule->VKeyInWorksheet) {
+            const QString key = QStringLiteral("K%1").arg(matches.size());
+            params.insert(key, rule->VKey);
+            condition += QStringLiteral(" and VKEY = :%1").arg(key);
+        }
+        expressions << QStringLiteral("count(case when %1 then 1 end)").arg(condition);
+    }
+    const QVariantList row =
+        m_db->rows(QStringLiteral("select %1 from ACCIDENTWKS_DATA where REVKEY = :REVKEY")
+                       .arg(expressions.join(QStringLiteral(", "))),
+                   params)
+            .value(0);
+    AccidentCounts read;
+    read.accidents = integerText(row.value(0)).toLongLong();
+    for (qsizetype i = 0; i < findings.size(); ++i)
+        read.findings.insert(findings[i], integerText(row.value(1 + i)).toLongLong());
+    for (qsizetype i = 0; i < matches.size(); ++i)
+        read.matches.insert(matches[i],
+                            integerText(row.value(1 + findings.size() + i)).toLongLong());
+    if (revKey == CurrentRevKey)
+        m_accidentsCounted = read.accidents;
+    return *m_pass->accidents.insert(revKey, read);
+}
+
 void TSyncForm::countAccident(TSyncObject& rule) {
     // Every count joins the review's accidents with its one COMPANY_WKS_DATA
     // row (its key): without that row nothing counts; with it, checked is
@@ -1009,10 +1249,10 @@ void TSyncForm::countAccident(TSyncObject& rule) {
     const CompanyCounts company = companyCounts(rule.RevKey);
     const Params rk{{QStringLiteral("REVKEY"), rule.RevKey}};
     const QString accidents =
-        company.exists
-            ? CountValue(QStringLiteral("COUNT(*)"),
-                         QStringLiteral("FROM ACCIDENTWKS_DATA WHERE REVKEY = :REVKEY"), rk)
-            : zero;
+        !company.exists ? zero
+        : m_pass        ? QString::number(accidentCounts(rule.RevKey).accidents)
+                        : CountValue(QStringLiteral("COUNT(*)"),
+                                     QStringLiteral("FROM ACCIDENTWKS_DATA WHERE REVKEY = :REVKEY"), rk);
     const QString checked = accidents == zero ? zero : company.accidentsChecked;
     // ACCIDENT_VIOLATIONS gives a review with accidents a row for each of the
     // three keys AccidentFindingColumn knows, and nothing else: a rule of
@@ -1023,6 +1263,8 @@ void TSyncForm::countAccident(TSyncObject& rule) {
     QString discovered = zero;
     if (column == QLatin1String("ACC_NO_ACCIDENT_REGISTER"))
         discovered = company.noAccidentRegister ? accidents : zero;
+    else if (!column.isEmpty() && accidents != zero && m_pass)
+        discovered = QString::number(accidentCounts(rule.RevKey).findings.value(column));
     else if (!column.isEmpty() && accidents != zero)
         discovered = CountValue(
             QStringLiteral("COUNT(*)"),

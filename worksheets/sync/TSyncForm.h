@@ -74,6 +74,9 @@ public:
 
     // SyncViolations with its failure shown to the user; false when it failed.
     bool SyncShowingErrors();
+    // The review's accidents as the last synchronisation counted them (none
+    // when it counted no accident rule).
+    std::optional<qint64> AccidentsCounted() const { return m_accidentsCounted; }
 
     // Receives the text of rules that were left alone (default: a line in
     // "ErrorLog.txt" of the program folder).
@@ -114,6 +117,14 @@ protected:
     // Closes query, sets its REVKEY, reopens it and installs it.
     void ReloadRuleQuery(Query* query, const QString& revKey);
 
+    // Expressions of the worksheet's own counting over the review's rows of
+    // a count table (upper-case name): read with the stored counts of the
+    // rules in one statement whenever the rules load (the default: none).
+    virtual QStringList CountTableExpressions(const QString& /*table*/) { return {}; }
+    // The integer text an expression of CountTableExpressions had when the
+    // rules last loaded; none when it was not read then.
+    std::optional<QString> CountedWithRules(const QString& table, const QString& expression) const;
+
     // "SELECT expression AS cnt from": the integer text of the first row's
     // value ("0" for no row, null or not a number). Errors propagate.
     QString CountValue(const QString& expression, const QString& from, const Params& params = {});
@@ -141,6 +152,29 @@ private:
     bool knownTable(const QString& table);
     bool knownColumn(const QString& table, const QString& column);
     void countDrug(TSyncObject& rule);
+    // The drug and alcohol counts of a review, read once for all its rules:
+    // each finding's type and key, the review's finding rows by key (their
+    // records and drivers), its records by type (their number, those with a
+    // driver, and the drivers) and its answers to keyed questions by key
+    // (their four counts).
+    struct DrugReview {
+        struct Finding {
+            QString type;
+            std::optional<QString> key;
+        };
+        QHash<QString, Finding> findings;
+        QHash<QString, std::pair<QSet<QString>, QSet<QString>>> found;
+        struct TypeRows {
+            qint64 rows = 0, withDriver = 0;
+            QSet<QString> drivers;
+        };
+        QHash<QString, TypeRows> types;
+        QHash<QString, QList<QStringList>> answers;
+    };
+    const DrugReview& drugReview(const QString& revKey);
+    // The rule's counts from drugReview; false when only the rule's own
+    // statement can give them.
+    bool countDrugOnce(TSyncObject& rule);
     void countDq(TSyncObject& rule);
     // The review's driver qualification findings: their number and
     // questions by key, the "not applicable" answers by question and the
@@ -161,6 +195,8 @@ private:
         QHash<QString, QStringList> types;
         QHash<QString, QList<QStringList>> answers;
         QSet<QString> shown;
+        // The review's answers whose answer-list row carries the key.
+        QHash<QString, qint64> listed;
     };
     // Read once per review while a synchronisation decides.
     const HhgReview& hhgReview(const QString& revKey);
@@ -168,7 +204,30 @@ private:
     // the key ("0" each without one); none when several answers carry it.
     std::optional<QStringList> hhgAnswerCounts(const QString& revKey, const QString& key);
     void countHm(TSyncObject& rule);
+    // Hazardous materials: the review's answers to keyed questions, by key
+    // (each with its question's category, its answer and its four counts),
+    // read once for all the rules.
+    struct HmAnswer {
+        QVariant category;
+        QString answer;
+        QStringList counts;
+    };
+    const QHash<QString, QList<HmAnswer>>& hmAnswers(const QString& revKey);
+    // The rule's counts from hmAnswers; false when only the rule's own
+    // statements can give them.
+    bool countHmOnce(TSyncObject& rule);
     void countAccident(TSyncObject& rule);
+    // Accidents, read in one statement for every rule: the review's
+    // accidents, those of each finding column the rules count, and the rows
+    // that meet each value an accident rule looks for (by field, value and
+    // key).
+    struct AccidentCounts {
+        qint64 accidents = 0;
+        QHash<QString, qint64> findings;
+        QHash<QString, qint64> matches;
+    };
+    const AccidentCounts& accidentCounts(const QString& revKey);
+    static QString accidentMatch(const TSyncObject& rule);
     // The review's COMPANY_WKS_DATA row (one at most, by its key), read once
     // while deciding.
     struct CompanyCounts {
@@ -216,8 +275,15 @@ private:
         QHash<QString, HhgReview> hhg;
         // Driver qualification: the review's findings, by review.
         QHash<QString, DqCounts> dq;
+        // Drug and alcohol, by review.
+        QHash<QString, DrugReview> drug;
+        // Hazardous materials answers, by review.
+        QHash<QString, QHash<QString, QList<HmAnswer>>> hm;
+        // Accidents, by review.
+        QHash<QString, AccidentCounts> accidents;
     };
     std::optional<Pass> m_pass;
+    std::optional<qint64> m_accidentsCounted;
     // The reviews whose Part B the actions being written marked incomplete.
     std::optional<QSet<QString>> m_marked;
     // The rules' writes while the actions are gathered.
@@ -232,4 +298,6 @@ private:
     // review and key: every row of the key.
     QString rowsOf(WriteBlock& block, const TSyncObject& rule);
     QHash<QString, QSet<QString>> m_columns;
+    // CountTableExpressions' values by table and expression, as last loaded.
+    QHash<QString, QHash<QString, QString>> m_countedWithRules;
 };

@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBrowser>
@@ -96,6 +97,7 @@ private slots:
     void fittedMinimums();
     void columnsShowWholeWhereTextsFit();
     void textsMeasuredWhenShownAndOnce();
+    void longListMeasuresTheRowsInView();
     void parseSelectList_data();
     void parseSelectList();
     void orderByItem_data();
@@ -265,10 +267,10 @@ void TestBrowse::columnsShowWholeWhereTextsFit() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
 }
 
-// Measuring what the texts need reads every row: a list that was not on
-// show (another page of its window) fits its columns when it shows, as a list
-// on show all along does, and measures its texts once while its rows stay
-// as they are (a resize measures nothing again).
+// Measuring what the texts need reads the rows in view: a list that was not
+// on show (another page of its window) fits its columns when it shows, as a
+// list on show all along does, and measures its texts once while its rows
+// stay as they are (a resize measures nothing again).
 void TestBrowse::textsMeasuredWhenShownAndOnce() {
     struct Counting : QStyledItemDelegate {
         int calls = 0;
@@ -309,6 +311,41 @@ void TestBrowse::textsMeasuredWhenShownAndOnce() {
     hidden->resize(hidden->width() - 40, hidden->height());
     QApplication::processEvents();
     QCOMPARE(counter->calls, measured);
+}
+
+// A list of thousands of rows fits its columns to the texts in view, not to
+// every row it read: the rows measured are one page of them, and a row far
+// below is not among them.
+void TestBrowse::longListMeasuresTheRowsInView() {
+    struct Counting : QStyledItemDelegate {
+        QSet<int> rows;
+        QSize sizeHint(const QStyleOptionViewItem& o, const QModelIndex& i) const override {
+            const_cast<Counting*>(this)->rows.insert(i.row());
+            return QStyledItemDelegate::sizeHint(o, i);
+        }
+    };
+    MemTable t;
+    t.addField("NAME", ColumnType::Text, 60);
+    t.addField("TOWN", ColumnType::Text, 30);
+    t.open();
+    for (int i = 0; i < 5000; ++i)
+        t.appendRecord({i == 3000 ? QStringLiteral("A household of a much longer name than any")
+                                  : QStringLiteral("Household %1").arg(i),
+                        "Dayton OH"});
+    t.first();
+    DataSource source(&t);
+    TwwDBgridEx grid;
+    auto* counter = new Counting;
+    grid.setItemDelegate(counter);
+    grid.setDataSource(&source);
+    grid.setGridColumns({{"NAME", "Name", 40}, {"TOWN", "From", 40}});
+    grid.resize(300, 240);
+    grid.show();
+    QApplication::processEvents();
+    const int inView = grid.rowAt(grid.viewport()->height() - 1) - grid.rowAt(0) + 1;
+    QVERIFY(inView > 1 && inView < 100);
+    QVERIFY2(counter->rows.size() <= inView + 1, qPrintable(QString::number(counter->rows.size())));
+    QVERIFY(!counter->rows.contains(3000));
 }
 
 void TestBrowse::parseSelectList_data() {

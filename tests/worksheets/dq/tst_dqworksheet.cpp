@@ -143,10 +143,14 @@ void TestDQWorksheet::opensOnWorksheetDrivers() {
     QCOMPARE(shownPage(), QString("tsWorksheetDrivers"));
     QCOMPARE(title->text(), QString("   Worksheet Drivers"));
     QVERIFY(summary->isHidden());
-    // "T", "1" and "Y" put a driver in the worksheet; "F" does not.
-    QCOMPARE(drivers->rowCount(), 3);
+    // "T", "1" and "Y" put a driver in the worksheet; "F" does not: the page
+    // it opens on lists them, and so does the questions page when shown.
+    NAMED(list, TbaseRavloBrowse, m_ws, "brwDQWorksheetDrivers");
+    QCOMPARE(list->BrowseDataset()->recordCount(), 3);
     // Reports stay off until they are registered.
     QVERIFY(!byDriver->isEnabled());
+    command("acQuestions");
+    QCOMPARE(drivers->rowCount(), 3);
 }
 
 void TestDQWorksheet::emptyWorksheetDriversOffersWhatItSays() {
@@ -342,6 +346,9 @@ void TestDQWorksheet::markAndUnmark() {
     open();
     NAMED(drivers, Query, m_ws, "qyDrivers");
     NAMED(allDrivers, TbaseRavloBrowse, m_ws, "frmDriverList");
+    // The questions page's drivers, which the worksheet reads when it first
+    // needs them.
+    drivers->open();
     QVERIFY(drivers->locate("DRKEY", "00002"));
     command("acUnmark");
     QCOMPARE(

@@ -357,6 +357,13 @@ void TestDrugWorksheet::calculatorRebuild() {
                  {{"R", kNoDrivers}});
     QVERIFY(drug::store::DropOlderCalculatorLayout(db(), kNoDrivers));
     QVERIFY(!drug::store::DropOlderCalculatorLayout(db(), kNoDrivers));
+    // A "Total" row among others is no older layout: every row stays.
+    for (const char* period : {"Total", "Jan - Mar"})
+        db().execute("insert into DRUGWKS_TESTING (REVKEY, TESTINGPERIOD) values (:R, :P)",
+                     {{"R", kNoDrivers}, {"P", period}});
+    QVERIFY(!drug::store::DropOlderCalculatorLayout(db(), kNoDrivers));
+    QCOMPARE(column("select count(*) from DRUGWKS_TESTING where REVKEY = :R", {{"R", kNoDrivers}}),
+             QStringList("2"));
 }
 
 void TestDrugWorksheet::calculatorRowsInRowOrder() {

@@ -1,5 +1,7 @@
 #include <QTest>
 
+#include <optional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
@@ -64,8 +66,23 @@ public:
         ComputeNewCounts(r);
         return r.fresh();
     }
+    // The same rule's counts as a synchronisation makes them, reading the
+    // review once for all its rules.
+    SyncCounts countsInOneRead(const QVariantList& row) {
+        install({row});
+        counted.reset();
+        SyncViolations();
+        return counted.value_or(SyncCounts{});
+    }
     MemTable rules;
     QStringList logged, shown;
+    std::optional<SyncCounts> counted;
+
+protected:
+    void ComputeNewCounts(TSyncObject& rule) override {
+        TSyncForm::ComputeNewCounts(rule);
+        counted = rule.fresh();
+    }
 };
 
 QVariantList drugRule(const QString& key) {
@@ -544,16 +561,21 @@ void TestSync::drugFindings() {
     add(kSyncRev, "00002", type, violating);
     add(kSyncRev, "00003", type == "S" ? "A" : "S", violating);  // another type never counts
     add(kAudit, "00004", type, violating);                       // nor another review
-    const SyncCounts c = m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding, "T",
-                                       "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()});
+    const QVariantList rule{kProgram, "DRUGWKS_VIOLATIONS",       QVariant(), finding,
+                            "T",      "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()};
+    const SyncCounts c = m_ws->counts(rule);
     if (finding == "NOFIELD")
         QCOMPARE(c, (SyncCounts{"4", "4", "2", "2"}));
     else
         QCOMPARE(c, (SyncCounts{"3", "4", "2", "2"}));
+    // A synchronisation, which reads the review's records once for all its
+    // rules, counts the same.
+    QCOMPARE(m_ws->countsInOneRead(rule), c);
     // A value that names no finding has no counting rule.
-    QVERIFY(m_ws->counts({kProgram, "DRUGWKS_VIOLATIONS", QVariant(), finding.toLower(), "T",
-                          "DRUGWKS_DRIVERVIOLATIONS", QVariant(), QVariant()})
-                .isEmpty());
+    QVariantList unknown = rule;
+    unknown[3] = finding.toLower();
+    QVERIFY(m_ws->counts(unknown).isEmpty());
+    QVERIFY(m_ws->countsInOneRead(unknown).isEmpty());
 }
 
 void TestSync::questionnaireCounts() {
@@ -561,6 +583,11 @@ void TestSync::questionnaireCounts() {
     QCOMPARE(m_ws->counts(drugRule(kProgram)), (SyncCounts{"3", "9", "2", "4"}));
     // No answer row: every count is "0".
     QCOMPARE(m_ws->counts(drugRule("382.601(b)               1")),
+             (SyncCounts{"0", "0", "0", "0"}));
+    // A synchronisation reads the review's answers once for all its rules,
+    // and counts the same.
+    QCOMPARE(m_ws->countsInOneRead(drugRule(kProgram)), (SyncCounts{"3", "9", "2", "4"}));
+    QCOMPARE(m_ws->countsInOneRead(drugRule("382.601(b)               1")),
              (SyncCounts{"0", "0", "0", "0"}));
 }
 
@@ -747,11 +774,20 @@ void TestSync::hazmatCategories() {
     QCOMPARE(m_ws->counts(rule("177.817(e)               1")),
              (SyncCounts{"0", "0", "0", "0"}));                           // answered "F"
     QVERIFY(m_ws->counts(rule("392.  2                  1")).isEmpty());  // unknown category
+    // A synchronisation reads the review's answers once for all its rules,
+    // and counts the same.
+    const QStringList keys{"107.608(a)               1", "172.704(a)               1",
+                           "172.202(a)(  1)          1", "177.817(e)               1",
+                           "392.  2                  1"};
+    for (const QString& key : keys)
+        QCOMPARE(m_ws->countsInOneRead(rule(key)), m_ws->counts(rule(key)));
     // The training and shipping counts join the answers with the company row.
     db().execute("DELETE FROM COMPANY_WKS_DATA WHERE REVKEY = :R", {{"R", kSyncRev}});
     QCOMPARE(m_ws->counts(rule("172.704(a)               1")), (SyncCounts{"0", "0", "0", "0"}));
     QCOMPARE(m_ws->counts(rule("107.608(a)               1")),
              (SyncCounts{"3", "4", "1", "2"}));  // the general count does not
+    for (const QString& key : keys)
+        QCOMPARE(m_ws->countsInOneRead(rule(key)), m_ws->counts(rule(key)));
     QCOMPARE(HmCountCategory(QVariant()), QChar('G'));
     QCOMPARE(HmCountCategory(QString("Missing")), QChar('M'));
 }
@@ -796,9 +832,12 @@ void TestSync::accidentCondition() {
             "VALUES ('ZZ0000-03401', 9, 'T')");
     // The view gives rules for the three keys only; a rule of another key
     // finds no view rows and counts 0.
-    const SyncCounts c = m_ws->counts(
-        {key, "ACCIDENTWKS_DATA", QVariant(), QVariant(), "F", QVariant(), QVariant(), QVariant()});
+    const QVariantList rule{key, "ACCIDENTWKS_DATA", QVariant(), QVariant(),
+                            "F", QVariant(),         QVariant(), QVariant()};
+    const SyncCounts c = m_ws->counts(rule);
     QCOMPARE(c, (SyncCounts{counts[0], counts[1], "0", "0"}));
+    // A synchronisation counts the accidents once for all its rules, alike.
+    QCOMPARE(m_ws->countsInOneRead(rule), c);
     QCOMPARE(AccidentFindingColumn(key).isEmpty(), key.size() != 26);
 }
 
