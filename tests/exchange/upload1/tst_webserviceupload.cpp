@@ -403,7 +403,7 @@ void TestWebServiceUpload::aRefusalReadsWholeAndTheStartPageKnowsAtOnce() {
          {"namespace", "urn:ravlo-IReviewTransfer"},
          {"action_prefix", "urn:ravlo-IReviewTransfer#"},
          {"SendReviewsWS",
-          QJsonObject{{"result_xml", results({{kMoewe, "A"}, {kLarkspur, refusal}})},
+          QJsonObject{{"result_xml", results({{kMoeweReview, "A"}, {kLarkspurReview, refusal}})},
                       {"test", 0},
                       {"brim_id", "RWSBETA"}}}});
     IniFile ini(ProgramFolder::file(QStringLiteral("Ravlo.ini")));
@@ -417,7 +417,7 @@ void TestWebServiceUpload::aRefusalReadsWholeAndTheStartPageKnowsAtOnce() {
     NAMED(uploaded, QLabel, page, "lblUploadDate");
     QCOMPARE(uploaded->text(), QStringLiteral("(You have not done an Upload yet.)"));
 
-    const auto d = UploadThroughDialog(kLarkspur);
+    const auto d = UploadThroughDialog(kLarkspurReview);
     QVERIFY(d);
     TdlgUploadStatus* log = StatusLogOf(d.get());
     QVERIFY(log);
