@@ -48,6 +48,7 @@
 #include "platform/services/GuardedApplication.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/WaitCursor.h"
+#include "platform/ui/WholeToolBar.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ void TMainForm::buildActions() {
 }
 
 void TMainForm::buildToolBar() {
-    StandardToolBar = new QToolBar(this);
+    StandardToolBar = new WholeToolBar(this);
     StandardToolBar->setObjectName(QStringLiteral("StandardToolBar"));
     StandardToolBar->setIconSize(QSize(16, 16));
 
