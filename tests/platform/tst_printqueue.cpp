@@ -535,7 +535,7 @@ struct WaitWatch {
                     if (w->objectName() == note && w->isVisible())
                         if (auto* cancel = w->findChild<QPushButton*>()) {
                             cancelOffered = true;
-                            w->grab().save(Gallery::picturePath(picture));
+                            Gallery::check(w, picture, QString());
                             QTest::mouseClick(cancel, Qt::LeftButton);
                         }
             }
@@ -571,7 +571,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPrinterName("accepts");
     qputenv("CUPS_SERVER", silent.address().toLatin1());
-    WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note.png");
+    WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note");
     QTextDocument doc("A page.");
     QString failure;
     try {
@@ -596,7 +596,7 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
     cupsSetServer(qPrintable(silent.address()));
     std::unique_ptr<TQelPrinterComboBox> box;
     {
-        WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note.png");
+        WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note");
         box = std::make_unique<TQelPrinterComboBox>();
         cupsSetServer(qPrintable(m_cups.server));
         watch.verify();
@@ -695,7 +695,7 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
     QStringList said;
     bool done = false;
     {
-        WaitWatch watch(silent, "dlgPrinterCheckProgress", "printer_check_note.png");
+        WaitWatch watch(silent, "dlgPrinterCheckProgress", "printer_check_note");
         done = print(said);
         cupsSetServer(qPrintable(m_cups.server));
         watch.verify();

@@ -1015,11 +1015,13 @@ void TestBrowse::grabWindow() {
     Gallery::check(list, "ravlo_browse", QString());
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
-    QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));
+    Gallery::check(empty, "ravlo_browse_empty", QString());
+    if (QTest::currentTestFailed())
+        return;
 
     // As an MDI child of the main window's area, with captions on the buttons.
     QMdiArea area;
-    area.resize(760, 360);
+    area.resize(1000, 360);
     TbaseMdiChildForm::setMdiArea(&area);
     area.show();
     {
@@ -1031,7 +1033,7 @@ void TestBrowse::grabWindow() {
     QVERIFY(child->subWindow());
     NAMED(childTools, TBrowseToolBar, child, "EditToolbar");
     QVERIFY(childTools->ShowCaptions());
-    QVERIFY(area.grab().save(QDir::temp().filePath("ravlo_browse_mdi.png")));
+    Gallery::check(&area, "ravlo_browse_mdi", QString());
 }
 
 QTEST_MAIN(TestBrowse)
