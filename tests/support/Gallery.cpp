@@ -1201,29 +1201,24 @@ void toolBarFaults(QStringList& faults, QWidget* window) {
 
 namespace Gallery {
 
-QStringList textFaults(QWidget* window) {
+namespace {
+// The faults each finder adds for the window, in turn.
+QStringList faultsOf(QWidget* window,
+                     std::initializer_list<void (*)(QStringList&, QWidget*)> finders) {
     QStringList faults;
-    if (!window)
-        return faults;
-    labelFaults(faults, window);
-    linkFaults(faults, window);
-    buttonFaults(faults, window);
-    groupFaults(faults, window);
-    tabFaults(faults, window);
-    itemViewFaults(faults, window);
-    valueFaults(faults, window);
+    if (window)
+        for (auto* find : finders) find(faults, window);
     return faults;
+}
+}  // namespace
+
+QStringList textFaults(QWidget* window) {
+    return faultsOf(window, {labelFaults, linkFaults, buttonFaults, groupFaults, tabFaults,
+                             itemViewFaults, valueFaults});
 }
 
 QStringList layoutFaults(QWidget* window) {
-    QStringList faults;
-    if (!window)
-        return faults;
-    shortListFaults(faults, window);
-    overlapFaults(faults, window);
-    squeezeFaults(faults, window);
-    toolBarFaults(faults, window);
-    return faults;
+    return faultsOf(window, {shortListFaults, overlapFaults, squeezeFaults, toolBarFaults});
 }
 
 }  // namespace Gallery
