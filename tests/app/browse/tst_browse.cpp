@@ -651,6 +651,7 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
         Gallery::check(dlg, "TdlgRecordView", QString());
+        Gallery::checkChoices(dlg, "TdlgRecordView");
         dlg->findChild<QPushButton*>("btnOk")->click();
     });
     list->acAdd->trigger();

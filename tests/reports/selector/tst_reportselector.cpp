@@ -356,6 +356,7 @@ void TestReportSelector::statusColumnAndColours() {
     reports->scrollToItem(supplemental);
     QApplication::processEvents();
     Gallery::check(d.get(), "TdlgReportSelector-supplemental", QString());
+    Gallery::checkChoices(d.get(), "TdlgReportSelector");
     if (QTest::currentTestFailed())
         return;
     const QImage shot = reports->viewport()->grab().toImage();
