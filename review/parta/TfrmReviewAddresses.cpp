@@ -30,6 +30,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/WholeToolBar.h"
 #include "review/parta/AddressStore.h"
 #include "review/parta/PartAHelpers.h"
 #include "review/parta/PartARules.h"
@@ -106,7 +107,7 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
 
     // Layout: the list left of a splitter, the address and contact groups right.
     auto* outer = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
+    auto* bar = new WholeToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     acCopyAddress = bar->addAction(QStringLiteral("Copy Address"));
     acCopyAddress->setObjectName(QStringLiteral("acCopyAddress"));

@@ -55,6 +55,7 @@
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
 #include "platform/ui/WholeTextTips.h"
+#include "platform/ui/WholeToolBar.h"
 
 // Every window of the shell, opened on the shared review fixture.
 class TestAppGallery : public QObject {
@@ -412,6 +413,8 @@ void TestAppGallery::checkSeesWhatShows_data() {
     QTest::newRow("a page that scrolls sideways shows a label partly at its edge")
         << "scrolled label at the edge of a page that scrolls"
         << "";
+    QTest::newRow("a tool bar that keeps room for all its buttons") << "tool bar whole"
+                                                                    << "";
 }
 
 void TestAppGallery::checkSeesWhatShows() {
@@ -485,9 +488,9 @@ void TestAppGallery::checkSeesWhatShows() {
         inside->addWidget(items);
         layout->addWidget(group);
         s.window.setFixedSize(300, 100);
-    } else if (sample == "tool bar too narrow") {
+    } else if (sample.startsWith("tool bar")) {
         auto* layout = new QVBoxLayout(&s.window);
-        auto* bar = new QToolBar;
+        QToolBar* bar = sample == "tool bar too narrow" ? new QToolBar : new WholeToolBar;
         bar->setObjectName(QStringLiteral("bar"));
         bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
         for (const char* text : {"Search", "Filter", "Select Range", "Select All", "Unselect All",
