@@ -328,15 +328,19 @@ void TbaseRavloBrowse::buildWindow() {
 
 void TbaseRavloBrowse::layoutButtonbar() {
     // The tool bars sit where the layout put them, each as large as its
-    // buttons; in a window narrower than a bar, the buttons that do not fit
-    // go to the bar's extension menu rather than out of sight.
-    int bottom = 0;
+    // buttons: the window's layout is never narrower than a bar, so that no
+    // command hides in a bar's extension menu. Only a frame made narrower
+    // than that (an MDI area smaller than the window) leaves the buttons
+    // that do not fit in the extension menu rather than out of sight.
+    int bottom = 0, right = 0;
     for (TBrowseToolBar* bar : {EditToolbar, OptionToolbar}) {
         if (bar->layout()) {
             bar->layout()->invalidate();
             bar->layout()->activate();
         }
         QSize size = bar->sizeHint();
+        if (bar->isVisibleTo(BrowseButtonbar))
+            right = std::max(right, bar->x() + size.width());
         if (BrowseButtonbar->width() > bar->x())
             size.setWidth(std::max(std::min(size.width(), BrowseButtonbar->width() - bar->x()),
                                    bar->minimumSizeHint().width()));
@@ -349,6 +353,12 @@ void TbaseRavloBrowse::layoutButtonbar() {
             bottom = std::max(bottom, bar->geometry().bottom() + 1);
     }
     BrowseButtonbar->setFixedHeight(bottom + 2);
+    BrowseButtonbar->setMinimumWidth(right);
+    // An MDI frame is not widened by its window's layout: a list placed
+    // narrower than its bars (a stored placement) is widened to them.
+    if (QWidget* f = subWindow();
+        f && !f->isMaximized() && f->width() < f->minimumSizeHint().width())
+        f->resize(f->minimumSizeHint().width(), f->height());
 }
 
 void TbaseRavloBrowse::placeInfoPanel() {
@@ -384,6 +394,7 @@ void TbaseRavloBrowse::EmbedIn(QWidget* parent) {
     TbaseMdiChildForm::EmbedIn(parent);
     acClose->setVisible(false);
     btnSep4->setVisible(false);
+    layoutButtonbar();
 }
 
 void TbaseRavloBrowse::ShowForm() {

@@ -47,6 +47,7 @@
 #include "platform/report/ReportDevice.h"
 #include "platform/services/GuardedApplication.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/WholeToolBar.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ void TMainForm::buildActions() {
 }
 
 void TMainForm::buildToolBar() {
-    StandardToolBar = new QToolBar(this);
+    StandardToolBar = new WholeToolBar(this);
     StandardToolBar->setObjectName(QStringLiteral("StandardToolBar"));
     StandardToolBar->setIconSize(QSize(16, 16));
 

@@ -9,6 +9,7 @@
 #include <QStyleOptionHeader>
 
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/WholeTextTips.h"
 
 namespace {
 // The part of a section or cell that its view's viewport shows, full height.
@@ -115,6 +116,7 @@ DbGrid::DbGrid(QWidget* parent)
       m_shownPart(new ShownPartDelegate(this)) {
     setHorizontalHeader(new ShownPartHeader(this));
     setModel(m_model);
+    WholeTextTips::install(this);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |

@@ -1,9 +1,12 @@
 #include "reports/framework/ReportOutput.h"
 
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include "platform/db/DbError.h"
@@ -75,6 +78,28 @@ QGroupBox* MakeOutputGroup(QWidget* parent, QRadioButton*& screen, QRadioButton*
     printer = option("rbPrinter", QStringLiteral("Printer"));
     file = option("rbFile", QStringLiteral("File"));
     return group;
+}
+
+QLineEdit* MakeFileNameEdit(QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QStringLiteral("edFilename"));
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+        // The text with the margins and the cursor a line edit keeps
+        // beside it, inside its frame.
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(
+                                                  QStyle::PM_DefaultFrameWidth, &option, edit)
+                                            : 0;
+        const QMargins margins = edit->textMargins();
+        const QSize line(edit->fontMetrics().horizontalAdvance(text) + 2 * 2 + 1 + margins.left() +
+                             margins.right(),
+                         edit->fontMetrics().height());
+        const int need =
+            edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, line, edit).width();
+        edit->setMinimumWidth(std::min(need, kFileNameRoom));
+    });
+    return edit;
 }
 
 }  // namespace ReportOutput

@@ -6,6 +6,7 @@
 
 class IniFile;
 class QGroupBox;
+class QLineEdit;
 class QRadioButton;
 class QWidget;
 class Report;
@@ -47,5 +48,11 @@ bool Attempt(const std::function<void()>& output, const std::function<void(const
 // changed(), when set, runs whenever an option becomes chosen.
 QGroupBox* MakeOutputGroup(QWidget* parent, QRadioButton*& screen, QRadioButton*& printer,
                            QRadioButton*& file, const std::function<void()>& changed);
+
+// The box of the output file's name ("edFilename"), as wide as the name it
+// holds (up to kFileNameRoom pixels), so that the whole path shows; the
+// dialog widens with it.
+inline constexpr int kFileNameRoom = 720;
+QLineEdit* MakeFileNameEdit(QWidget* parent);
 
 }  // namespace ReportOutput

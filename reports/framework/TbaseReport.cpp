@@ -152,8 +152,7 @@ void TbaseReport::buildDialog() {
     cbFileType->setObjectName(QStringLiteral("cbFileType"));
     cbFileType->addItems(kFileTypes);
     auto* nameRow = new QHBoxLayout;
-    edFilename = new QLineEdit(gbFileSettings);
-    edFilename->setObjectName(QStringLiteral("edFilename"));
+    edFilename = ReportOutput::MakeFileNameEdit(gbFileSettings);
     btnBrowse = new QToolButton(gbFileSettings);
     btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     btnBrowse->setText(QStringLiteral("..."));
@@ -648,7 +647,10 @@ void TbaseReport::browseOutputFile() {
 
 void TbaseReport::showEvent(QShowEvent* event) {
     TbaseForm::showEvent(event);
-    setFixedSize(sizeHint());
+    // The dialog is as large as its options need, now and after every
+    // choice that shows or hides some; the user does not resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     CenterOnMainForm();
 }
 

@@ -87,8 +87,7 @@ void TdlgBaseReport::buildDialog() {
     cbFileType = new QComboBox(gbFileSettings);
     cbFileType->setObjectName(QStringLiteral("cbFileType"));
     cbFileType->addItems(kFileTypes);
-    edFilename = new QLineEdit(gbFileSettings);
-    edFilename->setObjectName(QStringLiteral("edFilename"));
+    edFilename = ReportOutput::MakeFileNameEdit(gbFileSettings);
     btnSelectFolder = new QPushButton(QStringLiteral("..."), gbFileSettings);
     btnSelectFolder->setObjectName(QStringLiteral("btnSelectFolder"));
     btnSelectFolder->setMaximumWidth(32);
@@ -284,7 +283,10 @@ void TdlgBaseReport::printDirect(const QString& device, const QString& fileName)
 
 void TdlgBaseReport::showEvent(QShowEvent* event) {
     TbaseForm::showEvent(event);
-    setFixedSize(sizeHint());
+    // The dialog is as large as its options need, now and after every
+    // choice that shows or hides some; the user does not resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
     CenterOnMainForm();
 }
 

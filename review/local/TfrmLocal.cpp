@@ -19,6 +19,7 @@
 #include "platform/db/DateText.h"
 #include "platform/db/Table.h"
 #include "platform/ui/DbDateEdit.h"
+#include "platform/ui/WholeToolBar.h"
 #include "review/drivers/TbrwDrivers.h"
 
 namespace {
@@ -65,7 +66,7 @@ TfrmLocal::TfrmLocal(QWidget* owner, bool asMdiChild, bool useMaximized)
     connect(acSave, &QAction::triggered, this, &TfrmLocal::acSaveExecute);
     connect(acClose, &QAction::triggered, this, &TfrmLocal::acCloseExecute);
 
-    ToolBar = new QToolBar(this);
+    ToolBar = new WholeToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto addButton = [this](QAction* action, const QString& caption, const char* name) {

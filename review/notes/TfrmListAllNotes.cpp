@@ -17,6 +17,7 @@
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
 #include "platform/ui/DbGrid.h"
+#include "platform/ui/WholeToolBar.h"
 #include "review/ReviewHooks.h"
 #include "review/notes/NotesStore.h"
 
@@ -100,7 +101,7 @@ TfrmListAllNotes::TfrmListAllNotes(QWidget* owner, bool asMdiChild, bool useMaxi
     acClose = makeAction("acClose", QStringLiteral("Close"), {}, &TfrmListAllNotes::acCloseExecute);
     acClose->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    ToolBar = new QToolBar(this);
+    ToolBar = new WholeToolBar(this);
     ToolBar->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : {acSelectAll, acUnselectAll, acDelete, acPrintAll, acSave, acClose})

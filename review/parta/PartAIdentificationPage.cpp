@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -121,7 +122,13 @@ void PartAIdentificationPage::build() {
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setToolTip(QStringLiteral("Show/hide NVR #"));
     Button1->setFixedWidth(24);
-    grid->addWidget(Button1, 2, 1, Qt::AlignRight);
+    // Beside the number, not over its end.
+    grid->removeWidget(dbeVAD);
+    auto* nvr = new QHBoxLayout;
+    nvr->setSpacing(0);
+    nvr->addWidget(dbeVAD, 1);
+    nvr->addWidget(Button1);
+    grid->addLayout(nvr, 2, 1);
     connect(Button1, &QPushButton::clicked, this, [this] {
         dbeVAD->setEchoMode(dbeVAD->echoMode() == QLineEdit::Password ? QLineEdit::Normal
                                                                       : QLineEdit::Password);

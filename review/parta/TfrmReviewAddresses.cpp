@@ -31,6 +31,7 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbLookupComboBox.h"
 #include "platform/ui/FieldLink.h"
+#include "platform/ui/WholeToolBar.h"
 #include "platform/ui/WindowPage.h"
 #include "review/parta/AddressStore.h"
 #include "review/parta/PartAHelpers.h"
@@ -108,7 +109,7 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
 
     // Layout: the list left of a splitter, the address and contact groups right.
     auto* outer = new QVBoxLayout(this);
-    auto* bar = new QToolBar(this);
+    auto* bar = new WholeToolBar(this);
     bar->setObjectName(QStringLiteral("ToolBar1"));
     acCopyAddress = bar->addAction(QStringLiteral("Copy Address"));
     acCopyAddress->setObjectName(QStringLiteral("acCopyAddress"));

@@ -38,6 +38,18 @@
 #include "review/partb/PartBStore.h"
 
 namespace {
+// The chosen equivalent reads whole (section, critical mark and
+// description): the box, and so the editor, widens to it, whenever the
+// choice changes.
+void fitToChoice(QComboBox* box) {
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    const QSize text(box->fontMetrics().horizontalAdvance(box->currentText()),
+                     box->fontMetrics().height());
+    const int need =
+        box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, box).width();
+    box->setMinimumWidth(std::max(220, need));
+}
 const QString kF = QStringLiteral("F");
 
 DbEdit* countEdit(QWidget* parent, const char* name, const char* column, DataSource* ds) {
@@ -123,6 +135,7 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     cbCfrEquiv = new QComboBox(gbSections);
     cbCfrEquiv->setObjectName(QStringLiteral("cbCfrEquiv"));
     cbCfrEquiv->setMinimumWidth(220);
+    connect(cbCfrEquiv, &QComboBox::currentIndexChanged, this, [this] { fitToChoice(cbCfrEquiv); });
     gs->addWidget(lblCfrEquiv, 2, 0);
     gs->addWidget(cbCfrEquiv, 2, 1);
     row->addWidget(gbSections);
@@ -185,6 +198,8 @@ TfrmPartBDet::TfrmPartBDet(QWidget* owner)
     cbGroup1->setObjectName(QStringLiteral("cbGroup1"));
     cbGroup2 = new QComboBox(tsSave);
     cbGroup2->setObjectName(QStringLiteral("cbGroup2"));
+    // The groups are filled when Save is ticked: the boxes fit them then.
+    for (QComboBox* c : {cbGroup1, cbGroup2}) c->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     gsave->addWidget(cbxSave, 0, 0, 1, 2);
     gsave->addWidget(lblShortText, 1, 0);
     gsave->addWidget(edShortText, 1, 1, 1, 3);
@@ -313,16 +328,7 @@ void TfrmPartBDet::fillCfrChoices() {
     }
     cbCfrEquiv->setCurrentIndex(chosen);
     cbCfrEquiv->blockSignals(false);
-    // The chosen equivalent reads whole (section, critical mark and
-    // description): the box, and so the editor, widens to it.
-    QStyleOptionComboBox option;
-    option.initFrom(cbCfrEquiv);
-    const QSize text(cbCfrEquiv->fontMetrics().horizontalAdvance(cbCfrEquiv->currentText()),
-                     cbCfrEquiv->fontMetrics().height());
-    const int need = cbCfrEquiv->style()
-                         ->sizeFromContents(QStyle::CT_ComboBox, &option, text, cbCfrEquiv)
-                         .width();
-    cbCfrEquiv->setMinimumWidth(std::max(220, need));
+    fitToChoice(cbCfrEquiv);
 }
 
 void TfrmPartBDet::Prepare(bool isNew) {

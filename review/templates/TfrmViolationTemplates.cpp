@@ -22,6 +22,7 @@
 #include "platform/ui/DbEdit.h"
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/DbMemo.h"
+#include "platform/ui/WholeToolBar.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TfrmViolationTemplates::TfrmViolationTemplates(QWidget* owner)
                        &TfrmViolationTemplates::ToolButton3Click);
     acBottom = makeAction("ToolButton4", QStringLiteral("Go Bottom"),
                           &TfrmViolationTemplates::ToolButton4Click);
-    ToolBar1 = new QToolBar(this);
+    ToolBar1 = new WholeToolBar(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextOnly);
     for (QAction* a : {acExit, acEdit, acAdd, acDelete, acTop, acBottom}) ToolBar1->addAction(a);

@@ -1,16 +1,25 @@
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDirIterator>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QStatusTipEvent>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
+#include <QVBoxLayout>
 
 #include "Gallery.h"
 #include "ReviewFixture.h"
@@ -45,6 +54,8 @@
 #include "platform/db/Dataset.h"
 #include "platform/io/IniFile.h"
 #include "platform/io/ProgramFolder.h"
+#include "platform/ui/WholeTextTips.h"
+#include "platform/ui/WholeToolBar.h"
 
 // Every window of the shell, opened on the shared review fixture.
 class TestAppGallery : public QObject {
@@ -67,6 +78,9 @@ private slots:
     void statusHintsShowWhole();
     void checkSeesWhatShows_data();
     void checkSeesWhatShows();
+    void choicesCheckedAfterTheDialogShows_data();
+    void choicesCheckedAfterTheDialogShows();
+    void everyWindowPictureGoesThroughTheCheck();
     // A window in the main window shows the program's icon, not Qt's.
     void mdiChildrenShowTheProgramIcon();
     // The progress dialog's percentage reads on the filled bar.
@@ -374,8 +388,33 @@ void TestAppGallery::checkSeesWhatShows_data() {
     QTest::newRow("a label stands under its neighbour")
         << "label under a neighbour"
         << "caption: \"Number of accidents checked\" is under number";
+    QTest::newRow("a list that scrolls sideways cuts a text to its mark, no tip")
+        << "elided without a tip"
+        << "grid: cell \"Gasoline\" is cut to";
+    QTest::newRow("a column the user cannot widen cuts a text to its mark")
+        << "elided in a fixed column"
+        << "grid: cell \"Gasoline\" is cut to";
+    QTest::newRow("a list shorter than one row") << "list of a strip"
+                                                 << "items: the list is";
+    QTest::newRow("two fields drawn over each other") << "fields over each other"
+                                                      << "first and second are drawn over";
+    QTest::newRow("a list its layout squeezes") << "squeezed list"
+                                                << "items reaches past the edge of";
+    QTest::newRow("a tool bar hides commands behind its extension") << "tool bar too narrow"
+                                                                    << "bar: hides ";
+    QTest::newRow("a page that does not scroll sideways cuts a label")
+        << "scrolled label cut by a page"
+        << "caption: \"Number of accidents checked\" is clipped by page (scrolls)";
     QTest::newRow("everything in sight") << "whole"
                                          << "";
+    QTest::newRow("a list that scrolls sideways cuts a text to its mark, with its tip")
+        << "elided with a tip"
+        << "";
+    QTest::newRow("a page that scrolls sideways shows a label partly at its edge")
+        << "scrolled label at the edge of a page that scrolls"
+        << "";
+    QTest::newRow("a tool bar that keeps room for all its buttons") << "tool bar whole"
+                                                                    << "";
 }
 
 void TestAppGallery::checkSeesWhatShows() {
@@ -408,6 +447,67 @@ void TestAppGallery::checkSeesWhatShows() {
         items->setObjectName(QStringLiteral("items"));
         items->addItem(QStringLiteral("Cargo Tank Facility Review"));
         items->setGeometry(5, 5, 100, 80);
+    } else if (sample.startsWith("elided")) {
+        // Columns that need more room than the list has, the first narrower
+        // than its text; none crosses the list's edge.
+        auto* t = new QTableWidget(1, 2, &s.window);
+        t->setObjectName(QStringLiteral("grid"));
+        t->setHorizontalHeaderLabels({"Name", "Place"});
+        t->verticalHeader()->hide();
+        t->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Gasoline")));
+        t->setItem(0, 1, new QTableWidgetItem(QStringLiteral("Tacoma, Washington")));
+        t->setColumnWidth(0, 40);
+        t->setColumnWidth(1, 100);
+        t->setGeometry(5, 5, 140 + 2 * t->frameWidth(), 120);
+        if (sample == "elided in a fixed column")
+            t->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+        if (sample != "elided without a tip")
+            WholeTextTips::install(t);
+    } else if (sample == "list of a strip") {
+        auto* items = new QListWidget(&s.window);
+        items->setObjectName(QStringLiteral("items"));
+        items->addItems({QStringLiteral("Driver"), QStringLiteral("Vehicle")});
+        items->setGeometry(5, 5, 200, 2 * items->frameWidth() + 6);
+    } else if (sample == "fields over each other") {
+        auto* first = new QLineEdit(QStringLiteral("1"), &s.window);
+        first->setObjectName(QStringLiteral("first"));
+        first->setGeometry(5, 5, 100, 24);
+        auto* second = new QLineEdit(QStringLiteral("2"), &s.window);
+        second->setObjectName(QStringLiteral("second"));
+        second->setGeometry(80, 5, 100, 24);
+    } else if (sample == "squeezed list") {
+        // A window held smaller than its layout needs, as a dialog whose
+        // size was fixed before a choice showed the list.
+        auto* layout = new QVBoxLayout(&s.window);
+        auto* group = new QGroupBox(QStringLiteral("Drivers"));
+        auto* items = new QListWidget;
+        items->setObjectName(QStringLiteral("items"));
+        items->setMinimumHeight(150);
+        auto* inside = new QVBoxLayout(group);
+        inside->addWidget(new QLabel(QStringLiteral("Select the drivers to list")));
+        inside->addWidget(items);
+        layout->addWidget(group);
+        s.window.setFixedSize(300, 100);
+    } else if (sample.startsWith("tool bar")) {
+        auto* layout = new QVBoxLayout(&s.window);
+        QToolBar* bar = sample == "tool bar too narrow" ? new QToolBar : new WholeToolBar;
+        bar->setObjectName(QStringLiteral("bar"));
+        bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        for (const char* text : {"Search", "Filter", "Select Range", "Select All", "Unselect All",
+                                 "Edit", "Add", "Delete", "Print", "Customize"})
+            bar->addAction(QLatin1String(text));
+        layout->addWidget(bar);
+        layout->addStretch();
+    } else if (sample.startsWith("scrolled label")) {
+        auto* page = new QScrollArea(&s.window);
+        page->setObjectName(QStringLiteral("page"));
+        page->setGeometry(5, 5, 120, 80);
+        auto* caption = new QLabel(QStringLiteral("Number of accidents checked"));
+        caption->setObjectName(QStringLiteral("caption"));
+        caption->setMinimumWidth(caption->sizeHint().width());
+        page->setWidget(caption);
+        if (sample == "scrolled label cut by a page")
+            page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     } else if (sample == "label under a neighbour") {
         auto* caption = new QLabel(QStringLiteral("Number of accidents checked"), &s.window);
         caption->setObjectName(QStringLiteral("caption"));
@@ -427,7 +527,7 @@ void TestAppGallery::checkSeesWhatShows() {
     }
     s.window.show();
     QApplication::processEvents();
-    const QStringList faults = Gallery::textFaults(&s.window);
+    const QStringList faults = Gallery::textFaults(&s.window) + Gallery::layoutFaults(&s.window);
     if (fault.isEmpty()) {
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
         return;
@@ -435,6 +535,112 @@ void TestAppGallery::checkSeesWhatShows() {
     QVERIFY2(std::any_of(faults.cbegin(), faults.cend(),
                          [&fault](const QString& f) { return f.startsWith(fault); }),
              qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+// After each choice: a dialog whose size was fixed when it showed crushes
+// the list that a choice brings; one that follows its layout shows it whole.
+// The walk closes the message a choice brings up and puts every choice back.
+void TestAppGallery::choicesCheckedAfterTheDialogShows_data() {
+    QTest::addColumn<bool>("followsLayout");
+    QTest::addColumn<QString>("fault");  // empty: none
+    QTest::newRow("size fixed when it showed") << false << "after detail = on: ";
+    QTest::newRow("size follows its layout") << true << "";
+}
+
+void TestAppGallery::choicesCheckedAfterTheDialogShows() {
+    QFETCH(bool, followsLayout);
+    QFETCH(QString, fault);
+    // Its options on a panel that holds them.
+    QWidget dialog;
+    dialog.resize(400, 500);
+    auto* options = new QWidget(&dialog);
+    options->setObjectName(QStringLiteral("options"));
+    auto* layout = new QVBoxLayout(options);
+    auto* mode = new QGroupBox(QStringLiteral("Report Selection"));
+    auto* modes = new QVBoxLayout(mode);
+    auto* summary = new QRadioButton(QStringLiteral("Summary"));
+    summary->setObjectName(QStringLiteral("summary"));
+    summary->setChecked(true);
+    auto* detail = new QRadioButton(QStringLiteral("Detail"));
+    detail->setObjectName(QStringLiteral("detail"));
+    modes->addWidget(summary);
+    modes->addWidget(detail);
+    auto* select = new QGroupBox(QStringLiteral("Drivers"));
+    auto* drivers = new QVBoxLayout(select);
+    auto* items = new QListWidget;
+    items->setObjectName(QStringLiteral("items"));
+    items->addItems({QStringLiteral("AMOS, LU"), QStringLiteral("O'BRIEN, KIT")});
+    items->setMinimumHeight(80);
+    drivers->addWidget(new QLabel(QStringLiteral("The drivers to list:")));
+    drivers->addWidget(items);
+    select->hide();
+    auto* order = new QComboBox;
+    order->setObjectName(QStringLiteral("order"));
+    order->addItems({QStringLiteral("Report Date"), QStringLiteral("Driver Last Name")});
+    auto* totals = new QCheckBox(QStringLiteral("Totals only"));
+    totals->setObjectName(QStringLiteral("totals"));
+    layout->addWidget(mode);
+    layout->addWidget(select);
+    layout->addWidget(order);
+    layout->addWidget(totals);
+    QObject::connect(detail, &QRadioButton::toggled, select, &QWidget::setVisible);
+    int asked = 0;
+    QObject::connect(totals, &QCheckBox::toggled, &dialog, [&] {
+        ++asked;
+        QMessageBox::information(&dialog, QStringLiteral("Totals"), QStringLiteral("Noted."));
+    });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (followsLayout)
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    else
+        options->setFixedSize(options->sizeHint());
+    QApplication::processEvents();
+
+    const QStringList faults = Gallery::choiceFaults(&dialog);
+    if (fault.isEmpty())
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+    else
+        QVERIFY2(std::any_of(faults.cbegin(), faults.cend(),
+                             [&fault](const QString& f) { return f.startsWith(fault); }),
+                 qPrintable(faults.join(QStringLiteral("; "))));
+    // Every control was changed, the message closed, and the choices the
+    // dialog showed with are back.
+    QCOMPARE(asked, 2);
+    QVERIFY(summary->isChecked());
+    QVERIFY(select->isHidden());
+    QCOMPARE(order->currentIndex(), 0);
+    QVERIFY(!totals->isChecked());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+// No test saves a window's picture past the check: every one goes through
+// Gallery::check, which saves it where RAVLO_SHOTS says.
+void TestAppGallery::everyWindowPictureGoesThroughTheCheck() {
+    const QDir tests(QStringLiteral(RAVLO_TEST_DATA_DIR "/.."));
+    static const QRegularExpression saved(
+        QStringLiteral("grab\\s*\\([^;]*\\)\\s*\\.\\s*save\\s*\\("));
+    QStringList past;
+    int read = 0;
+    QDirIterator it(tests.absolutePath(), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = tests.relativeFilePath(path);
+        if (name == QLatin1String("support/Gallery.cpp"))
+            continue;
+        QFile f(path);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(path));
+        ++read;
+        const QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i)
+            if (saved.match(lines[i]).hasMatch())
+                past << QStringLiteral("%1:%2").arg(name).arg(i + 1);
+    }
+    // A walk that found nothing would prove nothing.
+    QVERIFY2(read > 0, qPrintable(tests.absolutePath()));
+    QVERIFY2(past.isEmpty(), qPrintable(QStringLiteral("pictures saved past the check: ") +
+                                        past.join(QStringLiteral(", "))));
 }
 
 void TestAppGallery::mdiChildrenShowTheProgramIcon() {

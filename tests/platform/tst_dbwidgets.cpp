@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFormLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,6 +16,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include "Gallery.h"
@@ -35,6 +38,7 @@
 #include "platform/ui/DbMemo.h"
 #include "platform/ui/DbRadioGroup.h"
 #include "platform/ui/DbRichMemo.h"
+#include "platform/ui/WholeTextTips.h"
 
 class TestDbWidgets : public QObject {
     Q_OBJECT
@@ -45,6 +49,8 @@ private slots:
     void gridColumnsReadable();
     void gridEditsReachDatabase();
     void gridShowsCutTextsAsCut();
+    void cutTextsShowWholeOnHover_data();
+    void cutTextsShowWholeOnHover();
     void widgetsFollowCurrentRow_data();
     void widgetsFollowCurrentRow();
     void widgetsWriteBackOnPost();
@@ -363,6 +369,62 @@ void TestDbWidgets::gridShowsCutTextsAsCut() {
         QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("edge at %1: ").arg(edge) +
                                               faults.join(QStringLiteral("; "))));
     }
+}
+
+namespace {
+// The tool tip hovering at `at` over `area` brings up, or empty.
+QString hoverTip(QWidget* area, const QPoint& at) {
+    QHelpEvent help(QEvent::ToolTip, at, area->mapToGlobal(at));
+    QApplication::sendEvent(area, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    // Gone at once, so that the next hover starts afresh.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel"))
+            w->hide();
+    return tip;
+}
+}  // namespace
+
+// A list's text that does not show whole in its cell or title shows whole on
+// hover; a text that shows whole brings no tip, and a tip of the list's own
+// wins.
+void TestDbWidgets::cutTextsShowWholeOnHover_data() {
+    QTest::addColumn<int>("row");  // -1: the column title
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("tip");  // empty: none
+    QTest::newRow("a cut name") << 0 << 0 << "O'BRIEN, KATHLEEN MARGARET";
+    QTest::newRow("a name that fits") << 1 << 0 << "";
+    QTest::newRow("a cut name with a tip of its own") << 2 << 0 << "the driver's own tip";
+    QTest::newRow("a state that fits") << 0 << 1 << "";
+    QTest::newRow("a cut title") << -1 << 0 << "Driver Name and Initials";
+    QTest::newRow("a title that fits") << -1 << 1 << "";
+}
+
+void TestDbWidgets::cutTextsShowWholeOnHover() {
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, tip);
+    QTreeWidget list;
+    list.setHeaderLabels({"Driver Name and Initials", "State"});
+    new QTreeWidgetItem(&list, {"O'BRIEN, KATHLEEN MARGARET", "WA"});
+    new QTreeWidgetItem(&list, {"AMOS", "OH"});
+    auto* own = new QTreeWidgetItem(&list, {"VAN DER BERG, JOHANNES", "OR"});
+    own->setToolTip(0, QStringLiteral("the driver's own tip"));
+    list.setColumnWidth(0, 90);
+    list.resize(300, 150);
+    WholeTextTips::install(&list);
+    list.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list));
+    QString shown;
+    if (row < 0) {
+        QHeaderView* titles = list.header();
+        const QPoint at(titles->sectionViewportPosition(column) + 10, titles->height() / 2);
+        shown = hoverTip(titles->viewport(), at);
+    } else {
+        const QRect cell = list.visualRect(list.model()->index(row, column));
+        shown = hoverTip(list.viewport(), cell.center());
+    }
+    QCOMPARE(shown, tip);
 }
 
 void TestDbWidgets::widgetsFollowCurrentRow_data() {

@@ -762,7 +762,7 @@ struct WaitWatch {
                 noteAfter = clock.elapsed();
                 waitCursor = QApplication::overrideCursor() &&
                              QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-                w->grab().save(Gallery::picturePath(picture));
+                Gallery::check(w, picture, QString());
                 if (auto* button = w->findChild<QPushButton*>(); button && cancel) {
                     cancelPressed = true;
                     QTest::mouseClick(button, Qt::LeftButton);
@@ -838,7 +838,7 @@ void TestPrintQueue::silentServerKeepsWindowsPainting() {
     ServerInFront silent(ServerInFront::Behaviour::NeverAnswers, 0);
     QVERIFY(silent.isListening());
     cupsSetServer(qPrintable(silent.address()));
-    WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note.png");
+    WaitWatch watch(silent, "dlgPrintJobProgress", "print_job_note");
     QString failure;
     try {
         printReportPages(doc, job, {1});
@@ -897,7 +897,7 @@ void TestPrintQueue::printerListKeepsWindowsPainting() {
     cupsSetServer(qPrintable(silent.address()));
     std::unique_ptr<TQelPrinterComboBox> box;
     {
-        WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note.png");
+        WaitWatch watch(silent, "dlgPrinterListProgress", "printer_list_note");
         box = std::make_unique<TQelPrinterComboBox>();
         cupsSetServer(qPrintable(m_cups.server));
         watch.verify(true);
@@ -1020,7 +1020,7 @@ void TestPrintQueue::printCommandKeepsWindowsPainting() {
     QStringList said;
     bool done = false;
     {
-        WaitWatch watch(server, "dlgPrinterCheckProgress", "printer_check_note.png", cancelled);
+        WaitWatch watch(server, "dlgPrinterCheckProgress", "printer_check_note", cancelled);
         done = print(said);
         cupsSetServer(qPrintable(m_cups.server));
         // A server slow to answer keeps the program waiting past the note.

@@ -11,6 +11,7 @@
 #include <QXmlStreamReader>
 #include <cerrno>
 
+#include "Gallery.h"
 #include "platform/io/RavloError.h"
 #include "platform/io/SafeFile.h"
 #include "platform/report/Report.h"
@@ -568,7 +569,7 @@ void TestReportDevices::barCodeCheckSymbol() {
 void TestReportDevices::previewNavigates() {
     const ReportDocument& doc = m_report->render();
     ReportPreview preview(doc);
-    preview.resize(900, 1100);
+    preview.resize(900, 700);
     preview.show();
     auto* next = preview.findChild<QToolButton*>("btnNext");
     auto* box = preview.findChild<QSpinBox*>("sePage");
@@ -584,9 +585,7 @@ void TestReportDevices::previewNavigates() {
     preview.setZoom(0.5);
     preview.fitPageWidth();
     QVERIFY(preview.zoom() > 0.5 && preview.zoom() < 1.5);
-    QVERIFY(!preview.grab().isNull());
-    if (qEnvironmentVariableIsSet("RAVLO_KEEP_PREVIEW"))
-        preview.grab().save(qEnvironmentVariable("RAVLO_KEEP_PREVIEW"));
+    Gallery::check(&preview, "ReportPreview-fitted", QString());
 }
 
 // A page paints its texts with the colour and font each one has, whatever

@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -220,10 +219,10 @@ void TestReportsGallery::hoursReportDialogs() {
         else if (className == "TrptListAllNotes")
             r = new TrptListAllNotes;
         else if (className == "TrptAccident") {
+            // Its Detail choice is made after the dialog shows, with every
+            // other choice (Gallery::row).
             r = new TrptAccident;
             key = QStringLiteral("3S4ZZ000AA");
-            if (auto* detail = r->findChild<QRadioButton*>(QStringLiteral("rbDetail")))
-                Controls::click(detail);
         } else if (className == "TrptDrugViolationsSummary")
             r = new TrptDrugViolationsSummary;
         else if (className == "TrptDrugAlcoholViolationSummary")

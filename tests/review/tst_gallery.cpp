@@ -337,6 +337,8 @@ void TestReviewGallery::addressTypes() {
             [w] {
                 Gallery::check(w, QStringLiteral("TdlgAddressTypes"),
                                QStringLiteral("Address Types"));
+                if (!QTest::currentTestFailed())
+                    Gallery::checkChoices(w, QStringLiteral("TdlgAddressTypes"));
             }();
             if (auto* cancel = w->findChild<QPushButton*>(QStringLiteral("btnCancel")))
                 cancel->click();

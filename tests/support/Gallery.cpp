@@ -1,15 +1,20 @@
 #include "Gallery.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,30 +23,42 @@
 #include <QMutex>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSet>
 #include <QShortcutEvent>
+#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeView>
 #include <QWidget>
 #include <cstdio>
 
+#include "Controls.h"
 #include "FieldsNet.h"
+#include "app/forms/TbaseMdiChildForm.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "platform/db/Field.h"
 #include "platform/ui/DatasetModel.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/TExplorerGroupLabel.h"
+#include "platform/ui/WholeTextTips.h"
 
 namespace {
 // Pictures show windows at the size they open in on a 1366 x 768 laptop
@@ -299,22 +316,11 @@ QStringList cutTexts(const QAbstractItemView* view, int column) {
     const QAbstractItemModel* model = view ? view->model() : nullptr;
     if (!model)
         return cut;
-    const auto* table = qobject_cast<const QTableView*>(view);
-    const auto* tree = qobject_cast<const QTreeView*>(view);
-    const bool wrap = (table && table->wordWrap()) || (tree && tree->wordWrap());
     for (int r = 0; r < model->rowCount(); ++r) {
         const QModelIndex index = model->index(r, column);
         const QRect cell = view->visualRect(index);
         // The delegate's own measure of what the cell needs at the cell's width.
-        QStyleOptionViewItem option;
-        option.initFrom(view);
-        option.widget = view;
-        option.rect = cell;
-        option.font = view->font();
-        option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
-        if (wrap)
-            option.features |= QStyleOptionViewItem::WrapText;
-        const QSize need = view->itemDelegateForIndex(index)->sizeHint(option, index);
+        const QSize need = WholeTextTips::cellNeed(view, index);
         if (need.width() > cell.width() || need.height() > cell.height())
             cut << QStringLiteral("\"%1\" needs %2x%3, has %4x%5")
                        .arg(index.data().toString())
@@ -425,11 +431,17 @@ void check(QWidget* window, const QString& className, const QString& expectedCap
     QApplication::processEvents();
     if (!expectedCaption.isNull())
         QCOMPARE(window->windowTitle(), expectedCaption);
-    const QStringList faults = listFaults(window) + sizeFaults(window) + textFaults(window);
+    const QStringList faults =
+        listFaults(window) + sizeFaults(window) + textFaults(window) + layoutFaults(window);
     const QString folder = shotsFolder();
     if (!folder.isEmpty()) {
         // The picture helps even when the lists fail.
         QDir().mkpath(folder);
+        {
+            QFile tally(QDir(folder).filePath(QStringLiteral("checked.txt")));
+            tally.open(QIODevice::Append);
+            tally.write((className + QStringLiteral("\n")).toUtf8());
+        }
         const QString file = QDir(folder).filePath(className + QStringLiteral(".png"));
         QVERIFY2(window->grab().save(file), qPrintable(QStringLiteral("cannot save ") + file));
     }
@@ -451,6 +463,12 @@ void row(const QString& className, const QString& expectedCaption,
     QVERIFY2(boxes.isEmpty(), qPrintable(className + QStringLiteral(" showed: ") +
                                          boxes.join(QStringLiteral(" | "))));
     check(window, className, expectedCaption);
+    // A dialog: a window of its own, neither the main window nor a window
+    // that lives in its MDI area (shown alone here).
+    if (!QTest::currentTestFailed() && window && window->isWindow() &&
+        !qobject_cast<QMainWindow*>(window.data()) &&
+        !qobject_cast<TbaseMdiChildForm*>(window.data()))
+        checkChoices(window, className);
     // A record dialog's date and number fields refuse what they must, once
     // each, and keep the text for correction.
     if (!QTest::currentTestFailed() && qobject_cast<TbaseRavloDialog*>(window.data()))
@@ -482,18 +500,34 @@ QString shownCaption(QString caption) {
 
 // The first parent (up to window) that does not hold the rectangle need of w
 // whole: a window, a panel or a scroll area's viewport (named by its scroll
-// area) that is smaller than what it holds. Empty when all hold it.
+// area) that is smaller than what it holds. Empty when all hold it. A scroll
+// area that scrolls the way it cuts (its bar shows) reaches the rest: as a
+// list that scrolls sideways, it may cut what stands at its edge.
 QString clippedBy(const QWidget* w, const QWidget* window, QRect need) {
+    const auto scrolls = [](const QScrollBar* bar) {
+        return bar && bar->isVisible() && bar->maximum() > bar->minimum();
+    };
     for (const QWidget* c = w; c != window; c = c->parentWidget()) {
         const QWidget* p = c->parentWidget();
         if (!p)
             break;
         need.translate(c->pos());
-        if (!p->rect().contains(need)) {
-            if (p->objectName() == QLatin1String("qt_scrollarea_viewport") && p->parentWidget())
-                return widgetName(p->parentWidget()) + QStringLiteral(" (scrolls)");
+        const QRect room = p->rect();
+        if (room.contains(need))
+            continue;
+        const auto* area = p->objectName() == QLatin1String("qt_scrollarea_viewport")
+                               ? qobject_cast<const QAbstractScrollArea*>(p->parentWidget())
+                               : nullptr;
+        if (!area)
             return widgetName(p);
-        }
+        const bool across = need.left() < room.left() || need.right() > room.right();
+        const bool down = need.top() < room.top() || need.bottom() > room.bottom();
+        if ((across && !scrolls(area->horizontalScrollBar())) ||
+            (down && !scrolls(area->verticalScrollBar())))
+            return widgetName(area) + QStringLiteral(" (scrolls)");
+        need &= room;
+        if (need.isEmpty())
+            return {};
     }
     return {};
 }
@@ -871,6 +905,56 @@ QList<T*> widgetsIn(QWidget* window) {
     return all;
 }
 
+// The tool tip that hovering at `at` over `area` brings up, or empty; the tip
+// goes again at once.
+QString tipAt(QWidget* area, const QPointF& at) {
+    const auto hideTips = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel"))
+                w->hide();
+    };
+    hideTips();
+    const QPoint point = at.toPoint();
+    QHelpEvent help(QEvent::ToolTip, point, area->mapToGlobal(point));
+    QApplication::sendEvent(area, &help);
+    const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+    hideTips();
+    return tip;
+}
+
+// Why a text of a list that has no room for all its columns may not stand
+// shortened with an ellipsis, or empty where it may: its column stands at
+// the width its texts need (the list's edge cuts it: scrolling shows it), or
+// at the least the list keeps for it, which the user can widen; and
+// hovering shows the whole text.
+QString elisionFault(const QAbstractItemView* view, const QHeaderView* header, int column,
+                     const QString& whole, QWidget* area, const QPointF& at) {
+    QStringList why;
+    if (header) {
+        const int width = header->sectionSize(column);
+        const int widest =
+            std::max(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+        const auto* grid = qobject_cast<const DbGrid*>(view);
+        if (width < widest && header->sectionResizeMode(column) != QHeaderView::Interactive)
+            why << QStringLiteral(
+                       "its column is %1 px of the %2 its texts need and the user "
+                       "cannot widen it")
+                       .arg(width)
+                       .arg(widest);
+        else if (width < widest && grid && width < grid->minimumColumnWidth(column))
+            why << QStringLiteral("its column is %1 px, below the %2 the list keeps for it")
+                       .arg(width)
+                       .arg(grid->minimumColumnWidth(column));
+    } else {
+        why << QStringLiteral("the list shows no column titles to widen its column by");
+    }
+    const QString tip = tipAt(area, at);
+    if (tip.simplified() != whole.simplified())
+        why << (tip.isEmpty() ? QStringLiteral("hovering shows no tip")
+                              : QStringLiteral("hovering shows \"%1\"").arg(tip.simplified()));
+    return why.join(QStringLiteral("; "));
+}
+
 // The texts of an item view and its column titles as they show: a text that
 // the view's edge or a cell cuts off without a mark reads as another value
 // ("40" as "4"); a text shortened with an ellipsis is cut where the list has
@@ -917,12 +1001,19 @@ void itemViewFaults(QStringList& faults, QWidget* window) {
         for (const DrawnText& t : drawnTexts(view->viewport(), window)) {
             const QModelIndex index = view->indexAt(t.rect.center().toPoint());
             const QString what = QStringLiteral("%1: cell").arg(list);
-            if (showsPartly(t, bottom))
+            const QString whole = index.data().toString();
+            if (showsPartly(t, bottom)) {
                 faults << partlyFault(what, t, view->font());
-            else if (t.text.contains(kEllipsis) && !index.data().toString().contains(kEllipsis) &&
-                     (room || (!table && !tree)))
-                faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
-                              .arg(what, index.data().toString().simplified(), t.text);
+            } else if (t.text.contains(kEllipsis) && !whole.contains(kEllipsis)) {
+                if (room || (!table && !tree))
+                    faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
+                                  .arg(what, whole.simplified(), t.text);
+                else if (const QString why = elisionFault(view, header, index.column(), whole,
+                                                          view->viewport(), t.rect.center());
+                         !why.isEmpty())
+                    faults << QStringLiteral("%1 \"%2\" is cut to \"%3\": %4")
+                                  .arg(what, whole.simplified(), t.text, why);
+            }
         }
         if (!header || !showsIn(header, window))
             continue;
@@ -931,11 +1022,18 @@ void itemViewFaults(QStringList& faults, QWidget* window) {
             const QString title =
                 model->headerData(logical, header->orientation()).toString().simplified();
             const QString what = QStringLiteral("%1: title").arg(list);
-            if (showsPartly(t))
+            if (showsPartly(t)) {
                 faults << partlyFault(what, t, header->font());
-            else if (t.text.contains(kEllipsis) && !title.contains(kEllipsis) && room)
-                faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
-                              .arg(what, title, t.text);
+            } else if (t.text.contains(kEllipsis) && !title.contains(kEllipsis)) {
+                if (room)
+                    faults << QStringLiteral("%1 \"%2\" is cut to \"%3\" though the list has room")
+                                  .arg(what, title, t.text);
+                else if (const QString why = elisionFault(view, header, logical, title,
+                                                          header->viewport(), t.rect.center());
+                         !why.isEmpty())
+                    faults << QStringLiteral("%1 \"%2\" is cut to \"%3\": %4")
+                                  .arg(what, title, t.text, why);
+            }
         }
     }
 }
@@ -961,22 +1059,379 @@ void valueFaults(QStringList& faults, QWidget* window) {
     }
 }
 
+// Lists shorter than one row and editors shorter than one line: a user
+// sees a strip where the rows should be.
+void shortListFaults(QStringList& faults, QWidget* window) {
+    for (QAbstractItemView* view : widgetsIn<QAbstractItemView>(window)) {
+        if (!showsIn(view, window) || view->inherits("QComboBoxListView") ||
+            qobject_cast<QHeaderView*>(view))
+            continue;
+        const QAbstractItemModel* model = view->model();
+        int row = view->fontMetrics().height();
+        if (model && model->rowCount(view->rootIndex()) > 0) {
+            const QRect first = view->visualRect(model->index(0, 0, view->rootIndex()));
+            if (first.height() > 0)
+                row = std::min(first.height(), row + 8);
+        }
+        if (view->viewport()->height() < row)
+            faults << QStringLiteral("%1: the list is %2 px high, shorter than a row (%3 px)")
+                          .arg(widgetName(view))
+                          .arg(view->viewport()->height())
+                          .arg(row);
+    }
+    const auto editor = [&](QAbstractScrollArea* area) {
+        const int line = area->fontMetrics().height();
+        if (showsIn(area, window) && area->viewport()->height() < line)
+            faults << QStringLiteral("%1: the editor is %2 px high, shorter than a line (%3 px)")
+                          .arg(widgetName(area))
+                          .arg(area->viewport()->height())
+                          .arg(line);
+    };
+    for (QPlainTextEdit* e : widgetsIn<QPlainTextEdit>(window)) editor(e);
+    for (QTextEdit* e : widgetsIn<QTextEdit>(window)) editor(e);
+}
+
+// Whether w draws anything in `area` (in w's parent's coordinates): itself
+// where it paints, else any of its children shown there.
+bool drawsIn(const QWidget* w, const QRect& area) {
+    const QRect at = area & w->geometry();
+    if (at.width() < 2 || at.height() < 2)
+        return false;
+    if (paintsOver(w))
+        return true;
+    const QRect inner = at.translated(-w->pos());
+    for (const QObject* o : w->children()) {
+        const auto* c = qobject_cast<const QWidget*>(o);
+        if (c && !c->isWindow() && c->isVisible() && drawsIn(c, inner))
+            return true;
+    }
+    return false;
+}
+
+// Widgets side by side (neither inside the other) that overlap where both
+// draw: one is drawn over the other. Windows of an MDI area stand over each
+// other as windows do; the parts of Qt's own widgets (a scroll area's bars,
+// a tab widget's bar) are laid out by Qt, and a size grip stands in its
+// window's corner over what is there.
+void overlapFaults(QStringList& faults, QWidget* window) {
+    for (QWidget* parent : widgetsIn<QWidget>(window)) {
+        if (!showsIn(parent, window) || qobject_cast<QMdiArea*>(parent) ||
+            qobject_cast<QMdiArea*>(parent->parentWidget()))
+            continue;
+        QList<const QWidget*> shown;
+        for (const QObject* o : parent->children()) {
+            const auto* c = qobject_cast<const QWidget*>(o);
+            if (c && !c->isWindow() && c->isVisible() &&
+                !c->objectName().startsWith(QLatin1String("qt_")) &&
+                !qobject_cast<const QSizeGrip*>(c))
+                shown << c;
+        }
+        for (int i = 0; i < shown.size(); ++i)
+            for (int j = i + 1; j < shown.size(); ++j) {
+                const QRect over =
+                    shown[i]->geometry() & shown[j]->geometry() & QRect(QPoint(), parent->size());
+                if (drawsIn(shown[i], over) && drawsIn(shown[j], over))
+                    faults << QStringLiteral("%1 and %2 are drawn over each other (%3x%4 px)")
+                                  .arg(widgetName(shown[i]), widgetName(shown[j]))
+                                  .arg(over.width())
+                                  .arg(over.height());
+            }
+    }
+}
+
+// Controls that their layout gives less room than the least they need, or
+// room past its parent's edge: squeezed, their contents crushed or cut off.
+// Judged on the controls themselves (a panel, a page control or a window
+// whose layout gives up only its spacing crushes nothing); a panel past its
+// parent's edge is named, not each control inside it.
+void squeezeFaults(QStringList& faults, QWidget* window) {
+    QList<const QWidget*> squeezed;
+    QStringList lines;
+    for (QWidget* w : widgetsIn<QWidget>(window)) {
+        const QWidget* parent = w->parentWidget();
+        // Laid out: its parent's layout holds it.
+        if (!showsIn(w, window) || w->isWindow() || !parent || !parent->layout() ||
+            parent->layout()->indexOf(w) < 0)
+            continue;
+        const bool holdsOthers =
+            w->layout() || qobject_cast<QTabWidget*>(w) || qobject_cast<QStackedWidget*>(w);
+        QSize need = QLayout::closestAcceptableSize(w, QSize(0, 0));
+        // Wrapped words need the height of the width the control has.
+        if (w->hasHeightForWidth())
+            need.setHeight(std::max(w->minimumHeight(), w->heightForWidth(w->width())));
+        if (!holdsOthers && (need.width() > w->width() || need.height() > w->height())) {
+            squeezed << w;
+            lines << QStringLiteral("%1 is %2, less than the %3 it needs")
+                         .arg(widgetName(w), sizeText(w->size()), sizeText(need));
+        } else if (!parent->rect().contains(w->geometry())) {
+            squeezed << w;
+            lines << QStringLiteral("%1 reaches past the edge of %2")
+                         .arg(widgetName(w), widgetName(parent));
+        }
+    }
+    // The outermost of a panel and what it holds.
+    for (int i = 0; i < squeezed.size(); ++i)
+        if (std::none_of(squeezed.cbegin(), squeezed.cend(), [&](const QWidget* o) {
+                return o != squeezed[i] && o->isAncestorOf(squeezed[i]);
+            }))
+            faults << lines[i];
+}
+
+// Tool bars too narrow for their buttons hide commands behind their
+// extension button ("»"), where a user does not look for them.
+void toolBarFaults(QStringList& faults, QWidget* window) {
+    for (QToolBar* bar : widgetsIn<QToolBar>(window)) {
+        if (!showsIn(bar, window))
+            continue;
+        const auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        if (!more || !more->isVisible())
+            continue;
+        QStringList hidden;
+        for (QAction* a : bar->actions()) {
+            const QWidget* button = bar->widgetForAction(a);
+            if (a->isVisible() && !a->isSeparator() && button && !button->isVisible())
+                hidden << shownCaption(a->text());
+        }
+        faults << QStringLiteral("%1: hides %2 behind its extension button")
+                      .arg(widgetName(bar), hidden.join(QStringLiteral(", ")));
+    }
+}
+
 }  // namespace
 
 namespace Gallery {
 
-QStringList textFaults(QWidget* window) {
+namespace {
+// The faults each finder adds for the window, in turn.
+QStringList faultsOf(QWidget* window,
+                     std::initializer_list<void (*)(QStringList&, QWidget*)> finders) {
     QStringList faults;
-    if (!window)
-        return faults;
-    labelFaults(faults, window);
-    linkFaults(faults, window);
-    buttonFaults(faults, window);
-    groupFaults(faults, window);
-    tabFaults(faults, window);
-    itemViewFaults(faults, window);
-    valueFaults(faults, window);
+    if (window)
+        for (auto* find : finders) find(faults, window);
     return faults;
+}
+}  // namespace
+
+QStringList textFaults(QWidget* window) {
+    return faultsOf(window, {labelFaults, linkFaults, buttonFaults, groupFaults, tabFaults,
+                             itemViewFaults, valueFaults});
+}
+
+QStringList layoutFaults(QWidget* window) {
+    return faultsOf(window, {shortListFaults, overlapFaults, squeezeFaults, toolBarFaults});
+}
+
+}  // namespace Gallery
+
+namespace {
+// While the choices of a dialog are changed: a window a choice brings up
+// modally (a message, a picker) is closed as a user closes it, so that the
+// walk goes on.
+class ModalCloser {
+public:
+    explicit ModalCloser(QWidget* dialog) : m_dialog(dialog) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal ||
+                (m_dialog && (modal == m_dialog->window() || modal->isAncestorOf(m_dialog))))
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->done(QMessageBox::Cancel);
+            else if (auto* d = qobject_cast<QDialog*>(modal))
+                d->reject();
+            else
+                modal->close();
+        });
+        m_timer.start();
+    }
+
+private:
+    QPointer<QWidget> m_dialog;
+    QTimer m_timer;
+};
+
+bool isChoice(const QWidget* w) {
+    if (w->objectName().startsWith(QLatin1String("qt_")))
+        return false;
+    if (qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w) ||
+        qobject_cast<const QComboBox*>(w))
+        return true;
+    const auto* group = qobject_cast<const QGroupBox*>(w);
+    return group && group->isCheckable();
+}
+
+// What a choice control holds, to name a change and to put it back.
+int valueOf(const QWidget* w) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return box->currentIndex();
+    if (const auto* group = qobject_cast<const QGroupBox*>(w))
+        return group->isChecked();
+    return qobject_cast<const QAbstractButton*>(w)->isChecked();
+}
+
+QString valueText(const QWidget* w, int value) {
+    if (const auto* box = qobject_cast<const QComboBox*>(w))
+        return QStringLiteral("\"%1\"").arg(box->itemText(value));
+    return value ? QStringLiteral("on") : QStringLiteral("off");
+}
+
+// Clicks a checkable group's check box, as a user ticks it.
+void clickGroup(QGroupBox* group) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.subControls = QStyle::SC_GroupBoxCheckBox;
+    option.text = group->title();
+    option.features = group->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const QRect box = group->style()->subControlRect(QStyle::CC_GroupBox, &option,
+                                                     QStyle::SC_GroupBoxCheckBox, group);
+    QTest::mouseClick(group, Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
+// Sets a choice control to value as a user does: a click, or a row picked
+// from the drop-down.
+void setChoice(QWidget* w, int value) {
+    if (valueOf(w) == value)
+        return;
+    if (auto* box = qobject_cast<QComboBox*>(w)) {
+        // No row at all is no row a user picks: the box is set back.
+        if (value < 0 || !Controls::choose(box, value))
+            box->setCurrentIndex(value);
+        // A drop-down that stayed open closes, as a click elsewhere closes it.
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        clickGroup(group);
+        if (group->isChecked() != bool(value))
+            group->setChecked(value);
+    } else {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        Controls::click(button);
+        if (button->isChecked() != bool(value))
+            button->setChecked(value);
+    }
+}
+
+// The values a control is changed to: the other state of a check box, a
+// radio button checked, and the other rows of a drop-down (of a long list,
+// its first, middle and last).
+QList<int> changesOf(const QWidget* w) {
+    const int now = valueOf(w);
+    if (const auto* box = qobject_cast<const QComboBox*>(w)) {
+        QList<int> rows;
+        const int n = box->count();
+        if (n <= 8) {
+            for (int i = 0; i < n; ++i) rows << i;
+        } else {
+            rows = {0, n / 2, n - 1};
+        }
+        rows.removeAll(now);
+        return rows;
+    }
+    if (qobject_cast<const QRadioButton*>(w))
+        return now ? QList<int>{} : QList<int>{1};
+    return {now ? 0 : 1};
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QApplication::processEvents();
+    }
+}
+}  // namespace
+
+namespace Gallery {
+
+QStringList choiceFaults(QWidget* dialog, const QString& pictureName) {
+    QStringList faults;
+    if (!dialog)
+        return faults;
+    QPointer<QWidget> alive(dialog);
+    const ModalCloser closer(dialog);
+    int changes = 0;
+    const auto look = [&](const QString& after) {
+        settle();
+        ++changes;
+        if (!alive)
+            return;
+        const QStringList found =
+            listFaults(alive) + sizeFaults(alive) + textFaults(alive) + layoutFaults(alive);
+        for (const QString& f : found) faults << QStringLiteral("after %1: %2").arg(after, f);
+        // The picture of a change that went wrong, for a person to look at.
+        if (!found.isEmpty() && !pictureName.isEmpty() && !shotsFolder().isEmpty())
+            alive->grab().save(
+                QDir(shotsFolder())
+                    .filePath(QStringLiteral("%1-after-%2.png").arg(pictureName).arg(changes)));
+    };
+    // The first value of every control met, and the first page of every
+    // tab widget, to put back in the end.
+    QList<QPair<QPointer<QWidget>, int>> first;
+    QList<QPair<QPointer<QTabWidget>, int>> firstPages;
+    QSet<const QWidget*> done;
+    QSet<QPair<const QTabWidget*, int>> pagesSeen;
+    while (alive) {
+        QWidget* next = nullptr;
+        for (QWidget* w : alive->findChildren<QWidget*>())
+            if (!done.contains(w) && isChoice(w) && showsIn(w, alive) && w->isEnabled()) {
+                next = w;
+                break;
+            }
+        if (!next) {
+            // The choices of a page not shown yet.
+            QTabWidget* pages = nullptr;
+            int page = -1;
+            for (QTabWidget* t : alive->findChildren<QTabWidget*>()) {
+                if (!showsIn(t, alive))
+                    continue;
+                for (int i = 0; i < t->count() && page < 0; ++i)
+                    if (t->isTabEnabled(i) && t->isTabVisible(i) && !pagesSeen.contains({t, i}) &&
+                        t->currentIndex() != i) {
+                        pages = t;
+                        page = i;
+                    }
+                if (page >= 0)
+                    break;
+            }
+            if (!pages)
+                break;
+            if (std::none_of(firstPages.cbegin(), firstPages.cend(),
+                             [pages](const auto& p) { return p.first == pages; }))
+                firstPages.append({pages, pages->currentIndex()});
+            pagesSeen.insert({pages, pages->currentIndex()});
+            pagesSeen.insert({pages, page});
+            Controls::showPage(pages, pages->widget(page));
+            look(QStringLiteral("page \"%1\"").arg(shownCaption(pages->tabText(page))));
+            continue;
+        }
+        done.insert(next);
+        const QPointer<QWidget> control(next);
+        first.append({control, valueOf(next)});
+        for (const int value : changesOf(next)) {
+            if (!control || !alive || !showsIn(control, alive) || !control->isEnabled())
+                break;
+            setChoice(control, value);
+            look(QStringLiteral("%1 = %2").arg(widgetName(control), valueText(control, value)));
+        }
+    }
+    // Back to the choices the dialog opened with.
+    if (alive && (!first.isEmpty() || !firstPages.isEmpty())) {
+        for (auto it = first.crbegin(); it != first.crend(); ++it)
+            if (it->first && it->first->isEnabled() && valueOf(it->first) != it->second &&
+                (!qobject_cast<QRadioButton*>(it->first) || it->second))
+                setChoice(it->first, it->second);
+        for (const auto& p : std::as_const(firstPages))
+            if (p.first)
+                Controls::showPage(p.first, p.first->widget(p.second));
+        look(QStringLiteral("the first choices again"));
+    }
+    return faults;
+}
+
+void checkChoices(QWidget* dialog, const QString& className) {
+    const QStringList faults = choiceFaults(dialog, className);
+    QVERIFY2(faults.isEmpty(),
+             qPrintable(className + QStringLiteral(": ") + faults.join(QStringLiteral("; "))));
 }
 
 }  // namespace Gallery

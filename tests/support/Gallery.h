@@ -11,8 +11,9 @@ class QWidget;
 // The gallery: every window of the program, opened on the shared review
 // fixture. A row opens one window and hands it to check(), which fails when a
 // message box came up while it opened, when the caption differs, when the
-// window does not fit a 1366 x 768 screen (sizeFaults) or when a text does not
-// show whole (textFaults), and, when
+// window does not fit a 1366 x 768 screen (sizeFaults), when a text does not
+// show whole (textFaults) or a widget stands too small or over another
+// (layoutFaults), and, when
 // RAVLO_SHOTS names a folder, saves the window's picture there as
 // "<ClassName>.png" so that a person can look at it.
 //
@@ -36,7 +37,8 @@ QStringList watchMessageBoxes(const std::function<void()>& open);
 void check(QWidget* window, const QString& className, const QString& expectedCaption);
 
 // Opens with open() under watchMessageBoxes and checks the window it returns:
-// the usual row of a gallery test.
+// the usual row of a gallery test. A dialog (a window of its own) also goes
+// through checkChoices.
 void row(const QString& className, const QString& expectedCaption,
          const std::function<QWidget*()>& open);
 
@@ -56,7 +58,8 @@ QStringList cutTexts(const QAbstractItemView* view, int column);
 // from what the widgets draw and the part of it their parents leave in
 // sight:
 // - a label, group title, button or tab whose text is wider (or, where it
-//   wraps its words, taller) than its room, that its parent clips, or (a
+//   wraps its words, taller) than its room, that its parent clips (a page
+//   that scrolls the way it cuts, its bar shown, reaches the rest), or (a
 //   label) that a neighbour drawn over it covers;
 // - a text of a list (a cell, a list item, a column title), a combo box or
 //   an edit that shows partly, cut off without a mark: it reads as another
@@ -65,11 +68,40 @@ QStringList cutTexts(const QAbstractItemView* view, int column);
 //   reads whole or marked as cut;
 // - a text of a list shortened with an ellipsis where the list has room for
 //   the titles and texts of all its columns (a list of one column: always);
+//   where it has not, unless its column stands at the width its texts need
+//   or, with titles the user drags wider, at least at the width the list
+//   keeps for it (DbGrid::minimumColumnWidth), and hovering over the text
+//   shows it whole in a tool tip;
 // - a list that has that room and still lays its columns out wider, so that
 //   it scrolls them out of sight.
 // Returns one line per fault, "<widget>: ...", the widget named by its
 // object name. check() fails on any: no picture waives a cut.
 QStringList textFaults(QWidget* window);
+
+// What the window's layout does to its widgets: a list shorter than one row
+// (an editor shorter than one line), two widgets side by side that overlap
+// where both draw (one drawn over the other), a widget its layout gives less
+// room than the least it needs (squeezed: its contents crushed), and a tool
+// bar that hides commands behind its extension button ("»"). Returns one
+// line per fault; check() fails on any.
+QStringList layoutFaults(QWidget* window);
+
+// After each choice: every radio button, check box (a checkable group too)
+// and drop-down the shown dialog offers, on each page of its tab widgets, is
+// changed as a user changes it (a click, a row picked from the drop-down),
+// one at a time, and after each change the dialog is checked as check()
+// checks its picture: nothing cut, no list shorter than one row, nothing
+// drawn over anything else, the window within the screen. What a choice
+// shows (a group that a radio button brings) is changed in its turn; a
+// drop-down goes through its rows (a long one to its first, middle and last
+// row). In the end the choices the dialog showed with are put back and the
+// dialog is checked once more. A window a choice brings up modally (a
+// message, a picker) is closed. Returns one line per fault, "after <control>
+// = <value>: <fault>". With pictureName and RAVLO_SHOTS set, the dialog after
+// a change that found a fault is saved as "<pictureName>-after-<n>.png".
+QStringList choiceFaults(QWidget* dialog, const QString& pictureName = QString());
+// choiceFaults as a check: fails the running test on any fault.
+void checkChoices(QWidget* dialog, const QString& className);
 
 // Presses, in window, every key that one of its commands or captions claims
 // (a command's shortcut, the underlined letter of a button, label, group, tab

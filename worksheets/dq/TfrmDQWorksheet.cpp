@@ -30,6 +30,7 @@
 #include "platform/ui/TExplorerBar.h"
 #include "platform/ui/TExplorerGroup.h"
 #include "platform/ui/TExplorerGroupLabel.h"
+#include "platform/ui/WholeToolBar.h"
 #include "review/ReviewHooks.h"
 #include "worksheets/common/WorksheetFrame.h"
 #include "worksheets/common/WorksheetLayout.h"
@@ -306,7 +307,7 @@ void TfrmDQWorksheet::buildWindow() {
         auto* l = new QVBoxLayout(tsQuestions);
         l->setContentsMargins(0, 0, 0, 0);
         // The driver list's own commands: mark, unmark, edit the driver.
-        auto* driverBar = new QToolBar(tsQuestions);
+        auto* driverBar = new WholeToolBar(tsQuestions);
         driverBar->setObjectName(QStringLiteral("tbDriverList"));
         driverBar->addAction(acMark);
         driverBar->addAction(acUnmark);

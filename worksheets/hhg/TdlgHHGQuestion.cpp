@@ -41,7 +41,8 @@ TdlgHHGQuestion::TdlgHHGQuestion(QWidget* owner) : TbaseRavloDialog(owner) {
     cbCategory = static_cast<DbComboBox*>(c[3]);
     gbValidAnswers = new QGroupBox(QStringLiteral("Valid Answers "), ClientArea);
     gbValidAnswers->setObjectName(QStringLiteral("gbValidAnswers"));
-    gbValidAnswers->setMinimumSize(560, 200);
+    // As wide as the answers' list and its tool bar need.
+    gbValidAnswers->setMinimumHeight(200);
     new QVBoxLayout(gbValidAnswers);
     auto* l = new QVBoxLayout(ClientArea);
     l->addLayout(form);

@@ -688,6 +688,7 @@ void TestBrowse::addWithoutDialogUsesRecordView() {
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NAME"), "EVANS");
         QTest::keyClicks(dlg->findChild<QWidget*>("db_NOTES"), "two words");
         Gallery::check(dlg, "TdlgRecordView", QString());
+        Gallery::checkChoices(dlg, "TdlgRecordView");
         dlg->findChild<QPushButton*>("btnOk")->click();
     });
     list->acAdd->trigger();
@@ -1051,11 +1052,13 @@ void TestBrowse::grabWindow() {
     Gallery::check(list, "ravlo_browse", QString());
     TbaseRavloBrowse* empty = openList("select A, B from BRWTEST where B < 0", "Empty");
     empty->resize(500, 250);
-    QVERIFY(empty->grab().save(QDir::temp().filePath("ravlo_browse_empty.png")));
+    Gallery::check(empty, "ravlo_browse_empty", QString());
+    if (QTest::currentTestFailed())
+        return;
 
     // As an MDI child of the main window's area, with captions on the buttons.
     QMdiArea area;
-    area.resize(760, 360);
+    area.resize(1000, 360);
     TbaseMdiChildForm::setMdiArea(&area);
     area.show();
     {
@@ -1067,7 +1070,7 @@ void TestBrowse::grabWindow() {
     QVERIFY(child->subWindow());
     NAMED(childTools, TBrowseToolBar, child, "EditToolbar");
     QVERIFY(childTools->ShowCaptions());
-    QVERIFY(area.grab().save(QDir::temp().filePath("ravlo_browse_mdi.png")));
+    Gallery::check(&area, "ravlo_browse_mdi", QString());
 }
 
 QTEST_MAIN(TestBrowse)

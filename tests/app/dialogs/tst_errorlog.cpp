@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <functional>
 
+#include "Gallery.h"
 #include "TestDb.h"
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
@@ -137,9 +138,15 @@ void TestErrorLog::init() {
         m_shown << shownReport(dlg);
         if (m_shown.size() == 1 &&
             QTest::currentTestFunction() == QByteArray("exceptionInEventHandlerWritesOneRowEach")) {
-            dlg.grab().save(QDir::temp().filePath("ravlo_errordlg_small.png"));
+            // Pictured shown; the window the error came from is active again
+            // afterwards, as when the dialog closes.
+            QWidget* active = QApplication::activeWindow();
+            Gallery::check(&dlg, "TdlgErrorMsg-small", QString());
             QTest::mouseClick(dlg.findChild<QPushButton*>("btnDetails"), Qt::LeftButton);
-            dlg.grab().save(QDir::temp().filePath("ravlo_errordlg.png"));
+            Gallery::check(&dlg, "TdlgErrorMsg-details", QString());
+            dlg.hide();
+            if (active)
+                QApplication::setActiveWindow(active);
         }
         return m_answer;
     };

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "Gallery.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "app/forms/TfrmProgress.h"
 
@@ -67,7 +68,7 @@ void TestMsgBtns::layout() {
     QCOMPARE(tops.size(), rows);
     QCOMPARE(dlg.height(), buttons.last()->geometry().bottom() + 1 + 10);
     if (QTest::currentDataTag() == QByteArray("three in one row"))
-        dlg.grab().save(QDir::temp().filePath("ravlo_msgbtns.png"));
+        Gallery::check(&dlg, "TfrmMsgBtns-three-in-a-row", "Caption");
 }
 
 void TestMsgBtns::result_data() {
@@ -134,7 +135,7 @@ void TestMsgBtns::progressSteps() {
     p.SetMax(20);
     p.StepIt();
     QCOMPARE(p.GetPosition(), 13);
-    p.grab().save(QDir::temp().filePath("ravlo_progress.png"));
+    Gallery::check(&p, "TfrmProgress-steps", "Backup");
 }
 
 void TestMsgBtns::progressCannotBeClosedByUser() {

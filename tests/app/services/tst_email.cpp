@@ -211,6 +211,7 @@ void TestEmail::quickEmailAppendsDetails() {
     QTimer::singleShot(0, dlg, [dlg] {
         dlg->Memo()->setPlainText("Please add a field.");
         Gallery::check(dlg, "TdlgQuickEmail", QString());
+        Gallery::checkChoices(dlg, "TdlgQuickEmail");
         dlg->acSend()->trigger();
     });
     QCOMPARE(

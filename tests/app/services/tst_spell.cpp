@@ -159,6 +159,7 @@ void TestSpell::dialogCorrectsRichTextInPlace() {
         QCOMPARE(dlg->lstSuggestions()->currentItem()->text(), QString("vehicle"));
         QCOMPARE(dlg->edtWord()->text(), QString("vehicle"));
         Gallery::check(dlg, "TdlgSpellCheck", QString());
+        Gallery::checkChoices(dlg, "TdlgSpellCheck");
         grabbed = true;
         QTest::mouseClick(dlg->button("btnReplace"), Qt::LeftButton);
         dlg->edtWord()->setText("inspected");

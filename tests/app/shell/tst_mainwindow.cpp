@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "Edition.h"
+#include "Gallery.h"
 #include "TestDb.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
@@ -802,8 +803,7 @@ void TestMainWindow::mainWindowShows() {
     QTRY_VERIFY(w->isMinimized());
     QCoreApplication::postEvent(w.get(), new ShellMessage(ShellMessage::BringToFront, 0));
     QTRY_VERIFY(!w->isMinimized());
-    if (!qEnvironmentVariableIsEmpty("RAVLO_GRAB"))
-        w->grab().save(qEnvironmentVariable("RAVLO_GRAB"));
+    Gallery::check(w.get(), "TfrmRavlo-restored", QString());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -355,7 +355,10 @@ void TestReportSelector::statusColumnAndColours() {
     QTreeWidgetItem* supplemental = category->child(0);
     reports->scrollToItem(supplemental);
     QApplication::processEvents();
-    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
+    Gallery::check(d.get(), "TdlgReportSelector-supplemental", QString());
+    Gallery::checkChoices(d.get(), "TdlgReportSelector");
+    if (QTest::currentTestFailed())
+        return;
     const QImage shot = reports->viewport()->grab().toImage();
     const QPoint cell(reports->header()->sectionViewportPosition(1) + 4,
                       reports->visualItemRect(supplemental).center().y());
@@ -591,10 +594,10 @@ void TestReportSelector::showsTitleCaptionAndWhereThePdfIs() {
     NAMED(statusLine, QLabel, d.get(), "StatusLine");
     QTreeWidgetItem* node = reports->currentItem();
     QVERIFY(node->isSelected());
-    d->grab().save(Gallery::picturePath("TdlgReportSelector-supplemental.png"));
+    Gallery::check(d.get(), "TdlgReportSelector-selected", QString());
+    if (QTest::currentTestFailed())
+        return;
     const QImage shot = reports->viewport()->grab().toImage();
-    if (!qEnvironmentVariableIsEmpty("RAVLO_SHOTS"))
-        d->grab().save(qEnvironmentVariable("RAVLO_SHOTS") + "/TdlgReportSelector-selected.png");
     const QRect cell = reports->visualItemRect(node).intersected(
         QRect(0, 0, reports->columnWidth(0), shot.height()));
     // Pixels far from the cell's own background colour are the title's text.

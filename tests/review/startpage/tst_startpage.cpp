@@ -361,7 +361,7 @@ void TestStartPage::actionColumnShowsWhole() {
 
 void TestStartPage::recentTableAtEveryWidth_data() {
     QTest::addColumn<int>("width");
-    QTest::newRow("maximised") << 1366;
+    QTest::newRow("maximised") << Gallery::mdiRoom().width();
     QTest::newRow("designed") << 1000;
     QTest::newRow("tiled beside one") << 683;
     QTest::newRow("tiled beside two") << 455;
@@ -389,7 +389,9 @@ void TestStartPage::recentTableAtEveryWidth() {
     TfrmStartPage* page = openPage();
     page->resize(width, 700);
     QApplication::processEvents();
-    page->grab().save(Gallery::picturePath(QString("TfrmStartPage-%1.png").arg(width)));
+    Gallery::check(page, QString("TfrmStartPage-%1").arg(width), "Start Page");
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(label(page, "lblType1")->text(), QStringLiteral("Cargo Tank Facility Review"));
     QCOMPARE(label(page, "lblStatus3")->text(), QStringLiteral("Printed and Uploaded"));
     const QWidget* panel = label(page, "lblHead1")->parentWidget();

@@ -621,7 +621,10 @@ void TestAccidentWorksheet::gallery() {
             seen = true;
             poll.stop();
             // A failed check returns from its own function, so the list still closes.
-            [w] { Gallery::check(w, QStringLiteral("TbaseRavloLookupDialog"), "Select Driver"); }();
+            [w] {
+                Gallery::check(w, QStringLiteral("TbaseRavloLookupDialog"), "Select Driver");
+                Gallery::checkChoices(w, QStringLiteral("TbaseRavloLookupDialog"));
+            }();
             static_cast<QDialog*>(w)->reject();
         }
     });
