@@ -983,6 +983,23 @@ bool TfrmMdiReview::ClosePartForms() {
     return true;
 }
 
+namespace {
+// Whether the stored review has a type; a review that cannot be read has none.
+bool reviewHasType(const QString& key) {
+    try {
+        const QString type =
+            AppDatabase
+                ->value(QStringLiteral("select REVTYPE from REVIEW where REVKEY = :K"),
+                        {{QStringLiteral("K"), key}})
+                .toString()
+                .trimmed();
+        return !type.isEmpty() && type != u"Z";
+    } catch (const RavloError&) {
+        return false;
+    }
+}
+}  // namespace
+
 bool TfrmMdiReview::ChangeReviewType() {
     const ReviewHooks::ReviewContext context = Context();
     const QString key = RevKey;
@@ -991,7 +1008,15 @@ bool TfrmMdiReview::ChangeReviewType() {
     tpTabs->clearButtons();
     ReviewHooks::openReviewTarget(QLatin1String(kChangeOfType), context);
     dmRavloFrm->CloseTables(true);
-    if (!(WizardCancelled && !TypeChangeRequested))
+    // A wizard closed without Cancel and without a type (the program's ending
+    // closes every dialog so) leaves the review as untyped as before: opening
+    // it again would show the wizard again, without end. It closes instead.
+    bool reload = !(WizardCancelled && !TypeChangeRequested);
+    if (!reviewHasType(key)) {
+        WizardCancelled = true;
+        reload = false;
+    }
+    if (reload)
         LoadReview(key);
     TypeChangeRequested = false;
     return true;
