@@ -11,6 +11,7 @@
 #include "app/data/LostConnection.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
@@ -597,18 +598,18 @@ bool TdmRavloFrm::TableExists(const QString& tableName) {
 }
 
 int TdmRavloFrm::NextAddressKey() {
-    const QVariant v = GetFieldValue(
-        QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"), QStringLiteral("NUM"));
-    return v.isValid() ? v.toInt() : 1;
+    return NextAddressKey(*m_db);
 }
 
-int TdmRavloFrm::NextPdfSequence(const QString& revKey) {
-    const QVariant v = m_db->value(
-        QStringLiteral(
-            "Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
-        {{QStringLiteral("REVKEY"), revKey}});
-    const int n = v.toInt();
-    return n >= 1 ? n + 1 : 1;
+int TdmRavloFrm::NextAddressKey(Database& db, const QVariantList& taken) {
+    return NextNumber(db, QStringLiteral("select max(KEY_ADDRESS) from ADDRESSES"), {}, taken);
+}
+
+int TdmRavloFrm::NextPdfSequence(const QString& revKey, const QVariantList& taken) {
+    return std::max(1, NextNumber(*m_db,
+                                  QStringLiteral("select max(SEQUENCE_NUMBER) from PDFTRACKING "
+                                                 "where REVKEY = :REVKEY"),
+                                  {{QStringLiteral("REVKEY"), revKey}}, taken));
 }
 
 void TdmRavloFrm::PrepareZarvoTable(const QString& folder) {

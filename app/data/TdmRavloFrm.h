@@ -53,7 +53,11 @@ public:
     void LoadDocumentText(QStringList& lines, const QString& documentName);
     bool TableExists(const QString& tableName);
     int NextAddressKey();
-    int NextPdfSequence(const QString& revKey);
+    // The next KEY_ADDRESS, which numbers addresses across every review
+    // (past the keys taken: see NextKeyFunction in SharedRows.h).
+    static int NextAddressKey(Database& db, const QVariantList& taken = {});
+    // The review's next PDFTRACKING sequence, past the numbers taken.
+    int NextPdfSequence(const QString& revKey, const QVariantList& taken = {});
     // Creates "ZARVOTMP.DBF" in folder when missing.
     void PrepareZarvoTable(const QString& folder);
 

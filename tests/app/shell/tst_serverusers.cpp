@@ -67,6 +67,7 @@ private slots:
     void failedReattachLeavesAWayBack();
     void captionFollowsTheStoredRow_data();
     void captionFollowsTheStoredRow();
+    void openingAtOnce_data();
     void openingAtOnce();
     void openingWhileAnotherHoldsTheReview_data();
     void openingWhileAnotherHoldsTheReview();
@@ -256,8 +257,9 @@ int otherUser(int argc, char** argv) {
     out << "ready\n";
     out.flush();
     for (QString line; in.readLineInto(&line);) {
-        if (line == u"open") {
-            const Opened o = openAsUserDoes(kReview);
+        if (line.startsWith(u"open")) {
+            const QString key = line.section(QLatin1Char(' '), 1);
+            const Opened o = openAsUserDoes(key.isEmpty() ? kReview : key);
             for (const QString& b : o.boxes) say("box", b);
             if (!o.escaped.isEmpty())
                 say("escaped", o.escaped);
@@ -443,8 +445,18 @@ void TestServerUsers::overwriteIsASave() {
 // Two users open the same review at once, ten times, a little apart or at
 // the same moment: each gets the review to work on, or is told in plain
 // words that another user holds it and where; nothing of the engine's
-// words, no error that ends the step, no empty review window.
+// words, no error that ends the step, no empty review window. Two reviews
+// never opened before (their addresses are added on opening, each with the
+// next key of the whole table) open side by side with theirs.
+void TestServerUsers::openingAtOnce_data() {
+    QTest::addColumn<QString>("theirs");
+    QTest::newRow("the same review") << kReview;
+    QTest::newRow("two reviews never opened") << QStringLiteral("S44X60ZZ000AA");
+}
+
 void TestServerUsers::openingAtOnce() {
+    QFETCH(QString, theirs);
+    const bool same = theirs == kReview;
     const QString path = freshDatabase();
     QVERIFY(!path.isEmpty());
     QProcess other;
@@ -497,13 +509,33 @@ void TestServerUsers::openingAtOnce() {
         // A usable review, or no review window at all after the words.
         QVERIFY2(o.part == u"Part A" || (o.part.isEmpty() && !o.boxes.isEmpty()), qPrintable(what));
     };
+    m_other = m_server.attach(path);
+    const QString addresses =
+        QStringLiteral("select count(*) from ADDRESSES where REVKEY in (:A, :B)");
+    const Params both{{"A", kReview}, {"B", theirs}};
+    // What both openings add, as the first round added it.
+    int required = 0;
     for (int round = 0; round < 10; ++round) {
-        other.write("open\n");
-        QTest::qWait((round % 5) * 60);
+        if (!same) {
+            // Never opened: the opening adds the addresses its type requires.
+            m_other->execute("delete from ADDRESSES where REVKEY in (:A, :B)", both);
+            m_other->commitRetaining();
+        }
+        other.write("open " + theirs.toUtf8() + '\n');
+        QTest::qWait((round % 5) * (same ? 60 : 15));
         const Opened mine = openAsUserDoes(kReview);
-        const Opened theirs = step(QByteArray());
+        const Opened opened = step(QByteArray());
         check("this user", round, mine);
-        check("the other user", round, theirs);
+        check("the other user", round, opened);
+        if (!same) {
+            QVERIFY2(mine.boxes.isEmpty() && opened.boxes.isEmpty(),
+                     qPrintable((mine.boxes + opened.boxes).join(" | ")));
+            const int added = m_other->value(addresses, both).toInt();
+            if (round == 0)
+                required = added;
+            QVERIFY(added > 0);
+            QCOMPARE(added, required);
+        }
         closeReview();
         step("close");
     }
