@@ -433,23 +433,31 @@ TdmRavloFrm::~TdmRavloFrm() {
 }
 
 QString CannotStartMessage(const RavloError& e) {
-    QString text = QStringLiteral(
-                       "Cannot start the RAVLO database.\rMake sure the Firebird database "
-                       "engine is installed\r") +
-                   e.message();
-    // The engine's words for a file that another process has open.
-    if (e.message().contains(QStringLiteral("already opened with engine instance"),
-                             Qt::CaseInsensitive))
-        text += QStringLiteral(
-            "\rAnother program, or another copy of RAVLO, has the database open. Close it "
-            "and start RAVLO again.");
-    // The engine is there; the text above alone would send the user looking
-    // for it.
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isLoginRefused())
-        text += QStringLiteral(
-            "\rThe database server refused the user name or password set in [Database] of "
+    const QString head = QStringLiteral("Cannot start the RAVLO database.\r");
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    // The program's own refusal says what is wrong by itself.
+    if (!db)
+        return head + e.message();
+    // Why, in plain words first; the engine's words after them. Where the
+    // engine answered, the words for a missing engine would send the user
+    // looking for it.
+    QString why;
+    if (db->isLoginRefused())
+        why = QStringLiteral(
+            "The database server refused the user name or password set in [Database] of "
             "\"Ravlo.ini\".");
-    return text;
+    else if (e.message().contains(QStringLiteral("already opened with engine instance"),
+                                  Qt::CaseInsensitive))
+        why = QStringLiteral(
+            "Another program, or another copy of RAVLO, has the database open. Close it and "
+            "start RAVLO again.");
+    else if (db->isConnectionLost())
+        why = QStringLiteral(
+            "The database server does not answer: make sure it is running and that this "
+            "computer can reach it.");
+    else
+        why = QStringLiteral("Make sure the Firebird database engine is installed.");
+    return head + why + QStringLiteral("\r\r") + e.message();
 }
 
 void TdmRavloFrm::OpenDatabase(const QString& path) {

@@ -129,8 +129,8 @@ private:
 extern TdmRavloFrm* dmRavloFrm;
 extern Database* AppDatabase;
 
-// The start-up message for a failed connect: the fixed words, the engine's
-// text and, where the engine says why, a plain sentence of what to do.
+// The start-up message for a failed connect: the fixed words, why in a plain
+// sentence of what to do, and the engine's text last.
 QString CannotStartMessage(const RavloError& e);
 
 // Runs one statement on AppDatabase and commits-retaining.

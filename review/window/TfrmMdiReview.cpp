@@ -458,8 +458,6 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
     frmMdiReview = this;
     ShowForm();
     RevKey = revKey;
-    // The recent-reviews list records the key and hides this review's item.
-    emit ReviewHooks::notifier()->reviewOpened(revKey);
     bool loaded = false;
     try {
         loaded = LoadReview(revKey);
@@ -479,6 +477,11 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
         close();
         return;
     }
+    // The recent-reviews list records the key and hides this review's item:
+    // only a review that opened (an opening that failed, or a review closed
+    // again by its type wizard, was never opened).
+    if (!PartForms.isEmpty())
+        emit ReviewHooks::notifier()->reviewOpened(revKey);
     // Building the tabs may have put the frame back to normal: the review
     // opens maximised and in front, as placed.
     QMdiSubWindow* frame = subWindow();

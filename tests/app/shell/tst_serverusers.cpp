@@ -45,6 +45,8 @@
 #include "platform/ui/DbGrid.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
 #include "review/partb/TfrmPartBDet.h"
 #include "review/window/TfrmMdiReview.h"
 
@@ -68,6 +70,7 @@ private slots:
     void postCutOffByTheLossIsKept_data();
     void postCutOffByTheLossIsKept();
     void failedReattachLeavesAWayBack();
+    void failedOpeningLeavesTheListAsItWas();
     void captionFollowsTheStoredRow_data();
     void captionFollowsTheStoredRow();
     void openingAtOnce_data();
@@ -1075,6 +1078,39 @@ void TestServerUsers::failedReattachLeavesAWayBack() {
     for (const QString& t : boxes.texts)
         QVERIFY2(!t.contains(u"The database is not open."), qPrintable(t));
     QCOMPARE(boxes.texts.size(), 2);
+}
+
+// With the review list in front, the user opens a review while the server
+// is away: the opening fails with the loss told, the review is not recorded
+// as opened, and once the server is back the list shows the reviews without
+// another window brought to the front first.
+void TestServerUsers::failedOpeningLeavesTheListAsItWas() {
+    const QString path = freshDatabase();
+    QVERIFY(!path.isEmpty());
+    m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
+    QPointer<TbrwManageSubjects> list = TbrwManageSubjects::Open(&m_shell->main());
+    QVERIFY(list && list->BrowseDataset());
+    QTRY_VERIFY(list->BrowseDataset()->isActive() && list->BrowseDataset()->recordCount() > 0);
+    const int rows = list->BrowseDataset()->recordCount();
+    QVERIFY(RecentReviews);
+    const QString other = QStringLiteral("S44X60ZZ000AA");
+    QVERIFY(!RecentReviews->Keys().contains(other));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    QStringList raised;
+    m_server.kill();
+    command([&] { shellHooks().openReview(other); }, raised);
+    QTest::qWait(50);
+    QVERIFY2(raised.isEmpty(), qPrintable(raised.join(" | ")));
+    QVERIFY(!frmMdiReview || !frmMdiReview->isVisible());
+    QCOMPARE(lossMessages(boxes.texts).size(), 1);
+    QVERIFY2(!RecentReviews->Keys().contains(other), qPrintable(RecentReviews->Keys().join(',')));
+    QVERIFY(m_server.start().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(list);
+    QCOMPARE(list->BrowseDataset()->recordCount(), rows);
+    // The next opening, with the server back, is recorded.
+    QVERIFY(m_shell->openReview(other));
+    QVERIFY(RecentReviews->Keys().contains(other));
 }
 
 // The review window's caption shows the names as stored whenever the REVIEW
