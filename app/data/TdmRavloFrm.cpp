@@ -365,6 +365,11 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
 }
 
 void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
+    // The program ends and its windows go: what could be written was written
+    // before its main window closed; nothing attaches again (a server away
+    // would hold every window's end), and nothing walks the windows.
+    if (ProgramEnding())
+        throw LostConnectionError(LostConnectionMessage({}, loss.serverText), loss.serverText);
     // What the lost transaction held and the database never committed (a
     // step cut off by the loss) goes back into its window's edit, kept and
     // written when the server answers as typing never posted is; what
@@ -417,6 +422,9 @@ void TdmRavloFrm::WriteKeptEdits() {
             }
         if (wrote)
             m_db->commitRetaining();
+        // What windows write themselves (a worksheet's counts, a question's
+        // answer), each with its own commit.
+        WriteKeptTyping();
     } catch (const RavloError&) {
         // The edit that cannot be posted stays in its window; the user's next
         // save reports why.

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "app/data/LostConnection.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -186,6 +187,11 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
         QString::number(CompanyWksData::ReadCount(db, m_revKey, kHeaderChecked)));
     cbNoRegister->setChecked(CompanyWksData::ReadText(db, m_revKey, kHeaderNoRegister) ==
                              QLatin1String("T"));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w :
+         {static_cast<QWidget*>(edNumAccidentsChecked), static_cast<QWidget*>(cbNoRegister)})
+        KeepTyping(w, [this] { writeHeader(); });
     m_built = true;
 }
 
@@ -232,7 +238,6 @@ void TfrmAccidentWorksheet::acAccidentReportExecute() {
 // --- Closing -----------------------------------------------------------------------
 
 void TfrmAccidentWorksheet::WorksheetClosing() {
-    Database& db = database();
     // 1. The lists and the note go first.
     AccidentDriversOnly = false;
     tbNotes->close();
@@ -245,15 +250,21 @@ void TfrmAccidentWorksheet::WorksheetClosing() {
     if (m_revKey.isEmpty() || !m_built)
         return;
     // 2, 3. The header values; the review keeps one row of them.
+    writeHeader();
+    // 4. The rules as they stand now. The note was saved and closed with the
+    // lists; nothing else of the window is left to post.
+    ReloadRuleQuery(qySynchRules, m_revKey);
+}
+
+void TfrmAccidentWorksheet::writeHeader() {
+    Database& db = database();
     CompanyWksData::Write(
         db, m_revKey,
         {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
          {kHeaderNoRegister,
           cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
     db.commitRetaining();
-    // 4. The rules as they stand now. The note was saved and closed with the
-    // lists; nothing else of the window is left to post.
-    ReloadRuleQuery(qySynchRules, m_revKey);
+    TypingWritten(this);
 }
 
 void TfrmAccidentWorksheet::closeEvent(QCloseEvent* event) {

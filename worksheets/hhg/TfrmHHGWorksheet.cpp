@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/LostConnection.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
@@ -455,6 +456,10 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HHG_SHIPMENT_CHKD"))));
     edNumLossDmgChecked->setText(QString::number(
         CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"))));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w : {edNumShipmentsChecked, edNumLossDmgChecked})
+        KeepTyping(w, [this] { writeNumbersChecked(); });
     // 8. Help contexts.
     setProperty("HelpContext", 150);
     const QList<QPair<QWidget*, int>> help{
@@ -724,6 +729,17 @@ void TfrmHHGWorksheet::QuestionModified(TDBQuestion* panel, bool claims) {
 
 // --- Closing ---------------------------------------------------------------------------------
 
+void TfrmHHGWorksheet::writeNumbersChecked() {
+    Database& db = database();
+    CompanyWksData::Write(db, m_revKey,
+                          {{QStringLiteral("HHG_SHIPMENT_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumShipmentsChecked->text())},
+                           {QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumLossDmgChecked->text())}});
+    db.commitRetaining();
+    TypingWritten(this);
+}
+
 void TfrmHHGWorksheet::WorksheetClosing() {
     Database& db = database();
     if (m_built) {
@@ -736,12 +752,7 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     if (m_built) {
         qyShipments->refresh();
         CleanUpAnswers();
-        CompanyWksData::Write(db, m_revKey,
-                              {{QStringLiteral("HHG_SHIPMENT_CHKD"),
-                                CompanyWksData::CheckedNumber(edNumShipmentsChecked->text())},
-                               {QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"),
-                                CompanyWksData::CheckedNumber(edNumLossDmgChecked->text())}});
-        db.commitRetaining();
+        writeNumbersChecked();
     }
     if (tbNotes->isEditing())
         tbNotes->post();

@@ -58,6 +58,8 @@ protected:
 
 private:
     void BuildWorksheet();
+    // Writes the numbers checked and commits.
+    void writeNumbersChecked();
 
     void acShipmentsExecute();
     void acShipmentQuestionsExecute();

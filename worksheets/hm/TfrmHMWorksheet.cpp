@@ -12,6 +12,7 @@
 
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/LostConnection.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
@@ -258,6 +259,10 @@ void TfrmHMWorksheet::BuildWorksheet() {
         CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HM_SHIP_PAPER_CHKD"))));
     edNumTrainingRecordsChecked->setText(QString::number(
         CompanyWksData::ReadCount(db, m_revKey, QStringLiteral("HM_TRAIN_RCRD_CHKD"))));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w : {edNumShippingPapersChecked, edNumTrainingRecordsChecked})
+        KeepTyping(w, [this] { writeNumbersChecked(); });
     const QList<QPair<QWidget*, int>> help{{tsGeneral, 125},        {tsWorksheetDrivers, 133},
                                            {tsShippingPapers, 130}, {tsTraining, 132},
                                            {tsAllDrivers, 124},     {tsNotes, 126}};
@@ -346,6 +351,17 @@ void TfrmHMWorksheet::GuardedEdit(bool papers) {
 
 // --- Closing ---------------------------------------------------------------------------------
 
+void TfrmHMWorksheet::writeNumbersChecked() {
+    Database& db = database();
+    CompanyWksData::Write(db, m_revKey,
+                          {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
+                           {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
+    db.commitRetaining();
+    TypingWritten(this);
+}
+
 void TfrmHMWorksheet::WorksheetClosing() {
     Database& db = database();
     if (!m_revKey.isEmpty())
@@ -367,13 +383,7 @@ void TfrmHMWorksheet::WorksheetClosing() {
             db.commitRetaining();
         }
         hm::store::CleanUpRecordAnswers(db, m_revKey);
-        CompanyWksData::Write(
-            db, m_revKey,
-            {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
-              CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
-             {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
-              CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
-        db.commitRetaining();
+        writeNumbersChecked();
     }
     wks::EnableAuditStatusReport(true);
 }
