@@ -517,11 +517,12 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         DatabaseFolder.clear();
-        throw RavloError(
-            QStringLiteral(
-                "Cannot start the RAVLO database.\rMake sure the Firebird database engine "
-                "is installed\r") +
-            e.message());
+        // The engine answered the attach: only a loss since says the server
+        // is away; anything else says what failed by itself.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        throw RavloError(db && db->isConnectionLost()
+                             ? CannotStartMessage(e)
+                             : QStringLiteral("Cannot start the RAVLO database.\r") + e.message());
     }
 }
 

@@ -27,6 +27,8 @@ private slots:
     void failedConnectGivesStartMessage();
     void startMessagesSayWhatIsWrong_data();
     void startMessagesSayWhatIsWrong();
+    void failureAfterAttachSaysWhatIsWrong_data();
+    void failureAfterAttachSaysWhatIsWrong();
     void serverPasswordComesFromSettings();
     void loginRefusalIsNamed_data();
     void loginRefusalIsNamed();
@@ -174,6 +176,41 @@ void TestDataModule::startMessagesSayWhatIsWrong() {
         holder.kill();
         holder.waitForFinished();
     }
+}
+
+void TestDataModule::failureAfterAttachSaysWhatIsWrong_data() {
+    QTest::addColumn<long>("code");
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the server gone right after the attach")
+        << long(isc_network_error) << "Error writing data to the connection."
+        << "\rThe database server does not answer: make sure it is running and that this "
+           "computer can reach it.\r\rError writing data to the connection.";
+    QTest::newRow("a statement the database refuses") << long(isc_dsql_error) << "Table unknown"
+                                                      << "\rTable unknown";
+    QTest::newRow("the program's own refusal") << 0L << "Cannot read the upgrade script \"x\"."
+                                               << "\rCannot read the upgrade script \"x\".";
+}
+
+// A step after the attach that fails (the upgrade scripts, the first reads)
+// met an engine that answered: the start says why, never that the engine may
+// be missing.
+void TestDataModule::failureAfterAttachSaysWhatIsWrong() {
+    QFETCH(long, code);
+    QFETCH(QString, engine);
+    QFETCH(QString, says);
+    m_dm->AfterConnect = [&] {
+        if (code)
+            throw DbError(engine, code);
+        throw RavloError(engine);
+    };
+    try {
+        m_dm->OpenDatabase(m_t->folder());
+        QFAIL("opened");
+    } catch (const RavloError& e) {
+        QCOMPARE(e.message(), "Cannot start the RAVLO database." + says);
+    }
+    QVERIFY(m_dm->DatabaseFolder.isEmpty());
 }
 
 void TestDataModule::serverPasswordComesFromSettings() {
