@@ -135,6 +135,9 @@ QString placeOf(QWidget* w) {
     for (QWidget* p = w; p; p = p->parentWidget()) {
         if (const QString part = p->property("PartCaption").toString(); !part.isEmpty())
             return part;
+        // A dialog over a window (a record's) is a place of its own.
+        if (p->isWindow() && p->windowType() == Qt::Dialog && !p->windowTitle().isEmpty())
+            return p->windowTitle();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(p))
             return sub->widget() && !sub->widget()->windowTitle().isEmpty()
                        ? sub->widget()->windowTitle()
@@ -177,6 +180,12 @@ QString gridCellName(const Dataset* ds, const Field* f) {
 bool nameFields(Dataset* ds, const QList<Field*>& fields, const QList<FieldLink*>& links,
                 const std::function<void(const QString&, const Field*)>& add) {
     bool named = false;
+    // The edit of a window with controls (a record dialog): its fields no
+    // control shows were filled by the program, not typed, even where a
+    // list of the same rows shows them.
+    bool byControls = false;
+    for (FieldLink* link : links)
+        byControls |= link->dataSource() && link->dataSource()->dataset() == ds;
     for (Field* f : fields) {
         QWidget* shown = nullptr;
         for (FieldLink* link : links) {
@@ -192,8 +201,9 @@ bool nameFields(Dataset* ds, const QList<Field*>& fields, const QList<FieldLink*
             named = true;
             continue;
         }
-        // A grid's cell: by the grid's window and the column's title.
-        if (const QString cell = gridCellName(ds, f); !cell.isEmpty()) {
+        // A grid's own edit, typed into its cell: by the grid's window and
+        // the column's title.
+        if (const QString cell = byControls ? QString() : gridCellName(ds, f); !cell.isEmpty()) {
             add(cell, f);
             named = true;
         }

@@ -19,6 +19,7 @@
 #include "QuestionPanels.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
+#include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
@@ -58,6 +59,7 @@ private slots:
     void writesOutsideDatasets();
     void keptTypingNamedByWindowAndLabel_data();
     void keptTypingNamedByWindowAndLabel();
+    void recordDialogKeepsTyping();
     void endingWhileAway_data();
     void endingWhileAway();
 
@@ -562,6 +564,68 @@ void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
     });
     QTRY_COMPARE(reader()->value(k.stored, {{"K", review}}).toInt(), 1);
     QCOMPARE(lossMessages(boxes.texts + m_raised).size(), 1);
+}
+
+// A record dialog (an accident of the register) whose OK meets the lost
+// connection stays open with what was typed, named by the dialog and the
+// label; its OK once the server is back writes it.
+void TestConnectionLoss::recordDialogKeepsTyping() {
+    const QString review = QStringLiteral("ZZ0000-04101");
+    QVERIFY(m_shell->openReview(review));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    command([] { frmMdiReview->action(QStringLiteral("acAccidentWorksheet"))->trigger(); });
+    QWidget* sheet = nullptr;
+    QTRY_VERIFY((sheet = WindowExits::find("TfrmAccidentWorksheet")));
+    Controls::trigger(sheet, "acAccident", __FILE__, __LINE__);
+    auto* list = sheet->findChild<TbaseRavloBrowse*>(QStringLiteral("brwAccidents"));
+    QVERIFY(list && list->BrowseDataset() && list->BrowseDataset()->recordCount() > 0);
+    const QVariant key = list->BrowseDataset()->value("KEY_ACCIDENT");
+    // In the dialog's own loop: type, OK with the server away, then OK again
+    // once it is back.
+    int step = 0;
+    bool stayedOpen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (step != 0 || !modal || !modal->isVisible() || !modal->inherits("TdlgAccident"))
+            return;
+        step = 1;
+        auto* city = modal->findChild<DbEdit*>(QStringLiteral("edCity"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btnOk"));
+        if (!city || !ok) {
+            modal->close();
+            return;
+        }
+        QApplication::setActiveWindow(modal);
+        city->setFocus();
+        city->selectAll();
+        QTest::keyClicks(city, QStringLiteral("KEPT CITY"));
+        loseConnection(true);
+        ok->click();
+        stayedOpen = modal->isVisible();
+        serverBack();
+        ok->click();
+        step = 2;
+    });
+    poll.start();
+    command([&] { list->acEdit->trigger(); });
+    QTRY_COMPARE(step, 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_raised, QStringList());
+    const QStringList told = lossMessages(boxes.texts);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(u"written yet: ") &&
+                 told.first().contains(u"Edit Accident record: City"),
+             qPrintable(told.first()));
+    QCOMPARE(
+        m_shell->fixture()
+            .attachAgain()
+            ->value("select CITY from ACCIDENTWKS_DATA where REVKEY = :K and KEY_ACCIDENT = :A",
+                    {{"K", review}, {"A", key}})
+            .toString(),
+        QStringLiteral("KEPT CITY"));
 }
 
 // The program ends while the server is away, Part A's DBA Name typed and
