@@ -34,7 +34,8 @@ CREATE TABLE SADATA (
 CREATE INDEX IX_SADATA_SAKEY ON SADATA (SAKEY);
 
 -- Documents an audit asks for. QUESTKEYS: 10-character entries, the first
--- three a SAKEY. MISSING is the open review's working mark.
+-- three a SAKEY. MISSING is no longer written: a review's marks are its
+-- SADOCDAT rows.
 CREATE TABLE SADOCREF (
   DOCKEY VARCHAR(2) NOT NULL,
   GROUP_ VARCHAR(1),

@@ -162,8 +162,9 @@ INSERT INTO VEHICLE_TYPES (KEY_VEHICLE_TYPE, DESCRIPTION, POWER_UNIT, PASSENGER_
 INSERT INTO VEHICLE_TYPES (KEY_VEHICLE_TYPE, DESCRIPTION, POWER_UNIT, PASSENGER_UNIT, HM_CAPABLE) VALUES (14, 'Limousines (16+ passengers)', 'T', 'T', 'F');
 
 -- Hazardous material categories, codes "1" to "42", listed in CODE_ORDER.
--- CARRIED, SHIPPED, TANK and PACKAGE are the HM editor's scratch marks of the
--- review edited last; PERMIT_REQUIRED "T": carrying the category needs a permit.
+-- CARRIED, SHIPPED, TANK and PACKAGE are no longer written: the HM editor
+-- keeps a review's marks itself and stores them in PTAHM; PERMIT_REQUIRED
+-- "T": carrying the category needs a permit.
 CREATE TABLE HMREF (
   CODE VARCHAR(2) NOT NULL,
   TEXT VARCHAR(40),

@@ -3,16 +3,15 @@
 #include <QFormLayout>
 
 #include "app/admin/AdminDialogRows.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Dataset.h"
 
-QString NextOfficeNumber(Database& db, const QString& state) {
-    const QList<QVariantList> rows = db.rows(
-        QStringLiteral("select State, Max(Office)+1 as Office from QordaLog where State = :STATE "
-                       "group by state"),
-        {{QStringLiteral("STATE"), state}});
-    return rows.isEmpty() ? QStringLiteral("0") : rows.first().value(1).toString();
+QString NextOfficeNumber(Database& db, const QString& state, const QVariantList& taken) {
+    return QString::number(
+        NextNumber(db, QStringLiteral("select max(OFFICE) from QORDALOG where STATE = :STATE"),
+                   {{QStringLiteral("STATE"), state}}, taken, 0));
 }
 
 TdlgQordaLocation::TdlgQordaLocation(QWidget* owner) : TbaseRavloDialog(owner) {
@@ -53,4 +52,9 @@ void TdlgQordaLocation::StateChange() {
         return;
     Database* db = ds->database() ? ds->database() : AppDatabase;
     ds->fieldByName(QStringLiteral("OFFICE"))->setValue(NextOfficeNumber(*db, state));
+    // Another user's office of the state taken meanwhile: the next number.
+    RenumberTakenKeys(*ds, QStringLiteral("OFFICE"), [ds, db](const QVariantList& taken) {
+        return QVariant(
+            NextOfficeNumber(*db, ds->fieldByName(QStringLiteral("STATE"))->asString(), taken));
+    });
 }

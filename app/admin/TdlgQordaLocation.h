@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariant>
+
 #include "app/forms/TbaseRavloDialog.h"
 
 class Database;
@@ -21,5 +23,6 @@ private:
 };
 
 // The office number a new or moved office of state takes: one above the
-// highest office of that state, or "0" when it has none.
-QString NextOfficeNumber(Database& db, const QString& state);
+// highest office of that state, or "0" when it has none; past the numbers
+// other programs took first (NextKeyFunction, SharedRows.h).
+QString NextOfficeNumber(Database& db, const QString& state, const QVariantList& taken = {});

@@ -758,8 +758,15 @@ void TbaseRavloBrowse::readRows() {
             int& d;
             ~DepthBack() { --d; }
         } depthBack{m_refreshDepth};
-        ds->close();
-        ds->open();
+        // An open list reads its rows again in place: a read that fails (the
+        // connection lost) leaves the rows it showed, readable, instead of
+        // an empty list until the next read.
+        if (wasOpen) {
+            ds->refresh();
+        } else {
+            ds->close();
+            ds->open();
+        }
         if (recNo > 0 && ds->recordCount() > 0)
             ds->setRecNo(std::min(recNo, ds->recordCount()));
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QStringList>
+#include <QVariant>
 #include <functional>
+
+#include "platform/db/DbTypes.h"
 
 class Database;
 class Dataset;
@@ -22,3 +26,47 @@ bool AddCommittedRow(Dataset& ds, const std::function<void(Dataset&)>& fill = {}
 // already, committed or not), their rows are the ones: nothing of insert
 // stays, nothing is said, and the result is false.
 bool AddMissingRows(Database& db, const std::function<void()>& insert);
+
+// Keys taken as the next number over a table or a review (the largest stored
+// number + 1): two programs adding rows at the same moment read the same
+// largest number and take the same key. The one that writes second meets
+// the primary or a unique key on its key column (committed or held by a
+// step not yet ended): it takes the next number and writes again, without
+// a word. A key violation on any other column is no such race and reaches
+// the caller as it came.
+
+// The next key to try: taken holds the keys other programs took first
+// during this write (empty on the first try), so that a generator reading
+// the largest stored key never offers one of them again (another's row
+// not yet committed is not seen).
+using NextKeyFunction = std::function<QVariant(const QVariantList& taken)>;
+
+// The largest stored number + 1 that sql yields (its one column: the
+// largest number, or null when there is none: then first), and past every
+// number taken.
+int NextNumber(Database& db, const QString& sql, const Params& params, const QVariantList& taken,
+               int first = 1);
+// keys with the keys taken added, for a generator that picks the next key
+// from the keys in use.
+QStringList KeysWithTaken(QStringList keys, const QVariantList& taken);
+
+// Runs insert (the statements that write a new row with key, and rows that
+// carry it) under a savepoint with the key next gives, again with the next
+// one while another program took it first. Returns the key written.
+QVariant InsertWithNextKey(Database& db, const QString& keyColumn, const NextKeyFunction& next,
+                           const std::function<void(const QVariant& key)>& insert);
+
+// The same for a dataset whose new rows take their key from next when they
+// are made (onNewRecord; or set by the program afterwards, and this
+// installed again then): a post of a new row whose key another program took
+// first sets the field keyColumn to the next key, tells alsoSet (which moves
+// what carries the key from the one taken to the new one: the parent row
+// that refers to the new row, rows made for it beforehand) and posts again.
+// A key the user typed over the one given is the user's own to correct: its
+// violation comes as it came. Installs the dataset's post-error and
+// after-insert handlers (keeping those it finds); installed again for the
+// same dataset and column it takes the new functions and the key the new row
+// holds now as the one given.
+void RenumberTakenKeys(
+    Dataset& ds, const QString& keyColumn, const NextKeyFunction& next,
+    const std::function<void(const QVariant& taken, const QVariant& key)>& alsoSet = {});

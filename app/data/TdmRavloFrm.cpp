@@ -11,6 +11,7 @@
 #include "app/data/LostConnection.h"
 #include "app/data/RavloGlobals.h"
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/scripts/UpgradeScripts.h"
 #include "platform/db/DatasetRegistry.h"
 #include "platform/db/DbError.h"
@@ -365,6 +366,11 @@ void TdmRavloFrm::ReconnectKeepingState(bool postEdits) {
 }
 
 void TdmRavloFrm::ReconnectAfterLoss(const Database::ConnectionLoss& loss) {
+    // The program ends and its windows go: what could be written was written
+    // before its main window closed; nothing attaches again (a server away
+    // would hold every window's end), and nothing walks the windows.
+    if (ProgramEnding())
+        throw LostConnectionError(LostConnectionMessage({}, loss.serverText), loss.serverText);
     // What the lost transaction held and the database never committed (a
     // step cut off by the loss) goes back into its window's edit, kept and
     // written when the server answers as typing never posted is; what
@@ -417,6 +423,9 @@ void TdmRavloFrm::WriteKeptEdits() {
             }
         if (wrote)
             m_db->commitRetaining();
+        // What windows write themselves (a worksheet's counts, a question's
+        // answer), each with its own commit.
+        WriteKeptTyping();
     } catch (const RavloError&) {
         // The edit that cannot be posted stays in its window; the user's next
         // save reports why.
@@ -433,23 +442,31 @@ TdmRavloFrm::~TdmRavloFrm() {
 }
 
 QString CannotStartMessage(const RavloError& e) {
-    QString text = QStringLiteral(
-                       "Cannot start the RAVLO database.\rMake sure the Firebird database "
-                       "engine is installed\r") +
-                   e.message();
-    // The engine's words for a file that another process has open.
-    if (e.message().contains(QStringLiteral("already opened with engine instance"),
-                             Qt::CaseInsensitive))
-        text += QStringLiteral(
-            "\rAnother program, or another copy of RAVLO, has the database open. Close it "
-            "and start RAVLO again.");
-    // The engine is there; the text above alone would send the user looking
-    // for it.
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && db->isLoginRefused())
-        text += QStringLiteral(
-            "\rThe database server refused the user name or password set in [Database] of "
+    const QString head = QStringLiteral("Cannot start the RAVLO database.\r");
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    // The program's own refusal says what is wrong by itself.
+    if (!db)
+        return head + e.message();
+    // Why, in plain words first; the engine's words after them. Where the
+    // engine answered, the words for a missing engine would send the user
+    // looking for it.
+    QString why;
+    if (db->isLoginRefused())
+        why = QStringLiteral(
+            "The database server refused the user name or password set in [Database] of "
             "\"Ravlo.ini\".");
-    return text;
+    else if (e.message().contains(QStringLiteral("already opened with engine instance"),
+                                  Qt::CaseInsensitive))
+        why = QStringLiteral(
+            "Another program, or another copy of RAVLO, has the database open. Close it and "
+            "start RAVLO again.");
+    else if (db->isConnectionLost())
+        why = QStringLiteral(
+            "The database server does not answer: make sure it is running and that this "
+            "computer can reach it.");
+    else
+        why = QStringLiteral("Make sure the Firebird database engine is installed.");
+    return head + why + QStringLiteral("\r\r") + e.message();
 }
 
 void TdmRavloFrm::OpenDatabase(const QString& path) {
@@ -504,11 +521,12 @@ void TdmRavloFrm::OpenDatabase(const QString& path) {
         dbRavloDataAfterConnect();
     } catch (const RavloError& e) {
         DatabaseFolder.clear();
-        throw RavloError(
-            QStringLiteral(
-                "Cannot start the RAVLO database.\rMake sure the Firebird database engine "
-                "is installed\r") +
-            e.message());
+        // The engine answered the attach: only a loss since says the server
+        // is away; anything else says what failed by itself.
+        const auto* db = dynamic_cast<const DbError*>(&e);
+        throw RavloError(db && db->isConnectionLost()
+                             ? CannotStartMessage(e)
+                             : QStringLiteral("Cannot start the RAVLO database.\r") + e.message());
     }
 }
 
@@ -601,18 +619,18 @@ bool TdmRavloFrm::TableExists(const QString& tableName) {
 }
 
 int TdmRavloFrm::NextAddressKey() {
-    const QVariant v = GetFieldValue(
-        QStringLiteral("select Max(Key_Address)+1 as Num from Addresses"), QStringLiteral("NUM"));
-    return v.isValid() ? v.toInt() : 1;
+    return NextAddressKey(*m_db);
 }
 
-int TdmRavloFrm::NextPdfSequence(const QString& revKey) {
-    const QVariant v = m_db->value(
-        QStringLiteral(
-            "Select max(SEQUENCE_NUMBER) as seq_num from PDFTRACKING where REVKEY = :REVKEY"),
-        {{QStringLiteral("REVKEY"), revKey}});
-    const int n = v.toInt();
-    return n >= 1 ? n + 1 : 1;
+int TdmRavloFrm::NextAddressKey(Database& db, const QVariantList& taken) {
+    return NextNumber(db, QStringLiteral("select max(KEY_ADDRESS) from ADDRESSES"), {}, taken);
+}
+
+int TdmRavloFrm::NextPdfSequence(const QString& revKey, const QVariantList& taken) {
+    return std::max(1, NextNumber(*m_db,
+                                  QStringLiteral("select max(SEQUENCE_NUMBER) from PDFTRACKING "
+                                                 "where REVKEY = :REVKEY"),
+                                  {{QStringLiteral("REVKEY"), revKey}}, taken));
 }
 
 void TdmRavloFrm::PrepareZarvoTable(const QString& folder) {

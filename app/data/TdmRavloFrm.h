@@ -53,7 +53,11 @@ public:
     void LoadDocumentText(QStringList& lines, const QString& documentName);
     bool TableExists(const QString& tableName);
     int NextAddressKey();
-    int NextPdfSequence(const QString& revKey);
+    // The next KEY_ADDRESS, which numbers addresses across every review
+    // (past the keys taken: see NextKeyFunction in SharedRows.h).
+    static int NextAddressKey(Database& db, const QVariantList& taken = {});
+    // The review's next PDFTRACKING sequence, past the numbers taken.
+    int NextPdfSequence(const QString& revKey, const QVariantList& taken = {});
     // Creates "ZARVOTMP.DBF" in folder when missing.
     void PrepareZarvoTable(const QString& folder);
 
@@ -125,8 +129,8 @@ private:
 extern TdmRavloFrm* dmRavloFrm;
 extern Database* AppDatabase;
 
-// The start-up message for a failed connect: the fixed words, the engine's
-// text and, where the engine says why, a plain sentence of what to do.
+// The start-up message for a failed connect: the fixed words, why in a plain
+// sentence of what to do, and the engine's text last.
 QString CannotStartMessage(const RavloError& e);
 
 // Runs one statement on AppDatabase and commits-retaining.

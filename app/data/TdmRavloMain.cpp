@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -94,13 +95,17 @@ TdmRavloMain::TdmRavloMain(Database& db, QObject* parent) : QObject(parent), m_d
                        ":RCMDTEXT, GROUP1 = :GROUP1, "
                        "GROUP2 = :GROUP2 where RCMDKEY = :OLD_RCMDKEY"));
     qyRcmdCust->setDeleteSql(QStringLiteral("delete from RCMDCUST where RCMDKEY = :OLD_RCMDKEY"));
-    qyRcmdCust->onNewRecord = [this](Dataset& ds) {
-        const QVariant v =
-            m_db.value(QStringLiteral("select max(cast(RcmdKey as smallint)) + 1  as NewKeyID from "
-                                      "RcmdCust where Rcmdkey not like 'i%'"));
-        ds.setValue(QStringLiteral("RCMDKEY"),
-                    v.isNull() ? QStringLiteral("0") : QString::number(v.toInt()));
+    const auto nextCustomKey = [this](const QVariantList& taken) {
+        return QVariant(QString::number(
+            NextNumber(m_db,
+                       QStringLiteral("select max(cast(RcmdKey as smallint)) from RcmdCust where "
+                                      "Rcmdkey not like 'i%'"),
+                       {}, taken, 0)));
     };
+    qyRcmdCust->onNewRecord = [nextCustomKey](Dataset& ds) {
+        ds.setValue(QStringLiteral("RCMDKEY"), nextCustomKey({}));
+    };
+    RenumberTakenKeys(*qyRcmdCust, QStringLiteral("RCMDKEY"), nextCustomKey);
 
     qyViolUS_Lookup =
         add(QStringLiteral("qyViolUS_Lookup"),

@@ -228,6 +228,7 @@ QHash<QString, CommandState> ComputeCommandStates(const ShellState& s) {
 
 TfrmRavlo::TfrmRavlo(QWidget* parent) : QMainWindow(parent) {
     SetProgramClosing(false);
+    SetProgramEnding(false);
     setObjectName(QStringLiteral("frmRavlo"));
     setWindowTitle(QStringLiteral("RAVLO"));
     if (QApplication::windowIcon().isNull())
@@ -1027,19 +1028,33 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
                 // Attached again, but work of the lost transaction went with it.
                 tell(lost->message());
             } else {
-                const QStringList pending = PendingEdits(*db);
+                // What was typed, with its value: once the program has ended
+                // the log is where the user finds it again.
+                const QStringList pending = PendingEdits(*db, true);
                 const auto* re = dynamic_cast<const RavloError*>(&ex);
                 const QString serverText = lost ? lost->serverText()
                                            : re ? re->message()
                                                 : QString::fromLocal8Bit(ex.what());
-                if (!pending.isEmpty())
-                    tell(LostConnectionMessage(pending, serverText, PendingFate::Lost));
+                if (!pending.isEmpty()) {
+                    const QString words =
+                        LostConnectionMessage(pending, serverText, PendingFate::Lost);
+                    if (m_closingOnSignal || ProgramClosing()) {
+                        tell(words);
+                    } else {
+                        // The user quits: staying keeps the typing until the
+                        // database answers again.
+                        if (!Ask(QuitWithTypingQuestion(pending))) {
+                            e->ignore();
+                            return;
+                        }
+                        AppendToErrorLog(QStringLiteral("The program was quit with the database "
+                                                        "connection lost."),
+                                         words);
+                    }
+                }
             }
             e->accept();
-            // What the windows still open say as they go is logged, not shown.
-            SetProgramClosing(true);
-            CurrentRevKey.clear();
-            emit closed();
+            endProgram();
             return;
         }
         // A failed save keeps the program open, so that nothing is lost
@@ -1056,7 +1071,14 @@ void TfrmRavlo::closeEvent(QCloseEvent* e) {
                  qPrintable(re ? re->message() : QString::fromLocal8Bit(ex.what())));
     }
     e->accept();
+    endProgram();
+}
+
+void TfrmRavlo::endProgram() {
+    // What the windows still open say as they go is logged, not shown, and
+    // none of them reaches the database or walks the others any more.
     SetProgramClosing(true);
+    SetProgramEnding(true);
     CurrentRevKey.clear();
     emit closed();
 }

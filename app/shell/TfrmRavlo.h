@@ -126,6 +126,8 @@ private:
     void showWindowList();
     void tile(bool sideBySide);
     void closeTaggedWindows();
+    // The close is accepted: the program ends, and its windows go.
+    void endProgram();
     void refreshIdlePanels();
     void bringToFront();
     bool formCloseQuery();

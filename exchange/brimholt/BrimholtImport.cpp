@@ -2,10 +2,11 @@
 
 #include <QDate>
 
+#include "app/data/SharedRows.h"
+#include "app/data/TdmRavloFrm.h"
 #include "exchange/brimholt/TBrimholtData.h"
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
-#include "review/parta/AddressStore.h"
 
 namespace brimholt {
 
@@ -136,27 +137,34 @@ void ImportCarrier(Database& db, const TCensusData& c, const QString& key) {
             "insert into ADDRESSES (KEY_ADDRESS, KEY_ADDRESS_TYPE, REVKEY, STREET, CITY, STATE, "
             "ZIP_CODE, COUNTRY, PHONE_MAIN, EMAIL) values (:KEY_ADDRESS, :KEY_ADDRESS_TYPE, "
             ":REVKEY, :STREET, :CITY, :STATE, :ZIP_CODE, :COUNTRY, :PHONE_MAIN, :EMAIL)");
-        const int addressKey = AddressStore::NextAddressKey(db);
-        db.execute(address, {{QStringLiteral("KEY_ADDRESS"), addressKey},
-                             {QStringLiteral("KEY_ADDRESS_TYPE"), 1},
-                             {QStringLiteral("REVKEY"), key},
-                             {QStringLiteral("STREET"), text(c.Field(15))},
-                             {QStringLiteral("CITY"), text(c.Field(16))},
-                             {QStringLiteral("STATE"), text(principal.state)},
-                             {QStringLiteral("ZIP_CODE"), text(c.Field(19))},
-                             {QStringLiteral("COUNTRY"), text(principal.country)},
-                             {QStringLiteral("PHONE_MAIN"), text(c.Field(25))},
-                             {QStringLiteral("EMAIL"), text(c.Field(27))}});
-        db.execute(address, {{QStringLiteral("KEY_ADDRESS"), addressKey + 1},
-                             {QStringLiteral("KEY_ADDRESS_TYPE"), 2},
-                             {QStringLiteral("REVKEY"), key},
-                             {QStringLiteral("STREET"), text(c.Field(20))},
-                             {QStringLiteral("CITY"), text(c.Field(21))},
-                             {QStringLiteral("STATE"), text(mailing.state)},
-                             {QStringLiteral("ZIP_CODE"), text(c.Field(24))},
-                             {QStringLiteral("COUNTRY"), text(mailing.country)},
-                             {QStringLiteral("PHONE_MAIN"), QVariant()},
-                             {QStringLiteral("EMAIL"), QVariant()}});
+        // KEY_ADDRESS numbers addresses across all reviews: keys another
+        // program took first meanwhile give way to the next.
+        InsertWithNextKey(
+            db, QStringLiteral("KEY_ADDRESS"),
+            [&db](const QVariantList& taken) { return TdmRavloFrm::NextAddressKey(db, taken); },
+            [&](const QVariant& next) {
+                const int addressKey = next.toInt();
+                db.execute(address, {{QStringLiteral("KEY_ADDRESS"), addressKey},
+                                     {QStringLiteral("KEY_ADDRESS_TYPE"), 1},
+                                     {QStringLiteral("REVKEY"), key},
+                                     {QStringLiteral("STREET"), text(c.Field(15))},
+                                     {QStringLiteral("CITY"), text(c.Field(16))},
+                                     {QStringLiteral("STATE"), text(principal.state)},
+                                     {QStringLiteral("ZIP_CODE"), text(c.Field(19))},
+                                     {QStringLiteral("COUNTRY"), text(principal.country)},
+                                     {QStringLiteral("PHONE_MAIN"), text(c.Field(25))},
+                                     {QStringLiteral("EMAIL"), text(c.Field(27))}});
+                db.execute(address, {{QStringLiteral("KEY_ADDRESS"), addressKey + 1},
+                                     {QStringLiteral("KEY_ADDRESS_TYPE"), 2},
+                                     {QStringLiteral("REVKEY"), key},
+                                     {QStringLiteral("STREET"), text(c.Field(20))},
+                                     {QStringLiteral("CITY"), text(c.Field(21))},
+                                     {QStringLiteral("STATE"), text(mailing.state)},
+                                     {QStringLiteral("ZIP_CODE"), text(c.Field(24))},
+                                     {QStringLiteral("COUNTRY"), text(mailing.country)},
+                                     {QStringLiteral("PHONE_MAIN"), QVariant()},
+                                     {QStringLiteral("EMAIL"), QVariant()}});
+            });
         for (const TBrimholtRecord& r : c.Classes)
             db.execute(QStringLiteral("insert into PTACLASS (REVKEY, CLASSCODE) values (:REVKEY, "
                                       ":CODE)"),

@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QSet>
 
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmProgress.h"
 #include "app/rules/ReviewKeys.h"
@@ -327,19 +328,27 @@ int TdmPelvoImport::ImportDrivers(const QString& revKey, const QString& census) 
             if (seen.contains(id))
                 continue;
             seen.insert(id);
-            const QString key = NextDriverKey(keys);
-            keys << key;
-            m_db.execute(
-                QStringLiteral("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, "
-                               "CDLNUM, CDLSTATE) values (:REVKEY, :DRKEY, :LNAME, "
-                               ":FNAME, :DOB, :CDLNUM, :CDLSTATE)"),
-                {{QStringLiteral("REVKEY"), revKey},
-                 {QStringLiteral("DRKEY"), key},
-                 {QStringLiteral("LNAME"), orNull(textOf(row, l), 20)},
-                 {QStringLiteral("FNAME"), orNull(textOf(row, f), 15)},
-                 {QStringLiteral("DOB"), dob.isValid() ? QVariant(dob.startOfDay()) : QVariant()},
-                 {QStringLiteral("CDLNUM"), orNull(textOf(row, n), 24)},
-                 {QStringLiteral("CDLSTATE"), orNull(state)}});
+            // A key another program took first meanwhile gives way to the next.
+            const QVariant key = InsertWithNextKey(
+                m_db, QStringLiteral("DRKEY"),
+                [&keys](const QVariantList& taken) {
+                    return NextDriverKey(KeysWithTaken(keys, taken));
+                },
+                [&](const QVariant& drKey) {
+                    m_db.execute(
+                        QStringLiteral("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, "
+                                       "CDLNUM, CDLSTATE) values (:REVKEY, :DRKEY, :LNAME, "
+                                       ":FNAME, :DOB, :CDLNUM, :CDLSTATE)"),
+                        {{QStringLiteral("REVKEY"), revKey},
+                         {QStringLiteral("DRKEY"), drKey},
+                         {QStringLiteral("LNAME"), orNull(textOf(row, l), 20)},
+                         {QStringLiteral("FNAME"), orNull(textOf(row, f), 15)},
+                         {QStringLiteral("DOB"),
+                          dob.isValid() ? QVariant(dob.startOfDay()) : QVariant()},
+                         {QStringLiteral("CDLNUM"), orNull(textOf(row, n), 24)},
+                         {QStringLiteral("CDLSTATE"), orNull(state)}});
+                });
+            keys << key.toString();
             ++added;
         }
     });

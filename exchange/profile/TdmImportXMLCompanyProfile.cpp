@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/TfrmProgress.h"
 #include "app/rules/ReviewKeys.h"
@@ -19,7 +20,6 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/io/RavloError.h"
-#include "review/parta/AddressStore.h"
 
 using namespace profile;
 
@@ -600,31 +600,38 @@ void TdmImportXMLCompanyProfile::CreateReview() {
         review.append({it.key(), it.value() ? QVariant(QStringLiteral("X")) : QVariant()});
     insertRow(QStringLiteral("REVIEW"), review);
 
-    // KEY_ADDRESS numbers addresses across all reviews.
-    const int addressKey = AddressStore::NextAddressKey(d);
+    // KEY_ADDRESS numbers addresses across all reviews: keys another program
+    // took first meanwhile give way to the next.
     const QString physCountry = c.value(QStringLiteral("PHY_STATE_COUNTRY"));
     const QString mailCountry = c.value(QStringLiteral("MAIL_STATE_COUNTRY"));
-    insertRow(
-        QStringLiteral("ADDRESSES"),
-        {{QStringLiteral("KEY_ADDRESS"), addressKey},
-         {QStringLiteral("KEY_ADDRESS_TYPE"), 1},
-         {QStringLiteral("REVKEY"), m_key},
-         {QStringLiteral("STREET"), c.value(QStringLiteral("STREET"))},
-         {QStringLiteral("CITY"), c.value(QStringLiteral("CITY"))},
-         {QStringLiteral("STATE"), StateForCountry(physCountry, c.value(QStringLiteral("STATE")))},
-         {QStringLiteral("ZIP_CODE"), c.value(QStringLiteral("ZIP_CODE"))},
-         {QStringLiteral("COUNTRY"), physCountry},
-         {QStringLiteral("PHONE_MAIN"), nullIfEmpty(PhoneMain(c.value(QStringLiteral("PHONE"))))}});
-    insertRow(QStringLiteral("ADDRESSES"),
-              {{QStringLiteral("KEY_ADDRESS"), addressKey + 1},
-               {QStringLiteral("KEY_ADDRESS_TYPE"), 2},
-               {QStringLiteral("REVKEY"), m_key},
-               {QStringLiteral("STREET"), c.value(QStringLiteral("MAIL_STREET"))},
-               {QStringLiteral("CITY"), c.value(QStringLiteral("MAIL_CITY"))},
-               {QStringLiteral("STATE"),
-                StateForCountry(mailCountry, c.value(QStringLiteral("MAIL_STATE")))},
-               {QStringLiteral("ZIP_CODE"), c.value(QStringLiteral("MAIL_ZIP_CODE"))},
-               {QStringLiteral("COUNTRY"), mailCountry}});
+    InsertWithNextKey(
+        d, QStringLiteral("KEY_ADDRESS"),
+        [&d](const QVariantList& taken) { return TdmRavloFrm::NextAddressKey(d, taken); },
+        [&](const QVariant& key) {
+            const int addressKey = key.toInt();
+            insertRow(QStringLiteral("ADDRESSES"),
+                      {{QStringLiteral("KEY_ADDRESS"), addressKey},
+                       {QStringLiteral("KEY_ADDRESS_TYPE"), 1},
+                       {QStringLiteral("REVKEY"), m_key},
+                       {QStringLiteral("STREET"), c.value(QStringLiteral("STREET"))},
+                       {QStringLiteral("CITY"), c.value(QStringLiteral("CITY"))},
+                       {QStringLiteral("STATE"),
+                        StateForCountry(physCountry, c.value(QStringLiteral("STATE")))},
+                       {QStringLiteral("ZIP_CODE"), c.value(QStringLiteral("ZIP_CODE"))},
+                       {QStringLiteral("COUNTRY"), physCountry},
+                       {QStringLiteral("PHONE_MAIN"),
+                        nullIfEmpty(PhoneMain(c.value(QStringLiteral("PHONE"))))}});
+            insertRow(QStringLiteral("ADDRESSES"),
+                      {{QStringLiteral("KEY_ADDRESS"), addressKey + 1},
+                       {QStringLiteral("KEY_ADDRESS_TYPE"), 2},
+                       {QStringLiteral("REVKEY"), m_key},
+                       {QStringLiteral("STREET"), c.value(QStringLiteral("MAIL_STREET"))},
+                       {QStringLiteral("CITY"), c.value(QStringLiteral("MAIL_CITY"))},
+                       {QStringLiteral("STATE"),
+                        StateForCountry(mailCountry, c.value(QStringLiteral("MAIL_STATE")))},
+                       {QStringLiteral("ZIP_CODE"), c.value(QStringLiteral("MAIL_ZIP_CODE"))},
+                       {QStringLiteral("COUNTRY"), mailCountry}});
+        });
 }
 
 TdmImportXMLCompanyProfile* dmImportXMLCompanyProfile() {

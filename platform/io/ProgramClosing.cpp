@@ -37,12 +37,17 @@ bool LogIfProgramClosing(const QString& text) {
 }
 
 void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details) {
+    // The messages break their lines with a carriage return, as the boxes
+    // show them; a file keeps them as lines.
+    const auto lines = [](QString text) {
+        return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+    };
     QString entry;
     QTextStream out(&entry);
     out << "==== " << QDateTime::currentDateTime().toString(Qt::ISODateWithMs) << '\n'
-        << why << '\n'
-        << "Error: " << message << '\n';
-    for (const QString& l : details) out << l << '\n';
+        << lines(why) << '\n'
+        << "Error: " << lines(message) << '\n';
+    for (const QString& l : details) out << lines(l) << '\n';
     out << '\n';
     out.flush();
     AppendLogEntry(QStringLiteral("ErrorLog.txt"), entry);

@@ -21,7 +21,8 @@ void SetProgramClosing(bool closing);
 // returns false and the caller shows its box.
 bool LogIfProgramClosing(const QString& text);
 // Appends one entry to "ErrorLog.txt" of the program folder: the time, why it
-// was logged, the error and its detail lines. Appended, as a log is, not
+// was logged, the error and its detail lines (a carriage return in them
+// breaks a line, as it does in a message box). Appended, as a log is, not
 // written whole; an entry the disk does not take goes to the process's own
 // log instead.
 void AppendToErrorLog(const QString& why, const QString& message, const QStringList& details = {});

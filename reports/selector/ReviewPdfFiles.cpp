@@ -1,6 +1,7 @@
 #include "reports/selector/ReviewPdfFiles.h"
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
@@ -46,11 +47,22 @@ void Record(const QString& revKey, int sequence, const QString& fileName, const 
                    params);
         return;
     }
-    db.execute(
-        QStringLiteral("insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, UPLOADED, "
-                       "DATE_CREATED, REPORT_PART) values (:REVKEY, :SEQ, :FILENAME, :UPLOADED, "
-                       ":CREATED, :PART)"),
-        params);
+    // Another program may have recorded a file of the review under the same
+    // number meanwhile: the row takes the next number, and names the file as
+    // it was written. The caller's step commits it.
+    InsertWithNextKey(
+        db, QStringLiteral("SEQUENCE_NUMBER"),
+        [&](const QVariantList& taken) {
+            return taken.isEmpty() ? QVariant(sequence)
+                                   : QVariant(dmRavloFrm->NextPdfSequence(revKey, taken));
+        },
+        [&](const QVariant& seq) {
+            params.insert(QStringLiteral("SEQ"), seq);
+            db.execute(QStringLiteral("insert into PDFTRACKING (REVKEY, SEQUENCE_NUMBER, FILENAME, "
+                                      "UPLOADED, DATE_CREATED, REPORT_PART) values (:REVKEY, "
+                                      ":SEQ, :FILENAME, :UPLOADED, :CREATED, :PART)"),
+                       params);
+        });
 }
 
 bool WriteWithRow(const QString& step, const QStringList& targets,

@@ -20,7 +20,8 @@ QString PartSuffix(const QString& statusField, int sequence);
 // The sequence of the review's latest row of that report part; 0 when none.
 int LatestSequence(const QString& revKey, const QString& reportPart);
 
-// Records a file: a new row (UPLOADED "F") for a new sequence, or, for a
+// Records a file: a new row (UPLOADED "F") for a new sequence (the next one
+// when another program recorded one under it meanwhile), or, for a
 // reused one, its row's FILENAME, DATE_CREATED and REPORT_PART, with UPLOADED
 // back to "F" (the rewritten file was not sent). Left for the caller to
 // commit (see WriteWithRow).

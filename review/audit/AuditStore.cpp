@@ -47,6 +47,23 @@ void SaveMissingDocuments(Database& db, const QString& revKey, const QSet<QStrin
     });
 }
 
+void SetDocumentMissing(Database& db, const QString& revKey, const QString& docKey, bool missing) {
+    const Params p{{QStringLiteral("K"), revKey}, {QStringLiteral("D"), docKey}};
+    if (missing)
+        db.execute(QStringLiteral("update or insert into SADOCDAT (REVKEY, DOCKEY) values (:K, :D) "
+                                  "matching (REVKEY, DOCKEY)"),
+                   p);
+    else
+        db.execute(QStringLiteral("delete from SADOCDAT where REVKEY = :K and DOCKEY = :D"), p);
+}
+
+QString DocumentMarksSql() {
+    return QStringLiteral(
+        "select r.DOCKEY, r.GROUP_, r.TEXT_, r.QUESTKEYS, case when exists (select 1 from "
+        "SADOCDAT s where s.REVKEY = :REVKEY and s.DOCKEY = r.DOCKEY) then 'T' else 'F' end as "
+        "MISSING from SADOCREF r order by r.DOCKEY");
+}
+
 QString QuestionFactor(Database& db, const QString& sakey) {
     return db
         .value(QStringLiteral("select FACTOR from SAREF where SAKEY = :K"),

@@ -119,6 +119,11 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     qySaData->setDeleteSql(
         QStringLiteral("delete from SADATA where REVKEY = :OLD_REVKEY and SAKEY = :OLD_SAKEY"));
     dsSAData = new DataSource(qySaData, this);
+    qySaDocs = new Query(*AppDatabase, audit::DocumentMarksSql(), nullptr);
+    qySaDocs->setParent(this);
+    qySaDocs->setObjectName(QStringLiteral("qySaDocs"));
+    qySaDocs->setReadOnly(true);
+    dsSaDocs = new DataSource(qySaDocs, this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -247,7 +252,7 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
     wwDBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     wwDBGrid2->setToolTip(QStringLiteral("Double Click to Mark/Unmark a document as missing"));
     wwDBGrid2->setWordWrap(true);
-    wwDBGrid2->setDataSource(dm.dsSADocRef);
+    wwDBGrid2->setDataSource(dsSaDocs);
     l3->addWidget(wwDBGrid2);
 
     // Typing in the comment changes the answers; leaving it writes the
@@ -309,8 +314,8 @@ TFrmSAQuest2004::TFrmSAQuest2004(QWidget* owner) : TbasePartForm(owner, false, t
 
     // Opening.
     MarkingAllDocuments = false;
-    SetReviewFilter(*AppDatabase, CurrentRevKey,
-                    {dm.tblSAData, dm.tblSADocData, dm.tblSaRef, dm.tblSADocRef}, true);
+    SetReviewFilter(*AppDatabase, CurrentRevKey, {dm.tblSAData, dm.tblSADocData, dm.tblSaRef},
+                    true);
     OpenAuditData();
     qySaData->first();
 }
@@ -355,21 +360,15 @@ void TFrmSAQuest2004::OpenAuditData() {
                   .UsesPriorAuditQuestions(CurrentRevKey);
     if (!qySaData->isActive())
         openQuestions(cbFactors->currentData().toString());
-    // The document marks of this review.
-    AppDatabase->execute(
-        // Only the rows whose mark changes: the table is shared by every user,
-        // and two users opening the same review then write nothing over each
-        // other.
-        QStringLiteral("update SADOCREF set MISSING = case when exists (select 1 from SADOCDAT s "
-                       "where s.REVKEY = :K and s.DOCKEY = SADOCREF.DOCKEY) then 'T' else 'F' end "
-                       "where MISSING is distinct from (case when exists (select 1 from SADOCDAT "
-                       "s where s.REVKEY = :K and s.DOCKEY = SADOCREF.DOCKEY) then 'T' else 'F' "
-                       "end)"),
-        {{QStringLiteral("K"), CurrentRevKey}});
-    AppDatabase->commitRetaining();
-    Table* docs = dmRavloFrm->tblSADocRef;
-    if (docs->isActive())
-        docs->refresh();
+    // The documents with this review's marks: read, never written to the
+    // table of documents every user shares.
+    if (qySaDocs->isActive() && qySaDocs->param(QStringLiteral("REVKEY")) == CurrentRevKey) {
+        qySaDocs->refresh();
+        return;
+    }
+    qySaDocs->close();
+    qySaDocs->setParam(QStringLiteral("REVKEY"), CurrentRevKey);
+    qySaDocs->open();
 }
 
 void TFrmSAQuest2004::showEvent(QShowEvent* event) {
@@ -589,7 +588,7 @@ void TFrmSAQuest2004::cbDocGroupsChange() {
         cbDocGroups->setCurrentIndex(2);
     }
     m_docIndex = cbDocGroups->currentIndex();
-    Table* docs = dmRavloFrm->tblSADocRef;
+    Query* docs = qySaDocs;
     const QString group = QString(QChar(u'A' + m_docIndex));
     if (docs->isActive()) {
         docs->setFilterValues({{QStringLiteral("GROUP_"), group}});
@@ -631,37 +630,53 @@ void TFrmSAQuest2004::PriorDocGroup() {
     TrySetFocus(wwDBGrid2);
 }
 
+void TFrmSAQuest2004::setCurrentDocumentMissing(bool missing) {
+    audit::SetDocumentMissing(*AppDatabase, CurrentRevKey,
+                              qySaDocs->fieldByName(QStringLiteral("DOCKEY"))->asString(), missing);
+    // The list shows the mark as stored, on the same document.
+    qySaDocs->refresh();
+}
+
+QMap<QString, QString> TFrmSAQuest2004::missingDocuments() {
+    QMap<QString, QString> missing;
+    for (const QVariantList& r : AppDatabase->rows(
+             QStringLiteral("select r.DOCKEY, r.QUESTKEYS from SADOCREF r join SADOCDAT s on "
+                            "s.DOCKEY = r.DOCKEY where s.REVKEY = :K"),
+             {{QStringLiteral("K"), CurrentRevKey}}))
+        missing.insert(r.value(0).toString(), r.value(1).toString());
+    return missing;
+}
+
 void TFrmSAQuest2004::ToggleDocument() {
-    Table& docs = *dmRavloFrm->tblSADocRef;
+    Query& docs = *qySaDocs;
     if (!docs.isActive() || docs.isEmpty())
         return;
-    docs.edit();
     if (docs.fieldByName(QStringLiteral("MISSING"))->asString() == QLatin1String("T")) {
-        docs.setValue(QStringLiteral("MISSING"), QStringLiteral("F"));
-        SafePost(docs);
+        setCurrentDocumentMissing(false);
         MarkingAllDocuments = false;
         UnmarkDocumentQuestions();
     } else {
-        docs.setValue(QStringLiteral("MISSING"), QStringLiteral("T"));
-        SafePost(docs);
+        setCurrentDocumentMissing(true);
         MarkDocumentQuestions();
     }
+    AppDatabase->commitRetaining();
 }
 
 void TFrmSAQuest2004::MarkAllDocuments() {
     if (MarkingAllDocuments)
         return;
     MarkingAllDocuments = true;
-    Table& docs = *dmRavloFrm->tblSADocRef;
+    Query& docs = *qySaDocs;
     docs.setFiltered(false);
     for (docs.first(); !docs.eof(); docs.next()) {
         if (!HmCarrier && docs.fieldByName(QStringLiteral("GROUP_"))->asString() == u"D")
             continue;
-        docs.edit();
-        docs.setValue(QStringLiteral("MISSING"), QStringLiteral("T"));
-        SafePost(docs);
+        audit::SetDocumentMissing(*AppDatabase, CurrentRevKey,
+                                  docs.fieldByName(QStringLiteral("DOCKEY"))->asString(), true);
         MarkDocumentQuestions();
     }
+    docs.refresh();
+    AppDatabase->commitRetaining();
     cbDocGroupsChange();
 }
 
@@ -702,7 +717,7 @@ void storeAnswer(const QString& sakey, const QVariant& answer, const QVariant& c
 }  // namespace
 
 void TFrmSAQuest2004::MarkDocumentQuestions() {
-    Table& docs = *dmRavloFrm->tblSADocRef;
+    Query& docs = *qySaDocs;
     qySaData->checkBrowseMode();
     const auto known = [](const QString& sakey) {
         return AppDatabase->exists(QStringLiteral("select 1 from SAREF where SAKEY = :S"),
@@ -712,12 +727,12 @@ void TFrmSAQuest2004::MarkDocumentQuestions() {
     for (const audit::QuestKeyEntry& e :
          audit::ParseQuestKeys(docs.fieldByName(QStringLiteral("QUESTKEYS"))->asString(), known)) {
         bool applies = MarkingAllDocuments || e.secondDocument.isEmpty();
-        if (!applies) {
-            const QVariant mark = AppDatabase->value(
-                QStringLiteral("select coalesce(MISSING, '') from SADOCREF where DOCKEY = :D"),
-                {{QStringLiteral("D"), e.secondDocument}});
-            applies = !mark.isValid() || !mark.toString().isEmpty();
-        }
+        // A question that waits for a second document is marked once the
+        // review has that one missing too.
+        if (!applies)
+            applies = AppDatabase->exists(
+                QStringLiteral("select 1 from SADOCDAT where REVKEY = :K and DOCKEY = :D"),
+                {{QStringLiteral("K"), CurrentRevKey}, {QStringLiteral("D"), e.secondDocument}});
         if (!applies)
             continue;
         const StoredAnswer a = storedAnswer(e.sakey, set);
@@ -745,17 +760,14 @@ void TFrmSAQuest2004::MarkDocumentQuestions() {
 }
 
 void TFrmSAQuest2004::UnmarkDocumentQuestions() {
-    Table& docs = *dmRavloFrm->tblSADocRef;
+    Query& docs = *qySaDocs;
     qySaData->checkBrowseMode();
     const QString set = questionSetCondition();
     // A question that another document still marked missing lists keeps the
     // failing answer: the finding still has its grounds.
     const QString current = docs.fieldByName(QStringLiteral("DOCKEY"))->asString();
-    QMap<QString, QString> missing;
-    for (const QVariantList& r : AppDatabase->rows(
-             QStringLiteral("select DOCKEY, QUESTKEYS from SADOCREF where MISSING = 'T'")))
-        if (r.value(0).toString() != current)
-            missing.insert(r.value(0).toString(), r.value(1).toString());
+    QMap<QString, QString> missing = missingDocuments();
+    missing.remove(current);
     const QSet<QString> held = audit::QuestionsHeldByMissing(missing);
     for (const audit::QuestKeyEntry& e :
          audit::ParseQuestKeys(docs.fieldByName(QStringLiteral("QUESTKEYS"))->asString())) {
@@ -798,23 +810,12 @@ void TFrmSAQuest2004::PostAnswers() {
     AnswersChanged = false;
 }
 
-void TFrmSAQuest2004::SaveMissingDocuments() {
-    QSet<QString> missing;
-    for (const QVariantList& r :
-         AppDatabase->rows(QStringLiteral("select DOCKEY from SADOCREF where MISSING = 'T'")))
-        missing.insert(r.value(0).toString());
-    audit::SaveMissingDocuments(*AppDatabase, CurrentRevKey, missing);
-    if (dmRavloFrm->tblSADocData->isActive())
-        dmRavloFrm->tblSADocData->refresh();
-}
-
 void TFrmSAQuest2004::SaveData(bool reopen) {
     LeaveActiveControl();
     PostAnswers();
-    Table& docs = *dmRavloFrm->tblSADocRef;
-    if (docs.isEditing())
-        docs.post();
-    SaveMissingDocuments();
+    // The document marks were written as the user marked them.
+    if (dmRavloFrm->tblSADocData->isActive())
+        dmRavloFrm->tblSADocData->refresh();
     LeaveActiveControl();
     AppDatabase->commitRetaining();
     if (reopen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <functional>
 
@@ -19,7 +20,8 @@ class Query;
 
 // Part B of a safety audit: the audit questions group by group, their
 // answers and comments (SADATA), and the required documents the carrier did
-// not produce (SADOCREF marks, stored in SADOCDAT on save).
+// not produce (the review's SADOCDAT rows, written as the user marks them:
+// the marks are the review's own, never a table other users share).
 class TFrmSAQuest2004 : public TbasePartForm {
     Q_OBJECT
 public:
@@ -51,7 +53,6 @@ private:
     void GoToQuestion(const QString& sakey);
     QString GetQuestionFactor(const QString& sakey);
     void PostAnswers();
-    void SaveMissingDocuments();
     void MarkDocumentQuestions();
     void UnmarkDocumentQuestions();
     // fromBox: the user chose in the box (not the group buttons).
@@ -86,6 +87,9 @@ private:
     QPushButton *btnYes, *btnNo, *btnNA;
     Query* qySaData;
     DataSource* dsSAData;
+    // The documents with the review's marks (audit::DocumentMarksSql).
+    Query* qySaDocs;
+    DataSource* dsSaDocs;
 
     void openQuestions(const QString& factor);
     void updateGroupButtons();
@@ -93,6 +97,10 @@ private:
     void drawAnswerButtons(int selected);
     QString questionSetCondition() const;
     void reloadList();
+    // Marks or unmarks the current document of qySaDocs.
+    void setCurrentDocumentMissing(bool missing);
+    // The documents the review has marked missing, with their QUESTKEYS.
+    QMap<QString, QString> missingDocuments();
     bool m_prior = false;
     bool m_locating = false;
     int m_factorIndex = 0;

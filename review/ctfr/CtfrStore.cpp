@@ -1,5 +1,6 @@
 #include "review/ctfr/CtfrStore.h"
 
+#include "app/data/SharedRows.h"
 #include "platform/db/Database.h"
 #include "platform/io/RavloError.h"
 
@@ -21,15 +22,8 @@ void ClearActivityColumns(Database& db, const QString& revKey, const QStringList
                {{QStringLiteral("REVKEY"), revKey}});
 }
 
-namespace {
-int nextKey(Database& db, const QString& sql) {
-    const QVariant v = db.value(sql);
-    return v.isNull() ? 1 : v.toInt() + 1;
-}
-}  // namespace
-
-int NextDceKey(Database& db) {
-    return nextKey(db, QStringLiteral("select max(KEY_CTFRDCE) from CTFRDCE"));
+int NextDceKey(Database& db, const QVariantList& taken) {
+    return NextNumber(db, QStringLiteral("select max(KEY_CTFRDCE) from CTFRDCE"), {}, taken);
 }
 
 bool DesignNumberExists(Database& db, const QString& revKey, const QString& designNum) {
@@ -44,23 +38,25 @@ const QStringList& EngineerAddressColumns() {
     return columns;
 }
 
-QString EngineerAddressSql() {
+QString EngineerAddressSql(bool isNew) {
     const QStringList& columns = EngineerAddressColumns();
     QStringList params;
     for (const QString& c : columns) params << QLatin1Char(':') + c;
-    return QStringLiteral("update or insert into ADDRESSES (") +
+    return (isNew ? QStringLiteral("insert into ADDRESSES (")
+                  : QStringLiteral("update or insert into ADDRESSES (")) +
            columns.join(QStringLiteral(", ")) + QStringLiteral(") values (") +
-           params.join(QStringLiteral(", ")) + QStringLiteral(") matching (KEY_ADDRESS)");
+           params.join(QStringLiteral(", ")) +
+           (isNew ? QStringLiteral(")") : QStringLiteral(") matching (KEY_ADDRESS)"));
 }
 
-void WriteEngineerAddress(Database& db, const Params& values) {
+void WriteEngineerAddress(Database& db, const Params& values, bool isNew) {
     if (values.value(QStringLiteral("KEY_ADDRESS")).isNull())
         throw RavloError(QStringLiteral("The engineer's address has no key."));
     Params bound;
     for (const QString& c : EngineerAddressColumns()) bound.insert(c, values.value(c));
     // The engineer's address is always of type 7.
     bound.insert(QStringLiteral("KEY_ADDRESS_TYPE"), 7);
-    db.execute(EngineerAddressSql(), bound);
+    db.execute(EngineerAddressSql(isNew), bound);
 }
 
 void DeleteEngineerAddress(Database& db, const QString& revKey, const QVariant& dceKey) {

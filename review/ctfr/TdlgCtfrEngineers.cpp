@@ -5,6 +5,7 @@
 
 #include "app/admin/AdminDialogRows.h"
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Query.h"
@@ -35,8 +36,8 @@ TdlgCtfrEngineers::TdlgCtfrEngineers(QWidget* owner)
     qyAddress->setObjectName(QStringLiteral("qyAddress"));
     // The dialog's save writes the row itself, with the engineer row, under one
     // savepoint (ValidateRecord); the statements say the same for any other post.
-    qyAddress->setInsertSql(CtfrStore::EngineerAddressSql());
-    qyAddress->setModifySql(CtfrStore::EngineerAddressSql());
+    qyAddress->setInsertSql(CtfrStore::EngineerAddressSql(true));
+    qyAddress->setModifySql(CtfrStore::EngineerAddressSql(false));
     qyAddress->onNewRecord = [this](Dataset& ds) { qyAddressNewRecord(ds); };
     dsAddress = new DataSource(qyAddress, this);
     qyStates = new Query(
@@ -164,10 +165,28 @@ bool TdlgCtfrEngineers::ValidateRecord() {
         if (qyAddress->isEditing())
             qyAddress->updateRecord();
         db.inSavepoint(QStringLiteral("CTFR_DCE_SAVE"), [&] {
-            if (qyAddress->isEditing()) {
+            if (qyAddress->state() == Dataset::State::Insert) {
+                // A new address takes the next key; one another program took
+                // first meanwhile gives way to the next.
+                InsertWithNextKey(
+                    db, QStringLiteral("KEY_ADDRESS"),
+                    [&](const QVariantList& taken) {
+                        return taken.isEmpty() ? qyAddress->value(QStringLiteral("KEY_ADDRESS"))
+                                               : QVariant(TdmRavloFrm::NextAddressKey(db, taken));
+                    },
+                    [&](const QVariant& key) {
+                        Params values;
+                        for (const QString& c : kAddressColumns)
+                            values.insert(c, qyAddress->value(c));
+                        values.insert(QStringLiteral("KEY_ADDRESS"), key);
+                        CtfrStore::WriteEngineerAddress(db, values, true);
+                        qyAddress->setValue(QStringLiteral("KEY_ADDRESS"), key);
+                        engineer->setValue(QStringLiteral("KEY_ADDRESS"), key);
+                    });
+            } else if (qyAddress->isEditing()) {
                 Params values;
                 for (const QString& c : kAddressColumns) values.insert(c, qyAddress->value(c));
-                CtfrStore::WriteEngineerAddress(db, values);
+                CtfrStore::WriteEngineerAddress(db, values, false);
             }
             engineer->post();
         });

@@ -1,6 +1,7 @@
 #include "review/ctfr/TdmCTFR.h"
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -101,6 +102,9 @@ TdmCTFR::TdmCTFR(QObject* owner, Database* db) : QObject(owner), m_db(db ? db : 
     qyCTFRDCE = makeQuery("qyCTFRDCE", QStringLiteral("CTFRDCE"),
                           QStringLiteral("select * from CTFRDCE where REVKEY = :REVKEY"),
                           {QStringLiteral("KEY_CTFRDCE"), QStringLiteral("REVKEY")});
+    RenumberTakenKeys(*qyCTFRDCE, QStringLiteral("KEY_CTFRDCE"), [this](const QVariantList& taken) {
+        return CtfrStore::NextDceKey(*m_db, taken);
+    });
     qyCTFREng = makeQuery("qyCTFREng", QStringLiteral("CTFRENG"),
                           QStringLiteral("select * from CTFRENG where REVKEY = :REVKEY"),
                           {QStringLiteral("REVKEY"), QStringLiteral("DESIGN_NUM")});

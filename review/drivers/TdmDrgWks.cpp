@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -255,6 +256,9 @@ Query* TdmDrgWks::driverList(const char* name, const QString& where, const QStri
         else
             ds.setValue(ownFlag, QStringLiteral("T"));
     };
+    RenumberTakenKeys(*q, QStringLiteral("DRKEY"), [this, q](const QVariantList& taken) {
+        return NextDriverKey(*m_db, q->value(QStringLiteral("REVKEY")).toString(), taken);
+    });
     return q;
 }
 
@@ -346,11 +350,11 @@ QString TdmDrgWks::NextDriverKey() {
     return NextDriverKey(*m_db, CurrentRevKey);
 }
 
-QString TdmDrgWks::NextDriverKey(Database& db, const QString& revKey) {
+QString TdmDrgWks::NextDriverKey(Database& db, const QString& revKey, const QVariantList& taken) {
     QStringList keys;
     for (const QVariantList& r :
          db.rows(QStringLiteral("select DRKEY from DRDATA where REVKEY = :REVKEY"),
                  {{QStringLiteral("REVKEY"), revKey}}))
         keys << r.value(0).toString();
-    return drivers::NextDriverKey(keys);
+    return drivers::NextDriverKey(KeysWithTaken(keys, taken));
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class Database;
@@ -55,9 +56,11 @@ public:
     bool DriverEmployedOn(const QString& drKey, const QDate& date);
     // Reopens tbDrivers, qyDrData and qyDrDataDrugACC where they are open.
     void RefreshDriverLists();
-    // The next free driver key of the review.
+    // The next free driver key of the review (past the keys other programs
+    // took first: NextKeyFunction, SharedRows.h).
     QString NextDriverKey();
-    static QString NextDriverKey(Database& db, const QString& revKey);
+    static QString NextDriverKey(Database& db, const QString& revKey,
+                                 const QVariantList& taken = {});
 
     // Today's date for the employment test (tests replace it).
     std::function<QDate()> Today;

@@ -1,13 +1,10 @@
 #include "review/parta/AddressStore.h"
 
+#include "app/data/SharedRows.h"
+#include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 
 namespace AddressStore {
-
-int NextAddressKey(Database& db) {
-    const QVariant v = db.value(QStringLiteral("select max(KEY_ADDRESS) from ADDRESSES"));
-    return v.isNull() ? 1 : v.toInt() + 1;
-}
 
 int AddRequiredAddresses(Database& db, const QString& revKey) {
     const Params key{{QStringLiteral("REVKEY"), revKey}};
@@ -34,11 +31,17 @@ int AddRequiredAddresses(Database& db, const QString& revKey) {
                 .toInt() > 0;
         if (has)
             continue;
-        db.execute(QStringLiteral("insert into ADDRESSES (KEY_ADDRESS, KEY_ADDRESS_TYPE, REVKEY) "
-                                  "values (:K, :T, :REVKEY)"),
-                   {{QStringLiteral("K"), NextAddressKey(db)},
-                    {QStringLiteral("T"), type},
-                    {QStringLiteral("REVKEY"), revKey}});
+        InsertWithNextKey(
+            db, QStringLiteral("KEY_ADDRESS"),
+            [&db](const QVariantList& taken) { return TdmRavloFrm::NextAddressKey(db, taken); },
+            [&](const QVariant& key) {
+                db.execute(
+                    QStringLiteral("insert into ADDRESSES (KEY_ADDRESS, KEY_ADDRESS_TYPE, REVKEY) "
+                                   "values (:K, :T, :REVKEY)"),
+                    {{QStringLiteral("K"), key},
+                     {QStringLiteral("T"), type},
+                     {QStringLiteral("REVKEY"), revKey}});
+            });
         ++added;
     }
     db.commitRetaining();

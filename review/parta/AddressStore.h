@@ -10,10 +10,10 @@ namespace AddressStore {
 
 // Appends an empty address of every type the review type requires and the
 // review lacks (never type 5 for an audit of sub-type "N"), each with the
-// next key of the whole table. Returns how many were added.
+// next key of the whole table (TdmRavloFrm::NextAddressKey; a key another
+// program took first meanwhile gives way to the next). Returns how many were
+// added.
 int AddRequiredAddresses(Database& db, const QString& revKey);
-// The largest KEY_ADDRESS of the table plus 1, or 1 for an empty table.
-int NextAddressKey(Database& db);
 // Overwrites street to contact of the address curKey with those of copyKey
 // (same review), empty values included.
 void CopyAddress(Database& db, const QString& revKey, int copyKey, int curKey);

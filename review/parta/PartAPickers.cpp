@@ -171,18 +171,6 @@ void TfrmSelCargo::bbOkClick() {
         reopen(dmRavloFrm->tblPtaCargo);
 }
 
-void LoadHmRefMarks() {
-    PartAStore::LoadHmRefMarks(*AppDatabase, CurrentRevKey);
-    if (dmRavloFrm && dmRavloFrm->tblHMRef->isActive())
-        dmRavloFrm->tblHMRef->refresh();
-}
-
-void ClearHmRefMarks() {
-    PartAStore::ClearHmRefMarks(*AppDatabase);
-    if (dmRavloFrm && dmRavloFrm->tblHMRef->isActive())
-        dmRavloFrm->tblHMRef->refresh();
-}
-
 namespace {
 enum HmCol { colText, colCarried, colShipped, colError, colTank, colPackage };
 }
@@ -216,7 +204,6 @@ TfrmHMEdit::TfrmHMEdit(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
 
 void TfrmHMEdit::load() {
     Database& db = *AppDatabase;
-    PartAStore::LoadHmRefMarks(db, CurrentRevKey);
     const auto ops = ReviewOperations::load(db, CurrentRevKey);
     const QString type = db.value(QStringLiteral("select REVTYPE from REVIEW where REVKEY = :K"),
                                   {{QStringLiteral("K"), CurrentRevKey}})
@@ -228,21 +215,21 @@ void TfrmHMEdit::load() {
         ops.shpOper1 == QLatin1String("X") || ops.shpOper2 == QLatin1String("X");
     wwDBGrid1->setColumnHidden(colCarried, !carriedCol);
     wwDBGrid1->setColumnHidden(colShipped, !shippedCol);
-    const auto rows = db.rows(QStringLiteral(
-        "select CODE, TEXT, CARRIED, SHIPPED, TANK, PACKAGE from HMREF order by CODE_ORDER, CODE"));
+    // The marks are the review's own, kept here until they are stored.
+    const QList<PartAStore::HmCategoryMarks> rows = PartAStore::ReviewHmMarks(db, CurrentRevKey);
     wwDBGrid1->setRowCount(rows.size());
     for (int i = 0; i < rows.size(); ++i) {
-        const QVariantList& r = rows.at(i);
-        auto* text = new QTableWidgetItem(r.value(1).toString());
-        text->setData(Qt::UserRole, r.value(0));
+        const PartAStore::HmCategoryMarks& r = rows.at(i);
+        auto* text = new QTableWidgetItem(r.text);
+        text->setData(Qt::UserRole, r.code);
         text->setFlags(Qt::ItemIsEnabled);
         wwDBGrid1->setItem(i, colText, text);
         const int cols[] = {colCarried, colShipped, colTank, colPackage};
+        const bool on[] = {r.marks.carried, r.marks.shipped, r.marks.bulk, r.marks.nonBulk};
         for (int k = 0; k < 4; ++k) {
             auto* box = new QTableWidgetItem;
             box->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-            box->setCheckState(r.value(2 + k).toString().trimmed().isEmpty() ? Qt::Unchecked
-                                                                             : Qt::Checked);
+            box->setCheckState(on[k] ? Qt::Checked : Qt::Unchecked);
             wwDBGrid1->setItem(i, cols[k], box);
         }
         auto* spacer = new QTableWidgetItem;
@@ -254,29 +241,29 @@ void TfrmHMEdit::load() {
     wwDBGrid1->setColumnWidth(colError, 10);
 }
 
-void TfrmHMEdit::writeMarks() {
-    Database& db = *AppDatabase;
+QList<PartAStore::HmCategoryMarks> TfrmHMEdit::marks() const {
+    QList<PartAStore::HmCategoryMarks> rows;
     for (int i = 0; i < wwDBGrid1->rowCount(); ++i) {
-        auto on = [&](int col, const char* v) {
-            return wwDBGrid1->item(i, col)->checkState() == Qt::Checked ? QVariant(QLatin1String(v))
-                                                                        : QVariant();
+        const auto on = [&](int col) {
+            return wwDBGrid1->item(i, col)->checkState() == Qt::Checked;
         };
-        db.execute(
-            QStringLiteral("update HMREF set CARRIED = :C, SHIPPED = :S, TANK = :B, PACKAGE = :N "
-                           "where CODE = :CODE"),
-            {{QStringLiteral("C"), on(colCarried, "C")},
-             {QStringLiteral("S"), on(colShipped, "S")},
-             {QStringLiteral("B"), on(colTank, "B")},
-             {QStringLiteral("N"), on(colPackage, "N")},
-             {QStringLiteral("CODE"), wwDBGrid1->item(i, colText)->data(Qt::UserRole)}});
+        PartAStore::HmCategoryMarks r;
+        r.code = wwDBGrid1->item(i, colText)->data(Qt::UserRole).toString();
+        r.text = wwDBGrid1->item(i, colText)->text();
+        r.marks.carried = on(colCarried);
+        r.marks.shipped = on(colShipped);
+        r.marks.bulk = on(colTank);
+        r.marks.nonBulk = on(colPackage);
+        rows << r;
     }
+    return rows;
 }
 
 bool TfrmHMEdit::Accept() {
     bool ok = false;
     runOrShowError(this, [this, &ok] {
-        writeMarks();
-        const QString error = PartAStore::CheckHmRefMarks(*AppDatabase);
+        const QList<PartAStore::HmCategoryMarks> rows = marks();
+        const QString error = PartAStore::CheckHmMarks(rows);
         wwDBGrid1->setCurrentCell(0, 0);
         if (!error.isEmpty()) {
             ShowButtonsDialog(this, error, QStringLiteral("Error"), 1, MsgIcon::Error,
@@ -284,12 +271,9 @@ bool TfrmHMEdit::Accept() {
             wwDBGrid1->setFocus();
             return;
         }
-        PartAStore::SaveHmRefMarks(*AppDatabase, CurrentRevKey);
-        if (dmRavloFrm) {
+        PartAStore::SaveHmMarks(*AppDatabase, CurrentRevKey, rows);
+        if (dmRavloFrm)
             reopen(dmRavloFrm->tblPtaHM);
-            if (dmRavloFrm->tblHMRef->isActive())
-                dmRavloFrm->tblHMRef->refresh();
-        }
         ok = true;
     });
     return ok;

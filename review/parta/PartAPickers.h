@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/forms/TbaseForm.h"
+#include "review/parta/PartAStore.h"
 
 class QListWidget;
 class QPushButton;
@@ -60,20 +61,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Writes the grid's marks to HMREF, checks them and, when they pass,
-    // stores them in PTAHM. False (message shown) when a row is refused.
+    // Checks the grid's marks and, when they pass, stores them in PTAHM.
+    // False (message shown) when a row is refused.
     bool Accept();
     void load();
-    void writeMarks();
+    // The review's marks as the grid holds them.
+    QList<PartAStore::HmCategoryMarks> marks() const;
 
     QTableWidget* wwDBGrid1;
     QPushButton* BitBtn1;
     bool m_accepted = false;
 };
-
-// HMREF marks := the open review's PTAHM rows; ClearHmRefMarks empties them.
-void LoadHmRefMarks();
-void ClearHmRefMarks();
 
 class TdlgSelectItems : public TbaseForm {
     Q_OBJECT

@@ -101,72 +101,20 @@ parta::ChangeResult DetectChanges(Database& db, Dataset& review, const QString& 
     return change;
 }
 
-// The marks live in a table every user shares: a statement touches only the
-// rows whose marks change, so that two users opening the same review at once
-// write nothing over each other (an update of a row, even to its own value,
-// meets the other user's lock).
-const char* const kAnyMark =
-    "(CARRIED is not null or SHIPPED is not null or TANK is not null or PACKAGE is not null)";
-
-void ClearHmRefMarks(Database& db) {
-    db.execute(QStringLiteral("update HMREF set CARRIED = null, SHIPPED = null, TANK = null, "
-                              "PACKAGE = null where ") +
-               QLatin1String(kAnyMark));
-    db.commitRetaining();
-}
-
-void LoadHmRefMarks(Database& db, const QString& revKey) {
-    db.execute(QStringLiteral("update HMREF set CARRIED = null, SHIPPED = null, TANK = null, "
-                              "PACKAGE = null where CODE not in (select HMCODE from PTAHM "
-                              "where REVKEY = :REVKEY) and ") +
-                   QLatin1String(kAnyMark),
-               keyOf(revKey));
+QList<HmCategoryMarks> ReviewHmMarks(Database& db, const QString& revKey) {
+    QList<HmCategoryMarks> rows;
     for (const QVariantList& r :
-         db.rows(QStringLiteral(
-                     "select HMCODE, HMCARRSHIP, HMPACKAGE from PTAHM where REVKEY = :REVKEY"),
-                 keyOf(revKey))) {
-        const parta::HmMarks m = parta::MarksOf(r.value(1).toString(), r.value(2).toString());
-        auto mark = [](bool on, const char* v) {
-            return on ? QVariant(QLatin1String(v)) : QVariant();
-        };
-        db.execute(
-            QStringLiteral("update HMREF set CARRIED = :C, SHIPPED = :S, TANK = :B, PACKAGE = :N "
-                           "where CODE = :CODE and (CARRIED is distinct from :C or SHIPPED is "
-                           "distinct from :S or TANK is distinct from :B or PACKAGE is distinct "
-                           "from :N)"),
-            {{QStringLiteral("C"), mark(m.carried, "C")},
-             {QStringLiteral("S"), mark(m.shipped, "S")},
-             {QStringLiteral("B"), mark(m.bulk, "B")},
-             {QStringLiteral("N"), mark(m.nonBulk, "N")},
-             {QStringLiteral("CODE"), r.value(0).toString()}});
-    }
-    db.commitRetaining();
-}
-
-namespace {
-struct HmRefRow {
-    QString code;
-    parta::HmMarks marks;
-};
-QList<HmRefRow> hmRefRows(Database& db) {
-    QList<HmRefRow> rows;
-    for (const QVariantList& r :
-         db.rows(QStringLiteral("select CODE, CARRIED, SHIPPED, TANK, PACKAGE from HMREF order by "
-                                "CODE_ORDER, CODE"))) {
-        HmRefRow row;
-        row.code = r.value(0).toString();
-        row.marks.carried = r.value(1).toString().trimmed() == QLatin1String("C");
-        row.marks.shipped = r.value(2).toString().trimmed() == QLatin1String("S");
-        row.marks.bulk = r.value(3).toString().trimmed() == QLatin1String("B");
-        row.marks.nonBulk = r.value(4).toString().trimmed() == QLatin1String("N");
-        rows << row;
-    }
+         db.rows(QStringLiteral("select h.CODE, h.TEXT, p.HMCARRSHIP, p.HMPACKAGE from HMREF h "
+                                "left join PTAHM p on p.HMCODE = h.CODE and p.REVKEY = :REVKEY "
+                                "order by h.CODE_ORDER, h.CODE"),
+                 keyOf(revKey)))
+        rows << HmCategoryMarks{r.value(0).toString(), r.value(1).toString(),
+                                parta::MarksOf(r.value(2).toString(), r.value(3).toString())};
     return rows;
 }
-}  // namespace
 
-QString CheckHmRefMarks(Database& db) {
-    for (const HmRefRow& r : hmRefRows(db)) {
+QString CheckHmMarks(const QList<HmCategoryMarks>& rows) {
+    for (const HmCategoryMarks& r : rows) {
         const QString e = parta::HmRowError(r.marks);
         if (!e.isEmpty())
             return e;
@@ -174,8 +122,8 @@ QString CheckHmRefMarks(Database& db) {
     return {};
 }
 
-void SaveHmRefMarks(Database& db, const QString& revKey) {
-    for (const HmRefRow& r : hmRefRows(db)) {
+void SaveHmMarks(Database& db, const QString& revKey, const QList<HmCategoryMarks>& rows) {
+    for (const HmCategoryMarks& r : rows) {
         if (r.code.isEmpty())
             continue;
         const QString carriage = parta::CarriageOf(r.marks);
@@ -288,10 +236,8 @@ void ApplyOperationUncheck(Database& db, Dataset& review, Dataset& ptaHm, const 
     if (removal.auditAnswersRemoved)
         ClearAuditHmAnswers(db, revKey, QStringLiteral("A"));
     db.commitRetaining();
-    if (roleRemoved) {
-        LoadHmRefMarks(db, revKey);
+    if (roleRemoved)
         ratingStore(db).ClearRating(revKey);
-    }
     ratingStore(db).MarkPartsChanged(revKey, QStringLiteral("PartA"));
     review.refresh();
 }

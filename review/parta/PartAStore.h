@@ -29,14 +29,20 @@ parta::ChangeResult DetectChanges(Database& db, Dataset& review, const QString& 
 // CLASS_TYPES keys in table order.
 QStringList ClassCodes(Database& db);
 
-// HMREF marks := the review's PTAHM rows; ClearHmRefMarks empties them all.
-void LoadHmRefMarks(Database& db, const QString& revKey);
-void ClearHmRefMarks(Database& db);
-// The first HMREF row that the editor refuses, as its message; empty when none.
-QString CheckHmRefMarks(Database& db);
-// PTAHM := the HMREF marks: an unmarked category's row goes, a fully marked
-// new one is added.
-void SaveHmRefMarks(Database& db, const QString& revKey);
+// One HM category as the HM editor shows it, with the marks of one review.
+struct HmCategoryMarks {
+    QString code, text;
+    parta::HmMarks marks;
+};
+// Every HMREF category in CODE_ORDER with the review's PTAHM marks. The marks
+// are the review's own, kept by the editor: HMREF, which every user shares,
+// is only read.
+QList<HmCategoryMarks> ReviewHmMarks(Database& db, const QString& revKey);
+// The first row that the editor refuses, as its message; empty when none.
+QString CheckHmMarks(const QList<HmCategoryMarks>& rows);
+// PTAHM := the marks: an unmarked category's row goes, a fully marked new
+// one is added.
+void SaveHmMarks(Database& db, const QString& revKey, const QList<HmCategoryMarks>& rows);
 
 // Classifications and cargo: rows added for chosen codes, removed for the rest.
 void SaveClassSelection(Database& db, const QString& revKey, const QStringList& allCodes,

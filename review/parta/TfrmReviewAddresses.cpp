@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include "app/data/RavloHelpers.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/forms/PartWindowPolicy.h"
 #include "app/forms/TbaseForm.h"
@@ -101,10 +102,14 @@ TfrmReviewAddresses::TfrmReviewAddresses(QWidget* owner) : TbasePartForm(owner, 
     dsCountries = new DataSource(qyCountries, this);
 
     qyAddresses->onNewRecord = [this](Dataset& ds) {
-        m_lastNewKey = AddressStore::NextAddressKey(*AppDatabase);
+        m_lastNewKey = TdmRavloFrm::NextAddressKey(*AppDatabase);
         ds.setValue(QStringLiteral("KEY_ADDRESS"), m_lastNewKey);
         ds.setValue(QStringLiteral("REVKEY"), m_revKey);
     };
+    RenumberTakenKeys(
+        *qyAddresses, QStringLiteral("KEY_ADDRESS"),
+        [](const QVariantList& taken) { return TdmRavloFrm::NextAddressKey(*AppDatabase, taken); },
+        [this](const QVariant&, const QVariant& key) { m_lastNewKey = key.toInt(); });
     qyAddresses->afterScroll = [this](Dataset&) { qyAddressesAfterScroll(); };
 
     // Layout: the list left of a splitter, the address and contact groups right.

@@ -1,12 +1,28 @@
 #include "review/rcmd/RcmdStore.h"
 
+#include "app/data/SharedRows.h"
+#include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
+#include "platform/db/Dataset.h"
 #include "review/rcmd/RcmdRules.h"
 
 namespace rcmd {
-QString NewKey(Database& db) {
-    return NextKey(db.strings(QStringLiteral("select RCMDKEY from RCMDCUST")),
-                   db.strings(QStringLiteral("select RCMDKEY from RCMDDATA")));
+QString NewKey(Database& db, const QVariantList& taken) {
+    return NextKey(
+        db.strings(QStringLiteral("select RCMDKEY from RCMDCUST")),
+        KeysWithTaken(db.strings(QStringLiteral("select RCMDKEY from RCMDDATA")), taken));
+}
+
+void RenumberTakenKeys(Dataset& rows, const std::function<void(const QString& key)>& taken) {
+    ::RenumberTakenKeys(
+        rows, QStringLiteral("RCMDKEY"),
+        [db = rows.database()](const QVariantList& keys) {
+            return NewKey(db ? *db : *AppDatabase, keys);
+        },
+        [taken](const QVariant&, const QVariant& key) {
+            if (taken)
+                taken(key.toString());
+        });
 }
 
 int NextOrder(Database& db, const QString& revKey) {

@@ -73,6 +73,7 @@ bool TdlgCustomRecommendation::ValidateRecord() {
     if (empty("RCMDKEY")) {
         Database* db = ds->database() ? ds->database() : AppDatabase;
         ds->setValue(QStringLiteral("RCMDKEY"), rcmd::NewKey(*db));
+        rcmd::RenumberTakenKeys(*ds);
     }
     return true;
 }

@@ -144,6 +144,7 @@ void TdlgRcmdEdit::Prepare(Dataset* dataSet, const QString& revKey, const QStrin
         if (m_rcmdKey.isEmpty())
             m_rcmdKey = rcmd::NewKey(*AppDatabase);
         dataSet->setValue(kRcmdKey, m_rcmdKey);
+        rcmd::RenumberTakenKeys(*dataSet, [this](const QString& key) { m_rcmdKey = key; });
     } else {
         dataSet->edit();
     }
@@ -325,6 +326,7 @@ void TdlgRcmdEdit::AddToCustom() {
         cust.open();
     cust.append();
     cust.setValue(kRcmdKey, key);
+    rcmd::RenumberTakenKeys(cust);
     cust.setValue(kShort, text.left(66));
     cust.setValue(kText, text);
     cust.post();

@@ -477,8 +477,6 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
     frmMdiReview = this;
     ShowForm();
     RevKey = revKey;
-    // The recent-reviews list records the key and hides this review's item.
-    emit ReviewHooks::notifier()->reviewOpened(revKey);
     bool loaded = false;
     try {
         loaded = LoadReview(revKey);
@@ -498,6 +496,11 @@ void TfrmMdiReview::OpenReview(const QString& revKey) {
         close();
         return;
     }
+    // The recent-reviews list records the key and hides this review's item:
+    // only a review that opened (an opening that failed, or a review closed
+    // again by its type wizard, was never opened).
+    if (!PartForms.isEmpty())
+        emit ReviewHooks::notifier()->reviewOpened(revKey);
     // Building the tabs may have put the frame back to normal: the review
     // opens maximised and in front, as placed.
     QMdiSubWindow* frame = subWindow();
@@ -998,6 +1001,23 @@ bool TfrmMdiReview::ClosePartForms() {
     return true;
 }
 
+namespace {
+// Whether the stored review has a type; a review that cannot be read has none.
+bool reviewHasType(const QString& key) {
+    try {
+        const QString type =
+            AppDatabase
+                ->value(QStringLiteral("select REVTYPE from REVIEW where REVKEY = :K"),
+                        {{QStringLiteral("K"), key}})
+                .toString()
+                .trimmed();
+        return !type.isEmpty() && type != u"Z";
+    } catch (const RavloError&) {
+        return false;
+    }
+}
+}  // namespace
+
 bool TfrmMdiReview::ChangeReviewType() {
     const ReviewHooks::ReviewContext context = Context();
     const QString key = RevKey;
@@ -1006,7 +1026,15 @@ bool TfrmMdiReview::ChangeReviewType() {
     tpTabs->clearButtons();
     ReviewHooks::openReviewTarget(QLatin1String(kChangeOfType), context);
     dmRavloFrm->CloseTables(true);
-    if (!(WizardCancelled && !TypeChangeRequested))
+    // A wizard closed without Cancel and without a type (the program's ending
+    // closes every dialog so) leaves the review as untyped as before: opening
+    // it again would show the wizard again, without end. It closes instead.
+    bool reload = !(WizardCancelled && !TypeChangeRequested);
+    if (!reviewHasType(key)) {
+        WizardCancelled = true;
+        reload = false;
+    }
+    if (reload)
         LoadReview(key);
     TypeChangeRequested = false;
     return true;

@@ -62,9 +62,9 @@ public:
     // Set by the wizard's Cancel while this window exists.
     bool WizardCancelled = false;
 
-    // Shows the window, remembers the key, announces the open review
-    // (ReviewHooks::notifier()->reviewOpened) and loads it; closes the window
-    // when the load fails.
+    // Shows the window, remembers the key and loads the review; announces it
+    // once it opened (ReviewHooks::notifier()->reviewOpened), and closes the
+    // window when the load fails.
     void OpenReview(const QString& revKey);
     // Saves and frees every part window and clears CurrentRevKey. A part whose
     // save fails stays, with its edits, and the error reaches the caller.

@@ -305,14 +305,22 @@ void TestReviewCommands::closingAReviewReadsTheListOnce() {
     auto* list = static_cast<TbaseRavloBrowse*>(mdiChildren("TbrwManageSubjects").first());
     Dataset* rows = list->BrowseDataset();
     int reads = 0;
+    // A read: the list opened again, or its rows read again in place.
     const Dataset::Event before = rows->afterOpen;
+    const Dataset::Event beforeRefreshed = rows->afterRefresh;
     rows->afterOpen = [&reads, before](Dataset& ds) {
         ++reads;
         if (before)
             before(ds);
     };
-    const auto closeList = qScopeGuard([list, rows, before] {
+    rows->afterRefresh = [&reads, beforeRefreshed](Dataset& ds) {
+        ++reads;
+        if (beforeRefreshed)
+            beforeRefreshed(ds);
+    };
+    const auto closeList = qScopeGuard([list, rows, before, beforeRefreshed] {
         rows->afterOpen = before;
+        rows->afterRefresh = beforeRefreshed;
         dlgValidationErrors().hide();
         list->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

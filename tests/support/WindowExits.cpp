@@ -534,8 +534,14 @@ Shell::Shell(const QString& remoteDatabase, const QString& password) {
         qWarning("the main window came up without its start page");
 }
 
+void Shell::end() {
+    m_main.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 Shell::~Shell() {
-    closeReview();
+    if (m_main)
+        closeReview();
     m_main.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     TbaseMdiChildForm::setMdiArea(nullptr);

@@ -98,6 +98,9 @@ public:
     QWidget* openReview(const QString& revKey);
     // Closes the review window, if one is open.
     void closeReview();
+    // Ends as the program does once its main window has closed: the main
+    // window goes with every window still in it, as they stand.
+    void end();
     // Presses the open review window's command action (when it is enabled)
     // and waits for the worksheet window of class cls it opens; null when
     // none opens.

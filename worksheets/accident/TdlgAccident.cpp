@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -277,6 +278,9 @@ void TdlgAccident::AddDriver() {
     dlg->PrepareRecord(rows, TbaseRavloDialog::dmAdd, &drivers);
     rows->setValue(QStringLiteral("REVKEY"), rev);
     rows->setValue(QStringLiteral("DRKEY"), TdmDrgWks::NextDriverKey(*db, rev));
+    RenumberTakenKeys(*rows, QStringLiteral("DRKEY"), [db, rev](const QVariantList& taken) {
+        return TdmDrgWks::NextDriverKey(*db, rev, taken);
+    });
     rows->setValue(QStringLiteral("ACC"), QStringLiteral("T"));
     const int result = RunDriverDialog(dlg);
     delete dlg.data();  // before the driver module it shows

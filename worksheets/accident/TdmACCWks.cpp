@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -90,12 +91,10 @@ void TdmACCWks::ApplyLabels(Dataset& ds) {
             f->setDisplayLabel(*it);
 }
 
-int TdmACCWks::NextAccidentKey(Database& db, const QString& revKey) {
-    const QVariant v =
-        db.value(QStringLiteral("select max(KEY_ACCIDENT) + 1 as NUM from ACCIDENTWKS_DATA where "
-                                "REVKEY = :REVKEY"),
-                 {{QStringLiteral("REVKEY"), revKey}});
-    return v.isNull() ? 1 : v.toInt();
+int TdmACCWks::NextAccidentKey(Database& db, const QString& revKey, const QVariantList& taken) {
+    return NextNumber(
+        db, QStringLiteral("select max(KEY_ACCIDENT) from ACCIDENTWKS_DATA where REVKEY = :REVKEY"),
+        {{QStringLiteral("REVKEY"), revKey}}, taken);
 }
 
 TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey, Opening opening)
@@ -128,6 +127,9 @@ TdmACCWks::TdmACCWks(QObject* owner, Database* db, const QString& revKey, Openin
         d.setValue(QStringLiteral("REVKEY"), m_revKey);
         d.setValue(QStringLiteral("KEY_ACCIDENT"), NextAccidentKey(*m_db, m_revKey));
     };
+    RenumberTakenKeys(
+        *tbAccidents, QStringLiteral("KEY_ACCIDENT"),
+        [this](const QVariantList& taken) { return NextAccidentKey(*m_db, m_revKey, taken); });
 
     qyDrivers_Lookup =
         make("qyDrivers_Lookup",

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class Database;
 class Dataset;
@@ -36,8 +37,9 @@ public:
     Database& database() const { return *m_db; }
     QString revKey() const { return m_revKey; }
 
-    // The key of a new accident of the review: its largest key + 1, 1 first.
-    static int NextAccidentKey(Database& db, const QString& revKey);
+    // The key of a new accident of the review: its largest key + 1, 1 first;
+    // past the keys other programs took first (NextKeyFunction, SharedRows.h).
+    static int NextAccidentKey(Database& db, const QString& revKey, const QVariantList& taken = {});
     // The register's columns as the lists and the dialog label them.
     static void ApplyLabels(Dataset& ds);
 

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QStackedWidget>
 
+#include "app/data/LostConnection.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -189,6 +190,11 @@ void TfrmAccidentWorksheet::BuildWorksheet() {
         CompanyWksData::Read(db, m_revKey, {kHeaderChecked, kHeaderNoRegister});
     edNumAccidentsChecked->setText(QString::number(CompanyWksData::CountOf(header[0])));
     cbNoRegister->setChecked(header[1].toString() == QLatin1String("T"));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w :
+         {static_cast<QWidget*>(edNumAccidentsChecked), static_cast<QWidget*>(cbNoRegister)})
+        KeepTyping(w, [this] { writeHeader(); });
     m_built = true;
 }
 
@@ -235,17 +241,10 @@ void TfrmAccidentWorksheet::acAccidentReportExecute() {
 // --- Closing -----------------------------------------------------------------------
 
 void TfrmAccidentWorksheet::WorksheetClosing() {
-    Database& db = database();
     // 1. The header values; the review keeps one row of them. Written while
     // the window is whole: a write refused leaves it open as it was.
-    if (!m_revKey.isEmpty() && m_built) {
-        CompanyWksData::Write(
-            db, m_revKey,
-            {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
-             {kHeaderNoRegister,
-              cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
-        db.commitRetaining();
-    }
+    if (!m_revKey.isEmpty() && m_built)
+        writeHeader();
     // 2. The lists and the note go.
     AccidentDriversOnly = false;
     tbNotes->close();
@@ -260,6 +259,17 @@ void TfrmAccidentWorksheet::WorksheetClosing() {
     // 3. The rules as they stand now. The note was saved and closed with the
     // lists; nothing else of the window is left to post.
     ReloadRuleQuery(qySynchRules, m_revKey);
+}
+
+void TfrmAccidentWorksheet::writeHeader() {
+    Database& db = database();
+    CompanyWksData::Write(
+        db, m_revKey,
+        {{kHeaderChecked, CompanyWksData::CheckedNumber(edNumAccidentsChecked->text())},
+         {kHeaderNoRegister,
+          cbNoRegister->isChecked() ? QStringLiteral("T") : QStringLiteral("F")}});
+    db.commitRetaining();
+    TypingWritten(this);
 }
 
 void TfrmAccidentWorksheet::closeEvent(QCloseEvent* event) {

@@ -76,6 +76,8 @@ private:
     void buildWindow();
     void updateReportCommand();
     void compareAccidentCounts();
+    // Writes the header values (the number checked, no register) and commits.
+    void writeHeader();
 
     QString m_revKey;
     bool m_built = false;

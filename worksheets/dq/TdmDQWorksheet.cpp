@@ -1,5 +1,6 @@
 #include "worksheets/dq/TdmDQWorksheet.h"
 
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -8,7 +9,7 @@
 #include "worksheets/dq/DQRules.h"
 
 namespace {
-QString taken(const dq::NewKey& k) {
+QString keyOrRefusal(const dq::NewKey& k) {
     if (!k.refusal.isEmpty())
         throw RavloError(k.refusal);
     return k.key;
@@ -63,6 +64,10 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
         d.setValue(QStringLiteral("KEYQUESTION"), key);
         CurrentQuestionKey = key;
     };
+    RenumberTakenKeys(
+        *qyDQWorksheet_Questions, QStringLiteral("KEYQUESTION"),
+        [this](const QVariantList& taken) { return NewQuestionKey(taken); },
+        [this](const QVariant&, const QVariant& key) { CurrentQuestionKey = key.toString(); });
 
     qyDQWorksheet_AnswerList = new Query(
         *m_db,
@@ -109,6 +114,8 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
         d.setValue(QStringLiteral("ANSWERCODE"), NewAnswerCode(question));
         d.setValue(QStringLiteral("KEYQUESTION"), question);
     };
+    RenumberTakenKeys(*qyDQWorksheet_AnswerList, QStringLiteral("KEYANSWERLIST"),
+                      [this](const QVariantList& taken) { return NewAnswerListKey(taken); });
 
     qyDQViolations = new Query(
         *m_db,
@@ -118,18 +125,18 @@ TdmDQWorksheet::TdmDQWorksheet(QObject* owner, Database* db)
     qyDQViolations->setObjectName(QStringLiteral("qyDQViolations"));
 }
 
-QString TdmDQWorksheet::NewQuestionKey() {
-    return taken(dq::NextQuestionKey(
-        m_db->strings(QStringLiteral("select KEYQUESTION from DQWORKSHEET_QUESTIONS"))));
+QString TdmDQWorksheet::NewQuestionKey(const QVariantList& taken) {
+    return keyOrRefusal(dq::NextQuestionKey(KeysWithTaken(
+        m_db->strings(QStringLiteral("select KEYQUESTION from DQWORKSHEET_QUESTIONS")), taken)));
 }
 
 QString TdmDQWorksheet::NewAnswerCode(const QString& keyQuestion) {
-    return taken(dq::NextAnswerCode(m_db->strings(
+    return keyOrRefusal(dq::NextAnswerCode(m_db->strings(
         QStringLiteral("select ANSWERCODE from DQWORKSHEET_ANSWERLIST where KEYQUESTION = :Q"),
         {{QStringLiteral("Q"), keyQuestion}})));
 }
 
-QString TdmDQWorksheet::NewAnswerListKey() {
-    return taken(dq::NextAnswerListKey(
-        m_db->strings(QStringLiteral("select KEYANSWERLIST from DQWORKSHEET_ANSWERLIST"))));
+QString TdmDQWorksheet::NewAnswerListKey(const QVariantList& taken) {
+    return keyOrRefusal(dq::NextAnswerListKey(KeysWithTaken(
+        m_db->strings(QStringLiteral("select KEYANSWERLIST from DQWORKSHEET_ANSWERLIST")), taken)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariant>
 
 class Database;
 class Query;
@@ -21,9 +22,9 @@ public:
 
     Database& database() const { return *m_db; }
     // The keys a new row takes (throw RavloError when none is left).
-    QString NewQuestionKey();
+    QString NewQuestionKey(const QVariantList& taken = {});
     QString NewAnswerCode(const QString& keyQuestion);
-    QString NewAnswerListKey();
+    QString NewAnswerListKey(const QVariantList& taken = {});
 
 private:
     Database* m_db;

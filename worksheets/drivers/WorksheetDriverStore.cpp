@@ -1,5 +1,6 @@
 #include "worksheets/drivers/WorksheetDriverStore.h"
 
+#include "app/data/SharedRows.h"
 #include "platform/db/Database.h"
 #include "review/drivers/DriverStore.h"
 #include "review/drivers/TdmDrgWks.h"
@@ -104,22 +105,33 @@ QStringList AddProfileDriversToWorksheet(Database& db, const QString& revKey,
                                          ":DRKEY"),
                           {{QStringLiteral("REVKEY"), revKey}, {QStringLiteral("DRKEY"), drKey}}))
                 drKey = TdmDrgWks::NextDriverKey(db, revKey);
-            Params p = pair;
-            p.insert(QStringLiteral("DRKEY"), drKey);
-            db.execute(QStringLiteral("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDL, "
-                                      "OWNER, INTRASTATE, CDLSTATE, CDLNUM, PROFILE_SOURCE, "
-                                      "PROFILE_KEY") +
-                           (column.isEmpty() ? QString() : QStringLiteral(", ") + column) +
-                           QStringLiteral(") select REVKEY, :DRKEY, substring(DRIVER_LAST_NAME "
-                                          "from 1 for 20), substring(DRIVER_FIRST_NAME from 1 "
-                                          "for 15), DRIVER_DOB, 'T', 'F', 'F', "
-                                          "DRIVER_LICENSE_STATE, substring(DRIVER_LICENSE_NUMBER "
-                                          "from 1 for 24), SOURCE, KEY_DRIVER") +
-                           (column.isEmpty() ? QString() : QStringLiteral(", 'T'")) +
-                           QStringLiteral(" from "
-                                          "PROFILE_DRIVERS where REVKEY = :REVKEY and SOURCE = "
-                                          ":SOURCE and KEY_DRIVER = :KEY"),
-                       p);
+            // The profile's key, or the next free one; a key another program
+            // took first meanwhile gives way to the next.
+            InsertWithNextKey(
+                db, QStringLiteral("DRKEY"),
+                [&](const QVariantList& taken) {
+                    return taken.isEmpty() ? QVariant(drKey)
+                                           : QVariant(TdmDrgWks::NextDriverKey(db, revKey, taken));
+                },
+                [&](const QVariant& key) {
+                    Params p = pair;
+                    p.insert(QStringLiteral("DRKEY"), key);
+                    db.execute(
+                        QStringLiteral("insert into DRDATA (REVKEY, DRKEY, LNAME, FNAME, DOB, CDL, "
+                                       "OWNER, INTRASTATE, CDLSTATE, CDLNUM, PROFILE_SOURCE, "
+                                       "PROFILE_KEY") +
+                            (column.isEmpty() ? QString() : QStringLiteral(", ") + column) +
+                            QStringLiteral(") select REVKEY, :DRKEY, substring(DRIVER_LAST_NAME "
+                                           "from 1 for 20), substring(DRIVER_FIRST_NAME from 1 "
+                                           "for 15), DRIVER_DOB, 'T', 'F', 'F', "
+                                           "DRIVER_LICENSE_STATE, substring(DRIVER_LICENSE_NUMBER "
+                                           "from 1 for 24), SOURCE, KEY_DRIVER") +
+                            (column.isEmpty() ? QString() : QStringLiteral(", 'T'")) +
+                            QStringLiteral(" from "
+                                           "PROFILE_DRIVERS where REVKEY = :REVKEY and SOURCE = "
+                                           ":SOURCE and KEY_DRIVER = :KEY"),
+                        p);
+                });
         }
     });
     db.commitRetaining();

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-QString taken(const hhg::NewKey& k) {
+QString keyOrRefusal(const hhg::NewKey& k) {
     if (!k.refusal.isEmpty())
         throw RavloError(k.refusal);
     return k.key;
@@ -129,6 +130,8 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey, Openin
         d.setValue(QStringLiteral("REVKEY"), m_revKey);
         d.setValue(QStringLiteral("KEYSHIPMENT"), NewShipmentKey());
     };
+    RenumberTakenKeys(*tbShipments, QStringLiteral("KEYSHIPMENT"),
+                      [this](const QVariantList& taken) { return NewShipmentKey(taken); });
 
     tbLossDamage = makeQuery("tbLossDamage", QLatin1String(kClaimSelect));
     tbLossDamage->setInsertSql(QStringLiteral(
@@ -148,6 +151,8 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey, Openin
         d.setValue(QStringLiteral("REVKEY"), m_revKey);
         d.setValue(QStringLiteral("KEYLOSSDAMAGE"), NewClaimKey());
     };
+    RenumberTakenKeys(*tbLossDamage, QStringLiteral("KEYLOSSDAMAGE"),
+                      [this](const QVariantList& taken) { return NewClaimKey(taken); });
 
     qyHHGWks_Questions = makeQuery(
         "qyHHGWks_Questions",
@@ -169,6 +174,10 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey, Openin
         d.setValue(QStringLiteral("KEYQUESTION"), key);
         CurrentQuestionKey = key;
     };
+    RenumberTakenKeys(
+        *qyHHGWks_Questions, QStringLiteral("KEYQUESTION"),
+        [this](const QVariantList& taken) { return NewQuestionKey(taken); },
+        [this](const QVariant&, const QVariant& key) { CurrentQuestionKey = key.toString(); });
 
     qyHHGWks_AnswerList = makeQuery("qyHHGWks_AnswerList", QLatin1String(kAnswerListSelect));
     qyHHGWks_AnswerList->setInsertSql(QStringLiteral(
@@ -193,6 +202,8 @@ TdmHHGWks::TdmHHGWks(QObject* owner, Database* db, const QString& revKey, Openin
         d.setValue(QStringLiteral("ANSWERCODE"), NewAnswerCode(question));
         d.setValue(QStringLiteral("KEYQUESTION"), question);
     };
+    RenumberTakenKeys(*qyHHGWks_AnswerList, QStringLiteral("KEYANSWERLIST"),
+                      [this](const QVariantList& taken) { return NewAnswerListKey(taken); });
 
     qyShipmentData = makeQuery("qyShipmentData",
                                QStringLiteral("select %1 from HHGWKS_SHIPMENT_DATA where REVKEY = "
@@ -230,34 +241,38 @@ TdmHHGWks::~TdmHHGWks() {
     wks::CloseDataModule(this, *m_db);
 }
 
-QString TdmHHGWks::NewQuestionKey() {
-    return taken(hhg::NextQuestionKey(
-        m_db->strings(QStringLiteral("select KEYQUESTION from HHGWKS_QUESTIONS"))));
+QString TdmHHGWks::NewQuestionKey(const QVariantList& taken) {
+    return keyOrRefusal(hhg::NextQuestionKey(KeysWithTaken(
+        m_db->strings(QStringLiteral("select KEYQUESTION from HHGWKS_QUESTIONS")), taken)));
 }
 
 QString TdmHHGWks::NewAnswerCode(const QString& keyQuestion) {
-    return taken(hhg::NextAnswerCode(m_db->strings(
+    return keyOrRefusal(hhg::NextAnswerCode(m_db->strings(
         QStringLiteral("select ANSWERCODE from HHGWKS_ANSWERLIST where KEYQUESTION = :Q"),
         {{QStringLiteral("Q"), keyQuestion}})));
 }
 
-QString TdmHHGWks::NewAnswerListKey() {
-    return taken(hhg::NextAnswerListKey(
-        m_db->strings(QStringLiteral("select KEYANSWERLIST from HHGWKS_ANSWERLIST"))));
+QString TdmHHGWks::NewAnswerListKey(const QVariantList& taken) {
+    return keyOrRefusal(hhg::NextAnswerListKey(KeysWithTaken(
+        m_db->strings(QStringLiteral("select KEYANSWERLIST from HHGWKS_ANSWERLIST")), taken)));
 }
 
-QString TdmHHGWks::NewShipmentKey() {
-    return taken(hhg::NextRecordKey(
-        m_db->strings(
-            QStringLiteral("select KEYSHIPMENT from HHGWKS_SHIPMENT_DATA where REVKEY = :R"),
-            {{QStringLiteral("R"), m_revKey}}),
+QString TdmHHGWks::NewShipmentKey(const QVariantList& taken) {
+    return keyOrRefusal(hhg::NextRecordKey(
+        KeysWithTaken(
+            m_db->strings(
+                QStringLiteral("select KEYSHIPMENT from HHGWKS_SHIPMENT_DATA where REVKEY = :R"),
+                {{QStringLiteral("R"), m_revKey}}),
+            taken),
         QStringLiteral("shipment")));
 }
 
-QString TdmHHGWks::NewClaimKey() {
-    return taken(hhg::NextRecordKey(
-        m_db->strings(
-            QStringLiteral("select KEYLOSSDAMAGE from HHGWKS_LOSSDAMAGE_DATA where REVKEY = :R"),
-            {{QStringLiteral("R"), m_revKey}}),
+QString TdmHHGWks::NewClaimKey(const QVariantList& taken) {
+    return keyOrRefusal(hhg::NextRecordKey(
+        KeysWithTaken(
+            m_db->strings(QStringLiteral(
+                              "select KEYLOSSDAMAGE from HHGWKS_LOSSDAMAGE_DATA where REVKEY = :R"),
+                          {{QStringLiteral("R"), m_revKey}}),
+            taken),
         QStringLiteral("claim")));
 }

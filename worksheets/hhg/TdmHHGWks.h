@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class Database;
 class Dataset;
@@ -34,11 +35,11 @@ public:
     Database& database() const { return *m_db; }
     QString revKey() const { return m_revKey; }
 
-    QString NewQuestionKey();
+    QString NewQuestionKey(const QVariantList& taken = {});
     QString NewAnswerCode(const QString& keyQuestion);
-    QString NewAnswerListKey();
-    QString NewShipmentKey();
-    QString NewClaimKey();
+    QString NewAnswerListKey(const QVariantList& taken = {});
+    QString NewShipmentKey(const QVariantList& taken = {});
+    QString NewClaimKey(const QVariantList& taken = {});
 
     // Labels of the list columns, applied to a dataset's fields when it opens.
     static void ApplyLabels(Dataset& ds);

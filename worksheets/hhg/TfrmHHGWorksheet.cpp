@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/LostConnection.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
@@ -466,6 +467,10 @@ void TfrmHHGWorksheet::BuildWorksheet() {
         {QStringLiteral("HHG_SHIPMENT_CHKD"), QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD")});
     edNumShipmentsChecked->setText(QString::number(CompanyWksData::CountOf(checked[0])));
     edNumLossDmgChecked->setText(QString::number(CompanyWksData::CountOf(checked[1])));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w : {edNumShipmentsChecked, edNumLossDmgChecked})
+        KeepTyping(w, [this] { writeNumbersChecked(); });
     // 8. Help contexts.
     setProperty("HelpContext", 150);
     const QList<QPair<QWidget*, int>> help{
@@ -739,6 +744,17 @@ void TfrmHHGWorksheet::QuestionModified(TDBQuestion* panel, bool claims) {
 
 // --- Closing ---------------------------------------------------------------------------------
 
+void TfrmHHGWorksheet::writeNumbersChecked() {
+    Database& db = database();
+    CompanyWksData::Write(db, m_revKey,
+                          {{QStringLiteral("HHG_SHIPMENT_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumShipmentsChecked->text())},
+                           {QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumLossDmgChecked->text())}});
+    db.commitRetaining();
+    TypingWritten(this);
+}
+
 void TfrmHHGWorksheet::WorksheetClosing() {
     Database& db = database();
     if (m_built) {
@@ -751,12 +767,7 @@ void TfrmHHGWorksheet::WorksheetClosing() {
     if (m_built) {
         refreshIfRead(qyShipments);
         CleanUpAnswers();
-        CompanyWksData::Write(db, m_revKey,
-                              {{QStringLiteral("HHG_SHIPMENT_CHKD"),
-                                CompanyWksData::CheckedNumber(edNumShipmentsChecked->text())},
-                               {QStringLiteral("HHG_LOSSDMG_CLAIM_CHKD"),
-                                CompanyWksData::CheckedNumber(edNumLossDmgChecked->text())}});
-        db.commitRetaining();
+        writeNumbersChecked();
     }
     if (tbNotes->isEditing())
         tbNotes->post();

@@ -60,6 +60,8 @@ protected:
 
 private:
     void BuildWorksheet();
+    // Writes the numbers checked and commits.
+    void writeNumbersChecked();
 
     void acShipmentsExecute();
     void acShipmentQuestionsExecute();

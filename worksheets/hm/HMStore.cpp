@@ -1,5 +1,6 @@
 #include "worksheets/hm/HMStore.h"
 
+#include "app/data/SharedRows.h"
 #include "platform/db/Database.h"
 #include "worksheets/common/CompanyWksData.h"
 
@@ -98,14 +99,25 @@ void CleanUpRecordAnswers(Database& db, const QString& revKey) {
     db.commitRetaining();
 }
 
-int NextRecordKey(Database& db, const QString& revKey, bool papers) {
+int NextRecordKey(Database& db, const QString& revKey, bool papers, const QVariantList& taken) {
     const QString sql =
         papers ? QStringLiteral(
                      "select max(KEY_SHIPPING_PAPER) from HMWKS_SHIPPING_PAPER_DATA "
                      "where REVKEY = :REVKEY")
                : QStringLiteral(
                      "select max(KEY_TRAINING) from HMWKS_TRAINING_DATA where REVKEY = :REVKEY");
-    return db.value(sql, rev(revKey)).toInt() + 1;
+    return NextNumber(db, sql, rev(revKey), taken);
+}
+
+void MoveRecordAnswers(Database& db, const QString& revKey, const char* column,
+                       const QString& drKey, int from, int to) {
+    db.execute(QStringLiteral("update HMWKS_ANSWERS set %1 = :TO where REVKEY = :REVKEY and "
+                              "DRKEY = :DRKEY and %1 = :FROM")
+                   .arg(QLatin1String(column)),
+               {{QStringLiteral("REVKEY"), revKey},
+                {QStringLiteral("DRKEY"), drKey},
+                {QStringLiteral("FROM"), from},
+                {QStringLiteral("TO"), to}});
 }
 
 bool EnsureRecordAnswers(Database& db, const QString& revKey, const QString& category,

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class Database;
 
@@ -47,8 +48,13 @@ void RemoveRecordsOfFormerEmployees(Database& db, const QString& revKey, bool pa
 void CleanUpEmployees(Database& db, const QString& revKey, bool papers);
 // Removes answers whose training record or shipping paper is gone.
 void CleanUpRecordAnswers(Database& db, const QString& revKey);
-// The review's maximum key + 1 (1 for the first).
-int NextRecordKey(Database& db, const QString& revKey, bool papers);
+// The review's maximum key + 1 (1 for the first); past the keys other
+// programs took first (NextKeyFunction, SharedRows.h).
+int NextRecordKey(Database& db, const QString& revKey, bool papers, const QVariantList& taken = {});
+// The answer rows made for a new record of the employee drKey under the key
+// from move to the key to (another program took from first).
+void MoveRecordAnswers(Database& db, const QString& revKey, const char* column,
+                       const QString& drKey, int from, int to);
 // Inserts one "F" row per question of the category for the employee and
 // record, unless the record has answers of that category for that employee.
 // True when rows were added.

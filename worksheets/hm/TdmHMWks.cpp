@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "app/data/RavloGlobals.h"
+#include "app/data/SharedRows.h"
 #include "app/data/TdmRavloFrm.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -147,6 +148,8 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey, Opening 
         d.setValue(QStringLiteral("REVKEY"), m_revKey);
         d.setValue(QStringLiteral("DRKEY"), NewDriverKey());
     };
+    RenumberTakenKeys(*tbDrivers, QStringLiteral("DRKEY"),
+                      [this](const QVariantList& taken) { return NewDriverKey(taken); });
 
     tbTraining = makeQuery("tbTraining", QLatin1String(kTrainingSelect));
     tbTraining->setInsertSql(QStringLiteral(
@@ -167,6 +170,7 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey, Opening 
         d.setValue(QStringLiteral("KEY_TRAINING"),
                    hm::store::NextRecordKey(*m_db, m_revKey, false));
     };
+    renumberTakenRecords(*tbTraining, false);
 
     tbShippingPapers = makeQuery(
         "tbShippingPapers",
@@ -189,6 +193,7 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey, Opening 
         d.setValue(QStringLiteral("KEY_SHIPPING_PAPER"),
                    hm::store::NextRecordKey(*m_db, m_revKey, true));
     };
+    renumberTakenRecords(*tbShippingPapers, true);
 
     if (opening == Opening::OnDemand)
         return;
@@ -196,10 +201,25 @@ TdmHMWks::TdmHMWks(QObject* owner, Database* db, const QString& revKey, Opening 
     for (Query* q : {tbGeneral, tbDrivers, tbTraining, tbShippingPapers}) q->open();
 }
 
+void TdmHMWks::renumberTakenRecords(Dataset& records, bool papers) {
+    const char* column = papers ? "KEY_SHIPPING_PAPER" : "KEY_TRAINING";
+    RenumberTakenKeys(
+        records, QLatin1String(column),
+        [this, papers](const QVariantList& taken) {
+            return hm::store::NextRecordKey(*m_db, m_revKey, papers, taken);
+        },
+        [this, &records, column](const QVariant& from, const QVariant& to) {
+            // The record's answer rows were made when its employee was chosen.
+            hm::store::MoveRecordAnswers(*m_db, m_revKey, column,
+                                         records.value(QStringLiteral("DRKEY")).toString(),
+                                         from.toInt(), to.toInt());
+        });
+}
+
 TdmHMWks::~TdmHMWks() {
     wks::CloseDataModule(this, *m_db);
 }
 
-QString TdmHMWks::NewDriverKey() {
-    return TdmDrgWks::NextDriverKey(*m_db, m_revKey);
+QString TdmHMWks::NewDriverKey(const QVariantList& taken) {
+    return TdmDrgWks::NextDriverKey(*m_db, m_revKey, taken);
 }

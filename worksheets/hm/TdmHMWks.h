@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariant>
 
 class Database;
 class Dataset;
@@ -27,13 +28,16 @@ public:
 
     Database& database() const { return *m_db; }
     QString revKey() const { return m_revKey; }
-    // A new driver's key, as the worksheet driver lists make it.
-    QString NewDriverKey();
+    // A new driver's key, as the worksheet driver lists make it (past the
+    // keys other programs took first: NextKeyFunction, SharedRows.h).
+    QString NewDriverKey(const QVariantList& taken = {});
 
     static void ApplyLabels(Dataset& ds);
 
 private:
     Query* makeQuery(const char* name, const QString& sql);
+    // New records whose key another program took first take the next.
+    void renumberTakenRecords(Dataset& records, bool papers);
     Database* m_db;
     QString m_revKey;
 };

@@ -12,6 +12,7 @@
 
 #include "app/browse/TbaseRavloBrowse.h"
 #include "app/browse/TwwDBgridEx.h"
+#include "app/data/LostConnection.h"
 #include "app/forms/TbaseRavloDialog.h"
 #include "app/notes/TMainForm.h"
 #include "platform/db/DataSource.h"
@@ -256,6 +257,10 @@ void TfrmHMWorksheet::BuildWorksheet() {
         db, m_revKey, {QStringLiteral("HM_SHIP_PAPER_CHKD"), QStringLiteral("HM_TRAIN_RCRD_CHKD")});
     edNumShippingPapersChecked->setText(QString::number(CompanyWksData::CountOf(checked[0])));
     edNumTrainingRecordsChecked->setText(QString::number(CompanyWksData::CountOf(checked[1])));
+    // Typed here, they are the worksheet's own to write (also once a lost
+    // connection is back).
+    for (QWidget* w : {edNumShippingPapersChecked, edNumTrainingRecordsChecked})
+        KeepTyping(w, [this] { writeNumbersChecked(); });
     const QList<QPair<QWidget*, int>> help{{tsGeneral, 125},        {tsWorksheetDrivers, 133},
                                            {tsShippingPapers, 130}, {tsTraining, 132},
                                            {tsAllDrivers, 124},     {tsNotes, 126}};
@@ -342,19 +347,23 @@ void TfrmHMWorksheet::GuardedEdit(bool papers) {
 
 // --- Closing ---------------------------------------------------------------------------------
 
+void TfrmHMWorksheet::writeNumbersChecked() {
+    Database& db = database();
+    CompanyWksData::Write(db, m_revKey,
+                          {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
+                           {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
+                            CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
+    db.commitRetaining();
+    TypingWritten(this);
+}
+
 void TfrmHMWorksheet::WorksheetClosing() {
     Database& db = database();
     // The numbers checked, while the window is whole: a write refused leaves
     // it open as it was.
-    if (m_built) {
-        CompanyWksData::Write(
-            db, m_revKey,
-            {{QStringLiteral("HM_SHIP_PAPER_CHKD"),
-              CompanyWksData::CheckedNumber(edNumShippingPapersChecked->text())},
-             {QStringLiteral("HM_TRAIN_RCRD_CHKD"),
-              CompanyWksData::CheckedNumber(edNumTrainingRecordsChecked->text())}});
-        db.commitRetaining();
-    }
+    if (m_built)
+        writeNumbersChecked();
     if (!m_revKey.isEmpty())
         ReloadRuleQuery(qySynchRules, m_revKey);
     qyHMLookup->close();

@@ -39,6 +39,8 @@ protected:
 
 private:
     void BuildWorksheet();
+    // Writes the numbers checked and commits.
+    void writeNumbersChecked();
 
     void acGeneralExecute();
     void acShippingPapersExecute();

@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "app/data/SharedRows.h"
 #include "app/forms/TfrmMsgBtns.h"
 #include "platform/db/Database.h"
 
@@ -138,10 +139,24 @@ void TfrmFalseDocDlg::done(int result) {
         QTreeWidgetItem* item = lvDocList->topLevelItem(i);
         if (!item->data(0, kNewRole).toBool() || item->text(0).trimmed().isEmpty())
             continue;
-        m_db.execute(
-            QStringLiteral("insert into False_Documents (KeyFalseDocument, DocumentTitle) "
-                           "values (:KEY, :TITLE)"),
-            {{QStringLiteral("KEY"), NextKey++}, {QStringLiteral("TITLE"), item->text(0)}});
+        // The list is shared: another program may have added titles since it
+        // was read, and one may take the same key at this very moment.
+        const QVariant key = InsertWithNextKey(
+            m_db, QStringLiteral("KEYFALSEDOCUMENT"),
+            [this](const QVariantList& taken) {
+                return std::max(NextKey,
+                                NextNumber(m_db,
+                                           QStringLiteral("select max(KEYFALSEDOCUMENT) from "
+                                                          "FALSE_DOCUMENTS"),
+                                           {}, taken));
+            },
+            [this, item](const QVariant& k) {
+                m_db.execute(
+                    QStringLiteral("insert into False_Documents (KeyFalseDocument, DocumentTitle) "
+                                   "values (:KEY, :TITLE)"),
+                    {{QStringLiteral("KEY"), k}, {QStringLiteral("TITLE"), item->text(0)}});
+            });
+        NextKey = key.toInt() + 1;
         m_db.commitRetaining();
         item->setData(0, kNewRole, false);
     }

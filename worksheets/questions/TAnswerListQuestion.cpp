@@ -7,8 +7,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include "app/data/LostConnection.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/io/RavloError.h"
@@ -327,8 +329,29 @@ void TAnswerListQuestion::RefreshAnswer() {
     AnswerChanged();
 }
 
+void TAnswerListQuestion::keepTyping() {
+    const QString question = QuestionLabel ? QuestionLabel->text() : KeyQuestion;
+    for (QWidget* w : std::initializer_list<QWidget*>{AnswerComboBox, SectionEdit, DateTime, Memo,
+                                                      ViolDate, AddAnswer, ViolMemo}) {
+        if (!w)
+            continue;
+        const QString label = FieldLink::captionOf(w, nullptr);
+        KeepTyping(
+            w, [this] { writeAnswer(); },
+            label.isEmpty() ? question : question + QStringLiteral(": ") + label);
+    }
+}
+
+void TAnswerListQuestion::writeAnswer() {
+    SaveAnswer();
+    if (Dataset* a = answers(); a && a->database())
+        a->database()->commitRetaining();
+    TypingWritten(this);
+}
+
 void TAnswerListQuestion::LoadAnswer() {
     TDBQuestion::LoadAnswer();
+    const auto kept = qScopeGuard([this] { keepTyping(); });
     if (isHidden() || !onThisRow())
         return;
     Dataset& a = *answers();

@@ -121,6 +121,12 @@ private:
     // is emptied and takes the focus back.
     void refuseNonDates(TDateField* field);
     bool onThisRow() const;
+    // The answer's controls as shown are what is stored: what is typed into
+    // them since is the panel's to write (KeepTyping), also once a lost
+    // connection is back.
+    void keepTyping();
+    // Saves the answer and commits.
+    void writeAnswer();
 
     // Controls (named after the panel: "<panel>_AnswerComboBox", ...).
     QLabel* QuestionLabel = nullptr;

@@ -27,6 +27,8 @@ private slots:
     void failedConnectGivesStartMessage();
     void startMessagesSayWhatIsWrong_data();
     void startMessagesSayWhatIsWrong();
+    void failureAfterAttachSaysWhatIsWrong_data();
+    void failureAfterAttachSaysWhatIsWrong();
     void serverPasswordComesFromSettings();
     void loginRefusalIsNamed_data();
     void loginRefusalIsNamed();
@@ -106,7 +108,7 @@ void TestDataModule::failedConnectGivesStartMessage() {
     } catch (const RavloError& e) {
         QVERIFY(
             e.message().startsWith("Cannot start the RAVLO database.\rMake sure the Firebird "
-                                   "database engine is installed\r"));
+                                   "database engine is installed.\r\r"));
     }
     QVERIFY(m_dm->DatabaseFolder.isEmpty());
 }
@@ -176,6 +178,41 @@ void TestDataModule::startMessagesSayWhatIsWrong() {
     }
 }
 
+void TestDataModule::failureAfterAttachSaysWhatIsWrong_data() {
+    QTest::addColumn<long>("code");
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the server gone right after the attach")
+        << long(isc_network_error) << "Error writing data to the connection."
+        << "\rThe database server does not answer: make sure it is running and that this "
+           "computer can reach it.\r\rError writing data to the connection.";
+    QTest::newRow("a statement the database refuses") << long(isc_dsql_error) << "Table unknown"
+                                                      << "\rTable unknown";
+    QTest::newRow("the program's own refusal") << 0L << "Cannot read the upgrade script \"x\"."
+                                               << "\rCannot read the upgrade script \"x\".";
+}
+
+// A step after the attach that fails (the upgrade scripts, the first reads)
+// met an engine that answered: the start says why, never that the engine may
+// be missing.
+void TestDataModule::failureAfterAttachSaysWhatIsWrong() {
+    QFETCH(long, code);
+    QFETCH(QString, engine);
+    QFETCH(QString, says);
+    m_dm->AfterConnect = [&] {
+        if (code)
+            throw DbError(engine, code);
+        throw RavloError(engine);
+    };
+    try {
+        m_dm->OpenDatabase(m_t->folder());
+        QFAIL("opened");
+    } catch (const RavloError& e) {
+        QCOMPARE(e.message(), "Cannot start the RAVLO database." + says);
+    }
+    QVERIFY(m_dm->DatabaseFolder.isEmpty());
+}
+
 void TestDataModule::serverPasswordComesFromSettings() {
     // No setting: a server connection is not tried with a password of the
     // program's own, it says what is missing.
@@ -200,21 +237,32 @@ const char kRefused[] =
 
 void TestDataModule::loginRefusalIsNamed_data() {
     QTest::addColumn<long>("code");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("user name or password refused") << long(isc_login) << true;
-    QTest::newRow("server not reached") << long(isc_network_error) << false;
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("user name or password refused")
+        << long(isc_login) << "Your user name and password are not defined." << kRefused;
+    QTest::newRow("server not reached")
+        << long(isc_network_error) << "Unable to complete network request to host \"h\"."
+        << "\rThe database server does not answer: make sure it is running and that this "
+           "computer can reach it.";
+    QTest::newRow("file held by another program")
+        << long(isc_io_error)
+        << "Database \"/x/RavloIBData.GDB\" already opened with engine instance"
+        << "\rAnother program, or another copy of RAVLO, has the database open. Close it and "
+           "start RAVLO again.";
+    QTest::newRow("anything else") << long(isc_io_error) << "I/O error during \"open\""
+                                   << "\rMake sure the Firebird database engine is installed.";
 }
 
-// The engine refusing the login is told as such, after the fixed start-up
-// words, which alone would send the user looking for a missing engine.
+// A start that fails says why in plain words first, the engine's own words
+// last: never the words for a missing engine when the engine answered (a
+// refused password, a file another program holds, a server not reached).
 void TestDataModule::loginRefusalIsNamed() {
     QFETCH(long, code);
-    QFETCH(bool, named);
-    const QString text = CannotStartMessage(DbError("the engine's words", code));
-    QVERIFY2(text.startsWith("Cannot start the RAVLO database.\rMake sure the Firebird database "
-                             "engine is installed\rthe engine's words"),
-             qPrintable(text));
-    QCOMPARE(text.endsWith(kRefused), named);
+    QFETCH(QString, engine);
+    QFETCH(QString, says);
+    const QString text = CannotStartMessage(DbError(engine, code));
+    QCOMPARE(text, "Cannot start the RAVLO database." + says + "\r\r" + engine);
 }
 
 void TestDataModule::serverStartMessages_data() {
@@ -223,7 +271,7 @@ void TestDataModule::serverStartMessages_data() {
     QTest::newRow("wrong password") << "not-the-password" << kRefused;
     QTest::newRow("missing password")
         << ""
-        << "The password of the database server is missing: set [Database] Password in "
+        << "\rThe password of the database server is missing: set [Database] Password in "
            "\"Ravlo.ini\".";
 }
 
@@ -240,10 +288,8 @@ void TestDataModule::serverStartMessages() {
         m_dm->OpenDatabase(name);
         QSKIP("The server let the program in without the password.");
     } catch (const RavloError& e) {
-        QVERIFY2(e.message().startsWith("Cannot start the RAVLO database.\rMake sure the "
-                                        "Firebird database engine is installed\r"),
+        QVERIFY2(e.message().startsWith("Cannot start the RAVLO database." + says),
                  qPrintable(e.message()));
-        QVERIFY2(e.message().contains(says), qPrintable(e.message()));
     }
     QVERIFY(!m_dm->isConnected());
 }

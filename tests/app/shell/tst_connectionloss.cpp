@@ -6,21 +6,32 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
+#include <csignal>
 
 #include "BoxAnswerer.h"
+#include "Controls.h"
 #include "LossMessages.h"
+#include "QuestionPanels.h"
 #include "ReviewFixture.h"
 #include "WindowExits.h"
+#include "app/browse/TbaseRavloBrowse.h"
 #include "app/data/LostConnection.h"
 #include "app/data/RavloHelpers.h"
 #include "app/data/TdmRavloFrm.h"
 #include "app/shell/CommandRegistry.h"
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
+#include "platform/io/ProgramClosing.h"
+#include "platform/io/ProgramFolder.h"
 #include "platform/io/RavloError.h"
+#include "platform/services/ShutdownSignals.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/FieldLink.h"
 #include "review/RatingStore.h"
 #include "review/window/TfrmMdiReview.h"
@@ -38,6 +49,7 @@
 class TestConnectionLoss : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void moments_data();
@@ -47,6 +59,9 @@ private slots:
     void writesOutsideDatasets();
     void keptTypingNamedByWindowAndLabel_data();
     void keptTypingNamedByWindowAndLabel();
+    void recordDialogKeepsTyping();
+    void endingWhileAway_data();
+    void endingWhileAway();
 
 private:
     QString storedDba();
@@ -65,6 +80,7 @@ private:
     QStringList m_raised;
 
     std::unique_ptr<WindowExits::Shell> m_shell;
+    std::unique_ptr<ShutdownSignals> m_signals;
     QString m_storedBefore;
     bool m_away = false;
 };
@@ -79,6 +95,13 @@ QStringList lossMessages(const QStringList& texts) {
 }
 }  // namespace
 
+void TestConnectionLoss::initTestCase() {
+    // As the program does it, before the first attachment: a signal ends
+    // the program through its own close path.
+    Database::keepAttachmentsOnSignals();
+    m_signals = std::make_unique<ShutdownSignals>();
+}
+
 void TestConnectionLoss::init() {
     m_shell = std::make_unique<WindowExits::Shell>();
     QVERIFY(m_shell->openReview(kReview));
@@ -92,6 +115,7 @@ void TestConnectionLoss::cleanup() {
         serverBack();
     m_shell.reset();
     SetConnectionLost(false);
+    SetProgramClosing(false);
 }
 
 QString TestConnectionLoss::storedDba() {
@@ -389,48 +413,360 @@ void TestConnectionLoss::writesOutsideDatasets() {
     QCOMPARE(lossMessages(boxes.texts).size(), failedReconnect ? 1 : 0);
 }
 
-// Typing kept through a loss is named by the window it was typed in and the
-// label beside it (a note's text, which has none, by its window alone):
-// never by the main window's caption that shows the window in brackets, nor
-// by a column's name.
+// Typing kept through a loss, of every kind of window that holds typing, is
+// named by the window it was typed in and the label beside it (a note's text,
+// which has none, by its window alone; a grid's cell by its column): never by
+// the main window's caption that shows the window in brackets, nor by a
+// column's name. The window does not go at the step that met the loss (its
+// close, or Part A's save as another tab is clicked), and once the server is
+// back the next step writes what it holds.
+namespace {
+struct KeptTyping {
+    const char* name;
+    // The review window's command that opens the window typed into (none:
+    // Part A itself), and the window's class.
+    const char* action;
+    const char* cls;
+    // The control to type into, inside window, brought into view.
+    std::function<QWidget*(QWidget* window)> field;
+    QString typed;
+    QString named;
+    // Rows holding the typing, with :K the review.
+    QString stored;
+    // The review typed into, when not the one open.
+    QString review = {};
+};
+
+QWidget* named(QWidget* window, const char* name) {
+    auto* w = window->findChild<QWidget*>(QLatin1String(name));
+    for (QWidget* c : window->findChildren<QWidget*>(QLatin1String(name)))
+        if (c->isVisible())
+            w = c;
+    return w;
+}
+
+const QList<KeptTyping>& keptTyping() {
+    static const QList<KeptTyping> rows = {
+        {"a note", "acNotesCurrentSection", "TMainForm",
+         [](QWidget* w) { return named(w, "Editor"); }, "KEPT NOTE", "Note for Part A",
+         "select count(*) from NOTE where REVKEY = :K and MEMO containing 'KEPT NOTE'"},
+        {"a worksheet's field", "acDrugAlcoholWorksheet", "TdlgDrugWorksheet",
+         [](QWidget* w) { return named(w, "edTotalPositive"); }, "7",
+         "Drug & Alcohol Worksheet: Total Positive",
+         "select count(*) from DRUGWKS_DATA where REVKEY = :K and TOTALPOSITIVE = 7"},
+        {"a worksheet's own count", "acAccidentWorksheet", "TfrmAccidentWorksheet",
+         [](QWidget* w) {
+             auto* page = named(w, "tsAccidents");
+             if (auto* stack = page ? qobject_cast<QStackedWidget*>(page->parentWidget()) : nullptr)
+                 stack->setCurrentWidget(page);
+             return named(w, "edNumAccidentsChecked");
+         },
+         "7", "Accident Worksheet: Number of accidents checked",
+         "select count(*) from COMPANY_WKS_DATA where REVKEY = :K and ACC_ACCIDENT_CHKD = 7"},
+        {"a question panel", "acDriverQualificationWorksheet", "TfrmDQWorksheet",
+         [](QWidget* w) -> QWidget* {
+             Controls::trigger(w, "acQuestions", __FILE__, __LINE__);
+             for (TAnswerListQuestion* panel : w->findChildren<TAnswerListQuestion*>()) {
+                 // An answer that asks for its violation's comments.
+                 for (int row = 0;
+                      panel->isVisible() && row < QuestionPanels::offered(panel).size() &&
+                      !QuestionPanels::violationShown(panel);
+                      ++row)
+                     QuestionPanels::answerRow(panel, row);
+                 if (QuestionPanels::violationShown(panel))
+                     return QuestionPanels::part<QPlainTextEdit>(panel, "ViolMemo");
+             }
+             return nullptr;
+         },
+         "KEPT COMMENT", "Driver Qualification Worksheet: ",
+         "select count(*) from DQWORKSHEET_ANSWERS where REVKEY = :K and COMMENTS = 'KEPT "
+         "COMMENT'",
+         QStringLiteral("ZZ0000-03801")},
+        {"a grid's cell", "", "",
+         [](QWidget* w) -> QWidget* {
+             auto* page = named(w, "tsDriverVehicle");
+             auto* pages =
+                 page ? qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()) : nullptr;
+             if (!pages)
+                 return nullptr;
+             Controls::showPage(pages, page);
+             auto* grid = qobject_cast<DbGrid*>(named(w, "gdVehicleData"));
+             if (!grid)
+                 return nullptr;
+             int column = -1;
+             const QList<DbGridColumn> columns = grid->columns();
+             for (int c = 0; c < columns.size(); ++c)
+                 if (columns[c].fieldName == u"OWNED")
+                     column = c;
+             QApplication::setActiveWindow(grid->window());
+             grid->setFocus();
+             grid->setCurrentIndex(grid->model()->index(0, column));
+             QTest::keyClick(grid, Qt::Key_F2);
+             QWidget* editor = QApplication::focusWidget();
+             return editor && editor != grid ? editor : nullptr;
+         },
+         "7", "Part A: Owned", "select count(*) from VEHICLE_DATA where REVKEY = :K and OWNED = 7"},
+    };
+    return rows;
+}
+}  // namespace
+
 void TestConnectionLoss::keptTypingNamedByWindowAndLabel_data() {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("cls");
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("named");
-    QTest::newRow("a note") << "acNotesCurrentSection"
-                            << "TMainForm"
-                            << "Editor"
-                            << "Note for Part A";
-    QTest::newRow("a worksheet") << "acDrugAlcoholWorksheet"
-                                 << "TdlgDrugWorksheet"
-                                 << "edTotalPositive"
-                                 << "Drug & Alcohol Worksheet: Total Positive";
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < keptTyping().size(); ++i) QTest::newRow(keptTyping()[i].name) << i;
 }
 
 void TestConnectionLoss::keptTypingNamedByWindowAndLabel() {
-    QFETCH(QString, action);
-    QFETCH(QString, cls);
-    QFETCH(QString, control);
-    QFETCH(QString, named);
+    QFETCH(int, row);
+    const KeptTyping& k = keptTyping()[row];
+    const QString review = k.review.isEmpty() ? kReview : k.review;
+    if (review != kReview)
+        QVERIFY(m_shell->openReview(review));
     BoxAnswerer boxes({QMessageBox::Ok});
-    command([&] { frmMdiReview->action(action)->trigger(); });
-    QWidget* window = nullptr;
-    QTRY_VERIFY((window = WindowExits::find(qPrintable(cls))));
-    auto* field = window->findChild<QWidget*>(control);
+    QWidget* window = frmMdiReview;
+    if (*k.action) {
+        command([&] { frmMdiReview->action(QLatin1String(k.action))->trigger(); });
+        QTRY_VERIFY((window = WindowExits::find(k.cls)));
+    }
+    QWidget* field = k.field(window);
     QVERIFY(field);
     QApplication::setActiveWindow(field->window());
     field->setFocus();
     QTRY_VERIFY(field->hasFocus());
-    QTest::keyClicks(field, QStringLiteral("7"));
+    if (auto* line = qobject_cast<QLineEdit*>(field))
+        line->selectAll();
+    QTest::keyClicks(field, k.typed);
+    QCOMPARE(m_raised, QStringList());
     loseConnection(true);
-    command([&] { qobject_cast<QMdiSubWindow*>(window->parentWidget())->close(); });
+    auto* frame = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    if (*k.cls)
+        command([&] { frame->close(); });
+    else
+        command([] { WindowExits::showReviewTab(QStringLiteral("Part B")); });
     QTest::qWait(50);
     const QStringList told = lossMessages(boxes.texts + m_raised);
     QCOMPARE(told.size(), 1);
-    QVERIFY2(told.first().contains(u"written yet: ") && told.first().contains(named),
+    QVERIFY2(told.first().contains(u"written yet: ") && told.first().contains(k.named),
              qPrintable(told.first()));
     QVERIFY2(!told.first().contains(u"RAVLO - ["), qPrintable(told.first()));
+    // The window keeps what it holds.
+    QVERIFY(window->isVisible());
+    if (!*k.cls)
+        QCOMPARE(frmMdiReview->CurrentTabCaption(), QStringLiteral("Part A"));
+    serverBack();
+    auto reader = [this] { return m_shell->fixture().attachAgain(); };
+    QCOMPARE(reader()->value(k.stored, {{"K", review}}).toInt(), 0);
+    // The next step that reaches the database (a list read again) attaches
+    // again, and what the window holds is written.
+    command([this] {
+        m_shell->dm().tblStates->close();
+        m_shell->dm().tblStates->open();
+    });
+    QTRY_COMPARE(reader()->value(k.stored, {{"K", review}}).toInt(), 1);
+    QCOMPARE(lossMessages(boxes.texts + m_raised).size(), 1);
+}
+
+// A record dialog (an accident of the register) whose OK meets the lost
+// connection stays open with what was typed, named by the dialog and the
+// label; its OK once the server is back writes it.
+void TestConnectionLoss::recordDialogKeepsTyping() {
+    const QString review = QStringLiteral("ZZ0000-04101");
+    QVERIFY(m_shell->openReview(review));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    command([] { frmMdiReview->action(QStringLiteral("acAccidentWorksheet"))->trigger(); });
+    QWidget* sheet = nullptr;
+    QTRY_VERIFY((sheet = WindowExits::find("TfrmAccidentWorksheet")));
+    Controls::trigger(sheet, "acAccident", __FILE__, __LINE__);
+    auto* list = sheet->findChild<TbaseRavloBrowse*>(QStringLiteral("brwAccidents"));
+    QVERIFY(list && list->BrowseDataset() && list->BrowseDataset()->recordCount() > 0);
+    const QVariant key = list->BrowseDataset()->value("KEY_ACCIDENT");
+    // In the dialog's own loop: type, OK with the server away, then OK again
+    // once it is back.
+    int step = 0;
+    bool stayedOpen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (step != 0 || !modal || !modal->isVisible() || !modal->inherits("TdlgAccident"))
+            return;
+        step = 1;
+        auto* city = modal->findChild<DbEdit*>(QStringLiteral("edCity"));
+        auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btnOk"));
+        if (!city || !ok) {
+            modal->close();
+            return;
+        }
+        QApplication::setActiveWindow(modal);
+        city->setFocus();
+        city->selectAll();
+        QTest::keyClicks(city, QStringLiteral("KEPT CITY"));
+        loseConnection(true);
+        ok->click();
+        stayedOpen = modal->isVisible();
+        serverBack();
+        ok->click();
+        step = 2;
+    });
+    poll.start();
+    command([&] { list->acEdit->trigger(); });
+    QTRY_COMPARE(step, 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_raised, QStringList());
+    const QStringList told = lossMessages(boxes.texts);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(u"written yet: ") &&
+                 told.first().contains(u"Edit Accident record: City"),
+             qPrintable(told.first()));
+    QCOMPARE(
+        m_shell->fixture()
+            .attachAgain()
+            ->value("select CITY from ACCIDENTWKS_DATA where REVKEY = :K and KEY_ACCIDENT = :A",
+                    {{"K", review}, {"A", key}})
+            .toString(),
+        QStringLiteral("KEPT CITY"));
+}
+
+// The program ends while the server is away, Part A's DBA Name typed and
+// not written, by the user's quit or by SIGTERM (logout, shutdown), with a
+// window in front or not. Quitting asks first whether to stay and wait for
+// the database; staying keeps the typing, and it is written once the server
+// answers. Ending, the program goes within 10 s without a crash (its windows
+// torn down while the server is still away), and the error log names the
+// typing with its value in words that are true once the program has ended,
+// one line each.
+void TestConnectionLoss::endingWhileAway_data() {
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QString>("front");
+    QTest::newRow("quit") << "quit"
+                          << "";
+    QTest::newRow("quit, the user stays") << "stay"
+                                          << "";
+    QTest::newRow("SIGTERM") << "SIGTERM"
+                             << "";
+    // The report list and the picker write the typing before they open.
+    QTest::newRow("SIGTERM over a modal dialog") << "SIGTERM"
+                                                 << "TdlgReportSelector";
+    QTest::newRow("SIGTERM over a picker") << "SIGTERM"
+                                           << "TfrmCarrClass";
+    // An untyped review opens on the wizard that sets its type; nothing is
+    // typed then.
+    QTest::newRow("SIGTERM over the type wizard") << "SIGTERM"
+                                                  << "TwizStartNewReview";
+}
+
+void TestConnectionLoss::endingWhileAway() {
+    QFETCH(QString, ending);
+    QFETCH(QString, front);
+    const bool wizard = front == u"TwizStartNewReview";
+    const QString untyped = QStringLiteral("S44X60ZZ000AA");
+    TfrmRavlo& main = m_shell->main();
+    QFile::remove(ProgramFolder::file("ErrorLog.txt"));
+    if (wizard) {
+        m_shell->closeReview();
+        m_shell->db().execute("update REVIEW set REVTYPE = 'Z' where REVKEY = :K",
+                              {{"K", untyped}});
+        m_shell->db().commitRetaining();
+    } else {
+        typeDba(kTyped);
+        // A second field typed and not left: the typing is still in its control.
+        DbEdit* name = nullptr;
+        for (DbEdit* e : frmMdiReview->findChildren<DbEdit*>(QStringLiteral("dbeName")))
+            if (e->isVisible())
+                name = e;
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("NAME STILL IN ITS FIELD"));
+    }
+    // "Close Ravlo?" is answered Yes; the question about the typing Yes to
+    // quit, No to stay.
+    BoxAnswerer boxes({QMessageBox::Yes, QMessageBox::Ok});
+    boxes.onShown = [&](QMessageBox* box) {
+        const bool staying = ending == u"stay" && box->text().startsWith(kLost);
+        boxes.setPreferred({staying ? QMessageBox::No : QMessageBox::Yes, QMessageBox::Ok});
+    };
+    const auto end = [&] {
+        loseConnection(true);
+        if (ending == u"SIGTERM") {
+            main.WatchShutdownSignals(*m_signals);
+            ::raise(SIGTERM);
+        } else {
+            main.close();
+        }
+    };
+    if (front.isEmpty()) {
+        end();
+    } else {
+        // The window in front runs its own loop: the ending comes from inside.
+        QTimer poll;
+        poll.setInterval(10);
+        bool ended = false;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (ended || !modal || !modal->isVisible() || !modal->inherits(qPrintable(front)))
+                return;
+            ended = true;
+            end();
+        });
+        poll.start();
+        if (front == u"TfrmCarrClass") {
+            auto* list = frmMdiReview->findChild<QWidget*>(QStringLiteral("memClass"));
+            QVERIFY(list);
+            QApplication::setActiveWindow(list->window());
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        } else {
+            command([&] {
+                if (wizard)
+                    shellHooks().openReview(untyped);
+                else
+                    frmMdiReview->action(QStringLiteral("acReports"))->trigger();
+            });
+        }
+        QTRY_VERIFY(ended);
+    }
+    if (ending == u"stay") {
+        QTest::qWait(50);
+        QVERIFY(main.isVisible());
+        const QStringList told = lossMessages(boxes.texts);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(kTyped), qPrintable(told.first()));
+        serverBack();
+        QMdiArea* mdi = main.mdiArea();
+        for (QMdiSubWindow* w : mdi->subWindowList()) mdi->setActiveSubWindow(w);
+        QTRY_COMPARE(storedDba(), kTyped);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!main.isVisible(), 10000);
+    QVERIFY2(m_raised.isEmpty(), qPrintable(m_raised.join(" | ")));
+    QFile file(ProgramFolder::file("ErrorLog.txt"));
+    const QString log =
+        file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    // The windows go as the program ends, the server still away.
+    m_shell->end();
+    // At a signal nothing asks; a box that told the loss before the signal
+    // came promised nothing of the typing.
+    if (ending == u"SIGTERM")
+        for (const QString& t : boxes.texts)
+            QVERIFY2(t.startsWith(kLost) && !t.contains(u"changes"), qPrintable(t));
+    else
+        QCOMPARE(lossMessages(boxes.texts).size(), 1);
+    // The report list and the picker write the typing before they open;
+    // the wizard's review had none.
+    if (!front.isEmpty()) {
+        QVERIFY2(!log.contains(u"changes"), qPrintable(log));
+        serverBack();
+        QCOMPARE(storedDba(), wizard ? m_storedBefore : kTyped);
+        return;
+    }
+    for (const QString& typed :
+         {QStringLiteral("Part A: DBA Name (\"") + kTyped + QStringLiteral("\")"),
+          QStringLiteral("Part A: Legal Name (\"NAME STILL IN ITS FIELD\")")})
+        QVERIFY2(log.contains(typed), qPrintable(log));
+    QVERIFY2(log.contains(u"These changes could not be written:"), qPrintable(log));
+    QVERIFY2(!log.contains(u"They are kept") && !log.contains(u"written yet"), qPrintable(log));
+    QVERIFY2(!log.contains(u'\r'), qPrintable(log));
 }
 
 QTEST_MAIN(TestConnectionLoss)

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
@@ -33,6 +34,7 @@
 #include "app/shell/TfrmRavlo.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/db/WriteConflict.h"
 #include "platform/io/ProgramClosing.h"
@@ -40,8 +42,11 @@
 #include "platform/services/GuardedApplication.h"
 #include "platform/services/ShutdownSignals.h"
 #include "platform/ui/DbEdit.h"
+#include "platform/ui/DbGrid.h"
 #include "platform/ui/TThemedButton.h"
 #include "platform/ui/TThemedPanel.h"
+#include "review/list/TRecentReviews.h"
+#include "review/list/TbrwManageSubjects.h"
 #include "review/partb/TfrmPartBDet.h"
 #include "review/window/TfrmMdiReview.h"
 
@@ -65,9 +70,12 @@ private slots:
     void postCutOffByTheLossIsKept_data();
     void postCutOffByTheLossIsKept();
     void failedReattachLeavesAWayBack();
+    void failedOpeningLeavesTheListAsItWas();
     void captionFollowsTheStoredRow_data();
     void captionFollowsTheStoredRow();
+    void openingAtOnce_data();
     void openingAtOnce();
+    void documentMarksOfTwoAudits();
     void openingWhileAnotherHoldsTheReview_data();
     void openingWhileAnotherHoldsTheReview();
     void overwriteRunsTheChecksFirst();
@@ -214,6 +222,7 @@ struct Opened {
     QString part;
     QStringList boxes;
     QString escaped;
+    QString marks;  // the documents an audit's page shows missing
 };
 
 Opened openAsUserDoes(const QString& revKey) {
@@ -243,9 +252,45 @@ void closeReview() {
     QTRY_VERIFY(!review);
 }
 
+// Marks or unmarks a required document of the open audit as the user does:
+// a double click on its row of Part B's documents page.
+void toggleDocument(const QString& dockey) {
+    QVERIFY(frmMdiReview);
+    WindowExits::showReviewTab(QStringLiteral("Part B"));
+    auto* pages = frmMdiReview->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* sheet = frmMdiReview->findChild<QWidget*>(QStringLiteral("TabSheet3"));
+    auto* docs = frmMdiReview->findChild<Query*>(QStringLiteral("qySaDocs"));
+    auto* grid = frmMdiReview->findChild<DbGrid*>(QStringLiteral("wwDBGrid2"));
+    QVERIFY(pages && sheet && docs && grid);
+    pages->setCurrentWidget(sheet);
+    docs->setFiltered(false);
+    QVERIFY(docs->locate(QStringLiteral("DOCKEY"), dockey));
+    const QModelIndex i = grid->model()->index(docs->recNo() - 1, 2);
+    QVERIFY(i.isValid());
+    grid->scrollTo(i);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->visualRect(i).center());
+}
+
+// The marks the open audit's documents page shows, "DOCKEY" of each missing.
+QStringList shownMarks() {
+    QStringList out;
+    auto* docs =
+        frmMdiReview ? frmMdiReview->findChild<Query*>(QStringLiteral("qySaDocs")) : nullptr;
+    if (!docs || !docs->isActive())
+        return {"no documents page"};
+    docs->setFiltered(false);
+    for (docs->first(); !docs->eof(); docs->next())
+        if (docs->value(QStringLiteral("MISSING")).toString() == u"T")
+            out << docs->value(QStringLiteral("DOCKEY")).toString();
+    return out;
+}
+
 // The other user, as a program of its own (this test program started again
-// with --other-user): it opens the review on "open", closes it on "close",
-// and says what it met, one line per fact, the last of each step "done".
+// with --other-user): it opens the review on "open" (or the review "open
+// <key>" names), closes it on "close", marks a document of an audit on
+// "mark <key> <document>" (opening it, and closing it after), and says what
+// it met, one line per fact, the last of each step "done".
 int otherUser(int argc, char** argv) {
     QApplication app(argc, argv);
     WindowExits::Shell shell(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
@@ -256,14 +301,22 @@ int otherUser(int argc, char** argv) {
     out << "ready\n";
     out.flush();
     for (QString line; in.readLineInto(&line);) {
-        if (line == u"open") {
-            const Opened o = openAsUserDoes(kReview);
+        if (line.startsWith(u"open")) {
+            const QString key = line.section(QLatin1Char(' '), 1);
+            const Opened o = openAsUserDoes(key.isEmpty() ? kReview : key);
             for (const QString& b : o.boxes) say("box", b);
             if (!o.escaped.isEmpty())
                 say("escaped", o.escaped);
             say("part", o.part);
         } else if (line == u"close") {
             closeReview();
+        } else if (line.startsWith(u"mark")) {
+            const Opened o = openAsUserDoes(line.section(QLatin1Char(' '), 1, 1));
+            Answers answers{QString()};
+            toggleDocument(line.section(QLatin1Char(' '), 2, 2));
+            say("marks", shownMarks().join(QLatin1Char(',')));
+            closeReview();
+            for (const QString& b : o.boxes + answers.texts) say("box", b);
         } else {
             break;
         }
@@ -272,6 +325,55 @@ int otherUser(int argc, char** argv) {
     }
     return 0;
 }
+
+// The other user's program (otherUser), started on the database at path.
+class OtherProgram {
+public:
+    OtherProgram(const QString& path, const QString& password) {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--other-user"), path, password});
+    }
+    ~OtherProgram() {
+        m_process.write("quit\n");
+        if (!m_process.waitForFinished(10000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    bool ready() {
+        return m_process.waitForReadyRead(60000) && m_process.readLine().trimmed() == "ready";
+    }
+    void send(const QByteArray& command) { m_process.write(command + '\n'); }
+    // What the program said in the step it was asked for.
+    Opened said() {
+        Opened o;
+        for (;;) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(60000)) {
+                o.escaped = QStringLiteral("the other program did not answer");
+                return o;
+            }
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            if (line == u"done")
+                return o;
+            const QString text = line.section(QLatin1Char(' '), 1);
+            if (line.startsWith(u"box"))
+                o.boxes << text;
+            else if (line.startsWith(u"escaped"))
+                o.escaped = text;
+            else if (line.startsWith(u"part"))
+                o.part = text;
+            else if (line.startsWith(u"marks"))
+                o.marks = text;
+        }
+    }
+    Opened step(const QByteArray& command) {
+        send(command);
+        return said();
+    }
+
+private:
+    QProcess m_process;
+};
 }  // namespace
 
 void TestServerUsers::initTestCase() {
@@ -443,45 +545,23 @@ void TestServerUsers::overwriteIsASave() {
 // Two users open the same review at once, ten times, a little apart or at
 // the same moment: each gets the review to work on, or is told in plain
 // words that another user holds it and where; nothing of the engine's
-// words, no error that ends the step, no empty review window.
+// words, no error that ends the step, no empty review window. Two reviews
+// never opened before (their addresses are added on opening, each with the
+// next key of the whole table) open side by side with theirs.
+void TestServerUsers::openingAtOnce_data() {
+    QTest::addColumn<QString>("theirs");
+    QTest::newRow("the same review") << kReview;
+    QTest::newRow("two reviews never opened") << QStringLiteral("S44X60ZZ000AA");
+}
+
 void TestServerUsers::openingAtOnce() {
+    QFETCH(QString, theirs);
+    const bool same = theirs == kReview;
     const QString path = freshDatabase();
     QVERIFY(!path.isEmpty());
-    QProcess other;
-    other.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    other.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--other-user"), path, m_server.password()});
-    auto cleanupOther = qScopeGuard([&other] {
-        other.write("quit\n");
-        if (!other.waitForFinished(10000))
-            other.kill();
-        other.waitForFinished(5000);
-    });
-    QVERIFY(other.waitForReadyRead(60000));
-    QCOMPARE(other.readLine().trimmed(), QByteArray("ready"));
+    OtherProgram other(path, m_server.password());
+    QVERIFY(other.ready());
     m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
-    // What the other program said in its step.
-    const auto step = [&other](const QByteArray& command) {
-        if (!command.isEmpty())
-            other.write(command + '\n');
-        Opened o;
-        for (;;) {
-            if (!other.canReadLine() && !other.waitForReadyRead(60000)) {
-                o.escaped = QStringLiteral("the other program did not answer");
-                return o;
-            }
-            const QString line = QString::fromUtf8(other.readLine()).trimmed();
-            if (line == u"done")
-                return o;
-            const QString text = line.section(QLatin1Char(' '), 1);
-            if (line.startsWith(u"box"))
-                o.boxes << text;
-            else if (line.startsWith(u"escaped"))
-                o.escaped = text;
-            else if (line.startsWith(u"part"))
-                o.part = text;
-        }
-    };
     const auto check = [](const char* who, int round, const Opened& o) {
         const QString what = QStringLiteral("%1, round %2: part \"%3\", boxes [%4], escaped \"%5\"")
                                  .arg(QLatin1String(who))
@@ -497,16 +577,76 @@ void TestServerUsers::openingAtOnce() {
         // A usable review, or no review window at all after the words.
         QVERIFY2(o.part == u"Part A" || (o.part.isEmpty() && !o.boxes.isEmpty()), qPrintable(what));
     };
+    m_other = m_server.attach(path);
+    const QString addresses =
+        QStringLiteral("select count(*) from ADDRESSES where REVKEY in (:A, :B)");
+    const Params both{{"A", kReview}, {"B", theirs}};
+    // What both openings add, as the first round added it.
+    int required = 0;
     for (int round = 0; round < 10; ++round) {
-        other.write("open\n");
-        QTest::qWait((round % 5) * 60);
+        if (!same) {
+            // Never opened: the opening adds the addresses its type requires.
+            m_other->execute("delete from ADDRESSES where REVKEY in (:A, :B)", both);
+            m_other->commitRetaining();
+        }
+        other.send("open " + theirs.toUtf8());
+        QTest::qWait((round % 5) * (same ? 60 : 15));
         const Opened mine = openAsUserDoes(kReview);
-        const Opened theirs = step(QByteArray());
+        const Opened opened = other.said();
         check("this user", round, mine);
-        check("the other user", round, theirs);
+        check("the other user", round, opened);
+        if (!same) {
+            QVERIFY2(mine.boxes.isEmpty() && opened.boxes.isEmpty(),
+                     qPrintable((mine.boxes + opened.boxes).join(" | ")));
+            const int added = m_other->value(addresses, both).toInt();
+            if (round == 0)
+                required = added;
+            QVERIFY(added > 0);
+            QCOMPARE(added, required);
+        }
         closeReview();
-        step("close");
+        other.step("close");
     }
+}
+
+// Two users on two audits at once: the other marks a document missing in
+// its audit while this user's audit is open; each audit keeps its own marks,
+// as shown and as stored when this user's audit is saved (leaving Part B).
+void TestServerUsers::documentMarksOfTwoAudits() {
+    const QString mine = QStringLiteral("S44YH8ZZ000AA");  // document 05 missing
+    const QString theirs = QStringLiteral("S44YH9ZZ000AA");
+    const QString path = freshDatabase();
+    QVERIFY(!path.isEmpty());
+    OtherProgram other(path, m_server.password());
+    QVERIFY(other.ready());
+    m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
+    m_other = m_server.attach(path);
+    const auto stored = [this](const QString& revKey) {
+        return m_other
+            ->strings("select DOCKEY from SADOCDAT where REVKEY = :K order by DOCKEY",
+                      {{"K", revKey}})
+            .join(QLatin1Char(','));
+    };
+    const QString theirsBefore = stored(theirs);
+    QVERIFY(!theirsBefore.contains(u"01"));
+    QCOMPARE(stored(mine), QStringLiteral("05"));
+    Answers answers{QString()};
+    QVERIFY(m_shell->openReview(mine));
+    WindowExits::showReviewTab(QStringLiteral("Part B"));
+    QCOMPARE(shownMarks(), QStringList{"05"});
+
+    const Opened o = other.step("mark " + theirs.toUtf8() + " 01");
+    QVERIFY2(o.escaped.isEmpty(), qPrintable(o.escaped));
+    QVERIFY2(o.marks.split(QLatin1Char(',')).contains(u"01") && !o.marks.contains(u"05"),
+             qPrintable(o.marks));
+    QVERIFY(stored(theirs).contains(u"01"));
+
+    // This user's audit is saved as the user leaves Part B, and read again.
+    WindowExits::showReviewTab(QStringLiteral("Part A"));
+    WindowExits::showReviewTab(QStringLiteral("Part B"));
+    QCOMPARE(shownMarks(), QStringList{"05"});
+    QCOMPARE(stored(mine), QStringLiteral("05"));
+    QVERIFY(stored(theirs).contains(u"01"));
 }
 
 // The other user's step holds the review's row while the program opens the
@@ -938,6 +1078,39 @@ void TestServerUsers::failedReattachLeavesAWayBack() {
     for (const QString& t : boxes.texts)
         QVERIFY2(!t.contains(u"The database is not open."), qPrintable(t));
     QCOMPARE(boxes.texts.size(), 2);
+}
+
+// With the review list in front, the user opens a review while the server
+// is away: the opening fails with the loss told, the review is not recorded
+// as opened, and once the server is back the list shows the reviews without
+// another window brought to the front first.
+void TestServerUsers::failedOpeningLeavesTheListAsItWas() {
+    const QString path = freshDatabase();
+    QVERIFY(!path.isEmpty());
+    m_shell = std::make_unique<WindowExits::Shell>(path, m_server.password());
+    QPointer<TbrwManageSubjects> list = TbrwManageSubjects::Open(&m_shell->main());
+    QVERIFY(list && list->BrowseDataset());
+    QTRY_VERIFY(list->BrowseDataset()->isActive() && list->BrowseDataset()->recordCount() > 0);
+    const int rows = list->BrowseDataset()->recordCount();
+    QVERIFY(RecentReviews);
+    const QString other = QStringLiteral("S44X60ZZ000AA");
+    QVERIFY(!RecentReviews->Keys().contains(other));
+    BoxAnswerer boxes({QMessageBox::Ok});
+    QStringList raised;
+    m_server.kill();
+    command([&] { shellHooks().openReview(other); }, raised);
+    QTest::qWait(50);
+    QVERIFY2(raised.isEmpty(), qPrintable(raised.join(" | ")));
+    QVERIFY(!frmMdiReview || !frmMdiReview->isVisible());
+    QCOMPARE(lossMessages(boxes.texts).size(), 1);
+    QVERIFY2(!RecentReviews->Keys().contains(other), qPrintable(RecentReviews->Keys().join(',')));
+    QVERIFY(m_server.start().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(list);
+    QCOMPARE(list->BrowseDataset()->recordCount(), rows);
+    // The next opening, with the server back, is recorded.
+    QVERIFY(m_shell->openReview(other));
+    QVERIFY(RecentReviews->Keys().contains(other));
 }
 
 // The review window's caption shows the names as stored whenever the REVIEW

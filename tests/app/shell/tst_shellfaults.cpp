@@ -53,6 +53,7 @@ private:
     std::unique_ptr<TestDb> m_t;
     std::unique_ptr<TdmRavloFrm> m_dm;
     QStringList m_warnings;
+    QStringList m_questions;
 };
 
 void TestShellFaults::init() {
@@ -66,6 +67,7 @@ void TestShellFaults::init() {
     shellHooks() = ShellHooks{};
     CurrentRevKey.clear();
     m_warnings.clear();
+    m_questions.clear();
 }
 
 void TestShellFaults::cleanup() {
@@ -82,7 +84,10 @@ std::unique_ptr<TfrmRavlo> TestShellFaults::createWindow() {
     w->StartupError = [this](const QString& t) { m_warnings << t; };
     w->Warn = [this](const QString& t) { m_warnings << t; };
     w->Inform = [this](const QString& t) { m_warnings << t; };
-    w->Ask = [](const QString&) { return true; };
+    w->Ask = [this](const QString& q) {
+        m_questions << q;
+        return true;
+    };
     return w;
 }
 
@@ -134,13 +139,23 @@ void TestShellFaults::closeAfterConnectionLoss() {
         QCOMPARE(m_warnings, QStringList());
         return;
     }
-    QCOMPARE(m_warnings.size(), 1);
-    const QString text = m_warnings.first();
-    QVERIFY2(text.startsWith("The connection to the database was lost.\rThese changes could "
-                             "not be written: MEMO."),
+    // Quitting with typing the database has not taken asks first (answered
+    // Yes: quit), and the log keeps what was lost, the engine's words after.
+    QCOMPARE(m_warnings, QStringList());
+    QVERIFY(!m_questions.isEmpty());
+    const QString question = m_questions.last();
+    QVERIFY2(question.startsWith("The connection to the database was lost.\rThese changes could "
+                                 "not be written: MEMO") &&
+                 question.contains("Quit RAVLO and lose them?"),
+             qPrintable(question));
+    QFile log(ProgramFolder::file("ErrorLog.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY2(text.contains("The connection to the database was lost.\nThese changes could not be "
+                           "written: MEMO"),
              qPrintable(text));
     // The engine's own words follow.
-    QVERIFY2(!text.section("\r\r", 1).trimmed().isEmpty(), qPrintable(text));
+    QVERIFY2(!text.section("\n\n", 1).trimmed().isEmpty(), qPrintable(text));
 }
 
 void TestShellFaults::failedSaveOnLiveConnectionKeepsProgramOpen() {

@@ -110,10 +110,17 @@ private:
         showPage("TabSheet2");
         clickButton(tag == 0 ? "btnYes" : tag == 1 ? "btnNo" : "btnNA");
     }
+    // The documents page's list, with the review's marks.
+    Query* docs() { return named<Query>("qySaDocs"); }
     void selectDocument(const QString& dockey) {
-        Table& docs = *m_s->dm().tblSADocRef;
-        docs.setFiltered(false);
-        QVERIFY(docs.locate("DOCKEY", dockey));
+        QVERIFY(docs());
+        docs()->setFiltered(false);
+        QVERIFY(docs()->locate("DOCKEY", dockey));
+    }
+    // The review's mark of a document, as stored.
+    bool missing(const QString& revKey, const QString& dockey) {
+        return db().exists("select 1 from SADOCDAT where REVKEY = :R and DOCKEY = :D",
+                           {{"R", revKey}, {"D", dockey}});
     }
     // Marks or unmarks a required document as the user does: a double click
     // on its row of the documents page.
@@ -122,12 +129,12 @@ private:
         selectDocument(dockey);
         auto* grid = named<DbGrid>("wwDBGrid2");
         QVERIFY(grid);
-        const QModelIndex i = grid->model()->index(m_s->dm().tblSADocRef->recNo() - 1, 2);
+        const QModelIndex i = grid->model()->index(docs()->recNo() - 1, 2);
         QVERIFY(i.isValid());
         grid->scrollTo(i);
         QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
                            grid->visualRect(i).center());
-        QCOMPARE(m_s->dm().tblSADocRef->value("DOCKEY").toString(), dockey);
+        QCOMPARE(docs()->value("DOCKEY").toString(), dockey);
     }
     std::unique_ptr<ReviewSession> m_s;
     QPointer<TFrmSAQuest2004> m_w;
@@ -231,27 +238,29 @@ void TestAuditWindow::missingTickIsNoControl() {
     selectDocument("05");
     auto* grid = named<DbGrid>("wwDBGrid2");
     QVERIFY(grid);
-    Table& docs = *m_s->dm().tblSADocRef;
-    QCOMPARE(docs.value("MISSING").toString(), QStringLiteral("T"));
-    const QModelIndex tick = grid->model()->index(docs.recNo() - 1, 0);
+    Query& list = *docs();
+    QCOMPARE(list.value("MISSING").toString(), QStringLiteral("T"));
+    const QModelIndex tick = grid->model()->index(list.recNo() - 1, 0);
     QVERIFY(tick.isValid());
     Controls::clickCheck(grid, tick);
-    QCOMPARE(docs.value("DOCKEY").toString(), QStringLiteral("05"));
-    QCOMPARE(docs.value("MISSING").toString(), QStringLiteral("T"));
-    QVERIFY(!docs.isEditing());
+    QCOMPARE(list.value("DOCKEY").toString(), QStringLiteral("05"));
+    QCOMPARE(list.value("MISSING").toString(), QStringLiteral("T"));
+    QVERIFY(!list.isEditing());
+    QVERIFY(missing(kAudit, "05"));
 }
 
-// The document marks live in a table every user shares: opening the review
-// again writes none of its rows (a row written, even with its own value, is
-// a lock another user opening the same review meets).
+// The documents are a table every user shares: opening the review again
+// writes none of its rows (a row written, even with its own value, is a lock
+// another user opening the same review meets); the marks shown are the
+// review's own.
 void TestAuditWindow::reopeningRewritesNoDocumentMark() {
     open(kAudit);
     delete m_w.data();
     db().commitRetaining();
     const qint64 since = db().value("select current_transaction from rdb$database").toLongLong();
     open(kAudit);
-    QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '05'").toString(),
-             QStringLiteral("T"));
+    selectDocument("05");
+    QCOMPARE(docs()->value("MISSING").toString(), QStringLiteral("T"));
     QCOMPARE(
         db().value("select count(*) from SADOCREF where RDB$RECORD_VERSION >= :T", {{"T", since}})
             .toInt(),
@@ -260,10 +269,10 @@ void TestAuditWindow::reopeningRewritesNoDocumentMark() {
 
 void TestAuditWindow::documentsMarkAndUnmark() {
     open(kAudit);
-    QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '05'").toString(),
-             QStringLiteral("T"));
+    QVERIFY(missing(kAudit, "05"));
     // Unmarking clears only the answer the program set (012), not 010.
     toggle("05");
+    QVERIFY(!missing(kAudit, "05"));
     QCOMPARE(answer(kAudit, "012"), QString());
     QCOMPARE(answer(kAudit, "010"), QStringLiteral("1"));
     // A comment written by the investigator survives marking.
@@ -291,8 +300,8 @@ void TestAuditWindow::documentsMarkAndUnmark() {
     m_answerYes = true;
     showPage("TabSheet3");
     clickButton("btnMarkAll");
-    QCOMPARE(db().value("select MISSING from SADOCREF where DOCKEY = '04'").toString(),
-             QStringLiteral("F"));
+    QVERIFY(!missing(kAudit, "04"));
+    QVERIFY(missing(kAudit, "07"));
     QCOMPARE(answer(kAudit, "014"), QStringLiteral("0"));
     QCOMPARE(answer(kAudit, "014", "SA_COMMENT"), audit::kMissingDocumentComment);
     const int asked = m_messages.size();

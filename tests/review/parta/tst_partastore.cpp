@@ -121,51 +121,53 @@ void TestPartAStore::resetAddressKeepsCountry() {
 }
 
 void TestPartAStore::hmMarksRoundTrip() {
-    PartAStore::LoadHmRefMarks(db(), kStoreCompliance);
-    auto marks = [this](const QString& code) {
-        return db()
-            .rows(
-                "select coalesce(CARRIED,'') || coalesce(SHIPPED,'') || coalesce(TANK,'') || "
-                "coalesce(PACKAGE,'') from HMREF where CODE = :C",
-                {{"C", code}})
-            .value(0)
-            .value(0)
-            .toString();
+    // The marks of every category, as the HM editor shows them.
+    const auto shown = [this] {
+        QMap<QString, QString> out;
+        for (const PartAStore::HmCategoryMarks& r :
+             PartAStore::ReviewHmMarks(db(), kStoreCompliance))
+            out.insert(r.code, QString(r.marks.carried ? "C" : "") + (r.marks.shipped ? "S" : "") +
+                                   (r.marks.bulk ? "B" : "") + (r.marks.nonBulk ? "N" : ""));
+        return out;
     };
-    QCOMPARE(marks("1"), QStringLiteral("CB"));
-    QCOMPARE(marks("5"), QStringLiteral("CSBN"));
-    QCOMPARE(marks("2"), QString());  // another review's category
-    // Loading the same review's marks again writes no row of the table every
-    // user shares (a row written is a lock another user meets).
+    QMap<QString, QString> marks = shown();
+    QCOMPARE(marks.value("1"), QStringLiteral("CB"));
+    QCOMPARE(marks.value("5"), QStringLiteral("CSBN"));
+    QCOMPARE(marks.value("2"), QString());  // another review's category
+    // Reading the marks writes no row of the table every user shares (a row
+    // written is a lock another user meets, and marks kept there are
+    // another user's to overwrite).
     const qint64 since = db().value("select current_transaction from rdb$database").toLongLong();
-    PartAStore::LoadHmRefMarks(db(), kStoreCompliance);
+    shown();
     QCOMPARE(
         value("select count(*) from HMREF where RDB$RECORD_VERSION >= :T", {{"T", since}}).toInt(),
         0);
-    QCOMPARE(marks("5"), QStringLiteral("CSBN"));
-    QCOMPARE(PartAStore::CheckHmRefMarks(db()), QString());
+    QList<PartAStore::HmCategoryMarks> rows = PartAStore::ReviewHmMarks(db(), kStoreCompliance);
+    QCOMPARE(PartAStore::CheckHmMarks(rows), QString());
     // 1 also shipped and non-bulk, 5 cleared, 7 newly carried in bulk.
-    db().execute("update HMREF set SHIPPED = 'S', PACKAGE = 'N' where CODE = '1'");
-    db().execute(
-        "update HMREF set CARRIED = null, SHIPPED = null, TANK = null, PACKAGE = null where CODE = "
-        "'5'");
-    db().execute("update HMREF set CARRIED = 'C', TANK = 'B' where CODE = '7'");
-    PartAStore::SaveHmRefMarks(db(), kStoreCompliance);
+    for (PartAStore::HmCategoryMarks& r : rows) {
+        if (r.code == "1")
+            r.marks.shipped = r.marks.nonBulk = true;
+        if (r.code == "5")
+            r.marks = {};
+        if (r.code == "7")
+            r.marks.carried = r.marks.bulk = true;
+    }
+    PartAStore::SaveHmMarks(db(), kStoreCompliance, rows);
     QCOMPARE(
         db().rows(
             "select HMCODE, HMCARRSHIP, HMPACKAGE from PTAHM where REVKEY = :K order by HMCODE",
             {{"K", kStoreCompliance}}),
         (QList<QVariantList>{{"1", "B", "A"}, {"7", "C", "B"}}));
+    QCOMPARE(
+        value("select count(*) from HMREF where RDB$RECORD_VERSION >= :T", {{"T", since}}).toInt(),
+        0);
     // A carried category without packaging is refused before anything is stored.
-    db().execute("update HMREF set CARRIED = 'C' where CODE = '9'");
-    QCOMPARE(PartAStore::CheckHmRefMarks(db()),
+    for (PartAStore::HmCategoryMarks& r : rows)
+        if (r.code == "9")
+            r.marks.carried = true;
+    QCOMPARE(PartAStore::CheckHmMarks(rows),
              QStringLiteral("Any HM carried or shipped must indicate Bulk or Non-Bulk."));
-    PartAStore::ClearHmRefMarks(db());
-    QCOMPARE(value("select count(*) from HMREF where CARRIED is not null or SHIPPED is not null or "
-                   "TANK is not "
-                   "null or PACKAGE is not null")
-                 .toInt(),
-             0);
 }
 
 void TestPartAStore::carrierRemovalOfAnAudit() {

@@ -400,6 +400,19 @@ void TestReviewWindow::reviewWithoutTypeCloses() {
     // With the change of type registered: cancelled closes, a chosen type opens.
     m_messages.clear();
     QString choice;
+    // The wizard closed without Cancel and without a type (the program's
+    // ending closes every dialog so): the review closes, and the wizard is
+    // not shown again.
+    int shown = 0;
+    ReviewHooks::registerReviewTarget(QString::fromLatin1(TfrmMdiReview::kChangeOfType),
+                                      [&shown](const ReviewHooks::ReviewContext&) {
+                                          // Shown again and again, it would never end.
+                                          if (++shown > 3)
+                                              frmMdiReview->WizardCancelled = true;
+                                      });
+    QVERIFY(!open(kCompliance));
+    QCOMPARE(shown, 1);
+    QVERIFY(m_messages.isEmpty());
     ReviewHooks::registerReviewTarget(QString::fromLatin1(TfrmMdiReview::kChangeOfType),
                                       [this, &choice](const ReviewHooks::ReviewContext& c) {
                                           QCOMPARE(c.revKey, kCompliance);
