@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSet>
 #include <QShortcut>
 #include <QShortcutEvent>
@@ -26,10 +27,11 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
-#include "CommandWatch.h"
 #include "app/forms/TbaseMdiChildForm.h"
+#include "app/forms/TfrmMsgBtns.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FieldLink.h"
 #include "platform/ui/PageNavigator.h"
@@ -107,8 +109,8 @@ Kind kindOf(const QWidget* c) {
     }
     if (qobject_cast<const QAbstractSpinBox*>(c))
         return Kind::Field;
-    if (qobject_cast<const QComboBox*>(c))
-        return Kind::Combo;
+    if (auto* combo = qobject_cast<const QComboBox*>(c))
+        return combo->isEditable() ? Kind::Field : Kind::Combo;
     if (qobject_cast<const QTableView*>(c))
         return Kind::Grid;
     if (qobject_cast<const QAbstractItemView*>(c))
@@ -124,6 +126,11 @@ Kind kindOf(const QWidget* c) {
 }
 
 bool keepsEditKeys(const QWidget* c) {
+    // An editable drop-down list and a spin or date box type into their text.
+    if (auto* combo = qobject_cast<const QComboBox*>(c); combo && combo->isEditable())
+        return true;
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(c))
+        return !spin->isReadOnly();
     return kindOf(c) == Kind::CellEditor || isTextEditor(c);
 }
 
@@ -232,9 +239,10 @@ QList<QWidget*> stops(QWidget* scope) {
         if ((w == scope || scope->isAncestorOf(w)) && isStop(w))
             found << w;
     }
-    // A widget the chain does not hold (a cell editor) follows the others.
+    // A widget the chain does not hold (a cell editor) follows the others;
+    // one of a window of its own (a drop-down calendar) is not the scope's.
     for (QWidget* w : scope->findChildren<QWidget*>())
-        if (!seen.contains(w) && isStop(w))
+        if (!seen.contains(w) && isStop(w) && w->window() == start)
             found << w;
     return found;
 }
@@ -267,6 +275,10 @@ QImage pictureOf(QWidget* face) {
 }  // namespace
 
 bool showsFocus(QWidget* control) {
+    // A default button is drawn framed whether it has the focus or not; Enter
+    // presses it either way.
+    if (auto* button = qobject_cast<QPushButton*>(control); button && button->isDefault())
+        return true;
     QWidget* face = faceOf(control);
     QWidget* window = control->window();
     QApplication::setActiveWindow(window);
@@ -401,16 +413,19 @@ bool reaches(const QWidget* holder, Qt::ShortcutContext context, const QWidget* 
     return false;
 }
 
-bool actionReaches(const QAction* a, const QWidget* control, int depth = 0) {
+// Whether a shortcut of context, held by a, reaches control: through a menu
+// the action sits in, the menu's own action is asked with that context.
+bool actionReaches(const QAction* a, Qt::ShortcutContext context, const QWidget* control,
+                   int depth = 0) {
     if (depth > 8)
         return false;
     for (QObject* o : a->associatedObjects()) {
         if (auto* menu = qobject_cast<QMenu*>(o)) {
-            if (actionReaches(menu->menuAction(), control, depth + 1))
+            if (actionReaches(menu->menuAction(), context, control, depth + 1))
                 return true;
             continue;
         }
-        if (auto* w = qobject_cast<QWidget*>(o); w && reaches(w, a->shortcutContext(), control))
+        if (auto* w = qobject_cast<QWidget*>(o); w && reaches(w, context, control))
             return true;
     }
     return false;
@@ -418,8 +433,8 @@ bool actionReaches(const QAction* a, const QWidget* control, int depth = 0) {
 
 }  // namespace
 
-QList<Command> commandsAt(QWidget* control) {
-    QList<Command> found;
+QList<KeyOwner> keysAt(QWidget* control) {
+    QList<KeyOwner> found;
     QSet<QObject*> seen;
     QWidget* top = control->window();
     QList<QWidget*> holders{top};
@@ -434,19 +449,26 @@ QList<Command> commandsAt(QWidget* control) {
             if (seen.contains(a) || a->shortcuts().isEmpty() || !a->isEnabled() || !a->isVisible())
                 continue;
             seen.insert(a);
-            if (!actionReaches(a, control))
+            // The commands of an MDI child's frame (its system menu) are Qt's:
+            // the frame takes their keys itself.
+            QObject* owner = a->parent();
+            if (qobject_cast<QMenu*>(owner))
+                owner = owner->parent();
+            if (qobject_cast<QMdiSubWindow*>(owner))
+                continue;
+            if (!actionReaches(a, a->shortcutContext(), control))
                 continue;
             for (const QKeySequence& k : a->shortcuts())
-                found << Command{a, k, a->objectName().isEmpty() ? a->text() : a->objectName(),
-                                 holder};
+                found << KeyOwner{a, k, a->objectName().isEmpty() ? a->text() : a->objectName(),
+                                  holder};
         }
         for (QShortcut* s : holder->findChildren<QShortcut*>(QString(), Qt::FindDirectChildrenOnly))
             if (!seen.contains(s) && s->isEnabled() && !s->key().isEmpty() &&
                 reaches(holder, s->context(), control)) {
                 seen.insert(s);
-                found << Command{s, s->key(),
-                                 s->objectName().isEmpty() ? s->key().toString() : s->objectName(),
-                                 holder};
+                found << KeyOwner{s, s->key(),
+                                  s->objectName().isEmpty() ? s->key().toString() : s->objectName(),
+                                  holder};
             }
     }
     return found;
@@ -498,6 +520,24 @@ KeyPress pressAt(QWidget* control, const QKeySequence& key) {
     QTest::keySequence(control, key);
     qApp->removeEventFilter(&spy);
     return spy.seen;
+}
+
+QStringList chooseFirst(QWidget* window) {
+    QStringList chosen;
+    for (QComboBox* combo : window->findChildren<QComboBox*>()) {
+        // A drop-down list bound to a field is a value of the record, not a
+        // choice of one.
+        if (!combo->isVisible() || !combo->isEnabled() || combo->count() == 0 ||
+            combo->currentIndex() >= 0 || combo->window() != window->window() ||
+            combo->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        int first = 0;
+        while (first < combo->count() - 1 && combo->itemText(first).trimmed().isEmpty()) ++first;
+        combo->setCurrentIndex(first);
+        chosen << combo->objectName();
+        QCoreApplication::processEvents();
+    }
+    return chosen;
 }
 
 // ---- grids
@@ -615,19 +655,234 @@ void forEachPart(QWidget* reviewWindow,
     }
 }
 
+// ---- commands
+
+void Command::run() const {
+    if (auto* a = qobject_cast<QAction*>(control.data()))
+        a->trigger();
+    else if (auto* b = qobject_cast<QAbstractButton*>(control.data()))
+        QTest::mouseClick(b, Qt::LeftButton);
+    else if (auto* view = qobject_cast<QAbstractItemView*>(control.data())) {
+        QAbstractItemModel* model = view->model();
+        if (!model || model->rowCount() == 0)
+            return;
+        QModelIndex first;
+        for (int column = 0; column < model->columnCount() && !first.isValid(); ++column)
+            if (!view->visualRect(model->index(0, column)).isEmpty())
+                first = model->index(0, column);
+        if (!first.isValid())
+            return;
+        view->setFocus(Qt::MouseFocusReason);
+        const QPoint at = view->visualRect(first).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    }
+}
+
+bool leavesWindow(const QString& nameOrCaption) {
+    static const QStringList names = {
+        QStringLiteral("acOk"),     QStringLiteral("acCancel"),      QStringLiteral("acClose"),
+        QStringLiteral("acExit"),   QStringLiteral("acCloseReview"), QStringLiteral("FileExitCmd"),
+        QStringLiteral("btnOk"),    QStringLiteral("btnOK"),         QStringLiteral("btnCancel"),
+        QStringLiteral("btnClose"), QStringLiteral("btnExit"),       QStringLiteral("OK"),
+        QStringLiteral("Cancel"),   QStringLiteral("Close"),         QStringLiteral("Exit")};
+    QString plain = nameOrCaption;
+    plain.remove(u'&');
+    return names.contains(plain.trimmed(), Qt::CaseInsensitive);
+}
+
+namespace {
+
+// The embedded window (a list, an editor) or window that holds o.
+QWidget* holderOf(QObject* o, QWidget* window) {
+    for (QObject* p = o; p; p = p->parent())
+        if (auto* w = qobject_cast<QWidget*>(p); w && (w == window || w->inherits("TbaseForm")))
+            return w;
+    return window;
+}
+
+}  // namespace
+
+QList<Command> commandsOf(QWidget* window) {
+    QList<Command> found;
+    QSet<QAction*> actions;
+    for (QAction* a : window->findChildren<QAction*>()) {
+        if (a->isSeparator() || !a->isEnabled() || !a->isVisible() || a->menu() ||
+            a->objectName().isEmpty() || leavesWindow(a->objectName()) || leavesWindow(a->text()))
+            continue;
+        // An action of a window that comes up later (a dialog this window
+        // owns) is that window's.
+        QWidget* holder = holderOf(a, window);
+        if (holder->isWindow() && holder != window)
+            continue;
+        actions.insert(a);
+        found << Command{a, a->objectName(), holder};
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (b->isCheckable() || !b->isVisible() || !b->isEnabled() ||
+            b->window() != window->window() || leavesWindow(b->objectName()) ||
+            leavesWindow(b->text()))
+            continue;
+        // The button of a composite control (a date box's calendar, a spin
+        // box's arrows) is a part of that control, not a command.
+        if (QWidget* p = b->parentWidget();
+            p && (p->findChild<FieldLink*>(QString(), Qt::FindDirectChildrenOnly) ||
+                  qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)))
+            continue;
+        if (auto* tool = qobject_cast<QToolButton*>(b);
+            tool && actions.contains(tool->defaultAction()))
+            continue;
+        const QString name = b->objectName().isEmpty() ? b->text().remove(u'&') : b->objectName();
+        if (name.isEmpty() || name.startsWith(QLatin1String("qt_")))
+            continue;
+        found << Command{b, name, holderOf(b, window)};
+    }
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && view->isEnabled() && view->model() &&
+            view->model()->rowCount() > 0 && !view->objectName().isEmpty() &&
+            view->window() == window->window())
+            found << Command{view, view->objectName() + QStringLiteral(" double click"),
+                             holderOf(view, window)};
+    return found;
+}
+
 // ---- windows that come up
 
-QList<QPointer<QWidget>> catchWindows(const std::function<void()>& command,
-                                      const std::function<void(QWidget* window)>& visit) {
-    CommandWatch watch(TbaseMdiChildForm::mdiArea());
-    watch.onWindow = [&visit](QWidget* w) {
-        if (!qobject_cast<QMessageBox*>(w))
+bool comesAndGoes(const QWidget* w) {
+    return w->inherits("TfrmProgress") || w->inherits("TdlgProgress") ||
+           w->inherits("TdlgLogoSplash");
+}
+
+bool isQtOwn(const QWidget* w) {
+    return w->metaObject()->className()[0] == 'Q';
+}
+
+namespace {
+
+// Sees the windows that come up while a command runs; the innermost one
+// alive does the looking.
+class Catcher {
+public:
+    Catcher(const std::function<void(QWidget*)>& visit) : m_visit(visit), m_outer(s_current) {
+        s_current = this;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                m_before.insert(w);
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* s : area->subWindowList()) m_before.insert(s->widget());
+        m_poll.setInterval(10);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] { look(); });
+        m_poll.start();
+    }
+    ~Catcher() { s_current = m_outer; }
+    Caught caught;
+
+    void look() {
+        if (s_current != this || m_looking)
+            return;
+        m_looking = true;
+        if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
+            for (QMdiSubWindow* s : area->subWindowList())
+                if (QWidget* w = s->widget(); w && !m_before.contains(w)) {
+                    m_before.insert(w);
+                    caught.mdiChildren << w;
+                    caught.seen << QStringLiteral("mdi ") + name(w);
+                }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || m_before.contains(w) || w->windowType() == Qt::Popup ||
+                w->windowType() == Qt::ToolTip || qobject_cast<QMenu*>(w) || comesAndGoes(w))
+                continue;
+            m_before.insert(w);
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                caught.seen << QStringLiteral("box: ") + box->text().simplified();
+                answer(box);
+                continue;
+            }
+            // A message with buttons of its own captions: as its title
+            // bar's close answers it.
+            if (auto* buttons = qobject_cast<TfrmMsgBtns*>(w)) {
+                caught.seen << QStringLiteral("box: ") + buttons->lblMessage()->text().simplified();
+                if (!w->property("walkAnswered").toBool()) {
+                    w->setProperty("walkAnswered", true);
+                    const QPointer<TfrmMsgBtns> guard(buttons);
+                    QTimer::singleShot(0, w, [guard] {
+                        if (guard)
+                            guard->reject();
+                    });
+                }
+                continue;
+            }
+            caught.seen << name(w);
+            const QPointer<QWidget> alive(w);
+            m_visit(w);
+            if (alive && alive->isVisible())
+                leave(alive);
+        }
+        m_looking = false;
+    }
+
+private:
+    static QString name(const QWidget* w) {
+        return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") +
+               w->windowTitle();
+    }
+    static void answer(QMessageBox* box) {
+        if (box->property("walkAnswered").toBool())
+            return;
+        box->setProperty("walkAnswered", true);
+        QAbstractButton* choice = nullptr;
+        for (QMessageBox::StandardButton b :
+             {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Close})
+            if (!choice)
+                choice = box->button(b);
+        if (!choice && !box->buttons().isEmpty())
+            choice = box->buttons().constLast();
+        const QPointer<QMessageBox> guard(box);
+        QTimer::singleShot(0, box, [guard, choice] {
+            if (guard && choice)
+                choice->click();
+            else if (guard)
+                guard->done(QMessageBox::Cancel);
+        });
+    }
+    static void leave(QWidget* w) {
+        if (w->inherits("TbaseReport")) {
+            if (auto* cancel = w->findChild<QAction*>(QStringLiteral("acCancel"))) {
+                cancel->trigger();
+                return;
+            }
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+    }
+
+    static inline Catcher* s_current = nullptr;
+    std::function<void(QWidget*)> m_visit;
+    Catcher* m_outer;
+    QSet<QWidget*> m_before;
+    QTimer m_poll;
+    bool m_looking = false;
+};
+
+}  // namespace
+
+Caught catchWindows(const std::function<void()>& command,
+                    const std::function<void(QWidget* window)>& visit) {
+    Catcher catcher(visit);
+    command();
+    QTest::qWait(30);
+    catcher.look();
+    // A drop-down the command opened (a menu, a calendar) closes again.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        QCoreApplication::processEvents();
+    }
+    for (const QPointer<QWidget>& w : std::as_const(catcher.caught.mdiChildren))
+        if (w)
             visit(w);
-        return false;
-    };
-    watch.press(command);
-    watch.stop();
-    return watch.mdiChildren;
+    return catcher.caught;
 }
 
 }  // namespace WindowWalk

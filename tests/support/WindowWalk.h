@@ -67,6 +67,8 @@ QWidget* faceOf(QWidget* control);
 // around it, where a focus frame may stand) is taken with the focus on it and
 // again with the focus on another control of its window; a control that draws
 // no focus frame, caret, highlighted row or cell looks the same both times.
+// A default button counts as marked: it is drawn framed either way, and Enter
+// presses it either way.
 bool showsFocus(QWidget* control);
 
 // ---- pages
@@ -91,7 +93,7 @@ void showPagesHolding(QWidget* w);
 
 // A key of a command table that a user can press at a control: the command (a
 // QAction or QShortcut), its key, and where it belongs.
-struct Command {
+struct KeyOwner {
     QObject* owner = nullptr;
     QKeySequence key;
     QString name;    // the action's object name, else its text
@@ -101,7 +103,7 @@ struct Command {
 // decides it for the active window): the actions of the control's own
 // window, of the windows it sits in, and of the program's main window.
 // Disabled and hidden commands are left out: their keys cannot run them.
-QList<Command> commandsAt(QWidget* control);
+QList<KeyOwner> keysAt(QWidget* control);
 // The keys of cut, copy, paste and undo.
 bool isEditKey(const QKeySequence& key);
 
@@ -113,6 +115,11 @@ struct KeyPress {
     bool ambiguous = false;
 };
 KeyPress pressAt(QWidget* control, const QKeySequence& key);
+
+// A window that waits for a choice before it shows a record (a worksheet's
+// driver): chooses the first item of each drop-down list shown that offers
+// items but has none chosen, as a user picks one. Returns their names.
+QStringList chooseFirst(QWidget* window);
 
 // ---- grids
 
@@ -141,13 +148,51 @@ QList<SampleReview> sampleReviews(Database& db, QStringList* missing = nullptr);
 void forEachPart(QWidget* reviewWindow,
                  const std::function<void(const QString& caption, QWidget* part)>& visit);
 
+// ---- commands
+
+// A command of a window as a user runs it: an action (its menu item, link or
+// key), a push or tool button that runs no action of the window, or a double
+// click on the first row of a list.
+struct Command {
+    QPointer<QObject> control;
+    QString name;  // the action's or button's object name, else its caption
+    // The widget it belongs to: the window, or a list or editor embedded in
+    // it. A user runs it with the focus there.
+    QPointer<QWidget> holder;
+    void run() const;
+};
+// Every command of window a user can run: its enabled actions and those of
+// the lists and editors embedded in it, its enabled buttons that run none of
+// them, in the order they were made, and a double click on the first row of
+// each list shown; not the ones that leave the window (OK, Cancel, Close,
+// Exit: its ways out).
+QList<Command> commandsOf(QWidget* window);
+// Whether a command of that name or caption leaves its window.
+bool leavesWindow(const QString& nameOrCaption);
+
 // ---- windows that come up
 
-// Runs command and calls visit with every window that comes up while it runs
-// (a modal window inside its own loop), then leaves that window: a message box
-// is answered No, Cancel or OK, a dialog rejected, any other window closed.
-// MDI children the command opens stay open; they are returned.
-QList<QPointer<QWidget>> catchWindows(const std::function<void()>& command,
-                                      const std::function<void(QWidget* window)>& visit);
+// Windows that come and go by themselves while work runs (progress), left
+// alone by catchWindows.
+bool comesAndGoes(const QWidget* window);
+// Qt's own windows (a file, font or print dialog): caught and left, not the
+// program's to walk.
+bool isQtOwn(const QWidget* window);
+
+// What came up while a command ran, as catchWindows saw it.
+struct Caught {
+    // "<class>: <caption>" of each window, "box: <text>" of each message box.
+    QStringList seen;
+    // The MDI children the command opened (they stay open).
+    QList<QPointer<QWidget>> mdiChildren;
+};
+// Runs command and calls visit with every window of the program that comes
+// up while it runs (a modal window inside its own loop), then leaves that
+// window: a message box is answered No, Cancel or OK, a report or dialog
+// cancelled, any other window closed. MDI children the command opens are
+// visited once it returns and stay open. A catchWindows inside a visit
+// takes over until it returns.
+Caught catchWindows(const std::function<void()>& command,
+                    const std::function<void(QWidget* window)>& visit);
 
 }  // namespace WindowWalk

@@ -35,8 +35,10 @@ inline const QList<KnownFault>& knownFaults() {
         {"TfrmRevPartA", kFocusMark, "memClass", "the Carrier Classification list shows no focus"},
         {"TfrmRevPartA", kFocusMark, "memCargo", "the Selected Cargo Categories show no focus"},
         {"TfrmRevPartA", kFocusMark, "gdVehicleData", "the empty vehicle grid shows no focus"},
+        {"TfrmHMEdit", kTab, "wwDBGrid1", "Tab moves through the HM classes' cells and never leaves"},
+        {"TdlgSelectItems", kTab, "SelectGrid", "Tab moves through the picker's cells and never leaves"},
         // The edit out of sight every part window has is a Tab stop without a mark (app/forms,
-        // TbasePartForm): the two stops after "Check Part A Data" on Part A
+// TbasePartForm): on Part A the two stops after "Check Part A Data"
         {"TfrmRevPartA", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
         {"TfrmRevPartA", kFocusMark, "frmReviewAddresses/edToggleFocus", "a Tab stop out of sight"},
         {"TfrmInactive", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
@@ -48,41 +50,91 @@ inline const QList<KnownFault>& knownFaults() {
         {"TFrmSAQuest2004", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
         {"TfrmQuestions", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
         {"TfrmCTFRData", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        // The remarks editors (app/notes): Tab types a tab, the editor's Print takes Ctrl+P from
-        // the review window's Profile Driver Picklist
+        // The notes and remarks editor (app/notes): Tab types a tab into it wherever it is
+// embedded, its Print takes Ctrl+P from the window's own command, and read-only it shows no
+// focus
         {"TfrmPartC", kTab, "frmNotes/Editor", "Part C's Remarks editor types a Tab"},
         {"TfrmPartCSA", kTab, "frmNotes/Editor", "audit Part C's editor types a Tab"},
         {"TfrmInactive", kTab, "frmNotes/Editor", "the inactivation request's editor types a Tab"},
-        {"TfrmPartC", kKeys, "frmNotes/Editor Ctrl+P", "Ctrl+P does nothing in the remarks editor"},
-        {"TfrmPartCSA", kKeys, "frmNotes/Editor Ctrl+P", "Ctrl+P does nothing in the remarks editor"},
-        {"TfrmInactive", kKeys, "frmNotes/Editor Ctrl+P", "Ctrl+P does nothing in the remarks editor"},
+        {"TMainForm", kTab, "Editor", "the note editor types a Tab"},
+        {"TfrmListAllNotes", kTab, "frmNotes/Editor", "the notes list's editor types a Tab"},
+        {"TdlgDrivers", kTab, "frmNotes/Editor", "the driver's notes type a Tab"},
+        {"TdlgDrugWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        {"TfrmDQWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        {"TdlgHoursWorksheet2004", kTab, "NotesEditor/Editor", "the worksheet notes type a Tab"},
+        {"TfrmHHGWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        {"TdlgShipment", kTab, "frmNotes/Editor", "the shipment's notes type a Tab"},
+        {"TdlgLossDamage", kTab, "frmNotes/Editor", "the claim's notes type a Tab"},
+        {"TfrmAccidentWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        {"TdlgAccident", kTab, "frmNotes/Editor", "the accident's notes type a Tab"},
+        {"TfrmHMWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        {"TfrmPartC", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
+        {"TfrmPartCSA", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
+        {"TfrmInactive", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
+        {"TdlgDrugWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the notes: Print and Positive/Refused"},
+        {"TdlgDrugWorksheet", kKeys, "Ctrl+P in field", "Ctrl+P does nothing in the notes' font boxes"},
+        {"TfrmListAllNotes", kFocusMark, "frmNotes/Editor", "the read-only editor shows no focus"},
         // The CTFR lists of a type-G review (app/browse, review/ctfr): their Customize takes
-        // Ctrl+G from the review window's Household Goods
-        {"TfrmCTFRData", kKeys, "brwRegistered/BrowseGrid Ctrl+G", "Ctrl+G does nothing in the Personnel list"},
-        {"TfrmCTFRData", kKeys, "brwEngInfo/BrowseGrid Ctrl+G", "Ctrl+G does nothing in the Engineering list"},
-        {"TfrmCTFRData", kKeys, "brwEngInfo/BrowseGrid/QExpandingLineEdit Ctrl+G", "Ctrl+G does nothing in the Engineering list's cell editor"},
-        // Read-only memos and grids without a current cell draw no focus (platform/ui, DbMemo
-        // and DbGrid: the cause of the Part A rows above)
-        {"TfrmPartB", kFocusMark, "DBMemo1", "the Federal violation's text shows no focus"},
-        {"TfrmPartB", kFocusMark, "DBMemo2", "the State violation's text shows no focus"},
-        {"TfrmPartB", kFocusMark, "DBMemo4", "the Custom violation's text shows no focus"},
-        {"TfrmPartB", kFocusMark, "wwDBGrid1", "the empty Selected list shows no focus"},
-        {"TfrmRcmd", kFocusMark, "DBMemo1", "the Standard recommendation's text shows no focus"},
-        {"TfrmRcmd", kFocusMark, "DBMemo2", "the Custom recommendation's text shows no focus"},
-        {"TfrmRcmd", kFocusMark, "dbgCustRcmd", "the empty Custom list shows no focus"},
-        {"TfrmRcmd", kFocusMark, "dbgSelRcmd", "the empty Selected list shows no focus"},
-        {"TFrmSAQuest2004", kFocusMark, "DBMemo2", "a question's text shows no focus"},
-        {"TFrmSAQuest2004", kFocusMark, "DBMemo3", "a question's text shows no focus"},
-        {"TFrmSAQuest2004", kFocusMark, "DBMemo4", "a question's text shows no focus"},
-        {"TfrmQuestions", kFocusMark, "DBMemo1", "the question's text shows no focus"},
-        // Showing a part by its tab leaves the focus where hiding the part before put it, on
-        // the review window's check button or in a later control (review/window)
+// Ctrl+G from the review window's Household Goods
+        {"TfrmCTFRData", kKeys, "Ctrl+G in grid", "Ctrl+G does nothing in the Personnel and Engineering lists"},
+        {"TfrmCTFRData", kKeys, "Ctrl+G in cell editor", "Ctrl+G does nothing in the lists' cell editors"},
+        // The hours worksheet (worksheets/hours)
+        {"TdlgHoursWorksheet2004", kTab, "sgHours", "Tab never leaves the Hours grid: it wraps into the next day"},
+        {"TdlgHoursWorksheet2004", kTab, "dbgFalseDates", "Tab never leaves the False page's dates"},
+        {"TdlgHoursWorksheet2004", kKeys, "Ctrl+C in cell editor", "Ctrl+C in the Hours page's value editor switches to Number Checked"},
+        {"TdlgHoursWorksheet2004", kFocusMark, "wwDBGrid1", "the empty DQ Violation Dates list shows no focus"},
+        {"TdlgHoursWorksheet2004", kFocusMark, "lvViolList", "the violation list shows no focus"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptHours", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptViolationsSummary", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptViolByType", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptSeverity", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptFalseRODSViolations", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptFormMannerViolations", "after the report the focus is on Close, not back in the list"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptDVIRViolations", "after the report the focus is on Close, not back in the list"},
+        {"TfrmAdjPeriod", kTab, "dtpFrom", "Tab moves between the date's parts and never leaves"},
+        {"TfrmAdjPeriod", kTab, "dtpTo", "Tab moves between the date's parts and never leaves"},
+        // Part B's violation editor opens in the description, not in the discovered count, and the
+// Locate dialog on its Field box; after Locate the focus is not back on the list (review/partb,
+// review/rcmd, app/browse)
+        {"TfrmPartBDet", kFirstFocus, "edViolDscv", "opens in the description, not in the discovered count"},
+        {"TdlgLocate", kFirstFocus, "edValue", "opens on the Field box, not on the value"},
+        {"TfrmPartB", kFirstFocus, "after btnSearch", "after Locate the focus is not back on the list"},
+        {"TfrmRcmd", kFirstFocus, "after btnSearch", "after Locate the focus is not back on the list"},
+        // Showing a part by its tab leaves the focus where hiding the part before put it: on the
+// review window's check button or in a later control (review/window)
         {"TfrmPartC", kFirstFocus, "dbeRecTitle", "opens in the Reason box, not in the first field"},
         {"TfrmPartCSA", kFirstFocus, "dbeRecTitle", "opens in the editor, not in the first field"},
         {"TfrmCTFRData", kFirstFocus, "dbeCTNum", "opens on the review window's check button"},
         {"TfrmQuestions", kFirstFocus, "dbCommentsMemo", "opens on the review window's check button"},
         {"TFrmSAQuest2004", kFirstFocus, "-", "opens on the review window's check button"},
         {"TfrmInactive", kFirstFocus, "dbeName", "the request opens on the review window's check button"},
+        // Grids and lists without a current row or cell draw no focus (platform/ui, DbGrid, the
+// cause of the vehicle grid above, and app/browse, TwwDBgridEx)
+        {"TfrmPartB", kFocusMark, "wwDBGrid1", "the empty Selected list shows no focus"},
+        {"TfrmRcmd", kFocusMark, "dbgCustRcmd", "the empty Custom list shows no focus"},
+        {"TfrmRcmd", kFocusMark, "dbgSelRcmd", "the empty Selected list shows no focus"},
+        {"TbrwDrivers", kFocusMark, "BrowseGrid", "the driver list shows no focus"},
+        {"TbrwViolationsDiscovered", kFocusMark, "BrowseGrid", "the table of violations shows no focus"},
+        {"TdlgDrugWorksheet", kFocusMark, "brwPreEmployment/BrowseGrid", "the pre-employment list shows no focus"},
+        {"TdlgDrugWorksheet", kFocusMark, "brwSuspicion/BrowseGrid", "the suspicion list shows no focus"},
+        {"TdlgDrugWorksheet", kFocusMark, "brwPositiveRefused/BrowseGrid", "the positive/refused list shows no focus"},
+        {"TdlgDrugWorksheet", kFocusMark, "dlgTestingCalculator/grdTesting", "the calculator's grid shows no focus"},
+        {"TdlgHHGQuestion", kFocusMark, "brwAnswerList/BrowseGrid", "the answer list shows no focus"},
+        // The drug worksheet (worksheets/drug): its text fields keep Ctrl+A (Post Accident)
+        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in field", "Ctrl+A selects the text instead of Post Accident"},
+        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in cell editor", "Ctrl+A selects the text instead of Post Accident"},
+        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in memo", "Ctrl+A selects the text instead of Post Accident"},
+        {"TdlgDrugWorksheet", kTab, "dlgTestingCalculator/grdTesting", "the calculator's grid comes after its fields, drawn below it"},
+        // The question pages of the DQ and HHG worksheets (worksheets/questions): the scroll box that
+// holds the questions is a stop without a mark, and a question's memo types a Tab
+        {"TfrmDQWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
+        {"TfrmHHGWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
+        {"TfrmDQWorksheet", kTab, "Question1_ViolMemo", "a question's memo types a Tab"},
+        {"TfrmHHGWorksheet", kTab, "Question0_ViolMemo", "a question's memo types a Tab"},
+        // Tab order against what the page shows (review/ctfr, worksheets/accident)
+        {"TfrmCTFRData", kTab, "dbcbEngAnal", "General: the engineering box comes after the fields below it"},
+        {"TfrmCTFRData", kTab, "cbInspReg_V", "Inspections, Part 1: a box comes after the ones below it"},
+        {"TdlgAccident", kTab, "cbNotRecordedInRegister", "Information: a box comes after the ones below it"},
         // clang-format on
     };
     return table;

@@ -24,9 +24,7 @@ void TestWalkParts::parts() {
                      QStringLiteral("'.,#-/&"));
     Walk::Faults faults;
     Walk::Figures figures;
-    Walk::Messages messages;
-    // A part met before with the same controls and keys is not walked again.
-    QSet<QString> tabDone, keysDone;
+    Walk::Walker walker(faults, figures);
     QStringList missing;
     const QList<WindowWalk::SampleReview> reviews = WindowWalk::sampleReviews(shell.db(), &missing);
     if (!missing.isEmpty())
@@ -47,9 +45,7 @@ void TestWalkParts::parts() {
             if (!part)
                 return;
             const QString name = QString::fromLatin1(part->metaObject()->className());
-            Walk::checkFirstFocus(faults, name, part);
-            Walk::checkTab(faults, figures, name, part, messages, tabDone);
-            Walk::checkKeys(faults, figures, name, part, keysDone);
+            walker.walkWindow(name, part);
         });
         shell.closeReview();
     }
