@@ -763,7 +763,9 @@ namespace {
 // alive does the looking.
 class Catcher {
 public:
-    Catcher(const std::function<void(QWidget*)>& visit) : m_visit(visit), m_outer(s_current) {
+    Catcher(const std::function<void(QWidget*)>& visit,
+            const std::function<bool(const QString&)>& yesTo = {})
+        : m_visit(visit), m_yesTo(yesTo), m_outer(s_current) {
         s_current = this;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->isVisible())
@@ -781,6 +783,12 @@ public:
         if (s_current != this || m_looking)
             return;
         m_looking = true;
+        // A menu the command dropped down (a button's menu) runs a loop of
+        // its own: it is noted and closed.
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            caught.seen << QStringLiteral("menu: ") + popup->objectName();
+            popup->close();
+        }
         if (QMdiArea* area = TbaseMdiChildForm::mdiArea())
             for (QMdiSubWindow* s : area->subWindowList())
                 if (QWidget* w = s->widget(); w && !m_before.contains(w)) {
@@ -795,18 +803,27 @@ public:
             m_before.insert(w);
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
                 caught.seen << QStringLiteral("box: ") + box->text().simplified();
-                answer(box);
+                answer(box, m_yesTo && m_yesTo(box->text()));
                 continue;
             }
             // A message with buttons of its own captions: as its title
             // bar's close answers it.
             if (auto* buttons = qobject_cast<TfrmMsgBtns*>(w)) {
-                caught.seen << QStringLiteral("box: ") + buttons->lblMessage()->text().simplified();
+                const QString text = buttons->lblMessage()->text();
+                caught.seen << QStringLiteral("box: ") + text.simplified();
                 if (!w->property("walkAnswered").toBool()) {
                     w->setProperty("walkAnswered", true);
+                    QPushButton* yes = nullptr;
+                    if (m_yesTo && m_yesTo(text))
+                        for (QPushButton* b : buttons->buttons())
+                            if (!yes && (b->text().remove(u'&') == u"Yes" ||
+                                         b->text().remove(u'&') == u"OK"))
+                                yes = b;
                     const QPointer<TfrmMsgBtns> guard(buttons);
-                    QTimer::singleShot(0, w, [guard] {
-                        if (guard)
+                    QTimer::singleShot(0, w, [guard, yes] {
+                        if (guard && yes)
+                            yes->click();
+                        else if (guard)
                             guard->reject();
                     });
                 }
@@ -826,11 +843,11 @@ private:
         return QString::fromLatin1(w->metaObject()->className()) + QStringLiteral(": ") +
                w->windowTitle();
     }
-    static void answer(QMessageBox* box) {
+    static void answer(QMessageBox* box, bool yes) {
         if (box->property("walkAnswered").toBool())
             return;
         box->setProperty("walkAnswered", true);
-        QAbstractButton* choice = nullptr;
+        QAbstractButton* choice = yes ? box->button(QMessageBox::Yes) : nullptr;
         for (QMessageBox::StandardButton b :
              {QMessageBox::No, QMessageBox::Cancel, QMessageBox::Ok, QMessageBox::Close})
             if (!choice)
@@ -860,6 +877,7 @@ private:
 
     static inline Catcher* s_current = nullptr;
     std::function<void(QWidget*)> m_visit;
+    std::function<bool(const QString&)> m_yesTo;
     Catcher* m_outer;
     QSet<QWidget*> m_before;
     QTimer m_poll;
@@ -870,7 +888,13 @@ private:
 
 Caught catchWindows(const std::function<void()>& command,
                     const std::function<void(QWidget* window)>& visit) {
-    Catcher catcher(visit);
+    return catchWindows(command, visit, {});
+}
+
+Caught catchWindows(const std::function<void()>& command,
+                    const std::function<void(QWidget* window)>& visit,
+                    const std::function<bool(const QString& text)>& yesTo) {
+    Catcher catcher(visit, yesTo);
     command();
     QTest::qWait(30);
     catcher.look();

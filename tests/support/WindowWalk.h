@@ -194,5 +194,10 @@ struct Caught {
 // takes over until it returns.
 Caught catchWindows(const std::function<void()>& command,
                     const std::function<void(QWidget* window)>& visit);
+// As above, answering Yes to each message box whose text yesTo accepts (a
+// close asking whether to go on).
+Caught catchWindows(const std::function<void()>& command,
+                    const std::function<void(QWidget* window)>& visit,
+                    const std::function<bool(const QString& text)>& yesTo);
 
 }  // namespace WindowWalk

@@ -82,7 +82,6 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgHoursWorksheet2004", kTab, "sgHours", "Tab never leaves the Hours grid: it wraps into the next day"},
         {"TdlgHoursWorksheet2004", kTab, "dbgFalseDates", "Tab never leaves the False page's dates"},
         {"TdlgHoursWorksheet2004", kKeys, "Ctrl+C in cell editor", "Ctrl+C in the Hours page's value editor switches to Number Checked"},
-        {"TdlgHoursWorksheet2004", kFocusMark, "wwDBGrid1", "the empty DQ Violation Dates list shows no focus"},
         {"TdlgHoursWorksheet2004", kFocusMark, "lvViolList", "the violation list shows no focus"},
         {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptHours", "after the report the focus is on Close, not back in the list"},
         {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptViolationsSummary", "after the report the focus is on Close, not back in the list"},
@@ -135,6 +134,83 @@ inline const QList<KnownFault>& knownFaults() {
         {"TfrmCTFRData", kTab, "dbcbEngAnal", "General: the engineering box comes after the fields below it"},
         {"TfrmCTFRData", kTab, "cbInspReg_V", "Inspections, Part 1: a box comes after the ones below it"},
         {"TdlgAccident", kTab, "cbNotRecordedInRegister", "Information: a box comes after the ones below it"},
+        // Windows the review window opens (review/window, worksheet ownership; app/notes for the
+// notes windows): a second press opens a second copy or leaves the window behind, worksheets and
+// the section's notes stay open when the review closes, and the review opened again opens one more
+        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection", "Notes pressed again opens a second notes editor"},
+        {"TfrmMdiReview", kOwnership, "acNotesAll", "All Notes pressed again opens a second notes list"},
+        {"TfrmMdiReview", kOwnership, "acWorksheetPicklist", "the picklist pressed again opens a second one"},
+        {"TfrmMdiReview", kOwnership, "acDrivers", "Drivers pressed again opens a second driver list"},
+        {"TfrmMdiReview", kOwnership, "acViolationsDiscovered", "pressed again leaves the table of violations behind the review window"},
+        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHMWorksheet", "pressed again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection with the review", "the notes editor stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acHMWorksheet with the review", "the worksheet stays open when its review closes"},
+        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection again", "the review opened again opens a second notes editor"},
+        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet again", "the review opened again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet again", "the review opened again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet again", "the review opened again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet again", "the review opened again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet again", "the review opened again opens a second worksheet"},
+        {"TfrmMdiReview", kOwnership, "acHMWorksheet again", "the review opened again opens a second worksheet"},
+        // The same, seen from the worksheet: closing its review leaves it open (review/window)
+        {"TdlgDrugWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        {"TfrmDQWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        {"TdlgHoursWorksheet2004", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        {"TfrmHHGWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        {"TfrmAccidentWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        {"TfrmHMWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
+        // A trip date typed on the hours worksheet's DQ Violation Dates page is not stored
+// (worksheets/hours)
+        {"TdlgHoursWorksheet2004", kTyping, "wwDBGrid1", "a trip date typed is not stored, by any close"},
+        // Quitting the program with a worksheet open stores nothing typed into it, or not the
+// counts typed last (review/window and app/shell: the worksheets are not closed on quitting)
+        {"TdlgDrugWorksheet", kTyping, "everything", "nothing typed is stored when the program quits"},
+        {"TdlgHoursWorksheet2004", kTyping, "everything", "nothing typed is stored when the program quits"},
+        {"TfrmHHGWorksheet", kTyping, "edNumShipmentsChecked", "the count typed last is not stored when the program quits"},
+        {"TfrmAccidentWorksheet", kTyping, "edNumAccidentsChecked", "the count typed last is not stored when the program quits"},
+        // Values typed into the review's parts that are not stored when the review closes
+// (review/partc: audit Part C's titles, Part C's Reason and Action; review/window: the
+// inactivation request's Country)
+        {"TfrmPartCSA", kTyping, "dbeRecTitle", "a title typed is not stored when the review closes"},
+        {"TfrmPartCSA", kTyping, "dbeCorpTitle", "a title typed is not stored when the review closes"},
+        {"TfrmPartC", kTyping, "cbReason", "a Reason chosen is not stored when the review closes"},
+        {"TfrmPartC", kTyping, "cbAction", "an Action chosen is not stored when the review closes"},
+        {"TfrmInactive", kTyping, "frmReviewAddresses/lcCountry", "a Country chosen is not stored when the review closes"},
+        // The folder box of the imports and exports keeps Ctrl+A (the dialog's Select All) and the
+// new review wizard's Esc (exchange/transfer, TDirectoryEdit); the import lists come after the
+// buttons and show no focus, and the e-mail export opens on Cancel (exchange/reviews,
+// exchange/transfer); the custom recommendations list shows no focus (app/browse)
+        {"TwizStartNewReview", kKeys, "Esc in field", "Esc in the folder box does nothing"},
+        {"TwizStartNewReview", kKeys, "Esc in button", "Esc on the folder box's button does nothing"},
+        {"TdlgXmlProfileImport", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgImportReviews", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgImportSystemData", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgImportBrimholt", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgExportReviews", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgExportSystemData", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
+        {"TdlgExportReviewsToEmail", kKeys, "Ctrl+A in field", "the recipient box keeps Ctrl+A"},
+        {"TdlgWebServiceUpload", kKeys, "Ctrl+A in field", "the server box keeps Ctrl+A", "agency"},
+        {"TdlgImportReviews", kFocusMark, "lvFiles", "the list of files shows no focus"},
+        {"TdlgImportReviews", kFocusMark, "SelectionGrid", "the list of reviews shows no focus"},
+        {"TdlgImportReviews", kTab, "lvFiles", "the list of files comes after the buttons"},
+        {"TdlgImportSystemData", kFocusMark, "lvFiles", "the list of files shows no focus"},
+        {"TdlgImportSystemData", kFocusMark, "SelectionGrid", "the list of tables shows no focus"},
+        {"TdlgImportSystemData", kTab, "lvFiles", "the list of files comes after the buttons"},
+        {"TdlgImportBrimholt", kFocusMark, "lvFiles", "the list of files shows no focus"},
+        {"TdlgImportBrimholt", kTab, "lvFiles", "the list of files comes after the buttons"},
+        {"TdlgExportReviewsToEmail", kFirstFocus, "edEmailTo", "opens on Cancel, not in the recipient"},
+        {"TdlgExportReviewsToEmail", kTab, "TabSet", "the tabs come after the buttons"},
+        {"TbaseRavloBrowse/brwCustomRec", kFocusMark, "BrowseGrid", "the custom recommendations list shows no focus"},
         // clang-format on
     };
     return table;

@@ -38,6 +38,8 @@ public:
     // The walk looked at window with check (a known fault of that window and
     // check that is not found then no longer occurs).
     void walked(const QString& window, const char* check) {
+        if (partly.contains(window))
+            return;
         m_walked.insert(window + u'|' + QLatin1String(check));
     }
     void add(const QString& window, const char* check, const QString& control,
@@ -48,7 +50,24 @@ public:
         m_found.insert(key, what);
         m_order << key;
     }
+    // A fault met again another way (a value lost by several ways of
+    // closing): the way joins the fault's list of them.
+    void addWay(const QString& window, const char* check, const QString& control,
+                const QString& what, const QString& way) {
+        const QString key = window + u'|' + QLatin1String(check) + u'|' + control;
+        if (!m_found.contains(key)) {
+            add(window, check, control, what + QStringLiteral(" (by ") + way + u')');
+            return;
+        }
+        QString& found = m_found[key];
+        if (!found.contains(way))
+            found.insert(found.size() - 1, QStringLiteral(", ") + way);
+    }
     int count() const { return int(m_found.size()); }
+    // Windows a program walks in one of their modes only (a wizard opened for
+    // a change of type, without its folder page): a row of theirs that is not
+    // found here belongs to another program's walk.
+    QSet<QString> partly;
 
     // Compares what was found with the table: prints every fault, fails on a
     // fault the table does not hold and on a row of the table whose window and
@@ -117,6 +136,8 @@ public:
         m_timer.start();
     }
     bool goOn = false;
+    // While set, boxes are left to another watcher (one that closes a window).
+    bool paused = false;
     QStringList take() {
         look();
         QStringList all = m_texts;
@@ -126,6 +147,8 @@ public:
 
 private:
     void look() {
+        if (paused)
+            return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(w);
             auto* buttons = qobject_cast<TfrmMsgBtns*>(w);
@@ -183,7 +206,8 @@ inline QString classOf(const QObject* o) {
 // base class alone, its object name too.
 inline QString windowName(const QWidget* w) {
     const QString cls = classOf(w);
-    if ((cls == u"TbaseForm" || cls == u"QDialog" || cls == u"QWidget") &&
+    if ((cls == u"TbaseForm" || cls == u"TbaseRavloBrowse" || cls == u"QDialog" ||
+         cls == u"QWidget") &&
         !w->objectName().isEmpty())
         return cls + u'/' + w->objectName();
     return cls;
@@ -336,6 +360,9 @@ public:
     // How deep windows that come up are walked: the commands of a window
     // that came up at this depth are not run.
     int commandDepth = 2;
+    // Windows another walk program walks (the review window): caught and
+    // left here.
+    QSet<QString> skip;
 
     // A window just opened: where its focus is, then each page (a page a
     // command brings up too) through Tab, the focus mark and the keys, and the
@@ -390,7 +417,9 @@ public:
         if (expected.isEmpty())
             if (QWidget* first = firstEditable(window))
                 expected = nameIn(first, window);
-        const bool inside = focus && (focus == window || window->isAncestorOf(focus));
+        // The frame of an MDI child is the window's own.
+        const bool inside =
+            focus && (focus == window || window->isAncestorOf(focus) || focus == frameOf(window));
         if (!inside) {
             m_faults.add(
                 name, kFirstFocus, expected.isEmpty() ? QStringLiteral("-") : expected,
@@ -692,7 +721,7 @@ public:
         const WindowWalk::Caught caught =
             WindowWalk::catchWindows([&command] { command.run(); },
                                      [&](QWidget* w) {
-                                         if (!WindowWalk::isQtOwn(w))
+                                         if (!WindowWalk::isQtOwn(w) && !skip.contains(classOf(w)))
                                              walkWindow(windowName(w), w, depth + 1);
                                      });
         m_messages.take();

@@ -47,6 +47,9 @@ void TestWalkReviewCommands::commands() {
         .writeString(QStringLiteral("General"), QStringLiteral("CHR_ADDR"),
                      QStringLiteral("'.,#-/&"));
     Walk::Faults faults;
+    // The new review wizard comes up here for a change of type, without the
+    // folder page the main window's New Review shows.
+    faults.partly = {QStringLiteral("TwizStartNewReview")};
     Walk::Figures figures;
     Walk::Walker walker(faults, figures);
     const QList<WindowWalk::SampleReview> reviews = WindowWalk::sampleReviews(shell.db());
