@@ -178,14 +178,10 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgHoursWorksheet2004", kTyping, "everything", "nothing typed is stored when the program quits"},
         {"TfrmHHGWorksheet", kTyping, "edNumShipmentsChecked", "the count typed last is not stored when the program quits"},
         {"TfrmAccidentWorksheet", kTyping, "edNumAccidentsChecked", "the count typed last is not stored when the program quits"},
-        // Values typed into the review's parts that are not stored when the review closes
-// (review/partc: audit Part C's titles, Part C's Reason and Action; review/window: the
-// inactivation request's Country)
-        {"TfrmPartCSA", kTyping, "dbeRecTitle", "a title typed is not stored when the review closes"},
-        {"TfrmPartCSA", kTyping, "dbeCorpTitle", "a title typed is not stored when the review closes"},
-        {"TfrmPartC", kTyping, "cbReason", "a Reason chosen is not stored when the review closes"},
-        {"TfrmPartC", kTyping, "cbAction", "an Action chosen is not stored when the review closes"},
-        {"TfrmInactive", kTyping, "frmReviewAddresses/lcCountry", "a Country chosen is not stored when the review closes"},
+        // Audit Part C takes the titles of Part A's people each time it shows, over the titles
+// typed (review/partc, TfrmPartCSA::FormShow)
+        {"TfrmPartCSA", kTyping, "dbeRecTitle", "a title typed is replaced by Part A's when the part shows again"},
+        {"TfrmPartCSA", kTyping, "dbeCorpTitle", "a title typed is replaced by Part A's when the part shows again"},
         // The folder box of the imports and exports keeps Ctrl+A (the dialog's Select All) and the
 // new review wizard's Esc (exchange/transfer, TDirectoryEdit); the import lists come after the
 // buttons and show no focus, and the e-mail export opens on Cancel (exchange/reviews,

@@ -30,6 +30,7 @@ struct Typed {
     QString control;
     QString shown;
     QString before;
+    QPointer<QWidget> widget;
 };
 
 class Typist {
@@ -43,6 +44,7 @@ public:
     // window can close.
     QList<Typed> typeAll(const QString& name, QWidget* window) {
         m_faults.walked(name, kTyping);
+        m_figures.windows.insert(name);
         QList<Typed> typed;
         QHash<QString, int> names;
         const QPointer<QWidget> alive(window);
@@ -52,6 +54,7 @@ public:
                 break;
             if (!page.widget || !page.show())
                 continue;
+            m_figures.pages.insert(name + u'/' + page.caption);
             for (QWidget* c : ownStops(page.widget, pages)) {
                 if (!alive)
                     break;
@@ -64,6 +67,7 @@ public:
                 if (!typeInto(c, &before))
                     continue;
                 ++m_figures.typed;
+                m_figures.controls.insert(name + u'/' + control);
                 // Left as a user leaves it: the focus goes on.
                 if (guard)
                     leave(guard);
@@ -78,7 +82,7 @@ public:
                     m_messages.take();
                     continue;
                 }
-                typed << Typed{page.caption, control, shown, before};
+                typed << Typed{page.caption, control, shown, before, guard};
             }
         }
         return typed;
@@ -88,17 +92,7 @@ public:
     // typed into shows what it showed then.
     void compare(const QString& name, QWidget* window, const QList<Typed>& typed,
                  const QString& way) {
-        const QList<WindowWalk::Page> pages = WindowWalk::pagesOf(window);
-        QHash<QString, QString> now;
-        QHash<QString, int> names;
-        for (const WindowWalk::Page& page : pages) {
-            if (!page.widget || !page.show())
-                continue;
-            for (QWidget* c : ownStops(page.widget, pages))
-                if (takesValue(c))
-                    now.insert(uniqueName(c, window, names), shownIn(c));
-        }
-        m_messages.take();
+        const QHash<QString, QString> now = shownNow(window);
         QStringList lost;
         int compared = 0;
         for (const Typed& t : typed) {
@@ -129,6 +123,17 @@ public:
                                 way);
     }
 
+    // What every control typed into shows once all are typed: a value the
+    // window itself changes as another is typed (an address cleared when its
+    // country changes) is what closing must keep.
+    // The pages are not shown again for it: showing a page can store what
+    // closing alone does not.
+    static void settle(QList<Typed>& typed) {
+        for (Typed& t : typed)
+            if (t.widget)
+                t.shown = shownIn(t.widget);
+    }
+
     Messages& messages() { return m_messages; }
 
     // What a control shows: its text, its chosen item, its date, its cell.
@@ -151,6 +156,23 @@ public:
     }
 
 private:
+    // What each editable control of window shows, page by page, by the names
+    // typeAll gives them.
+    QHash<QString, QString> shownNow(QWidget* window) {
+        const QList<WindowWalk::Page> pages = WindowWalk::pagesOf(window);
+        QHash<QString, QString> now;
+        QHash<QString, int> names;
+        for (const WindowWalk::Page& page : pages) {
+            if (!page.widget || !page.show())
+                continue;
+            for (QWidget* c : ownStops(page.widget, pages))
+                if (takesValue(c))
+                    now.insert(uniqueName(c, window, names), shownIn(c));
+        }
+        m_messages.take();
+        return now;
+    }
+
     // A control that holds a value of the window's: editable, and not a
     // setting of a tool bar (the editor's font and size).
     static bool takesValue(QWidget* c) {
@@ -306,8 +328,12 @@ private:
             int next = combo->currentIndex();
             do next = (next + 1) % combo->count();
             while (combo->itemText(next).trimmed().isEmpty() && next != combo->currentIndex());
-            combo->setCurrentIndex(next);
-            return true;
+            // Chosen with the arrows, as a user does: a box takes its value
+            // from the choice the user makes, not from the index set.
+            const Qt::Key arrow = next > combo->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+            for (int n = 0; n < combo->count() && combo->currentIndex() != next; ++n)
+                QTest::keyClick(combo, arrow);
+            return combo->currentIndex() == next;
         }
         if (auto* e = qobject_cast<QLineEdit*>(c)) {
             const QString value = textFor(e, field, e->text());

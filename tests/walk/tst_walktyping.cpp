@@ -159,6 +159,7 @@ void TestWalkTyping::typing() {
     QList<QList<Walk::Typed>> typed;
     for (const auto& [name, w] : windows)
         typed << (w ? typist.typeAll(name, w) : QList<Walk::Typed>());
+    for (QList<Walk::Typed>& t : typed) Walk::Typist::settle(t);
     typist.messages().take();
     // Closed one way.
     const QPointer<QWidget> window =
