@@ -178,6 +178,12 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgHoursWorksheet2004", kTyping, "everything", "nothing typed is stored when the program quits"},
         {"TfrmHHGWorksheet", kTyping, "edNumShipmentsChecked", "the count typed last is not stored when the program quits"},
         {"TfrmAccidentWorksheet", kTyping, "edNumAccidentsChecked", "the count typed last is not stored when the program quits"},
+        {"TMainForm", kTyping, "Editor", "a note typed in the section's notes is not stored when the program quits"},
+        {"TfrmListAllNotes", kTyping, "frmNotes/Editor", "a note typed in the notes list is not stored when the program quits"},
+        // The section's notes window stays open when its review closes (review/window), and Esc
+// does not close it (app/notes)
+        {"TMainForm", kTyping, "closing by closing its review", "the notes stay open when their review closes"},
+        {"TMainForm", kTyping, "closing by Esc", "Esc does not close the notes window"},
         // Audit Part C takes the titles of Part A's people each time it shows, over the titles
 // typed (review/partc, TfrmPartCSA::FormShow)
         {"TfrmPartCSA", kTyping, "dbeRecTitle", "a title typed is replaced by Part A's when the part shows again"},

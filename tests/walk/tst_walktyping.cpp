@@ -115,6 +115,48 @@ void TestWalkTyping::typing_data() {
                                   Close::Review, Close::Quit})
                     QTest::addRow("%s / %s", c.worksheetClass, qPrintable(closeName(way)))
                         << sheet->revKey << QString::fromLatin1(c.action) << int(way);
+    // The other windows the review window's commands open beside it (the
+    // notes, the lists), on the sample review whose window offers the most
+    // commands.
+    QString revKey;
+    int most = -1;
+    for (const WindowWalk::SampleReview& r : WindowWalk::sampleReviews(m_shell->db())) {
+        if (r.type == u"Z")
+            continue;
+        WindowWalk::catchWindows([&] { m_shell->openReview(r.revKey); }, [](QWidget*) {});
+        int enabled = 0;
+        for (QAction* a : frmMdiReview->actions()) enabled += a->isEnabled() ? 1 : 0;
+        if (enabled > most) {
+            most = enabled;
+            revKey = r.revKey;
+        }
+    }
+    WindowWalk::catchWindows([&] { m_shell->openReview(revKey); }, [](QWidget*) {});
+    QStringList sheets;
+    for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands)
+        sheets << QString::fromLatin1(c.action);
+    for (QAction* a : frmMdiReview->actions()) {
+        const QString command = a->objectName();
+        if (!a->isEnabled() || sheets.contains(command) || WindowWalk::leavesWindow(command) ||
+            Walk::isEditCommand(a))
+            continue;
+        Walk::Walker::activate(frmMdiReview);
+        const WindowWalk::Caught caught =
+            WindowWalk::catchWindows([a] { a->trigger(); }, [](QWidget*) {});
+        QWidget* opened = nullptr;
+        for (const QPointer<QWidget>& w : caught.mdiChildren)
+            if (w && w != frmMdiReview)
+                opened = w;
+        if (!opened)
+            continue;
+        const QString cls = Walk::classOf(opened);
+        WindowExits::closeAnswering(opened);
+        for (Close way : {Close::Button, Close::Escape, Close::TitleBar, Close::Command,
+                          Close::Review, Close::Quit})
+            QTest::addRow("%s / %s", qPrintable(cls), qPrintable(closeName(way)))
+                << revKey << command << int(way);
+    }
+    m_shell->closeReview();
 }
 
 void TestWalkTyping::typing() {
@@ -172,12 +214,18 @@ void TestWalkTyping::typing() {
         if (!closeButton && b->isVisible() && WindowWalk::leavesWindow(b->text()) &&
             Walk::nameIn(b, window) == b->objectName())
             closeButton = b;
-    if (how == Close::Button && !closeButton) {
+    QAction* closeCommand = nullptr;
+    for (QAction* a : window->findChildren<QAction*>())
+        if (!closeCommand && a->isEnabled() &&
+            (a->objectName() == u"acExit" || a->objectName() == u"acClose" ||
+             a->objectName() == u"acCloseReview"))
+            closeCommand = a;
+    if ((how == Close::Button && !closeButton) || (how == Close::Command && !closeCommand)) {
         for (const auto& [n, w] : windows)
             if (w && !command.isEmpty())
                 WindowExits::closeAnswering(w);
         shell.closeReview();
-        QSKIP("the window has no close button");
+        QSKIP("the window has no close button or command");
     }
     ++m_figures.closes;
     // A window that asks before it goes (the worksheet's violations to
@@ -207,13 +255,7 @@ void TestWalkTyping::typing() {
                     frame->close();
                 break;
             case Close::Command:
-                for (QAction* a : window->findChildren<QAction*>())
-                    if (a->isEnabled() &&
-                        (a->objectName() == u"acExit" || a->objectName() == u"acClose" ||
-                         a->objectName() == u"acCloseReview")) {
-                        a->trigger();
-                        break;
-                    }
+                closeCommand->trigger();
                 break;
             case Close::Review:
                 if (frmMdiReview)
