@@ -717,6 +717,14 @@ public:
         const QPointer<QWidget> focusBefore = QApplication::focusWidget();
         QMdiSubWindow* frame = frameOf(window);
         const QList<QWidget*> pagesBefore = stackPages(window);
+        // The page the command names by its caption (a worksheet's "All
+        // Drivers"), which it must show.
+        QPointer<QWidget> named;
+        if (auto* action = qobject_cast<QAction*>(command.control.data()))
+            for (const WindowWalk::Page& page : WindowWalk::pagesOf(window))
+                if (!page.caption.trimmed().isEmpty() &&
+                    page.caption.trimmed() == action->text().remove(u'&').trimmed())
+                    named = page.widget;
         ++m_figures.commands;
         const WindowWalk::Caught caught =
             WindowWalk::catchWindows([&command] { command.run(); },
@@ -745,6 +753,10 @@ public:
                                                                  : QStringLiteral("nothing")));
             area->setActiveSubWindow(frame);
         }
+        if (named && !opened && !named->isVisible())
+            m_faults.add(
+                name, kKeys, command.name,
+                QStringLiteral("%1 does not show its page \"%2\"").arg(what, named->objectName()));
         activate(window);
         bool modal = false;
         for (const QString& s : caught.seen)
