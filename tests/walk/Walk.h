@@ -26,6 +26,8 @@
 #include "app/data/RavloGlobals.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/forms/TfrmMsgBtns.h"
+#include "app/shell/TfrmRavlo.h"
+#include "review/window/TfrmMdiReview.h"
 
 // What the walk programs share: the faults they find, the table of the faults
 // known today, and the checks each window goes through.
@@ -812,5 +814,32 @@ private:
     QSet<QString> m_tabDone, m_keysDone, m_commandsDone;
     QSet<QWidget*> m_marked;
 };
+
+// The sample review whose review window offers the most commands (left open):
+// the one that opens the most windows beside it.
+inline QString busiestReview(WindowExits::Shell& shell) {
+    QString revKey;
+    int most = -1;
+    const auto open = [&shell](const QString& key) {
+        QApplication::setActiveWindow(&shell.main());
+        WindowWalk::catchWindows([&] { shell.openReview(key); }, [](QWidget*) {});
+        QApplication::setActiveWindow(&shell.main());
+    };
+    for (const WindowWalk::SampleReview& r : WindowWalk::sampleReviews(shell.db())) {
+        if (r.type == u"Z")
+            continue;
+        open(r.revKey);
+        if (!frmMdiReview)
+            continue;
+        int enabled = 0;
+        for (QAction* a : frmMdiReview->actions()) enabled += a->isEnabled() ? 1 : 0;
+        if (enabled > most) {
+            most = enabled;
+            revKey = r.revKey;
+        }
+    }
+    open(revKey);
+    return revKey;
+}
 
 }  // namespace Walk

@@ -57,22 +57,8 @@ void TestWalkOwnership::ownership() {
         QApplication::setActiveWindow(&shell.main());
         return frmMdiReview;
     };
-    // The sample review whose window offers the most commands.
-    QString revKey;
-    int most = -1;
-    for (const WindowWalk::SampleReview& r : WindowWalk::sampleReviews(shell.db())) {
-        if (r.type == u"Z")
-            continue;
-        TfrmMdiReview* review = open(r.revKey);
-        QVERIFY(review);
-        int enabled = 0;
-        for (QAction* a : review->actions()) enabled += a->isEnabled() ? 1 : 0;
-        if (enabled > most) {
-            most = enabled;
-            revKey = r.revKey;
-        }
-    }
-    TfrmMdiReview* review = open(revKey);
+    const QString revKey = Walk::busiestReview(shell);
+    TfrmMdiReview* review = frmMdiReview;
     QVERIFY(review);
     const QString name = QStringLiteral("TfrmMdiReview");
     faults.walked(name, Walk::kOwnership);

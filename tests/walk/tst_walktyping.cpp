@@ -118,20 +118,7 @@ void TestWalkTyping::typing_data() {
     // The other windows the review window's commands open beside it (the
     // notes, the lists), on the sample review whose window offers the most
     // commands.
-    QString revKey;
-    int most = -1;
-    for (const WindowWalk::SampleReview& r : WindowWalk::sampleReviews(m_shell->db())) {
-        if (r.type == u"Z")
-            continue;
-        WindowWalk::catchWindows([&] { m_shell->openReview(r.revKey); }, [](QWidget*) {});
-        int enabled = 0;
-        for (QAction* a : frmMdiReview->actions()) enabled += a->isEnabled() ? 1 : 0;
-        if (enabled > most) {
-            most = enabled;
-            revKey = r.revKey;
-        }
-    }
-    WindowWalk::catchWindows([&] { m_shell->openReview(revKey); }, [](QWidget*) {});
+    const QString revKey = Walk::busiestReview(*m_shell);
     QStringList sheets;
     for (const ReviewWorksheetCommand& c : kReviewWorksheetCommands)
         sheets << QString::fromLatin1(c.action);
