@@ -41,6 +41,9 @@ void TdlgFilter::build(const QList<QPair<QString, QString>>& fields) {
     tblValues->setHorizontalHeaderLabels({QStringLiteral("Field"), QStringLiteral("Value")});
     tblValues->verticalHeader()->hide();
     tblValues->horizontalHeader()->setStretchLastSection(true);
+    // Tab goes on to the buttons, as from every other control; the arrows
+    // move between the values.
+    tblValues->setTabKeyNavigation(false);
     for (int i = 0; i < fields.size(); ++i) {
         const auto& [caption, fieldName] = fields.at(i);
         auto* name = new QTableWidgetItem(caption);

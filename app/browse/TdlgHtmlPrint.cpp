@@ -22,6 +22,9 @@ TdlgHtmlPrint::TdlgHtmlPrint(QWidget* owner) : QDialog(owner) {
     WebBrowser = new QTextBrowser(this);
     WebBrowser->setObjectName(QStringLiteral("WebBrowser"));
     WebBrowser->setOpenLinks(false);
+    // The preview keeps a caret for the keyboard, so that the focus shows in it.
+    WebBrowser->setTextInteractionFlags(WebBrowser->textInteractionFlags() |
+                                        Qt::TextSelectableByKeyboard);
     layout->addWidget(WebBrowser, 1);
     auto* buttons = new QHBoxLayout;
     btnOk = new QPushButton(QStringLiteral("Print"), this);

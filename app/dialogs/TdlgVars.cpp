@@ -15,6 +15,8 @@ TdlgVars::TdlgVars(QWidget* parent) : QDialog(parent) {
     m_grid->verticalHeader()->setDefaultSectionSize(18);
     m_grid->horizontalHeader()->hide();
     m_grid->verticalHeader()->hide();
+    // Tab goes on to the buttons; the arrows move between the cells.
+    m_grid->setTabKeyNavigation(false);
     auto* ok = new QPushButton(QStringLiteral("&Ok"), this);
     auto* cancel = new QPushButton(QStringLiteral("&Cancel"), this);
     ok->setDefault(true);

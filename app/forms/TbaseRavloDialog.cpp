@@ -6,8 +6,13 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/data/TdmRavloFrm.h"
@@ -39,6 +44,16 @@ QPushButton* makeButton(QWidget* panel, const char* name, const QString& text) {
     b->setObjectName(QLatin1String(name));
     return b;
 }
+bool isReadOnlyText(const QWidget* w) {
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+        return e->isReadOnly();
+    if (auto* e = qobject_cast<const QTextEdit*>(w))
+        return e->isReadOnly();
+    return false;
+}
+
 }  // namespace
 
 TbaseRavloDialog::TbaseRavloDialog(QWidget* owner) : TbaseForm(owner, Qt::Dialog) {
@@ -120,7 +135,36 @@ void TbaseRavloDialog::showEvent(QShowEvent* event) {
         return;
     m_shown = true;
     FormShow();
+    OpenInFirstField();
     CenterOnMainForm();
+}
+
+void TbaseRavloDialog::OpenInFirstField() {
+    // The buttons were made before the derived dialog's fields: Tab meets
+    // them after the fields, as the dialog shows them.
+    QWidget* first = nullptr;
+    QWidget* last = nullptr;
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (ClientArea->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            // The first field: not the tabs of its pages, nor a button, nor a
+            // text that cannot be typed into.
+            if (!first && !qobject_cast<QTabBar*>(w) && !qobject_cast<QPushButton*>(w) &&
+                !qobject_cast<QToolButton*>(w) && !isReadOnlyText(w))
+                first = w;
+            last = w;
+        }
+    if (!first)
+        return;
+    QWidget* previous = last;
+    for (QWidget* b : {btnAdd, btnOk, btnCancel}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
+    // The dialog opens in its first field, unless it chose another.
+    QWidget* chosen = focusWidget();
+    if (!chosen || chosen == this || ButtonPanel->isAncestorOf(chosen))
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 void TbaseRavloDialog::FormShow() {

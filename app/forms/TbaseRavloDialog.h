@@ -83,6 +83,9 @@ protected:
     void acAddExecute();
 
     void showEvent(QShowEvent* event) override;
+    // On the first show: the buttons follow the fields in the Tab order, and
+    // the focus is in the first field unless the dialog set it elsewhere.
+    void OpenInFirstField();
     void closeEvent(QCloseEvent* event) override;
 
 private:

@@ -88,6 +88,9 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     m_description = new QPlainTextEdit(this);
     m_description->setObjectName(QStringLiteral("memDescription"));
     m_description->setReadOnly(true);
+    // Read-only, the texts keep their caret for the keyboard: the focus shows.
+    m_description->setTextInteractionFlags(m_description->textInteractionFlags() |
+                                           Qt::TextSelectableByKeyboard);
     m_description->setPlainText(QStringLiteral(
         "RAVLO is used by investigators to carry out on-site reviews of motor carriers: compliance "
         "reviews, safety audits, cargo tank facility reviews and related reviews."));
@@ -102,6 +105,7 @@ TfrmAbout::TfrmAbout(QWidget* parent) : QDialog(parent) {
     auto* agency = new QPlainTextEdit(this);
     agency->setObjectName(QStringLiteral("memAgency"));
     agency->setReadOnly(true);
+    agency->setTextInteractionFlags(agency->textInteractionFlags() | Qt::TextSelectableByKeyboard);
     agency->setPlainText(QStringLiteral("Developed for the Qorda agency."));
     agency->setMaximumHeight(48);
     m_description->setMaximumHeight(96);

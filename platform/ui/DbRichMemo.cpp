@@ -8,7 +8,13 @@ DbRichMemo::DbRichMemo(QWidget* parent) : DbControl<QTextEdit>(parent, false) {
     // that kept it would hold a keyboard user for good.
     setTabChangesFocus(true);
     connect(this, &QTextEdit::textChanged, this, &DbRichMemo::valueChanged);
-    link()->setReadOnlyApplier([this](bool ro) { QTextEdit::setReadOnly(ro); });
+    link()->setReadOnlyApplier([this](bool ro) {
+        QTextEdit::setReadOnly(ro);
+        // A read-only memo keeps its caret for the keyboard: the focus shows
+        // in it, and its text can be selected and copied without a mouse.
+        if (ro)
+            setTextInteractionFlags(textInteractionFlags() | Qt::TextSelectableByKeyboard);
+    });
 }
 
 QString DbRichMemo::value() const {

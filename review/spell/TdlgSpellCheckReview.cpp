@@ -62,6 +62,8 @@ TdlgSpellCheckReview::TdlgSpellCheckReview(QWidget* owner) : TbaseForm(owner, Qt
     grdItems->setColumnWidth(0, 30);
     grdItems->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdItems->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the next control; the arrows move through the items.
+    grdItems->setTabKeyNavigation(false);
     connect(grdItems, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
         if (item->column() == 0 && item->row() < m_items.size())
             m_items[item->row()].selected = item->checkState() == Qt::Checked;
