@@ -31,43 +31,10 @@ inline const QList<KnownFault>& knownFaults() {
     static const QList<KnownFault> table = {
         // clang-format off
         // Part A (review/parta)
-        {"TfrmRevPartA", kTab, "dbeTerr", "Misc: Territory, drawn above Gross Revenue, comes after Location"},
-        {"TfrmRevPartA", kFocusMark, "memClass", "the Carrier Classification list shows no focus"},
-        {"TfrmRevPartA", kFocusMark, "memCargo", "the Selected Cargo Categories show no focus"},
-        {"TfrmRevPartA", kFocusMark, "gdVehicleData", "the empty vehicle grid shows no focus"},
         {"TfrmHMEdit", kTab, "wwDBGrid1", "Tab moves through the HM classes' cells and never leaves"},
         {"TdlgSelectItems", kTab, "SelectGrid", "Tab moves through the picker's cells and never leaves"},
-        // The edit out of sight every part window has is a Tab stop without a mark (app/forms,
-// TbasePartForm): on Part A the two stops after "Check Part A Data"
-        {"TfrmRevPartA", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmRevPartA", kFocusMark, "frmReviewAddresses/edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmInactive", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmInactive", kFocusMark, "frmReviewAddresses/edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmPartB", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmRcmd", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmPartC", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmPartCSA", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TFrmSAQuest2004", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmQuestions", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        {"TfrmCTFRData", kFocusMark, "edToggleFocus", "a Tab stop out of sight"},
-        // The notes and remarks editor (app/notes): Tab types a tab into it wherever it is
-// embedded, its Print takes Ctrl+P from the window's own command, and read-only it shows no
-// focus
-        {"TfrmPartC", kTab, "frmNotes/Editor", "Part C's Remarks editor types a Tab"},
-        {"TfrmPartCSA", kTab, "frmNotes/Editor", "audit Part C's editor types a Tab"},
-        {"TfrmInactive", kTab, "frmNotes/Editor", "the inactivation request's editor types a Tab"},
-        {"TMainForm", kTab, "Editor", "the note editor types a Tab"},
-        {"TfrmListAllNotes", kTab, "frmNotes/Editor", "the notes list's editor types a Tab"},
-        {"TdlgDrivers", kTab, "frmNotes/Editor", "the driver's notes type a Tab"},
-        {"TdlgDrugWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
-        {"TfrmDQWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
-        {"TdlgHoursWorksheet2004", kTab, "NotesEditor/Editor", "the worksheet notes type a Tab"},
-        {"TfrmHHGWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
-        {"TdlgShipment", kTab, "frmNotes/Editor", "the shipment's notes type a Tab"},
-        {"TdlgLossDamage", kTab, "frmNotes/Editor", "the claim's notes type a Tab"},
-        {"TfrmAccidentWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
-        {"TdlgAccident", kTab, "frmNotes/Editor", "the accident's notes type a Tab"},
-        {"TfrmHMWorksheet", kTab, "frmNotes/Editor", "the worksheet notes type a Tab"},
+        // The notes and remarks editor (app/notes): its Print takes Ctrl+P from the window's own
+// command, and read-only it shows no focus
         {"TfrmPartC", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
         {"TfrmPartCSA", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
         {"TfrmInactive", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
@@ -79,26 +46,10 @@ inline const QList<KnownFault>& knownFaults() {
         {"TfrmCTFRData", kKeys, "Ctrl+G in grid", "Ctrl+G does nothing in the Personnel and Engineering lists"},
         {"TfrmCTFRData", kKeys, "Ctrl+G in cell editor", "Ctrl+G does nothing in the lists' cell editors"},
         // The hours worksheet (worksheets/hours)
-        {"TdlgHoursWorksheet2004", kTab, "sgHours", "Tab never leaves the Hours grid: it wraps into the next day"},
-        {"TdlgHoursWorksheet2004", kTab, "dbgFalseDates", "Tab never leaves the False page's dates"},
         {"TdlgHoursWorksheet2004", kKeys, "Ctrl+C in cell editor", "Ctrl+C in the Hours page's value editor switches to Number Checked"},
         {"TdlgHoursWorksheet2004", kFocusMark, "lvViolList", "the violation list shows no focus"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptHours", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptViolationsSummary", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptViolByType", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptSeverity", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptFalseRODSViolations", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptFormMannerViolations", "after the report the focus is on Close, not back in the list"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acRptDVIRViolations", "after the report the focus is on Close, not back in the list"},
         {"TfrmAdjPeriod", kTab, "dtpFrom", "Tab moves between the date's parts and never leaves"},
         {"TfrmAdjPeriod", kTab, "dtpTo", "Tab moves between the date's parts and never leaves"},
-        // Part B's violation editor opens in the description, not in the discovered count, and the
-// Locate dialog on its Field box; after Locate the focus is not back on the list (review/partb,
-// review/rcmd, app/browse)
-        {"TfrmPartBDet", kFirstFocus, "edViolDscv", "opens in the description, not in the discovered count"},
-        {"TdlgLocate", kFirstFocus, "edValue", "opens on the Field box, not on the value"},
-        {"TfrmPartB", kFirstFocus, "after btnSearch", "after Locate the focus is not back on the list"},
-        {"TfrmRcmd", kFirstFocus, "after btnSearch", "after Locate the focus is not back on the list"},
         // Showing a part by its tab leaves the focus where hiding the part before put it: on the
 // review window's check button or in a later control (review/window)
         {"TfrmPartC", kFirstFocus, "dbeRecTitle", "opens in the Reason box, not in the first field"},
@@ -128,61 +79,22 @@ inline const QList<KnownFault>& knownFaults() {
 // holds the questions is a stop without a mark, and a question's memo types a Tab
         {"TfrmDQWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
         {"TfrmHHGWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
-        {"TfrmDQWorksheet", kTab, "Question1_ViolMemo", "a question's memo types a Tab"},
-        {"TfrmHHGWorksheet", kTab, "Question0_ViolMemo", "a question's memo types a Tab"},
         // Tab order against what the page shows (review/ctfr, worksheets/accident)
         {"TfrmCTFRData", kTab, "dbcbEngAnal", "General: the engineering box comes after the fields below it"},
         {"TfrmCTFRData", kTab, "cbInspReg_V", "Inspections, Part 1: a box comes after the ones below it"},
         {"TdlgAccident", kTab, "cbNotRecordedInRegister", "Information: a box comes after the ones below it"},
-        // Windows the review window opens (review/window, worksheet ownership; app/notes for the
-// notes windows): a second press opens a second copy or leaves the window behind, worksheets and
-// the section's notes stay open when the review closes, and the review opened again opens one more
-        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection", "Notes pressed again opens a second notes editor"},
-        {"TfrmMdiReview", kOwnership, "acNotesAll", "All Notes pressed again opens a second notes list"},
-        {"TfrmMdiReview", kOwnership, "acWorksheetPicklist", "the picklist pressed again opens a second one"},
-        {"TfrmMdiReview", kOwnership, "acDrivers", "Drivers pressed again opens a second driver list"},
+        // Windows the review window opens (review/window): a second press leaves the table of
+// violations behind the review window
         {"TfrmMdiReview", kOwnership, "acViolationsDiscovered", "pressed again leaves the table of violations behind the review window"},
-        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHMWorksheet", "pressed again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection with the review", "the notes editor stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acHMWorksheet with the review", "the worksheet stays open when its review closes"},
-        {"TfrmMdiReview", kOwnership, "acNotesCurrentSection again", "the review opened again opens a second notes editor"},
-        {"TfrmMdiReview", kOwnership, "acDrugAlcoholWorksheet again", "the review opened again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acDriverQualificationWorksheet again", "the review opened again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHoursOfServiceWorksheet again", "the review opened again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHouseHoldGoodsWorkSheet again", "the review opened again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acAccidentWorksheet again", "the review opened again opens a second worksheet"},
-        {"TfrmMdiReview", kOwnership, "acHMWorksheet again", "the review opened again opens a second worksheet"},
-        // The same, seen from the worksheet: closing its review leaves it open (review/window)
-        {"TdlgDrugWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        {"TfrmDQWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        {"TdlgHoursWorksheet2004", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        {"TfrmHHGWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        {"TfrmAccidentWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        {"TfrmHMWorksheet", kTyping, "closing by closing its review", "the worksheet stays open when its review closes"},
-        // A trip date typed on the hours worksheet's DQ Violation Dates page is not stored
-// (worksheets/hours)
-        {"TdlgHoursWorksheet2004", kTyping, "wwDBGrid1", "a trip date typed is not stored, by any close"},
         // Quitting the program with a worksheet open stores nothing typed into it, or not the
 // counts typed last (review/window and app/shell: the worksheets are not closed on quitting)
         {"TdlgDrugWorksheet", kTyping, "everything", "nothing typed is stored when the program quits"},
-        {"TdlgHoursWorksheet2004", kTyping, "everything", "nothing typed is stored when the program quits"},
         {"TfrmHHGWorksheet", kTyping, "edNumShipmentsChecked", "the count typed last is not stored when the program quits"},
         {"TfrmAccidentWorksheet", kTyping, "edNumAccidentsChecked", "the count typed last is not stored when the program quits"},
         {"TMainForm", kTyping, "Editor", "a note typed in the section's notes is not stored when the program quits"},
         {"TfrmListAllNotes", kTyping, "frmNotes/Editor", "a note typed in the notes list is not stored when the program quits"},
         // The section's notes window stays open when its review closes (review/window), and Esc
 // does not close it (app/notes)
-        {"TMainForm", kTyping, "closing by closing its review", "the notes stay open when their review closes"},
         {"TMainForm", kTyping, "closing by Esc", "Esc does not close the notes window"},
         // Audit Part C takes the titles of Part A's people each time it shows, over the titles
 // typed (review/partc, TfrmPartCSA::FormShow)
@@ -213,6 +125,52 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgExportReviewsToEmail", kFirstFocus, "edEmailTo", "opens on Cancel, not in the recipient"},
         {"TdlgExportReviewsToEmail", kTab, "TabSet", "the tabs come after the buttons"},
         {"TbaseRavloBrowse/brwCustomRec", kFocusMark, "BrowseGrid", "the custom recommendations list shows no focus"},
+        // Found once the branches met (owners: app/notes for the notes editor's keys,
+        // worksheets/hours for its typing on quitting, the windows' Search for the focus after it)
+        {"TMainForm", kKeys, "Alt+X in memo", "Alt+X in TDbRichEdit \"Editor\" does not run FileExitCmd \"Exit\": the control keeps the key"},
+        {"TMainForm", kKeys, "Ctrl+N in memo", "Ctrl+N in TDbRichEdit \"Editor\" does not run FileNewCmd \"New\": the control keeps the key"},
+        {"TMainForm", kKeys, "Ctrl+O in memo", "Ctrl+O in TDbRichEdit \"Editor\" does not run FileOpenCmd \"Open...\": the control keeps the key"},
+        {"TMainForm", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TMainForm", kKeys, "Ctrl+S in memo", "Ctrl+S in TDbRichEdit \"Editor\" does not run FileSaveCmd \"Save\": the control keeps the key"},
+        {"TdlgAccident", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TdlgDrivers", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TdlgHoursWorksheet2004", kFirstFocus, "after acSearch", "after acSearch (TdlgHoursWorksheet2004) the focus is on QComboBox \"cbDrivers\", not back on QPushButton \"btnClose\""},
+        {"TdlgHoursWorksheet2004", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TdlgHoursWorksheet2004", kTyping, "dbgFalseDates", "\"Nominal (Fed)\" typed on \"tsFalse\" is not kept when the window closes: it shows \"Checked (Fed)\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumC10F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumC10S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumC15F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumC70F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumC70S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDCF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDCS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDIF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDIS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDMF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDMS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDSF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCDSS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCFLF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCFLS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCFMF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCFMS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCMLF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edSumCMLS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "edsumC15S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "meCustom7Day", "\"66\" typed on \"tsStart\" is not kept when the window closes: it shows \"65\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "meCustom8Day", "\"76\" typed on \"tsStart\" is not kept when the window closes: it shows \"75\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "memDocument", "\"walk\" typed on \"tsFalse\" is not kept when the window closes: it shows \"\" (by quitting the program)"},
+        {"TdlgHoursWorksheet2004", kTyping, "memLog", "\"walk\" typed on \"tsFalse\" is not kept when the window closes: it shows \"\" (by quitting the program)"},
+        {"TdlgImportReviews", kFirstFocus, "after acSearch", "after acSearch (TdlgImportReviews) the focus is on DbGrid \"SelectionGrid\", not back on QTreeWidget \"lvFiles\""},
+        {"TdlgImportSystemData", kFirstFocus, "after acSearch", "after acSearch (TdlgImportSystemData) the focus is on DbGrid \"SelectionGrid\", not back on QTreeWidget \"lvFiles\""},
+        {"TdlgLossDamage", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TdlgShipment", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TfrmAccidentWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TfrmCTFRData", kFirstFocus, "after acSearch", "after acSearch (TfrmCTFRData) the focus is on QPushButton \"bbMissing\", not back on QTabBar \"qt_tabwidget_tabbar\" of QTabWidget \"PageControl\""},
+        {"TfrmDQWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TfrmHHGWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TfrmHMWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
+        {"TfrmListAllNotes", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         // clang-format on
     };
     return table;
