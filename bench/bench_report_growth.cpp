@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRadioButton>
+#include <QSet>
 #include <QTextDocument>
 #include <algorithm>
 #include <cstdio>
@@ -237,6 +238,28 @@ int main(int argc, char** argv) {
             continue;
         // Wall and CPU times of each side at each size.
         Times mine, bare;
+        // The on-duty peer reads the rows the report printed from a copy of
+        // the work table of its own for each review, made after our first
+        // print of it and not timed: the work table holds one review's rows,
+        // so a peer going first would find the other review's there and draw
+        // nothing. (After a day changed, the copy differs from the report's
+        // rows in that one day's figures: the same texts to draw.)
+        QSet<int> copied;
+        const auto copyOf = [](int drivers) {
+            return QStringLiteral("BENCH_ONDUTY_%1").arg(drivers);
+        };
+        if (kind.pages) {
+            for (const int drivers : bench::kDriverSizes)
+                db.executeRaw(QStringLiteral("create table %1 (REVKEY VARCHAR(15), DRKEY "
+                                             "VARCHAR(5), DATE1 DATE, SF VARCHAR(1), ONDUTY DOUBLE "
+                                             "PRECISION, RESTART VARCHAR(10), DAY7 DOUBLE "
+                                             "PRECISION, DAY8 DOUBLE PRECISION, FM INTEGER, FALSE_ "
+                                             "VARCHAR(1), HR10 DOUBLE PRECISION, HR14 DOUBLE "
+                                             "PRECISION, HR70 DOUBLE PRECISION, NORODS VARCHAR(1), "
+                                             "DVIR INTEGER)")
+                                  .arg(copyOf(drivers)));
+            db.commit();
+        }
         // The report's select and parameters at each size, kept from its first run.
         QMap<int, QPair<QString, Params>> selects;
         const auto runOurs = [&](int drivers, Times& times) {
@@ -252,6 +275,14 @@ int main(int argc, char** argv) {
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             selects[drivers] = {sql, params};
+            if (kind.pages && !copied.contains(drivers)) {
+                db.execute(QStringLiteral("insert into %1 select * from HRSONDUTY where REVKEY = "
+                                          ":REVKEY")
+                               .arg(copyOf(drivers)),
+                           {{QStringLiteral("REVKEY"), rev}});
+                db.commitRetaining();
+                copied.insert(drivers);
+            }
         };
         const auto runPeer = [&](int drivers, Times& times) {
             const QString rev = bench::driverReview(drivers);
@@ -265,7 +296,8 @@ int main(int argc, char** argv) {
                     QStringLiteral("select a.DRKEY, a.DATE1, a.SF, a.ONDUTY, a.DAY7, a.DAY8, "
                                    "a.HR10, a.HR14, a.HR70, a.NORODS, a.DVIR, a.FM, a.FALSE_, "
                                    "b.LNAME, b.FNAME") +
-                        sql.mid(sql.indexOf(QLatin1String("\nfrom"))),
+                        sql.mid(sql.indexOf(QLatin1String("\nfrom")))
+                            .replace(QLatin1String("HRSONDUTY"), copyOf(drivers)),
                     params, rev, file);
             } else {
                 QList<QPair<QString, Params>> statements{{sql, params}};
