@@ -66,8 +66,12 @@ protected:
             m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
             return QHeaderView::sectionSizeFromContents(logicalIndex);
         const QVariant fontRole = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+        // The header's own font key is kept: building it costs more than
+        // finding the size it keys.
+        if (m_fontKey.isEmpty())
+            m_fontKey = font().key();
         const QString key =
-            (fontRole.canConvert<QFont>() ? fontRole.value<QFont>() : font()).key() +
+            (fontRole.canConvert<QFont>() ? fontRole.value<QFont>().key() : m_fontKey) +
             (isSortIndicatorShown() ? QLatin1Char('^') : QLatin1Char('|')) +
             m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
         const auto it = m_titleSizes.constFind(key);
@@ -79,14 +83,18 @@ protected:
     }
     void changeEvent(QEvent* event) override {
         // A style sheet or font of its own or of a window around it changes what a title needs.
-        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+            event->type() == QEvent::ApplicationFontChange) {
             m_titleSizes.clear();
+            m_fontKey.clear();
+        }
         QHeaderView::changeEvent(event);
     }
 
 private:
     mutable int m_shownWidth = -1;
     mutable QHash<QString, QSize> m_titleSizes;
+    mutable QString m_fontKey;
 };
 
 // Paints a cell through the view's own delegate in the part of the cell that

@@ -1,6 +1,10 @@
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "TestDb.h"
+#include "app/scripts/UpgradeScripts.h"
+#include "platform/db/Database.h"
 
 // The shipped database: its tables, keys and reference rows.
 class TestSchema : public QObject {
@@ -20,6 +24,7 @@ private slots:
     void generatedKeys_data();
     void generatedKeys();
     void hoursRules();
+    void hoursRulesEveryKind();
     void drugFindingsAndRules();
     void profileDriversAndAuditStatus();
 
@@ -417,6 +422,109 @@ void TestSchema::hoursRules() {
     QVERIFY(db.exists(
         "SELECT 1 FROM HOS_VIOLATIONS WHERE REVKEY = 'K1' AND WORKSHEETFIELDNAME = 'CFLNF'"));
     QVERIFY(!db.exists("SELECT 1 FROM HOS_VIOLATIONS WHERE REVKEY = 'OTHER'"));
+}
+
+// Every kind's rule of every review carries the sum of its own checked
+// column over the review's hours drivers, in the order of the kinds; a kind
+// without a violation key gives no rule, and with no key at all there is no
+// rule. The view's file, run as an upgrade script on an existing database,
+// leaves the same rows.
+void TestSchema::hoursRulesEveryKind() {
+    struct Kind {
+        const char* type;
+        const char* field;
+        const char* discovered;
+        const char* checked;
+    };
+    const Kind kinds[] = {{"10", "C10F", "V10F", "C10F"},   {"11", "C11F", "V11F", "C11F"},
+                          {"14", "C14F", "V14F", "C14F"},   {"15", "C15F", "V15F", "C15F"},
+                          {"70", "C70F", "V70F", "C70F"},   {"60", "C60F", "V60F", "C60F"},
+                          {"7B", "C7BF", "V7BF", "C7BF"},   {"6B", "C6BF", "V6BF", "C6BF"},
+                          {"ML", "CMLF", "VMLF", "CMLF"},   {"FL", "CFLF", "VFLF", "CFLF"},
+                          {"FN", "CFLNF", "VFLNF", "CFLF"}, {"FM", "CFMF", "VFMF", "CFMF"},
+                          {"DM", "CDMF", "VDMF", "CDMF"},   {"DR", "CDRF", "VDRF", "CDRF"},
+                          {"DI", "CDIF", "VDIF", "CDIF"},   {"DS", "CDSF", "VDSF", "CDSF"},
+                          {"DC", "CDCF", "VDCF", "CDCF"}};
+    TestDb t;
+    Database& db = t.db();
+    // Each driver's checked columns differ, so that a kind reading another
+    // kind's column shows; one driver is outside the hours worksheet, one
+    // review has only such a driver.
+    QStringList checkedColumns;
+    for (const Kind& k : kinds)
+        if (!checkedColumns.contains(QLatin1String(k.checked)))
+            checkedColumns << QLatin1String(k.checked);
+    const auto addDriver = [&](const QString& rev, const QString& dr, const QString& hrs,
+                               int base) {
+        QStringList values;
+        for (qsizetype i = 0; i < checkedColumns.size(); ++i)
+            values << QString::number(base + int(i));
+        db.execute(QStringLiteral("INSERT INTO DRDATA (REVKEY, DRKEY, HRS, %1) VALUES ('%2', '%3', "
+                                  "'%4', %5)")
+                       .arg(checkedColumns.join(u','), rev, dr, hrs, values.join(u',')));
+    };
+    addDriver("K1", "00001", "T", 1);
+    addDriver("K1", "00002", "T", 20);
+    addDriver("K1", "00003", "F", 300);
+    addDriver("K2", "00001", "T", 40);
+    addDriver("K3", "00001", "F", 5);
+    // One kind without a key gives no rule.
+    db.execute("UPDATE HOS_VTYPES SET VKEY = NULL WHERE VTYPE = '14' AND ALASKA = '0'");
+    const auto expected = [&](const QString& rev) {
+        QList<QStringList> out;
+        for (const Kind& k : kinds) {
+            const QVariant vkey =
+                db.value("SELECT FIRST 1 VKEY FROM HOS_VTYPES WHERE VTYPE = :T AND ALASKA = '0'",
+                         {{"T", QString::fromLatin1(k.type)}});
+            if (vkey.isNull())
+                continue;
+            const QString sum =
+                db.value(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM DRDATA WHERE REVKEY = "
+                                        ":R AND HRS = 'T'")
+                             .arg(QLatin1String(k.checked)),
+                         {{"R", rev}})
+                    .toString();
+            out << QStringList{rev, vkey.toString(), "HOS_VIOLATIONS", k.field,  sum,
+                               "F", "DRDATA",        k.discovered,     k.checked};
+        }
+        return out;
+    };
+    const auto actual = [&](const QString& rev) {
+        QList<QStringList> out;
+        for (const QVariantList& r :
+             db.rows("SELECT * FROM HOS_VIOLATIONS WHERE REVKEY = :R", {{"R", rev}})) {
+            QStringList row;
+            for (const QVariant& v : r) row << v.toString();
+            out << row;
+        }
+        return out;
+    };
+    const auto check = [&] {
+        const QList<QStringList> k1 = expected("K1");
+        QVERIFY(k1.size() > 1);
+        QCOMPARE(actual("K1"), k1);
+        QCOMPARE(actual("K2"), expected("K2"));
+        QVERIFY(actual("K3").isEmpty());
+        QCOMPARE(db.value("SELECT COUNT(*) FROM HOS_VIOLATIONS").toInt(), 2 * k1.size());
+    };
+    check();
+    if (QTest::currentTestFailed())
+        return;
+
+    QTemporaryDir scripts;
+    QVERIFY(QFile::copy(QStringLiteral(RAVLO_TEST_DATA_DIR "/../../schema/812_hours_rules.sql"),
+                        scripts.filePath("812_hours_rules.sql")));
+    const UpgradeResult run = RunUpgradeScripts(db, scripts.path(), false);
+    QVERIFY2(run.failed.isEmpty(), qPrintable(run.log.join(u'\n')));
+    QCOMPARE(run.applied.size(), 1);
+    QVERIFY(QFile::exists(scripts.filePath("812_hours_rules.done")));
+    check();
+    if (QTest::currentTestFailed())
+        return;
+
+    // No kind with a key: no rule, not a row without one.
+    db.execute("UPDATE HOS_VTYPES SET VKEY = NULL");
+    QVERIFY(!db.exists("SELECT 1 FROM HOS_VIOLATIONS"));
 }
 
 // A drug finding holds only while its condition does; a questionnaire answer
