@@ -971,8 +971,8 @@ bool TfrmRavlo::formCloseQuery() {
     const ShellHooks& h = shellHooks();
     // A window of the review that cannot save keeps the program open, as it
     // keeps the review; at logout or shutdown the program ends all the same.
-    if (h.reviewWindowOpen && h.reviewWindowOpen() && h.closePartForms &&
-        !h.closePartForms() && !m_closingOnSignal)
+    if (h.reviewWindowOpen && h.reviewWindowOpen() && h.closePartForms && !h.closePartForms() &&
+        !m_closingOnSignal)
         return false;
     return true;
 }

@@ -733,14 +733,15 @@ public:
         bool searched = false;
         QPointer<QWidget> searchedList;
         const WindowWalk::Caught caught =
-            WindowWalk::catchWindows([&command] { command.run(); }, [&](QWidget* w) {
-                if (auto* locate = qobject_cast<TdlgLocate*>(w)) {
-                    searched = true;
-                    searchedList = locate->FocusOnClose();
-                }
-                if (!WindowWalk::isQtOwn(w) && !skip.contains(classOf(w)))
-                    walkWindow(windowName(w), w, depth + 1);
-            });
+            WindowWalk::catchWindows([&command] { command.run(); },
+                                     [&](QWidget* w) {
+                                         if (auto* locate = qobject_cast<TdlgLocate*>(w)) {
+                                             searched = true;
+                                             searchedList = locate->FocusOnClose();
+                                         }
+                                         if (!WindowWalk::isQtOwn(w) && !skip.contains(classOf(w)))
+                                             walkWindow(windowName(w), w, depth + 1);
+                                     });
         m_messages.take();
         // The windows the command opened go again.
         bool opened = false;
@@ -774,10 +775,10 @@ public:
         // A button that takes the focus when clicked keeps it; a search
         // leaves it on the list searched.
         auto* clicked = qobject_cast<QWidget*>(command.control.data());
-        const QPointer<QWidget> expected =
-            searched && searchedList                            ? searchedList.data()
-            : clicked && (clicked->focusPolicy() & Qt::ClickFocus) ? clicked
-                                                                   : focusBefore.data();
+        const QPointer<QWidget> expected = searched && searchedList ? searchedList.data()
+                                           : clicked && (clicked->focusPolicy() & Qt::ClickFocus)
+                                               ? clicked
+                                               : focusBefore.data();
         if (modal && expected && expected->isVisible() && QApplication::focusWidget() != expected)
             m_faults.add(name, kFirstFocus, QStringLiteral("after ") + command.name,
                          QStringLiteral("after %1 the focus is on %2, not back on %3")
