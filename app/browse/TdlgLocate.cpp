@@ -22,11 +22,21 @@ TdlgLocate::TdlgLocate(DbGrid* grid, const QString& fieldName, QWidget* owner)
     edValue->setFocus();
 }
 
+QWidget* TdlgLocate::FocusOnClose() const {
+    // A hidden list given the focus would become its window's focus child,
+    // and the window, coming back to the front, would move the focus on to
+    // some other control.
+    if (m_grid && m_grid->isVisible() && m_grid->isEnabled() &&
+        (m_grid->focusPolicy() & Qt::TabFocus))
+        return m_grid;
+    return nullptr;
+}
+
 void TdlgLocate::done(int result) {
     // The list the dialog searched has the focus again when the window it
     // sits in comes back to the front.
-    if (m_grid)
-        m_grid->setFocus(Qt::OtherFocusReason);
+    if (QWidget* list = FocusOnClose())
+        list->setFocus(Qt::OtherFocusReason);
     QDialog::done(result);
 }
 

@@ -14,8 +14,8 @@ class QPushButton;
 
 // Finds a row of a list by the start of a field's text, without regard to
 // case. Made with new: it frees itself when it closes. It opens on the value
-// to find, and gives the focus back to the list when it closes, so that the
-// keys act on the row found.
+// to find, and gives the focus to the list it searched when it closes (where
+// the list shows), so that the keys act on the row found.
 class TdlgLocate : public QDialog {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
     // "Find Next" is the default button (Enter searches on from the row found).
     void UseFindNext();
 
+    // Where the focus goes when the dialog closes: the list searched, when it
+    // shows and can take the focus; null when it cannot (a list on a page not
+    // shown), and the focus stays where it was before the search.
+    QWidget* FocusOnClose() const;
     void done(int result) override;
 
 private:

@@ -303,6 +303,8 @@ void TMainForm::buildActions() {
         make("FilePrintCmd", QStringLiteral("&Print"), QKeySequence(Qt::CTRL | Qt::Key_P));
     SpellCheckCmd = make("SpellCheckCmd", QStringLiteral("Check Spelling"));
     FileExitCmd = make("FileExitCmd", QStringLiteral("E&xit"), QKeySequence(Qt::ALT | Qt::Key_X));
+    // Esc closes the note window, as it closes the worksheets and the lists.
+    FileExitCmd->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::Key_Escape)});
     EditUndoCmd = make("EditUndoCmd", QStringLiteral("&Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
     EditCutCmd = make("EditCutCmd", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     EditCopyCmd = make("EditCopyCmd", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));

@@ -47,9 +47,11 @@ struct ShellHooks {
     std::function<void(const QString& revKey)> openReview;
     // Closes the open review window; false when it refused to close.
     std::function<bool()> closeReviewWindow;
-    // Before the program closes: the review window closes its parts, which
-    // saves them and clears CurrentRevKey.
-    std::function<void()> closePartForms;
+    // Before the program closes: the review window closes the windows it
+    // opened (worksheets, notes, lists) through their own close, then its
+    // parts, which saves them and clears CurrentRevKey. False when one of
+    // its windows stays open (it said why): the program stays too.
+    std::function<bool()> closePartForms;
 
     // Recent reviews: load the list of the database's section from the
     // settings and rebuild the main window's menu; the most recent key.

@@ -969,8 +969,11 @@ bool TfrmRavlo::formCloseQuery() {
         !Ask(QStringLiteral("Close Ravlo?")))
         return false;
     const ShellHooks& h = shellHooks();
-    if (h.reviewWindowOpen && h.reviewWindowOpen() && h.closePartForms)
-        h.closePartForms();
+    // A window of the review that cannot save keeps the program open, as it
+    // keeps the review; at logout or shutdown the program ends all the same.
+    if (h.reviewWindowOpen && h.reviewWindowOpen() && h.closePartForms && !h.closePartForms() &&
+        !m_closingOnSignal)
+        return false;
     return true;
 }
 

@@ -89,8 +89,15 @@ void PartCPeople::choose(QComboBox* box, const char* titleColumn) {
 }
 
 void PartCPeople::TakeTitles() {
-    cbPersonChange();
-    cbCorpContactChange();
+    // A title typed (or taken before) is the user's: only an empty one takes
+    // the official's.
+    Dataset* r = review();
+    if (!r)
+        return;
+    if (r->fieldByName(QStringLiteral("RECTITLE"))->asString().isEmpty())
+        cbPersonChange();
+    if (r->fieldByName(QStringLiteral("CORPORATECONTACTTITLE"))->asString().isEmpty())
+        cbCorpContactChange();
 }
 
 void PartCPeople::cbPersonChange() {

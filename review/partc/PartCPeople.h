@@ -18,7 +18,8 @@ public:
 
     // Fills both lists from the review's current row.
     void Load(Dataset& review);
-    // Takes the titles of the officials the two boxes name, as a choice does.
+    // Takes the titles of the officials the two boxes name, as a choice does,
+    // where the title is empty: a title typed stays.
     void TakeTitles();
 
     // Runs after a choice of person or contact (the part is marked changed).

@@ -15,8 +15,5 @@ void RegisterReviewWindow() {
         // The window refuses to close while a part cannot save.
         return !frmMdiReview || frmMdiReview->close();
     };
-    hooks.closePartForms = [] {
-        if (frmMdiReview)
-            frmMdiReview->ClosePartForms();
-    };
+    hooks.closePartForms = [] { return !frmMdiReview || frmMdiReview->CloseForProgramEnd(); };
 }

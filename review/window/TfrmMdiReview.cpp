@@ -973,6 +973,17 @@ void TfrmMdiReview::closeEvent(QCloseEvent* event) {
     TbaseMdiChildForm::closeEvent(event);
 }
 
+bool TfrmMdiReview::CloseForProgramEnd() {
+    // What was typed into the worksheets, the notes and the lists is written
+    // by their own close, as when the review is closed by hand: the windows
+    // still open when the program ends go with nobody walking them.
+    const bool closed = closeOwnedWindows();
+    if (!closed && !ProgramClosing())
+        return false;
+    ClosePartForms();
+    return closed;
+}
+
 bool TfrmMdiReview::ClosePartForms() {
     ReviewClosing = true;
     if (dmRavloFrm)
@@ -1168,9 +1179,8 @@ void TfrmMdiReview::worksheetPicklist() {
 }
 
 void TfrmMdiReview::violationsDiscovered() {
+    // Pressed again, it brings the open table to the front.
     openTarget(kViolationsDiscovered, true);
-    // The table of violations enables the item again when it closes.
-    action(QStringLiteral("acViolationsDiscovered"))->setEnabled(false);
 }
 
 void TfrmMdiReview::openWorksheet(const QString& className) {

@@ -66,6 +66,12 @@ public:
     // once it opened (ReviewHooks::notifier()->reviewOpened), and closes the
     // window when the load fails.
     void OpenReview(const QString& revKey);
+    // Before the program ends: closes the windows opened from this one
+    // through their own close (closeOwnedWindows), then the parts
+    // (ClosePartForms). False, with the parts kept, when a window stays open
+    // (it said why); while the program closes at a signal the parts go all
+    // the same.
+    bool CloseForProgramEnd();
     // Saves and frees every part window and clears CurrentRevKey. A part whose
     // save fails stays, with its edits, and the error reaches the caller.
     bool ClosePartForms();

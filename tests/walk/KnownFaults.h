@@ -83,23 +83,6 @@ inline const QList<KnownFault>& knownFaults() {
         {"TfrmCTFRData", kTab, "dbcbEngAnal", "General: the engineering box comes after the fields below it"},
         {"TfrmCTFRData", kTab, "cbInspReg_V", "Inspections, Part 1: a box comes after the ones below it"},
         {"TdlgAccident", kTab, "cbNotRecordedInRegister", "Information: a box comes after the ones below it"},
-        // Windows the review window opens (review/window): a second press leaves the table of
-// violations behind the review window
-        {"TfrmMdiReview", kOwnership, "acViolationsDiscovered", "pressed again leaves the table of violations behind the review window"},
-        // Quitting the program with a worksheet open stores nothing typed into it, or not the
-// counts typed last (review/window and app/shell: the worksheets are not closed on quitting)
-        {"TdlgDrugWorksheet", kTyping, "everything", "nothing typed is stored when the program quits"},
-        {"TfrmHHGWorksheet", kTyping, "edNumShipmentsChecked", "the count typed last is not stored when the program quits"},
-        {"TfrmAccidentWorksheet", kTyping, "edNumAccidentsChecked", "the count typed last is not stored when the program quits"},
-        {"TMainForm", kTyping, "Editor", "a note typed in the section's notes is not stored when the program quits"},
-        {"TfrmListAllNotes", kTyping, "frmNotes/Editor", "a note typed in the notes list is not stored when the program quits"},
-        // The section's notes window stays open when its review closes (review/window), and Esc
-// does not close it (app/notes)
-        {"TMainForm", kTyping, "closing by Esc", "Esc does not close the notes window"},
-        // Audit Part C takes the titles of Part A's people each time it shows, over the titles
-// typed (review/partc, TfrmPartCSA::FormShow)
-        {"TfrmPartCSA", kTyping, "dbeRecTitle", "a title typed is replaced by Part A's when the part shows again"},
-        {"TfrmPartCSA", kTyping, "dbeCorpTitle", "a title typed is replaced by Part A's when the part shows again"},
         // The folder box of the imports and exports keeps Ctrl+A (the dialog's Select All) and the
 // new review wizard's Esc (exchange/transfer, TDirectoryEdit); the import lists come after the
 // buttons and show no focus, and the e-mail export opens on Cancel (exchange/reviews,
@@ -134,39 +117,10 @@ inline const QList<KnownFault>& knownFaults() {
         {"TMainForm", kKeys, "Ctrl+S in memo", "Ctrl+S in TDbRichEdit \"Editor\" does not run FileSaveCmd \"Save\": the control keeps the key"},
         {"TdlgAccident", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         {"TdlgDrivers", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgHoursWorksheet2004", kFirstFocus, "after acSearch", "after acSearch (TdlgHoursWorksheet2004) the focus is on QComboBox \"cbDrivers\", not back on QPushButton \"btnClose\""},
         {"TdlgHoursWorksheet2004", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgHoursWorksheet2004", kTyping, "dbgFalseDates", "\"Nominal (Fed)\" typed on \"tsFalse\" is not kept when the window closes: it shows \"Checked (Fed)\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumC10F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumC10S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumC15F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumC70F", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumC70S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDCF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDCS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDIF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDIS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDMF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDMS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDSF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCDSS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCFLF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCFLS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCFMF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCFMS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCMLF", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edSumCMLS", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "edsumC15S", "\"6\" typed on \"tsNumChecked\" is not kept when the window closes: it shows \"5\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "meCustom7Day", "\"66\" typed on \"tsStart\" is not kept when the window closes: it shows \"65\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "meCustom8Day", "\"76\" typed on \"tsStart\" is not kept when the window closes: it shows \"75\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "memDocument", "\"walk\" typed on \"tsFalse\" is not kept when the window closes: it shows \"\" (by quitting the program)"},
-        {"TdlgHoursWorksheet2004", kTyping, "memLog", "\"walk\" typed on \"tsFalse\" is not kept when the window closes: it shows \"\" (by quitting the program)"},
-        {"TdlgImportReviews", kFirstFocus, "after acSearch", "after acSearch (TdlgImportReviews) the focus is on DbGrid \"SelectionGrid\", not back on QTreeWidget \"lvFiles\""},
-        {"TdlgImportSystemData", kFirstFocus, "after acSearch", "after acSearch (TdlgImportSystemData) the focus is on DbGrid \"SelectionGrid\", not back on QTreeWidget \"lvFiles\""},
         {"TdlgLossDamage", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         {"TdlgShipment", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         {"TfrmAccidentWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmCTFRData", kFirstFocus, "after acSearch", "after acSearch (TfrmCTFRData) the focus is on QPushButton \"bbMissing\", not back on QTabBar \"qt_tabwidget_tabbar\" of QTabWidget \"PageControl\""},
         {"TfrmDQWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         {"TfrmHHGWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         {"TfrmHMWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},

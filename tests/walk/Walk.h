@@ -23,6 +23,7 @@
 #include "KnownFaults.h"
 #include "WindowExits.h"
 #include "WindowWalk.h"
+#include "app/browse/TdlgLocate.h"
 #include "app/data/RavloGlobals.h"
 #include "app/forms/TbaseMdiChildForm.h"
 #include "app/forms/TfrmMsgBtns.h"
@@ -728,9 +729,16 @@ public:
                     page.caption.trimmed() == action->text().remove(u'&').trimmed())
                     named = page.widget;
         ++m_figures.commands;
+        // A search gives the focus to the list it searched, by its own rule.
+        bool searched = false;
+        QPointer<QWidget> searchedList;
         const WindowWalk::Caught caught =
             WindowWalk::catchWindows([&command] { command.run(); },
                                      [&](QWidget* w) {
+                                         if (auto* locate = qobject_cast<TdlgLocate*>(w)) {
+                                             searched = true;
+                                             searchedList = locate->FocusOnClose();
+                                         }
                                          if (!WindowWalk::isQtOwn(w) && !skip.contains(classOf(w)))
                                              walkWindow(windowName(w), w, depth + 1);
                                      });
@@ -764,10 +772,13 @@ public:
         for (const QString& s : caught.seen)
             modal = modal ||
                     (!s.startsWith(QLatin1String("box: ")) && !s.startsWith(QLatin1String("mdi ")));
-        // A button that takes the focus when clicked keeps it.
+        // A button that takes the focus when clicked keeps it; a search
+        // leaves it on the list searched.
         auto* clicked = qobject_cast<QWidget*>(command.control.data());
-        const QPointer<QWidget> expected =
-            clicked && (clicked->focusPolicy() & Qt::ClickFocus) ? clicked : focusBefore.data();
+        const QPointer<QWidget> expected = searched && searchedList ? searchedList.data()
+                                           : clicked && (clicked->focusPolicy() & Qt::ClickFocus)
+                                               ? clicked
+                                               : focusBefore.data();
         if (modal && expected && expected->isVisible() && QApplication::focusWidget() != expected)
             m_faults.add(name, kFirstFocus, QStringLiteral("after ") + command.name,
                          QStringLiteral("after %1 the focus is on %2, not back on %3")

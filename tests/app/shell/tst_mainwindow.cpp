@@ -411,6 +411,7 @@ void TestMainWindow::exitWarning() {
     shellHooks().closePartForms = [&partsClosed] {
         partsClosed = true;
         CurrentRevKey.clear();
+        return true;
     };
     // The program block's own wiring: the data module posts its tables.
     ConnectShellHooks(shellHooks(), *m_dm);
