@@ -37,7 +37,6 @@ inline const QList<KnownFault>& knownFaults() {
 // command, and read-only it shows no focus
         {"TfrmListAllNotes", kFocusMark, "frmNotes/Editor", "the read-only editor shows no focus"},
         // The hours worksheet (worksheets/hours)
-        {"TdlgHoursWorksheet2004", kKeys, "Ctrl+C in cell editor", "Ctrl+C in the Hours page's value editor switches to Number Checked"},
         {"TdlgHoursWorksheet2004", kFocusMark, "lvViolList", "the violation list shows no focus"},
         {"TfrmAdjPeriod", kTab, "dtpFrom", "Tab moves between the date's parts and never leaves"},
         {"TfrmAdjPeriod", kTab, "dtpTo", "Tab moves between the date's parts and never leaves"},
@@ -92,7 +91,6 @@ inline const QList<KnownFault>& knownFaults() {
 // new review wizard's Esc (exchange/transfer, TDirectoryEdit); the import lists come after the
 // buttons and show no focus, and the e-mail export opens on Cancel (exchange/reviews,
 // exchange/transfer); the custom recommendations list shows no focus (app/browse)
-        {"TdlgWebServiceUpload", kKeys, "Ctrl+A in field", "the server box keeps Ctrl+A", "agency"},
         {"TdlgImportReviews", kFocusMark, "lvFiles", "the list of files shows no focus"},
         {"TdlgImportReviews", kFocusMark, "SelectionGrid", "the list of reviews shows no focus"},
         {"TdlgImportReviews", kTab, "lvFiles", "the list of files comes after the buttons"},

@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -76,6 +79,7 @@ private slots:
     void cleanup() { m_f.tearDown(); }
     void falsePageTypes();
     void falseDocuments();
+    void falseTypeBoxKeepsEditKeys();
     void deleteAllDropsEveryRecord();
     void documentDialog();
     void formAndManner();
@@ -271,6 +275,43 @@ void tst_HoursPages::falseDocuments() {
     QCOMPARE(r->LogShows, QStringLiteral("Off duty in Columbus\nOff-Duty all day"));
     example->click();
     QVERIFY(!r->Example);
+}
+
+// The type box of a false-log date is the cell's editor: cut, copy, paste and
+// undo are its keys there, not the worksheet's commands on them (Ctrl+C is
+// Number Checked elsewhere).
+void tst_HoursPages::falseTypeBoxKeepsEditKeys() {
+    if (!openAdams() || !datesNamed())
+        return;
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    NAMED(grid, QTableView, ws(), "dbgFalseDates");
+    acFalse->trigger();
+    ws()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ws()->window()));
+    const int row = falseRow(2026, 3, 3);
+    grid->setFocus();
+    grid->setCurrentIndex(dates()->index(row, 1));
+    QPointer<QComboBox> box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+    if (!box) {
+        grid->edit(grid->currentIndex());
+        box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+    }
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const int first = box->currentIndex();
+    const int other = first == 1 ? 2 : 1;
+    QSignalSpy numChecked(acNumChecked, &QAction::triggered);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), box->currentText());
+    QGuiApplication::clipboard()->setText(box->itemText(other));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->currentIndex(), other);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->currentIndex(), first);
+    QCOMPARE(numChecked.count(), 0);
+    QVERIFY(box->isVisible());
 }
 
 void tst_HoursPages::deleteAllDropsEveryRecord() {
