@@ -141,17 +141,23 @@ private:
         }
         return true;
     }
-    // Chooses a violation type for a date in the grid's type box, as a user does.
-    void chooseType(int row, int item) {
+    // The type box of a date in the grid, opened as moving to its cell does;
+    // null when the grid or the box is missing.
+    QComboBox* typeBox(int row) {
         auto* grid = ws()->findChild<QTableView*>(QStringLiteral("dbgFalseDates"));
-        QVERIFY(grid);
-        // Moving to the cell opens its type box.
+        if (!grid)
+            return nullptr;
         grid->setCurrentIndex(dates()->index(row, 1));
-        QPointer<QComboBox> box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+        auto* box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
         if (!box) {
             grid->edit(grid->currentIndex());
             box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
         }
+        return box;
+    }
+    // Chooses a violation type for a date in the grid's type box, as a user does.
+    void chooseType(int row, int item) {
+        QPointer<QComboBox> box = typeBox(row);
         QVERIFY(box);
         box->setCurrentIndex(item);
         QTest::keyClick(box, Qt::Key_Return);
@@ -285,18 +291,10 @@ void tst_HoursPages::falseTypeBoxKeepsEditKeys() {
         return;
     NAMED(acFalse, QAction, ws(), "acFalse");
     NAMED(acNumChecked, QAction, ws(), "acNumChecked");
-    NAMED(grid, QTableView, ws(), "dbgFalseDates");
     acFalse->trigger();
     ws()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(ws()->window()));
-    const int row = falseRow(2026, 3, 3);
-    grid->setFocus();
-    grid->setCurrentIndex(dates()->index(row, 1));
-    QPointer<QComboBox> box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
-    if (!box) {
-        grid->edit(grid->currentIndex());
-        box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
-    }
+    QComboBox* box = typeBox(falseRow(2026, 3, 3));
     QVERIFY(box);
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
