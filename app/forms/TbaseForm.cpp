@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "platform/ui/ComponentOwner.h"
+#include "platform/ui/InnermostKeys.h"
 
 namespace {
 QPointer<QWidget>& mainFormRef() {
@@ -48,6 +49,8 @@ TbaseForm::TbaseForm(QWidget* owner, Qt::WindowFlags flags) : QWidget(owner, fla
     setAttribute(Qt::WA_DeleteOnClose);
     // Themed controls of an embedded form keep to the form, not to its host.
     ComponentOwner::markAsForm(this);
+    // A key is one command's where it is pressed, also in a text field.
+    ResolveKeysByInnermostWindow();
 }
 
 TbaseForm::~TbaseForm() {

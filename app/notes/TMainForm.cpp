@@ -12,7 +12,6 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -225,7 +224,6 @@ TMainForm::TMainForm(QWidget* owner, bool asMdiChild, bool useMaximized)
     resize(640, 420);
 
     Editor = new TDbRichEdit(this);
-    Editor->installEventFilter(this);
     Ruler = new TRulerBar(this);
     buildActions();
     buildToolBar();
@@ -768,31 +766,6 @@ void TMainForm::EmbedIn(QWidget* parent) {
     MainMenu->hide();
     for (QAction* a : {FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExitCmd})
         a->setEnabled(false);
-}
-
-QAction* TMainForm::ownCommandFor(const QKeyEvent& key) const {
-    const QKeySequence pressed(key.keyCombination());
-    // The editing keys (undo, cut, copy, paste) are the editor's own already.
-    for (QAction* a : actions())
-        if (a->isEnabled() && a->shortcutContext() == Qt::WidgetWithChildrenShortcut &&
-            !a->shortcut().isEmpty() && a->shortcut() == pressed)
-            return a;
-    return nullptr;
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
-    // A window that embeds the editor may claim one of its keys for a command
-    // of its own (Ctrl+P for the review's driver picklist): where the focus
-    // is in the editor, the editor's command runs (Print), not neither.
-    if (watched == Editor &&
-        (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress))
-        if (QAction* own = ownCommandFor(*static_cast<QKeyEvent*>(event))) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                own->trigger();
-            return true;
-        }
-    return TbaseMdiChildForm::eventFilter(watched, event);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -9,7 +9,6 @@
 class DataSource;
 class QActionGroup;
 class QComboBox;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -78,13 +77,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // The editor's own commands on keys win where the focus is in it.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isPlainText() const;
-    // The enabled command of this window on the key pressed; null when none.
-    QAction* ownCommandFor(const QKeyEvent& key) const;
 
     // The commands.
     void SpellCheckCmdExecute();

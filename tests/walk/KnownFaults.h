@@ -35,18 +35,8 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgSelectItems", kTab, "SelectGrid", "Tab moves through the picker's cells and never leaves"},
         // The notes and remarks editor (app/notes): its Print takes Ctrl+P from the window's own
 // command, and read-only it shows no focus
-        {"TfrmPartC", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
-        {"TfrmPartCSA", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
-        {"TfrmInactive", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the remarks editor"},
-        {"TdlgDrugWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P does nothing in the notes: Print and Positive/Refused"},
-        {"TdlgDrugWorksheet", kKeys, "Ctrl+P in field", "Ctrl+P does nothing in the notes' font boxes"},
         {"TfrmListAllNotes", kFocusMark, "frmNotes/Editor", "the read-only editor shows no focus"},
-        // The CTFR lists of a type-G review (app/browse, review/ctfr): their Customize takes
-// Ctrl+G from the review window's Household Goods
-        {"TfrmCTFRData", kKeys, "Ctrl+G in grid", "Ctrl+G does nothing in the Personnel and Engineering lists"},
-        {"TfrmCTFRData", kKeys, "Ctrl+G in cell editor", "Ctrl+G does nothing in the lists' cell editors"},
         // The hours worksheet (worksheets/hours)
-        {"TdlgHoursWorksheet2004", kKeys, "Ctrl+C in cell editor", "Ctrl+C in the Hours page's value editor switches to Number Checked"},
         {"TdlgHoursWorksheet2004", kFocusMark, "lvViolList", "the violation list shows no focus"},
         {"TfrmAdjPeriod", kTab, "dtpFrom", "Tab moves between the date's parts and never leaves"},
         {"TfrmAdjPeriod", kTab, "dtpTo", "Tab moves between the date's parts and never leaves"},
@@ -71,9 +61,6 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgDrugWorksheet", kFocusMark, "dlgTestingCalculator/grdTesting", "the calculator's grid shows no focus"},
         {"TdlgHHGQuestion", kFocusMark, "brwAnswerList/BrowseGrid", "the answer list shows no focus"},
         // The drug worksheet (worksheets/drug): its text fields keep Ctrl+A (Post Accident)
-        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in field", "Ctrl+A selects the text instead of Post Accident"},
-        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in cell editor", "Ctrl+A selects the text instead of Post Accident"},
-        {"TdlgDrugWorksheet", kKeys, "Ctrl+A in memo", "Ctrl+A selects the text instead of Post Accident"},
         {"TdlgDrugWorksheet", kTab, "dlgTestingCalculator/grdTesting", "the calculator's grid comes after its fields, drawn below it"},
         // The question pages of the DQ and HHG worksheets (worksheets/questions): the scroll box that
 // holds the questions is a stop without a mark, and a question's memo types a Tab
@@ -87,16 +74,6 @@ inline const QList<KnownFault>& knownFaults() {
 // new review wizard's Esc (exchange/transfer, TDirectoryEdit); the import lists come after the
 // buttons and show no focus, and the e-mail export opens on Cancel (exchange/reviews,
 // exchange/transfer); the custom recommendations list shows no focus (app/browse)
-        {"TwizStartNewReview", kKeys, "Esc in field", "Esc in the folder box does nothing"},
-        {"TwizStartNewReview", kKeys, "Esc in button", "Esc on the folder box's button does nothing"},
-        {"TdlgXmlProfileImport", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgImportReviews", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgImportSystemData", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgImportBrimholt", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgExportReviews", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgExportSystemData", kKeys, "Ctrl+A in field", "the folder box keeps Ctrl+A"},
-        {"TdlgExportReviewsToEmail", kKeys, "Ctrl+A in field", "the recipient box keeps Ctrl+A"},
-        {"TdlgWebServiceUpload", kKeys, "Ctrl+A in field", "the server box keeps Ctrl+A", "agency"},
         {"TdlgImportReviews", kFocusMark, "lvFiles", "the list of files shows no focus"},
         {"TdlgImportReviews", kFocusMark, "SelectionGrid", "the list of reviews shows no focus"},
         {"TdlgImportReviews", kTab, "lvFiles", "the list of files comes after the buttons"},
@@ -108,23 +85,6 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgExportReviewsToEmail", kFirstFocus, "edEmailTo", "opens on Cancel, not in the recipient"},
         {"TdlgExportReviewsToEmail", kTab, "TabSet", "the tabs come after the buttons"},
         {"TbaseRavloBrowse/brwCustomRec", kFocusMark, "BrowseGrid", "the custom recommendations list shows no focus"},
-        // Found once the branches met (owners: app/notes for the notes editor's keys,
-        // worksheets/hours for its typing on quitting, the windows' Search for the focus after it)
-        {"TMainForm", kKeys, "Alt+X in memo", "Alt+X in TDbRichEdit \"Editor\" does not run FileExitCmd \"Exit\": the control keeps the key"},
-        {"TMainForm", kKeys, "Ctrl+N in memo", "Ctrl+N in TDbRichEdit \"Editor\" does not run FileNewCmd \"New\": the control keeps the key"},
-        {"TMainForm", kKeys, "Ctrl+O in memo", "Ctrl+O in TDbRichEdit \"Editor\" does not run FileOpenCmd \"Open...\": the control keeps the key"},
-        {"TMainForm", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TMainForm", kKeys, "Ctrl+S in memo", "Ctrl+S in TDbRichEdit \"Editor\" does not run FileSaveCmd \"Save\": the control keeps the key"},
-        {"TdlgAccident", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgDrivers", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgHoursWorksheet2004", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgLossDamage", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TdlgShipment", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmAccidentWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmDQWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmHHGWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmHMWorksheet", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
-        {"TfrmListAllNotes", kKeys, "Ctrl+P in memo", "Ctrl+P in TDbRichEdit \"Editor\" does not run FilePrintCmd \"Print\": the control keeps the key"},
         // clang-format on
     };
     return table;

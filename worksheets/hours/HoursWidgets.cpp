@@ -1,6 +1,8 @@
 #include "worksheets/hours/HoursWidgets.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -37,6 +39,57 @@ bool isInput(QEvent::Type type) {
 }
 
 }  // namespace
+
+namespace {
+
+class EditKeys : public QObject {
+public:
+    explicit EditKeys(QComboBox* combo) : QObject(combo), m_combo(combo) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_combo)
+            return QObject::eventFilter(watched, event);
+        // The grid gives the cell's value to its editor before the focus.
+        if (event->type() == QEvent::FocusIn && m_first < 0)
+            m_first = m_combo->currentIndex();
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool copy = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut);
+        const bool paste = key->matches(QKeySequence::Paste);
+        const bool undo = key->matches(QKeySequence::Undo);
+        if (!copy && !paste && !undo)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The cell's key, not the window's command on it.
+            key->accept();
+            return true;
+        }
+        if (copy) {
+            QGuiApplication::clipboard()->setText(m_combo->currentText());
+        } else if (paste) {
+            const int item = m_combo->findText(QGuiApplication::clipboard()->text().trimmed(),
+                                               Qt::MatchFixedString);
+            if (item >= 0)
+                m_combo->setCurrentIndex(item);
+        } else if (m_first >= 0) {
+            m_combo->setCurrentIndex(m_first);
+        }
+        return true;
+    }
+
+private:
+    QComboBox* m_combo;
+    int m_first = -1;
+};
+
+}  // namespace
+
+void KeepEditKeys(QComboBox* cellEditor) {
+    auto* keys = new EditKeys(cellEditor);
+    cellEditor->installEventFilter(keys);
+}
 
 Grid::Grid(QWidget* parent) : QTableView(parent) {
     setTabKeyNavigation(false);

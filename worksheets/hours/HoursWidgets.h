@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -78,6 +79,12 @@ inline void SelectAllOnFocus(QObject* watched, QEvent* event) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched))
         QMetaObject::invokeMethod(edit, &QLineEdit::selectAll, Qt::QueuedConnection);
 }
+
+// A drop-down list that edits a grid's cell keeps cut, copy, paste and undo
+// as a text cell does: copy (and cut) put the chosen text on the clipboard,
+// paste chooses the item the clipboard names, undo goes back to the choice
+// the cell had; none of them reaches the window's commands on those keys.
+void KeepEditKeys(QComboBox* cellEditor);
 
 // A grid of the worksheet: one Tab (or Shift+Tab) leaves it for the next (or
 // previous) control of the window, from a cell as from the cell's editor

@@ -3,6 +3,7 @@
 #include <QComboBox>
 
 #include "worksheets/hours/FalseLogRules.h"
+#include "worksheets/hours/HoursWidgets.h"
 
 void TFalseDatesModel::SetDays(const QList<DayNumber>& days) {
     beginResetModel();
@@ -72,6 +73,7 @@ QWidget* TFalseTypeDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QStringLiteral("cbViolType"));
     combo->addItems(falselogs::TypeItems());
+    hours::KeepEditKeys(combo);
     return combo;
 }
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +40,8 @@ private slots:
     void duplicateExists();
     void propertyHelpers();
     void enterKey();
+    void textFieldKeys_data();
+    void textFieldKeys();
 
 private:
     std::unique_ptr<TestDb> m_t;
@@ -439,6 +442,48 @@ void TestBaseDialog::enterKey() {
     ok->setFocus();
     QTest::keyClick(ok, Qt::Key_Return);  // a button keeps its Enter
     QCOMPARE(clicks.count(), 2);
+}
+
+// A text field keeps cut, copy, paste and undo and the keys it types with;
+// every other key a command of its window names runs the command, the
+// field's own meaning of it (select all for Ctrl+A) giving way.
+void TestBaseDialog::textFieldKeys_data() {
+    QTest::addColumn<bool>("memo");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<bool>("commandRuns");
+    for (const bool memo : {false, true}) {
+        const char* kind = memo ? "memo" : "field";
+        QTest::addRow("Ctrl+A in %s", kind) << memo << QKeySequence(Qt::CTRL | Qt::Key_A) << true;
+        QTest::addRow("Esc in %s", kind) << memo << QKeySequence(Qt::Key_Escape) << true;
+        QTest::addRow("Ctrl+C in %s", kind) << memo << QKeySequence(Qt::CTRL | Qt::Key_C) << false;
+        QTest::addRow("Ctrl+Z in %s", kind) << memo << QKeySequence(Qt::CTRL | Qt::Key_Z) << false;
+    }
+}
+
+void TestBaseDialog::textFieldKeys() {
+    QFETCH(bool, memo);
+    QFETCH(QKeySequence, key);
+    QFETCH(bool, commandRuns);
+    auto* form = new TbaseForm(nullptr);
+    const std::unique_ptr<TbaseForm> owned(form);
+    form->setAttribute(Qt::WA_DeleteOnClose, false);
+    auto* layout = new QVBoxLayout(form);
+    QWidget* field = memo ? static_cast<QWidget*>(new QPlainTextEdit(form)) : new QLineEdit(form);
+    layout->addWidget(field);
+    int ran = 0;
+    auto* command = new QAction(QStringLiteral("Command"), form);
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::WindowShortcut);
+    connect(command, &QAction::triggered, this, [&ran] { ++ran; });
+    form->addAction(command);
+    form->show();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, "typed");
+    QTest::keySequence(field, key);
+    QCOMPARE(ran, commandRuns ? 1 : 0);
 }
 
 QTEST_MAIN(TestBaseDialog)

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShortcutEvent>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -539,6 +540,29 @@ void TestNotes::printFailureIsSaid() {
     QVERIFY(QFile::exists(dir.filePath("note.pdf")));
 }
 
+namespace {
+
+// Counts the shortcut events while it lives, and the ambiguous ones.
+class ShortcutSpy : public QObject {
+public:
+    ShortcutSpy() { qApp->installEventFilter(this); }
+    ~ShortcutSpy() override { qApp->removeEventFilter(this); }
+    int shortcuts = 0;
+    int ambiguous = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut) {
+            ++shortcuts;
+            if (static_cast<QShortcutEvent*>(event)->isAmbiguous())
+                ++ambiguous;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
 // Where the focus is in the editor, Ctrl+P is its Print, also where the
 // window that embeds it claims the key for a command of its own (that
 // command keeps it everywhere else); and Tab goes on to the next control, it
@@ -581,7 +605,15 @@ void TestNotes::editorKeys() {
     m_form->Editor->setFocus();
     QTRY_VERIFY(m_form->Editor->hasFocus());
     QTest::keyClicks(m_form->Editor, "Remarks");
-    QTest::keyClick(m_form->Editor, Qt::Key_P, Qt::ControlModifier);
+    {
+        // The key is the print command's alone there, run as its shortcut:
+        // Qt finds one claimant, not two it would have to choose between,
+        // and the editor does not keep the key to itself.
+        ShortcutSpy spy;
+        QTest::keyClick(m_form->Editor, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(spy.shortcuts, 1);
+        QCOMPARE(spy.ambiguous, 0);
+    }
     QCOMPARE(printed, 1);
     QCOMPARE(hostCommand, 0);
     QTest::keyClick(m_form->Editor, Qt::Key_Tab);

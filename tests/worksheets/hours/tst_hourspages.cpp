@@ -3,13 +3,16 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTimeEdit>
@@ -76,6 +79,7 @@ private slots:
     void cleanup() { m_f.tearDown(); }
     void falsePageTypes();
     void falseDocuments();
+    void falseTypeBoxKeepsEditKeys();
     void deleteAllDropsEveryRecord();
     void documentDialog();
     void formAndManner();
@@ -137,17 +141,23 @@ private:
         }
         return true;
     }
-    // Chooses a violation type for a date in the grid's type box, as a user does.
-    void chooseType(int row, int item) {
+    // The type box of a date in the grid, opened as moving to its cell does;
+    // null when the grid or the box is missing.
+    QComboBox* typeBox(int row) {
         auto* grid = ws()->findChild<QTableView*>(QStringLiteral("dbgFalseDates"));
-        QVERIFY(grid);
-        // Moving to the cell opens its type box.
+        if (!grid)
+            return nullptr;
         grid->setCurrentIndex(dates()->index(row, 1));
-        QPointer<QComboBox> box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
+        auto* box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
         if (!box) {
             grid->edit(grid->currentIndex());
             box = grid->findChild<QComboBox*>(QStringLiteral("cbViolType"));
         }
+        return box;
+    }
+    // Chooses a violation type for a date in the grid's type box, as a user does.
+    void chooseType(int row, int item) {
+        QPointer<QComboBox> box = typeBox(row);
         QVERIFY(box);
         box->setCurrentIndex(item);
         QTest::keyClick(box, Qt::Key_Return);
@@ -271,6 +281,35 @@ void tst_HoursPages::falseDocuments() {
     QCOMPARE(r->LogShows, QStringLiteral("Off duty in Columbus\nOff-Duty all day"));
     example->click();
     QVERIFY(!r->Example);
+}
+
+// The type box of a false-log date is the cell's editor: cut, copy, paste and
+// undo are its keys there, not the worksheet's commands on them (Ctrl+C is
+// Number Checked elsewhere).
+void tst_HoursPages::falseTypeBoxKeepsEditKeys() {
+    if (!openAdams() || !datesNamed())
+        return;
+    NAMED(acFalse, QAction, ws(), "acFalse");
+    NAMED(acNumChecked, QAction, ws(), "acNumChecked");
+    acFalse->trigger();
+    ws()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(ws()->window()));
+    QComboBox* box = typeBox(falseRow(2026, 3, 3));
+    QVERIFY(box);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const int first = box->currentIndex();
+    const int other = first == 1 ? 2 : 1;
+    QSignalSpy numChecked(acNumChecked, &QAction::triggered);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), box->currentText());
+    QGuiApplication::clipboard()->setText(box->itemText(other));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box->currentIndex(), other);
+    QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(box->currentIndex(), first);
+    QCOMPARE(numChecked.count(), 0);
+    QVERIFY(box->isVisible());
 }
 
 void tst_HoursPages::deleteAllDropsEveryRecord() {
