@@ -74,19 +74,14 @@ bool isField(const QWidget* w) {
 }  // namespace
 
 void TbasePartForm::FocusFirstField() {
-    QWidget* first = nullptr;
-    QWidget* field = nullptr;
-    for (QWidget* w = nextInFocusChain(); w && w != this && !field; w = w->nextInFocusChain()) {
-        if (!isAncestorOf(w) || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy() ||
-            !w->isVisible() || !w->isEnabled())
-            continue;
-        if (!first)
-            first = w;
-        if (isField(w))
-            field = w;
-    }
-    if (QWidget* to = field ? field : first)
-        to->setFocus(Qt::OtherFocusReason);
+    // A part without a field keeps the focus where it is: F1 there means the
+    // page shown, and its lists and filters belong to the whole part.
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+            w->isVisible() && w->isEnabled() && isField(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 QObject* TbasePartForm::FindPartComponent(const QString& name) {

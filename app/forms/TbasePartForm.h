@@ -30,7 +30,7 @@ public:
     virtual void LeaveActiveControl();
     // Gives the keyboard to the part's first field as Tab meets them (a text
     // that takes typing, a box or choice bound to a field, a grid whose cells
-    // edit), else to its first control: a part shown opens there.
+    // edit): a part shown opens there. A part without one keeps the focus.
     void FocusFirstField();
     // The window's own control or component (dataset, action ...) of that
     // name, compared without regard to case; null when it has none.

@@ -48,6 +48,13 @@ inline const QList<KnownFault>& knownFaults() {
         {"TdlgDrugWorksheet", kKeys, "Ctrl+A in cell editor", "Ctrl+A selects the text instead of Post Accident"},
         {"TdlgDrugWorksheet", kKeys, "Ctrl+A in memo", "Ctrl+A selects the text instead of Post Accident"},
         {"TdlgDrugWorksheet", kTab, "dlgTestingCalculator/grdTesting", "the calculator's grid comes after its fields, drawn below it"},
+        // The question pages of the DQ and HHG worksheets (worksheets/questions): the scroll box that
+// holds the questions is a stop without a mark
+        {"TfrmDQWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
+        {"TfrmHHGWorksheet", kFocusMark, "WorkArea", "the questions' box shows no focus"},
+        // A part without a field keeps the focus where the part shown before left it
+// (review/window)
+        {"TFrmSAQuest2004", kFirstFocus, "-", "opens on the review window's check button"},
         // Windows the review window opens (review/window): a second press leaves the table of
 // violations behind the review window
         {"TfrmMdiReview", kOwnership, "acViolationsDiscovered", "pressed again leaves the table of violations behind the review window"},

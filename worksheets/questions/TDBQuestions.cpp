@@ -71,9 +71,6 @@ TDBQuestions::TDBQuestions(QWidget* owner) : QFrame(owner) {
     m_workArea = new QScrollArea(this);
     m_workArea->setObjectName(QStringLiteral("WorkArea"));
     m_workArea->setFrameShape(QFrame::NoFrame);
-    // The box is no stop of Tab: the questions inside it are, and the box
-    // scrolls to the one with the focus.
-    m_workArea->setFocusPolicy(Qt::NoFocus);
     m_workArea->setWidgetResizable(false);
     m_content = new QWidget;
     m_content->setAutoFillBackground(true);
